@@ -1,0 +1,27 @@
+// File names the Windows way: data and scripts name files with backslashes and in any case. A path
+// is resolved by turning backslashes into slashes and, where a component does not exist as
+// written, taking the directory entry that matches it without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace os {
+
+// The existing file or folder the path names, in the file system's own spelling; when some
+// component matches nothing, the path with slashes and every component resolved up to that one
+// (so a file about to be created keeps the name it was given).
+std::string resolvePath(const char* path);
+
+// fopen on the resolved path; null (errno set) on failure.
+std::FILE* openFile(const char* path, const char* mode);
+// open(2) on the resolved path; -1 (errno set) on failure.
+int openDescriptor(const char* path, int flags, int permissions = 0644);
+
+bool fileExists(const char* path);
+bool removeFile(const char* path); // false when it did not exist or could not be removed
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool makeDirectories(const char* path);
+
+} // namespace os

@@ -1,0 +1,229 @@
+#include "platform/os/Os.h"
+
+#include <malloc.h>
+#include <signal.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace os {
+
+namespace {
+std::atomic<std::size_t> heapLimit{0};
+
+bool overLimit(std::size_t size)
+{
+    const std::size_t limit = heapLimit.load();
+    return limit != 0 && size > limit;
+}
+} // namespace
+
+void setHeapLimit(std::size_t largestBlock) { heapLimit.store(largestBlock); }
+
+void* heapAlloc(std::size_t size)
+{
+    if (overLimit(size))
+        return nullptr;
+    // A zero-size request still yields a distinct block, as the process heap does.
+    return std::malloc(size ? size : 1);
+}
+
+void* heapRealloc(void* block, std::size_t size)
+{
+    if (overLimit(size))
+        return nullptr;
+    return std::realloc(block, size ? size : 1);
+}
+
+void heapFree(void* block) { std::free(block); }
+
+std::size_t heapSize(const void* block)
+{
+    return block ? malloc_usable_size(const_cast<void*>(block)) : SIZE_MAX;
+}
+
+namespace {
+
+// Resident bytes of this process from /proc, 0 when unreadable.
+std::uint64_t residentBytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long pages = 0, resident = 0;
+    const int read = std::fscanf(file, "%lu %lu", &pages, &resident);
+    std::fclose(file);
+    return read == 2 ? std::uint64_t(resident) * std::uint64_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The tracer's pid from /proc/self/status; 0 when none.
+long tracerPid()
+{
+    std::FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return 0;
+    char line[256];
+    long pid = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            pid = std::strtol(line + 10, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(file);
+    return pid;
+}
+
+} // namespace
+
+MemoryStatus memoryStatus()
+{
+    struct sysinfo info {};
+    sysinfo(&info);
+    const std::uint64_t total = std::uint64_t(info.totalram) * info.mem_unit;
+    const std::uint64_t used = residentBytes();
+    return {total, used < total ? total - used : 0};
+}
+
+std::int64_t performanceCounter()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::int64_t performanceFrequency() { return 1000000000; }
+
+bool executablePath(char* buffer, std::size_t capacity)
+{
+    if (capacity == 0)
+        return false;
+    const ssize_t length = readlink("/proc/self/exe", buffer, capacity - 1);
+    if (length <= 0 || std::size_t(length) >= capacity - 1) {
+        buffer[0] = '\0';
+        return false;
+    }
+    buffer[length] = '\0';
+    return true;
+}
+
+const char* getEnvironment(const char* name)
+{
+    if (!name)
+        return nullptr;
+    if (std::strcmp(name, "USERPROFILE") == 0)
+        return std::getenv("HOME");
+    return std::getenv(name);
+}
+
+bool debuggerPresent() { return tracerPid() != 0; }
+
+void debuggerOutput(const char* text)
+{
+    if (text && debuggerPresent())
+        std::fputs(text, stderr);
+}
+
+std::int32_t interlockedIncrement(volatile std::int32_t* value)
+{
+    return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+
+std::int32_t interlockedDecrement(volatile std::int32_t* value)
+{
+    return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+
+std::size_t systemErrorText(int code, char* buffer, std::size_t capacity)
+{
+    if (capacity == 0)
+        return 0;
+    // The GNU strerror_r may return a static text instead of filling the buffer.
+    const char* text = strerror_r(code, buffer, capacity);
+    if (text != buffer) {
+        std::strncpy(buffer, text, capacity - 1);
+        buffer[capacity - 1] = '\0';
+    }
+    std::size_t length = std::strlen(buffer);
+    if (length > 0 && buffer[length - 1] == '\n')
+        buffer[--length] = '\0';
+    return length;
+}
+
+namespace {
+std::atomic<std::uint32_t> crtSeed{1};
+}
+
+void crtSrand(std::uint32_t seed) { crtSeed.store(seed); }
+
+int crtRand()
+{
+    std::uint32_t seed = crtSeed.load();
+    seed = seed * 214013u + 2531011u;
+    crtSeed.store(seed);
+    return int((seed >> 16) & 0x7fff);
+}
+
+int boundedFormatV(char* buffer, std::size_t capacity, const char* format, std::va_list args)
+{
+    if (capacity == 0)
+        return -1;
+    const int length = std::vsnprintf(buffer, capacity, format, args);
+    if (length < 0 || std::size_t(length) >= capacity)
+        return -1;
+    return length;
+}
+
+int boundedFormat(char* buffer, std::size_t capacity, const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    const int result = boundedFormatV(buffer, capacity, format, args);
+    va_end(args);
+    return result;
+}
+
+namespace {
+
+int headlessState = -1; // -1 undecided, then 0 or 1
+
+bool decideHeadless()
+{
+    const char* flag = std::getenv("BROLKHAVEN_HEADLESS");
+    if (flag && std::strcmp(flag, "1") == 0)
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return !(display && *display) && !(wayland && *wayland);
+}
+
+} // namespace
+
+bool headless()
+{
+    if (headlessState < 0)
+        headlessState = decideHeadless() ? 1 : 0;
+    return headlessState == 1;
+}
+
+void setHeadless(bool on) { headlessState = on ? 1 : 0; }
+
+void exitProcess(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+void debugBreak()
+{
+    if (debuggerPresent())
+        raise(SIGTRAP);
+}
+
+} // namespace os
