@@ -40,8 +40,13 @@ void Path::parse(const char* text)
             appendDirectory(directories, absolute, segment);
         segment.clear();
     }
+    // A last "." or ".." names a folder, not a file.
+    if (segment == "." || segment == "..") {
+        appendDirectory(directories, absolute, segment);
+        return;
+    }
     const std::size_t dot = segment.rfind('.');
-    if (dot != std::string::npos && dot != 0 && segment != "..") {
+    if (dot != std::string::npos && dot != 0) {
         name = segment.substr(0, dot);
         extension = segment.substr(dot);
     } else {
