@@ -52,7 +52,7 @@ constexpr DebugOptionSettings kSwitchOff{0, 0, 2};
 constexpr DebugOptionSettings kSwitchOn{1, 0, 2};
 
 // In registry order: byte order of the paths.
-const GameOption kGameOptions[] = {
+constinit const GameOption kGameOptions[] = {
     {"1combat/combat data", kSwitchOff},
     {"1combat/combat physics data", kSwitchOff},
     {"1combat/free fairy cost", kSwitchOff},
@@ -64,7 +64,7 @@ const GameOption kGameOptions[] = {
     {"_AI_/show camera distance", kSwitchOff},
     {"_AI_/show group target", kSwitchOff},
     {"_AI_/show navigation mesh", kSwitchOff},
-    {"_draw Havok timers", kSwitchOff},
+    {"_draw physics timers", kSwitchOff},
     {"ai/aiAttacksAI", kSwitchOff},
     {"ai/debug navigation", kSwitchOff},
     {"ai/show 2D movement debug", kSwitchOff},
@@ -81,7 +81,7 @@ const GameOption kGameOptions[] = {
     {"game objects/show orientation", kSwitchOff},
     {"game/debug style system", kSwitchOn},
     {"game/draw debug stats", kSwitchOff},
-    {"havok/draw rigid body sfx", kSwitchOff},
+    {"physics/draw rigid body sfx", kSwitchOff},
     {"lod/critter lod enable", kSwitchOn},
     {"lod/crossfade transitions", kSwitchOn},
     {"memcard/print save info", kSwitchOn},
