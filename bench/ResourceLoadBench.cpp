@@ -1,6 +1,7 @@
 // Loading a 64 MiB ".res" file of many resources through the loader (disk slots, 2 MiB pieces seen
 // by the poll task, the checks, the fixups, the load hooks, a pool block) against reading the same
 // bytes with plain pread into a buffer, the floor. The file stays in the page cache for both.
+#include "bench/CounterReporter.h"
 #include "core/ResourceFile.h"
 #include "core/ResourcePool.h"
 #include "tools/resbuild/ResourceFileWriter.h"
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,22 +100,6 @@ void preadFloor(benchmark::State& state)
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Prints as usual and keeps each run's seconds per load for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto counter = run.counters.find("per_load");
-            if (!run.error_occurred && counter != run.counters.end())
-                perLoad[run.benchmark_name()] = counter->second.value;
-        }
-    }
-
-    std::map<std::string, double> perLoad;
-};
-
 } // namespace
 
 BENCHMARK(loadThroughTheLoader)->Unit(benchmark::kMillisecond);
@@ -130,16 +114,15 @@ int main(int argc, char** argv)
     if (benchFile.empty())
         return 1;
     const double mebibytes = double(fileSize(benchFile)) / (1 << 20);
-    RatioReporter reporter;
+    CounterReporter reporter("per_load");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::remove(benchFile.c_str());
-    const auto loader = reporter.perLoad.find("loadThroughTheLoader");
-    const auto floor = reporter.perLoad.find("preadFloor");
-    if (loader != reporter.perLoad.end() && floor != reporter.perLoad.end() && floor->second > 0)
+    const double loader = reporter.value("loadThroughTheLoader");
+    const double floor = reporter.value("preadFloor");
+    if (loader > 0 && floor > 0)
         std::printf(
             "resource load, %u resources in %.1f MiB: %.2f ms per load, floor %.2f ms, ratio to floor %.2f\n",
-            kResourceCount, mebibytes, loader->second * 1e3, floor->second * 1e3,
-            loader->second / floor->second);
+            kResourceCount, mebibytes, loader * 1e3, floor * 1e3, loader / floor);
     benchmark::Shutdown();
     return 0;
 }
