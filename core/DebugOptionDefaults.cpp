@@ -52,7 +52,7 @@ constexpr DebugOptionSettings kSwitchOff{0, 0, 2};
 constexpr DebugOptionSettings kSwitchOn{1, 0, 2};
 
 // In registry order: byte order of the paths.
-const GameOption kGameOptions[] = {
+constinit const GameOption kGameOptions[] = {
     {"1combat/combat data", kSwitchOff},
     {"1combat/combat physics data", kSwitchOff},
     {"1combat/free fairy cost", kSwitchOff},

@@ -5,7 +5,7 @@
 
 #include "core/Types.h"
 
-// Bob Jenkins' lookup2 over length bytes. The string hash maps pass the text without its
+// The lookup2 byte hash over length bytes. The string hash maps pass the text without its
 // terminator and an initial value of 0.
 u32 jenkinsHash(const void* key, u32 length, u32 initialValue);
 
