@@ -190,7 +190,8 @@ LuaRef& LuaRef::operator=(LuaRef&& other) noexcept
 LuaRef LuaRef::fromTop(lua_State* L)
 {
     LuaRef result;
-    result.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    // An empty stack holds nothing to pop: index -1 would be the calling function itself.
+    result.ref = lua_gettop(L) > 0 ? luaL_ref(L, LUA_REGISTRYINDEX) : kLuaNilRef;
     return result;
 }
 

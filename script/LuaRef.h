@@ -33,7 +33,7 @@ public:
     LuaRef& operator=(const LuaRef& other); // an empty other makes this empty
     LuaRef& operator=(LuaRef&& other) noexcept;
 
-    static LuaRef fromTop(lua_State* L); // pops the top value (nil gives -1)
+    static LuaRef fromTop(lua_State* L); // pops the top value (nil, or an empty stack, gives -1)
     static LuaRef fromStack(int index);  // a copy of the value at the index of the reading stack
     static LuaRef fromGlobalPath(const char* path);
 
