@@ -62,7 +62,7 @@ bool intHashTableBuilt = false;
 
 } // namespace
 
-u32 jenkinsHash(const void* key, u32 length, u32 initialValue)
+u32 lookup2Hash(const void* key, u32 length, u32 initialValue)
 {
     const u8* k = static_cast<const u8*>(key);
     u32 a = 0x9e3779b9u;

@@ -7,7 +7,7 @@
 
 // The lookup2 byte hash over length bytes. The string hash maps pass the text without its
 // terminator and an initial value of 0.
-u32 jenkinsHash(const void* key, u32 length, u32 initialValue);
+u32 lookup2Hash(const void* key, u32 length, u32 initialValue);
 
 // Tabulation hash of an integer key. The table is drawn from the default random generator on the
 // first call and never refilled, so values are stable for the rest of the run.

@@ -252,7 +252,7 @@ const char* const kGamePaths[] = {
     "_AI_/show camera distance",
     "_AI_/show group target",
     "_AI_/show navigation mesh",
-    "_draw Havok timers",
+    "_draw physics timers",
     "ai/aiAttacksAI",
     "ai/debug navigation",
     "ai/show 2D movement debug",
@@ -273,7 +273,7 @@ const char* const kGamePaths[] = {
     "zuvo/camera_3platformer/enable combat heading",
     "zuvo/debug/render game objects",
     "zuvo/update gameobjects multi per frame",
-    "havok/draw rigid body sfx",
+    "physics/draw rigid body sfx",
     "lod/critter lod enable",
     "lod/crossfade transitions",
     "memcard/print save info",
@@ -429,7 +429,7 @@ TEST(GameOptions, RegistryWalksThemInByteOrder)
         return std::find(walked.begin(), walked.end(), path) - walked.begin();
     };
     EXPECT_LT(position("1combat/trollpower"), position("_AI_/show camera distance"));
-    EXPECT_LT(position("_draw Havok timers"), position("ai/debug navigation"));
+    EXPECT_LT(position("_draw physics timers"), position("ai/debug navigation"));
     EXPECT_LT(position("render/Menu/draw extents"), position("render/bloom/show surface"));
     EXPECT_LT(position("1combat/show collision cost"), position("1combat/trollpower"));
     EXPECT_EQ(walked.back(), "zuvo/update gameobjects multi per frame");

@@ -37,7 +37,7 @@ class Lookup2 : public testing::TestWithParam<Lookup2Case> {};
 TEST_P(Lookup2, MatchesKnownValues)
 {
     const Lookup2Case& c = GetParam();
-    EXPECT_EQ(jenkinsHash(c.key, u32(std::strlen(c.key)), c.initialValue), c.expected) << c.key;
+    EXPECT_EQ(lookup2Hash(c.key, u32(std::strlen(c.key)), c.initialValue), c.expected) << c.key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Lookup2, testing::ValuesIn(kLookup2Cases));
