@@ -1,12 +1,12 @@
 #include "script/LuaVector.h"
 
 #include "core/String.h"
+#include "core/Vector.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 
 #include <lua.hpp>
 
-#include <cmath>
 #include <cstring>
 
 int vectorMetatableRef = kLuaNoRef;
@@ -17,17 +17,13 @@ namespace {
 // writes through it cannot change what the next one reads.
 f32 zeroVector[3];
 
-struct Vector3 {
-    f32 x, y, z;
-};
-
-Vector3 operandAt(lua_State* L, int index)
+Vec3 operandAt(lua_State* L, int index)
 {
     const f32* v = LuaVector::get(L, index);
     return {v[0], v[1], v[2]};
 }
 
-int pushVector(lua_State* L, const Vector3& v)
+int pushVector(lua_State* L, const Vec3& v)
 {
     LuaVector::push(L, v.x, v.y, v.z);
     return 1;
@@ -38,14 +34,9 @@ f32 numberAt(lua_State* L, int index)
     return f32(lua_tonumber(L, index));
 }
 
-f32 lengthSquaredOf(const Vector3& v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-
 constexpr int kVectorTextCapacity = 192; // three "%f" of the largest floats and the frame
 
-void pushVectorText(lua_State* L, const Vector3& v)
+void pushVectorText(lua_State* L, const Vec3& v)
 {
     char text[kVectorTextCapacity];
     formatBounded(text, kVectorTextCapacity, "{x = %f, y = %f, z = %f}", double(v.x), double(v.y),
@@ -67,13 +58,13 @@ void pushValueText(lua_State* L, int index)
 
 int w_length(lua_State* L)
 {
-    lua_pushnumber(L, std::sqrt(lengthSquaredOf(operandAt(L, 1))));
+    lua_pushnumber(L, vec3Length(operandAt(L, 1)));
     return 1;
 }
 
 int w_lengthSquared(lua_State* L)
 {
-    lua_pushnumber(L, lengthSquaredOf(operandAt(L, 1)));
+    lua_pushnumber(L, vec3LengthSq(operandAt(L, 1)));
     return 1;
 }
 
@@ -113,14 +104,12 @@ int w_newindex(lua_State* L)
 
 int w_add(lua_State* L)
 {
-    const Vector3 a = operandAt(L, 1), b = operandAt(L, 2);
-    return pushVector(L, {a.x + b.x, a.y + b.y, a.z + b.z});
+    return pushVector(L, operandAt(L, 1) + operandAt(L, 2));
 }
 
 int w_sub(lua_State* L)
 {
-    const Vector3 a = operandAt(L, 1), b = operandAt(L, 2);
-    return pushVector(L, {a.x - b.x, a.y - b.y, a.z - b.z});
+    return pushVector(L, operandAt(L, 1) - operandAt(L, 2));
 }
 
 // v * w per component, v * s scaled; s * v is taken as v * s.
@@ -128,13 +117,12 @@ int w_mul(lua_State* L)
 {
     const int vectorAt = LuaVector::is(L, 1) ? 1 : 2;
     const int otherAt = 3 - vectorAt;
-    const Vector3 a = operandAt(L, vectorAt);
+    const Vec3 a = operandAt(L, vectorAt);
     if (LuaVector::is(L, otherAt)) {
-        const Vector3 b = operandAt(L, otherAt);
+        const Vec3 b = operandAt(L, otherAt);
         return pushVector(L, {a.x * b.x, a.y * b.y, a.z * b.z});
     }
-    const f32 s = numberAt(L, otherAt);
-    return pushVector(L, {a.x * s, a.y * s, a.z * s});
+    return pushVector(L, a * numberAt(L, otherAt));
 }
 
 // v / s multiplies by the reciprocal (a zero divisor gives infinities, never an error); s / v
@@ -143,23 +131,20 @@ int w_div(lua_State* L)
 {
     if (!LuaVector::is(L, 1) && LuaVector::is(L, 2)) {
         const f32 s = numberAt(L, 1);
-        const Vector3 b = operandAt(L, 2);
+        const Vec3 b = operandAt(L, 2);
         return pushVector(L, {s / b.x, s / b.y, s / b.z});
     }
-    const Vector3 a = operandAt(L, 1);
-    const f32 reciprocal = 1.0f / numberAt(L, 2);
-    return pushVector(L, {a.x * reciprocal, a.y * reciprocal, a.z * reciprocal});
+    return pushVector(L, operandAt(L, 1) * (1.0f / numberAt(L, 2)));
 }
 
 int w_unm(lua_State* L)
 {
-    const Vector3 a = operandAt(L, 1);
-    return pushVector(L, {-a.x, -a.y, -a.z});
+    return pushVector(L, -operandAt(L, 1));
 }
 
 int w_eq(lua_State* L)
 {
-    const Vector3 a = operandAt(L, 1), b = operandAt(L, 2);
+    const Vec3 a = operandAt(L, 1), b = operandAt(L, 2);
     lua_pushboolean(L, a.x == b.x && a.y == b.y && a.z == b.z);
     return 1;
 }
@@ -180,19 +165,13 @@ int w_concat(lua_State* L)
 
 int w_dotProduct(lua_State* L)
 {
-    const Vector3 a = operandAt(L, 1), b = operandAt(L, 2);
-    lua_pushnumber(L, a.x * b.x + a.y * b.y + a.z * b.z);
+    lua_pushnumber(L, vec3Dot(operandAt(L, 1), operandAt(L, 2)));
     return 1;
 }
 
 int w_unitVector(lua_State* L)
 {
-    const Vector3 v = operandAt(L, 1);
-    const f32 squared = lengthSquaredOf(v);
-    if (squared == 0.0f)
-        return pushVector(L, v);
-    const f32 scale = 1.0f / std::sqrt(squared);
-    return pushVector(L, {v.x * scale, v.y * scale, v.z * scale});
+    return pushVector(L, vec3Normalized(operandAt(L, 1))); // a zero vector stays as it is
 }
 
 const luaL_Reg kMetamethods[] = {

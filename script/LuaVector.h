@@ -6,6 +6,7 @@
 #include "core/Types.h"
 
 struct lua_State;
+struct Vec3;
 
 class LuaVector {
 public:
@@ -13,6 +14,7 @@ public:
     // "dot_product" and "unit_vector".
     static void push(lua_State* L, const f32* xyz);
     static void push(lua_State* L, f32 x, f32 y, f32 z);
+    static void push(lua_State* L, const Vec3& v);
     // A full userdata carrying the vector metatable; always false before the first push.
     static bool is(lua_State* L, int index);
     // The vector's own floats (writes change the script value), or the shared zero vector.

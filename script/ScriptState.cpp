@@ -334,12 +334,8 @@ void collectScriptGarbage()
 int loadScriptResource(lua_State* L, const char* name)
 {
     const ScriptChunk chunk = findScriptChunk(name);
-    if (!chunk.found)
+    if (!chunk.bytes)
         return -1;
-    if (!chunk.valid) {
-        lua_pushfstring(L, "%s: damaged script resource (chunk outside its data)", name);
-        return LUA_ERRSYNTAX;
-    }
     if (chunk.size > 0 && chunk.bytes[0] == LUA_SIGNATURE[0]) {
         lua_pushfstring(L, "%s: precompiled chunks are refused; script resources carry source text", name);
         return LUA_ERRSYNTAX;
