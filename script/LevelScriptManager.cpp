@@ -61,13 +61,22 @@ LuaRef entryTable(const LuaRef& entry, const char* key, const char* alias)
     return table;
 }
 
-void readPlacement(const LuaRef& entry, const char* prefix, f32* position, f32* x, f32* y, f32* z)
+// The keys of an entry's position and basis, by long key; the aliases are "p", "x", "y" and "z".
+struct PlacementKeys {
+    const char* position;
+    const char* basisX;
+    const char* basisY;
+    const char* basisZ;
+};
+const PlacementKeys kTemplatePlacement = {"goPos", "goBasX", "goBasY", "goBasZ"};
+const PlacementKeys kMarkerPlacement = {"mkPos", "mkBasX", "mkBasY", "mkBasZ"};
+
+void readPlacement(const LuaRef& entry, const PlacementKeys& keys, f32* position, f32* x, f32* y, f32* z)
 {
-    const std::string p(prefix);
-    entryVector(entry, (p + "Pos").c_str(), "p", kZero, position);
-    entryVector(entry, (p + "BasX").c_str(), "x", kUnitX, x);
-    entryVector(entry, (p + "BasY").c_str(), "y", kUnitY, y);
-    entryVector(entry, (p + "BasZ").c_str(), "z", kUnitZ, z);
+    entryVector(entry, keys.position, "p", kZero, position);
+    entryVector(entry, keys.basisX, "x", kUnitX, x);
+    entryVector(entry, keys.basisY, "y", kUnitY, y);
+    entryVector(entry, keys.basisZ, "z", kUnitZ, z);
 }
 
 int templateUpdate(lua_State*, const LuaRef& entry)
@@ -75,7 +84,7 @@ int templateUpdate(lua_State*, const LuaRef& entry)
     LevelTemplateEntry record;
     record.name = entryText(entry, "goName", "n", "defName");
     record.typeName = entryText(entry, "goType", "t", "");
-    readPlacement(entry, "go", record.position, record.basisX, record.basisY, record.basisZ);
+    readPlacement(entry, kTemplatePlacement, record.position, record.basisX, record.basisY, record.basisZ);
     record.properties = entryTable(entry, "goProps", "r");
     if (installedLevelData)
         installedLevelData->updateTemplate(record);
@@ -105,7 +114,7 @@ int markerUpdate(lua_State*, const LuaRef& entry)
     LevelMarkerEntry record;
     record.id = scriptInteger(entryNumber(entry, "mkID", "i", 0.0f));
     record.typeName = entryText(entry, "mkType", "t", "");
-    readPlacement(entry, "mk", record.position, record.basisX, record.basisY, record.basisZ);
+    readPlacement(entry, kMarkerPlacement, record.position, record.basisX, record.basisY, record.basisZ);
     record.linked = entryFlag(entry, "mkLinked", "l", false);
     record.properties = entryTable(entry, "mkProps", "r");
     if (installedLevelData)
@@ -199,10 +208,10 @@ void runChunk(lua_State* L, const char* chunk)
     lua_settop(L, top);
 }
 
-void cancelEveryScriptTask()
-{
-    cancelAllScriptTasks();
-}
+// clang-format off
+const char* const kClearManagerScripts = "if ((game ~= nil) and (game.level ~= nil) and (game.level.scriptManager ~= nil)) then game.level.scriptManager.scripts = nil end";
+// clang-format on
+const char* const kClearLevel = "if (game ~= nil) then game.level = nil end";
 
 } // namespace
 
@@ -294,7 +303,7 @@ void resetLevelScriptVars(bool resetVariables)
     destroyAllTimers();
     destroyAllTimeclocks();
     callLevelHook(L, "game_level_scriptManager_resetGameStateVars");
-    cancelEveryScriptTask();
+    cancelAllScriptTasks();
     lua_settop(L, top);
 }
 
@@ -310,11 +319,10 @@ void clearLevelScriptLists()
     runChunk(L, "cnd_MkGroup_List = nil");
     runChunk(L, "cnd_Marker_List = nil");
     callLevelHook(L, "levelVariablesReset");
-    runChunk(L, "if ((game ~= nil) and (game.level ~= nil) and (game.level.scriptManager ~= nil)) then "
-                "game.level.scriptManager.scripts = nil end");
-    runChunk(L, "if (game ~= nil) then game.level = nil end");
+    runChunk(L, kClearManagerScripts);
+    runChunk(L, kClearLevel);
     if (installedLevelData)
         installedLevelData->destroyAll();
-    cancelEveryScriptTask();
+    cancelAllScriptTasks();
     lua_settop(L, top);
 }
