@@ -20,21 +20,21 @@ void ZUvoGameState::renderPass3(bool)
     drawHeapOverlay();
 }
 
-const fw::RTTIStub& ZUvoGameState::getRTTI() const
+const fw::RTTI& ZUvoGameState::getRTTI() const
 {
     return classRecord();
 }
 
 // Made on first use, so a static initialiser elsewhere may ask for it; registered before main.
-const fw::RTTIStub& ZUvoGameState::classRecord()
+const fw::RTTI& ZUvoGameState::classRecord()
 {
-    static const fw::RTTIStub record("zuvo::ZUvoGameState", nullptr);
+    static const fw::RTTI record("zuvo::ZUvoGameState", nullptr);
     return record;
 }
 
 namespace {
 
-[[maybe_unused]] const fw::RTTIStub& registered = ZUvoGameState::classRecord();
+[[maybe_unused]] const fw::RTTI& registered = ZUvoGameState::classRecord();
 
 } // namespace
 

@@ -27,7 +27,7 @@ public:
     virtual void renderPass3(bool covered) = 0;
     virtual void renderPass1(bool covered) = 0;
     virtual void renderPass2(bool covered) = 0;
-    virtual const fw::RTTIStub& getRTTI() const = 0;
+    virtual const fw::RTTI& getRTTI() const = 0;
     // The top state alone, after the application's own screen text.
     virtual void renderOverlay(bool covered) = 0;
 
@@ -47,10 +47,10 @@ public:
     void renderPass3(bool covered) override;
     void renderPass1(bool) override {}
     void renderPass2(bool) override {}
-    const fw::RTTIStub& getRTTI() const override; // the "ZUvoGameState" record
+    const fw::RTTI& getRTTI() const override; // the "ZUvoGameState" record
     void renderOverlay(bool) override {}
 
-    static const fw::RTTIStub& classRecord();
+    static const fw::RTTI& classRecord();
 
 protected:
     ZUvoGameState() = default; // only derived states are made

@@ -1,51 +1,44 @@
 #include "gameobject/RTTIStub.h"
 
 #include <cstring>
-#include <map>
-#include <string>
-
-namespace fw {
 
 namespace {
 
-struct Registry {
-    std::map<std::string, const RTTIStub*> byName;
-    std::map<s32, const RTTIStub*> byId;
-    s32 nextId = 1;
-};
+s32 nextClassId = 1;
 
-// Made on first use: records register from static initialisers in any order.
-Registry& registry()
-{
-    static Registry instance;
-    return instance;
-}
-
-const char* stripNamespace(const char* name)
+const char* afterNamespace(const char* name)
 {
     if (!name)
         return nullptr;
-    const char* separator = std::strstr(name, "::");
-    return separator ? separator + 2 : name;
+    const char* colons = std::strstr(name, "::");
+    return colons ? colons + 2 : name;
 }
 
 } // namespace
 
-RTTIStub::RTTIStub(const char* className, const char* parentName, u32 extraWord)
-    : name(stripNamespace(className)), baseName(stripNamespace(parentName)), id(registry().nextId++),
-      extraWord(extraWord)
+namespace fw {
+
+RTTI::RTTI(const char* className, const char* parentName, u32 extra)
+    : name(afterNamespace(className)), baseName(afterNamespace(parentName)), id(nextClassId++), extraWord(extra)
 {
-    registry().byName[name] = this;
-    registry().byId[id] = this;
+    Registry& classes = registry();
+    classes.byName[name] = this;
+    classes.byId[id] = this;
 }
 
-const RTTIStub* RTTIStub::findByName(const char* name)
+RTTI::Registry& RTTI::registry()
+{
+    static Registry classes;
+    return classes;
+}
+
+RTTI* RTTI::findByName(const char* name)
 {
     auto found = registry().byName.find(name ? name : "");
     return found == registry().byName.end() ? nullptr : found->second;
 }
 
-const RTTIStub* RTTIStub::findById(s32 id)
+RTTI* RTTI::findById(s32 id)
 {
     auto found = registry().byId.find(id);
     return found == registry().byId.end() ? nullptr : found->second;

@@ -1,25 +1,36 @@
-// Stand-in for the game-object framework's class records (fw::RTTI) and their registry, until that
-// framework is built: records register themselves by name and id from static initialisers, as the
-// real ones do, and nothing more. The framework's fw::RTTI replaces this header; its users then
-// name fw::RTTI instead.
+// STAND-IN for the game's class records and class registry (fw::RTTI), with the interface the
+// game-object framework gives them: a record names its class and its parent (each cut after the
+// first "::"), takes the next running id, and is entered in the registry's name and id maps. The
+// framework's own class registry (create functions, the link pass, kind-of queries) replaces this
+// file.
 #pragma once
 
 #include "core/Types.h"
 
+#include <map>
+#include <string>
+
 namespace fw {
 
-class RTTIStub {
+class RTTI {
 public:
-    // Registers the record under its name (the text after the first "::") and its running id.
-    RTTIStub(const char* className, const char* parentName, u32 extraWord = 0);
-    RTTIStub(const RTTIStub&) = delete;
-    RTTIStub& operator=(const RTTIStub&) = delete;
+    RTTI(const char* className, const char* parentName, u32 extraWord = 0);
+    RTTI(const RTTI&) = delete;
+    RTTI& operator=(const RTTI&) = delete;
 
-    static const RTTIStub* findByName(const char* name); // exact; null when absent
-    static const RTTIStub* findById(s32 id);
+    struct Registry {
+        std::map<std::string, RTTI*> byName; // byte-wise name order
+        std::map<s32, RTTI*> byId;
+    };
+    static Registry& registry();
+    static RTTI* findByName(const char* name);
+    static RTTI* findById(s32 id);
 
-    const char* name;
-    const char* baseName; // null for a root class
+    const char* name;     // the given name after its first "::"
+    const char* baseName; // likewise; null for a root
+    RTTI* base = nullptr; // null until a link pass
+    RTTI* firstDerived = nullptr;
+    RTTI* nextSibling = nullptr;
     s32 id;
     u32 extraWord;
 };

@@ -6,5 +6,5 @@
 
 class CombatTranslator {
 public:
-    static const fw::RTTIStub& classRecord(); // "CombatTranslator" under "ZUvoBipedTranslator"
+    static const fw::RTTI& classRecord(); // "CombatTranslator" under "ZUvoBipedTranslator"
 };

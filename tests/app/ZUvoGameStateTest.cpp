@@ -37,11 +37,11 @@ TEST(ZUvoGameState, DefaultsDrawTheHeapOverlayInPassThreeOnly)
 
 TEST(ZUvoGameState, ClassRecordIsRegisteredAsARoot)
 {
-    const fw::RTTIStub* record = fw::RTTIStub::findByName("ZUvoGameState");
+    const fw::RTTI* record = fw::RTTI::findByName("ZUvoGameState");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record, &zuvo::ZUvoGameState::classRecord());
     EXPECT_EQ(record->baseName, nullptr);
-    EXPECT_EQ(fw::RTTIStub::findById(record->id), record);
+    EXPECT_EQ(fw::RTTI::findById(record->id), record);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ namespace {
 
 TEST(CombatTranslator, RecordNamesItsParent)
 {
-    const fw::RTTIStub* record = fw::RTTIStub::findByName("CombatTranslator");
+    const fw::RTTI* record = fw::RTTI::findByName("CombatTranslator");
     ASSERT_EQ(record, &CombatTranslator::classRecord());
     EXPECT_STREQ(record->baseName, "ZUvoBipedTranslator");
     EXPECT_EQ(record->extraWord, 0u);
