@@ -18,9 +18,27 @@ template <typename Link> bool linked(const Link* link)
     return link->next && link->next != link; // a zero-filled link counts as unlinked
 }
 
+// A walk in progress over a list of Link: the member it visits next. Walks nest (an observer
+// may start a release of another handle while it is called), so they form a stack.
+template <typename Link> struct ListWalk {
+    Link* upcoming;
+    ListWalk* outer;
+};
+
+template <typename Link> ListWalk<Link>*& activeWalks()
+{
+    static ListWalk<Link>* innermost = nullptr;
+    return innermost;
+}
+
+// A link leaving its list moves every walk that was about to visit it on to its successor, so a
+// visited member may unlink itself or any other member.
 template <typename Link> void unlinkLink(Link* link)
 {
     if (linked(link)) {
+        for (ListWalk<Link>* walk = activeWalks<Link>(); walk; walk = walk->outer)
+            if (walk->upcoming == link)
+                walk->upcoming = link->next;
         link->prev->next = link->next;
         link->next->prev = link->prev;
     }
@@ -41,19 +59,17 @@ template <typename Link> void appendLink(Link* head, Link* link)
     insertAfter(head->prev, link);
 }
 
-// Visits every link of a list in order. A place holder link walks along with the visit, so the
-// visited member may unlink itself or any other member, and members appended meanwhile are reached.
+// Visits every member in order, members appended meanwhile included.
 template <typename Link, typename Visit> void walkList(Link* head, Visit visit)
 {
-    Link cursor{};
-    insertAfter(head, &cursor);
-    while (cursor.next != head) {
-        Link* link = cursor.next;
-        unlinkLink(&cursor);
-        insertAfter(link, &cursor);
+    ListWalk<Link> walk{head->next, activeWalks<Link>()};
+    activeWalks<Link>() = &walk;
+    while (walk.upcoming != head) {
+        Link* link = walk.upcoming;
+        walk.upcoming = link->next;
         visit(*link);
     }
-    unlinkLink(&cursor);
+    activeWalks<Link>() = walk.outer;
 }
 
 ReleaseObserverLink globalObservers = {&globalObservers, &globalObservers, nullptr};
@@ -71,10 +87,7 @@ public:
 
     void run() override
     {
-        walkList(&pendingHandles, [](ReleasePendingLink& link) {
-            if (link.handle)
-                link.handle->advance();
-        });
+        walkList(&pendingHandles, [](ReleasePendingLink& link) { link.handle->advance(); });
         if (linked(&pendingHandles))
             queueForNextTick();
     }
@@ -160,10 +173,7 @@ bool ReleaseHandle::contains(const void* pointer) const
 bool ReleaseHandle::ask(bool (ReleaseObserver::*question)(ReleaseHandle&))
 {
     bool all = true;
-    auto visit = [&](ReleaseObserverLink& link) {
-        if (link.owner)
-            all = (link.owner->*question)(*this) && all;
-    };
+    auto visit = [&](ReleaseObserverLink& link) { all = (link.owner->*question)(*this) && all; };
     walkList(&observers, visit);
     walkList(&globalObservers, visit);
     return all;
@@ -171,10 +181,7 @@ bool ReleaseHandle::ask(bool (ReleaseObserver::*question)(ReleaseHandle&))
 
 void ReleaseHandle::tell(void (ReleaseObserver::*notice)(ReleaseHandle&))
 {
-    auto visit = [&](ReleaseObserverLink& link) {
-        if (link.owner)
-            (link.owner->*notice)(*this);
-    };
+    auto visit = [&](ReleaseObserverLink& link) { (link.owner->*notice)(*this); };
     walkList(&observers, visit);
     walkList(&globalObservers, visit);
 }

@@ -28,8 +28,8 @@ constexpr u32 kNoAgreedTick = 0xffffffff;
 // The release task's group on the process-wide scheduler.
 constexpr int kReleaseTaskGroup = 12;
 
-// Circular lists linked through their heads; an unlinked link points at itself. A null owner marks
-// a list head (or a walk's place holder) rather than a member.
+// Circular lists linked through their heads; an unlinked link points at itself. Heads have no
+// owner.
 struct ReleaseObserverLink {
     ReleaseObserverLink* next;
     ReleaseObserverLink* prev;

@@ -16,7 +16,7 @@
 
 class Scheduler;
 
-// Group numbers of the text's names; 3 and 12..31 are unnamed but free to use.
+// The named groups; 3 and 12..31 have no name but are free to use.
 enum SchedulerGroup : int {
     SCHED_FREE = 0,
     SCHED_INPUT = 1,
