@@ -241,7 +241,7 @@ public:
     s32 language = 0;
     void* font = nullptr;
     u32 userData = 0;
-    void* elementDefaults = nullptr;
+    void* elementDefaults = nullptr; // reference to the script table "elemDefaults"
     FixedString<kAppNameCapacity> levelName;
     FixedString<kAppNameCapacity> cutsceneName;
     FixedString<kAppNameCapacity> playerName;
@@ -253,7 +253,7 @@ public:
     f32 minLoadTime = 0.0f;
     f32 loadTime = 0.0f;
     bool soundDisabled = false;
-    bool levelScriptStarted = false;
+    bool levelScriptStarted = false; // the level's script ran and "onLevelStart" was called
     Shake rumble;
     bool inCutscene = false;
     s32 rendererCapacity = 5000;

@@ -44,7 +44,7 @@ struct RenderHookState {
     bool testPatternLooked = false;
     const void* testPattern = nullptr; // "interface/tvtestpattern.tif"
     u32 movieParity = 1;
-    u32 movieFrame = 0;
+    s32 movieFrame = 0;
 };
 
 RenderHookState& hookState()
@@ -234,7 +234,7 @@ void Application::render()
         state.movieParity ^= 1;
         if (state.movieParity == 1) {
             FixedString<32> name;
-            name.format("frame%05u.tga", state.movieFrame);
+            name.format("frame%05d.tga", state.movieFrame);
             gfxStub::saveScreenshotTGA(name.c_str());
             ++state.movieFrame;
         }
