@@ -148,11 +148,9 @@ void Application::frameUpdate(f32 dt)
         gameObjectsStub::updateAll(dt);
 
     // Without a camera the listener stands at the origin with the identity orientation.
-    const f32 position[3] = {0.0f, 0.0f, 0.0f};
-    const f32 orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const f32 velocity[3] = {0.0f, 0.0f, 0.0f};
+    const Vec3 position = {0.0f, 0.0f, 0.0f};
     if (listenerOwnedByApplication)
-        soundStub::setListener(position, orientation, velocity);
+        soundStub::setListener(position, kQuatIdentity, {0.0f, 0.0f, 0.0f});
 
     if (simulationRuns) {
         rumble.update(dt);

@@ -16,25 +16,13 @@ namespace {
 constexpr f32 kPi = 3.14159265358979f;
 constexpr int kGarbageStepsPerFrame = 8;
 // A quarter turn about X, composed onto every camera orientation before it is set.
-constexpr f32 kCameraQuarterTurn[4] = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
+constexpr Quat kCameraQuarterTurn = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
 
-void quatMultiply(const f32 a[4], const f32 b[4], f32 out[4])
+// A turn about the orientation's own axis: the turn in its frame, then the orientation.
+void turnAboutOwnAxis(Quat& orientation, const Vec3& localAxis, f32 angle)
 {
-    const f32 x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
-    const f32 y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
-    const f32 z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
-    const f32 w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-    out[3] = w;
-}
-
-// A rotation about the orientation's own axis: the orientation followed by the turn in its frame.
-void turnAboutOwnAxis(f32 orientation[4], const f32 localAxis[3], f32 angle)
-{
-    f32 turn[4];
-    axisAngleQuaternion(localAxis, angle, turn);
+    Quat turn;
+    axisAngleQuaternion(turn, localAxis, angle);
     quatMultiply(orientation, turn, orientation);
 }
 
@@ -62,29 +50,23 @@ void resetRenderHookState()
     hookState().showTestPattern = option;
 }
 
-void axisAngleQuaternion(const f32 axis[3], f32 angle, f32 out[4])
+void axisAngleQuaternion(Quat& out, const Vec3& axis, f32 angle)
 {
-    const f32 lengthSquared = axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2];
+    const f32 lengthSquared = vec3Dot(axis, axis);
     if (lengthSquared * std::fabs(angle) < FLT_MIN) {
-        out[0] = out[1] = out[2] = 0.0f;
-        out[3] = 1.0f;
+        out = kQuatIdentity;
         return;
     }
     const f32 s = std::sin(angle * 0.5f) / std::sqrt(lengthSquared);
-    out[0] = axis[0] * s;
-    out[1] = axis[1] * s;
-    out[2] = axis[2] * s;
-    out[3] = std::cos(angle * 0.5f);
+    out = {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
 }
 
-void applyCameraShake(f32 orientation[4], f32 a, f32 b)
+void applyCameraShake(Quat& orientation, f32 a, f32 b)
 {
     if (a == 0.0f && b == 0.0f)
         return;
-    static constexpr f32 kOwnX[3] = {1.0f, 0.0f, 0.0f};
-    static constexpr f32 kOwnY[3] = {0.0f, 1.0f, 0.0f};
-    turnAboutOwnAxis(orientation, kOwnX, randomRange(-a, a));
-    turnAboutOwnAxis(orientation, kOwnY, randomRange(-b, b));
+    turnAboutOwnAxis(orientation, {1.0f, 0.0f, 0.0f}, randomRange(-a, a));
+    turnAboutOwnAxis(orientation, {0.0f, 1.0f, 0.0f}, randomRange(-b, b));
 }
 
 FogRecordStub chooseFog(u16 cellId, const FogRecordStub& cellFog, bool fogOverride, f32 overrideNear,
@@ -140,8 +122,8 @@ void Application::render()
     const bool cameraPresent = camera && gameContextStub::cameraHasCell();
     if (isLevelRunning()) {
         if (cameraPresent) {
-            f32 position[3];
-            f32 orientation[4];
+            Vec3 position;
+            Quat orientation;
             gameContextStub::cameraPosition(position);
             gameContextStub::cameraOrientation(orientation);
             f32 motorA;

@@ -89,7 +89,7 @@ void setMasterBusVolume(f32)
 {
     note("sound.setMasterBusVolume");
 }
-void setListener(const f32*, const f32*, const f32*)
+void setListener(const Vec3&, const Quat&, const Vec3&)
 {
     note("sound.setListener");
 }
@@ -140,7 +140,7 @@ void RumbleSourcesStub::getMotorLevels(f32* a, f32* b) const
     *b = 0.0f;
 }
 
-void RumbleSourcesStub::update(const f32*, f32)
+void RumbleSourcesStub::update(const Vec3&, f32)
 {
     note("input.updateRumbleSources");
 }
@@ -343,19 +343,14 @@ bool cameraHidesHud()
     return false;
 }
 
-void cameraPosition(f32 position[3])
+void cameraPosition(Vec3& position)
 {
-    for (int i = 0; i < 3; ++i)
-        position[i] = 0.0f;
+    position = {0.0f, 0.0f, 0.0f};
 }
-
-void cameraOrientation(f32 orientation[4])
+void cameraOrientation(Quat& orientation)
 {
-    for (int i = 0; i < 3; ++i)
-        orientation[i] = 0.0f;
-    orientation[3] = 1.0f;
+    orientation = kQuatIdentity;
 }
-
 u16 cameraCellId()
 {
     return 0xFFFF;
@@ -376,7 +371,7 @@ void cellFog(u16, FogRecordStub* fog)
 {
     *fog = FogRecordStub{};
 }
-bool environmentVolumeFog(const f32*, FogRecordStub*)
+bool environmentVolumeFog(const Vec3&, FogRecordStub*)
 {
     return false;
 }

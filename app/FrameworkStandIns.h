@@ -7,6 +7,7 @@
 // calls; nothing below is meant to survive that.
 #pragma once
 
+#include "core/Quat.h"
 #include "core/Types.h"
 
 #include <vector>
@@ -38,13 +39,13 @@ void destroyMusicPlayer();
 bool soundSystemExists();
 void releaseSoundSystem();
 void setMasterBusVolume(f32 volume);
-void setListener(const f32 position[3], const f32 orientation[4], const f32 velocity[3]);
+void setListener(const Vec3& position, const Quat& orientation, const Vec3& velocity);
 
 // One playing sound.
 struct VoiceStub {
     bool is3D() const { return false; }
     bool isPlaying() const { return false; }
-    void setPosition(const f32*) {}
+    void setPosition(const Vec3&) {}
     void setLooping(bool) {}
     void handOver() {}     // plays on and frees itself
     void setPitch(f32) {}  // octaves
@@ -64,7 +65,7 @@ struct RumbleSourceStub {
     f32 intensityD = 0.0f;
     f32 intensityA = 0.0f;
     f32 intensityB = 0.0f;
-    f32 position[3] = {};
+    Vec3 position = {};
     f32 innerRadius = -1.0f; // -1: no position falloff
     f32 outerRadius = -1.0f;
     bool registered = false; // kept by RumbleSourcesStub
@@ -78,7 +79,7 @@ public:
     void remove(RumbleSourceStub* source);
     bool contains(const RumbleSourceStub* source) const;
     void getMotorLevels(f32* a, f32* b) const; // 0, 0: the motor mix is the input subsystem's
-    void update(const f32 listenerPosition[3], f32 dt);
+    void update(const Vec3& listenerPosition, f32 dt);
 
     bool enabled[2] = {true, true};
 
@@ -172,16 +173,16 @@ bool hasCamera();
 f32 cameraFieldOfView(); // degrees
 bool cameraHasCell();
 bool cameraHidesHud();
-void cameraPosition(f32 position[3]);
-void cameraOrientation(f32 orientation[4]); // x, y, z, w
-u16 cameraCellId();                         // 0xFFFF: none
+void cameraPosition(Vec3& position);
+void cameraOrientation(Quat& orientation);
+u16 cameraCellId(); // 0xFFFF: none
 f32 cameraDistanceScale();
 void setCameraScreenSize(f32 width, f32 height);
 void copyFrustumPlanes();
 // The fog record of a cell of the running level.
 void cellFog(u16 cellId, FogRecordStub* fog);
 // The fog of the first environment volume holding the position; false when none supplies one.
-bool environmentVolumeFog(const f32 position[3], FogRecordStub* fog);
+bool environmentVolumeFog(const Vec3& position, FogRecordStub* fog);
 bool hasOverlay();
 void drawOverlay();
 // The current camera's world transform, read and set again; nothing without a camera.

@@ -46,9 +46,9 @@ void queueNextTick(Task& task)
 
 DelayedSoundTask::DelayedSoundTask(Scheduler* scheduler, const void* sound, u32 flags, u32 delayTicks,
                                    f32 distanceA, f32 distanceB, Range pitch, Range volume,
-                                   const f32 where[3])
+                                   const Vec3& position)
     : Task(scheduler, SCHED_FREE), sound(sound), flags(flags), volume(volume),
-      pitch(pitch), distances{distanceA, distanceB}, position{where[0], where[1], where[2]}
+      pitch(pitch), distances{distanceA, distanceB}, position(position)
 {
     queueAfter(*this, delayTicks);
 }

@@ -29,7 +29,7 @@ public:
     // delayTicks 0: later in this tick when group 0 is still to come, else the next tick.
     // pitch in semitones, volume 0..1.
     DelayedSoundTask(Scheduler* scheduler, const void* sound, u32 flags, u32 delayTicks, f32 distanceA,
-                     f32 distanceB, Range pitch, Range volume, const f32 position[3]);
+                     f32 distanceB, Range pitch, Range volume, const Vec3& position);
 
     void run() override;
 
@@ -41,7 +41,7 @@ public:
     Range volume;
     Range pitch;
     f32 distances[2];
-    f32 position[3];
+    Vec3 position;
 };
 
 // Waits for a voice line to end, then dismisses its owner through the script and continues the

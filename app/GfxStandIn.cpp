@@ -153,7 +153,7 @@ const char* lastScreenshotName()
     return state().screenshot;
 }
 
-void setCamera(const f32*, const f32*)
+void setCamera(const Quat&, const Vec3&)
 {
     note("gfx.setCamera");
 }

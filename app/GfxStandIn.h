@@ -4,6 +4,7 @@
 // where the real layer would end it. The graphics layer's gfx:: functions replace this pair.
 #pragma once
 
+#include "core/Quat.h"
 #include "core/Types.h"
 
 namespace gfxStub {
@@ -45,7 +46,7 @@ bool beginFrame();
 void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearPlane, f32 farPlane);
 void setViewport(s32 x, s32 y, s32 width, s32 height);
 void getScreenSize(f32* width, f32* height);
-void setCamera(const f32 orientation[4], const f32 position[3]);
+void setCamera(const Quat& orientation, const Vec3& position);
 void getProjection(f32 matrix[16]);
 void setProjection(const f32 matrix[16]);
 void endFrame(); // ends the scene, presents, and counts the frame

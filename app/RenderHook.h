@@ -1,9 +1,9 @@
 // Pieces of the framework's render hook that stand on their own: the camera shake drawn from the
 // rumble motor levels, the fog record chosen for the camera's cell, and the perspective frustum.
-// Quaternions are (x, y, z, w).
 #pragma once
 
 #include "app/FrameworkStandIns.h"
+#include "core/Quat.h"
 #include "core/Types.h"
 
 namespace fw {
@@ -12,11 +12,11 @@ constexpr u16 kNoCell = 0xFFFF;
 
 // (axis sin(angle / 2) / |axis|, cos(angle / 2)); the identity when |axis|^2 |angle| is below the
 // smallest normal float.
-void axisAngleQuaternion(const f32 axis[3], f32 angle, f32 out[4]);
+void axisAngleQuaternion(Quat& out, const Vec3& axis, f32 angle);
 
 // Turns the orientation about its own X axis by an angle drawn from [-a, a] radians, then about its
 // new own Y axis by one drawn from [-b, b]. Unchanged (and no number drawn) when both are 0.
-void applyCameraShake(f32 orientation[4], f32 a, f32 b);
+void applyCameraShake(Quat& orientation, f32 a, f32 b);
 
 // The fog record for the camera's cell: the cell's own (cellFog, ignored for kNoCell), with the
 // override distances when the override is on; for kNoCell white fog with the override distances

@@ -541,30 +541,32 @@ TEST(RenderHookPieces, FogOfTheCameraCell)
 
 TEST(RenderHookPieces, AxisAngleQuaternion)
 {
-    const f32 axis[3] = {0.0f, 0.0f, 2.0f};
-    f32 q[4];
-    fw::axisAngleQuaternion(axis, 3.14159265f, q);
-    EXPECT_NEAR(q[2], 1.0f, 1e-6f);
-    EXPECT_NEAR(q[3], 0.0f, 1e-6f);
-    fw::axisAngleQuaternion(axis, 1e-39f, q);
-    EXPECT_EQ(q[3], 1.0f) << "a tiny rotation is the identity";
-    EXPECT_EQ(q[2], 0.0f);
+    Quat q;
+    fw::axisAngleQuaternion(q, {0.0f, 0.0f, 2.0f}, 3.14159265f);
+    EXPECT_NEAR(q.z, 1.0f, 1e-6f) << "the axis is normalised";
+    EXPECT_NEAR(q.w, 0.0f, 1e-6f);
+    fw::axisAngleQuaternion(q, {0.0f, 0.0f, 2.0f}, 1e-39f);
+    EXPECT_EQ(q.w, 1.0f) << "a tiny rotation is the identity";
+    EXPECT_EQ(q.z, 0.0f);
 }
 
-TEST(RenderHookPieces, ShakeTurnsWithinTheMotorLevels)
+TEST(RenderHookPieces, ShakeTurnsAboutTheCameraOwnAxes)
 {
+    // A camera turned a quarter about Z: its own X axis is the world's Y.
+    const Quat turned = {0.0f, 0.0f, 0.70710677f, 0.70710677f};
     for (int i = 0; i < 100; ++i) {
-        f32 q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        Quat q = turned;
         fw::applyCameraShake(q, 0.2f, 0.0f);
-        // Only a turn about X: the angle is 2 acos(w), at most 0.2.
-        EXPECT_NEAR(q[1], 0.0f, 1e-6f);
-        EXPECT_NEAR(q[2], 0.0f, 1e-6f);
-        EXPECT_LE(2.0f * std::acos(std::min(1.0f, q[3])), 0.2f + 1e-4f);
-        EXPECT_NEAR(q[0] * q[0] + q[3] * q[3], 1.0f, 1e-5f);
+        Vec3 ownX;
+        quatAxisX(ownX, q);
+        EXPECT_NEAR(ownX.x, 0.0f, 1e-5f) << "a turn about its own X leaves its X axis where it was";
+        EXPECT_NEAR(ownX.y, 1.0f, 1e-5f);
+        EXPECT_LE(quatAngleBetween(turned, q), 0.2f + 1e-4f);
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
     }
-    f32 still[4] = {0.1f, 0.2f, 0.3f, 0.9f};
+    Quat still = {0.1f, 0.2f, 0.3f, 0.9f};
     fw::applyCameraShake(still, 0.0f, 0.0f);
-    EXPECT_EQ(still[0], 0.1f);
+    EXPECT_EQ(still.x, 0.1f);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(DelayedSoundTask, LongDelayWaitsInTheOverflow)
     Scheduler scheduler;
     standin::setLogging(true);
     standin::clearCalls();
-    const f32 position[3] = {1.0f, 2.0f, 3.0f};
+    const Vec3 position = {1.0f, 2.0f, 3.0f};
     auto* task =
         new DelayedSoundTask(&scheduler, nullptr, 0, 70, 1.0f, 10.0f, {0.0f, 0.0f}, {0.5f, 0.5f}, position);
     EXPECT_TRUE(taskListContains(&scheduler.overflow, task));
