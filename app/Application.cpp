@@ -16,7 +16,6 @@ namespace fw {
 
 f32 g_farClipDefault = 10000.0f;
 s32 g_particleRunUp = 60;
-bool g_ignoreVersions = false;
 InputRecorderSettings g_inputRecorder;
 ProfileSoundSettings g_profileSound;
 void* Application::g_debugFont = nullptr;

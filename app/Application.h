@@ -44,8 +44,6 @@ constexpr const char* kBuildBanner = "Template build Apr  9 2007 (Template Relea
 extern f32 g_farClipDefault;
 // How many steps particle systems run ahead when they start ("-particlerunup").
 extern s32 g_particleRunUp;
-// Resource files skip the version and alignment check of their types ("-ignoreversion").
-extern bool g_ignoreVersions;
 
 // The input recorder's file and mode ("-record", "-playback"); kept here until input takes it.
 enum RecorderMode : s32 {

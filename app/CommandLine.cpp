@@ -3,8 +3,11 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
 #include "core/Language.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceType.h"
 #include "platform/os/Os.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -28,7 +31,7 @@ struct CommandLineSwitch {
 
 const CommandLineSwitch kSwitches[] = {
     {"-nosound", false, [](ParseState& s, const char*) { s.app.soundDisabled = true; }},
-    {"-ignoreversion", false, [](ParseState&, const char*) { g_ignoreVersions = true; }},
+    {"-ignoreversion", false, [](ParseState&, const char*) { setResourceVersionCheck(false); }},
     {"-losound", false, [](ParseState&, const char*) { g_profileSound.soundQuality = 0; }},
     {"-medsound", false, [](ParseState&, const char*) { g_profileSound.soundQuality = 1; }},
     {"-hisound", false, [](ParseState&, const char*) { g_profileSound.soundQuality = 2; }},
@@ -72,6 +75,14 @@ const CommandLineSwitch* findSwitch(const char* argument)
     return nullptr;
 }
 
+// The registered resource types on standard output, in ascending tag order.
+void dumpResourceTypes()
+{
+    for (int i = 0; const ResourceType* type = resourceTypeAt(i); ++i)
+        std::printf("%.4s version %u alignment %u\n", reinterpret_cast<const char*>(&type->tag),
+                    type->version, type->alignment);
+}
+
 // The display is always the 800 x 600 mode.
 void forceDisplayMode(gfxStub::DisplaySettings& settings)
 {
@@ -88,7 +99,7 @@ void Application::parseCommandLine(s32 argc, char** argv)
 {
     if (displaySettings)
         forceDisplayMode(*displaySettings);
-    g_ignoreVersions = false;
+    setResourceVersionCheck(true);
 
     ParseState state{*this};
     bool levelNamed = false;
@@ -113,8 +124,10 @@ void Application::parseCommandLine(s32 argc, char** argv)
             setCutsceneName(argument);
         }
     }
-    if (state.dumpVersions)
+    if (state.dumpVersions) {
+        dumpResourceTypes();
         std::exit(1);
+    }
 }
 
 } // namespace fw

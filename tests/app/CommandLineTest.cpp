@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
+#include "core/ResourceFile.h"
 #include "platform/os/Os.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_F(CommandLine, SwitchesIgnoreCase)
 {
     parse({"-NOSOUND", "-IgnoreVersion", "-2DSound"});
     EXPECT_TRUE(app.soundDisabled);
-    EXPECT_TRUE(fw::g_ignoreVersions);
+    EXPECT_FALSE(resourceVersionCheck());
     EXPECT_FALSE(fw::g_profileSound.threeDSoundActive);
 }
 
