@@ -411,7 +411,10 @@ Result Device::reset(PresentParams* presentParams)
     if (counters.defaultPoolResources > 0)
         return GPUERR_INVALIDCALL;
     const bool wasWindowed = params.windowed;
+    const win::WindowHandle window = params.deviceWindow;
     params = *presentParams;
+    if (!params.deviceWindow) // none named: the device's window
+        params.deviceWindow = window;
     if (!params.windowed)
         win::setFullscreen(params.deviceWindow, true, int(params.backBufferWidth),
                            int(params.backBufferHeight));

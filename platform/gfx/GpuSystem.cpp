@@ -6,9 +6,6 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 namespace gpu {
 
 namespace {
@@ -43,34 +40,12 @@ std::uint32_t probeTextureUnits()
     SDL_GLContext context = SDL_GL_CreateContext(window);
     GLint units = 0;
     if (context) {
+        win::keepLibrariesLoaded(); // before the window goes, which may unload them
         glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
         SDL_GL_DeleteContext(context);
     }
     SDL_DestroyWindow(window);
     return std::uint32_t(units);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BH_PIN_GL_DRIVERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BH_PIN_GL_DRIVERS 1
-#endif
-#endif
-
-// Sanitized builds keep every loaded library (the GL drivers among them) loaded at exit, so that
-// the leak checker finds what the drivers hold still reachable instead of lost in unloaded code.
-void pinLoadedLibraries()
-{
-#ifdef BH_PIN_GL_DRIVERS
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-#endif
 }
 
 bool isDisplayFormat(Format format)
@@ -114,7 +89,6 @@ System* System::create()
     const std::uint32_t units = probeTextureUnits();
     if (units == 0)
         return nullptr;
-    pinLoadedLibraries();
     auto* system = new System();
     if (headless) {
         system->modes = headlessAdapter().modes;

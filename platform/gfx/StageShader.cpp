@@ -27,6 +27,12 @@ bool readsTexture(std::uint32_t arg)
     return (arg & TA_SELECTMASK) == TA_TEXTURE;
 }
 
+// The texture-alpha blends read the stage's texture whatever their arguments are.
+bool opReadsTexture(std::uint32_t op)
+{
+    return op == TOP_BLENDTEXTUREALPHA || op == TOP_BLENDTEXTUREALPHAPM;
+}
+
 // One channel group (".rgb" or ".a") of an operation on full vec4 arguments a0, a1, a2.
 std::string operation(std::uint32_t op, const std::string& part)
 {
@@ -92,7 +98,8 @@ void appendStage(std::string& out, const StageKey& stage, int index)
 {
     char line[160];
     out += "    {\n";
-    const bool texture = readsTexture(stage.colorArg0) || readsTexture(stage.colorArg1) ||
+    const bool texture = opReadsTexture(stage.colorOp) || opReadsTexture(stage.alphaOp) ||
+                         readsTexture(stage.colorArg0) || readsTexture(stage.colorArg1) ||
                          readsTexture(stage.colorArg2) || readsTexture(stage.alphaArg0) ||
                          readsTexture(stage.alphaArg1) || readsTexture(stage.alphaArg2);
     if (texture) {

@@ -19,6 +19,9 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +256,27 @@ int printedBox(const char* text, const char* caption, std::uint32_t flags)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BH_KEEP_LIBRARIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BH_KEEP_LIBRARIES 1
+#endif
+#endif
+
+void keepLibrariesLoaded()
+{
+#ifdef BH_KEEP_LIBRARIES
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 bool registerClass(const char* name, WindowProc procedure)
 {
     if (!name || !procedure || findClass(name))
@@ -289,6 +313,11 @@ WindowHandle createWindow(const char* className, const char* title, std::uint32_
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", left, top, width, height, flags);
     if (!sdl)
         return nullptr;
+    static bool kept = false;
+    if (!kept) {
+        keepLibrariesLoaded();
+        kept = true;
+    }
     auto record = std::make_unique<WindowRecord>();
     record->sdl = sdl;
     record->id = SDL_GetWindowID(sdl);

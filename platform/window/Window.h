@@ -125,6 +125,11 @@ constexpr Point unpackPoint(LParam value)
 // this itself. False when the system has no video.
 bool initialiseVideo();
 
+// Sanitized builds: keeps every library loaded so far (the GL drivers SDL brought in among them)
+// loaded until the process ends, so that the leak checker finds what the drivers hold still
+// reachable instead of lost in unloaded code. Nothing otherwise.
+void keepLibrariesLoaded();
+
 // Window classes. A registration of a name that exists fails; unregistering an unknown name fails.
 bool registerClass(const char* name, WindowProc procedure);
 bool unregisterClass(const char* name);
