@@ -6,6 +6,10 @@
 #include "core/Language.h"
 #include "core/Memory.h"
 #include "core/Scheduler.h"
+#include "render/DeviceStubs.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
+#include "render/GfxInit.h"
 
 #include <cfenv>
 #include <new>
@@ -44,6 +48,9 @@ const char* lookUpLanguage(const LanguageText* table, s32 id)
     return table[0].text;
 }
 
+// The second row of the display-standard table with every switch of the application off.
+constexpr u32 kDisplayStandardKey = 2;
+
 Scheduler* createScheduler()
 {
     return new (memAllocZeroed(sizeof(Scheduler))) Scheduler;
@@ -56,6 +63,20 @@ void destroyScheduler(Scheduler* scheduler)
 }
 
 } // namespace
+
+DisplaySettings* createDisplaySettings()
+{
+    auto* settings = new (memAllocZeroed(sizeof(DisplaySettings))) DisplaySettings;
+    settings->init(kDisplayStandardKey);
+    for (u8& flag : settings->appFlags)
+        flag = 0;
+    return settings;
+}
+
+void freeDisplaySettings(DisplaySettings* settings)
+{
+    memFree(settings);
+}
 
 Application::Application()
 {
@@ -95,8 +116,8 @@ Application::~Application()
 
 void Application::configureDisplay()
 {
-    displaySettings->flags[4] = 1; // the glow render target
-    displaySettings->flags[6] = 1; // the downsample (bloom) chain
+    displaySettings->setAppFlag(kAppFlagGlowSource, true);
+    displaySettings->setAppFlag(kAppFlagDownsampleChain, true);
 }
 
 const char* Application::getLanguageName(s32 id)
@@ -117,7 +138,10 @@ FixedString<kAppNameCapacity> Application::getLocalisedFolder()
 
 s32 Application::initLanguage()
 {
-    gfxStub::setWindowTitles(getWindowTitle(), getWindowTitle());
+    // The window layer keeps both for the whole run: its class name and error captions, and the
+    // window's title.
+    applicationTitle = getWindowTitle();
+    windowTitle = getWindowTitle();
     return ::getLanguage();
 }
 
@@ -182,7 +206,7 @@ s32 Application::run(s32 argc, char** argv)
     language = initLanguage();
     scratchBlock = memAllocZeroed(kScratchAreaSize);
     ScratchArea::instance().init(scratchBlock, kScratchAreaSize);
-    displaySettings = gfxStub::createDisplaySettings();
+    displaySettings = createDisplaySettings();
     parseCommandLine(argc, argv);
     // What the rest of the program relies on: single-precision arithmetic rounded to nearest, with
     // floating-point exceptions masked (the default of the environment).
@@ -203,7 +227,7 @@ s32 Application::run(s32 argc, char** argv)
 // shadow material, the voices, the physics kit, the font.
 void Application::startPlatform()
 {
-    gfxStub::init(*displaySettings, 1.0f);
+    gfx::init(*displaySettings, 1.0f);
     uiStub::computeScale();
     setLanguage(language);
     if (!soundDisabled) {
@@ -237,8 +261,8 @@ void Application::shutDownPlatform()
         soundStub::releaseSoundSystem();
     for (const auto& [key, group] : resourceGroups)
         levelStub::releaseResourceGroupFiles(group, 2);
-    gfxStub::shutdown();
-    gfxStub::freeDisplaySettings(displaySettings);
+    gfx::shutdown();
+    freeDisplaySettings(displaySettings);
     displaySettings = nullptr;
     physicsKitStub::shutDown();
     ScratchArea::instance() = ScratchArea{};

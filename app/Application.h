@@ -6,7 +6,6 @@
 
 #include "app/FrameTimer.h"
 #include "app/FrameworkStandIns.h"
-#include "app/GfxStandIn.h"
 #include "app/Shake.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -14,6 +13,7 @@
 #include <map>
 
 class Scheduler;
+struct DisplaySettings;
 
 namespace fw {
 
@@ -219,7 +219,7 @@ public:
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};
     UIManagerStub* uiManager = nullptr;
-    gfxStub::DisplaySettings* displaySettings = nullptr;
+    DisplaySettings* displaySettings = nullptr;
     Scheduler* appScheduler = nullptr;
     bool variableStep = false; // one fixed update per pass with the pass's whole time
     bool fogOverride = false;
@@ -268,6 +268,11 @@ private:
 
     void* scratchBlock = nullptr;
 };
+
+// The application's display settings record, zero-filled from the heap; the first is fatal when
+// the heap is exhausted.
+DisplaySettings* createDisplaySettings();
+void freeDisplaySettings(DisplaySettings* settings);
 
 // The physics kit's system allocation pair: aligned, zero-filled heap blocks.
 void* physicsKitAllocate(u32 size, u32 alignment);

@@ -6,6 +6,7 @@
 #include "app/GameTasks.h"
 #include "core/GameSchedulers.h"
 #include "core/Scheduler.h"
+#include "render/Frame.h"
 
 namespace fw {
 
@@ -30,10 +31,10 @@ bool Application::runFramePass()
 {
     const FrameworkOptions& options = frameworkOptions();
     s32 steps = frameTimer();
-    g_frameStatistics.record(steps, gfxStub::fixedRate());
+    g_frameStatistics.record(steps, gfx::getFrameRate());
 
-    g_frameTiming.rate = gfxStub::fixedRate();
-    g_frameTiming.period = gfxStub::fixedPeriod();
+    g_frameTiming.rate = gfx::getFrameRate();
+    g_frameTiming.period = gfx::getFramePeriod();
     g_frameTiming.inUpdate = true;
 
     Scheduler& frameScheduler = *Scheduler::instance();
@@ -106,7 +107,7 @@ bool Application::fixedUpdate(f32 dt)
 {
     if (paused)
         return false;
-    if (gfxStub::quitRequested())
+    if (gfx::quitRequested())
         return true;
     const FrameworkOptions& options = frameworkOptions();
     if (options.updateObjectsPerStep->value != 0)

@@ -5,6 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/RenderHook.h"
 #include "core/Random.h"
+#include "render/Frame.h"
 
 #include <cfloat>
 #include <cmath>
@@ -104,20 +105,20 @@ void Application::render()
         return;
     for (int i = 0; i < kGarbageStepsPerFrame; ++i)
         scriptStub::collectGarbageStep();
-    gfxStub::beginFrame();
+    gfx::beginFrame();
 
     const FrameworkOptions& options = frameworkOptions();
     RenderHookState& state = hookState();
     const bool camera = gameContextStub::hasCamera();
 
-    f32 screenWidth;
-    f32 screenHeight;
-    gfxStub::getScreenSize(&screenWidth, &screenHeight);
+    const f32 screenWidth = gfx::getScreenSize()[0];
+    const f32 screenHeight = gfx::getScreenSize()[1];
+    const f32* frameSize = gfx::getAspectPair();
     const f32 fieldOfView = camera ? gameContextStub::cameraFieldOfView() : 60.0f;
-    const Frustum frustum = perspectiveFrustum(fieldOfView, screenWidth, screenHeight,
-                                               displaySettings->aspect[0], displaySettings->aspect[1]);
-    gfxStub::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
-    gfxStub::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
+    const Frustum frustum =
+        perspectiveFrustum(fieldOfView, screenWidth, screenHeight, frameSize[0], frameSize[1]);
+    gfx::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
+    gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
 
     const bool cameraPresent = camera && gameContextStub::cameraHasCell();
     if (isLevelRunning()) {
@@ -131,7 +132,7 @@ void Application::render()
             RumbleSourcesStub::instance().getMotorLevels(&motorA, &motorB);
             applyCameraShake(orientation, motorA, motorB);
             quatMultiply(orientation, kCameraQuarterTurn, orientation);
-            gfxStub::setCamera(orientation, position);
+            gfx::setCamera(orientation, position);
             gameContextStub::copyFrustumPlanes();
 
             const u16 cellId = gameContextStub::cameraCellId();
@@ -163,8 +164,7 @@ void Application::render()
     if (g_gameFlow)
         g_gameFlow->renderScreens();
 
-    f32 projection[16];
-    gfxStub::getProjection(projection);
+    const Matrix44 projection = gfx::g_frame.projection;
     uiStub::begin2D();
     renderOverlay();
     if (gameContextStub::hasOverlay())
@@ -217,14 +217,14 @@ void Application::render()
         if (state.movieParity == 1) {
             FixedString<32> name;
             name.format("frame%05d.tga", state.movieFrame);
-            gfxStub::saveScreenshotTGA(name.c_str());
+            gfx::saveScreenshotTGA(name.c_str());
             ++state.movieFrame;
         }
     }
 
-    gfxStub::setProjection(projection);
-    gfxStub::endFrame();
-    gfxStub::clearFrameFlags();
+    gfx::setProjection(projection);
+    // Ends the scene, presents and counts the frame.
+    gfx::endFrame();
 }
 
 void Application::renderUserInterface()

@@ -6,6 +6,8 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceType.h"
 #include "platform/os/Os.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,7 @@ const CommandLineSwitch kSwitches[] = {
     {"-dumpversions", false, [](ParseState& s, const char*) { s.dumpVersions = true; }},
     // The platform layer's own: run without a window, and quit after a number of frames.
     {"-headless", false, [](ParseState&, const char*) { os::setHeadless(true); }},
-    {"-frames", true, [](ParseState&, const char* count) { gfxStub::setFrameLimit(std::atoi(count)); }},
+    {"-frames", true, [](ParseState&, const char* count) { gfx::setFrameLimit(u32(std::atoi(count))); }},
 };
 
 const CommandLineSwitch* findSwitch(const char* argument)
@@ -83,22 +85,13 @@ void dumpResourceTypes()
                     type->version, type->alignment);
 }
 
-// The display is always the 800 x 600 mode.
-void forceDisplayMode(gfxStub::DisplaySettings& settings)
-{
-    settings.width = 800;
-    settings.height = 600;
-    settings.letterboxHeight = 450;
-    settings.bufferWidth = 800;
-    settings.visibleHeight = settings.widescreen ? 450 : 600;
-}
-
 } // namespace
 
 void Application::parseCommandLine(s32 argc, char** argv)
 {
+    // The display is always the 800 x 600 mode; the letterbox height follows the height.
     if (displaySettings)
-        forceDisplayMode(*displaySettings);
+        displaySettings->setSize(800, 600);
     setResourceVersionCheck(true);
 
     ParseState state{*this};

@@ -2,6 +2,7 @@
 
 #include "app/FrameworkOptions.h"
 #include "platform/os/Os.h"
+#include "render/Frame.h"
 
 #include <cmath>
 
@@ -79,6 +80,6 @@ FrameTimer& processFrameTimer()
 
 s32 frameTimer()
 {
-    return processFrameTimer().next(g_frameTiming.period, frameworkOptions().movieMode->value != 0,
+    return processFrameTimer().next(gfx::getFramePeriod(), frameworkOptions().movieMode->value != 0,
                                     frameworkOptions().capFrameRate->value != 0);
 }

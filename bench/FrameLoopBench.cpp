@@ -25,7 +25,6 @@ void emptyFrame(benchmark::State& state)
 {
     frameworkOptions().capFrameRate->setValue(0); // measure the loop, not its sleeps
     fw::Application app;
-    app.displaySettings = gfxStub::createDisplaySettings();
     g_app = &app;
     Scheduler game;
     gameScheduler = &game;
@@ -33,8 +32,6 @@ void emptyFrame(benchmark::State& state)
         benchmark::DoNotOptimize(app.runFramePass());
     gameScheduler = nullptr;
     g_app = nullptr;
-    gfxStub::freeDisplaySettings(app.displaySettings);
-    app.displaySettings = nullptr;
 }
 
 void threeTicks(benchmark::State& state)

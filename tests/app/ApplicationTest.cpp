@@ -5,14 +5,21 @@
 #include "app/RenderHook.h"
 #include "core/GameSchedulers.h"
 #include "core/Scheduler.h"
+#include "platform/window/Window.h"
+#include "render/Device.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
+#include "render/GfxInit.h"
 
 #include "tests/app/FakeClock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,9 +68,9 @@ protected:
         for (DebugOption* option : {options.capFrameRate, options.slowMotion, options.movieMode,
                                     options.bulletTime, options.timeJustFlies, options.disableHud})
             option->setValue(0);
-        gfxStub::setFrameLimit(0);
+        gfx::setFrameLimit(0);
+        gfx::g_quitFlag = false;
         fw::resetRenderHookState();
-        app.displaySettings = gfxStub::createDisplaySettings();
         g_app = &app;
         app.runFramePass(); // the timer's first call only starts its clock
         processFrameTimer().carry = 0.0f;
@@ -72,8 +79,6 @@ protected:
     void TearDown() override
     {
         g_app = nullptr;
-        gfxStub::freeDisplaySettings(app.displaySettings);
-        app.displaySettings = nullptr;
         standin::setLogging(false);
     }
 
@@ -375,56 +380,67 @@ TEST(Application, PhysicsKitBlocksAreAlignedAndZeroFilled)
     fw::physicsKitRelease(nullptr);
 }
 
-// The start-up and shutdown of run, in order, with the frame loop between them.
-std::vector<std::string> runAndLog(std::vector<std::string> words)
+// Notes whether the device is up when run sets the language, which comes right after the
+// graphics start-up.
+class StartUpProbe : public fw::Application {
+public:
+    void setLanguage(s32 id) override
+    {
+        standin::note(gfx::g_device ? "probe.setLanguage(device up)" : "probe.setLanguage(no device)");
+        Application::setLanguage(id);
+    }
+};
+
+struct RunRecord {
+    std::vector<std::string> calls; // the platform's start and stop calls, in order
+    u32 framesPresented;
+};
+
+// Runs a whole application with the arguments: start-up, the loop and shutdown.
+RunRecord runAndLog(std::vector<std::string> words)
 {
     words.insert(words.begin(), "brolkhaven");
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
-    fw::Application app;
+    gfx::g_quitFlag = false;
+    gfx::g_frame.frameNumber = 0; // "-frames" counts the frames since the start of the process
+    StartUpProbe app;
     g_app = &app;
     standin::setLogging(true);
     standin::clearCalls();
     EXPECT_EQ(app.run(s32(words.size()), argv.data()), 0);
     standin::setLogging(false);
     g_app = nullptr;
-    std::vector<std::string> interesting;
+    EXPECT_EQ(gfx::g_device, nullptr) << "shutdown destroys the device";
+    RunRecord record{{}, gfx::g_frame.frameNumber};
     for (const char* call : standin::calls()) {
         const std::string c(call);
-        if (c.rfind("sound.start", 0) == 0 || c.rfind("gfx.init", 0) == 0 ||
-            c.rfind("gfx.shutdown", 0) == 0 || c.rfind("input.start", 0) == 0 ||
-            c.rfind("physics.s", 0) == 0 || c == "sound.initActiveVoices" || c == "gfx.endFrame")
-            interesting.push_back(c);
+        if (c.rfind("probe.", 0) == 0 || c.rfind("sound.start", 0) == 0 || c.rfind("input.start", 0) == 0 ||
+            c.rfind("physics.s", 0) == 0 || c == "sound.initActiveVoices")
+            record.calls.push_back(c);
     }
-    return interesting;
+    return record;
 }
 
 TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
 {
     const std::vector<std::string> expected = {
-        "gfx.init",
-        "sound.startSoundSystem",
-        "sound.startMusicStreams",
-        "sound.startMusicThemeTask",
-        "input.startInput",
-        "sound.initActiveVoices",
-        "physics.setAllocationHooks",
-        "physics.startBaseSystem",
-        "gfx.endFrame",
-        "gfx.endFrame",
-        "gfx.shutdown",
-        "physics.shutDown",
+        "probe.setLanguage(device up)", "sound.startSoundSystem",  "sound.startMusicStreams",
+        "sound.startMusicThemeTask",    "input.startInput",        "sound.initActiveVoices",
+        "physics.setAllocationHooks",   "physics.startBaseSystem", "physics.shutDown",
     };
-    EXPECT_EQ(runAndLog({"-frames", "2"}), expected);
+    const RunRecord run = runAndLog({"-headless", "-frames", "2"});
+    EXPECT_EQ(run.calls, expected);
+    EXPECT_EQ(run.framesPresented, 2u);
 }
 
 TEST(ApplicationRun, NoSoundStartsNoSound)
 {
-    const std::vector<std::string> calls = runAndLog({"-nosound", "-frames", "1"});
-    for (const std::string& call : calls)
+    const RunRecord run = runAndLog({"-headless", "-nosound", "-frames", "1"});
+    for (const std::string& call : run.calls)
         EXPECT_EQ(call.rfind("sound.start", 0), std::string::npos) << call;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "gfx.endFrame"), 1);
+    EXPECT_GE(run.framesPresented, 1u);
 }
 
 // The 2D layers of the render hook, with one state on the game-state machine.
@@ -465,7 +481,6 @@ TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
     EXPECT_EQ(state->twoD, 0);
     EXPECT_EQ(count("ui.drawWidgets"), 0);
     EXPECT_EQ(count("ui.drawPrintTextQueue"), 1);
-    EXPECT_EQ(count("gfx.endFrame"), 1);
 
     frameworkOptions().disableHud->setValue(0);
     standin::clearCalls();
@@ -474,23 +489,51 @@ TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
     EXPECT_EQ(count("ui.drawWidgets"), 1);
 }
 
-TEST_F(RenderHook, MovieModeSavesEverySecondFrame)
+// The render hook on a real headless device, in a folder of its own for the captures.
+class RenderHookCapture : public RenderHook {
+protected:
+    void SetUp() override
+    {
+        RenderHook::SetUp();
+        DisplaySettings settings;
+        settings.setAppFlag(kAppFlagWindowed, true);
+        gfx::init(settings, 1.0f);
+        ASSERT_NE(gfx::g_device, nullptr);
+    }
+    void TearDown() override
+    {
+        gfx::shutdown();
+        if (gfx::g_windowHandle)
+            win::destroyWindow(gfx::g_windowHandle);
+        gfx::g_windowHandle = nullptr;
+        win::Message message;
+        while (win::peekMessage(&message, nullptr, 0, 0, true)) {
+        }
+        RenderHook::TearDown();
+    }
+
+    static bool saved(const char* name) { return std::filesystem::exists(name); }
+
+    TempDir folder;
+};
+
+TEST_F(RenderHookCapture, MovieModeSavesEverySecondFrame)
 {
     frameworkOptions().movieMode->setValue(1);
-    std::vector<std::string> saved;
-    for (int frame = 0; frame < 4; ++frame) {
-        standin::clearCalls();
-        app.render();
-        saved.push_back(count("gfx.saveScreenshotTGA") ? gfxStub::lastScreenshotName() : "");
-    }
-    EXPECT_EQ(saved, (std::vector<std::string>{"", "frame00000.tga", "", "frame00001.tga"}));
+    app.render();
+    EXPECT_FALSE(saved("frame00000.tga")) << "the first frame saves nothing";
+    app.render();
+    EXPECT_TRUE(saved("frame00000.tga"));
+    app.render();
+    EXPECT_FALSE(saved("frame00001.tga"));
+    app.render();
+    EXPECT_TRUE(saved("frame00001.tga"));
     EXPECT_EQ(state->twoD, 0) << "movie mode hides the HUD";
 
     app.pauseSimulation();
-    standin::clearCalls();
     app.render();
     app.render();
-    EXPECT_EQ(count("gfx.saveScreenshotTGA"), 0) << "nothing is captured while the simulation is paused";
+    EXPECT_FALSE(saved("frame00002.tga")) << "nothing is captured while the simulation is paused";
     app.resumeSimulation();
     frameworkOptions().movieMode->setValue(0);
 }

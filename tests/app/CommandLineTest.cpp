@@ -2,6 +2,8 @@
 #include "app/FrameworkOptions.h"
 #include "core/ResourceFile.h"
 #include "platform/os/Os.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,8 @@ namespace {
 // display settings record.
 class CommandLine : public testing::Test {
 protected:
-    CommandLine() { app.displaySettings = gfxStub::createDisplaySettings(); }
-    ~CommandLine() override { gfxStub::freeDisplaySettings(app.displaySettings); }
+    CommandLine() { app.displaySettings = fw::createDisplaySettings(); }
+    ~CommandLine() override { fw::freeDisplaySettings(app.displaySettings); }
 
     void parse(std::vector<std::string> words)
     {
@@ -118,6 +120,10 @@ TEST_F(CommandLine, ForcesTheDisplayMode)
     EXPECT_EQ(app.displaySettings->letterboxHeight, 450u);
     EXPECT_EQ(app.displaySettings->bufferWidth, 800u);
     EXPECT_EQ(app.displaySettings->visibleHeight, 600u);
+
+    app.displaySettings->letterbox = 1;
+    parse({});
+    EXPECT_EQ(app.displaySettings->visibleHeight, 450u);
 }
 
 TEST_F(CommandLine, LayerSwitches)
@@ -125,10 +131,8 @@ TEST_F(CommandLine, LayerSwitches)
     os::setHeadless(false);
     parse({"-headless", "-frames", "3"});
     EXPECT_TRUE(os::headless());
-    EXPECT_FALSE(gfxStub::quitRequested());
-    for (int i = 0; i < 3; ++i)
-        gfxStub::endFrame();
-    EXPECT_TRUE(gfxStub::quitRequested());
+    EXPECT_EQ(gfx::g_frame.frameLimit, 3u);
+    gfx::setFrameLimit(0);
 }
 
 TEST_F(CommandLine, LongNamesAreCut)
