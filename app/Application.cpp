@@ -5,6 +5,7 @@
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
 #include "core/Memory.h"
+#include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplaySettings.h"
@@ -150,7 +151,17 @@ void Application::loadFont()
     font = uiStub::defaultFont();
 }
 
-void* Application::getResourceGroup(s32 key)
+bool Application::isLoading()
+{
+    return ResourceManager::isBusy();
+}
+
+void Application::setDebugFontByName(const char* name)
+{
+    setDebugFont(ResourceManager::find(name, makeResourceTag("font")));
+}
+
+ResourceGroup* Application::getResourceGroup(s32 key)
 {
     const auto found = resourceGroups.find(key);
     return found == resourceGroups.end() ? nullptr : found->second;
@@ -260,7 +271,7 @@ void Application::shutDownPlatform()
     if (soundStub::soundSystemExists())
         soundStub::releaseSoundSystem();
     for (const auto& [key, group] : resourceGroups)
-        levelStub::releaseResourceGroupFiles(group, 2);
+        group->releaseFiles(2);
     gfx::shutdown();
     freeDisplaySettings(displaySettings);
     displaySettings = nullptr;

@@ -12,6 +12,7 @@
 
 #include <map>
 
+class ResourceGroup;
 class Scheduler;
 struct DisplaySettings;
 
@@ -89,7 +90,7 @@ public:
     virtual const char* getLanguageCode(s32 id);
     virtual void loadLanguageResources(s32) {}
     virtual void releaseLanguageResources() {}
-    virtual bool isLoading() { return false; }
+    virtual bool isLoading(); // the resource manager is busy
     // "loc/" and the current language's code.
     virtual FixedString<kAppNameCapacity> getLocalisedFolder();
     virtual void loadLocalisedResources(const char*, s32, s32) {}
@@ -99,7 +100,7 @@ public:
     virtual void* getFont() { return font; }
     virtual void loadFont();
     virtual void setDebugFont(void* debugFont) { g_debugFont = debugFont; }
-    virtual void setDebugFontByName(const char*) { g_debugFont = nullptr; }
+    virtual void setDebugFontByName(const char* name); // the 'font' resource, or none
     virtual void setUserData(u32 value) { userData = value; }
     virtual u32 getUserData() { return userData; }
     virtual bool emptyQueryA(s32, s32) { return false; }
@@ -108,8 +109,8 @@ public:
     virtual bool emptyQueryC(s32) { return false; }
 
     // Resource groups by key; a key already present keeps its first group.
-    virtual void addResourceGroup(s32 key, void* group) { resourceGroups.emplace(key, group); }
-    virtual void* getResourceGroup(s32 key);
+    virtual void addResourceGroup(s32 key, ResourceGroup* group) { resourceGroups.emplace(key, group); }
+    virtual ResourceGroup* getResourceGroup(s32 key);
 
     // Sound.
     virtual bool isAnySoundPlaying() { return soundStub::isAnyVoicePlaying(); }
@@ -244,8 +245,8 @@ public:
     FixedString<kAppNameCapacity> cutsceneName;
     FixedString<kAppNameCapacity> playerName;
     FixedString<kAppNameCapacity> animPreview;
-    FixedString<kAppNameCapacity> startSpotName; // empty: "startspot"
-    std::map<s32, void*> resourceGroups;         // the groups are not owned
+    FixedString<kAppNameCapacity> startSpotName;  // empty: "startspot"
+    std::map<s32, ResourceGroup*> resourceGroups; // the groups are not owned
     s32 levelState = LEVEL_NONE;
     bool levelChangePending = false;
     f32 minLoadTime = 0.0f;

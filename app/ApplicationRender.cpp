@@ -5,6 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/RenderHook.h"
 #include "core/Random.h"
+#include "core/ResourceManager.h"
 #include "render/Frame.h"
 
 #include <cfloat>
@@ -185,7 +186,7 @@ void Application::render()
     if (state.showTestPattern->value != 0) {
         if (!state.testPatternLooked) {
             state.testPatternLooked = true;
-            state.testPattern = nullptr; // the resource manager answers once it is built
+            state.testPattern = ResourceManager::find("interface/tvtestpattern.tif", makeResourceTag("surf"));
         }
         if (state.testPattern) {
             static constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};

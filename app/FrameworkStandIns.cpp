@@ -410,10 +410,6 @@ void endLevel()
 {
     note("level.endLevel");
 }
-void releaseResourceGroupFiles(void*, s32)
-{
-    note("level.releaseResourceGroupFiles");
-}
 } // namespace levelStub
 
 namespace movieStub {

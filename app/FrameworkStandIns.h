@@ -196,7 +196,6 @@ void updateLoading(f32 dt);
 void requestLevel(const char* name);
 void warpPlayerToStart();
 void endLevel();
-void releaseResourceGroupFiles(void* group, s32 releaseMode);
 } // namespace levelStub
 
 // Movie playback: whether a movie plays, its per-frame update and its record.

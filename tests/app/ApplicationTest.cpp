@@ -4,6 +4,7 @@
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
 #include "core/GameSchedulers.h"
+#include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -343,8 +344,8 @@ TEST(Application, FogOverrideRangeMovesTheFarPlane)
 TEST(Application, ResourceGroupKeepsItsFirstGroup)
 {
     fw::Application app;
-    int first = 0;
-    int second = 0;
+    ResourceGroup first;
+    ResourceGroup second;
     app.addResourceGroup(2, &first);
     app.addResourceGroup(2, &second);
     EXPECT_EQ(app.getResourceGroup(2), &first);
