@@ -15,14 +15,38 @@
 
 namespace phys {
 
-inline btVector3 toBullet(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 fromBullet(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion toBullet(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat fromBullet(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
-inline btTransform toBullet(const Transform& t) { return btTransform(toBullet(t.rotation), toBullet(t.translation)); }
-inline Transform fromBullet(const btTransform& t) { return {fromBullet(t.getRotation()), fromBullet(t.getOrigin())}; }
-inline Vec3 xyz(Vec4 v) { return {v.x, v.y, v.z}; }
-inline Vec4 withW(Vec3 v, float w) { return {v.x, v.y, v.z, w}; }
+inline btVector3 toBullet(Vec3 v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 fromBullet(const btVector3& v)
+{
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion toBullet(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat fromBullet(const btQuaternion& q)
+{
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+inline btTransform toBullet(const Transform& t)
+{
+    return btTransform(toBullet(t.rotation), toBullet(t.translation));
+}
+inline Transform fromBullet(const btTransform& t)
+{
+    return {fromBullet(t.getRotation()), fromBullet(t.getOrigin())};
+}
+inline Vec3 xyz(Vec4 v)
+{
+    return {v.x, v.y, v.z};
+}
+inline Vec4 withW(Vec3 v, float w)
+{
+    return {v.x, v.y, v.z, w};
+}
 
 // Bullet asks before it pairs two broad-phase entries: phantoms keep their own overlaps, two
 // unmoving bodies never meet, and the rest go by the world's group filter.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kMaxPlanes = 8;
 constexpr float kFeasibleSlack = 1e-5f;
+constexpr float kFrictionMinimumRise = 0.05f; // the up component of a surface normal that counts as ground
 
 bool feasible(Vec3 v, const Vec3* normals, const float* targets, int count)
 {
@@ -48,7 +49,10 @@ Vec3 surfaceVelocity(const Collidable& other, Vec3 point)
     return body && body->motionType() != MOTION_FIXED ? body->pointVelocity(point) : Vec3{};
 }
 
-bool sameCollidable(const RootCdPoint& a, const RootCdPoint& b) { return a.collidableB == b.collidableB; }
+bool sameCollidable(const RootCdPoint& a, const RootCdPoint& b)
+{
+    return a.collidableB == b.collidableB;
+}
 
 Aabb merge(const Aabb& a, const Aabb& b)
 {
@@ -138,7 +142,10 @@ CharacterProxy::~CharacterProxy()
     phantom->removeReference();
 }
 
-Vec4 CharacterProxy::position() const { return withW(phantom->position(), 0); }
+Vec4 CharacterProxy::position() const
+{
+    return withW(phantom->position(), 0);
+}
 
 void CharacterProxy::setPosition(Vec4 value)
 {
@@ -161,7 +168,8 @@ bool CharacterProxy::closestPoint(const Collidable& other, Vec3 at, float reach,
 {
     const btTransform placement(toBullet(phantom->transform().rotation), toBullet(at));
     ContactPoint contact;
-    if (!convexClosestPoints(phantom->shape(), placement, other.shape(), toBullet(other.transform()), contact))
+    if (!convexClosestPoints(phantom->shape(), placement, other.shape(), toBullet(other.transform()),
+                             contact))
         return false;
     if (contact.separatingNormal.w > reach)
         return false;
@@ -189,7 +197,8 @@ void CharacterProxy::refreshManifold(float reach)
 void CharacterProxy::reportManifoldChanges(const std::vector<RootCdPoint>& previous)
 {
     auto in = [](const std::vector<RootCdPoint>& list, const RootCdPoint& point) {
-        return std::any_of(list.begin(), list.end(), [&](const RootCdPoint& p) { return sameCollidable(p, point); });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const RootCdPoint& p) { return sameCollidable(p, point); });
     };
     const std::vector<ProxyListener*> told = listeners;
     for (const RootCdPoint& point : previous)
@@ -295,8 +304,10 @@ Vec3 CharacterProxy::solve(Vec3 wanted, const Plane* planes, int count) const
     const Vec3 up = normalized(xyz(settings.up));
     Vec3 rubbed = solved;
     for (int i = 0; i < count; ++i) {
+        // Only ground rubs: walls and ceilings let the character slide along them.
         const float stopped = targets[i] - dot(wanted, normals[i]);
-        if (stopped <= 0 || std::fabs(dot(solved, normals[i]) - targets[i]) > 1e-4f)
+        if (stopped <= 0 || dot(normals[i], up) < kFrictionMinimumRise ||
+            std::fabs(dot(solved, normals[i]) - targets[i]) > 1e-4f)
             continue;
         const Vec3 relative = rubbed - planes[i].velocity;
         const Vec3 tangential = relative - normals[i] * dot(relative, normals[i]);
@@ -333,8 +344,8 @@ bool CharacterProxy::castShape(Vec3 from, Vec3 to, RootCdPoint& hit, float& frac
     for (const Collidable* other : phantom->overlappingCollidables()) {
         btVoronoiSimplexSolver simplex;
         btGjkEpaPenetrationDepthSolver penetration;
-        btContinuousConvexCollision cast(Bridge::shape(phantom->shape()), Bridge::shape(other->shape()), &simplex,
-                                         &penetration);
+        btContinuousConvexCollision cast(Bridge::shape(phantom->shape()), Bridge::shape(other->shape()),
+                                         &simplex, &penetration);
         btConvexCast::CastResult result;
         result.m_fraction = fraction;
         const btTransform placement = toBullet(other->transform());
@@ -366,7 +377,8 @@ void CharacterProxy::pushBodies(const Plane* planes, int count, Vec3 wanted, Vec
         if (pressed <= 0)
             continue;
         const float strength = settings.characterStrength * dt;
-        ObjectInteraction interaction{body, planes[i].point, planes[i].normal * -std::min(body->mass() * pressed, strength)};
+        ObjectInteraction interaction{body, planes[i].point,
+                                      planes[i].normal * -std::min(body->mass() * pressed, strength)};
         for (ProxyListener* listener : told)
             listener->objectInteraction(*this, interaction);
         body->applyPointImpulse(interaction.impulse, interaction.position);
@@ -398,7 +410,8 @@ void CharacterProxy::integrate(const StepInfo& step, Vec4 worldGravity, AllPoint
     for (ProxyListener* listener : told)
         listener->processConstraints(*this, manifold.data(), int(manifold.size()));
     for (const RootCdPoint& point : manifold)
-        if (CharacterProxy* other = point.collidableB->asPhantom() ? point.collidableB->asPhantom()->proxy() : nullptr)
+        if (CharacterProxy* other =
+                point.collidableB->asPhantom() ? point.collidableB->asPhantom()->proxy() : nullptr)
             for (ProxyListener* listener : told)
                 listener->characterInteraction(*this, *other, point.contact);
 
@@ -415,7 +428,8 @@ void CharacterProxy::integrate(const StepInfo& step, Vec4 worldGravity, AllPoint
             phantom->object->setWorldTransform(btTransform(toBullet(start.rotation), toBullet(position)));
             refreshManifold(reach);
             for (const RootCdPoint& point : manifold)
-                if (std::none_of(before.begin(), before.end(), [&](const RootCdPoint& p) { return sameCollidable(p, point); }))
+                if (std::none_of(before.begin(), before.end(),
+                                 [&](const RootCdPoint& p) { return sameCollidable(p, point); }))
                     for (ProxyListener* listener : told)
                         listener->contactPointAdded(*this, point);
             count = buildPlanes(planes, kMaxPlanes, remaining);

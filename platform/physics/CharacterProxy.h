@@ -8,8 +8,9 @@
 // The rules it keeps: a plane steeper than maxSlope also blocks as a vertical wall, so such slopes
 // cannot be climbed; a surface closer than keepDistance pushes back at up to
 // penetrationRecoverySpeed; surfaces of moving bodies pass their velocity on to the planes; a
-// plane that cancels at least as much normal speed times staticFriction as the tangential speed
-// left holds the character still on it, otherwise dynamicFriction slows the slide down the plane;
+// ground plane (one that faces up at all) that cancels at least as much normal speed times
+// staticFriction as the tangential speed left holds the character still on it, otherwise
+// dynamicFriction slows the slide down it; walls and ceilings do not rub;
 // dynamic bodies pressed against are pushed with at most characterStrength newtons. userPlanes
 // and extra up/down static friction are accepted and not used.
 #pragma once

@@ -13,8 +13,7 @@ namespace phys {
 class Collidable;
 
 // A sequence with room for N elements inside it before it grows on the heap.
-template <typename T, int N>
-class InlineVector {
+template <typename T, int N> class InlineVector {
 public:
     void push(const T& value)
     {
@@ -122,7 +121,7 @@ private:
 
 // The closest hit of a ray so far: a shape test reports only hits nearer than hitFraction.
 struct RayCastOutput {
-    Vec3 normal;       // world space
+    Vec3 normal; // world space
     float hitFraction = 1.0f;
     int shapeKey = -1;
     const Collidable* rootCollidable = nullptr; // null: nothing hit yet

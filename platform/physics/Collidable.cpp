@@ -9,7 +9,10 @@ Collidable::Collidable(CollidableType type, Shape* shape) : collidableType(type)
     collisionShape->addReference();
 }
 
-Collidable::~Collidable() { collisionShape->removeReference(); }
+Collidable::~Collidable()
+{
+    collisionShape->removeReference();
+}
 
 RigidBody* Collidable::asRigidBody()
 {
@@ -39,7 +42,10 @@ Transform Collidable::transform() const
     return result;
 }
 
-Vec3 Collidable::position() const { return transform().translation; }
+Vec3 Collidable::position() const
+{
+    return transform().translation;
+}
 
 void Collidable::setCollisionFilterInfo(std::uint32_t info)
 {
@@ -78,8 +84,9 @@ struct NearerRayHit : btCollisionWorld::RayResultCallback {
             return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
-        normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return m_closestHitFraction;
     }
     btVector3 normal{0, 0, 0};
@@ -94,7 +101,8 @@ bool castRayAgainst(const Collidable& collidable, Vec3 from, Vec3 to, RayCastOut
     NearerRayHit hit(output.hitFraction);
     const btTransform start(btQuaternion::getIdentity(), toBullet(from));
     const btTransform end(btQuaternion::getIdentity(), toBullet(to));
-    btCollisionWorld::rayTestSingle(start, end, Bridge::object(collidable), Bridge::object(collidable)->getCollisionShape(),
+    btCollisionWorld::rayTestSingle(start, end, Bridge::object(collidable),
+                                    Bridge::object(collidable)->getCollisionShape(),
                                     Bridge::object(collidable)->getWorldTransform(), hit);
     if (!hit.hasHit())
         return false;

@@ -58,9 +58,9 @@ protected:
     friend class World;
 
     CollidableType collidableType;
-    Shape* collisionShape;                 // one reference held
-    btCollisionObject* object = nullptr;   // the backend object, made by the subclass
-    World* inWorld = nullptr;              // not owned; the world holds a reference to this
+    Shape* collisionShape;               // one reference held
+    btCollisionObject* object = nullptr; // the backend object, made by the subclass
+    World* inWorld = nullptr;            // not owned; the world holds a reference to this
     std::uint32_t filterInfo = 0;
     Vec3 originOffset; // where the backend object's origin sits in ours (a body's centre of mass)
     std::string objectName;

@@ -15,8 +15,7 @@ class Reader {
 public:
     Reader(const void* data, std::size_t size, PackfileLoad& result)
         : bytes(static_cast<const unsigned char*>(data)), size(size), result(result)
-    {
-    }
+    {}
 
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -28,8 +27,7 @@ public:
         return false;
     }
 
-    template <typename T>
-    void copy(std::size_t offset, T& out) const
+    template <typename T> void copy(std::size_t offset, T& out) const
     {
         std::memcpy(&out, bytes + offset, sizeof(T));
     }
@@ -56,8 +54,7 @@ public:
         return true;
     }
 
-    template <typename T>
-    T record(std::size_t first, std::uint32_t index) const
+    template <typename T> T record(std::size_t first, std::uint32_t index) const
     {
         T out;
         copy(first + std::size_t(index) * sizeof(T), out);
@@ -101,7 +98,10 @@ bool inRange(std::uint32_t first, std::uint32_t count, std::uint32_t tableCount)
     return first <= tableCount && count <= tableCount - first;
 }
 
-Vec3 vec3(const float* v) { return {v[0], v[1], v[2]}; }
+Vec3 vec3(const float* v)
+{
+    return {v[0], v[1], v[2]};
+}
 
 Quat quat(const float* v)
 {
@@ -119,7 +119,8 @@ bool readTables(Reader& reader, const PackfileHeader& header, Tables& t)
     return reader.table<SystemRecord>("system", header.systemsOffset, t.systems, t.systemsAt) &&
            reader.table<ShapeRecord>("shape", header.shapesOffset, t.shapes, t.shapesAt) &&
            reader.table<BodyRecord>("body", header.bodiesOffset, t.bodies, t.bodiesAt) &&
-           reader.table<ConstraintRecord>("constraint", header.constraintsOffset, t.constraints, t.constraintsAt) &&
+           reader.table<ConstraintRecord>("constraint", header.constraintsOffset, t.constraints,
+                                          t.constraintsAt) &&
            reader.table<PhantomRecord>("phantom", header.phantomsOffset, t.phantoms, t.phantomsAt) &&
            reader.table<PropertyRecord>("property", header.propertiesOffset, t.properties, t.propertiesAt);
 }
@@ -228,14 +229,15 @@ Phantom* makePhantom(Reader& reader, const Tables& t, std::uint32_t index)
     }
     const float* r = record.rotation;
     if (!finite(record.position, 7) || // position and rotation
-         r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] < 1e-12f) {
+        r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] < 1e-12f) {
         reader.fail("phantom %u has a bad placement", index);
         return nullptr;
     }
     Shape* shape = makeShape(reader, t, record.shape);
     if (!shape)
         return nullptr;
-    Phantom* phantom = Phantom::create(shape, {quat(record.rotation), vec3(record.position)}, record.collisionFilterInfo);
+    Phantom* phantom =
+        Phantom::create(shape, {quat(record.rotation), vec3(record.position)}, record.collisionFilterInfo);
     shape->removeReference();
     phantom->setName(name);
     if (!addProperties(reader, t, record.firstProperty, record.propertyCount, *phantom)) {
@@ -249,7 +251,8 @@ bool addConstraints(Reader& reader, const Tables& t, const SystemRecord& system,
 {
     for (std::uint32_t i = system.firstConstraint; i < system.firstConstraint + system.constraintCount; ++i) {
         const ConstraintRecord record = reader.record<ConstraintRecord>(t.constraintsAt, i);
-        if (record.bodyA >= system.bodyCount || record.bodyB >= system.bodyCount || record.bodyA == record.bodyB)
+        if (record.bodyA >= system.bodyCount || record.bodyB >= system.bodyCount ||
+            record.bodyA == record.bodyB)
             return reader.fail("constraint %u joins bodies %u and %u of %u", i, record.bodyA, record.bodyB,
                                system.bodyCount);
         if (!finite(record.pivotA, 16)) // pivots, axes and limits
@@ -315,15 +318,16 @@ PackfileLoad loadPackfile(const void* data, std::size_t size)
         return result;
     }
     reader.size = header.size;
-    if (header.systemsOffset == kNoTable || header.shapesOffset == kNoTable || header.bodiesOffset == kNoTable ||
-        header.stringsOffset == kNoTable) {
+    if (header.systemsOffset == kNoTable || header.shapesOffset == kNoTable ||
+        header.bodiesOffset == kNoTable || header.stringsOffset == kNoTable) {
         result.status = PACKFILE_NO_CONTENTS;
         return result;
     }
     if (header.stringsOffset < std::int32_t(sizeof(PackfileHeader)) ||
         std::size_t(header.stringsOffset) > reader.size ||
         header.stringsSize > reader.size - std::size_t(header.stringsOffset)) {
-        reader.fail("string area at %d of %u bytes outside the packfile", header.stringsOffset, header.stringsSize);
+        reader.fail("string area at %d of %u bytes outside the packfile", header.stringsOffset,
+                    header.stringsSize);
         return result;
     }
     reader.stringsStart = std::size_t(header.stringsOffset);

@@ -34,13 +34,17 @@ Phantom::Phantom(Shape* shape, const Transform& placement, std::uint32_t info)
     object->setUserPointer(static_cast<Collidable*>(this));
     // Fixed and unsimulated for the backend: it neither moves bodies nor joins islands, and its
     // broad-phase box is ours to set.
-    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object->forceActivationState(DISABLE_SIMULATION);
     filterInfo = info;
     box = shape->aabb(placement, 0);
 }
 
-Phantom::~Phantom() { delete object; }
+Phantom::~Phantom()
+{
+    delete object;
+}
 
 void Phantom::setTransform(const Transform& placement)
 {
@@ -67,7 +71,10 @@ void Phantom::removeOverlapListener(PhantomOverlapListener* listener)
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-void Phantom::updateOverlaps() { updateOverlaps(box); }
+void Phantom::updateOverlaps()
+{
+    updateOverlaps(box);
+}
 
 bool Phantom::decide(const Collidable& other) const
 {
@@ -135,7 +142,8 @@ void Phantom::getPenetrations(BodyPairCollector& collector)
     const btTransform placement = object->getWorldTransform();
     for (Collidable* other : accepted) {
         ContactPoint contact;
-        if (!convexClosestPoints(*collisionShape, placement, other->shape(), toBullet(other->transform()), contact))
+        if (!convexClosestPoints(*collisionShape, placement, other->shape(), toBullet(other->transform()),
+                                 contact))
             continue;
         if (contact.separatingNormal.w < 0)
             collector.addPair(*this, *other);

@@ -62,8 +62,8 @@ private:
     std::vector<Collidable*> rejected;
     std::vector<Collidable*> candidates; // scratch of the last update
     CharacterProxy* owningProxy = nullptr;
-    Aabb box;                 // the broad-phase box: the shape's, grown by boxTolerance
-    float boxTolerance = 0;   // a proxy reaches its keep distance and tolerance beyond its shape
+    Aabb box;               // the broad-phase box: the shape's, grown by boxTolerance
+    float boxTolerance = 0; // a proxy reaches its keep distance and tolerance beyond its shape
 };
 
 } // namespace phys

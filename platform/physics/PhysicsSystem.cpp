@@ -18,7 +18,10 @@ btTransform jointFrame(const RigidBody& body, Vec3 pivot, Vec3 axis)
     return btTransform(basis, toBullet(pivot - body.centerOfMassLocal()));
 }
 
-bool usableAxis(Vec3 axis) { return lengthSquared(axis) > 1e-12f; }
+bool usableAxis(Vec3 axis)
+{
+    return lengthSquared(axis) > 1e-12f;
+}
 
 } // namespace
 
@@ -26,7 +29,8 @@ Constraint* Constraint::create(const ConstraintInfo& info)
 {
     if (!info.bodyA || !info.bodyB || info.bodyA == info.bodyB)
         return nullptr;
-    if (info.kind != CONSTRAINT_BALL_AND_SOCKET && info.kind != CONSTRAINT_HINGE && info.kind != CONSTRAINT_RAGDOLL)
+    if (info.kind != CONSTRAINT_BALL_AND_SOCKET && info.kind != CONSTRAINT_HINGE &&
+        info.kind != CONSTRAINT_RAGDOLL)
         return nullptr;
     if (info.kind != CONSTRAINT_BALL_AND_SOCKET && (!usableAxis(info.axisA) || !usableAxis(info.axisB)))
         return nullptr;

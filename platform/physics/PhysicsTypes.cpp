@@ -10,11 +10,20 @@ Vec3 rotate(const Quat& q, Vec3 v)
     return v + t * q.w + cross(u, t);
 }
 
-Vec3 transformPoint(const Transform& t, Vec3 p) { return rotate(t.rotation, p) + t.translation; }
+Vec3 transformPoint(const Transform& t, Vec3 p)
+{
+    return rotate(t.rotation, p) + t.translation;
+}
 
-Vec3 inverseTransformPoint(const Transform& t, Vec3 p) { return rotate(conjugate(t.rotation), p - t.translation); }
+Vec3 inverseTransformPoint(const Transform& t, Vec3 p)
+{
+    return rotate(conjugate(t.rotation), p - t.translation);
+}
 
-Quat conjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat conjugate(const Quat& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 Quat multiply(const Quat& a, const Quat& b)
 {
@@ -42,7 +51,10 @@ std::uint64_t PropertyList::getProperty(std::uint32_t key) const
     return item ? item->value : 0;
 }
 
-void PropertyList::addProperty(std::uint32_t key, std::uint64_t value) { items.push_back({key, value}); }
+void PropertyList::addProperty(std::uint32_t key, std::uint64_t value)
+{
+    items.push_back({key, value});
+}
 
 void PropertyList::editProperty(std::uint32_t key, std::uint64_t value)
 {

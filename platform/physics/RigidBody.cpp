@@ -9,7 +9,10 @@ namespace phys {
 namespace {
 
 // Our damping is a decay rate per second; the backend's is the fraction lost per second.
-float backendDamping(float rate) { return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f; }
+float backendDamping(float rate)
+{
+    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
+}
 
 float thinnestSize(const Shape& shape)
 {
@@ -126,7 +129,8 @@ void RigidBody::getInfo(RigidBodyInfo& out) const
 void RigidBody::setTransform(const Transform& placement)
 {
     btTransform backendPlacement = toBullet(placement);
-    backendPlacement.setOrigin(backendPlacement.getOrigin() + backendPlacement.getBasis() * toBullet(massCenter));
+    backendPlacement.setOrigin(backendPlacement.getOrigin() +
+                               backendPlacement.getBasis() * toBullet(massCenter));
     body->setWorldTransform(backendPlacement);
     body->setInterpolationWorldTransform(backendPlacement);
     if (inWorld)
@@ -162,11 +166,20 @@ void RigidBody::rebuildCenterOfMass()
     body->setCollisionShape(offsetShape);
 }
 
-Vec3 RigidBody::centerOfMassWorld() const { return fromBullet(body->getCenterOfMassPosition()); }
+Vec3 RigidBody::centerOfMassWorld() const
+{
+    return fromBullet(body->getCenterOfMassPosition());
+}
 
-Vec3 RigidBody::linearVelocity() const { return fromBullet(body->getLinearVelocity()); }
+Vec3 RigidBody::linearVelocity() const
+{
+    return fromBullet(body->getLinearVelocity());
+}
 
-Vec3 RigidBody::angularVelocity() const { return fromBullet(body->getAngularVelocity()); }
+Vec3 RigidBody::angularVelocity() const
+{
+    return fromBullet(body->getAngularVelocity());
+}
 
 void RigidBody::setLinearVelocity(Vec3 velocity)
 {
@@ -201,9 +214,15 @@ void RigidBody::applyPointImpulse(Vec3 impulse, Vec3 worldPoint)
     body->applyImpulse(toBullet(impulse), toBullet(worldPoint) - body->getCenterOfMassPosition());
 }
 
-void RigidBody::activate() { body->activate(true); }
+void RigidBody::activate()
+{
+    body->activate(true);
+}
 
-bool RigidBody::isActive() const { return body->isActive(); }
+bool RigidBody::isActive() const
+{
+    return body->isActive();
+}
 
 void RigidBody::setMotionType(MotionType type)
 {
@@ -220,7 +239,8 @@ void RigidBody::setMotionType(MotionType type)
 
 void RigidBody::applyMotion()
 {
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (isDynamicMotionType(motion)) {
         body->setMassProps(bodyMass, toBullet(collisionShape->inertia(bodyMass)));
         body->setCollisionFlags(flags);
@@ -252,14 +272,17 @@ void RigidBody::setQualityType(std::int32_t type)
 
 void RigidBody::applyQuality()
 {
-    const bool continuous = quality == QUALITY_CONTINUOUS && isDynamicMotionType(motion) && inWorld &&
-                            inWorld->continuous();
+    const bool continuous =
+        quality == QUALITY_CONTINUOUS && isDynamicMotionType(motion) && inWorld && inWorld->continuous();
     const float size = thinnestSize(*collisionShape);
     body->setCcdMotionThreshold(continuous ? size : 0.0f);
     body->setCcdSweptSphereRadius(continuous ? size * 0.9f : 0.0f);
 }
 
-float RigidBody::inverseMass() const { return isDynamicMotionType(motion) ? 1.0f / bodyMass : 0.0f; }
+float RigidBody::inverseMass() const
+{
+    return isDynamicMotionType(motion) ? 1.0f / bodyMass : 0.0f;
+}
 
 void RigidBody::setMass(float mass)
 {
@@ -282,13 +305,25 @@ void RigidBody::setAngularDamping(float damping)
     body->setDamping(backendDamping(dampingLinear), backendDamping(dampingAngular));
 }
 
-float RigidBody::friction() const { return float(body->getFriction()); }
+float RigidBody::friction() const
+{
+    return float(body->getFriction());
+}
 
-float RigidBody::restitution() const { return float(body->getRestitution()); }
+float RigidBody::restitution() const
+{
+    return float(body->getRestitution());
+}
 
-void RigidBody::setFriction(float value) { body->setFriction(value); }
+void RigidBody::setFriction(float value)
+{
+    body->setFriction(value);
+}
 
-void RigidBody::setRestitution(float value) { body->setRestitution(value); }
+void RigidBody::setRestitution(float value)
+{
+    body->setRestitution(value);
+}
 
 void RigidBody::addCollisionListener(CollisionListener* listener)
 {
@@ -315,7 +350,8 @@ void RigidBody::addEntityListener(EntityListener* listener)
 
 void RigidBody::removeEntityListener(EntityListener* listener)
 {
-    lifeListeners.erase(std::remove(lifeListeners.begin(), lifeListeners.end(), listener), lifeListeners.end());
+    lifeListeners.erase(std::remove(lifeListeners.begin(), lifeListeners.end(), listener),
+                        lifeListeners.end());
 }
 
 void applyHardKeyframe(RigidBody& body, Vec3 targetPosition, Quat targetRotation, float invDeltaTime)

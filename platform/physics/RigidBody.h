@@ -3,8 +3,8 @@
 // fixed or keyframed keep the dynamic motion they had, so they can be made dynamic again.
 #pragma once
 
-#include "platform/physics/Collidable.h"
 #include "platform/physics/Collectors.h"
+#include "platform/physics/Collidable.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -120,9 +120,9 @@ public:
     std::int32_t qualityType() const { return quality; } // kept across motion changes
     void setQualityType(std::int32_t type);
 
-    float mass() const { return bodyMass; }          // the dynamic mass, whatever the motion
-    float inverseMass() const;                       // 0 for fixed and keyframed bodies
-    void setMass(float mass);                        // positive; others are ignored
+    float mass() const { return bodyMass; } // the dynamic mass, whatever the motion
+    float inverseMass() const;              // 0 for fixed and keyframed bodies
+    void setMass(float mass);               // positive; others are ignored
     float linearDamping() const { return dampingLinear; }
     float angularDamping() const { return dampingAngular; }
     void setLinearDamping(float damping);
@@ -154,8 +154,8 @@ private:
     friend struct Bridge;
     friend class World;
 
-    void applyMotion();   // the backend's flags and mass for the current motion
-    void applyQuality();  // continuous collision when asked and allowed
+    void applyMotion();  // the backend's flags and mass for the current motion
+    void applyQuality(); // continuous collision when asked and allowed
     void rebuildCenterOfMass();
 
     btRigidBody* body = nullptr;

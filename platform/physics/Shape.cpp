@@ -10,14 +10,23 @@ namespace phys {
 
 namespace {
 
-bool positive(float value) { return std::isfinite(value) && value > 0; }
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool positive(float value)
+{
+    return std::isfinite(value) && value > 0;
+}
+bool finite(Vec3 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 } // namespace
 
 Shape::Shape(ShapeKind kind, btConvexShape* shape) : shapeKind(kind), shape(shape) {}
 
-Shape::~Shape() { delete shape; }
+Shape::~Shape()
+{
+    delete shape;
+}
 
 Shape* Shape::createBox(Vec3 halfExtents, float convexRadius)
 {

@@ -8,8 +8,7 @@ namespace phys {
 
 namespace {
 
-template <typename T>
-bool removeFrom(std::vector<T*>& list, const T* item)
+template <typename T> bool removeFrom(std::vector<T*>& list, const T* item)
 {
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end())
@@ -19,8 +18,7 @@ bool removeFrom(std::vector<T*>& list, const T* item)
 }
 
 // Tells each distinct listener of the two bodies once.
-template <typename Call>
-void tellListeners(RigidBody& a, RigidBody& b, Call call)
+template <typename Call> void tellListeners(RigidBody& a, RigidBody& b, Call call)
 {
     const std::vector<CollisionListener*> first = a.collisionListeners();
     const std::vector<CollisionListener*> second = b.collisionListeners();
@@ -49,7 +47,8 @@ struct CollectRay : btBroadphaseRayCallback {
         m_lambda_max = direction.length();
         direction /= m_lambda_max;
         for (int i = 0; i < 3; ++i)
-            m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
+            m_rayDirectionInverse[i] =
+                direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[i];
         m_signs[0] = m_rayDirectionInverse[0] < 0;
         m_signs[1] = m_rayDirectionInverse[1] < 0;
         m_signs[2] = m_rayDirectionInverse[2] < 0;
@@ -74,7 +73,10 @@ void WorldInfo::setupSolverInfo(SolverType type)
     }
 }
 
-GroupFilter::GroupFilter() { std::fill(std::begin(layerTable), std::end(layerTable), 0xFFFFFFFFu); }
+GroupFilter::GroupFilter()
+{
+    std::fill(std::begin(layerTable), std::end(layerTable), 0xFFFFFFFFu);
+}
 
 bool GroupFilter::isCollisionEnabled(std::uint32_t infoA, std::uint32_t infoB) const
 {
@@ -98,7 +100,8 @@ void GroupFilter::disableCollisionsBetween(int layerA, int layerB)
     layerTable[layerB & 31] &= ~(1u << (layerA & 31));
 }
 
-std::uint32_t GroupFilter::calcFilterInfo(int layer, int systemGroup, int subSystemId, int subSystemDontCollideWith)
+std::uint32_t GroupFilter::calcFilterInfo(int layer, int systemGroup, int subSystemId,
+                                          int subSystemDontCollideWith)
 {
     return std::uint32_t(systemGroup) << 16 | std::uint32_t(subSystemDontCollideWith & 31) << 10 |
            std::uint32_t(subSystemId & 31) << 5 | std::uint32_t(layer & 31);
@@ -110,7 +113,8 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
     const Collidable* b = Bridge::collidable(proxy1->m_clientObject);
     if (!a || !b || a->type() == COLLIDABLE_PHANTOM || b->type() == COLLIDABLE_PHANTOM)
         return false;
-    if (!isDynamicMotionType(a->asRigidBody()->motionType()) && !isDynamicMotionType(b->asRigidBody()->motionType()))
+    if (!isDynamicMotionType(a->asRigidBody()->motionType()) &&
+        !isDynamicMotionType(b->asRigidBody()->motionType()))
         return false;
     return world.collides(*a, *b);
 }
@@ -123,7 +127,10 @@ WorldBackend::WorldBackend(const World& owner)
     world.setForceUpdateAllAabbs(false);
 }
 
-World* World::create(const WorldInfo& info) { return new World(info); }
+World* World::create(const WorldInfo& info)
+{
+    return new World(info);
+}
 
 World::World(const WorldInfo& info) : worldInfo(info), backend(std::make_unique<WorldBackend>(*this))
 {
@@ -280,7 +287,8 @@ void World::updateCollisionFilter(Collidable& collidable)
             phantom->forget(&collidable);
     if (RigidBody* body = collidable.asRigidBody()) {
         backend->world.removeRigidBody(body->body);
-        backend->world.addRigidBody(body->body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        backend->world.addRigidBody(body->body, btBroadphaseProxy::DefaultFilter,
+                                    btBroadphaseProxy::AllFilter);
         body->applyQuality();
     } else {
         Phantom& phantom = *collidable.asPhantom();
@@ -291,13 +299,19 @@ void World::updateCollisionFilter(Collidable& collidable)
 
 void World::integrateKeyframed(float dt)
 {
+    // Exactly by the velocities, however fast they turn: the drivers set them to reach a target.
     for (RigidBody* body : bodies) {
         if (body->motion != MOTION_KEYFRAMED)
             continue;
         btRigidBody* backendBody = body->body;
-        btTransform moved;
-        btTransformUtil::integrateTransform(backendBody->getWorldTransform(), backendBody->getLinearVelocity(),
-                                            backendBody->getAngularVelocity(), dt, moved);
+        btTransform moved = backendBody->getWorldTransform();
+        moved.setOrigin(moved.getOrigin() + backendBody->getLinearVelocity() * dt);
+        const btVector3 angular = backendBody->getAngularVelocity();
+        const btScalar angle = angular.length() * dt;
+        if (angle > 0) {
+            const btQuaternion turn(angular / angular.length(), angle);
+            moved.setRotation((turn * moved.getRotation()).normalized());
+        }
         backendBody->setWorldTransform(moved);
     }
 }
@@ -350,17 +364,23 @@ void World::reportContacts()
             point.m_userPersistentData = this; // reported
             ContactPointEvent event{a, b, {}};
             event.point.position = withW(fromBullet(point.m_positionWorldOnB), 0);
-            event.point.separatingNormal = withW(fromBullet(point.m_normalWorldOnB), float(point.getDistance()));
+            event.point.separatingNormal =
+                withW(fromBullet(point.m_normalWorldOnB), float(point.getDistance()));
             tellListeners(*a, *b, [&](CollisionListener& listener) {
                 listener.contactPointAdded(event);
                 listener.contactPointConfirmed(event);
             });
         }
-        const std::pair<const RigidBody*, const RigidBody*> key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        const std::pair<const RigidBody*, const RigidBody*> key =
+            a < b ? std::make_pair(a, b) : std::make_pair(b, a);
         touching[key] = {a, b, steps};
-        auto due = [&](const RigidBody& body) { return steps % (std::uint32_t(body.processDelay) + 1) == 0; };
-        if (due(*a) || due(*b))
-            tellListeners(*a, *b, [&](CollisionListener& listener) { listener.contactProcess(*a, *b); });
+        // Each body's listeners hear the contact process on that body's own rhythm.
+        const bool dueA = steps % (std::uint32_t(a->processDelay) + 1) == 0;
+        const bool dueB = steps % (std::uint32_t(b->processDelay) + 1) == 0;
+        tellListeners(*a, *b, [&](CollisionListener& listener) {
+            if ((dueA && a->hasCollisionListener(&listener)) || (dueB && b->hasCollisionListener(&listener)))
+                listener.contactProcess(*a, *b);
+        });
     }
     for (auto it = touching.begin(); it != touching.end();) {
         if (it->second.seenStep == steps) {
@@ -369,7 +389,8 @@ void World::reportContacts()
         }
         TrackedPair pair = it->second;
         it = touching.erase(it);
-        tellListeners(*pair.a, *pair.b, [&](CollisionListener& listener) { listener.contactPointRemoved(*pair.a, *pair.b); });
+        tellListeners(*pair.a, *pair.b,
+                      [&](CollisionListener& listener) { listener.contactPointRemoved(*pair.a, *pair.b); });
     }
 }
 
@@ -404,7 +425,8 @@ void World::getPenetrations(const Collidable& query, BodyPairCollector& collecto
         if (other == &query || !collides(query, *other))
             continue;
         ContactPoint contact;
-        if (convexClosestPoints(query.shape(), queryPlacement, other->shape(), toBullet(other->transform()), contact) &&
+        if (convexClosestPoints(query.shape(), queryPlacement, other->shape(), toBullet(other->transform()),
+                                contact) &&
             contact.separatingNormal.w < 0)
             collector.addPair(query, *other);
         if (collector.earlyOut())

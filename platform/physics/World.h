@@ -128,8 +128,8 @@ private:
     WorldInfo worldInfo;
     std::unique_ptr<WorldBackend> backend;
     Ref<GroupFilter> filter;
-    std::vector<RigidBody*> bodies;      // one reference each
-    std::vector<Phantom*> phantomList;   // one reference each
+    std::vector<RigidBody*> bodies;       // one reference each
+    std::vector<Phantom*> phantomList;    // one reference each
     std::vector<Constraint*> constraints; // one reference each
     std::map<std::pair<const RigidBody*, const RigidBody*>, TrackedPair> touching;
     std::uint32_t steps = 0;
