@@ -1,0 +1,91 @@
+#include "tools/resbuild/Manifest.h"
+
+#include "core/DataTable.h"
+#include "core/ResourceImage.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class LoadedImage {
+public:
+    LoadedImage() : image(new ResourceImage) {}
+    ~LoadedImage() { image->release(); }
+    const void* find(const char* name, ResourceTag tag) const
+    {
+        const ResourceDirectoryEntry* entry =
+            ResourceDirectory::find(resourceDirectory(image->area, image->header()), name);
+        return entry && entry->tag == tag ? entry->data.get() : nullptr;
+    }
+    std::unique_ptr<ResourceImage> image;
+};
+
+bool buildAndLoad(const std::string& manifest, LoadedImage& loaded, std::string& error)
+{
+    resbuild::ResourceFileWriter writer;
+    if (!resbuild::readManifest(manifest, writer, error))
+        return false;
+    const std::vector<u8> file = writer.build();
+    ResourceTypeRegistry registry;
+    registerStandardResourceTypes(registry);
+    loadResourceImage(*loaded.image, file.data(), file.size(), manifest.c_str(), registry, true);
+    return true;
+}
+
+TEST(ResbuildManifest, BuildsTablesAndFilesTheLoaderReads)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("notes.txt"), "castle notes");
+    writeWholeFile(dir.file("data.lua"), R"(
+        return {
+            { name = "tables/Moves", type = "tabl", columns = { "name", "speed", "anim" },
+              rows = { { "walk", 1.5, "step" }, { "run", nil, "dash" } } },
+            { name = "docs/notes", type = "raw", file = "notes.txt" },
+            { name = "docs/hello", type = "raw ", text = "hi" },
+            { name = "gone", type = "surf", missing = true },
+        })");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("data.lua"), loaded, error)) << error;
+
+    const auto* table = static_cast<const DataTable*>(loaded.find("tables/moves", makeResourceTag("tabl")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getNumber(table->findRow("walk"), table->findColumn("speed"), 0.0f), 1.5f);
+    EXPECT_TRUE(table->isEmpty(1, 1));
+    EXPECT_STREQ(table->getString(1, 2), "dash");
+
+    const auto* notes = static_cast<const char*>(loaded.find("docs/notes", makeResourceTag("raw ")));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(std::string(notes, 12), "castle notes");
+    EXPECT_EQ(std::string(static_cast<const char*>(loaded.find("docs/hello", makeResourceTag("raw "))), 2),
+              "hi");
+    EXPECT_EQ(loaded.find("gone", makeResourceTag("surf")), nullptr);
+}
+
+TEST(ResbuildManifest, ReportsWhatIsWrongWithAnEntry)
+{
+    TempDir dir;
+    const struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"return { { name = 'a', type = 'raw ', file = 'absent.bin' } }", "cannot read"},
+        {"return { { type = 'raw ', text = 'x' } }", "needs a `name` and a `type`"},
+        {"return { { name = 'a', type = 'tabl' } }", "needs a `columns` list"},
+        {"return 5", "must return a table of entries"},
+        {"return { 'x' }", "entry 1 is not a table"},
+        {"return { { name = 'a', type = 'raw ', text = io.open('x') } }", "io"},
+    };
+    for (const auto& c : cases) {
+        writeWholeFile(dir.file("bad.lua"), c.source);
+        resbuild::ResourceFileWriter writer;
+        std::string error;
+        EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error)) << c.source;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// Builds a ".res" file from a manifest: a Lua file that returns a list of entries, each a table
+// with the resource's `name` and `type` (four characters; shorter codes are padded with blanks)
+// and the fields its type's writer reads:
+//   { name = "tables/moves", type = "tabl", columns = { "name", "speed" }, rows = { { "walk", 1.5 } } }
+//   { name = "docs/notes", type = "raw ", file = "notes.txt" }   -- any type: bytes of a file
+//   { name = "docs/hello", type = "raw ", text = "hello" }        -- or of a string
+//   { name = "gone", type = "surf", missing = true }               -- a name without data
+// File names are relative to the manifest's folder. The manifest runs with the base, string,
+// table and math libraries only.
+#pragma once
+
+#include "tools/resbuild/ResourceFileWriter.h"
+
+#include <string>
+
+struct lua_State;
+
+namespace resbuild {
+
+// Reads the entry table at stack index `entry` into out; false with a message when it cannot.
+using EntryWriter = bool (*)(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                             std::string& error);
+
+// The writer for entries of one type; types without one take their bytes from `file` or `text`.
+void registerEntryWriter(ResourceTag tag, EntryWriter writer);
+
+// Adds every entry of the manifest to writer; false with a message naming the manifest when it
+// cannot.
+bool readManifest(const std::string& path, ResourceFileWriter& writer, std::string& error);
+
+} // namespace resbuild
