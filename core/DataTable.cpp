@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/NameTable.h"
+#include "core/ResourceFile.h"
 
 #include <cstring>
 
@@ -16,6 +17,21 @@ const char* cellText(const DataTableCell* cell)
 {
     return reinterpret_cast<const RelPtr<const char>*>(cell)->get();
 }
+
+// Tables are read in place with no further checks, so each one is checked as its file loads.
+class DataTableLoadHook : public ResourceLoadHook {
+public:
+    DataTableLoadHook() : ResourceLoadHook(kDataTableTag) {}
+    void onLoad(void* data, u32 size) override
+    {
+        if (const char* reason = checkDataTable(data, size)) {
+            const char* file = resourceFileBeingLoaded();
+            failResourceLoad(file ? file : "", "data table: %s", reason);
+        }
+    }
+};
+
+DataTableLoadHook dataTableLoadHook;
 
 } // namespace
 

@@ -165,7 +165,10 @@ void reset()
     slotsInitialised = true;
 }
 
-void setShortFileNames(bool on) { shortFileNames = on; }
+void setShortFileNames(bool on)
+{
+    shortFileNames = on;
+}
 
 void open(const char* path, BoundCallback* callback)
 {
@@ -234,5 +237,11 @@ void getSize(int index, BoundCallback* callback)
 
 } // namespace disk
 
-void* BoundCallback::operator new(std::size_t size) { return memAllocZeroed(u32(size)); }
-void BoundCallback::operator delete(void* block) { memFree(block); }
+void* BoundCallback::operator new(std::size_t size)
+{
+    return memAllocZeroed(u32(size));
+}
+void BoundCallback::operator delete(void* block)
+{
+    memFree(block);
+}

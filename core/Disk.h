@@ -22,8 +22,7 @@ public:
     static void operator delete(void* block);
 };
 
-template <typename T>
-class MemberCallback : public BoundCallback {
+template <typename T> class MemberCallback : public BoundCallback {
 public:
     using Member = void (T::*)(s32);
 
@@ -38,8 +37,7 @@ public:
     Member member;
 };
 
-template <typename T>
-BoundCallback* bindCallback(T* target, void (T::*member)(s32))
+template <typename T> BoundCallback* bindCallback(T* target, void (T::*member)(s32))
 {
     return new MemberCallback<T>(target, member);
 }
