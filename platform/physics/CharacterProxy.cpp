@@ -378,7 +378,7 @@ void CharacterProxy::pushBodies(const Plane* planes, int count, Vec3 wanted, Vec
             continue;
         const float strength = settings.characterStrength * dt;
         ObjectInteraction interaction{body, planes[i].point,
-                                      planes[i].normal * -std::min(body->mass() * pressed, strength)};
+                                      planes[i].normal * -std::min(body->dynamicMass() * pressed, strength)};
         for (ProxyListener* listener : told)
             listener->objectInteraction(*this, interaction);
         body->applyPointImpulse(interaction.impulse, interaction.position);
@@ -458,7 +458,6 @@ void CharacterProxy::integrate(const StepInfo& step, Vec4 worldGravity, AllPoint
             break;
     }
 
-    velocity = withW(solved, 0);
     phantom->setPosition(position);
     previousManifold = manifold;
     refreshManifold(reach);

@@ -87,7 +87,7 @@ public:
     Phantom* shapePhantom() const { return phantom; }
     Vec4 position() const;
     void setPosition(Vec4 position); // moves the phantom; the manifold is found again when used
-    Vec4 linearVelocity() const { return velocity; }
+    Vec4 linearVelocity() const { return velocity; } // as last set; integration leaves it
     void setLinearVelocity(Vec4 value) { velocity = value; }
     float dynamicFriction() const { return settings.dynamicFriction; }
     float staticFriction() const { return settings.staticFriction; }

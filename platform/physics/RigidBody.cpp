@@ -64,7 +64,7 @@ RigidBody::RigidBody(const RigidBodyInfo& info) : Collidable(COLLIDABLE_RIGID_BO
     body->setUserPointer(static_cast<Collidable*>(this));
     object = body;
     filterInfo = info.collisionFilterInfo;
-    bodyMass = info.mass > 0 ? info.mass : 1.0f;
+    bodyMass = info.mass > 0 ? info.mass : 0.0f;
     motion = MotionType(info.motionType);
     dynamicMotion = isDynamicMotionType(motion) ? motion : MOTION_INVALID;
     quality = info.qualityType;
@@ -139,6 +139,8 @@ void RigidBody::setTransform(const Transform& placement)
 
 void RigidBody::setCenterOfMassLocal(Vec3 center)
 {
+    if (center == massCenter)
+        return;
     const Transform placement = transform();
     massCenter = center;
     rebuildCenterOfMass();
@@ -242,7 +244,8 @@ void RigidBody::applyMotion()
     int flags = body->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (isDynamicMotionType(motion)) {
-        body->setMassProps(bodyMass, toBullet(collisionShape->inertia(bodyMass)));
+        const float moving = dynamicMass();
+        body->setMassProps(moving, toBullet(collisionShape->inertia(moving)));
         body->setCollisionFlags(flags);
         if (body->getActivationState() == DISABLE_DEACTIVATION)
             body->forceActivationState(ACTIVE_TAG);

@@ -120,9 +120,10 @@ public:
     std::int32_t qualityType() const { return quality; } // kept across motion changes
     void setQualityType(std::int32_t type);
 
-    float mass() const { return bodyMass; } // the dynamic mass, whatever the motion
-    float inverseMass() const;              // 0 for fixed and keyframed bodies
-    void setMass(float mass);               // positive; others are ignored
+    float mass() const { return bodyMass; } // as given, whatever the motion; 0: none given
+    float dynamicMass() const { return bodyMass > 0 ? bodyMass : 1.0f; } // what it weighs while dynamic
+    float inverseMass() const;                                           // 0 for fixed and keyframed bodies
+    void setMass(float mass);                                            // positive; others are ignored
     float linearDamping() const { return dampingLinear; }
     float angularDamping() const { return dampingAngular; }
     void setLinearDamping(float damping);
@@ -163,7 +164,7 @@ private:
     MotionType motion = MOTION_DYNAMIC;
     MotionType dynamicMotion = MOTION_INVALID;
     std::int32_t quality = QUALITY_DEFAULT;
-    float bodyMass = 1.0f;
+    float bodyMass = 0.0f;
     float dampingLinear = 0.0f;
     float dampingAngular = 0.0f;
     float maxLinear = 200.0f;
