@@ -332,12 +332,22 @@ void RigidBody::addCollisionListener(CollisionListener* listener)
 {
     if (listener && !hasCollisionListener(listener))
         contactListeners.push_back(listener);
+    updateContactReports();
 }
 
 void RigidBody::removeCollisionListener(CollisionListener* listener)
 {
     contactListeners.erase(std::remove(contactListeners.begin(), contactListeners.end(), listener),
                            contactListeners.end());
+    updateContactReports();
+}
+
+void RigidBody::updateContactReports()
+{
+    // The backend reports the contact points of flagged bodies as it finds them.
+    const int flag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    body->setCollisionFlags(contactListeners.empty() ? body->getCollisionFlags() & ~flag
+                                                     : body->getCollisionFlags() | flag);
 }
 
 bool RigidBody::hasCollisionListener(const CollisionListener* listener) const

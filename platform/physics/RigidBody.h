@@ -61,10 +61,11 @@ struct ContactPointEvent {
     ContactPoint point; // separatingNormal points from B towards A
 };
 
-// Told of the contacts of the bodies it is attached to, after each world step. Contacts are kept
-// per pair of bodies: every new contact point is added and confirmed, the pair is processed every
-// (delay + 1)th step while it touches (RigidBody::setProcessContactCallbackDelay), and removed
-// once when the two stop touching.
+// Told of the contacts of the bodies it is attached to. Every new contact point is added and
+// confirmed as the step finds it, before the solver, so the bodies still move as they met; after
+// the step each touching pair is processed every (delay + 1)th step
+// (RigidBody::setProcessContactCallbackDelay), and removed once when the two stop touching.
+// Listeners must not add bodies to or remove them from the world while they are told.
 class CollisionListener {
 public:
     virtual ~CollisionListener() = default;
@@ -155,7 +156,8 @@ private:
     friend struct Bridge;
     friend class World;
 
-    void applyMotion();  // the backend's flags and mass for the current motion
+    void applyMotion(); // the backend's flags and mass for the current motion
+    void updateContactReports();
     void applyQuality(); // continuous collision when asked and allowed
     void rebuildCenterOfMass();
 

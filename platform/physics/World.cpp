@@ -3,6 +3,7 @@
 #include "platform/physics/Bridge.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace phys {
 
@@ -61,6 +62,31 @@ struct CollectRay : btBroadphaseRayCallback {
     }
     BroadPhaseCastCollector& collector;
 };
+
+// The backend calls this from its narrow phase, before the solver, for every contact point of a
+// body that has collision listeners: a point not seen before is reported at once, while the
+// bodies still move as they met.
+bool contactPointFound(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                       const btCollisionObjectWrapper* second, int, int)
+{
+    if (point.m_userPersistentData)
+        return false;
+    Collidable* a = Bridge::collidable(first->getCollisionObject());
+    Collidable* b = Bridge::collidable(second->getCollisionObject());
+    RigidBody* bodyA = a ? a->asRigidBody() : nullptr;
+    RigidBody* bodyB = b ? b->asRigidBody() : nullptr;
+    if (!bodyA || !bodyB)
+        return false;
+    point.m_userPersistentData = bodyA; // seen
+    ContactPointEvent event{bodyA, bodyB, {}};
+    event.point.position = withW(fromBullet(point.m_positionWorldOnB), 0);
+    event.point.separatingNormal = withW(fromBullet(point.m_normalWorldOnB), float(point.getDistance()));
+    tellListeners(*bodyA, *bodyB, [&](CollisionListener& listener) {
+        listener.contactPointAdded(event);
+        listener.contactPointConfirmed(event);
+    });
+    return false;
+}
 
 } // namespace
 
@@ -140,6 +166,7 @@ World::World(const WorldInfo& info) : worldInfo(info), backend(std::make_unique<
     solver.m_damping = info.solverDamp;
     backend->world.setGravity(toBullet(info.gravity));
     gContactBreakingThreshold = info.collisionTolerance;
+    gContactAddedCallback = contactPointFound;
 }
 
 World::~World()
@@ -357,20 +384,6 @@ void World::reportContacts()
         RigidBody* b = second ? second->asRigidBody() : nullptr;
         if (!a || !b || (a->contactListeners.empty() && b->contactListeners.empty()))
             continue;
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.m_userPersistentData)
-                continue;
-            point.m_userPersistentData = this; // reported
-            ContactPointEvent event{a, b, {}};
-            event.point.position = withW(fromBullet(point.m_positionWorldOnB), 0);
-            event.point.separatingNormal =
-                withW(fromBullet(point.m_normalWorldOnB), float(point.getDistance()));
-            tellListeners(*a, *b, [&](CollisionListener& listener) {
-                listener.contactPointAdded(event);
-                listener.contactPointConfirmed(event);
-            });
-        }
         const std::pair<const RigidBody*, const RigidBody*> key =
             a < b ? std::make_pair(a, b) : std::make_pair(b, a);
         touching[key] = {a, b, steps};
