@@ -2,11 +2,14 @@
 #   make play   build a release tree and start the game on the bundled sample data
 #   make test   build a sanitized debug tree and run every test
 #   make bench  build a release tree with the benchmarks and run them
+#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS (part of make test)
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench deps clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test bench fuzz deps clean
 
 deps:
 	@tools/install-deps
@@ -16,6 +19,10 @@ build/release/build.ninja: | deps
 
 build/debug/build.ninja: | deps
 	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBROLKHAVEN_SANITIZE=ON $(CMAKE_FLAGS)
+
+build/fuzz/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBROLKHAVEN_SANITIZE=ON -DBROLKHAVEN_TESTS=OFF -DBROLKHAVEN_FUZZ=ON $(CMAKE_FLAGS)
 
 build/bench/build.ninja: | deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROLKHAVEN_TESTS=OFF \
@@ -28,6 +35,12 @@ play: deps build/release/build.ninja
 test: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz JOBS=$(JOBS)
+
+# The loader's fuzz target, for FUZZ_SECONDS on seeds written with resbuild.
+fuzz: deps build/fuzz/build.ninja
+	cmake --build build/fuzz -j $(JOBS) --target ResourceFile_fuzz ResourceFile_seeds
+	tools/fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
