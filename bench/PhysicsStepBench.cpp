@@ -6,13 +6,14 @@
 #include "platform/physics/CharacterProxy.h"
 #include "platform/physics/World.h"
 
+#include "bench/CounterReporter.h"
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,20 +234,6 @@ void bulletStep(benchmark::State& state)
     stepScene<BulletScene>(state);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto counter = run.counters.find("per_step");
-            if (!run.error_occurred && counter != run.counters.end())
-                perStep[run.benchmark_name()] = counter->second.value;
-        }
-    }
-    std::map<std::string, double> perStep;
-};
-
 } // namespace
 
 BENCHMARK(layerStep)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -257,14 +244,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    CounterReporter reporter("per_step");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto layer = reporter.perStep.find("layerStep/iterations:3");
-    const auto floor = reporter.perStep.find("bulletStep/iterations:3");
-    if (layer != reporter.perStep.end() && floor != reporter.perStep.end() && floor->second > 0)
+    const double layer = reporter.value("layerStep/iterations:3");
+    const double floor = reporter.value("bulletStep/iterations:3");
+    if (layer > 0 && floor > 0)
         std::printf("physics step, %d bodies and %d characters: %.3f ms through the layer, floor %.3f ms, "
                     "ratio to floor %.2f\n",
-                    kBodies, kCharacters, layer->second * 1e3, floor->second * 1e3,
-                    layer->second / floor->second);
+                    kBodies, kCharacters, layer * 1e3, floor * 1e3, layer / floor);
     return 0;
 }

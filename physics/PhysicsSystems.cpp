@@ -91,7 +91,8 @@ phys::PhysicsSystem* PhysicsWorld::getPhysicsSystem(PhysicsPackfileResource* res
 {
     if (!resource || resource->offset == 1)
         return nullptr;
-    u8* packfile = reinterpret_cast<u8*>(&resource->offset) + resource->offset;
+    // The packfile lies beyond the record, in the resource's own data: reached by address.
+    u8* packfile = reinterpret_cast<u8*>(std::uintptr_t(&resource->offset) + std::intptr_t(resource->offset));
     if (resource->size < sizeof(phys::PackfileHeader))
         fatalError("PhysicsWorld::getPhysicsSystem - physics packfile of %u bytes is too small",
                    resource->size);

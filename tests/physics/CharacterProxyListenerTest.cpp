@@ -17,9 +17,9 @@ struct Toucher : RecordingProxyListener {
 };
 
 // A floor and a wall whose face is at x = 1, with a character walking into it.
-PackfileSpec roomSpec()
+resbuild::PhysicsPackfile roomSpec()
 {
-    PackfileSpec spec = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
     spec.systems.clear();
     spec.addBody("wall", spec.addBox(0.5f, 10, 2), phys::MOTION_FIXED, 1.5f, 0, 2, 0);
     spec.addSystemOfAll("room");

@@ -8,9 +8,9 @@ namespace {
 // Three crates in a row at x = 0, 2 and 4 on the floor.
 struct Crates {
     Crates() : level(spec()) {}
-    static PackfileSpec spec()
+    static resbuild::PhysicsPackfile spec()
     {
-        PackfileSpec s = PhysicsLevel::floorSpec();
+        resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
         s.systems.clear();
         const std::uint32_t box = s.addBox(0.5f, 0.5f, 0.5f);
         for (int i = 0; i < 3; ++i)

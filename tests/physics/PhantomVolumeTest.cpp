@@ -139,10 +139,10 @@ TEST(PhantomVolume, EnemiesAndBodiesNeverOccupyIt)
     scene.walk(4, 75);
     EXPECT_EQ(scene.trigger.occupiedCalls, 0);
 
-    PackfileSpec crate;
+    resbuild::PhysicsPackfile crate;
     crate.addBody("crate", crate.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_DYNAMIC, 5, 0, 1, 1);
     crate.addSystemOfAll("crate");
-    std::vector<unsigned char> bytes = writePackfileResource(crate);
+    std::vector<unsigned char> bytes = resbuild::writePhysicsResource(crate).bytes();
     auto* record = reinterpret_cast<PhysicsPackfileResource*>(bytes.data());
     PhysicsSystemEntry* entry = scene.level.world->addSystem(scene.level.world->getPhysicsSystem(record), 3,
                                                              record, nullptr, false, false, false);

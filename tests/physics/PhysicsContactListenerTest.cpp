@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,7 @@ const char* const kMaterialSounds = R"(materialSounds = {
     [0] = { [3] = { soundHit = "thud" }, [0] = { soundDrag = "hum" } },
 })";
 
-phys::RigidBody* makeBody(phys::MotionType motion, u64 soundMaterial, f32 mass = 50)
+phys::RigidBody* makeBody(phys::MotionType motion, f32 mass = 50)
 {
     phys::RigidBodyInfo info;
     info.shape = phys::Shape::createBox({0.5f, 0.5f, 0.5f});
@@ -78,16 +79,21 @@ phys::RigidBody* makeBody(phys::MotionType motion, u64 soundMaterial, f32 mass =
     info.mass = mass;
     phys::RigidBody* body = phys::RigidBody::create(info);
     info.shape->removeReference();
-    if (soundMaterial)
-        body->addProperty(PROPERTY_SOUND_MATERIAL, soundMaterial);
     return body;
 }
 
 struct Bodies {
     Bodies(u64 movingMaterial, u64 partnerMaterial, phys::MotionType partnerMotion = phys::MOTION_DYNAMIC)
-        : moving(makeBody(phys::MOTION_DYNAMIC, movingMaterial)),
-          partner(makeBody(partnerMotion, partnerMaterial))
-    {}
+        : moving(makeBody(phys::MOTION_DYNAMIC)), partner(makeBody(partnerMotion))
+    {
+        // Of two dynamic bodies the listener takes the one at the lower address first: that one moves.
+        if (partnerMotion == phys::MOTION_DYNAMIC && partner < moving)
+            std::swap(moving, partner);
+        if (movingMaterial)
+            moving->addProperty(PROPERTY_SOUND_MATERIAL, movingMaterial);
+        if (partnerMaterial)
+            partner->addProperty(PROPERTY_SOUND_MATERIAL, partnerMaterial);
+    }
     ~Bodies()
     {
         listener.clear();
@@ -275,7 +281,7 @@ TEST(PhysicsContactListener, ACrateDroppedOnTheFloorSoundsThroughTheWorld)
 {
     ScriptTables tables(R"(materialSounds = { [1] = { [2] = { soundHit = "clang" } } })");
     FakeVoices voices;
-    PackfileSpec spec = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
     spec.systems.clear();
     spec.addProperty(0, PROPERTY_SOUND_MATERIAL, 2);
     const std::uint32_t crate =

@@ -25,9 +25,9 @@ void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speedX, f32 speedY, int 
     }
 }
 
-PackfileSpec floorWith(void (*add)(PackfileSpec&))
+resbuild::PhysicsPackfile floorWith(void (*add)(resbuild::PhysicsPackfile&))
 {
-    PackfileSpec spec = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
     spec.systems.clear();
     add(spec);
     spec.addSystemOfAll("level");
@@ -106,8 +106,9 @@ TEST(PhysicsFrame, WalksAtTheRequestedSpeedAndStopsWhenTheRequestsDo)
 
 TEST(PhysicsFrame, StopsAtAWall)
 {
-    PhysicsLevel level(floorWith(
-        [](PackfileSpec& s) { s.addBody("wall", s.addBox(0.5f, 10, 2), MOTION_FIXED, 3.5f, 0, 2, 0); }));
+    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
+        s.addBody("wall", s.addBox(0.5f, 10, 2), MOTION_FIXED, 3.5f, 0, 2, 0);
+    }));
     TestWalker walker({0, 0, kStanding});
     walk(level, walker.frame, 4, 0, 120);
     EXPECT_NEAR(walker.frame.position.x, 3.0f - 0.5f, 0.03f); // the radius from the wall's face
@@ -115,7 +116,7 @@ TEST(PhysicsFrame, StopsAtAWall)
 
 TEST(PhysicsFrame, WalksUpASlope)
 {
-    PhysicsLevel level(floorWith([](PackfileSpec& s) {
+    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
         const f32 angle = 20.0f * kPi / 180.0f;
         const std::uint32_t ramp = s.addBody("ramp", s.addBox(10, 5, 0.5f), MOTION_FIXED,
                                              4 + 0.5f * std::sin(angle), 0, -0.5f * std::cos(angle), 0);
@@ -131,8 +132,9 @@ TEST(PhysicsFrame, WalksUpASlope)
 
 TEST(PhysicsFrame, RidesAMovingPlatformWithoutInput)
 {
-    PhysicsLevel level(floorWith(
-        [](PackfileSpec& s) { s.addBody("platform", s.addBox(3, 3, 0.25f), MOTION_KEYFRAMED, 0, 0, 2, 0); }));
+    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
+        s.addBody("platform", s.addBox(3, 3, 0.25f), MOTION_KEYFRAMED, 0, 0, 2, 0);
+    }));
     level.system->rigidBodies()[1]->setLinearVelocity({2, 0, 0});
     TestWalker walker({0, 0, 2.25f + kStanding});
     level.tick(10);

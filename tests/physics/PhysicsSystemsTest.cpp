@@ -13,9 +13,9 @@ using phys::MOTION_FIXED;
 using phys::MOTION_KEYFRAMED;
 
 // A crate with a sound material, a lever joined to it, and a fast ball.
-PackfileSpec propSpec()
+resbuild::PhysicsPackfile propSpec()
 {
-    PackfileSpec spec;
+    resbuild::PhysicsPackfile spec;
     const std::uint32_t box = spec.addBox(0.5f, 0.5f, 0.5f);
     const std::uint32_t crate = spec.addBody("prop|crate", box, MOTION_DYNAMIC, 1, 2, 3, 4);
     spec.addProperty(crate, PROPERTY_SOUND_MATERIAL, 3);
@@ -26,7 +26,9 @@ PackfileSpec propSpec()
 }
 
 struct Packfile {
-    explicit Packfile(const PackfileSpec& spec) : bytes(writePackfileResource(spec)) {}
+    explicit Packfile(const resbuild::PhysicsPackfile& spec)
+        : bytes(resbuild::writePhysicsResource(spec).bytes())
+    {}
     PhysicsPackfileResource* record() { return reinterpret_cast<PhysicsPackfileResource*>(bytes.data()); }
     u32 userTag() const
     {
@@ -69,7 +71,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
     EXPECT_EQ(world->getPhysicsSystem(nullptr), nullptr);
     PhysicsPackfileResource none{0, 1};
     EXPECT_EQ(world->getPhysicsSystem(&none), nullptr);
-    PackfileSpec empty = propSpec();
+    resbuild::PhysicsPackfile empty = propSpec();
     empty.systems.clear();
     Packfile noSystem(empty);
     EXPECT_EQ(world->getPhysicsSystem(noSystem.record()), nullptr);
@@ -77,7 +79,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
 
 TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 {
-    PackfileSpec spec = propSpec();
+    resbuild::PhysicsPackfile spec = propSpec();
     spec.bodies[0].shape = 40;
     Packfile packfile(spec);
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);

@@ -5,7 +5,7 @@
 #include "physics/PhysicsCharacter.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
-#include "tests/support/PhysicsPackfileWriter.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <map>
 #include <memory>
@@ -65,19 +65,19 @@ public:
 // A world whose defining system is a floor (and whatever else the spec holds), registered under
 // the key 1 and added to the world.
 struct PhysicsLevel {
-    explicit PhysicsLevel(const PackfileSpec& spec) : world(new PhysicsWorld)
+    explicit PhysicsLevel(const resbuild::PhysicsPackfile& spec) : world(new PhysicsWorld)
     {
         setCurrentPhysicsWorld(world.get());
-        resource = writePackfileResource(spec);
+        resource = resbuild::writePhysicsResource(spec).bytes();
         system = world->getPhysicsSystem(record());
         entry = world->addSystem(system, 1, record(), nullptr, false, true, false);
         world->addToWorld(*entry);
     }
     ~PhysicsLevel() { setCurrentPhysicsWorld(nullptr); }
 
-    static PackfileSpec floorSpec()
+    static resbuild::PhysicsPackfile floorSpec()
     {
-        PackfileSpec spec;
+        resbuild::PhysicsPackfile spec;
         spec.addBody("floor", spec.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
         spec.addSystemOfAll("level");
         return spec;

@@ -11,9 +11,9 @@ namespace {
 
 // A floor and, high above it, a ball that falls freely: each step changes its speed by exactly
 // 9.8 times the step the world took, which tells the step sizes apart.
-PackfileSpec fallingBallSpec()
+resbuild::PhysicsPackfile fallingBallSpec()
 {
-    PackfileSpec spec = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
     spec.systems.clear();
     spec.addBody("ball", spec.addSphere(0.5f), phys::MOTION_DYNAMIC, 0, 0, 500, 1);
     spec.addSystemOfAll("level");
@@ -130,8 +130,8 @@ TEST(PhysicsWorld, SecondDefiningSystemLeavesNoEntryInTheDroppedWorld)
     PhysicsLevel level(PhysicsLevel::floorSpec());
     phys::World* first = level.world->kitWorld();
     first->addReference(); // keep it to look at
-    PackfileSpec other = PhysicsLevel::floorSpec();
-    std::vector<unsigned char> bytes = writePackfileResource(other);
+    resbuild::PhysicsPackfile other = PhysicsLevel::floorSpec();
+    std::vector<unsigned char> bytes = resbuild::writePhysicsResource(other).bytes();
     auto* record = reinterpret_cast<PhysicsPackfileResource*>(bytes.data());
     level.world->addSystem(level.world->getPhysicsSystem(record), 2, record, nullptr, false, true, false);
     EXPECT_NE(level.world->kitWorld(), first);

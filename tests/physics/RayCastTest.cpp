@@ -34,9 +34,9 @@ struct RayScene {
     }
     ~RayScene() { PhysicsWorld::setSceneObjectOwner(nullptr); }
 
-    static PackfileSpec spec()
+    static resbuild::PhysicsPackfile spec()
     {
-        PackfileSpec s = PhysicsLevel::floorSpec();
+        resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
         s.systems.clear();
         s.addBody("crate", s.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_FIXED, 5, 0, 0.5f, 0);
         s.addSystemOfAll("level");

@@ -1,6 +1,6 @@
 #include "platform/physics/Packfile.h"
 
-#include "tests/support/PhysicsPackfileWriter.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ using namespace phys;
 namespace {
 
 // A crate on a floor joined to a lever, one phantom, and a sound material on the crate.
-PackfileSpec crateSpec()
+resbuild::PhysicsPackfile crateSpec()
 {
-    PackfileSpec spec;
+    resbuild::PhysicsPackfile spec;
     const std::uint32_t floor = spec.addBox(5, 5, 0.5f);
     const std::uint32_t ball = spec.addSphere(0.25f);
     spec.addBody("floor", floor, MOTION_FIXED, 0, 0, -0.5f, 0);
@@ -34,7 +34,7 @@ PackfileSpec crateSpec()
 
 TEST(PhysicsPackfile, LoadsTheFirstSystemWithEverythingInIt)
 {
-    const std::vector<unsigned char> bytes = writePackfile(crateSpec());
+    const std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateSpec());
     PackfileLoad load = loadPackfile(bytes.data(), bytes.size());
     ASSERT_EQ(load.status, PACKFILE_LOADED) << load.problem;
     PhysicsSystem& system = *load.system;
@@ -57,14 +57,14 @@ TEST(PhysicsPackfile, LoadsTheFirstSystemWithEverythingInIt)
 
 TEST(PhysicsPackfile, MissingContentsAndEmptySystemTablesAreNoSystem)
 {
-    std::vector<unsigned char> bytes = writePackfile(crateSpec());
+    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateSpec());
     const std::int32_t none = kNoTable;
     std::memcpy(bytes.data() + offsetof(PackfileHeader, bodiesOffset), &none, 4);
     EXPECT_EQ(loadPackfile(bytes.data(), bytes.size()).status, PACKFILE_NO_CONTENTS);
 
-    PackfileSpec empty = crateSpec();
+    resbuild::PhysicsPackfile empty = crateSpec();
     empty.systems.clear();
-    const std::vector<unsigned char> noSystem = writePackfile(empty);
+    const std::vector<unsigned char> noSystem = resbuild::writePhysicsPackfile(empty);
     const PackfileLoad load = loadPackfile(noSystem.data(), noSystem.size());
     EXPECT_EQ(load.status, PACKFILE_NO_SYSTEM);
     EXPECT_EQ(load.system, nullptr);
@@ -72,7 +72,7 @@ TEST(PhysicsPackfile, MissingContentsAndEmptySystemTablesAreNoSystem)
 
 struct BadCase {
     const char* name;
-    std::function<void(PackfileSpec&)> editSpec;                // before writing, or null
+    std::function<void(resbuild::PhysicsPackfile&)> editSpec;   // before writing, or null
     std::function<void(std::vector<unsigned char>&)> editBytes; // after writing, or null
 };
 
@@ -103,30 +103,36 @@ const BadCase kBadCases[] = {
     {"record size differs", nullptr,
      [](auto& b) { poke<std::uint32_t>(b, std::size_t(headerWord(b, 0x20)) + 4, 100); }},
     {"strings past the end", nullptr, [](auto& b) { poke<std::uint32_t>(b, 0x14, 0x7FFFFFFF); }},
-    {"shape index out of range", [](PackfileSpec& s) { s.bodies[1].shape = 9; }, nullptr},
-    {"name outside the strings", [](PackfileSpec& s) { s.bodies[0].name = 5000; }, nullptr},
+    {"shape index out of range", [](resbuild::PhysicsPackfile& s) { s.bodies[1].shape = 9; }, nullptr},
+    {"name outside the strings", [](resbuild::PhysicsPackfile& s) { s.bodies[0].name = 5000; }, nullptr},
     {"unterminated name",
-     [](PackfileSpec& s) {
+     [](resbuild::PhysicsPackfile& s) {
          s.strings.pop_back();
          s.strings.append("xyz"); // the last name now runs to the end of the area
      },
      nullptr},
-    {"non-finite position", [](PackfileSpec& s) { s.bodies[1].position[2] = NAN; }, nullptr},
-    {"infinite damping", [](PackfileSpec& s) { s.bodies[1].linearDamping = INFINITY; }, nullptr},
-    {"zero rotation", [](PackfileSpec& s) { s.bodies[1].rotation[3] = 0; }, nullptr},
-    {"unknown motion type", [](PackfileSpec& s) { s.bodies[1].motionType = 3; }, nullptr},
-    {"zero-sized shape", [](PackfileSpec& s) { s.shapes[1].radius = 0; }, nullptr},
-    {"unknown shape kind", [](PackfileSpec& s) { s.shapes[0].kind = 9; }, nullptr},
-    {"constraint body out of the system", [](PackfileSpec& s) { s.constraints[0].bodyB = 3; }, nullptr},
-    {"constraint joins a body to itself", [](PackfileSpec& s) { s.constraints[0].bodyB = 1; }, nullptr},
-    {"constraint of unknown kind", [](PackfileSpec& s) { s.constraints[0].kind = 7; }, nullptr},
-    {"properties outside their table", [](PackfileSpec& s) { s.bodies[1].propertyCount = 2; }, nullptr},
-    {"property range wraps", [](PackfileSpec& s) { s.bodies[1].firstProperty = 0xFFFFFFFFu; }, nullptr},
-    {"system bodies outside the table", [](PackfileSpec& s) { s.systems[0].bodyCount = 4; }, nullptr},
-    {"system range wraps", [](PackfileSpec& s) { s.systems[0].firstBody = 0xFFFFFFFEu; }, nullptr},
-    {"phantom shape out of range", [](PackfileSpec& s) { s.phantoms[0].shape = 2; }, nullptr},
+    {"non-finite position", [](resbuild::PhysicsPackfile& s) { s.bodies[1].position[2] = NAN; }, nullptr},
+    {"infinite damping", [](resbuild::PhysicsPackfile& s) { s.bodies[1].linearDamping = INFINITY; }, nullptr},
+    {"zero rotation", [](resbuild::PhysicsPackfile& s) { s.bodies[1].rotation[3] = 0; }, nullptr},
+    {"unknown motion type", [](resbuild::PhysicsPackfile& s) { s.bodies[1].motionType = 3; }, nullptr},
+    {"zero-sized shape", [](resbuild::PhysicsPackfile& s) { s.shapes[1].radius = 0; }, nullptr},
+    {"unknown shape kind", [](resbuild::PhysicsPackfile& s) { s.shapes[0].kind = 9; }, nullptr},
+    {"constraint body out of the system", [](resbuild::PhysicsPackfile& s) { s.constraints[0].bodyB = 3; },
+     nullptr},
+    {"constraint joins a body to itself", [](resbuild::PhysicsPackfile& s) { s.constraints[0].bodyB = 1; },
+     nullptr},
+    {"constraint of unknown kind", [](resbuild::PhysicsPackfile& s) { s.constraints[0].kind = 7; }, nullptr},
+    {"properties outside their table", [](resbuild::PhysicsPackfile& s) { s.bodies[1].propertyCount = 2; },
+     nullptr},
+    {"property range wraps", [](resbuild::PhysicsPackfile& s) { s.bodies[1].firstProperty = 0xFFFFFFFFu; },
+     nullptr},
+    {"system bodies outside the table", [](resbuild::PhysicsPackfile& s) { s.systems[0].bodyCount = 4; },
+     nullptr},
+    {"system range wraps", [](resbuild::PhysicsPackfile& s) { s.systems[0].firstBody = 0xFFFFFFFEu; },
+     nullptr},
+    {"phantom shape out of range", [](resbuild::PhysicsPackfile& s) { s.phantoms[0].shape = 2; }, nullptr},
     {"second system out of range",
-     [](PackfileSpec& s) {
+     [](resbuild::PhysicsPackfile& s) {
          s.systems.push_back(s.systems[0]);
          s.systems[1].firstPhantom = 1;
      },
@@ -137,10 +143,10 @@ class PhysicsPackfileBad : public testing::TestWithParam<BadCase> {};
 
 TEST_P(PhysicsPackfileBad, IsRefusedWithAReason)
 {
-    PackfileSpec spec = crateSpec();
+    resbuild::PhysicsPackfile spec = crateSpec();
     if (GetParam().editSpec)
         GetParam().editSpec(spec);
-    std::vector<unsigned char> bytes = writePackfile(spec);
+    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(spec);
     if (GetParam().editBytes)
         GetParam().editBytes(bytes);
     const PackfileLoad load = loadPackfile(bytes.data(), bytes.size());

@@ -1,6 +1,7 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <lua.hpp>
 
@@ -16,7 +17,8 @@ bool writeTableEntry(lua_State* L, int entry, const std::string&, ResourceData& 
 
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
-    static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry}};
+    static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
+                                                         {makeResourceTag("hkx "), writePhysicsEntry}};
     return writers;
 }
 

@@ -5,6 +5,7 @@
 //   { name = "docs/notes", type = "raw ", file = "notes.txt" }   -- any type: bytes of a file
 //   { name = "docs/hello", type = "raw ", text = "hello" }        -- or of a string
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
+//   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.
 #pragma once
