@@ -4,6 +4,7 @@
 #include "physics/PhysicsListenerTable.h"
 #include "physics/PhysicsSettings.h"
 #include "physics/PhysicsWorld.h"
+#include "script/LuaRef.h"
 
 #include <algorithm>
 
@@ -36,6 +37,26 @@ PhysicsCharacter* phantomOwner(const phys::Collidable& collidable)
 }
 
 } // namespace
+
+void readPhysicsFrameSettings(const LuaRef& table, PhysicsFrameSettings& s)
+{
+    s.mass = table.getFloat("mass", s.mass);
+    s.groundMarkerName.assign(table.getString("groundMarkerName", s.groundMarkerName.c_str()));
+    s.groundProbeLength = table.getFloat("groundProbeLength", s.groundProbeLength);
+    s.groundVelocityAbsorption = table.getFloat("groundVelocityAbsorption", s.groundVelocityAbsorption);
+    s.orientToGround = table.getBool("orientToGround", s.orientToGround);
+    s.maxPolyTraverseAngle = table.getFloat("maxPolyTraverseAngle", s.maxPolyTraverseAngle);
+    s.gravityCoefficient = table.getFloat("gravityCoefficient", s.gravityCoefficient);
+    s.staticFriction = table.getFloat("staticFrictionCoefficient", s.staticFriction);
+    s.dynamicFriction = table.getFloat("dynamicFrictionCoefficient", s.dynamicFriction);
+    s.slipperyCoefficient = table.getFloat("slipperyCoefficient", s.slipperyCoefficient);
+    s.maxGroundSpeed = table.getFloat("maxGroundSpeed", s.maxGroundSpeed);
+    s.maxSpeed = table.getFloat("maxSpeed", s.maxSpeed);
+    s.collisionElasticityCoefficient =
+        table.getFloat("collisionElasticityCoefficient", s.collisionElasticityCoefficient);
+    s.dampenFalling2dVelOnCollision =
+        table.getBool("dampenFalling2dVelOnCollision", s.dampenFalling2dVelOnCollision);
+}
 
 PhysicsFrame::PhysicsFrame() : PhysicsFrame(currentPhysicsWorld()) {}
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class Cell;
+class LuaRef;
 class PhysicsCharacter;
 class PhysicsWorld;
 
@@ -39,6 +40,10 @@ struct PhysicsFrameSettings {
     f32 collisionElasticityCoefficient = 0.0f;  // carried, not used
     bool dampenFalling2dVelOnCollision = false; // carried, not used
 };
+
+// Fills settings from a species' "physics" table (a table, not nil), each key defaulting to the
+// value already in the record.
+void readPhysicsFrameSettings(const LuaRef& table, PhysicsFrameSettings& settings);
 
 // A marker the frame keeps for its owner; nothing in the frame reads it.
 struct MarkerAttachment {

@@ -14,7 +14,6 @@ namespace {
 
 constexpr f32 kGravity = 9.8f;
 constexpr f32 kMovingSupport = 0.001f; // squared speed above which a support carries the character
-const f32 kCollideColour[4] = {0, 1, 0, 1};
 
 bool outside(const phys::Vec4& p, const phys::Aabb& box)
 {
@@ -121,7 +120,7 @@ void PhysicsFrame::stepProxy(f32 dt)
                      startPoints);
 
     const f64 elapsed = timingClockSeconds() - start;
-    addTimingSample(f32(elapsed), kCollideColour, "Collide character");
+    addTimingSample(f32(elapsed), kCollideCharacterSample);
     contactCount = startPoints.count();
     if (contactCount > maxContactCount)
         maxContactCount = contactCount;

@@ -14,7 +14,6 @@ constexpr u32 kStackAreaBlock = kStackAreaSize + 19; // room to align the start 
 constexpr f32 kGravity = 9.8f;
 constexpr f32 kCollisionTolerance = 0.1f;
 constexpr f32 kBoundsStart = 1e11f;
-const f32 kStepColour[4] = {0, 1, 1, 1};
 
 void* stackAreaBlock = nullptr; // kept for the process's life
 u8* stackArea = nullptr;
@@ -112,7 +111,7 @@ void PhysicsWorld::step()
         } else if (dt > 0 && dt >= dynamics.minimumDT) {
             stepKitWorld(dt);
         }
-        addTimingSample(f32(timingClockSeconds() - start), kStepColour, "Simulation step");
+        addTimingSample(f32(timingClockSeconds() - start), kSimulationStepSample);
         lastStep = dt;
     }
     scheduleAt(simulationScheduler.currentTick + 1);

@@ -13,8 +13,21 @@ struct TimingSample {
 
 constexpr int kMaxTimingSamples = 12;
 
+// The work the program measures, with the colour of its bar.
+struct TimingSampleKind {
+    const char* label;
+    f32 colour[4];
+};
+constexpr TimingSampleKind kSimulationStepSample = {"Simulation step", {0, 1, 1, 1}};
+constexpr TimingSampleKind kCollideCharacterSample = {"Collide character", {0, 1, 0, 1}};
+constexpr TimingSampleKind kNavmeshSample = {"Navmesh", {1, 0.5f, 0, 1}}; // the navigation mesh's queries
+
 // Appends a sample while fewer than 12 are held; later ones are dropped until the table is cleared.
 void addTimingSample(f32 seconds, const f32 colour[4], const char* label);
+inline void addTimingSample(f32 seconds, const TimingSampleKind& kind)
+{
+    addTimingSample(seconds, kind.colour, kind.label);
+}
 int timingSampleCount();
 const TimingSample& timingSample(int index);
 void clearTimingSamples(); // the render hook, after drawing

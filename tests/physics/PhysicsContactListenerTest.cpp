@@ -170,6 +170,9 @@ TEST(PhysicsContactListener, MateriallessBodiesUseRowZeroForImpactsOnlyWithAPart
         bodies.hit();
         ASSERT_EQ(voices.voices.size(), 1u);
         EXPECT_EQ(voices.last()->sound, "thud");
+        // Its ranges are the defaults, empty: the low ends, not a division by zero.
+        EXPECT_EQ(voices.last()->pitch, 0.0f);
+        EXPECT_EQ(voices.last()->volume, 0.0f);
     }
     {
         Bodies bodies(0, 0, phys::MOTION_FIXED);

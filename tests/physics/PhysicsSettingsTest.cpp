@@ -1,4 +1,6 @@
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsSettings.h"
+#include "script/LuaRef.h"
 #include "script/LuaVector.h"
 #include "tests/physics/ScriptTables.h"
 
@@ -81,6 +83,27 @@ TEST(PhysicsSettings, OptionsHaveTheirDefaults)
     EXPECT_EQ(ragdollClampOption()->limit, 2);
     ASSERT_NE(physicsTimersOption(), nullptr);
     EXPECT_EQ(physicsTimersOption()->value, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PhysicsFrameSettings, SpeciesTableFillsTheRecordKeepingWhatItLacks)
+{
+    ScriptTables tables(
+        R"(physics = { mass = 80, groundMarkerName = "m_feet", staticFrictionCoefficient = 0.3,
+                                        orientToGround = true, maxSpeed = "12" })");
+    PhysicsFrameSettings settings;
+    settings.gravityCoefficient = 2.0f;
+    readPhysicsFrameSettings(LuaRef::fromGlobalPath("physics"), settings);
+    EXPECT_EQ(settings.mass, 80.0f);
+    EXPECT_STREQ(settings.groundMarkerName.c_str(), "m_feet");
+    EXPECT_NEAR(settings.staticFriction, 0.3f, 1e-7f);
+    EXPECT_TRUE(settings.orientToGround);
+    EXPECT_EQ(settings.maxSpeed, 12.0f);
+    EXPECT_EQ(settings.gravityCoefficient, 2.0f);
+    EXPECT_EQ(settings.slipperyCoefficient, 0.25f);
 }
 
 } // namespace
