@@ -1,8 +1,53 @@
 #include "gameobject/behavior/DecisionTable.h"
 
+#include "core/DataTable.h"
 #include "core/Random.h"
+#include "core/ResourceManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kQueryColumn = 0;
+constexpr int kOrderColumn = 1;
+constexpr int kArgumentColumn = 2;
+constexpr int kFirstCandidateColumn = 3;
+
+// Toward zero, within the 32-bit range; NaN reads as 0.
+s32 truncateToInt(f32 value)
+{
+    if (!(std::fabs(value) < 2147483648.0f))
+        return std::isnan(value) ? 0 : (value < 0 ? INT32_MIN : INT32_MAX);
+    return s32(value);
+}
+
+// Candidate columns lie inside the table, so their names exist.
+const char* columnNameOf(const DataTable& data, int column)
+{
+    return data.columnNames.get()[column].get();
+}
+
+struct TableRow {
+    std::unique_ptr<QueryExprStub> expression; // null when the text does not parse
+    s32 orderKey;
+    s32 argument;
+};
+
+std::vector<TableRow> readRows(const DataTable& data)
+{
+    std::vector<TableRow> rows;
+    for (int row = 0; row < data.rowCount; ++row) {
+        const char* text = data.getString(row, kQueryColumn, "");
+        rows.push_back({std::unique_ptr<QueryExprStub>(QueryExprStub::parse(text, text + std::strlen(text))),
+                        truncateToInt(data.getNumber(row, kOrderColumn, 0.0f)),
+                        truncateToInt(data.getNumber(row, kArgumentColumn, 0.0f))});
+    }
+    return rows;
+}
+
+} // namespace
 
 DecisionEntry::DecisionEntry(GameObjectStub* object) : objectRef(object), sharedFlag(allocSharedFlag()) {}
 
@@ -114,6 +159,36 @@ DecisionCandidate* DecisionTable::choose(const GameObjectStub* object) const
     return nullptr; // rounding left r at or past the last weight
 }
 
+bool DecisionTable::build(const char* name)
+{
+    const auto* data = static_cast<const DataTable*>(ResourceManager::find(name, kDataTableTag));
+    if (!data)
+        return false;
+    build(*data);
+    return true;
+}
+
+void DecisionTable::build(const DataTable& data)
+{
+    const std::vector<TableRow> rows = readRows(data);
+    for (int column = kFirstCandidateColumn; column <= data.columnCount - 2; ++column) {
+        auto candidate =
+            std::make_unique<DecisionCandidate>(BehaviorNamesStub::idFromName(columnNameOf(data, column)));
+        for (int row = 0; row < data.rowCount; ++row) {
+            const f32 weight = data.getNumber(row, column, 0.0f);
+            const TableRow& rule = rows[std::size_t(row)];
+            if (!rule.expression)
+                continue;
+            if (weight > 0.0f)
+                candidate->addWeightedRule(*rule.expression, weight, rule.argument, rule.orderKey);
+            else if (weight < 0.0f)
+                candidate->addExclusionRule(*rule.expression, rule.argument, rule.orderKey);
+        }
+        candidate->sortRules();
+        candidates.push_back(std::move(candidate));
+    }
+}
+
 void DecisionTable::update()
 {
     std::erase_if(entries,
@@ -152,4 +227,61 @@ void DecisionTable::clear()
 {
     candidates.clear();
     entries.clear();
+}
+
+DecisionTableRegistry& DecisionTableRegistry::instance()
+{
+    static DecisionTableRegistry registry;
+    return registry;
+}
+
+s32 DecisionTableRegistry::idByName(const char* name) const
+{
+    auto found = ids.find(FixedString<kNameCapacity>(name).c_str());
+    return found == ids.end() ? -1 : found->second;
+}
+
+const char* DecisionTableRegistry::nameOf(s32 id) const
+{
+    auto found = names.find(id);
+    return found == names.end() ? nullptr : found->second.c_str();
+}
+
+DecisionTable* DecisionTableRegistry::find(s32 id) const
+{
+    auto found = tables.find(id);
+    return found == tables.end() ? nullptr : found->second.get();
+}
+
+s32 DecisionTableRegistry::load(const char* name)
+{
+    const FixedString<kNameCapacity> key(name);
+    if (const s32 known = idByName(key.c_str()); known >= 0)
+        return known;
+    const s32 id = nextId++;
+    ids[key.c_str()] = id;
+    names[id] = key.c_str();
+    auto table = std::make_unique<DecisionTable>();
+    table->build(key.c_str());
+    tables[id] = std::move(table);
+    return id;
+}
+
+void DecisionTableRegistry::updateAll()
+{
+    for (auto& [id, table] : tables)
+        table->update();
+}
+
+void DecisionTableRegistry::clear()
+{
+    tables.clear();
+    names.clear();
+    ids.clear();
+    nextId = 0;
+}
+
+s32 decisionTableIdByName(const char* name)
+{
+    return DecisionTableRegistry::instance().idByName(name);
 }

@@ -10,8 +10,12 @@
 #include "core/Types.h"
 #include "gameobject/GameObjectStub.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+struct DataTable;
 
 class DecisionCandidate;
 
@@ -67,12 +71,21 @@ public:
     std::vector<DecisionRule> exclusionRules;
 };
 
+// The 'tabl' layout: column 0 of a row is a query expression, column 1 the order key, column 2
+// the query argument (numbers; empty is 0); columns 3 to count - 2 are the candidates, named after
+// their behaviour; the last column is not read. A candidate's cell on a row is a weight: positive
+// makes a weighted rule, negative an exclusion rule, empty or 0 none.
 class DecisionTable {
 public:
     DecisionTable() = default;
     ~DecisionTable() { clear(); }
     DecisionTable(const DecisionTable&) = delete;
     DecisionTable& operator=(const DecisionTable&) = delete;
+
+    // Reads the 'tabl' resource of that name; false, adding nothing, when it is not loaded. A text
+    // where a number belongs is fatal. A row whose query does not parse makes no rules.
+    bool build(const char* name);
+    void build(const DataTable& data);
 
     // A candidate for the object drawn by weight among those not excluded; null when no weight is
     // above 0.
@@ -87,3 +100,32 @@ public:
     std::vector<std::unique_ptr<DecisionCandidate>> candidates; // in column order
     std::vector<std::unique_ptr<DecisionEntry>> entries;        // in attachment order
 };
+
+// The table the species' "aiTable" names by default; game objects answer the query "AICategory"
+// with its id.
+constexpr const char* kDefaultDecisionTable = "ai/default";
+
+// Decision tables by name and by id, ids counted from 0. The game loads none, so every name
+// resolves to -1.
+class DecisionTableRegistry {
+public:
+    static constexpr int kNameCapacity = 80; // names keep 79 characters
+
+    static DecisionTableRegistry& instance(); // made on first use, cleared at exit
+
+    s32 idByName(const char* name) const; // -1 when not registered
+    const char* nameOf(s32 id) const;     // null when not registered
+    DecisionTable* find(s32 id) const;
+    // Registers the name under the next id and builds its table; a registered name keeps its id.
+    s32 load(const char* name);
+    void updateAll();
+    void clear();
+
+private:
+    std::map<std::string, s32> ids;
+    std::map<s32, std::string> names;
+    std::map<s32, std::unique_ptr<DecisionTable>> tables;
+    s32 nextId = 0;
+};
+
+s32 decisionTableIdByName(const char* name);

@@ -1,6 +1,7 @@
 #include "app/World.h"
 
 #include "core/Scheduler.h"
+#include "core/Vector.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,13 @@ TEST_F(WorldTest, LevelNameKeeps79Characters)
     world->levelRequest->clear();
     EXPECT_EQ(world->levelRequest->flag, 0);
     EXPECT_EQ(world->levelRequest->playerPlacement, nullptr);
+}
+
+TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
+{
+    RayHitStub hit;
+    EXPECT_FALSE(world->castRay(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 0x2010, nullptr, &hit)); // nothing to hit
+    EXPECT_EQ(world->physicsWorld->rayCasts, 1u);
 }
 
 TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)

@@ -1,6 +1,11 @@
 #include "gameobject/behavior/DecisionTable.h"
 
+#include "core/DataTable.h"
 #include "core/Random.h"
+#include "core/ResourceManager.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+#include "tools/resbuild/DataTableWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +177,112 @@ TEST_F(DecisionTableTest, DetachTellsTheBehaviourAndGoneObjectsAreDropped)
     }
     table.update();
     EXPECT_TRUE(table.entries.empty());
+}
+
+using resbuild::TableCell;
+
+// query, order, argument, then the candidates "Idle" and "Charge", then a last column never read.
+resbuild::ResourceData ruleTable(TableCell orderOfSecondRow = TableCell::number(1))
+{
+    return resbuild::writeDataTable(
+        {"query", "order", "arg", "Idle", "Charge", "notes"},
+        {
+            {TableCell::text("near"), TableCell::number(2), TableCell::number(3.9f), TableCell::number(0.5f),
+             TableCell::empty(), TableCell::number(9)},
+            {TableCell::text("hurt"), orderOfSecondRow, TableCell::number(-1.5f), TableCell::number(-1),
+             TableCell::number(0.25f), TableCell::empty()},
+            {TableCell::text("far"), TableCell::number(2), TableCell::empty(), TableCell::number(0.8f),
+             TableCell::number(0), TableCell::empty()},
+            {TableCell::text("not a query"), TableCell::empty(), TableCell::empty(), TableCell::number(1),
+             TableCell::number(1), TableCell::empty()},
+        });
+}
+
+// The table resource in a heap block of exactly its size.
+class TableBlock {
+public:
+    explicit TableBlock(const resbuild::ResourceData& data) : words(data.size() / 4)
+    {
+        std::memcpy(words.data(), data.bytes().data(), data.size());
+    }
+    const DataTable& table() const { return *reinterpret_cast<const DataTable*>(words.data()); }
+
+private:
+    std::vector<u32> words;
+};
+
+std::string ruleNames(const std::vector<DecisionRule>& rules)
+{
+    std::string names;
+    for (const DecisionRule& rule : rules)
+        names += rule.expression->query + " ";
+    return names;
+}
+
+TEST(DecisionTableBuild, ReadsOneCandidatePerBehaviourColumn)
+{
+    BehaviorNamesStub::registerName("Idle", 55);
+    const TableBlock block(ruleTable());
+    DecisionTable table;
+    table.build(block.table());
+    ASSERT_EQ(table.candidates.size(), 2u); // "notes" is not read
+    const DecisionCandidate& idle = *table.candidates[0];
+    EXPECT_EQ(idle.behaviorId, 55);
+    EXPECT_EQ(table.candidates[1]->behaviorId, -1); // "Charge" is not a behaviour name
+    // Order key 1 first, then key 2 with the heavier rule first.
+    EXPECT_EQ(ruleNames(idle.weightedRules), "far near ");
+    EXPECT_FLOAT_EQ(idle.weightedRules[0].weight, 0.8f);
+    EXPECT_EQ(idle.weightedRules[1].argument, 3); // truncated toward zero
+    EXPECT_EQ(ruleNames(idle.exclusionRules), "hurt ");
+    EXPECT_EQ(idle.exclusionRules[0].argument, -1);
+    EXPECT_EQ(idle.exclusionRules[0].weight, 0.0f);
+    // Empty and zero cells make no rule; a query that does not parse makes none either.
+    EXPECT_EQ(ruleNames(table.candidates[1]->weightedRules), "hurt ");
+    EXPECT_TRUE(table.candidates[1]->exclusionRules.empty());
+}
+
+TEST(DecisionTableBuildDeathTest, TextWhereANumberBelongsIsFatal)
+{
+    const TableBlock block(ruleTable(TableCell::text("soon")));
+    DecisionTable table;
+    EXPECT_EXIT(table.build(block.table()), testing::ExitedWithCode(3),
+                "expecting number for hurt/order \\(1/1\\)\ngot 'soon'");
+}
+
+class DecisionTableRegistryTest : public testing::Test {
+protected:
+    ~DecisionTableRegistryTest() override
+    {
+        DecisionTableRegistry::instance().clear();
+        destroyResourceGroup(group);
+    }
+
+    TempDir folder;
+    ResourceGroup* group = createResourceGroup(1 << 16, 4);
+};
+
+TEST_F(DecisionTableRegistryTest, LoadsTablesByNameFromResources)
+{
+    EXPECT_EQ(decisionTableIdByName(kDefaultDecisionTable), -1);
+    resbuild::ResourceFileWriter writer;
+    writer.add("ai/brutes", kDataTableTag, ruleTable());
+    writeResourceFile("ai.res", writer);
+    group->load("ai.res", false, true);
+
+    DecisionTableRegistry& registry = DecisionTableRegistry::instance();
+    const s32 brutes = registry.load("AI/Brutes");
+    const s32 missing = registry.load("ai/missing");
+    EXPECT_EQ(brutes, 0);
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(registry.load("AI/Brutes"), brutes);
+    EXPECT_EQ(decisionTableIdByName("AI/Brutes"), brutes); // registered names compare exactly
+    EXPECT_EQ(decisionTableIdByName("ai/brutes"), -1);
+    EXPECT_STREQ(registry.nameOf(missing), "ai/missing");
+    ASSERT_NE(registry.find(brutes), nullptr);
+    EXPECT_EQ(registry.find(brutes)->candidates.size(), 2u); // resources are found without regard to case
+    ASSERT_NE(registry.find(missing), nullptr);
+    EXPECT_TRUE(registry.find(missing)->candidates.empty());
+    registry.updateAll();
 }
 
 } // namespace
