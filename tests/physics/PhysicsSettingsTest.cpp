@@ -1,5 +1,5 @@
-#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsSettings.h"
+#include "physics/PhysicsFrame.h"
 #include "script/LuaRef.h"
 #include "script/LuaVector.h"
 #include "tests/physics/ScriptTables.h"
