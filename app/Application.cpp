@@ -140,9 +140,14 @@ FixedString<kAppNameCapacity> Application::getLocalisedFolder()
 s32 Application::initLanguage()
 {
     // The window layer keeps both for the whole run: its class name and error captions, and the
-    // window's title.
-    applicationTitle = getWindowTitle();
-    windowTitle = getWindowTitle();
+    // window's title. A second run in one process replaces the copies of the first.
+    static char* titleCopies[2] = {};
+    memFree(titleCopies[0]);
+    memFree(titleCopies[1]);
+    titleCopies[0] = getWindowTitle();
+    titleCopies[1] = getWindowTitle();
+    applicationTitle = titleCopies[0];
+    windowTitle = titleCopies[1];
     return ::getLanguage();
 }
 
