@@ -1,5 +1,7 @@
 #include "app/FrameworkStandIns.h"
 
+#include "physics/PhysicsWorld.h"
+
 #include <algorithm>
 
 namespace standin {
@@ -181,6 +183,7 @@ void setAllocationHooks(AllocateHook, ReleaseHook)
 void startBaseSystem()
 {
     note("physics.startBaseSystem");
+    PhysicsKit::init(); // the layer needs no allocation hooks, only the solver's stack area
 }
 void shutDown()
 {
