@@ -207,6 +207,7 @@ struct DeviceStats {
     std::uint32_t programsLinked;   // vertex shader and stage program pairs
     std::uint32_t fragmentPrograms; // distinct stage programs generated
     std::uint32_t presents;
+    std::uint32_t resets; // that succeeded
 };
 
 class Device final : public Resource {

@@ -427,6 +427,7 @@ Result Device::reset(PresentParams* presentParams)
     presentParams->backBufferHeight = params.backBufferHeight;
     resetStates();
     loss = LOSS_NONE;
+    ++counters.resets;
     return GPU_OK;
 }
 
