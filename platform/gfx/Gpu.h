@@ -159,6 +159,7 @@ public:
 private:
     friend class Device;
     VertexDeclaration(Device* device, const VertexElement* elements);
+    ~VertexDeclaration() override;
     std::vector<Attribute> attributes;
     std::uint32_t locationMask = 0;
 };
@@ -283,6 +284,7 @@ private:
     friend class Texture;
     friend class Buffer;
     friend class VertexShader;
+    friend class VertexDeclaration;
 
     Device();
     ~Device() override;
@@ -317,6 +319,9 @@ private:
     void forgetTexture(unsigned int glTexture);
     void forgetFramebuffer(unsigned int framebuffer);
     void forgetProgram(unsigned int program);
+    void forgetDeclaration(const VertexDeclaration* declaration);
+    template <typename Match> void dropArrays(Match match); // deletes the vertex arrays that match
+    void bindElements(unsigned int buffer);
 
     void* context = nullptr; // SDL_GLContext
     PresentParams params = {};
@@ -363,7 +368,6 @@ private:
     std::unique_ptr<Applied> applied;
     std::unique_ptr<StageProgramCache> stagePrograms;
 
-    unsigned int vertexArray = 0;
     UserStream userVertices = {};
     UserStream userIndices = {};
     bool anisotropy = false; // the filter extension is present

@@ -385,4 +385,9 @@ VertexDeclaration::VertexDeclaration(Device* owner, const VertexElement* element
     }
 }
 
+VertexDeclaration::~VertexDeclaration()
+{
+    device->forgetDeclaration(this);
+}
+
 } // namespace gpu
