@@ -29,9 +29,9 @@ TEST_F(RenderTest, CaptureWritesTheFramesPixelsTopRowFirst)
     const f32 blue[4] = {0, 0, 1, 1};
     gfx::clear(blue, 1);
     drawColouredQuad(0, 470, 20, 10, 0xFFFF0000); // the top-left corner, y up
-    saveScreenshotTGA("frame00000.tga");
+    saveNumberedCapture(7);
     endFrame();
-    const std::string file = readWholeFile(folder.file("frame00000.tga"));
+    const std::string file = readWholeFile(folder.file("frame00007.tga"));
     ASSERT_EQ(file.size(), 18u + 1228800u);
     const u8 header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x02, 0xE0, 0x01, 0x20, 0x28};
     EXPECT_EQ(std::memcmp(file.data(), header, sizeof header), 0);
