@@ -2,12 +2,12 @@
 // and the task's own requeue) against the floor: a plain loop making the same virtual call on the
 // same kind of objects. Tasks are spread over the 32 groups and over the wheel slots (periods of 1
 // to 8 ticks, first wake ticks over the whole wheel).
+#include "bench/CounterReporter.h"
 #include "core/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,22 +79,6 @@ void floorLoop(benchmark::State& state)
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Prints as usual and keeps each run's seconds per task for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto counter = run.counters.find("per_task");
-            if (!run.error_occurred && counter != run.counters.end())
-                perTask[run.benchmark_name()] = counter->second.value;
-        }
-    }
-
-    std::map<std::string, double> perTask;
-};
-
 } // namespace
 
 BENCHMARK(schedulerTicks)->Arg(10)->Arg(1000)->Arg(100000);
@@ -105,19 +89,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    CounterReporter reporter("per_task");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int count : kTaskCounts) {
         char scheduledName[64];
         char floorName[64];
         std::snprintf(scheduledName, sizeof scheduledName, "schedulerTicks/%d", count);
         std::snprintf(floorName, sizeof floorName, "floorLoop/%d", count);
-        const auto scheduled = reporter.perTask.find(scheduledName);
-        const auto floor = reporter.perTask.find(floorName);
-        if (scheduled == reporter.perTask.end() || floor == reporter.perTask.end() || floor->second <= 0)
+        const double scheduled = reporter.value(scheduledName);
+        const double floor = reporter.value(floorName);
+        if (scheduled <= 0 || floor <= 0)
             continue;
         std::printf("scheduler, %6d tasks: %7.2f ns per task run, floor %6.2f ns, ratio to floor %5.2f\n",
-                    count, scheduled->second * 1e9, floor->second * 1e9, scheduled->second / floor->second);
+                    count, scheduled * 1e9, floor * 1e9, scheduled / floor);
     }
     benchmark::Shutdown();
     return 0;

@@ -148,6 +148,9 @@ const char* checkDataTable(const void* data, u32 size)
     const auto& table = *static_cast<const DataTable*>(data);
     if (table.columnCount < 0 || table.rowCount < 0)
         return "a negative row or column count";
+    // Column 0 names each row, so rows need a column; this also bounds the rows by the size.
+    if (table.rowCount > 0 && table.columnCount == 0)
+        return "rows without columns";
     auto arrayFits = [&](const void* first, u64 bytes) {
         const auto* p = static_cast<const u8*>(first);
         return p >= begin && p <= end && u64(end - p) >= bytes && (p - begin) % 4 == 0;

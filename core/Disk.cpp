@@ -139,7 +139,7 @@ void toShortFileName(char* path)
 
 DiskSlot& slotAt(int slot)
 {
-    if (slot < 0 || slot >= kSlotCount || slots[slot].handle == os::kInvalidAsyncFile)
+    if (!slotsInitialised || slot < 0 || slot >= kSlotCount || slots[slot].handle == os::kInvalidAsyncFile)
         fatalError("disk: slot %d is not an open file", slot);
     return slots[slot];
 }

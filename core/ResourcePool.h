@@ -3,7 +3,8 @@
 // gaps (compaction); pinned space is carved off the top and never moves. A moveable block is a
 // ReleaseHandle: before its bytes move its observers are told it is released, and after the move
 // that it is live at its new address. Pool memory comes from the low-address arena, so pointer
-// fixups in the data fit 32-bit fields. Main thread only.
+// fixups in the data fit 32-bit fields. The debug pages list the two kinds per pool as "Pinned
+// files" and "Moveable files". Main thread only.
 #pragma once
 
 #include "core/ReleaseHandle.h"
@@ -94,3 +95,9 @@ CompactingPool* createResourcePool(u32 size, u32 maxBlocks);
 // The pool loadResourceFile uses when a request names none; null at start.
 void setDefaultResourcePool(ResourcePool* pool);
 ResourcePool* defaultResourcePool();
+// Conveniences on the default pool. Create replaces the pointer without destroying an earlier pool;
+// the others do nothing while there is no default pool. Destroy deletes it and clears the pointer.
+ResourcePool* createDefaultResourcePool(u32 size, u32 maxBlocks);
+void compactDefaultResourcePool();
+void exhaustDefaultResourcePool(); // calls the default pool's onExhausted
+void destroyDefaultResourcePool();

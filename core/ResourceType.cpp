@@ -22,12 +22,14 @@ const ResourceType kStandardTypes[] = {
 
 } // namespace
 
+// Inserted at its place, which keeps the records sorted by tag as a sort after each append would.
 void ResourceTypeRegistry::add(ResourceTag tag, u32 version, u32 alignment)
 {
-    if (find(tag))
+    auto pos = std::lower_bound(records.begin(), records.end(), tag,
+                                [](const auto& record, ResourceTag t) { return record->tag < t; });
+    if (pos != records.end() && (*pos)->tag == tag)
         return;
-    records.push_back(std::make_unique<ResourceType>(ResourceType{tag, version, alignment}));
-    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->tag < b->tag; });
+    records.insert(pos, std::make_unique<ResourceType>(ResourceType{tag, version, alignment}));
 }
 
 const ResourceType* ResourceTypeRegistry::find(ResourceTag tag) const

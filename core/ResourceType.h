@@ -43,5 +43,6 @@ void registerStandardResourceTypes(ResourceTypeRegistry& registry);
 
 void registerResourceType(ResourceTag tag, u32 version, u32 alignment);
 const ResourceType* findResourceType(ResourceTag tag);
+// The application's "-dumpversions" switch walks the registry with this, in ascending tag order.
 const ResourceType* resourceTypeAt(int index);
 const ResourceType& getResourceType(ResourceTag tag); // unknown: fatal

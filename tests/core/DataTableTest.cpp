@@ -115,6 +115,9 @@ TEST(DataTable, CheckRefusesTablesThatLeaveTheirResource)
     EXPECT_NE(checkDataTable(&block.table(), 16), nullptr);
     block.raw()[2] = 0x7FFFFFFF; // row count
     EXPECT_NE(checkDataTable(&block.table(), block.size), nullptr);
+    TableBlock noColumns = movesTable();
+    noColumns.raw()[0] = 0; // four rows, but no column to name them
+    EXPECT_NE(checkDataTable(&noColumns.table(), noColumns.size), nullptr);
     TableBlock far = movesTable();
     far.raw()[1] = 0x40000000; // column names far away
     EXPECT_NE(checkDataTable(&far.table(), far.size), nullptr);

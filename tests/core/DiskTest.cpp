@@ -109,6 +109,8 @@ TEST(Disk, MissingFilesUseNoSlot)
     EXPECT_EQ(opened[3], 3);
     closeSlot(opened[1]);
     EXPECT_EQ(openSlot("A.DAT"), 1); // the lowest free slot, found without regard to case
+    for (int slot : opened)
+        closeSlot(slot);
 }
 
 TEST(Disk, CloseDropsTheReadInFlight)
@@ -124,6 +126,7 @@ TEST(Disk, CloseDropsTheReadInFlight)
     tickInstance();
     EXPECT_TRUE(read.values.empty());
     EXPECT_EQ(openSlot("a.dat"), slot);
+    closeSlot(slot);
 }
 
 // A callback may issue the next read on the same slot: the slot is idle when it runs.

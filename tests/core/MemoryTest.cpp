@@ -1,6 +1,7 @@
 #include "core/Memory.h"
 
 #include "platform/os/Os.h"
+#include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 #include <cstring>
 
 namespace {
-
-bool allZero(const void* block, u32 size)
-{
-    const auto* bytes = static_cast<const u8*>(block);
-    for (u32 i = 0; i < size; ++i)
-        if (bytes[i])
-            return false;
-    return true;
-}
 
 TEST(Heap, ZeroedBlocks)
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,27 @@ TEST(ResourceFile, MovedDataIsFoundAtItsNewPlace)
     EXPECT_EQ(static_cast<const u8*>(findIn(kept, "k0")), pool->base);
     EXPECT_EQ(firstWord(after), 1u);
     kept->release();
+}
+
+// The main section's rounded read must not run past an area that ends with the main section.
+TEST(ResourceFile, EmptyMetaDataSectionLoads)
+{
+    TempDir dir;
+    ResourceFileWriter writer;
+    writer.addMissing("ghost", kTest);
+    std::vector<u8> bytes = writer.build();
+    const u32 zero = 0;
+    std::memcpy(bytes.data() + 36, &zero, 4); // metaSize
+    writeResourceBytes("empty-meta.res", bytes);
+    std::unique_ptr<CompactingPool> pool(createResourcePool(1 << 12, 4));
+    ResourceFile* file = loadResourceFile("empty-meta.res", 0, true, pool.get());
+    ASSERT_EQ(file->state(), RESOURCE_FILE_LOADED);
+    EXPECT_NE(ResourceDirectory::find(file->directory(), "ghost"), nullptr);
+    EXPECT_EQ(file->dataSize() % 4, 0u);
+    ResourceStats stats;
+    file->getStats(stats);
+    EXPECT_EQ(stats.mainCount, 0u);
+    file->release();
 }
 
 TEST(ResourceFile, KeptOpenFilesStreamFromTheirStreamOffset)

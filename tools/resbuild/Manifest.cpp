@@ -1,6 +1,7 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/ScriptResourceWriter.h"
 
 #include <lua.hpp>
 
@@ -13,10 +14,13 @@ namespace resbuild {
 namespace {
 
 bool writeTableEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error);
+bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                      std::string& error);
 
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
-    static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry}};
+    static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
+                                                         {makeResourceTag("lua!"), writeScriptEntry}};
     return writers;
 }
 
@@ -73,6 +77,17 @@ bool writeBytesEntry(lua_State* L, int entry, const std::string& folder, Resourc
         return false;
     }
     out.append(bytes.data(), u32(bytes.size()));
+    return true;
+}
+
+// A script's source from `file` or `text`, behind the script resource's two header words.
+bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                      std::string& error)
+{
+    ResourceData source;
+    if (!writeBytesEntry(L, entry, folder, source, error))
+        return false;
+    out = writeScriptResource(std::string(source.bytes().begin(), source.bytes().end()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 //   { name = "tables/moves", type = "tabl", columns = { "name", "speed" }, rows = { { "walk", 1.5 } } }
 //   { name = "docs/notes", type = "raw ", file = "notes.txt" }   -- any type: bytes of a file
 //   { name = "docs/hello", type = "raw ", text = "hello" }        -- or of a string
+//   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.

@@ -1,0 +1,165 @@
+#include "app/World.h"
+
+#include "core/Memory.h"
+#include "scene/LevelGraphLookup.h"
+
+namespace fw {
+
+namespace {
+
+constexpr std::size_t kDeferredDeleteRoom = 16;
+constexpr std::size_t kDynamicInstanceRoom = 540;
+
+World* currentGameInstance = nullptr;
+
+} // namespace
+
+void LevelRequestHolder::clear()
+{
+    *this = LevelRequestHolder();
+}
+
+World::World()
+{
+    levelRequest = new LevelRequestHolder();
+    addGlobalReleaseObserver(this);
+    deferredDeletes.reserve(kDeferredDeleteRoom);
+    dynamicInstances.reserve(kDynamicInstanceRoom);
+    physicsBlock = memAllocZeroed(PhysicsWorldStub::kBlockSize);
+    physicsWorld = PhysicsWorldStub::create(physicsBlock);
+}
+
+World::~World()
+{
+    delete levelRequest;
+    delete helpTextBox;
+    // The physics world lives as long as the World; nothing else ends it.
+    PhysicsWorldStub::destroy(physicsWorld);
+    memFree(physicsBlock);
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+    // The ReleaseObserver base leaves the global observer list.
+}
+
+void* World::operator new(std::size_t size)
+{
+    return memAllocZeroed(u32(size));
+}
+
+void World::operator delete(void* block)
+{
+    memFree(block);
+}
+
+bool World::mayBeginRelease(ReleaseHandle& handle)
+{
+    return endInstancesInArea(handle, false);
+}
+
+bool World::mayFinishRelease(ReleaseHandle& handle)
+{
+    return endInstancesInArea(handle, true);
+}
+
+void World::onReleased(ReleaseHandle& handle)
+{
+    if (!endInstancesInArea(handle, true)) {
+        purgeDeadObjects();
+        endInstancesInArea(handle, true);
+    }
+}
+
+void World::purgeDeadObjects()
+{
+    // Indexed, with the length read again each step: a destructor may append instances.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < dynamicInstances.size(); ++i) {
+        NodeGraphInstanceStub* instance = dynamicInstances[i];
+        if (instance->isDead())
+            delete instance;
+        else
+            dynamicInstances[kept++] = instance;
+    }
+    dynamicInstances.resize(kept);
+
+    if (deferredDeletes.empty())
+        return;
+    const std::vector<zym::ThingStub*> batch = deferredDeletes;
+    deferredDeletes.clear();
+    for (zym::ThingStub* object : batch)
+        delete object;
+}
+
+bool World::endInstancesInArea(const ReleaseHandle& handle, bool force)
+{
+    bool none = true;
+    for (std::size_t i = 0; i < dynamicInstances.size(); ++i) {
+        NodeGraphInstanceStub* instance = dynamicInstances[i];
+        if (handle.contains(instance->definition)) {
+            instance->setInputTrue(force);
+            none = false;
+        }
+    }
+    return none;
+}
+
+bool World::teleportPlayerTo(const char* name)
+{
+    if (!name || !*name || !levelGraph)
+        return false;
+    NodeStub* node = levelGraph->findNodeByName(name);
+    NodeStub* dag = node ? node->asDag() : nullptr;
+    PlayerLocationStub* location = dag ? dag->asPlayerLocation() : nullptr;
+    if (!location)
+        return false;
+    location->apply();
+    return true;
+}
+
+CellStub* World::getCellById(u16 cellId) const
+{
+    if (cellId == kNoCell || !cellTable)
+        return nullptr;
+    if (cellId < cellTable->staticCount)
+        return &cellTable->staticCells[cellId];
+    const std::size_t dynamicIndex = cellId - cellTable->staticCount;
+    return dynamicIndex < cellTable->dynamicCells.size() ? cellTable->dynamicCells[dynamicIndex] : nullptr;
+}
+
+NodeStub* World::findNode(const char* name) const
+{
+    return findInLevelGraphs<NodeStub>(levelGraph, dynamicInstances, name, findNodeInGraph);
+}
+
+LocatorStub* World::findLocator(const char* name) const
+{
+    return findInLevelGraphs<LocatorStub>(levelGraph, dynamicInstances, name, findLocatorInGraph);
+}
+
+void World::setLevelName(const char* name)
+{
+    levelName.assign(name);
+}
+
+void World::addDynamicInstance(NodeGraphInstanceStub* instance)
+{
+    dynamicInstances.push_back(instance);
+}
+
+bool World::castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
+                    RayHitStub* hit)
+{
+    return physicsWorld->castRay(from, to, collisionFilter, ignoredBody, hit);
+}
+
+World* gameInstance()
+{
+    return currentGameInstance;
+}
+
+void setGameInstance(World* world)
+{
+    currentGameInstance = world;
+}
+
+} // namespace fw

@@ -1,0 +1,116 @@
+// The game instance: the one object that holds the running level's physics world, game scheduler,
+// collision tree, cells, level node graph and dynamic node-graph instances. Dynamic instances run
+// on definitions inside loaded resource data, so the World watches every release of resource
+// memory and holds a release back until the instances on that memory have ended.
+#pragma once
+
+#include "core/Allocator.h"
+#include "core/ReleaseHandle.h"
+#include "core/String.h"
+#include "core/Types.h"
+#include "physics/PhysicsWorldStub.h"
+#include "scene/CellTableStub.h"
+#include "scene/NodeGraphStub.h"
+#include "scene/ThingStub.h"
+#include "ui/TextBoxStub.h"
+
+#include <cstddef>
+#include <vector>
+
+class CameraStack;
+class CollisionTree;
+class ScreenFader;
+class Scheduler;
+struct Vec3;
+
+namespace fw {
+
+// Where the application keeps the level change it performs on its next update.
+struct LevelRequestHolder {
+    void clear(); // everything back to zero
+
+    u8 flag = 0;
+    void* playerPlacement = nullptr;
+    void* second = nullptr;
+    void* levelChange = nullptr;
+    void* fourth = nullptr;
+};
+
+// A ring link, linked to itself while in no ring.
+struct WorldLink {
+    WorldLink* next = this;
+    WorldLink* prev = this;
+};
+
+constexpr u16 kNoCell = 0xffff;
+
+class World final : public ReleaseObserver {
+public:
+    // Creates the level request holder and the physics world and joins the global release
+    // observers. The application makes one World at start-up and keeps it until exit.
+    World();
+    // Frees what the World made itself and the help text box; the application destroys the fields
+    // it owns first (camera stack, cell table, screen fader, scheduler, collision tree, its words).
+    ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The World lives on the process heap, zero-filled; exhaustion is fatal.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+
+    // A release may begin, and finish, only when no dynamic instance runs on the area.
+    bool mayBeginRelease(ReleaseHandle& handle) override;
+    bool mayFinishRelease(ReleaseHandle& handle) override;
+    // Marks the area's instances dead and deletes them at once.
+    void onReleased(ReleaseHandle& handle) override;
+
+    // Deletes the dead dynamic instances (the live ones keep their order) and then the deferred
+    // deletes queued so far; a delete queued by one of those destructors waits for the next purge.
+    void purgeDeadObjects();
+    // Asks every dynamic instance whose definition lies in the area to end (force: marks it dead at
+    // once). True when there was none; instances stay listed until a purge deletes them.
+    bool endInstancesInArea(const ReleaseHandle& handle, bool force);
+
+    // Puts the player at the player location of that name in the level graph; false, moving
+    // nothing, for an empty name, no level graph, or no such player location.
+    bool teleportPlayerTo(const char* name);
+
+    // 0 .. static count - 1: the static records; then the dynamic cells; null for kNoCell, for ids
+    // past the last dynamic cell and while there is no cell table.
+    CellStub* getCellById(u16 cellId) const;
+    // The node of that name, or its locator view, in the level graph or a dynamic instance.
+    NodeStub* findNode(const char* name) const;
+    LocatorStub* findLocator(const char* name) const;
+
+    void setLevelName(const char* name); // at most 79 characters are kept
+    void addDynamicInstance(NodeGraphInstanceStub* instance);
+    bool castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
+                 RayHitStub* hit);
+
+    FixedString<80> levelName;
+    PhysicsWorldStub* physicsWorld = nullptr; // owned, for the World's whole life
+    Scheduler* scheduler = nullptr;           // the game scheduler; set and owned by the application
+    CameraStack* cameraStack = nullptr;       // set and owned by the application
+    Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
+    CollisionTree* collisionTree = nullptr; // owned by the application
+    void* playerWords[2] = {};              // the application's player code
+    WorldLink link;
+    ScreenFader* screenFader = nullptr; // set and owned by the application
+    CellTableStub* cellTable = nullptr; // owned by the application
+    LevelRequestHolder* levelRequest = nullptr;
+    NodeGraphStub* levelGraph = nullptr; // null while no level is loaded
+    TextBoxStub* helpTextBox = nullptr;  // owned
+    std::vector<zym::ThingStub*> deferredDeletes;
+    void* applicationWords[3] = {};                       // owned by the application
+    std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
+
+private:
+    void* physicsBlock = nullptr;
+};
+
+// The process-wide game instance; null before start-up and after exit.
+World* gameInstance();
+void setGameInstance(World* world);
+
+} // namespace fw

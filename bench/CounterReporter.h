@@ -1,0 +1,35 @@
+// The console output of Google Benchmark, keeping one counter of each run by the run's name, so a
+// benchmark program can print its ratio to its floor once the runs are done.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CounterReporter : public benchmark::ConsoleReporter {
+public:
+    explicit CounterReporter(const char* counter) : counter(counter) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto found = run.counters.find(counter);
+            if (!run.error_occurred && found != run.counters.end())
+                values[run.benchmark_name()] = found->second.value;
+        }
+    }
+
+    // The counter of the named run; 0 when it did not run or failed.
+    double value(const std::string& name) const
+    {
+        auto found = values.find(name);
+        return found == values.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::string counter;
+    std::map<std::string, double> values;
+};

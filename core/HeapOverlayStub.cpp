@@ -1,0 +1,17 @@
+#include "core/HeapOverlayStub.h"
+
+namespace {
+
+int drawCount = 0;
+
+} // namespace
+
+void drawHeapOverlay()
+{
+    ++drawCount;
+}
+
+int heapOverlayDrawCount()
+{
+    return drawCount;
+}

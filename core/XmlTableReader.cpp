@@ -1,0 +1,235 @@
+#include "core/XmlTableReader.h"
+
+#include "core/Hash.h"
+#include "core/String.h"
+#include "platform/os/FileSystem.h"
+
+#include <expat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char kXmlTextField[] = "<text>";
+
+namespace {
+
+constexpr int kChunkSize = 1024;
+
+void storeBytes(std::uintptr_t address, const void* value, std::size_t size)
+{
+    std::memcpy(reinterpret_cast<void*>(address), value, size);
+}
+
+template <typename T> void storeAs(std::uintptr_t address, T value)
+{
+    storeBytes(address, &value, sizeof value);
+}
+
+// An enum name stores its value in the field's width; codes without a numeric width store nothing.
+void storeEnumValue(std::uintptr_t address, u32 code, s32 value)
+{
+    switch (code) {
+    case kXmlInt8:
+        storeAs(address, s8(value));
+        break;
+    case kXmlInt16:
+        storeAs(address, s16(value));
+        break;
+    case kXmlInt32:
+        storeAs(address, value);
+        break;
+    case kXmlFloat:
+        storeAs(address, f32(u32(value)));
+        break;
+    default:
+        break;
+    }
+}
+
+void storeConverted(std::uintptr_t address, const XmlFieldSpec& field, const char* text)
+{
+    switch (field.type & 0xff) {
+    case kXmlInt8:
+        storeAs(address, s8(std::strtol(text, nullptr, 10)));
+        break;
+    case kXmlInt16:
+        storeAs(address, s16(std::strtol(text, nullptr, 10)));
+        break;
+    case kXmlInt32:
+        storeAs(address, s32(std::strtol(text, nullptr, 10)));
+        break;
+    case kXmlFloat:
+        storeAs(address, std::strtof(text, nullptr));
+        break;
+    case kXmlString:
+        if (field.maxLength)
+            strlcpy(reinterpret_cast<char*>(address), field.maxLength, text);
+        break;
+    case kXmlNameCrc:
+        storeAs(address, crc32NameNoCase(0, text));
+        break;
+    default:
+        break;
+    }
+}
+
+void storeValue(const XmlFieldSpec& field, u8* base, u32 index, u32 stride, const char* text)
+{
+    std::uintptr_t address = field.offset + std::uintptr_t(index) * stride;
+    if (field.type & kXmlRelative)
+        address += reinterpret_cast<std::uintptr_t>(base);
+    if (field.enumTable) {
+        for (const XmlEnumValue* entry = field.enumTable; entry->name; ++entry) {
+            if (std::strcmp(entry->name, text) == 0) {
+                storeEnumValue(address, field.type & 0xff, entry->value);
+                return;
+            }
+        }
+    }
+    storeConverted(address, field, text);
+}
+
+const char* findAttribute(const XML_Char** attributes, const char* name)
+{
+    for (int i = 0; attributes[i]; i += 2)
+        if (std::strcmp(attributes[i], name) == 0)
+            return attributes[i + 1];
+    return nullptr;
+}
+
+void acceptElement(XmlTableReader& reader, XmlElementSpec& element, const XML_Char** attributes)
+{
+    void* base = element.base;
+    const XmlFieldSpec* replacement = nullptr;
+    if (element.callback)
+        element.callback(kXmlElementStart, reader.user, &base, &replacement);
+    if (replacement)
+        element.fields = replacement;
+    for (const XmlFieldSpec* field = element.fields; field && field->name; ++field) {
+        if (field->name == kXmlTextField)
+            continue;
+        if (const char* value = findAttribute(attributes, field->name))
+            storeValue(*field, static_cast<u8*>(base), element.count, element.stride, value);
+    }
+    element.count += 1;
+    reader.current = &element;
+    reader.currentBase = static_cast<u8*>(base);
+    reader.currentFields = element.fields;
+}
+
+void XMLCALL onStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& reader = *static_cast<XmlTableReader*>(data);
+    reader.current = nullptr;
+    // An element without text must not inherit the text of the one before it.
+    reader.text[0] = '\0';
+    for (XmlElementSpec* element = reader.elements; element->name; ++element) {
+        if (std::strcmp(element->name, name) != 0)
+            continue;
+        if (element->count < element->maxCount)
+            acceptElement(reader, *element, attributes);
+        else
+            formatBounded(reader.scratch, XmlTableReader::kBufferSize,
+                          "\n***WARNING***- Could not read in this XML attribute: %s\n", name);
+    }
+}
+
+void XMLCALL onEndElement(void* data, const XML_Char* name)
+{
+    auto& reader = *static_cast<XmlTableReader*>(data);
+    XmlElementSpec* current = reader.current;
+    if (current && std::strcmp(current->name, name) == 0 && current->count - 1 < current->maxCount) {
+        for (const XmlFieldSpec* field = reader.currentFields; field && field->name; ++field)
+            if (field->name == kXmlTextField)
+                storeValue(*field, reader.currentBase, current->count - 1, current->stride, reader.text);
+    }
+    for (XmlElementSpec* element = reader.elements; element->name; ++element)
+        if (element->callback && std::strcmp(element->name, name) == 0)
+            element->callback(kXmlElementEnd, reader.user, nullptr, nullptr);
+}
+
+// Each piece replaces the last: only the final piece before the end tag counts. A piece longer than
+// the buffer keeps its first 1023 characters.
+void XMLCALL onCharacterData(void* data, const XML_Char* text, int length)
+{
+    auto& reader = *static_cast<XmlTableReader*>(data);
+    const int kept = length < XmlTableReader::kBufferSize - 1 ? length : XmlTableReader::kBufferSize - 1;
+    std::memcpy(reader.text, text, std::size_t(kept));
+    reader.text[kept] = '\0';
+}
+
+// Feeds the file through the parser in 1024-byte chunks, the last one short. False on a read error or
+// malformed XML, with the reason in the reader's error text.
+bool parseChunks(XmlTableReader& reader, XML_Parser parser, std::FILE* file, const char* fileName)
+{
+    char chunk[kChunkSize];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        if (std::ferror(file)) {
+            formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: read failed", fileName);
+            return false;
+        }
+        const bool final = got < sizeof chunk;
+        if (XML_Parse(parser, chunk, int(got), final) == XML_STATUS_ERROR) {
+            formatBounded(reader.error, XmlTableReader::kBufferSize, "%s:%lu: %s", fileName,
+                          static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
+                          XML_ErrorString(XML_GetErrorCode(parser)));
+            return false;
+        }
+        if (final)
+            return true;
+    }
+}
+
+// A first pass with no handlers: a malformed file is refused before any record is touched, so the
+// caller never sees half of a file.
+bool isWellFormed(XmlTableReader& reader, std::FILE* file, const char* fileName)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool good = parser && parseChunks(reader, parser, file, fileName);
+    if (parser)
+        XML_ParserFree(parser);
+    return good && std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+bool readRecords(XmlTableReader& reader, std::FILE* file, const char* fileName)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return false;
+    XML_SetUserData(parser, &reader);
+    XML_SetElementHandler(parser, onStartElement, onEndElement);
+    XML_SetCharacterDataHandler(parser, onCharacterData);
+    const bool good = parseChunks(reader, parser, file, fileName);
+    XML_ParserFree(parser);
+    return good;
+}
+
+} // namespace
+
+bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementSpec* elements, void* user)
+{
+    reader.error[0] = '\0';
+    if (!elements) {
+        strlcpy(reader.error, sizeof reader.error, "no element table");
+        return false;
+    }
+    for (XmlElementSpec* element = elements; element->name; ++element)
+        element->count = 0;
+    reader.elements = elements;
+    reader.current = nullptr;
+    reader.currentBase = nullptr;
+    reader.currentFields = nullptr;
+    reader.user = user;
+    reader.text[0] = '\0';
+
+    std::FILE* file = os::openFile(fileName, "rb");
+    if (!file) {
+        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: cannot open", fileName);
+        return false;
+    }
+    const bool good = isWellFormed(reader, file, fileName) && readRecords(reader, file, fileName);
+    std::fclose(file);
+    return good;
+}

@@ -1,0 +1,25 @@
+// Numbers at the script boundary: the scripts were written for single-precision numbers, so the
+// engine takes every script number as a float and truncates integers toward zero from that float.
+#pragma once
+
+#include "core/Types.h"
+
+// The float a script number stands for.
+inline f32 scriptFloat(double value)
+{
+    return f32(value);
+}
+
+// The integer of a script number: its float truncated toward zero, saturating at the s32 range
+// (not-a-number gives 0).
+inline s32 scriptInteger(double value)
+{
+    const f32 f = f32(value);
+    if (!(f == f))
+        return 0;
+    if (f >= 2147483648.0f)
+        return 0x7FFFFFFF;
+    if (f <= -2147483648.0f)
+        return s32(-0x7FFFFFFF - 1);
+    return s32(f);
+}

@@ -1,0 +1,380 @@
+#include "script/ScriptState.h"
+
+#include "core/Log.h"
+#include "core/Memory.h"
+#include "core/String.h"
+#include "script/LuaVector.h"
+#include "script/ScriptResource.h"
+#include "script/ScriptTables.h"
+#include "script/ScriptTask.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+lua_State* g_luaState = nullptr;
+
+namespace {
+
+constexpr int kWarningCapacity = 160;
+char warningText[kWarningCapacity];
+
+bool panicking = false;
+
+// An error outside any protected call: the library would end the process bare. Route it through
+// the fatal-error routine instead, with the traceback when the handler can still give one.
+int scriptPanic(lua_State* L)
+{
+    const char* message = scriptValueText(L, -1);
+    if (!panicking) {
+        panicking = true;
+        lua_pushstring(L, "_TRACEBACK");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        lua_pushvalue(L, -2);
+        if (lua_pcall(L, 1, 1, 0) == 0 && lua_isstring(L, -1))
+            message = lua_tostring(L, -1);
+    }
+    fatalError("   ... error: %s\n", message ? message : "");
+}
+
+void openLibrary(lua_State* L, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+void setGlobalFunction(lua_State* L, const char* name, lua_CFunction function)
+{
+    lua_pushcfunction(L, function);
+    lua_setfield(L, LUA_GLOBALSINDEX, name);
+}
+
+// Sets table[name] (the table on top) unless it already holds a value.
+void setMissingField(lua_State* L, const char* name, lua_CFunction function)
+{
+    lua_getfield(L, -1, name);
+    const bool missing = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (missing) {
+        lua_pushcfunction(L, function);
+        lua_setfield(L, -2, name);
+    }
+}
+
+// --- The older library generation the scripts were written for -------------------------------
+
+// table.setn (t, n): this generation keeps no hidden size, so only a numeric field "n" of the
+// table follows the new size; table.getn keeps answering the table's length.
+int w_tableSetn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const int size = luaL_checkint(L, 2);
+    lua_getfield(L, 1, "n");
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+        lua_pushinteger(L, size);
+        lua_setfield(L, 1, "n");
+    }
+    return 0;
+}
+
+int w_power(lua_State* L)
+{
+    lua_pushnumber(L, std::pow(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    return 1;
+}
+
+int w_fmod(lua_State* L)
+{
+    lua_pushnumber(L, std::fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    return 1;
+}
+
+int w_gmatchMissing(lua_State* L)
+{
+    return luaL_error(L, "string.gfind is not available");
+}
+
+// require (name) without the package library: a name already in _LOADED answers its value;
+// otherwise the 'lua!' resource of that name runs with the name as its argument, and its result
+// (true when it returns nothing) is kept in _LOADED. Nothing is read from the file system.
+int w_require(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    lua_getfield(L, LUA_GLOBALSINDEX, "_LOADED");
+    if (!lua_istable(L, 2))
+        return luaL_error(L, "_LOADED is not a table");
+    lua_getfield(L, 2, name);
+    if (lua_toboolean(L, -1))
+        return 1;
+    lua_pop(L, 1);
+    const int status = loadScriptResource(L, name);
+    if (status < 0)
+        return luaL_error(L, "could not load package `%s'", name);
+    if (status != 0)
+        return lua_error(L);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    if (!lua_isnil(L, -1))
+        lua_setfield(L, 2, name);
+    else
+        lua_pop(L, 1);
+    lua_getfield(L, 2, name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushboolean(L, 1);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, 2, name);
+    }
+    return 1;
+}
+
+void installOlderNames(lua_State* L)
+{
+    lua_pushstring(L, "Lua 5.1 (work)");
+    lua_setfield(L, LUA_GLOBALSINDEX, "_VERSION");
+    lua_newtable(L);
+    lua_setfield(L, LUA_GLOBALSINDEX, "_LOADED");
+    setGlobalFunction(L, "require", w_require);
+    setGlobalFunction(L, "__pow", w_power);
+
+    lua_getfield(L, LUA_GLOBALSINDEX, "table");
+    lua_pushcfunction(L, w_tableSetn); // the library's own raises "obsolete"
+    lua_setfield(L, -2, "setn");
+    lua_pop(L, 1);
+
+    lua_getfield(L, LUA_GLOBALSINDEX, "math");
+    setMissingField(L, "mod", w_fmod);
+    lua_pop(L, 1);
+
+    lua_getfield(L, LUA_GLOBALSINDEX, "string");
+    lua_getfield(L, -1, "gfind");
+    const bool hasGfind = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!hasGfind) {
+        lua_getfield(L, -1, "gmatch");
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushcfunction(L, w_gmatchMissing);
+        }
+        lua_setfield(L, -2, "gfind");
+    }
+    lua_pop(L, 1);
+}
+
+// --- Core globals -------------------------------------------------------------------------------
+
+int w_doresource(lua_State* L)
+{
+    if (lua_gettop(L) == 0 || lua_isnil(L, 1))
+        return luaL_error(L, "doresource() requires a resource name");
+    const char* name = luaL_checkstring(L, 1);
+    const int status = loadScriptResource(L, name);
+    if (status < 0)
+        return luaL_error(L, "script resource '%s' not found", name);
+    if (status != 0)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+int w_dprint(lua_State* L)
+{
+    const int count = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        if (lua_type(L, i) == LUA_TNUMBER) {
+            lua_pushstring(L, scriptNumberText(lua_tonumber(L, i)));
+            lua_replace(L, i);
+        }
+    }
+    return 0;
+}
+
+void pushTraceback(lua_State* L)
+{
+    lua_pushstring(L, "_TRACEBACK");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+} // namespace
+
+ScriptStateRegistrars& scriptStateRegistrars()
+{
+    static ScriptStateRegistrars registrars;
+    return registrars;
+}
+
+void* luaHeapAlloc(void*, void* block, std::size_t, std::size_t newSize)
+{
+    if (newSize == 0) {
+        memFree(block);
+        return nullptr;
+    }
+    if (newSize > 0xFFFFFFFFu)
+        return nullptr; // the heap wrappers count in 32 bits
+    if (!block)
+        return memAlloc(u32(newSize));
+    return memRealloc(block, u32(newSize));
+}
+
+void createScriptState()
+{
+    if (g_luaState)
+        closeScriptState();
+    lua_State* L = lua_newstate(luaHeapAlloc, nullptr);
+    if (!L)
+        fatalError("Out of memory -- allocation of %d bytes failed.", 0);
+    g_luaState = L;
+    lua_atpanic(L, scriptPanic);
+    panicking = false;
+
+    openLibrary(L, luaopen_base, ""); // with the coroutine library
+    openLibrary(L, luaopen_string, LUA_STRLIBNAME);
+    openLibrary(L, luaopen_table, LUA_TABLIBNAME);
+    openLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+    openLibrary(L, luaopen_debug, LUA_DBLIBNAME);
+    installOlderNames(L);
+
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_DBLIBNAME);
+    lua_getfield(L, -1, "traceback");
+    lua_setfield(L, LUA_GLOBALSINDEX, "_TRACEBACK");
+    lua_pop(L, 1);
+
+    openLibrary(L, luaopen_os, LUA_OSLIBNAME);
+    openLibrary(L, luaopen_io, LUA_IOLIBNAME);
+
+    registerScriptCoreFunctions(L);
+
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfield(L, LUA_GLOBALSINDEX, "registry");
+    lua_pushstring(L, "winpc");
+    lua_setfield(L, LUA_GLOBALSINDEX, "platform");
+    lua_settop(L, 0);
+
+    const ScriptStateRegistrars& registrars = scriptStateRegistrars();
+    if (registrars.gameObjectInterface)
+        registrars.gameObjectInterface(L);
+    if (registrars.nodeBinding)
+        registrars.nodeBinding(L);
+
+    taskHandleMetatableRef = kLuaNoRef;
+    forgetVectorMetatable();
+}
+
+void closeScriptState()
+{
+    if (!g_luaState)
+        return;
+    cancelAllScriptTasks();
+    lua_close(g_luaState); // finalizers still recognise their handles
+    g_luaState = nullptr;
+    taskHandleMetatableRef = kLuaNoRef;
+    forgetVectorMetatable();
+}
+
+int registerScriptCoreFunctions(lua_State* L)
+{
+    setGlobalFunction(L, "doresource", w_doresource);
+    setGlobalFunction(L, "dprint", w_dprint);
+    const ScriptStateRegistrars& registrars = scriptStateRegistrars();
+    if (registrars.gamestateTable)
+        registrars.gamestateTable(L);
+    registerOptionsTable(L);
+    if (registrars.soundFunctions)
+        registrars.soundFunctions(L);
+    if (registrars.musicThemeFunctions)
+        registrars.musicThemeFunctions(L);
+    return 0;
+}
+
+int scriptPCall(lua_State* L, int argumentCount, int resultCount)
+{
+    const int handler = lua_gettop(L) - argumentCount;
+    pushTraceback(L);
+    lua_insert(L, handler);
+    const int status = lua_pcall(L, argumentCount, resultCount, handler);
+    lua_remove(L, handler);
+    return status;
+}
+
+void scriptFatalError(lua_State* L, const char* prefix)
+{
+    const char* message = scriptValueText(L, -1);
+    fatalError("%s: %s\n", prefix ? prefix : "   ... error", message ? message : "");
+}
+
+bool scriptCallOrDie(lua_State* L, int argumentCount, int resultCount)
+{
+    if (scriptPCall(L, argumentCount, resultCount) != 0)
+        scriptFatalError(L, nullptr);
+    return true;
+}
+
+int runScriptResource(const char* name, lua_State* L)
+{
+    const int status = loadScriptResource(L, name);
+    if (status < 0)
+        return 2;
+    if (status != 0 || scriptPCall(L, 0, LUA_MULTRET) != 0)
+        scriptFatalError(L, nullptr);
+    collectScriptGarbage();
+    lua_settop(L, 0);
+    return 0;
+}
+
+void collectScriptGarbage()
+{
+    if (g_luaState)
+        lua_gc(g_luaState, LUA_GCCOLLECT, 0);
+}
+
+int loadScriptResource(lua_State* L, const char* name)
+{
+    const ScriptChunk chunk = findScriptChunk(name);
+    if (!chunk.bytes)
+        return -1;
+    if (chunk.size > 0 && chunk.bytes[0] == LUA_SIGNATURE[0]) {
+        lua_pushfstring(L, "%s: precompiled chunks are refused; script resources carry source text", name);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, chunk.bytes, chunk.size, name);
+}
+
+const char* scriptNumberText(double value)
+{
+    constexpr int kBuffers = 8;
+    static char buffers[kBuffers][32];
+    static int next = 0;
+    char* buffer = buffers[next];
+    next = (next + 1) % kBuffers;
+    formatBounded(buffer, 32, "%.8g", double(f32(value)));
+    return buffer;
+}
+
+const char* scriptValueText(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TSTRING:
+        return lua_tostring(L, index);
+    case LUA_TNUMBER:
+        return scriptNumberText(lua_tonumber(L, index));
+    default:
+        return nullptr;
+    }
+}
+
+void scriptWarning(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    formatBoundedV(warningText, kWarningCapacity, format, args);
+    va_end(args);
+}
+
+const char* lastScriptWarning()
+{
+    return warningText;
+}

@@ -1,0 +1,74 @@
+// The one script state of the game and the protected calls through which the engine reaches it:
+// the set-up with the libraries and the older names the scripts rely on, the "_TRACEBACK" message
+// handler, script resources ('lua!'), the core globals "doresource" and "dprint", and the fatal end
+// of an engine call that failed. The state lives until the process ends.
+#pragma once
+
+#include "core/Types.h"
+
+#include <cstddef>
+
+struct lua_State;
+
+// The one state; set by createScriptState and never replaced while the game runs.
+extern lua_State* g_luaState;
+
+using ScriptRegistrar = void (*)(lua_State* L);
+
+// Registrations of the game library that the set-up calls at its fixed points (the script library
+// cannot call up into the game). The game fills these before createScriptState; unset ones are
+// skipped.
+struct ScriptStateRegistrars {
+    ScriptRegistrar gamestateTable = nullptr;      // "gamestate", called just before "options"
+    ScriptRegistrar soundFunctions = nullptr;      // then the sound globals
+    ScriptRegistrar musicThemeFunctions = nullptr; // and the music-theme globals
+    ScriptRegistrar gameObjectInterface = nullptr; // after "registry" and "platform" are set
+    ScriptRegistrar nodeBinding = nullptr;         // after the game-object interface
+    ScriptRegistrar levelScriptCommands = nullptr; // first of the level script functions
+};
+ScriptStateRegistrars& scriptStateRegistrars();
+
+// realloc-style allocator on the process heap: size 0 frees; null when the heap refuses.
+void* luaHeapAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize);
+
+// Builds the state with its libraries, handler, core globals and registrations; stores it in
+// g_luaState. A second call closes the first state (tests); the game calls it once.
+void createScriptState();
+// Closes g_luaState and clears it: for tests and a clean shutdown, never in a running game.
+void closeScriptState();
+
+// "doresource" and "dprint", then "gamestate", "options", the sound and the music-theme globals.
+int registerScriptCoreFunctions(lua_State* L);
+
+// The function and its arguments are on top. Calls it with "_TRACEBACK" as the message handler and
+// removes the handler again; returns the library's status (0 success). After a failure the
+// message with its traceback is left on top.
+int scriptPCall(lua_State* L, int argumentCount, int resultCount);
+// Ends the program with the text on the stack top: "%s: %s\n" with the prefix, or "   ... error"
+// when the prefix is null. A top that is neither a string nor a number gives an empty text.
+[[noreturn]] void scriptFatalError(lua_State* L, const char* prefix);
+// scriptPCall; a failure is fatal. Returns true.
+bool scriptCallOrDie(lua_State* L, int argumentCount, int resultCount);
+
+// Runs the 'lua!' resource of that name: 2 when there is none (nothing touched), 0 after a
+// successful run (garbage collected, stack emptied). Load and run errors are fatal.
+int runScriptResource(const char* name, lua_State* L);
+
+// A full collection of g_luaState, finalizers included.
+void collectScriptGarbage();
+
+// Loads the chunk of a 'lua!' resource under its name, refusing precompiled chunks. Returns the
+// library's load status with the chunk or the message on top; null resource: nothing pushed, -1.
+int loadScriptResource(lua_State* L, const char* name);
+
+// The text the engine gives a script number: the single-precision value with "%.8g". The buffer
+// is one of a few rotating static ones, valid until a few more numbers have been formatted.
+const char* scriptNumberText(double value);
+
+// Shared text rule: a string's own text, a number's scriptNumberText, otherwise null.
+const char* scriptValueText(lua_State* L, int index);
+
+// A script warning: formatted into a 160-byte buffer and shown nowhere.
+void scriptWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The last warning's text, for tests and debugging.
+const char* lastScriptWarning();

@@ -1,0 +1,320 @@
+#include "script/commands/ScriptCommands.h"
+
+#include "script/LuaRef.h"
+#include "script/ScriptCommand.h"
+#include "script/ScriptState.h"
+#include "script/ScriptTask.h"
+#include "script/ZUvoBeh_Timer.h"
+
+#include <lua.hpp>
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr auto LEVEL = COMMANDS_LEVEL_SCRIPT;
+constexpr auto PICKUP = COMMANDS_PICKUP;
+constexpr auto GAME = COMMANDS_GAME;
+constexpr auto TABLE = ARGUMENTS_TABLE;
+constexpr auto POSITIONAL = ARGUMENTS_POSITIONAL;
+constexpr auto VERIFY = ARGUMENTS_VERIFY;
+
+// Owners of the bodies still to come, by the subsystem each body drives.
+constexpr const char* kBuilt = "built";
+constexpr const char* kTemplates = "game-object framework: templates, groups and messages (no issue yet)";
+constexpr const char* kActors = "game objects and behaviours: actor messages (no issue yet)";
+constexpr const char* kBoss = "characters and combat: the ice-dragon boss (no issue yet)";
+constexpr const char* kSound = "issue 16: sound voices";
+constexpr const char* kNodeGraphs = "issue 13: node graphs and game-state variables";
+constexpr const char* kScene = "issue 12: world cells and portals";
+constexpr const char* kGameFlow = "issue 14: game application, level flow and screen fader";
+constexpr const char* kShake = "issue 11: the application's shake envelope";
+constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD (no issue yet)";
+constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions (no issue yet)";
+constexpr const char* kCamera = "AI, behaviours and camera: the camera (no issue yet)";
+constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries (no issue yet)";
+constexpr const char* kPlayer = "characters and combat: the player character (no issue yet)";
+constexpr const char* kPickups = "issues 14 and 15: level statistics, achievements and the saved profile";
+
+constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
+    // The level-script handlers.
+    {"LuaCommand_SpawnGroup", nullptr, LEVEL, TABLE, "groupName", kTemplates},
+    {"LuaCommand_KillGroup", nullptr, LEVEL, TABLE, "groupName", kTemplates},
+    {"LuaCommand_PlaySound", nullptr, LEVEL, TABLE, "soundName", kSound},
+    {"LuaCommand_PlaySound_Node", nullptr, LEVEL, TABLE, "nodeName", kNodeGraphs},
+    {"LuaCommand_Assert", LuaCommand_Assert, LEVEL, TABLE, nullptr, kBuilt},
+    {"LuaCommand_PrintText", nullptr, LEVEL, TABLE, "textToPrint", kInterface},
+    {"LuaCommand_Maya_GameState_Set", nullptr, LEVEL, TABLE, "varName", kNodeGraphs},
+    {"LuaCommand_Effect_Death_Request", nullptr, LEVEL, TABLE, "targetEffect", kWorldObjects},
+    {"LuaCommand_World_Portal_OpenClose", nullptr, LEVEL, TABLE, "cell_0", kScene},
+    {"LuaCommand_TimerAssign", LuaCommand_TimerAssign, LEVEL, TABLE, "value", kBuilt},
+    {"LuaCommand_Fade_In", nullptr, LEVEL, TABLE, "time", kGameFlow},
+    {"LuaCommand_Fade_Out", nullptr, LEVEL, TABLE, "time", kGameFlow},
+    {"LuaCommand_Start_Conversation", nullptr, LEVEL, TABLE, "conversationName", kInterface},
+    {"LuaCommand_Timeclock_Start", LuaCommand_Timeclock_Start, LEVEL, TABLE, "variable", kBuilt},
+    {"LuaCommand_Timeclock_Stop", LuaCommand_Timeclock_Stop, LEVEL, TABLE, "variable", kBuilt},
+    // The pickups.
+    {"cPickup_Coin", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Dinar", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Wand", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_PuzzleItem", nullptr, PICKUP, POSITIONAL, nullptr, kInterface},
+    {"cPickup_VerifyChalice", nullptr, PICKUP, VERIFY, nullptr, kPickups},
+    {"cPickup_VerifyPickup", nullptr, PICKUP, VERIFY, nullptr, kPickups},
+    {"cPickup_Chalice", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_VerifyParchment", nullptr, PICKUP, VERIFY, nullptr, kPickups},
+    {"cPickup_Parchment", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_FairyDust", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Onion", nullptr, PICKUP, POSITIONAL, nullptr, kPlayer},
+    {"cPickup_Fish", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Ham", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Turkey", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_PirateHook", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Trophy", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_SnowmanCap", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_PegLeg", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_PoisonApple", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_TheaterTicket", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Toy", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    {"cPickup_Crowns", nullptr, PICKUP, POSITIONAL, nullptr, kPickups},
+    // The game commands.
+    {"cActor_Anim_Play", nullptr, GAME, TABLE, "animName", kActors},
+    {"cActor_Dialog_Play", nullptr, GAME, TABLE, "soundRes", kActors},
+    {"cActor_Head_Look", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_TurnTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_MoveTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_NavigateTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_Follow_Route", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_Teleport", nullptr, GAME, TABLE, "actor", kActors},
+    {"cActor_IceDragon_Roar", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cActor_IceDragon_LookSee", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cActor_IceDragon_TurnTo_Pt", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cCamera_Fade", nullptr, GAME, TABLE, "fadeType", kGameFlow},
+    {"cCamera_Shake", nullptr, GAME, TABLE, "timeLength", kShake},
+    {"cCamera_SetTarget_Player", nullptr, GAME, TABLE, nullptr, kCamera},
+    {"cCamera_IceDragon", Game_ScriptCommands::cmd_Camera_IceDragon, GAME, TABLE, "activate", kBuilt},
+    {"cAI_Change_Stats", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Go_To_Point", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Navigate_To_Point", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Patrol", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Seek_And_Destroy", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Flee_Target", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Attack_When_Approached", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Stand_Ground", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Stand_Ground_Temporary", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Hit_And_Run", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Projectile_Attack", nullptr, GAME, TABLE, "npc", kAI},
+    {"cAICommand_Group_Attack", nullptr, GAME, TABLE, "npc1", kAI},
+    {"cPlayer_Control_Modify", nullptr, GAME, TABLE, "allowControl", kGameFlow},
+    {"cPlayer_Character_Switch", nullptr, GAME, TABLE, "switchCharacter", kPlayer},
+    {"cPlayer_Control_Switch", nullptr, GAME, TABLE, "combatName", kPlayer},
+    {"cPlayer_Teleport", nullptr, GAME, TABLE, "location", kPlayer},
+    {"cPlayer_Drain_FairyDust", nullptr, GAME, TABLE, "amount", kPlayer},
+    {"cCharacterAction_SleepingMaiden_Float", nullptr, GAME, TABLE, "doFloat", kPlayer},
+    {"cRegion_Teleport_NewLoc", nullptr, GAME, TABLE, "region", kWorldObjects},
+    {"cPlayer_Ragdoll_Set", nullptr, GAME, TABLE, "ragdollOn", kPlayer},
+    {"cCharacter_Visibility_Modify", nullptr, GAME, TABLE, "character", kPlayer},
+    {"cObject_SetProp_Enemy_Cart", nullptr, GAME, TABLE, "object", kWorldObjects},
+    {"cObject_SetProp_Enemy_Cannon", nullptr, GAME, TABLE, "object", kWorldObjects},
+    {"cObject_SetProp_Enemy_PrinceAldric", nullptr, GAME, TABLE, "object", kPlayer},
+    {"cObject_Set_Cell", nullptr, GAME, TABLE, "target", kTemplates},
+    {"cQuery_If_Objects_In_Radius", nullptr, GAME, TABLE, "targetObject", kAI},
+    {"cQuery_If_Objects_Spawned", nullptr, GAME, TABLE, "targetObject", kAI},
+    {"cQuery_If_Player_Has_Mana", nullptr, GAME, TABLE, "amount", kAI},
+    {"cQuery_If_Console", nullptr, GAME, TABLE, "extraCondition", kAI},
+    {"cEnable_Pendulum_Gravity", nullptr, GAME, TABLE, "swingTime", kGameFlow},
+    {"cDisable_Pendulum_Gravity", nullptr, GAME, TABLE, "finishCurrentSwing", kGameFlow},
+    {"cKillObjects_FarAway", nullptr, GAME, TABLE, nullptr, kTemplates},
+    {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr,
+     "built; cancelling the camera fade waits for issue 14"},
+    {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr,
+     "built; stopping dialogue and callback behaviours waits for the game objects"},
+    {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},
+    {"cPlayer_Force_Death", nullptr, GAME, TABLE, nullptr, kPlayer},
+    {"cLevel_Exit", nullptr, GAME, TABLE, "skip_EndOfLevel_Menus", kGameFlow},
+    {"cLevel_CheckPoint", nullptr, GAME, TABLE, "location", kGameFlow},
+    {"cGame_Puzzle_Pickups", nullptr, GAME, TABLE, "active", kInterface},
+    {"cGame_Quest_SetDone", nullptr, GAME, TABLE, "questIndex", kPickups},
+    {"cHUD_Display_HelpString", nullptr, GAME, TABLE, "locKey", kInterface},
+    {"cHUD_Display_LevelTitle", nullptr, GAME, TABLE, "locTitle", kInterface},
+    {"cSound_Stop_All", nullptr, GAME, TABLE, nullptr, kSound},
+    {"cEffect_Anim_SetState", nullptr, GAME, TABLE, "effect", kWorldObjects},
+    {"cEffect_Anim_Translate", nullptr, GAME, TABLE, "effect", kWorldObjects},
+    {"cEffect_Anim_Rotate", nullptr, GAME, TABLE, "effect", kWorldObjects},
+    {"cEffect_Anim_Scale", nullptr, GAME, TABLE, "effect", kWorldObjects},
+    {"cEffect_Anim_Shake", nullptr, GAME, TABLE, "target", kWorldObjects},
+    {"cEffect_Anim_Reset", nullptr, GAME, TABLE, "effect", kWorldObjects},
+    {"cBoss_Ice_Dragon_Activate", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cLevel_Disable_Leap_Attack", nullptr, GAME, TABLE, nullptr, kAI},
+    {"cSpawn_Coins", nullptr, GAME, TABLE, "object", kWorldObjects},
+    {"cForceListenFromCamera", nullptr, GAME, TABLE, "listen", kCamera},
+};
+
+constexpr int countOf(ScriptCommandRegistrar registrar)
+{
+    int count = 0;
+    for (const ScriptCommandInfo& info : kCommands)
+        count += info.registrar == registrar;
+    return count;
+}
+static_assert(countOf(COMMANDS_LEVEL_SCRIPT) == 15 && countOf(COMMANDS_PICKUP) == 22 &&
+              countOf(COMMANDS_GAME) == 68);
+
+// A command whose body is not built: the table's parameters are read as far as its first one, so
+// an argument that cannot be indexed still fails as it will; then nothing happens, as for a
+// missing target.
+int unbuiltTableBody(lua_State*, const LuaRef& params, const void* context)
+{
+    const ScriptCommandInfo& info = *static_cast<const ScriptCommandInfo*>(context);
+    if (info.firstParameter)
+        params.kindOf(info.firstParameter);
+    scriptWarning("%s: not built yet (%s)", info.name, info.owner);
+    return 0;
+}
+
+int answerUnbuilt(lua_State* L, const ScriptCommandInfo& info)
+{
+    switch (info.arguments) {
+    case ARGUMENTS_TABLE:
+        return runScriptCommand(L, unbuiltTableBody, &info);
+    case ARGUMENTS_POSITIONAL:
+        scriptWarning("%s: not built yet (%s)", info.name, info.owner);
+        return 0;
+    case ARGUMENTS_VERIFY:
+        // Nothing is known to be collected: the pickup may appear.
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    return 0;
+}
+
+// One native function per unbuilt row, without upvalues, each knowing its row.
+template <std::size_t Row> int unbuiltCommand(lua_State* L)
+{
+    return answerUnbuilt(L, kCommands[Row]);
+}
+
+template <std::size_t... Rows>
+constexpr std::array<lua_CFunction, sizeof...(Rows)> makeUnbuiltCommands(std::index_sequence<Rows...>)
+{
+    return {&unbuiltCommand<Rows>...};
+}
+
+constexpr std::array<lua_CFunction, kScriptCommandCount> kUnbuiltCommands =
+    makeUnbuiltCommands(std::make_index_sequence<kScriptCommandCount>());
+
+void registerCommandsOf(lua_State* L, ScriptCommandRegistrar registrar)
+{
+    for (int row = 0; row < kScriptCommandCount; ++row) {
+        const ScriptCommandInfo& info = kCommands[row];
+        if (info.registrar == registrar)
+            lua_register(L, info.name, info.function ? info.function : kUnbuiltCommands[row]);
+    }
+}
+
+// --- Built bodies -------------------------------------------------------------------------------
+
+int readNothing(lua_State*, const LuaRef&)
+{
+    return 0;
+}
+
+int timerAssign(lua_State*, const LuaRef& params)
+{
+    const f32 seconds = params.getFloat("value", 0.0f);
+    const char* script = params.getString("scriptToCall", nullptr);
+    const char* variable = params.getString("variable", nullptr);
+    new ZUvoBeh_Timer(seconds, script, variable); // the timer deletes itself when it expires
+    return 0;
+}
+
+int timeclockStart(lua_State*, const LuaRef& params)
+{
+    const char* variable = params.getString("variable", "");
+    if (!findTimeclock(variable))
+        new ZUvoBeh_Timeclock(variable); // lives until LuaCommand_Timeclock_Stop
+    return 0;
+}
+
+int timeclockStop(lua_State*, const LuaRef& params)
+{
+    delete findTimeclock(params.getString("variable", ""));
+    return 0;
+}
+
+int cameraIceDragon(lua_State*, const LuaRef& params)
+{
+    params.getBool("activate", false); // read, and nothing follows from it
+    return 0;
+}
+
+int killTimers(lua_State*, const LuaRef&)
+{
+    destroyAllTimers();
+    return 0;
+}
+
+int killScripts(lua_State* L, const LuaRef&)
+{
+    cancelScriptTasksExcept(L);
+    return 0;
+}
+
+} // namespace
+
+const ScriptCommandInfo* scriptCommandTable()
+{
+    return kCommands;
+}
+
+const ScriptCommandInfo* findScriptCommand(const char* name)
+{
+    for (const ScriptCommandInfo& info : kCommands)
+        if (name && std::strcmp(info.name, name) == 0)
+            return &info;
+    return nullptr;
+}
+
+void registerLevelScriptCommands(lua_State* L)
+{
+    registerCommandsOf(L, COMMANDS_LEVEL_SCRIPT);
+}
+void registerPickupCommands(lua_State* L)
+{
+    registerCommandsOf(L, COMMANDS_PICKUP);
+}
+void registerGameScriptCommands(lua_State* L)
+{
+    registerCommandsOf(L, COMMANDS_GAME);
+}
+
+int LuaCommand_Assert(lua_State* L)
+{
+    return runScriptCommand(L, readNothing);
+}
+int LuaCommand_TimerAssign(lua_State* L)
+{
+    return runScriptCommand(L, timerAssign);
+}
+int LuaCommand_Timeclock_Start(lua_State* L)
+{
+    return runScriptCommand(L, timeclockStart);
+}
+int LuaCommand_Timeclock_Stop(lua_State* L)
+{
+    return runScriptCommand(L, timeclockStop);
+}
+
+int Game_ScriptCommands::cmd_Camera_IceDragon(lua_State* L)
+{
+    return runScriptCommand(L, cameraIceDragon);
+}
+int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
+{
+    return runScriptCommand(L, killTimers);
+}
+int Game_ScriptCommands::cmd_KillScripts(lua_State* L)
+{
+    return runScriptCommand(L, killScripts);
+}

@@ -1,0 +1,59 @@
+// The 105 script commands: globals that level scripts call with one table of named parameters
+// (the pickups with positional arguments), installed by three registrars in a fixed order. Each
+// command's body comes with the subsystem it drives; the table names the owner of every body that
+// is not built yet, and such a command answers as the convention does for a missing target: it
+// reads its first parameter and does nothing more.
+#pragma once
+
+#include "core/Types.h"
+
+struct lua_State;
+using lua_CFunction = int (*)(lua_State* L);
+
+enum ScriptCommandRegistrar : u8 {
+    COMMANDS_LEVEL_SCRIPT, // registerLevelScriptCommands: the 15 "LuaCommand_" handlers
+    COMMANDS_PICKUP,       // registerPickupCommands: the 22 "cPickup_" commands
+    COMMANDS_GAME,         // registerGameScriptCommands: the 68 game commands
+};
+
+enum ScriptCommandArguments : u8 {
+    ARGUMENTS_TABLE,      // one table of named parameters
+    ARGUMENTS_POSITIONAL, // the pickups' positional arguments, no result
+    ARGUMENTS_VERIFY,     // positional arguments, one boolean result
+};
+
+struct ScriptCommandInfo {
+    const char* name;       // the global
+    lua_CFunction function; // null while the body is not built
+    ScriptCommandRegistrar registrar;
+    ScriptCommandArguments arguments;
+    const char* firstParameter; // the parameter read first (decides); null when none is read
+    const char* owner;          // who builds the body, or "built"
+};
+
+constexpr int kScriptCommandCount = 105;
+
+// In registration order: the level handlers, the pickups, the game commands.
+const ScriptCommandInfo* scriptCommandTable();
+const ScriptCommandInfo* findScriptCommand(const char* name);
+
+// Each sets one global per command of its registrar, in the table's order; calling one again
+// rebinds the same globals.
+void registerLevelScriptCommands(lua_State* L);
+void registerPickupCommands(lua_State* L);
+void registerGameScriptCommands(lua_State* L);
+
+// Built level handlers.
+int LuaCommand_Assert(lua_State* L);
+int LuaCommand_TimerAssign(lua_State* L);
+int LuaCommand_Timeclock_Start(lua_State* L);
+int LuaCommand_Timeclock_Stop(lua_State* L);
+
+namespace Game_ScriptCommands {
+
+// Built game commands (their other halves wait for their subsystems; see the table).
+int cmd_Camera_IceDragon(lua_State* L);
+int cmd_KillTimers(lua_State* L);
+int cmd_KillScripts(lua_State* L);
+
+} // namespace Game_ScriptCommands

@@ -1,0 +1,276 @@
+#include "app/World.h"
+
+#include "core/Scheduler.h"
+#include "core/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using fw::World;
+
+// Records its destruction in a shared log.
+class LoggedInstance : public NodeGraphInstanceStub {
+public:
+    LoggedInstance(std::string* log, const char* name, const void* definition, NodeGraphStub* graph = nullptr)
+        : NodeGraphInstanceStub(definition, graph), log(log), name(name)
+    {}
+    ~LoggedInstance() override { *log += name; }
+
+    std::string* log;
+    const char* name;
+};
+
+class LoggedThing : public zym::ThingStub {
+public:
+    LoggedThing(std::string* log, const char* name, World* world = nullptr,
+                zym::ThingStub* follower = nullptr)
+        : log(log), name(name), world(world), follower(follower)
+    {}
+    // Asks for a further deferred delete while being deleted.
+    ~LoggedThing() override
+    {
+        *log += name;
+        if (world && follower)
+            world->deferredDeletes.push_back(follower);
+    }
+
+    std::string* log;
+    const char* name;
+    World* world;
+    zym::ThingStub* follower;
+};
+
+class WorldTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        // Whatever a test left listed is deleted with the test's log still alive.
+        for (NodeGraphInstanceStub* instance : world->dynamicInstances)
+            instance->flags |= NodeGraphInstanceStub::kDead;
+        world->purgeDeadObjects();
+        world.reset();
+    }
+
+    LoggedInstance* addInstance(const char* name, const void* definition, NodeGraphStub* graph = nullptr)
+    {
+        auto* instance = new LoggedInstance(&log, name, definition, graph);
+        world->addDynamicInstance(instance);
+        return instance;
+    }
+
+    std::string log;
+    std::unique_ptr<World> world = std::make_unique<World>();
+    alignas(16) u8 area[64] = {};
+};
+
+TEST_F(WorldTest, StartsWithItsOwnPartsAndTheDefaultAllocators)
+{
+    EXPECT_NE(world->physicsWorld, nullptr);
+    ASSERT_NE(world->levelRequest, nullptr);
+    EXPECT_EQ(world->levelRequest->flag, 0);
+    EXPECT_EQ(world->levelRequest->levelChange, nullptr);
+    EXPECT_EQ(world->allocators[0], &defaultHeapAllocators[0]);
+    EXPECT_EQ(world->allocators[1], &defaultHeapAllocators[1]);
+    EXPECT_TRUE(world->levelName.empty());
+    EXPECT_TRUE(world->isLinked()); // a global release observer
+    EXPECT_EQ(world->link.next, &world->link);
+}
+
+TEST_F(WorldTest, PurgeDeletesDeadInstancesInOrderAndKeepsTheLiveOnes)
+{
+    LoggedInstance* i1 = addInstance("1", area);
+    LoggedInstance* i2 = addInstance("2", area);
+    LoggedInstance* i3 = addInstance("3", area);
+    LoggedInstance* i4 = addInstance("4", area);
+    i1->flags |= NodeGraphInstanceStub::kDead;
+    i3->flags |= NodeGraphInstanceStub::kDead;
+    world->purgeDeadObjects();
+    EXPECT_EQ(log, "13");
+    ASSERT_EQ(world->dynamicInstances.size(), 2u);
+    EXPECT_EQ(world->dynamicInstances[0], i2);
+    EXPECT_EQ(world->dynamicInstances[1], i4);
+}
+
+TEST_F(WorldTest, DeleteRequestedDuringAPurgeWaitsForTheNext)
+{
+    auto* second = new LoggedThing(&log, "b");
+    world->deferredDeletes.push_back(new LoggedThing(&log, "a", world.get(), second));
+    world->deferredDeletes.push_back(nullptr);
+    world->purgeDeadObjects();
+    EXPECT_EQ(log, "a");
+    ASSERT_EQ(world->deferredDeletes.size(), 1u);
+    world->purgeDeadObjects();
+    EXPECT_EQ(log, "ab");
+    EXPECT_TRUE(world->deferredDeletes.empty());
+}
+
+TEST_F(WorldTest, ReleaseWaitsUntilTheAreasInstancesAreGone)
+{
+    NodeGraphStub graph;
+    LoggedInstance* running = addInstance("r", area + 8, &graph);
+    ReleaseHandle handle;
+    handle.init(area, sizeof area);
+
+    EXPECT_FALSE(world->mayBeginRelease(handle));
+    EXPECT_EQ(graph.input0, 1.0f); // asked to end itself
+    EXPECT_FALSE(graph.evaluated);
+    EXPECT_FALSE(running->isDead());
+
+    running->flags |= NodeGraphInstanceStub::kDead; // the graph has finished
+    EXPECT_FALSE(world->mayBeginRelease(handle));   // still listed
+    world->purgeDeadObjects();
+    EXPECT_TRUE(world->mayBeginRelease(handle));
+    EXPECT_TRUE(world->mayFinishRelease(handle));
+    EXPECT_EQ(log, "r");
+}
+
+TEST_F(WorldTest, AreaIsHalfOpen)
+{
+    LoggedInstance* atEnd = addInstance("e", area + sizeof area);
+    LoggedInstance* atStart = addInstance("s", area);
+    ReleaseHandle handle;
+    handle.init(area, sizeof area);
+    EXPECT_FALSE(world->mayFinishRelease(handle));
+    EXPECT_TRUE(atStart->isDead()); // forced: no running graph to ask
+    EXPECT_FALSE(atEnd->isDead());
+}
+
+TEST_F(WorldTest, ReleasedAreaLosesItsInstancesAtOnce)
+{
+    NodeGraphStub graph;
+    addInstance("a", area, &graph);
+    LoggedInstance* outside = addInstance("o", area + 100);
+    addInstance("b", area + 4, &graph);
+    ReleaseHandle handle;
+    handle.init(area, sizeof area);
+    world->onReleased(handle);
+    EXPECT_EQ(log, "ab");
+    ASSERT_EQ(world->dynamicInstances.size(), 1u);
+    EXPECT_EQ(world->dynamicInstances[0], outside);
+}
+
+TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
+{
+    NodeGraphStub graph;
+    LoggedInstance* running = addInstance("r", area, &graph);
+    ReleaseHandle handle;
+    handle.init(area, sizeof area);
+    handle.makeLive();
+    EXPECT_FALSE(handle.requestRelease(kReleaseAsk));
+    tickInstance();
+    tickInstance();
+    EXPECT_EQ(handle.state, kReleaseRequested); // held back by the World
+    running->flags |= NodeGraphInstanceStub::kDead;
+    world->purgeDeadObjects();
+    for (int tick = 0; tick < 3 && handle.state != kReleased; ++tick)
+        tickInstance();
+    EXPECT_EQ(handle.state, kReleased);
+}
+
+class Spawn : public NodeStub, public PlayerLocationStub {
+public:
+    explicit Spawn(const char* name) : NodeStub(name) {}
+    NodeStub* asDag() override { return this; }
+    PlayerLocationStub* asPlayerLocation() override { return this; }
+    void apply() override { ++applied; }
+    int applied = 0;
+};
+
+class Marker : public NodeStub, public LocatorStub {
+public:
+    explicit Marker(const char* name) : NodeStub(name) {}
+    NodeStub* asDag() override { return this; }
+    LocatorStub* asLocator() override { return this; }
+};
+
+TEST_F(WorldTest, TeleportNeedsAPlayerLocationOfThatName)
+{
+    Spawn spawn("start");
+    Marker marker("gate");
+    NodeGraphStub graph;
+    graph.nodes = {&marker, &spawn};
+    EXPECT_FALSE(world->teleportPlayerTo("start")); // no level graph
+    world->levelGraph = &graph;
+    EXPECT_FALSE(world->teleportPlayerTo(nullptr));
+    EXPECT_FALSE(world->teleportPlayerTo(""));
+    EXPECT_FALSE(world->teleportPlayerTo("nowhere"));
+    EXPECT_FALSE(world->teleportPlayerTo("gate"));
+    EXPECT_EQ(spawn.applied, 0);
+    EXPECT_TRUE(world->teleportPlayerTo("start"));
+    EXPECT_EQ(spawn.applied, 1);
+    world->levelGraph = nullptr;
+}
+
+TEST_F(WorldTest, LookupsSearchTheLevelGraphBeforeTheInstances)
+{
+    Marker levelGate("gate"), instanceGate("gate"), tower("tower");
+    NodeGraphStub level, dynamic;
+    level.nodes = {&levelGate};
+    dynamic.nodes = {&instanceGate, &tower};
+    addInstance("i", area, &dynamic);
+    EXPECT_EQ(world->findNode("gate"), &instanceGate); // no level graph loaded
+    world->levelGraph = &level;
+    EXPECT_EQ(world->findNode("gate"), &levelGate);
+    EXPECT_EQ(world->findLocator("tower"), static_cast<LocatorStub*>(&tower));
+    EXPECT_EQ(world->findNode("Gate"), nullptr); // names compare case-sensitively
+    EXPECT_EQ(world->findNode(nullptr), nullptr);
+    world->levelGraph = nullptr;
+}
+
+TEST_F(WorldTest, CellIdsCoverStaticThenDynamicCells)
+{
+    EXPECT_EQ(world->getCellById(0), nullptr); // no cell table yet
+    CellStub statics[10];
+    CellStub first, second;
+    CellTableStub table;
+    table.staticCount = 10;
+    table.staticCells = statics;
+    table.dynamicCells = {&first, &second};
+    world->cellTable = &table;
+    EXPECT_EQ(world->getCellById(fw::kNoCell), nullptr);
+    EXPECT_EQ(world->getCellById(0), &statics[0]);
+    EXPECT_EQ(world->getCellById(9), &statics[9]);
+    EXPECT_EQ(world->getCellById(10), &first);
+    EXPECT_EQ(world->getCellById(11), &second);
+    EXPECT_EQ(world->getCellById(12), nullptr);
+    world->cellTable = nullptr;
+}
+
+TEST_F(WorldTest, LevelNameKeeps79Characters)
+{
+    const std::string longName(100, 'x');
+    world->setLevelName(longName.c_str());
+    EXPECT_EQ(world->levelName.length(), 79);
+    world->levelRequest->flag = 1;
+    world->levelRequest->playerPlacement = &log;
+    world->levelRequest->clear();
+    EXPECT_EQ(world->levelRequest->flag, 0);
+    EXPECT_EQ(world->levelRequest->playerPlacement, nullptr);
+}
+
+TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
+{
+    RayHitStub hit;
+    EXPECT_FALSE(world->castRay(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 0x2010, nullptr, &hit)); // nothing to hit
+    EXPECT_EQ(world->physicsWorld->rayCasts, 1u);
+}
+
+TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)
+{
+    struct Box : TextBoxStub {
+        explicit Box(bool* gone) : gone(gone) {}
+        ~Box() override { *gone = true; }
+        bool* gone;
+    };
+    bool gone = false;
+    world->helpTextBox = new Box(&gone);
+    world.reset();
+    EXPECT_TRUE(gone);
+    world = std::make_unique<World>();
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// A fresh script state per test, closed again afterwards, with helpers to run script text.
+#pragma once
+
+#include "script/ScriptState.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cctype>
+#include <string>
+
+class ScriptFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        L = g_luaState;
+    }
+    void TearDown() override { closeScriptState(); }
+
+    // Runs a chunk on the main state; the error text when it fails, else "".
+    std::string run(const char* code)
+    {
+        std::string error;
+        if (luaL_dostring(L, code) != 0) {
+            const char* text = lua_tostring(L, -1);
+            error = text ? text : "(no text)";
+        }
+        lua_settop(L, 0);
+        return error;
+    }
+
+    // The global's value as text ("nil" for anything that has none).
+    std::string global(const char* name)
+    {
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        const char* text = lua_tostring(L, -1);
+        std::string value = text                   ? text
+                            : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                                   : "nil";
+        lua_pop(L, 1);
+        return value;
+    }
+
+    lua_State* L = nullptr;
+};
+
+// Test names from a case table's "what" column.
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}

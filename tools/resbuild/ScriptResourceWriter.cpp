@@ -1,0 +1,14 @@
+#include "tools/resbuild/ScriptResourceWriter.h"
+
+namespace resbuild {
+
+ResourceData writeScriptResource(const std::string& chunk)
+{
+    ResourceData data;
+    data.appendU32(u32(chunk.size()));
+    data.appendU32(4);
+    data.append(chunk.data(), u32(chunk.size()));
+    return data;
+}
+
+} // namespace resbuild
