@@ -3,6 +3,7 @@
 // vertex array per mesh, the same shader and one uniform upload per draw. Both end with a one-pixel
 // read, so the rendering the batches queued is part of both figures. Headless, on the offscreen
 // driver.
+#include "bench/CounterReporter.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -270,21 +270,6 @@ void floorBatches(benchmark::State& state)
     glDeleteShader(fragmentShader);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto counter = run.counters.find("per_batch");
-            if (!run.error_occurred && counter != run.counters.end())
-                perBatch[run.benchmark_name()] = counter->second.value;
-        }
-    }
-
-    std::map<std::string, double> perBatch;
-};
-
 } // namespace
 
 BENCHMARK(layerBatches)->Unit(benchmark::kMillisecond);
@@ -295,14 +280,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    CounterReporter reporter("per_batch");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto layer = reporter.perBatch.find("layerBatches");
-    const auto floor = reporter.perBatch.find("floorBatches");
-    if (layer != reporter.perBatch.end() && floor != reporter.perBatch.end() && floor->second > 0)
+    const double layer = reporter.value("layerBatches"), floor = reporter.value("floorBatches");
+    if (layer > 0 && floor > 0)
         std::printf(
             "graphics layer, %d indexed batches: %7.2f us per batch, floor %6.2f us, ratio to floor %5.2f\n",
-            kBatches, layer->second * 1e6, floor->second * 1e6, layer->second / floor->second);
+            kBatches, layer * 1e6, floor * 1e6, layer / floor);
     benchmark::Shutdown();
     return 0;
 }
