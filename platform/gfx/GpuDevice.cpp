@@ -620,7 +620,7 @@ Result Device::clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
 Result Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                              std::uint32_t usage, Format format, Pool pool, Texture** texture)
 {
-    TextureFormat gl;
+    TextureFormat gl = {};
     if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384 ||
         !textureFormatOf(format, &gl))
         return GPUERR_INVALIDCALL;
@@ -1202,7 +1202,7 @@ Result Device::loadSurfaceFromMemory(Surface* destination, const void* source, F
     glActiveTexture(GL_TEXTURE0 + 15);
     glBindTexture(GL_TEXTURE_2D, destination->glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    TextureFormat gl;
+    TextureFormat gl = {};
     textureFormatOf(desc.format, &gl);
     if (gl.compressed) {
         // Blocks go in as they are; compressing colour texels is the caller's work.
