@@ -120,7 +120,7 @@ void layerBatches(benchmark::State& state)
     Scene& s = scene();
     gpu::Device* device = s.device;
     const gpu::VertexElement elements[] = {{0, 0, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_POSITION, 0},
-                                           {0, 12, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_COLOR, 0},
+                                           {0, 12, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 0},
                                            gpu::kDeclEnd};
     gpu::VertexDeclaration* declaration = nullptr;
     device->createVertexDeclaration(elements, &declaration);

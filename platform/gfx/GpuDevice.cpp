@@ -1167,7 +1167,7 @@ Result Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex
     if (!declaration || !indexData || !vertices || stride == 0 || !renderTarget ||
         (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32))
         return GPUERR_INVALIDCALL;
-    // As Direct3D does, a draw from memory leaves no stream 0 and no index buffer behind.
+    // A draw from memory leaves no stream 0 and no index buffer behind, as the interface has it.
     setStreamSource(0, nullptr, 0, 0);
     setIndices(nullptr);
     const std::uint32_t count = indexCountOf(type, primitiveCount);

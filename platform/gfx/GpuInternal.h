@@ -115,7 +115,7 @@ struct Device::Applied {
 };
 
 // A vertex shader body as the program GL compiles: standard outputs declared and defaulted, the
-// body's main run, then Direct3D's clip space turned into GL's.
+// body's main run, then the renderer's clip space turned into GL's.
 std::string wrapVertexShaderSource(const char* body);
 // A compiled shader of the kind (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER); 0 with the log in errors.
 unsigned int compileShader(unsigned int kind, const std::string& source, std::string* errors);

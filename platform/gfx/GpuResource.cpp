@@ -362,7 +362,7 @@ VertexDeclaration::VertexDeclaration(Device* owner, const VertexElement* element
         case DECLTYPE_FLOAT4:
             a.components = e->type - DECLTYPE_FLOAT1 + 1;
             break;
-        case DECLTYPE_D3DCOLOR:
+        case DECLTYPE_COLOR:
             a.components = GL_BGRA; // bytes B, G, R, A read as (r, g, b, a)
             a.glType = GL_UNSIGNED_BYTE;
             a.normalised = true;

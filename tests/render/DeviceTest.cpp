@@ -199,9 +199,9 @@ TEST(DeviceStart, WithoutAGraphicsSystemItShowsTheInstallationBoxOnceAndAsksToQu
     EXPECT_TRUE(g_quitFlag);
     EXPECT_TRUE(g_errorShown);
     EXPECT_TRUE(g_deviceReady); // raised all the same; the quit flag ends the run
-    EXPECT_NE(g_boxes.find("Brolkhaven|Could not initialize Direct3D. You may\nwant to check"),
+    EXPECT_NE(g_boxes.find("Brolkhaven|Could not initialize the graphics device. You may\nwant to check"),
               std::string::npos);
-    EXPECT_NE(g_boxes.find("DirectX DLLs.\n\n Brolkhaven will now exit."), std::string::npos);
+    EXPECT_NE(g_boxes.find("graphics libraries.\n\n Brolkhaven will now exit."), std::string::npos);
     // Frames go on drawing nothing until the loop sees the flag.
     beginFrame();
     endFrame();
@@ -220,10 +220,11 @@ TEST(DeviceStart, AnObjectStillReferencedAtReleaseIsReported)
     gpu::VertexDeclaration* held = g_vertexDeclarations[2];
     held->addRef();
     stopRenderer();
-    EXPECT_NE(g_boxes.find(
-                  "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned "
-                  "up).\n\n Brolkhaven will now exit."),
-              std::string::npos);
+    EXPECT_NE(
+        g_boxes.find(
+            "A graphics object has a non-zero reference\ncount (meaning things were not properly\ncleaned "
+            "up).\n\n Brolkhaven will now exit."),
+        std::string::npos);
     held->release();
     win::setMessageBoxHook(nullptr);
     g_errorShown = false;
@@ -238,7 +239,7 @@ TEST(DeviceStartDeathTest, LackingCapabilitiesEndTheProgramAfterTheBox)
             startRenderer(DisplaySettings());
         },
         testing::ExitedWithCode(0),
-        "Lacking sufficient hardware support needed for Direct3D\n\n Brolkhaven will now exit.");
+        "Lacking sufficient hardware support needed for graphics\n\n Brolkhaven will now exit.");
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(FrameCaptureDeathTest, ALockedRenderTargetTextureIsFatal)
             s32 pitch;
             lockColorBuffer(record, &pixels, &pitch);
         },
-        testing::ExitedWithCode(3), "gfx::lockColorBuffer: IDirect3DTexture9::LockRect failed.");
+        testing::ExitedWithCode(3), "gfx::lockColorBuffer: Texture::lockRect failed.");
 }
 
 } // namespace
