@@ -152,14 +152,15 @@ Plane planeThrough(const Vec3& p0, const Vec3& p1, const Vec3& p2)
     return {normal, -vec3Dot(normal, p0)};
 }
 
-// Whether the point lies inside the polygon, on the inner side of every edge.
+// Whether the point lies inside the polygon or on its rim. The vertices run counter-clockwise about
+// the plane's normal (it is made from the first three), so normal x edge points inwards.
 bool insidePolygon(const Portal& portal, const Vec3& point)
 {
     const u32 n = portal.vertexCount;
     for (u32 i = 0; i < n; ++i) {
         const Vec3& previous = portal.vertices[i == 0 ? n - 1 : i - 1];
         const Vec3& current = portal.vertices[i];
-        if (vec3Dot(vec3Cross(current - previous, portal.plane.normal), point - current) < 0.0f)
+        if (vec3Dot(vec3Cross(portal.plane.normal, current - previous), point - current) < 0.0f)
             return false;
     }
     return true;
