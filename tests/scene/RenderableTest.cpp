@@ -44,6 +44,18 @@ protected:
 
     void select() { object.updateLights(cells, 1); }
 
+    // Selects from the first count lights, settles them and moves on to the next frame, with the
+    // object collected in the one before.
+    void selectAndMoveOn(int count)
+    {
+        linkAll(count);
+        select();
+        room->settleChangedLights();
+        world.frameNumber = 11;
+        object.lastCollectedFrame = 10;
+        object.flags &= u16(~zym::kRenderChanged);
+    }
+
     scenetest::LevelBlock level{{{}}, {}};
     zym::World world;
     Cell* room = nullptr;
@@ -101,12 +113,7 @@ TEST_F(LightSelectionTest, OnlyQualifyingLightsAreChosen)
 
 TEST_F(LightSelectionTest, UnchangedLightsAndCellsKeepTheSelection)
 {
-    linkAll(2);
-    select();
-    room->settleChangedLights();
-    world.frameNumber = 11;
-    object.lastCollectedFrame = 10;
-    object.flags &= u16(~zym::kRenderChanged);
+    selectAndMoveOn(2);
     lamps[0].position = {50, 0, 0}; // moved, but nothing says so
     world.lightsChanged = 0;
     select();
@@ -121,13 +128,8 @@ TEST_F(LightSelectionTest, UnchangedLightsAndCellsKeepTheSelection)
 
 TEST_F(LightSelectionTest, AChangedLightThatKeepsItsPlaceIsUpdatedInPlace)
 {
-    linkAll(3);
-    select();
-    room->settleChangedLights();
-    world.frameNumber = 11;
+    selectAndMoveOn(3);
     world.lightsChanged = 1;
-    object.lastCollectedFrame = 10;
-    object.flags &= u16(~zym::kRenderChanged);
     // Light 1 moves a little: still between lights 0 and 2.
     lamps[1].position = {3.2f, 0, 0};
     room->releaseLightRef(&lamps[1]);
