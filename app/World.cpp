@@ -2,6 +2,7 @@
 
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
+#include "scene/Thing.h"
 
 namespace fw {
 
@@ -85,9 +86,9 @@ void World::purgeDeadObjects()
 
     if (deferredDeletes.empty())
         return;
-    const std::vector<zym::ThingStub*> batch = deferredDeletes;
+    const std::vector<zym::Thing*> batch = deferredDeletes;
     deferredDeletes.clear();
-    for (zym::ThingStub* object : batch)
+    for (zym::Thing* object : batch)
         delete object;
 }
 
@@ -117,14 +118,14 @@ bool World::teleportPlayerTo(const char* name)
     return true;
 }
 
-CellStub* World::getCellById(u16 cellId) const
+zym::Cell* World::getCellById(u16 cellId) const
 {
-    if (cellId == kNoCell || !cellTable)
-        return nullptr;
-    if (cellId < cellTable->staticCount)
-        return &cellTable->staticCells[cellId];
-    const std::size_t dynamicIndex = cellId - cellTable->staticCount;
-    return dynamicIndex < cellTable->dynamicCells.size() ? cellTable->dynamicCells[dynamicIndex] : nullptr;
+    return cellTable ? cellTable->getCellById(cellId) : nullptr;
+}
+
+u16 World::getCellId(const zym::Cell* cell) const
+{
+    return cellTable ? cellTable->cellToId(cell) : kNoCell;
 }
 
 NodeStub* World::findNode(const char* name) const
