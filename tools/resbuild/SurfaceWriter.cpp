@@ -1,5 +1,7 @@
 #include "tools/resbuild/SurfaceWriter.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 
 namespace resbuild {
@@ -52,6 +54,78 @@ std::vector<u8> argbTexels(const std::vector<u32>& colours)
         for (int c = 0; c < 4; ++c)
             bytes[i * 4 + c] = u8(colours[i] >> (8 * c));
     return bytes;
+}
+
+namespace {
+
+u32 numberField(lua_State* L, int index, const char* key, u32 fallback)
+{
+    lua_getfield(L, index, key);
+    const u32 value = lua_isnumber(L, -1) ? u32(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+// The numbers of the list at the top of the stack.
+std::vector<u32> numberList(lua_State* L)
+{
+    std::vector<u32> values;
+    for (int i = 1;; ++i) {
+        lua_rawgeti(L, -1, i);
+        if (!lua_isnumber(L, -1)) {
+            lua_pop(L, 1);
+            return values;
+        }
+        values.push_back(u32(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+    }
+}
+
+} // namespace
+
+bool writeSurfaceEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+{
+    SurfaceSpec spec;
+    spec.kind = u8(numberField(L, entry, "kind", 0x13));
+    spec.width = u16(numberField(L, entry, "width", 1));
+    spec.height = u16(numberField(L, entry, "height", 1));
+    spec.levelCount = u8(numberField(L, entry, "levels", 1));
+    if (spec.kind < 0x13 || spec.kind > 0x15 || spec.width == 0 || spec.height == 0 || spec.levelCount == 0) {
+        error = "needs a kind of 0x13, 0x14 or 0x15 and a width, height and level count above 0";
+        return false;
+    }
+    lua_getfield(L, entry, "frames");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        error = "needs a `frames` list";
+        return false;
+    }
+    for (int f = 1;; ++f) {
+        lua_rawgeti(L, -1, f);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        std::vector<std::vector<u8>> frame;
+        for (int l = 1; l <= spec.levelCount; ++l) {
+            lua_rawgeti(L, -1, l);
+            std::vector<u32> values = lua_istable(L, -1) ? numberList(L) : std::vector<u32>();
+            lua_pop(L, 1);
+            if (spec.kind == 0x13)
+                frame.push_back(argbTexels(values));
+            else
+                frame.emplace_back(values.begin(), values.end());
+        }
+        spec.frames.push_back(std::move(frame));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, entry, "palette");
+    if (lua_istable(L, -1))
+        spec.palette = numberList(L);
+    lua_pop(L, 1);
+    out = writeSurface(spec);
+    return true;
 }
 
 } // namespace resbuild

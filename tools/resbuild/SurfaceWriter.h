@@ -4,7 +4,10 @@
 
 #include "tools/resbuild/ResourceFileWriter.h"
 
+#include <string>
 #include <vector>
+
+struct lua_State;
 
 namespace resbuild {
 
@@ -19,6 +22,14 @@ struct SurfaceSpec {
 };
 
 ResourceData writeSurface(const SurfaceSpec& spec);
+
+// The manifest's 'surf' entries:
+//   { name = "ui/dot", type = "surf", kind = 0x13, width = 2, height = 1, levels = 1,
+//     frames = { { { 0xFFFF0000, 0xFF0000FF } } } }
+// Each level lists 0xAARRGGBB numbers (kind 0x13) or bytes (the other kinds); kind 0x15 takes
+// `palette`, 256 numbers of bytes R, G, B, A from the low byte up. Kind defaults to 0x13, levels to 1.
+bool writeSurfaceEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                       std::string& error);
 
 // Texels of one level of a 32-bit record from 0xAARRGGBB values.
 std::vector<u8> argbTexels(const std::vector<u32>& colours);
