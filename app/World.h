@@ -111,8 +111,6 @@ public:
     void* applicationWords[3] = {};                       // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
     std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
-
-private:
 };
 
 // The process-wide game instance; null before start-up and after exit.

@@ -77,8 +77,7 @@ public:
     void onLoad(void* data, u32 size) override
     {
         auto& record = *static_cast<TextureRecord*>(data);
-        const bool fits = size >= sizeof(TextureRecord) &&
-                          (record.kind != kTexelArgb8888 || textureRecordFits(record, size));
+        const bool fits = textureRecordFits(record, size);
         if (!fits) {
             const char* file = resourceFileBeingLoaded();
             fatalError("'surf' resource in %s: its texels lie outside the resource",

@@ -321,11 +321,6 @@ extern Matrix44 g_skinPalette[kSkinPaletteSize];
 // The world x view x projection matrix the device keeps.
 extern Matrix44 g_worldViewProjection;
 
-// The 'surf' load hook's work for a kind-0x13 record.
-void createTexturesAtLoad(TextureRecord& record);
-// Whether a 'surf' record of size bytes keeps its level table and level texels inside itself.
-bool textureRecordFits(const TextureRecord& record, u32 size);
-
 // The key light's direction (the first directional light of the last bound material).
 extern Vec3 g_keyLightDirection;
 // The texture matrices of the draw path: the lighting ramp of a w x h texture lit from the

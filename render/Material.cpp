@@ -5,11 +5,13 @@
 #include "platform/gfx/Gpu.h"
 #include "render/Device.h"
 #include "render/Frame.h"
+#include "render/Light.h"
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 namespace gfx {
@@ -231,15 +233,107 @@ bool StageBinding::apply(bool skinned)
         return false;
     applyDepthCullLighting();
     g_currentBinding = this;
-    directionalLights = pointLights = 0; // lights come with the materials work
+    countLights();
     g_currentProgram = findProgram(skinned);
     g_gpuDevice->setVertexShader(g_currentProgram ? g_currentProgram->shader : nullptr);
     applyAlphaAndBlend();
+    applyLightConstants(skinned);
     applySamplers();
     if (!g_reducedDevicePath)
         applyCombiners();
     applyTextureMatrices();
     return true;
+}
+
+void StageBinding::countLights()
+{
+    directionalLights = pointLights = 0;
+    if (!(material->flags & kMaterialLighting))
+        return;
+    s32 directional = 0, point = 0;
+    bool keyFound = false;
+    const s32 count = std::clamp(material->lightCount, 0, 8);
+    for (s32 i = 0; i < count; ++i) {
+        const Light* light = material->lights[i];
+        if (!light)
+            continue;
+        if (light->type == kLightDirectional) {
+            if (!keyFound)
+                g_keyLightDirection = {light->vector[0], light->vector[1], light->vector[2]};
+            keyFound = true;
+            ++directional;
+        } else if (light->type == kLightPoint) {
+            ++point;
+        }
+    }
+    if (!keyFound)
+        g_keyLightDirection = {0.0f, 0.0f, 1.0f};
+    directionalLights = std::min(directional, 3);
+    pointLights = std::min(point, 3);
+}
+
+void StageBinding::applyLightConstants(bool skinned)
+{
+    gpu::VertexShader* shader = g_currentProgram ? g_currentProgram->shader : nullptr;
+    if (!shader)
+        return;
+    const bool lit = (material->flags & kMaterialLighting) != 0;
+    f32 a[3], b[3], ambient[4], factor[4];
+    for (int c = 0; c < 3; ++c) {
+        a[c] = material->lightScaleA[c];
+        b[c] = material->lightScaleB[c];
+        ambient[c] = lit ? material->ambientColour[c] : 0.5f;
+        factor[c] = lit ? 1.0f : 0.0f;
+    }
+    ambient[3] = skinned ? material->factorColour[3] : 0.0f;
+    factor[3] = material->factorColour[3];
+    if (!(material->flags & kMaterialNoColourHalving) && (g_glowMode == 1 || g_glowMode == 2))
+        for (int c = 0; c < 3; ++c) {
+            a[c] *= 0.5f;
+            b[c] *= 0.5f;
+            ambient[c] *= 0.5f;
+            factor[c] *= 0.5f;
+        }
+    char name[32];
+    auto set = [&](const char* format, int slot, const f32* values) {
+        std::snprintf(name, sizeof name, format, slot);
+        shader->setFloatArray(shader->findConstant(name), values, 3);
+    };
+    int directional = 0, point = 0;
+    const s32 count = lit ? std::clamp(material->lightCount, 0, 8) : 0;
+    for (s32 i = 0; i < count; ++i) {
+        const Light* light = material->lights[i];
+        if (!light)
+            continue;
+        f32 colour[3];
+        if (light->type == kLightAmbient) {
+            for (int c = 0; c < 3; ++c)
+                ambient[c] += light->intensity * light->colour[c] * a[c];
+        } else if (light->type == kLightDirectional && directional < 3) {
+            for (int c = 0; c < 3; ++c)
+                colour[c] = light->intensity * light->colour[c] * b[c];
+            set("s_dlDir[%d]", directional, light->vector);
+            set("s_dlCol[%d]", directional, colour);
+            ++directional;
+        } else if (light->type == kLightPoint && point < 3) {
+            for (int c = 0; c < 3; ++c)
+                colour[c] = light->colour[c] * b[c];
+            const f32 attenuation[3] = {light->attenuationK, 0.0f, 0.0f};
+            set("s_plPos[%d]", point, light->vector);
+            set("s_plCol[%d]", point, colour);
+            std::snprintf(name, sizeof name, "s_plAtt[%d]", point);
+            shader->setFloatArray(shader->findConstant(name), attenuation, 1);
+            ++point;
+        }
+    }
+    const f32 zero[3] = {0.0f, 0.0f, 0.0f};
+    for (; directional < 3; ++directional)
+        set("s_dlCol[%d]", directional, zero);
+    for (; point < 3; ++point)
+        set("s_plCol[%d]", point, zero);
+    shader->setFloatArray(g_currentProgram->materialAmbient, ambient, 4);
+    if (!skinned && g_currentProgram->factor)
+        shader->setFloatArray(g_currentProgram->factor, factor, 4);
 }
 
 void StageBinding::applyDepthCullLighting()
@@ -347,17 +441,33 @@ void StageBinding::applyTextureMatrices()
         case 7:
             mat44Multiply(out, g_frame.world, m);
             break;
+        case 12: {
+            const TextureRecord* record = stage.texture;
+            Matrix44 ramp;
+            const Vec3 forward = {g_frame.camera.m[2][0], g_frame.camera.m[2][1], g_frame.camera.m[2][2]};
+            lightingRampMatrix(ramp, forward, record ? record->width : 1, record ? record->height : 1);
+            mat44Multiply(out, ramp, m);
+            break;
+        }
+        case 13:
+            // The draw path recomputes this stage's ramp at every draw for the texture's size.
+            texelSize[i][0] = stage.texture ? stage.texture->width : 0;
+            texelSize[i][1] = stage.texture ? stage.texture->height : 0;
+            out = m;
+            break;
         default:
             if (stage.texCoordType > 14)
                 fatalError("Texture coordinate type not supported.\n");
-            out = m; // 12 to 14 take their lighting and view matrices with the materials work
+            out = m;
             break;
         }
-        if (stage.texCoordType == 5 || stage.texCoordType == 8)
+        if (stage.texCoordType == 5 || stage.texCoordType == 8) {
             cameraPositionFlag = 1;
-        if (stage.texCoordType == 13 && stage.texture) { // the draw path builds its ramp for this size
-            texelSize[i][0] = stage.texture->width;
-            texelSize[i][1] = stage.texture->height;
+            if (g_currentProgram && g_currentProgram->cameraPos) {
+                const f32 camera[3] = {g_frame.cameraPosition.x, g_frame.cameraPosition.y,
+                                       g_frame.cameraPosition.z};
+                g_currentProgram->shader->setFloatArray(g_currentProgram->cameraPos, camera, 3);
+            }
         }
     }
     textureMatrixUpload = used > 0 ? 1 : 0;

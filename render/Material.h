@@ -1,11 +1,7 @@
 // The per-draw shading record and its binding onto the device: texture stages, combiners, the
 // factor colour, alpha test, blending, depth and cull state.
-//
-// Stand-in: the material model is the materials work's. This keeps the record's fields and the
-// binding's tables (combiner operations, sampler flags, blend rows, depth and cull fields) for the
-// draws the device itself makes (screen quads, particles); lights and their constants, the
-// shader permutations, glow capture and the texture-coordinate types other than the plain
-// stage matrix come with that work.
+// Lights become the vertex program's constants; texture-coordinate types become the per-stage
+// texture matrices the draw path uploads.
 #pragma once
 
 #include "core/Types.h"
@@ -13,6 +9,7 @@
 namespace gfx {
 
 struct TextureRecord;
+struct Light;
 class StageBinding;
 
 struct MaterialStage {
@@ -33,6 +30,7 @@ constexpr u32 kOpModulate = 0, kOpSelectArg1 = 24, kOpSelectArg2 = 25;
 // Flags bits.
 constexpr u32 kMaterialDepthWrite = 0x1;
 constexpr u32 kMaterialDepthMask = 0xF0; // 0x10 always, 0x20 less-or-equal, 0x40 greater-or-equal, 0x80 equal
+constexpr u32 kMaterialNoColourHalving = 0x400;
 constexpr u32 kMaterialLighting = 0x1000;
 constexpr u32 kMaterialCullMask = 0xF0000; // 0x10000 none, 0x20000 clockwise, 0x40000 counter-clockwise
 constexpr u32 kMaterialDepthAlways = 0x10;
@@ -54,6 +52,7 @@ public:
     f32 lightScaleA[4];
     f32 lightScaleB[4];
     f32 ambientColour[4];
+    Light* lights[8];
     f32 glow;
     f32 alphaRef;
     u32 alphaFunc; // comparison of the alpha test; 0 = off
@@ -89,6 +88,8 @@ private:
     void applySamplers();
     void applyCombiners();
     void applyTextureMatrices();
+    void countLights();
+    void applyLightConstants(bool skinned);
 };
 
 // Bound last by Material::bind and StageBinding::apply.

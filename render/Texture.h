@@ -3,9 +3,11 @@
 // at a level's end and at mode changes. Render targets and the movie buffer are records of the
 // same layout.
 //
-// Stand-in: making a record's textures is the materials work's. Here only kind 0x13 (32-bit
-// texels) is made, uncompressed, when a material stage first needs it; the load-time compression
-// and the DXT1 and palette kinds come with that work.
+// Textures of 32-bit records are made as their resource loads, compressed per frame to opaque or
+// explicit-alpha blocks by an alpha scan of level 0; the other kinds, and 32-bit records whose
+// textures were released, are made uncompressed on first use as a material stage. Palette records
+// are expanded through their 256 entries to 32-bit texels, since the device layer has no palette
+// format.
 #pragma once
 
 #include "core/Types.h"
@@ -58,9 +60,13 @@ TextureSet* allocateTextureSet(u8 frameCount, u8 volatileFlag);
 // Releases the set's textures, frees it and clears the record's slot.
 void releaseTextureSet(TextureRecord& record);
 
-// Makes every frame's texture of a record that has none (kind 0x13 only, see above); false when
-// none could be made.
+// Makes every frame's texture of a record that has none, in the format of its kind; false when
+// they could not be made (after an earlier error box) or the record has no frames.
 bool createTexture(TextureRecord& record);
+// The resource load's creation: compressed, as above.
+void createTexturesAtLoad(TextureRecord& record);
+// Whether the record's level table, texels and palette lie inside its size bytes.
+bool textureRecordFits(const TextureRecord& record, u32 size);
 
 // Every record with device textures; a record with several frames stands once per frame.
 std::vector<TextureRecord*>& liveTextures();
