@@ -73,12 +73,6 @@ void setSlot(PadState& pad, int slot, bool down)
     pad.value[slot] = down ? 1.0f : 0.0f;
 }
 
-std::unique_ptr<InputManager>& owner()
-{
-    static std::unique_ptr<InputManager> manager;
-    return manager;
-}
-
 void frameFromPad(const PadState& pad, InputRecordFrame& frame)
 {
     frame = {};
@@ -129,9 +123,8 @@ InputManager::~InputManager()
 
 InputManager* InputManager::instance()
 {
-    std::unique_ptr<InputManager>& manager = owner();
-    if (!manager)
-        manager.reset(new InputManager);
+    // Made before its owner is complete, so the frame scheduler it uses outlives it at exit.
+    static const std::unique_ptr<InputManager> manager(new InputManager);
     return manager.get();
 }
 

@@ -3,7 +3,8 @@
 // scheduler) into the five players' PadState records. The controller (through its joypad profile)
 // and the keyboard (through the key bindings) both drive player slot 0; the mouse steers slot 0's
 // left stick while its left button is held in play, and its cursor and buttons serve the menus.
-// Slot 0 can be recorded to a file every tick, or played back from one instead of the devices.
+// Slot 0 can be recorded to a file every tick, or played back from one instead of the devices
+// (the command line's "-record" and "-playback").
 //
 // Rules callers keep:
 // - Main thread only. The game reads pads through pad() and the queries of PadState.h; nothing

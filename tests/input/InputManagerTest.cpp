@@ -3,11 +3,13 @@
 #include "input/JoypadProfile.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/window/Window.h"
+#include "script/ScriptState.h"
 
 #include "tests/input/InputFixture.h"
 
 #include <cmath>
 #include <cstring>
+#include <lua.hpp>
 #include <filesystem>
 #include <vector>
 
@@ -555,6 +557,33 @@ TEST(InputManager, InstanceIsOneProcessWideManagerInGroupTwo)
     EXPECT_EQ(manager->scheduler, Scheduler::instance());
     EXPECT_EQ(manager->pad(4).playerIndex, 4u);
     EXPECT_EQ(manager->onKeyCaptured.ref, kLuaNoRef);
+}
+
+TEST_F(InputFixture, TeardownReleasesTheCallbacksAndUnlinksTheTask)
+{
+    createScriptState();
+    lua_State* L = g_luaState;
+    start();
+    ASSERT_TRUE(manager->isQueued());
+    luaL_dostring(L, "function shown() end function unmapped() end");
+    lua_getglobal(L, "shown");
+    LuaRef shown = LuaRef::fromTop(L);
+    lua_getglobal(L, "unmapped");
+    LuaRef unmapped = LuaRef::fromTop(L);
+    manager->waitForKeyPress("MOVE_JUMP", true, shown, unmapped);
+    const int slots[2] = {manager->onKeyCaptured.ref, manager->onKeyUnbound.ref};
+    manager.reset();
+    for (const SentinelTask& slot : scheduler.wheel)
+        EXPECT_TRUE(slot.empty());
+    for (int slot : slots) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, slot);
+        EXPECT_FALSE(lua_isfunction(L, -1)) << "the registry slot was given back";
+        lua_pop(L, 1);
+    }
+    tick(); // nothing left to run
+    shown.clear();
+    unmapped.clear();
+    closeScriptState();
 }
 
 TEST(InputManager, RecordFileNameKeepsAtMost259Characters)
