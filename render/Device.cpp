@@ -2,11 +2,12 @@
 //
 // Failures of creation:
 //   the graphics system cannot be made   the installation box once; quit flag; no device
-//   capabilities too low                 "Lacking sufficient hardware support needed for Direct3D"
+//   capabilities too low                 "Lacking sufficient hardware support needed for graphics"
 //   no usable display mode               "Cannot find a compatible display mode."
-//   the window                           "Cannot create the window for Direct3D."
-//   the device                           "HR = %08x\n" to the debugger, then "Cannot create the device for
-//   Direct3D." the vertex declarations              "Cannot create the vertex declarations for Direct3D."
+//   the window                           "Cannot create the window for graphics."
+//   the device                           "HR = %08x\n" to the debugger, then
+//                                        "Cannot create the device for graphics."
+//   the vertex declarations              "Cannot create the vertex declarations for graphics."
 // Each of these boxes but the first ends the program; when an earlier box was shown they return,
 // and creation stops there with no device.
 #include "render/Device.h"
@@ -110,7 +111,7 @@ Device::Device()
     g_gpuDevice = nullptr;
     g_frameRate = 60.0f;
     g_framePeriod = 1.0f / 60.0f;
-    if (!createDirect3D())
+    if (!createGraphics())
         g_deviceReady = false;
     movieBuffer = makeMovieBufferRecord();
     g_textureStageMax = 4;
@@ -128,21 +129,21 @@ bool Device::fail(const char* message)
     return false;
 }
 
-bool Device::createDirect3D()
+bool Device::createGraphics()
 {
-    direct3d = gpu::System::create();
-    if (!direct3d) {
+    graphics = gpu::System::create();
+    if (!graphics) {
         showDeviceError(0x82000001, kErrorTerminal); // the installation box; the loop ends on the quit flag
         return false;
     }
     auto releaseSystem = [this] { // the "No" answer to the mode question has released it already
-        if (direct3d)
-            direct3d->release();
-        direct3d = nullptr;
+        if (graphics)
+            graphics->release();
+        graphics = nullptr;
     };
     if (!checkCaps()) {
         releaseSystem();
-        return fail("Lacking sufficient hardware support needed for Direct3D");
+        return fail("Lacking sufficient hardware support needed for graphics");
     }
     if (!enumerateDisplayModes()) {
         releaseSystem();
@@ -158,13 +159,13 @@ bool Device::createDirect3D()
     }
     if (!createWindow()) {
         releaseSystem();
-        return fail("Cannot create the window for Direct3D.");
+        return fail("Cannot create the window for graphics.");
     }
     if (!createDevice()) {
         releaseSystem();
         win::destroyWindow(window);
         window = g_windowHandle = nullptr;
-        return fail("Cannot create the device for Direct3D.");
+        return fail("Cannot create the device for graphics.");
     }
     if (!g_displaySettings.appFlag(kAppFlagWindowed) && windowed)
         toggleFullscreen();
@@ -174,7 +175,7 @@ bool Device::createDirect3D()
         g_gpuDevice = nullptr;
         win::destroyWindow(window);
         window = g_windowHandle = nullptr;
-        return fail("Cannot create the vertex declarations for Direct3D.");
+        return fail("Cannot create the vertex declarations for graphics.");
     }
     // A reset that fails here leaves the device lost: every frame's end then tries again.
     const bool ready = reset();
@@ -185,7 +186,7 @@ bool Device::createDirect3D()
 bool Device::checkCaps()
 {
     gpu::DeviceCaps caps = {};
-    direct3d->getDeviceCaps(&caps);
+    graphics->getDeviceCaps(&caps);
     switch (evaluateCaps(caps)) {
     case CAPS_FULL:
         g_textureStageMax = 4;
@@ -243,7 +244,7 @@ bool Device::createDevice()
     buildPresentParams();
     gpu::Device* device = nullptr;
     const gpu::Result result =
-        direct3d->createDevice(window, gpu::CREATE_MIXED_VERTEXPROCESSING, &presentParams, &device);
+        graphics->createDevice(window, gpu::CREATE_MIXED_VERTEXPROCESSING, &presentParams, &device);
     if (gpu::failed(result)) {
         char text[32];
         std::snprintf(text, sizeof text, "HR = %08x\n", result);
@@ -451,14 +452,14 @@ void Device::clearRect(s32 x, s32 y, s32 width, s32 height, const f32 colour[4],
 void Device::destroyWindow(win::WindowHandle handle)
 {
     releaseAllRenderTargets();
-    releaseDirect3D();
+    releaseGraphics();
     win::destroyWindow(handle);
     win::postQuitMessage(0);
     window = nullptr;
     g_windowHandle = nullptr;
 }
 
-void Device::releaseDirect3D()
+void Device::releaseGraphics()
 {
     g_quitFlag = true;
     releaseProgramCache();
@@ -483,9 +484,9 @@ void Device::releaseDirect3D()
     if (d)
         d->release();
     g_gpuDevice = nullptr;
-    if (direct3d)
-        direct3d->release();
-    direct3d = nullptr;
+    if (graphics)
+        graphics->release();
+    graphics = nullptr;
 }
 
 Device::~Device()
@@ -506,7 +507,7 @@ Device::~Device()
     if (movieBuffer && movieBuffer->hasSet())
         releaseTextureSet(*movieBuffer);
     os::lowFree(movieBuffer);
-    releaseDirect3D();
+    releaseGraphics();
     if (g_windowDevice == this)
         g_windowDevice = nullptr;
 }

@@ -192,13 +192,13 @@ public:
     virtual void destroyWindow(win::WindowHandle window);
 
     // Creation and reset.
-    bool createDirect3D();
+    bool createGraphics();
     bool checkCaps();
     bool createDevice();
     bool createVertexDeclarations();
     void buildPresentParams();
     bool reset();
-    void releaseDirect3D();
+    void releaseGraphics();
 
     // Display modes.
     bool enumerateDisplayModes();
@@ -239,7 +239,7 @@ public:
     s32 frameWidth = 0;
     s32 frameHeight = 0;
     win::WindowHandle window = nullptr;
-    gpu::System* direct3d = nullptr; // owned
+    gpu::System* graphics = nullptr; // owned
     gpu::SurfaceDesc backBufferDesc = {};
     u32 windowStyle = 0;
     win::Rect windowRect = {};

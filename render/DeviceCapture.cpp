@@ -74,11 +74,11 @@ void Device::lockColorBuffer(TextureRecord* record, void** pixels, s32* pitch)
         if (!g_gpuDevice ||
             gpu::failed(g_gpuDevice->createTexture(record->width, record->height, 1, 0, gpu::FMT_A8R8G8B8,
                                                    gpu::POOL_MANAGED, &set->textures[0])))
-            fatalError("gfx::lockColorBuffer: D3DXCreateTexture() failed");
+            fatalError("gfx::lockColorBuffer: createTexture() failed");
     }
     gpu::LockedRect locked = {};
     if (gpu::failed(record->textureSet->textures[0]->lockRect(0, &locked, nullptr, 0)))
-        fatalError("gfx::lockColorBuffer: IDirect3DTexture9::LockRect failed.");
+        fatalError("gfx::lockColorBuffer: Texture::lockRect failed.");
     *pixels = locked.bits;
     *pitch = locked.pitch;
 }
@@ -86,7 +86,7 @@ void Device::lockColorBuffer(TextureRecord* record, void** pixels, s32* pitch)
 void Device::unlockColorBuffer(TextureRecord* record)
 {
     if (!record->hasSet() || gpu::failed(record->textureSet->textures[0]->unlockRect(0)))
-        fatalError("gfx::lockColorBuffer: IDirect3DTexture9::UnlockRect failed.");
+        fatalError("gfx::lockColorBuffer: Texture::unlockRect failed.");
 }
 
 MovieBufferResult Device::createMovieBuffer(u32 width, u32 height)

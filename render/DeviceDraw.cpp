@@ -26,7 +26,7 @@ using gpu::VertexElement;
 const VertexElement kFormat0[] = {
     {0, 0, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_POSITION, 0},
     {0, 12, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_NORMAL, 0},
-    {0, 24, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_COLOR, 0},
+    {0, 24, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 0},
     {0, 28, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 0},
     {0, 36, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 1},
     gpu::kDeclEnd,
@@ -37,14 +37,14 @@ const VertexElement kFormat1[] = {
     {0, 28, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_NORMAL, 0},
     {0, 40, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 0},
     {0, 48, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 1},
-    {0, 56, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_BLENDINDICES, 0},
+    {0, 56, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_BLENDINDICES, 0},
     gpu::kDeclEnd,
 };
 const VertexElement kFormat2[] = {
     {0, 0, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_POSITION, 0},
-    {0, 12, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_COLOR, 0},
+    {0, 12, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 0},
     {0, 16, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_NORMAL, 0},
-    {0, 28, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_COLOR, 1},
+    {0, 28, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 1},
     {0, 32, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 0},
     {0, 40, gpu::DECLTYPE_FLOAT2, 0, gpu::DECLUSAGE_TEXCOORD, 1},
     gpu::kDeclEnd,
@@ -52,7 +52,7 @@ const VertexElement kFormat2[] = {
 const VertexElement kFormat3[] = {
     {0, 0, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_POSITION, 0},
     {0, 12, gpu::DECLTYPE_FLOAT1, 0, gpu::DECLUSAGE_PSIZE, 0},
-    {0, 16, gpu::DECLTYPE_D3DCOLOR, 0, gpu::DECLUSAGE_COLOR, 0},
+    {0, 16, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 0},
     gpu::kDeclEnd,
 };
 const VertexElement* const kDeclarations[4] = {kFormat0, kFormat1, kFormat2, kFormat3};

@@ -18,38 +18,39 @@ struct ErrorText {
 
 const ErrorText kErrorTexts[] = {
     {0x82000001, false,
-     "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
+     "Could not initialize the graphics device. You may\nwant to check that the latest version of\nthe "
+     "graphics driver is correctly "
      "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
      "match\nthe "
-     "installed DirectX DLLs."},
-    {0x82000003, false, "Could not find any compatible Direct3D\ndevices."},
+     "installed graphics libraries."},
+    {0x82000003, false, "Could not find any compatible graphics\ndevices."},
     {0x82000004, true,
      " cannot run in a desktop\nwindow with the current display settings.\nPlease change your desktop "
      "settings to "
      "a\n16- or 32-bit display mode and re-run this\nsample."},
-    {0x82000005, false, "No hardware-accelerated Direct3D devices\nwere found."},
+    {0x82000005, false, "No hardware-accelerated graphics devices\nwere found."},
     {0x82000006, true,
-     " requires functionality that is\nnot available on your Direct3D hardware\naccelerator."},
+     " requires functionality that is\nnot available on your graphics hardware\naccelerator."},
     {0x82000007, false,
-     "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
+     "Your graphics hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
      "see "
      "a\nlist of available devices and modes."},
     {0x82000008, false,
-     "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+     "Your graphics hardware accelerator cannot\nrender into a window with the current\ndesktop display "
      "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes."},
     {0x82000009, true,
-     " requires functionality that is\nnot available on your Direct3D hardware\naccelerator with the current "
+     " requires functionality that is\nnot available on your graphics hardware\naccelerator with the current "
      "desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of available devices and "
      "modes."},
     {0x8200000A, false,
-     "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."},
+     "A graphics object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."},
     {0x8200000B, false, "Could not load required media."},
     {0x80070002, false, "Could not load required media."},
-    {0x8200000C, false, "Could not reset the Direct3D device."},
+    {0x8200000C, false, "Could not reset the graphics device."},
     {0x8200000D, false,
      "Warning: Nothing will be rendered.\nThe reference rendering device was selected, but your\ncomputer "
      "only has "
-     "a reduced-functionality reference device\ninstalled.  Install the DirectX SDK to get the "
+     "a reduced-functionality reference device\ninstalled.  Install the graphics SDK to get the "
      "full\nreference "
      "device.\n"},
     {0x8007000E, false, "Not enough memory."},

@@ -88,15 +88,15 @@ void addDisplayMode(u32 width, u32 height)
 
 bool Device::enumerateDisplayModes()
 {
-    const u32 count = direct3d->getAdapterModeCount(gpu::FMT_X8R8G8B8);
+    const u32 count = graphics->getAdapterModeCount(gpu::FMT_X8R8G8B8);
     gpu::DisplayMode desktop = {};
-    direct3d->getAdapterDisplayMode(&desktop);
-    if (gpu::failed(direct3d->checkDeviceType(desktop.format, gpu::FMT_A8R8G8B8, true)) ||
-        gpu::failed(direct3d->checkDeviceType(gpu::FMT_X8R8G8B8, gpu::FMT_A8R8G8B8, false)))
+    graphics->getAdapterDisplayMode(&desktop);
+    if (gpu::failed(graphics->checkDeviceType(desktop.format, gpu::FMT_A8R8G8B8, true)) ||
+        gpu::failed(graphics->checkDeviceType(gpu::FMT_X8R8G8B8, gpu::FMT_A8R8G8B8, false)))
         return false;
     for (u32 i = 0; i < count; ++i) {
         gpu::DisplayMode mode = {};
-        if (!gpu::failed(direct3d->enumAdapterModes(gpu::FMT_X8R8G8B8, i, &mode)))
+        if (!gpu::failed(graphics->enumAdapterModes(gpu::FMT_X8R8G8B8, i, &mode)))
             addDisplayMode(mode.width, mode.height);
     }
     sortDisplayModes();

@@ -1,6 +1,7 @@
 #include "render/Frame.h"
 
 #include "core/DebugOption.h"
+#include "core/String.h"
 #include "platform/window/Window.h"
 #include "render/DisplaySettings.h"
 #include "render/RenderOptions.h"
@@ -387,6 +388,13 @@ void saveScreenshotTGA(const char* fileName)
 {
     if (g_device)
         g_device->saveScreenshotTGA(fileName);
+}
+
+void saveNumberedCapture(u32 number)
+{
+    FixedString<32> name;
+    name.format("frame%05d.tga", number);
+    saveScreenshotTGA(name.c_str());
 }
 
 MovieBufferResult createMovieBuffer(u32 width, u32 height)

@@ -76,6 +76,8 @@ bool pushRenderTarget(TextureRecord* target);
 void popRenderTarget();
 TextureRecord* getCurrentRenderTarget();
 void saveScreenshotTGA(const char* fileName);
+// The movie-mode capture: "frame%05d.tga" with the number.
+void saveNumberedCapture(u32 number);
 MovieBufferResult createMovieBuffer(u32 width, u32 height);
 void destroyMovieBuffer();
 TextureRecord* getMovieBuffer();

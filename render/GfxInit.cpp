@@ -91,8 +91,9 @@ void init(const DisplaySettings& settings, f32)
 {
     initCrc32Table();
     if (!os::processorIdentifies()) {
-        win::messageBox("Can only run on Pentium or better CPUs", "Error", win::MB_OK | win::MB_ICONERROR);
-        fatalError("Can only run on a Pentium or better CPU");
+        win::messageBox("Can only run on processors that identify themselves", "Error",
+                        win::MB_OK | win::MB_ICONERROR);
+        fatalError("Can only run on a processor that identifies itself");
     }
     g_displaySettings = settings;
     g_frame.inFrame = false;

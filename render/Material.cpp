@@ -355,6 +355,10 @@ void StageBinding::applyTextureMatrices()
         }
         if (stage.texCoordType == 5 || stage.texCoordType == 8)
             cameraPositionFlag = 1;
+        if (stage.texCoordType == 13 && stage.texture) { // the draw path builds its ramp for this size
+            texelSize[i][0] = stage.texture->width;
+            texelSize[i][1] = stage.texture->height;
+        }
     }
     textureMatrixUpload = used > 0 ? 1 : 0;
     stageCount = used;

@@ -151,9 +151,12 @@ void Device::targetSize(u32& width, u32& height) const
 void Device::drawScreenQuad(f32 x, f32 y, TextureRecord* source, f32 uo, f32 vo, f32 du, f32 dv, f32 w, f32 h,
                             const u32 ops[4], int layers, u32 blendMode, const f32 colour[4])
 {
+    // The camera is put back as it was: its matrix and the view it gave. (The separately tracked
+    // camera position is the draw path's lighting point, not where the camera stands.)
     const Matrix44 savedProjection = g_frame.projection;
     const Quat savedOrientation = g_frame.cameraOrientation;
-    const Vec3 savedPosition = g_frame.cameraPosition;
+    const Matrix44 savedCamera = g_frame.camera;
+    const Matrix44 savedView = g_frame.view;
     f32 savedViewport[4];
     std::copy(g_frame.viewport, g_frame.viewport + 4, savedViewport);
 
@@ -204,7 +207,10 @@ void Device::drawScreenQuad(f32 x, f32 y, TextureRecord* source, f32 uo, f32 vo,
 
     g_frame.projection = savedProjection;
     setProjection(g_frame.projection);
-    setCamera(savedOrientation, savedPosition);
+    g_frame.cameraOrientation = savedOrientation;
+    g_frame.camera = savedCamera;
+    gfx::setView(savedView);
+    updateCullPlanes();
     setViewportRect(savedViewport);
     material.destroyBinding();
 }

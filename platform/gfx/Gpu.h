@@ -1,4 +1,5 @@
-// The graphics layer: a device object in the Direct3D 9 manner on OpenGL 3.3 core. A System lists
+// The graphics layer: a device object shaped like the renderer's original device interface, on
+// OpenGL 3.3 core. A System lists
 // the adapter's modes and capabilities and creates the Device for a window; the device holds the
 // presentation settings, survives resets and lost states, draws indexed geometry from buffers or
 // from memory through vertex declarations and vertex shaders, and shades fragments with the
@@ -13,7 +14,7 @@
 // - Render targets, textures and the back buffer keep their rows top row first in memory, as a
 //   lock or a read-back gives them; viewports and rectangles count from the top-left corner.
 // - Vertex shaders are GLSL 3.30 bodies without a #version line. They read the inputs named in
-//   GpuTypes.h, write gl_Position in the Direct3D clip convention (depth 0..1) and may write
+//   GpuTypes.h, write gl_Position in the renderer's clip convention (y up, depth 0..1) and may write
 //   v_color0, v_color1 (diffuse and specular, both vec4), v_tex[8] (vec4 texture coordinates),
 //   v_fog (vertex fog factor) and gl_PointSize. Their constants are the float, vecN and mat4
 //   uniforms they declare, plain or arrays; a matrix is set as 16 floats row by row and used with
@@ -159,6 +160,7 @@ public:
 private:
     friend class Device;
     VertexDeclaration(Device* device, const VertexElement* elements);
+    ~VertexDeclaration() override;
     std::vector<Attribute> attributes;
     std::uint32_t locationMask = 0;
 };
@@ -207,6 +209,7 @@ struct DeviceStats {
     std::uint32_t programsLinked;   // vertex shader and stage program pairs
     std::uint32_t fragmentPrograms; // distinct stage programs generated
     std::uint32_t presents;
+    std::uint32_t resets; // that succeeded
 };
 
 class Device final : public Resource {
@@ -224,7 +227,7 @@ public:
                  std::uint32_t stencil);
     Result setViewport(const Viewport* viewport);
     Result getViewport(Viewport* viewport) const;
-    // Setting render target 0 also sets the viewport to the whole target, as Direct3D does.
+    // Setting render target 0 also sets the viewport to the whole target.
     Result setRenderTarget(std::uint32_t index, Surface* surface);
     Result getRenderTarget(std::uint32_t index, Surface** surface);
     Result setScissorRect(const Rect* rect);
@@ -282,6 +285,7 @@ private:
     friend class Texture;
     friend class Buffer;
     friend class VertexShader;
+    friend class VertexDeclaration;
 
     Device();
     ~Device() override;
@@ -316,6 +320,9 @@ private:
     void forgetTexture(unsigned int glTexture);
     void forgetFramebuffer(unsigned int framebuffer);
     void forgetProgram(unsigned int program);
+    void forgetDeclaration(const VertexDeclaration* declaration);
+    template <typename Match> void dropArrays(Match match); // deletes the vertex arrays that match
+    void bindElements(unsigned int buffer);
 
     void* context = nullptr; // SDL_GLContext
     PresentParams params = {};
@@ -362,7 +369,6 @@ private:
     std::unique_ptr<Applied> applied;
     std::unique_ptr<StageProgramCache> stagePrograms;
 
-    unsigned int vertexArray = 0;
     UserStream userVertices = {};
     UserStream userIndices = {};
     bool anisotropy = false; // the filter extension is present
@@ -370,7 +376,7 @@ private:
     DeviceStats counters = {};
 };
 
-// The adapter: Direct3D's object of the same role.
+// The adapter: the display modes and capabilities, and the device for a window.
 class System {
 public:
     // Null when no GL 3.3 core context can be made.

@@ -209,7 +209,9 @@ Device::~Device()
         glDeleteSamplers(1, &entry.sampler);
     glDeleteBuffers(1, &userVertices.buffer);
     glDeleteBuffers(1, &userIndices.buffer);
-    glDeleteVertexArrays(1, &vertexArray);
+    for (auto& entry : applied->arrays)
+        glDeleteVertexArrays(1, &entry.second.vao);
+    glDeleteVertexArrays(1, &applied->userArray.vao);
     releaseBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
@@ -230,8 +232,9 @@ bool Device::create(const PresentParams& presentParams)
     stagePrograms = std::make_unique<StageProgramCache>();
     anisotropy = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
 
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
+    glGenVertexArrays(1, &applied->userArray.vao);
+    glBindVertexArray(applied->userArray.vao);
+    applied->bound = &applied->userArray;
     userVertices = {0, GL_ARRAY_BUFFER, 0, kUserVertexBytes};
     userIndices = {0, GL_ELEMENT_ARRAY_BUFFER, 0, kUserIndexBytes};
     for (UserStream* stream : {&userVertices, &userIndices}) {
@@ -240,7 +243,7 @@ bool Device::create(const PresentParams& presentParams)
         glBufferData(stream->target, GLsizeiptr(stream->capacity), nullptr, GL_STREAM_DRAW);
     }
     applied->arrayBuffer = userVertices.buffer;
-    applied->elementBuffer = userIndices.buffer;
+    applied->userArray.elementBuffer = userIndices.buffer;
     for (int i = 0; i < 16; ++i)
         if (i == 2)
             glVertexAttribI4ui(GLuint(i), 0, 0, 0, 0);
@@ -427,6 +430,7 @@ Result Device::reset(PresentParams* presentParams)
     presentParams->backBufferHeight = params.backBufferHeight;
     resetStates();
     loss = LOSS_NONE;
+    ++counters.resets;
     return GPU_OK;
 }
 
@@ -616,7 +620,7 @@ Result Device::clear(std::uint32_t count, const Rect* rects, std::uint32_t flags
 Result Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                              std::uint32_t usage, Format format, Pool pool, Texture** texture)
 {
-    TextureFormat gl;
+    TextureFormat gl = {};
     if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384 ||
         !textureFormatOf(format, &gl))
         return GPUERR_INVALIDCALL;
@@ -1027,30 +1031,52 @@ bool Device::prepareDraw()
     return true;
 }
 
+std::size_t VertexInputKeyHash::operator()(const VertexInputKey& key) const
+{
+    // A multiply-xorshift mix of the key's 64-bit words.
+    static_assert(sizeof(VertexInputKey) % 8 == 0);
+    std::uint64_t words[sizeof(VertexInputKey) / 8];
+    std::memcpy(words, &key, sizeof words);
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t word : words) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return std::size_t(hash);
+}
+
 void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
 {
-    GLuint buffers[kMaxStreams] = {};
-    std::uint32_t offsets[kMaxStreams] = {};
-    std::uint32_t strides[kMaxStreams] = {};
+    VertexInputKey key;
+    std::memset(&key, 0, sizeof key);
+    key.declaration = declaration;
     for (int s = 0; s < kMaxStreams; ++s) {
         if (userBuffer) {
-            buffers[s] = s == 0 ? userBuffer : 0;
-            strides[s] = s == 0 ? userStride : 0;
+            key.buffers[s] = s == 0 ? userBuffer : 0;
+            key.strides[s] = s == 0 ? userStride : 0;
         } else if (streams[s].buffer) {
-            buffers[s] = streams[s].buffer->glBuffer;
-            offsets[s] = streams[s].offset;
-            strides[s] = streams[s].stride;
+            key.buffers[s] = streams[s].buffer->glBuffer;
+            key.offsets[s] = streams[s].offset;
+            key.strides[s] = streams[s].stride;
         }
     }
     Applied& a = *applied;
-    if (a.inputValid && a.declaration == declaration &&
-        std::memcmp(a.inputBuffers, buffers, sizeof buffers) == 0 &&
-        std::memcmp(a.inputOffsets, offsets, sizeof offsets) == 0 &&
-        std::memcmp(a.inputStrides, strides, sizeof strides) == 0)
+    VertexArrayState* state = &a.userArray;
+    if (!userBuffer) {
+        const auto found = a.arrays.try_emplace(key);
+        state = &found.first->second;
+        if (found.second)
+            glGenVertexArrays(1, &state->vao);
+    }
+    if (a.bound != state) {
+        glBindVertexArray(state->vao);
+        a.bound = state;
+    }
+    if (state->valid && state->key == key)
         return;
     std::uint32_t enabled = 0;
     for (const VertexDeclaration::Attribute& attribute : declaration->attributes) {
-        const GLuint buffer = buffers[attribute.stream];
+        const GLuint buffer = key.buffers[attribute.stream];
         if (!buffer)
             continue;
         if (a.arrayBuffer != buffer) {
@@ -1058,8 +1084,8 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
             a.arrayBuffer = buffer;
         }
         const auto* at =
-            reinterpret_cast<const void*>(std::uintptr_t(attribute.offset + offsets[attribute.stream]));
-        const GLsizei stride = GLsizei(strides[attribute.stream]);
+            reinterpret_cast<const void*>(std::uintptr_t(attribute.offset + key.offsets[attribute.stream]));
+        const GLsizei stride = GLsizei(key.strides[attribute.stream]);
         if (attribute.integer)
             glVertexAttribIPointer(GLuint(attribute.location), attribute.components, attribute.glType, stride,
                                    at);
@@ -1070,27 +1096,34 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
     }
     for (int location = 0; location < 16; ++location) {
         const std::uint32_t bit = 1u << location;
-        if ((enabled & bit) && !(a.enabledAttributes & bit))
+        if ((enabled & bit) && !(state->enabledAttributes & bit))
             glEnableVertexAttribArray(GLuint(location));
-        else if (!(enabled & bit) && (a.enabledAttributes & bit))
+        else if (!(enabled & bit) && (state->enabledAttributes & bit))
             glDisableVertexAttribArray(GLuint(location));
     }
-    a.enabledAttributes = enabled;
-    a.declaration = declaration;
-    std::memcpy(a.inputBuffers, buffers, sizeof buffers);
-    std::memcpy(a.inputOffsets, offsets, sizeof offsets);
-    std::memcpy(a.inputStrides, strides, sizeof strides);
-    a.inputValid = true;
+    state->enabledAttributes = enabled;
+    state->key = key;
+    state->valid = true;
+}
+
+void Device::bindElements(unsigned int buffer)
+{
+    VertexArrayState* state = applied->bound;
+    if (state->elementBuffer != buffer) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+        state->elementBuffer = buffer;
+    }
 }
 
 std::uint32_t Device::streamUpload(UserStream& stream, const void* data, std::uint32_t size,
                                    std::uint32_t align)
 {
     std::uint32_t at = (stream.head + align - 1) / align * align;
-    GLuint& bound = stream.target == GL_ARRAY_BUFFER ? applied->arrayBuffer : applied->elementBuffer;
-    if (bound != stream.buffer) {
-        glBindBuffer(stream.target, stream.buffer);
-        bound = stream.buffer;
+    if (stream.target == GL_ELEMENT_ARRAY_BUFFER) {
+        bindElements(stream.buffer); // the user array is bound
+    } else if (applied->arrayBuffer != stream.buffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+        applied->arrayBuffer = stream.buffer;
     }
     if (at + size > stream.capacity) {
         // A fresh store: draws still reading the old one keep it, and nothing waits.
@@ -1118,10 +1151,7 @@ Result Device::drawIndexedPrimitive(PrimitiveType type, int baseVertex, std::uin
     if (count == 0 || !prepareDraw())
         return GPU_OK;
     bindVertexInput(0, 0);
-    if (applied->elementBuffer != indices->glBuffer) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glBuffer);
-        applied->elementBuffer = indices->glBuffer;
-    }
+    bindElements(indices->glBuffer);
     const bool wide = indices->format == FMT_INDEX32;
     const auto* at = reinterpret_cast<const void*>(std::uintptr_t(startIndex) * (wide ? 4 : 2));
     glDrawElementsBaseVertex(modeOf(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at,
@@ -1137,7 +1167,7 @@ Result Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex
     if (!declaration || !indexData || !vertices || stride == 0 || !renderTarget ||
         (indexFormat != FMT_INDEX16 && indexFormat != FMT_INDEX32))
         return GPUERR_INVALIDCALL;
-    // As Direct3D does, a draw from memory leaves no stream 0 and no index buffer behind.
+    // A draw from memory leaves no stream 0 and no index buffer behind, as the interface has it.
     setStreamSource(0, nullptr, 0, 0);
     setIndices(nullptr);
     const std::uint32_t count = indexCountOf(type, primitiveCount);
@@ -1145,9 +1175,9 @@ Result Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex
         return GPU_OK;
     const std::uint32_t indexSize = indexFormat == FMT_INDEX32 ? 4 : 2;
     const std::uint32_t vertexBytes = (minIndex + vertexCount) * stride;
+    bindVertexInput(userVertices.buffer, stride);
     const std::uint32_t first = streamUpload(userVertices, vertices, vertexBytes, stride);
     const std::uint32_t indexAt = streamUpload(userIndices, indexData, count * indexSize, 4);
-    bindVertexInput(userVertices.buffer, stride);
     glDrawElementsBaseVertex(modeOf(type), GLsizei(count),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(std::uintptr_t(indexAt)), GLint(first / stride));
@@ -1172,7 +1202,7 @@ Result Device::loadSurfaceFromMemory(Surface* destination, const void* source, F
     glActiveTexture(GL_TEXTURE0 + 15);
     glBindTexture(GL_TEXTURE_2D, destination->glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    TextureFormat gl;
+    TextureFormat gl = {};
     textureFormatOf(desc.format, &gl);
     if (gl.compressed) {
         // Blocks go in as they are; compressing colour texels is the caller's work.
@@ -1237,15 +1267,53 @@ Result Device::readRenderTarget(Surface* surface, const Rect& rect, void* pixels
 
 // Names GL may hand out again.
 
+namespace {
+
+bool arrayUses(const VertexArrayState& state, unsigned int glBuffer)
+{
+    if (state.elementBuffer == glBuffer)
+        return true;
+    for (unsigned int buffer : state.key.buffers)
+        if (buffer == glBuffer)
+            return true;
+    return false;
+}
+
+} // namespace
+
+template <typename Match> void Device::dropArrays(Match match)
+{
+    Applied& a = *applied;
+    for (auto it = a.arrays.begin(); it != a.arrays.end();) {
+        if (match(it->second)) {
+            if (a.bound == &it->second)
+                a.bound = nullptr;
+            glDeleteVertexArrays(1, &it->second.vao);
+            it = a.arrays.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (match(a.userArray)) {
+        a.userArray.valid = false;
+        a.userArray.elementBuffer = ~0u;
+    }
+    if (!a.bound) { // the next draw binds what it needs; GL holds the user array till then
+        glBindVertexArray(a.userArray.vao);
+        a.bound = &a.userArray;
+    }
+}
+
 void Device::forgetBuffer(unsigned int glBuffer)
 {
     if (applied->arrayBuffer == glBuffer)
         applied->arrayBuffer = ~0u;
-    if (applied->elementBuffer == glBuffer)
-        applied->elementBuffer = ~0u;
-    for (GLuint& buffer : applied->inputBuffers)
-        if (buffer == glBuffer)
-            applied->inputValid = false;
+    dropArrays([glBuffer](const VertexArrayState& state) { return arrayUses(state, glBuffer); });
+}
+
+void Device::forgetDeclaration(const VertexDeclaration* gone)
+{
+    dropArrays([gone](const VertexArrayState& state) { return state.key.declaration == gone; });
 }
 
 void Device::forgetTexture(unsigned int glTexture)

@@ -7,6 +7,7 @@
 #include "platform/gfx/Gpu.h"
 #include "platform/gfx/StageShader.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace gpu {
@@ -55,6 +56,32 @@ private:
     std::unordered_map<FragmentKey, unsigned int, KeyHash> shaders;
 };
 
+// The streams a vertex array reads: its declaration with each stream's buffer, offset and stride.
+struct VertexInputKey {
+    const VertexDeclaration* declaration;
+    unsigned int buffers[kMaxStreams];
+    std::uint32_t offsets[kMaxStreams];
+    std::uint32_t strides[kMaxStreams];
+
+    bool operator==(const VertexInputKey& other) const
+    {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+};
+
+struct VertexInputKeyHash {
+    std::size_t operator()(const VertexInputKey& key) const;
+};
+
+// A GL vertex array and what it was given.
+struct VertexArrayState {
+    unsigned int vao = 0;
+    unsigned int elementBuffer = 0;
+    std::uint32_t enabledAttributes = 0;
+    VertexInputKey key = {};
+    bool valid = false;
+};
+
 // What GL holds. Fields that may be unknown after a foreign change hold ~0u.
 struct Device::Applied {
     unsigned int framebuffer = ~0u;
@@ -65,14 +92,11 @@ struct Device::Applied {
     unsigned int textures[kMaxTextureStages];
     unsigned int samplers[kMaxTextureStages];
     unsigned int arrayBuffer = ~0u;
-    unsigned int elementBuffer = ~0u;
-    std::uint32_t enabledAttributes = 0;
-    // The vertex input last described to GL.
-    const VertexDeclaration* declaration = nullptr;
-    unsigned int inputBuffers[kMaxStreams] = {};
-    std::uint32_t inputOffsets[kMaxStreams] = {};
-    std::uint32_t inputStrides[kMaxStreams] = {};
-    bool inputValid = false;
+    // Draws from memory use the device's own array, described again whenever their stride changes;
+    // buffered draws use one array per set of streams, described once.
+    VertexArrayState userArray;
+    std::unordered_map<VertexInputKey, VertexArrayState, VertexInputKeyHash> arrays;
+    VertexArrayState* bound = nullptr;
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
@@ -91,7 +115,7 @@ struct Device::Applied {
 };
 
 // A vertex shader body as the program GL compiles: standard outputs declared and defaulted, the
-// body's main run, then Direct3D's clip space turned into GL's.
+// body's main run, then the renderer's clip space turned into GL's.
 std::string wrapVertexShaderSource(const char* body);
 // A compiled shader of the kind (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER); 0 with the log in errors.
 unsigned int compileShader(unsigned int kind, const std::string& source, std::string* errors);

@@ -36,7 +36,7 @@ bool textureFormatOf(Format format, TextureFormat* out)
 
 std::uint32_t levelPitch(Format format, std::uint32_t width)
 {
-    TextureFormat gl;
+    TextureFormat gl = {};
     if (!textureFormatOf(format, &gl))
         return 0;
     return gl.compressed ? (width + 3) / 4 * std::uint32_t(gl.blockBytes)
@@ -45,7 +45,7 @@ std::uint32_t levelPitch(Format format, std::uint32_t width)
 
 std::uint32_t levelBytes(Format format, std::uint32_t width, std::uint32_t height)
 {
-    TextureFormat gl;
+    TextureFormat gl = {};
     if (!textureFormatOf(format, &gl))
         return 0;
     const std::uint32_t rows = gl.compressed ? (height + 3) / 4 : height;
@@ -161,7 +161,7 @@ Texture::Texture(Device* owner, std::uint32_t width, std::uint32_t height, std::
                  std::uint32_t usage, Format format, Pool pool)
     : Resource(owner)
 {
-    TextureFormat gl;
+    TextureFormat gl = {};
     textureFormatOf(format, &gl);
     glGenTextures(1, &glTexture);
     glActiveTexture(kScratchUnit);
@@ -233,7 +233,7 @@ Result Texture::lockRect(std::uint32_t levelIndex, LockedRect* locked, const Rec
     const SurfaceDesc& desc = level.surface.desc;
     if (level.locked || (desc.usage & USAGE_RENDERTARGET) || desc.pool == POOL_DEFAULT)
         return GPUERR_INVALIDCALL;
-    TextureFormat gl;
+    TextureFormat gl = {};
     textureFormatOf(desc.format, &gl);
     if (level.shadow.empty()) {
         level.shadow.resize(levelBytes(desc.format, desc.width, desc.height));
@@ -275,7 +275,7 @@ Result Texture::unlockRect(std::uint32_t levelIndex)
     if (levelLockFlags & LOCK_READONLY)
         return GPU_OK;
     const SurfaceDesc& desc = level.surface.desc;
-    TextureFormat gl;
+    TextureFormat gl = {};
     textureFormatOf(desc.format, &gl);
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -362,7 +362,7 @@ VertexDeclaration::VertexDeclaration(Device* owner, const VertexElement* element
         case DECLTYPE_FLOAT4:
             a.components = e->type - DECLTYPE_FLOAT1 + 1;
             break;
-        case DECLTYPE_D3DCOLOR:
+        case DECLTYPE_COLOR:
             a.components = GL_BGRA; // bytes B, G, R, A read as (r, g, b, a)
             a.glType = GL_UNSIGNED_BYTE;
             a.normalised = true;
@@ -383,6 +383,11 @@ VertexDeclaration::VertexDeclaration(Device* owner, const VertexElement* element
         attributes.push_back(a);
         locationMask |= 1u << location;
     }
+}
+
+VertexDeclaration::~VertexDeclaration()
+{
+    device->forgetDeclaration(this);
 }
 
 } // namespace gpu

@@ -58,7 +58,7 @@ const char* const kVertexPrelude = "#version 330 core\n"
                                    "#define main bhShaderMain\n"
                                    "#line 1\n";
 
-// Defaults before the shader's own main; Direct3D's clip space (y up, depth 0..1) to GL's
+// Defaults before the shader's own main; the renderer's clip space (y up, depth 0..1) to GL's
 // afterwards, with y negated because every target keeps its top row first.
 const char* const kVertexEpilogue = "\n#undef main\n"
                                     "void main()\n"

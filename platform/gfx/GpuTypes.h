@@ -1,6 +1,6 @@
 // The plain types of the graphics layer: result codes, formats, pools, render, sampler and
 // texture-stage states with their values, vertex elements, presentation parameters and device
-// capabilities. Numbers follow the Direct3D 9 numbering the renderer was written against, so the
+// capabilities. Numbers follow the numbering of the device interface the renderer was written against, so the
 // renderer's tables (depth functions, blend rows, combiner operations) hold the same values.
 #pragma once
 
@@ -234,8 +234,8 @@ enum DeclType : std::uint8_t {
     DECLTYPE_FLOAT2 = 1,
     DECLTYPE_FLOAT3 = 2,
     DECLTYPE_FLOAT4 = 3,
-    DECLTYPE_D3DCOLOR = 4, // 4 bytes B, G, R, A: arrives as (r, g, b, a) in 0..1
-    DECLTYPE_UBYTE4 = 5,   // 4 bytes arriving as integers in memory order
+    DECLTYPE_COLOR = 4,  // 4 bytes B, G, R, A: arrives as (r, g, b, a) in 0..1
+    DECLTYPE_UBYTE4 = 5, // 4 bytes arriving as integers in memory order
     DECLTYPE_UNUSED = 17,
 };
 

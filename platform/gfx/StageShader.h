@@ -1,6 +1,6 @@
 // The fixed-function texture stages as fragment programs. The device turns its stage states, alpha
 // test, fog and specular switches into a FragmentKey; each distinct key is written once as GLSL by
-// fragmentShaderSource and compiled once. Stage arithmetic follows the Direct3D 9 definitions:
+// fragmentShaderSource and compiled once. Stage arithmetic follows the classic fixed-function definitions:
 //   select: a1 or a2; modulate: a1 a2 (x2, x4); add: a1 + a2; add signed: a1 + a2 - 0.5 (x2);
 //   subtract: a1 - a2; add smooth: a1 + a2 - a1 a2; blend by an alpha s: a1 s + a2 (1 - s) with s
 //   the diffuse, texture, factor or current alpha; premultiplied blend: a1 + a2 (1 - texture alpha);

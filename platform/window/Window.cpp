@@ -570,7 +570,7 @@ LResult defWindowProc(WindowHandle window, std::uint32_t message, WParam wParam,
         return 0;
     case WM_NCHITTEST: {
         Point point = unpackPoint(lParam);
-        Rect client;
+        Rect client = {};
         screenToClient(window, &point);
         getClientRect(window, &client);
         const bool inside = point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;

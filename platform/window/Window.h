@@ -1,12 +1,12 @@
 // The windowing layer: named window classes with a window procedure, windows with a style, a
-// message queue in the Win32 manner and the cursor. SDL2 underneath; SDL's window events reach the
+// message queue of the classic desktop kind and the cursor. SDL2 underneath; SDL's window events reach the
 // queue as the messages a window procedure answers (see the table in Window.cpp), so callers keep
-// the Win32 message model: peek, get, translate, dispatch, send, post, post quit, default handling.
+// the message model: peek, get, translate, dispatch, send, post, post quit, default handling.
 //
 // Rules callers keep:
 // - Main thread only. The queue is the thread's queue: messages for every window and the quit
 //   message, in the order they were posted; the quit message is handed out only when nothing else
-//   waits, as Win32 does.
+//   waits.
 // - Window sizes are client sizes: the window manager owns the frame, so adjusting a rectangle for a
 //   style changes nothing and a window rectangle has the client's size at the window's position.
 // - SDL's keyboard, mouse and controller events stay in SDL's queue for the input layer; only
@@ -26,7 +26,7 @@ using LParam = std::intptr_t;
 using LResult = std::intptr_t;
 using WindowProc = LResult (*)(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 
-// Message numbers, as Win32 numbers them.
+// Message numbers, as the classic desktop windowing numbers them.
 enum : std::uint32_t {
     WM_NULL = 0x0000,
     WM_DESTROY = 0x0002,
@@ -111,7 +111,7 @@ struct Message {
     LParam lParam;
 };
 
-// Points travel in an LParam as Win32 packs them: x in the low 16 bits, y in the next 16, signed.
+// Points travel in an LParam packed x in the low 16 bits, y in the next 16, signed.
 constexpr LParam packPoint(int x, int y)
 {
     return LParam((std::uint32_t(std::uint16_t(x)) | std::uint32_t(std::uint16_t(y)) << 16));

@@ -5,6 +5,8 @@
 #include "render/DeviceStubs.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
+#include "render/Material.h"
+#include "render/RenderTarget.h"
 #include "render/Texture.h"
 
 #include <cstdio>
@@ -13,10 +15,6 @@
 
 void startRenderer(const DisplaySettings& settings)
 {
-    gpu::resetHeadlessAdapter();
-    fw::ApplicationStub::pauseCount = 0;
-    fw::ApplicationStub::language = 0;
-    PauseMenuStub::open = false;
     gfx::g_quitFlag = false;
     gfx::g_errorShown = false;
     gfx::g_windowActive = true;
@@ -45,6 +43,11 @@ DisplaySettings RenderTest::startSettings()
 
 void RenderTest::SetUp()
 {
+    gpu::resetHeadlessAdapter();
+    fw::ApplicationStub::pauseCount = 0;
+    fw::ApplicationStub::language = 0;
+    PauseMenuStub::open = false;
+    MusicThemeManagerStub::paused = false;
     startRenderer(startSettings());
     ASSERT_NE(gfx::g_device, nullptr);
     ASSERT_NE(gfx::g_gpuDevice, nullptr);
@@ -79,6 +82,34 @@ std::uint32_t RenderTest::backBufferPixel(int x, int y)
     gpu::Surface* backBuffer = nullptr;
     gfx::g_gpuDevice->getBackBuffer(0, &backBuffer);
     return readPixel(backBuffer, x, y);
+}
+
+void RenderTest::drawColouredQuad(float x, float y, float w, float h, std::uint32_t colour)
+{
+    gfx::setOrtho(0, float(gfx::g_currentTarget.width), 0, float(gfx::g_currentTarget.height), 1, -1);
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+    gfx::setView(identity);
+    gfx::Material material = {};
+    material.reset();
+    material.stages[0].colourArg1 = gfx::kArgDiffuse;
+    material.stages[0].colourOp = gfx::kOpSelectArg1;
+    material.stages[0].alphaArg1 = gfx::kArgDiffuse;
+    material.stages[0].alphaOp = gfx::kOpSelectArg1;
+    material.layerCount = 1;
+    material.alphaFunc = 0;
+    material.flags = gfx::kMaterialDepthAlways | gfx::kMaterialCullNone;
+    material.bind(false);
+    const gfx::BatchVertex vertices[4] = {
+        {{x, y, 0}, {0, 0, 1}, colour, {0, 0}, {0, 0}},
+        {{x + w, y, 0}, {0, 0, 1}, colour, {0, 0}, {0, 0}},
+        {{x, y + h, 0}, {0, 0, 1}, colour, {0, 0}, {0, 0}},
+        {{x + w, y + h, 0}, {0, 0, 1}, colour, {0, 0}, {0, 0}},
+    };
+    const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    gfx::drawPrimitive(6, indices, 4, vertices, 0, 4, false);
+    material.destroyBinding();
 }
 
 void makeSmallTexture(SmallTexture& texture, int width, int height, const std::uint32_t* texels)

@@ -30,11 +30,14 @@ protected:
     // buffer outside one.
     std::uint32_t targetPixel(int x, int y);
     std::uint32_t backBufferPixel(int x, int y);
+    // A quad of one colour (0xAARRGGBB) in pixels of the current target, y up, through the
+    // diffuse colour of a plain material and the overlay projection.
+    void drawColouredQuad(float x, float y, float w, float h, std::uint32_t colour);
 
     SmallTexture textures[4]; // outlive the renderer, which lists their device textures until it goes
 };
 
-// Brings the renderer up and down without a fixture (death tests).
+// Brings the renderer up on the headless adapter as it stands, and down again, without a fixture.
 void startRenderer(const DisplaySettings& settings);
 void stopRenderer();
 
