@@ -2,6 +2,7 @@
 
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include <lua.hpp>
 
@@ -20,7 +21,9 @@ bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, Resour
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
     static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
-                                                         {makeResourceTag("lua!"), writeScriptEntry}};
+                                                         {makeResourceTag("lua!"), writeScriptEntry},
+                                                         {makeResourceTag("wave"), writeSoundEntry},
+                                                         {makeResourceTag("rvbw"), writeReverbEntry}};
     return writers;
 }
 
