@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+const AudioBusNodeAttribute kAudioBusNodeAttributes[1 + BUS_SPECIAL_EFFECTS + 1] = {
+    {"masterVolume", "masterPitch"},         {"sfxVolume", "sfxPitch"},
+    {"dialogVolume", "dialogPitch"},         {"musicVolume", "musicPitch"},
+    {"backgroundVolume", "backgroundPitch"}, {"specialFxVolume", "specialFxPitch"},
+};
+
 namespace {
 
 AudioBus busStorage[1 + kAudioChildBuses];

@@ -72,6 +72,14 @@ public:
     f32 pitch = 0.0f;
 };
 
+// The attributes of the audio-bus node type that set a link's contributions: the master bus, then
+// child buses 0..4 in index order (the interface bus has none).
+struct AudioBusNodeAttribute {
+    const char* volume;
+    const char* pitch;
+};
+extern const AudioBusNodeAttribute kAudioBusNodeAttributes[1 + BUS_SPECIAL_EFFECTS + 1];
+
 // Seven contributions: the master bus, then child buses 0..5.
 class AudioBusLink {
 public:

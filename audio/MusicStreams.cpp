@@ -106,6 +106,8 @@ const char* MusicStreams::streamsFileName(bool demoDataSet, s32 language)
 
 void MusicStreams::init(const char* fileName)
 {
+    if (streamsFile)
+        return;
     streamsFile = loadResourceFile(fileName, kLoadKeepOpen, true, nullptr);
     streaming_lowlevel::createMusicGroup();
     task.scheduleNow();
@@ -122,7 +124,30 @@ void MusicStreams::shutdown()
     stopAll(kShutdownFade);
     streamsFile->release();
     streamsFile = nullptr;
-    readInFlight = 0; // the close cancelled it
+    // The records point into the file's data, which has just gone: no stream may be looked at
+    // again, so every one is given back and the ring let go.
+    dropAllStreams();
+}
+
+void MusicStreams::dropAllStreams()
+{
+    if (current && current->selfLinked())
+        giveBack(current);
+    current = nullptr;
+    while (MusicStreamRecord* r = queuedList.first())
+        giveBack(r);
+    while (MusicStreamRecord* r = playingList.first())
+        giveBack(r);
+    active = 0;
+    zeroCounters();
+    readInFlight = 0; // the file's close cancelled it
+    writePending = 0;
+    stopAfterWrite = 0;
+    started = 0;
+    level = 0.0f;
+    streaming_lowlevel::stopChannel();
+    streaming_lowlevel::releaseStream();
+    ringLength = 0;
 }
 
 MusicStreamRecord* MusicStreams::takeFree()

@@ -61,7 +61,8 @@ public:
 
     // Loads the streams file (kept open, waiting), makes the music group and queues the task.
     void init(const char* streamsFile);
-    // Stops everything with a one-second fade and releases the file.
+    // Stops everything with a one-second fade and releases the file; the streams, whose records
+    // lie in the file, are dropped with it.
     void shutdown();
 
     bool queue(const char* name);
@@ -102,6 +103,7 @@ private:
     void applyVolume(bool forced);
     void endFadeOut();
     void dropCurrent(bool freeRecord);
+    void dropAllStreams();
     void zeroCounters();
     s32 ringMod(s32 value) const;
     bool formatMatchesRing(const MusicStreamHeader& header) const;

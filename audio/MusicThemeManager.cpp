@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 const char* const kPreviousMusic = "previousMusic";
@@ -18,9 +19,20 @@ namespace {
 
 constexpr f32 kQuietestTrim = 0.0001f;
 
-std::string indexed(const std::string& path, int i)
+// A dotted path or key built from a format: the paths are as long as the scripts make them.
+std::string formatted(const char* format, const std::string& path, int i = 0)
 {
-    return path + "[" + std::to_string(i) + "]";
+    const int length = std::snprintf(nullptr, 0, format, path.c_str(), i);
+    std::string text(size_t(std::max(length, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, path.c_str(), i);
+    return text;
+}
+
+std::string keyOf(int i)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "%d", i);
+    return key;
 }
 
 // The table at the dotted global path, or false.
@@ -114,10 +126,10 @@ void MusicThemeManager::fadeTo(f32 to, f32 time)
 
 void MusicThemeManager::loadChangeList(const std::string& path, MusicChangeMap& into)
 {
-    const std::string listPath = path + ".onChangeThemes";
+    const std::string listPath = formatted("%s.onChangeThemes", path);
     for (int k = 1;; ++k) {
         LuaRef entry;
-        const std::string entryPath = indexed(listPath, k);
+        const std::string entryPath = formatted("%s[%d]", listPath, k);
         if (!tableAt(entryPath, entry))
             return;
         const char* toTheme = entry.getString("toTheme", nullptr);
@@ -127,10 +139,10 @@ void MusicThemeManager::loadChangeList(const std::string& path, MusicChangeMap& 
         }
         const std::string key = limited(toTheme);
         LuaRef segments;
-        if (!tableAt(entryPath + ".transitionTo", segments))
+        if (!tableAt(formatted("%s.transitionTo", entryPath), segments))
             continue;
         for (int m = 1;; ++m) {
-            const char* name = segments.getString(std::to_string(m).c_str(), nullptr);
+            const char* name = segments.getString(keyOf(m).c_str(), nullptr);
             if (!name)
                 break;
             into.emplace(key, limited(name));
@@ -140,10 +152,10 @@ void MusicThemeManager::loadChangeList(const std::string& path, MusicChangeMap& 
 
 void MusicThemeManager::loadSegments(const std::string& themePath, MusicTheme& theme)
 {
-    const std::string listPath = themePath + ".segments";
+    const std::string listPath = formatted("%s.segments", themePath);
     for (int j = 1;; ++j) {
         LuaRef table;
-        const std::string path = indexed(listPath, j);
+        const std::string path = formatted("%s[%d]", listPath, j);
         if (!tableAt(path, table))
             return;
         const char* id = table.getString("id", nullptr);
@@ -166,9 +178,9 @@ void MusicThemeManager::loadSegments(const std::string& themePath, MusicTheme& t
         segment->resource.assign(resource);
         segment->pause = std::max(0.0f, table.getFloat("pause", 0.0f));
         LuaRef transitions;
-        if (tableAt(path + ".transitionTo", transitions)) {
+        if (tableAt(formatted("%s.transitionTo", path), transitions)) {
             for (int m = 1;; ++m) {
-                const char* name = transitions.getString(std::to_string(m).c_str(), nullptr);
+                const char* name = transitions.getString(keyOf(m).c_str(), nullptr);
                 if (!name)
                     break;
                 segment->transitionTo.emplace_back(name);
@@ -188,7 +200,7 @@ bool MusicThemeManager::load(const char* path)
         return false;
     for (int i = 1;; ++i) {
         LuaRef table;
-        const std::string themePath = indexed(path, i);
+        const std::string themePath = formatted("%s[%d]", path, i);
         if (!tableAt(themePath, table))
             return true;
         const char* id = table.getString("id", nullptr);

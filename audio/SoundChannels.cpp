@@ -475,8 +475,8 @@ void SoundChannels::readSetFromTable(const LuaRef& table, SoundSet* set)
         return;
     for (int n = 0;; ++n) {
         LuaRef scriptTable;
-        if (scripts.getChildTable(n, scriptTable) != n)
-            break;
+        if (scripts.getChildTable(n, scriptTable) != n || scriptTable.empty())
+            break; // past the last table (the count of tables seen may equal n)
         SoundScript* script = allocateScript(set);
         if (!script)
             break;
@@ -484,7 +484,7 @@ void SoundChannels::readSetFromTable(const LuaRef& table, SoundSet* set)
         script->volumeOffset = scriptTable.getFloat("masterVolume", 0.0f);
         for (int m = 0;; ++m) {
             LuaRef entryTable;
-            if (scriptTable.getChildTable(m, entryTable) != m)
+            if (scriptTable.getChildTable(m, entryTable) != m || entryTable.empty())
                 break;
             SoundScriptEntry* entry = allocateEntry(script);
             if (!entry)

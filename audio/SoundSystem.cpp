@@ -2,6 +2,7 @@
 
 #include "audio/SoundDefinition.h"
 #include "audio/SoundInstance.h"
+#include "audio/StreamingLowLevel.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
@@ -107,6 +108,7 @@ void SoundSystem::shutdown()
     delete systemTask; // leaves the scheduler and the observer list
     systemTask = nullptr;
     SoundInstance::resetPool();
+    streaming_lowlevel::forgetSystem();
     outputSystem->release();
     outputSystem = nullptr;
     listener = Listener{};

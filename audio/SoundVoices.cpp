@@ -233,6 +233,12 @@ void SoundVoice::release()
     state |= VOICE_RELEASE;
 }
 
+void SoundVoice::releaseInstance()
+{
+    if (channel)
+        releaseChannel();
+}
+
 bool SoundVoice::isAudible() const
 {
     if (!is3D())

@@ -78,6 +78,8 @@ public:
     bool is3D() const { return (state & VOICE_3D) != 0; }
     bool isMutedInsideMinDistance() const { return (state & VOICE_MUTE_INSIDE_MIN) != 0; }
     void release();
+    // Lets the instance go (release on it) and forgets it; the update does the same itself.
+    void releaseInstance();
 
     // The names of the script layer's waits.
     bool isActive() override { return isPlaying(); }

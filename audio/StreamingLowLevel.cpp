@@ -214,4 +214,12 @@ f32 volume()
     return output.volume;
 }
 
+void forgetSystem()
+{
+    stopChannel();
+    releaseStream();
+    output.musicGroup = nullptr;
+    output.system = nullptr;
+}
+
 } // namespace streaming_lowlevel

@@ -38,5 +38,7 @@ s32 bytesToFrames(s32 bytes, s32 formatCode, s32 channels);
 s32 getBufferSize();
 s32 writePosition();
 f32 volume();
+// The sound system is about to be released: the ring and the group go with it.
+void forgetSystem();
 
 } // namespace streaming_lowlevel

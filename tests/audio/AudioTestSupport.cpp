@@ -7,7 +7,12 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/Timer.h"
+#include "script/ScriptState.h"
+#include "script/commands/GameScriptRegistrars.h"
+#include "tests/script/ScriptFixture.h"
 #include "tests/support/ResourceFiles.h"
+
+#include <lua.hpp>
 
 #include <cmath>
 
@@ -112,4 +117,28 @@ void LoopbackAudioTest::loadSounds(const std::string& file,
     writeResourceFile(file, writer);
     groups.push_back(createResourceGroup(4 << 20, 16));
     groups.back()->load(file.c_str(), false, true);
+}
+
+void ScriptedAudioTest::SetUp()
+{
+    LoopbackAudioTest::SetUp();
+    installGameScriptRegistrars();
+    createScriptState();
+    L = g_luaState;
+}
+
+void ScriptedAudioTest::TearDown()
+{
+    closeScriptState();
+    LoopbackAudioTest::TearDown();
+}
+
+std::string ScriptedAudioTest::run(const char* code)
+{
+    return runScript(L, code);
+}
+
+std::string ScriptedAudioTest::global(const char* name)
+{
+    return scriptGlobal(L, name);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ResourceGroup;
+struct lua_State;
 
 constexpr int kTicksPerSecond = 60;
 constexpr int kFramesPerTick = 48000 / kTicksPerSecond;
@@ -59,4 +60,18 @@ protected:
     std::deque<std::vector<u8>> definitions;
     std::vector<ResourceGroup*> groups;
     std::vector<f32> lastMix; // the last tick's interleaved stereo samples
+};
+
+// The same with the game's script state, its sound and music functions registered.
+class ScriptedAudioTest : public LoopbackAudioTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a chunk; the error text when it fails, else "".
+    std::string run(const char* code);
+    // The global's value as text ("nil" when it has none; booleans as "true" and "false").
+    std::string global(const char* name);
+
+    lua_State* L = nullptr;
 };

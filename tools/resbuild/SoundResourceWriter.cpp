@@ -14,8 +14,6 @@ namespace resbuild {
 
 namespace {
 
-constexpr ResourceTag kWaveTag = makeResourceTag("wave");
-constexpr ResourceTag kReverbTag = makeResourceTag("rvbw");
 constexpr ResourceTag kMusicTag = makeResourceTag("musc");
 constexpr ResourceTag kMusicDataTag = makeResourceTag("mdat");
 constexpr f64 kPi = 3.14159265358979323846;
@@ -150,8 +148,9 @@ void MusicStreamSet::addTo(ResourceFileWriter& writer) const
         header.sampleRate = stream.samples.sampleRate;
         header.dataSize = u32(stream.samples.bytes.size());
         header.dataOffset = u32(streamData.size());
-        std::memcpy(header.formatData, stream.formatData.data(),
-                    std::min(stream.formatData.size(), sizeof header.formatData));
+        if (!stream.formatData.empty())
+            std::memcpy(header.formatData, stream.formatData.data(),
+                        std::min(stream.formatData.size(), sizeof header.formatData));
         streamData.insert(streamData.end(), stream.samples.bytes.begin(), stream.samples.bytes.end());
         ResourceData record;
         record.append(&header, sizeof header);
