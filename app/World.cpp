@@ -25,8 +25,8 @@ World::World()
     addGlobalReleaseObserver(this);
     deferredDeletes.reserve(kDeferredDeleteRoom);
     dynamicInstances.reserve(kDynamicInstanceRoom);
-    physicsBlock = memAllocZeroed(PhysicsWorldStub::kBlockSize);
-    physicsWorld = PhysicsWorldStub::create(physicsBlock);
+    physicsWorld = new PhysicsWorld;
+    setCurrentPhysicsWorld(physicsWorld);
 }
 
 World::~World()
@@ -34,8 +34,9 @@ World::~World()
     delete levelRequest;
     delete helpTextBox;
     // The physics world lives as long as the World; nothing else ends it.
-    PhysicsWorldStub::destroy(physicsWorld);
-    memFree(physicsBlock);
+    if (currentPhysicsWorld() == physicsWorld)
+        setCurrentPhysicsWorld(nullptr);
+    delete physicsWorld;
     link.prev->next = link.next;
     link.next->prev = link.prev;
     // The ReleaseObserver base leaves the global observer list.
@@ -146,10 +147,10 @@ void World::addDynamicInstance(NodeGraphInstanceStub* instance)
     dynamicInstances.push_back(instance);
 }
 
-bool World::castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
-                    RayHitStub* hit)
+bool World::castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
+                    RayHit* hit) const
 {
-    return physicsWorld->castRay(from, to, collisionFilter, ignoredBody, hit);
+    return physicsWorld->castRay(from, to, mask, ignore, *hit);
 }
 
 World* gameInstance()

@@ -8,7 +8,7 @@
 #include "core/ReleaseHandle.h"
 #include "core/String.h"
 #include "core/Types.h"
-#include "physics/PhysicsWorldStub.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/CellTableStub.h"
 #include "scene/NodeGraphStub.h"
 #include "scene/ThingStub.h"
@@ -85,13 +85,14 @@ public:
 
     void setLevelName(const char* name); // at most 79 characters are kept
     void addDynamicInstance(NodeGraphInstanceStub* instance);
-    bool castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
-                 RayHitStub* hit);
+    // The closest hit the mask admits, passing over the ignored objects' bodies (ignore may be null).
+    bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
+                 RayHit* hit) const;
 
     FixedString<80> levelName;
-    PhysicsWorldStub* physicsWorld = nullptr; // owned, for the World's whole life
-    Scheduler* scheduler = nullptr;           // the game scheduler; set and owned by the application
-    CameraStack* cameraStack = nullptr;       // set and owned by the application
+    PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
+    Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
+    CameraStack* cameraStack = nullptr;   // set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
     CollisionTree* collisionTree = nullptr; // owned by the application
     void* playerWords[2] = {};              // the application's player code
@@ -106,7 +107,6 @@ public:
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
 
 private:
-    void* physicsBlock = nullptr;
 };
 
 // The process-wide game instance; null before start-up and after exit.

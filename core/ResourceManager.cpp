@@ -130,6 +130,25 @@ bool ResourceGroup::releaseRecord(size_t index, int mode)
     return true;
 }
 
+bool ResourceGroup::eraseRecords(size_t first, size_t last, bool releaseData, int mode)
+{
+    last = std::min(last, files.size());
+    if (first >= last)
+        return true;
+    if (releaseData) {
+        bool allReleased = true;
+        for (size_t i = first; i < last; ++i)
+            if (ReleaseHandle* handle = files[i].file->releaseHandle())
+                allReleased = handle->requestRelease(mode) && allReleased;
+        if (!allReleased)
+            return false;
+        for (size_t i = first; i < last; ++i)
+            files[i].file->release();
+    }
+    files.erase(files.begin() + std::ptrdiff_t(first), files.begin() + std::ptrdiff_t(last));
+    return true;
+}
+
 bool ResourceGroup::releaseFile(const char* name, int mode)
 {
     FileRecord* record = findRecord(name);

@@ -43,6 +43,10 @@ public:
     bool setFileSearchable(const char* name, bool on);
     FileRecord* findRecord(const char* name); // without regard to case; null when none
     FileRecord* findRecordOf(const ResourceFile* file);
+    // Erases records first .. last - 1 (clamped to the records there are). With releaseData the
+    // files' data is released first in that mode and nothing is erased unless all of it is; without,
+    // the files stay loaded and become the caller's. False when the release did not finish.
+    bool eraseRecords(size_t first, size_t last, bool releaseData, int mode);
 
     ResourcePool* pool = nullptr;
     std::vector<FileRecord> files;

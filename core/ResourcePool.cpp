@@ -289,3 +289,27 @@ ResourcePool* defaultResourcePool()
 {
     return defaultPool;
 }
+
+ResourcePool* createDefaultResourcePool(u32 size, u32 maxBlocks)
+{
+    defaultPool = createResourcePool(size, maxBlocks);
+    return defaultPool;
+}
+
+void compactDefaultResourcePool()
+{
+    if (defaultPool)
+        defaultPool->compact();
+}
+
+void exhaustDefaultResourcePool()
+{
+    if (defaultPool)
+        defaultPool->onExhausted();
+}
+
+void destroyDefaultResourcePool()
+{
+    delete defaultPool;
+    defaultPool = nullptr;
+}

@@ -95,3 +95,9 @@ CompactingPool* createResourcePool(u32 size, u32 maxBlocks);
 // The pool loadResourceFile uses when a request names none; null at start.
 void setDefaultResourcePool(ResourcePool* pool);
 ResourcePool* defaultResourcePool();
+// Conveniences on the default pool. Create replaces the pointer without destroying an earlier pool;
+// the others do nothing while there is no default pool. Destroy deletes it and clears the pointer.
+ResourcePool* createDefaultResourcePool(u32 size, u32 maxBlocks);
+void compactDefaultResourcePool();
+void exhaustDefaultResourcePool(); // calls the default pool's onExhausted
+void destroyDefaultResourcePool();

@@ -3,6 +3,8 @@
 #include "core/Scheduler.h"
 #include "core/Vector.h"
 
+#include "tools/resbuild/PhysicsPackfileWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -254,9 +256,21 @@ TEST_F(WorldTest, LevelNameKeeps79Characters)
 
 TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
 {
-    RayHitStub hit;
-    EXPECT_FALSE(world->castRay(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 0x2010, nullptr, &hit)); // nothing to hit
-    EXPECT_EQ(world->physicsWorld->rayCasts, 1u);
+    EXPECT_EQ(currentPhysicsWorld(), world->physicsWorld);
+    RayHit hit{};
+    EXPECT_FALSE(
+        world->castRay(Vec3{0, 0, 5}, Vec3{0, 0, -5}, kRayBodiesAndPhantoms, nullptr, &hit)); // no world yet
+
+    resbuild::PhysicsPackfile spec;
+    spec.addBody("floor", spec.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    spec.addSystemOfAll("level");
+    std::vector<unsigned char> resource = resbuild::writePhysicsResource(spec).bytes();
+    auto* record = reinterpret_cast<PhysicsPackfileResource*>(resource.data());
+    PhysicsSystemEntry* entry = world->physicsWorld->addSystem(world->physicsWorld->getPhysicsSystem(record),
+                                                               1, record, nullptr, false, true, false);
+    world->physicsWorld->addToWorld(*entry);
+    ASSERT_TRUE(world->castRay(Vec3{0, 0, 5}, Vec3{0, 0, -5}, kRayBodiesAndPhantoms, nullptr, &hit));
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-3f); // the floor's top
 }
 
 TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)

@@ -174,6 +174,25 @@ TEST_F(ResourceManagerTest, ForcedReleaseOfOneFileByName)
     EXPECT_TRUE(g->files.empty());
 }
 
+TEST_F(ResourceManagerTest, ErasedRangeOfRecordsReleasesTheirFiles)
+{
+    writeNamedResources("a.res", kTest, {"cart"});
+    writeNamedResources("b.res", kTest, {"wheel"});
+    writeNamedResources("c.res", kTest, {"axle"});
+    ResourceGroup* g = group();
+    g->load("a.res", false, true);
+    g->load("b.res", false, true);
+    g->load("c.res", false, true);
+    EXPECT_TRUE(g->eraseRecords(1, 99, true, kReleaseForce)); // the end is clamped
+    ASSERT_EQ(g->files.size(), 1u);
+    EXPECT_STREQ(g->files[0].name.c_str(), "a.res");
+    EXPECT_EQ(ResourceManager::find("wheel", kTest), nullptr);
+    EXPECT_EQ(ResourceManager::find("axle", kTest), nullptr);
+    EXPECT_NE(ResourceManager::find("cart", kTest), nullptr);
+    EXPECT_TRUE(g->eraseRecords(3, 1, true, kReleaseForce)); // an empty range erases nothing
+    EXPECT_EQ(g->files.size(), 1u);
+}
+
 TEST_F(ResourceManagerTest, PermanentSetReleasesBeforeItLoads)
 {
     writeNamedResources("A.res", kTest, {"apple"});

@@ -213,4 +213,30 @@ TEST(ResourcePool, DefaultPoolIsSetByTheApplication)
     setDefaultResourcePool(nullptr);
 }
 
+TEST(ResourcePool, DefaultPoolConveniences)
+{
+    compactDefaultResourcePool(); // no default pool: nothing happens
+    exhaustDefaultResourcePool();
+    destroyDefaultResourcePool();
+    ResourcePool* pool = createDefaultResourcePool(512, 4);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(defaultResourcePool(), pool);
+    u32 capacity = 0, records = 0;
+    pool->getStats(&capacity, &records);
+    EXPECT_EQ(capacity, 512u);
+    PoolBlock* first = pool->alloc(64);
+    PoolBlock* second = pool->alloc(64);
+    pool->free(first);
+    compactDefaultResourcePool();
+    EXPECT_EQ(second->address, static_cast<CompactingPool*>(pool)->base); // slid down over the gap
+    destroyDefaultResourcePool();
+    EXPECT_EQ(defaultResourcePool(), nullptr);
+
+    auto* counting = new CountingPool(256, 4);
+    setDefaultResourcePool(counting);
+    exhaustDefaultResourcePool();
+    EXPECT_EQ(counting->exhausted, 1);
+    destroyDefaultResourcePool();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
@@ -22,6 +23,7 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
 {
     static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
                                                          {makeResourceTag("lua!"), writeScriptEntry},
+                                                         {makeResourceTag("hkx "), writePhysicsEntry},
                                                          {makeResourceTag("wave"), writeSoundEntry},
                                                          {makeResourceTag("rvbw"), writeReverbEntry}};
     return writers;
