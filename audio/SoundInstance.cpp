@@ -351,7 +351,7 @@ void SoundInstance::rebuildRolloff()
         const f32 t2 = t * t;
         const f32 t4 = t2 * t2;
         rolloff[i] = sound::Vector{minDistance + f32(i) * step, t4 * t4, 0.0f};
-        t -= 0.01f; // single precision on purpose: the curve drifts as the original's does
+        t -= 0.01f; // in single precision: t drifts a little from 1 - i / 100, and is meant to
     }
     rolloff[kRolloffPoints - 1] = sound::Vector{maxDistance, 0.0f, 0.0f};
 }
