@@ -1,5 +1,7 @@
 #include "script/commands/GameScriptRegistrars.h"
 
+#include "audio/MusicThemeManagerScript.h"
+#include "audio/SoundVoicesScript.h"
 #include "gameobject/ScriptingRegistrations.h"
 #include "scene/GameStateRegistryScript.h"
 #include "script/ScriptState.h"
@@ -10,7 +12,9 @@ void installGameScriptRegistrars()
     ScriptStateRegistrars& registrars = scriptStateRegistrars();
     registrars.gamestateTable = registerGamestateTable;
     registrars.levelScriptCommands = registerLevelScriptCommands;
-    // The sound and music-theme globals, the game-object interface and the node binding are
-    // installed here by their own work as it lands.
+    registrars.soundFunctions = registerSoundFunctions;
+    registrars.musicThemeFunctions = registerMusicThemeFunctions;
+    // The game-object interface and the node binding are installed here by their own work as it
+    // lands.
     registerScriptingClassRecords();
 }

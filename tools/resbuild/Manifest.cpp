@@ -3,6 +3,7 @@
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <lua.hpp>
@@ -24,7 +25,9 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
     static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
                                                          {makeResourceTag("lua!"), writeScriptEntry},
                                                          {makeResourceTag("hkx "), writePhysicsEntry},
-                                                         {makeResourceTag("surf"), writeSurfaceEntry}};
+                                                         {makeResourceTag("surf"), writeSurfaceEntry},
+                                                         {makeResourceTag("wave"), writeSoundEntry},
+                                                         {makeResourceTag("rvbw"), writeReverbEntry}};
     return writers;
 }
 

@@ -7,6 +7,7 @@
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 //   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
+// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.
 #pragma once

@@ -1,0 +1,24 @@
+#include "audio/AudioClock.h"
+
+#include "core/Timer.h"
+
+namespace {
+
+AudioClockSource clockSource = nullptr;
+
+} // namespace
+
+u64 audioClockNow()
+{
+    return clockSource ? clockSource() : performanceCounter();
+}
+
+f64 audioSecondsSince(const u64* stamp)
+{
+    return ticksToSeconds(audioClockNow() - *stamp);
+}
+
+void setAudioClockSource(AudioClockSource source)
+{
+    clockSource = source;
+}

@@ -1,0 +1,22 @@
+#include "audio/AudioStartup.h"
+
+#include "audio/MusicStreams.h"
+#include "audio/MusicThemeManager.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
+
+void startSoundAndMusic(bool noSound, bool demoDataSet, s32 language)
+{
+    if (!noSound) {
+        SoundSystem::init();
+        MusicStreams::instance().init(MusicStreams::streamsFileName(demoDataSet, language));
+        MusicThemeManager::instance().start();
+    }
+    SoundVoices::createPool();
+}
+
+void stopSoundAndMusic()
+{
+    MusicStreams::instance().shutdown();
+    SoundSystem::shutdown();
+}

@@ -1,0 +1,222 @@
+#include "tools/resbuild/SoundResourceWriter.h"
+
+#include "audio/MusicStreams.h"
+#include "audio/SoundDefinition.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace resbuild {
+
+namespace {
+
+constexpr ResourceTag kMusicTag = makeResourceTag("musc");
+constexpr ResourceTag kMusicDataTag = makeResourceTag("mdat");
+constexpr f64 kPi = 3.14159265358979323846;
+
+u32 littleU32(const u8* p)
+{
+    return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+}
+
+u16 littleU16(const u8* p)
+{
+    return u16(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode)
+{
+    SoundDefinition header{};
+    header.formatCode = formatCode;
+    header.channelCount = u8(samples.channels);
+    header.bitsPerSample = samples.bitsPerSample;
+    header.defaultFrequency = s32(samples.sampleRate);
+    header.dataLength = u32(samples.bytes.size());
+    header.dataOffset = s32(kSoundDefinitionHeaderSize - offsetof(SoundDefinition, dataOffset));
+    ResourceData data;
+    data.append(&header, sizeof header);
+    data.appendZeros(kSoundDefinitionHeaderSize - u32(sizeof header));
+    data.append(samples.bytes.data(), u32(samples.bytes.size()));
+    return data;
+}
+
+ResourceData writeReverbPreset(const std::array<u32, 12>& values)
+{
+    ResourceData data;
+    for (u32 value : values)
+        data.appendU32(value);
+    return data;
+}
+
+PcmSamples sineTone(f32 seconds, f32 frequency, f32 peak, u32 sampleRate, u32 channels, u32 bits)
+{
+    PcmSamples samples;
+    samples.channels = channels;
+    samples.bitsPerSample = bits;
+    samples.sampleRate = sampleRate;
+    const u32 frames = u32(seconds * f32(sampleRate));
+    for (u32 f = 0; f < frames; ++f) {
+        const f64 value = f64(peak) * std::sin(2.0 * kPi * f64(frequency) * f64(f) / f64(sampleRate));
+        for (u32 c = 0; c < channels; ++c) {
+            if (bits == 16) {
+                const s16 v = s16(std::lround(value * 32767.0));
+                samples.bytes.push_back(u8(u16(v) & 0xFF));
+                samples.bytes.push_back(u8(u16(v) >> 8));
+            } else {
+                samples.bytes.push_back(u8(s8(std::lround(value * 127.0))));
+            }
+        }
+    }
+    return samples;
+}
+
+bool readWaveFile(const std::string& path, PcmSamples& out, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<u8> bytes;
+    u8 buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    std::fclose(file);
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        error = path + " is not a RIFF WAVE file";
+        return false;
+    }
+    bool haveFormat = false, haveData = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const u8* chunk = bytes.data() + at;
+        const u32 size = littleU32(chunk + 4);
+        if (size > bytes.size() - at - 8) {
+            error = path + ": a chunk reaches past the end of the file";
+            return false;
+        }
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            if (littleU16(chunk + 8) != 1) {
+                error = path + ": only PCM data can be read";
+                return false;
+            }
+            out.channels = littleU16(chunk + 10);
+            out.sampleRate = littleU32(chunk + 12);
+            out.bitsPerSample = littleU16(chunk + 22);
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            out.bytes.assign(chunk + 8, chunk + 8 + size);
+            haveData = true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (!haveFormat || !haveData || (out.bitsPerSample != 8 && out.bitsPerSample != 16) ||
+        out.channels == 0) {
+        error = path + ": needs a PCM format of 8 or 16 bits and a data chunk";
+        return false;
+    }
+    if (out.bitsPerSample == 8)
+        for (u8& b : out.bytes)
+            b = u8(b ^ 0x80); // unsigned in the file, signed in the game
+    return true;
+}
+
+void MusicStreamSet::add(const std::string& name, const PcmSamples& samples,
+                         const std::vector<u8>& formatData)
+{
+    streams.push_back(Stream{name, samples, formatData});
+}
+
+void MusicStreamSet::addTo(ResourceFileWriter& writer) const
+{
+    writer.addType(kMusicTag, 3, 8);
+    writer.addType(kMusicDataTag, 3, kMusicDataAlignment);
+    std::vector<u8> streamData;
+    for (const Stream& stream : streams) {
+        streamData.resize((streamData.size() + kMusicDataAlignment - 1) / kMusicDataAlignment *
+                          kMusicDataAlignment);
+        MusicStreamHeader header{};
+        header.formatCode = stream.samples.bitsPerSample == 16 ? 1 : 0;
+        header.channelCount = u16(stream.samples.channels);
+        header.sampleRate = stream.samples.sampleRate;
+        header.dataSize = u32(stream.samples.bytes.size());
+        header.dataOffset = u32(streamData.size());
+        if (!stream.formatData.empty())
+            std::memcpy(header.formatData, stream.formatData.data(),
+                        std::min(stream.formatData.size(), sizeof header.formatData));
+        streamData.insert(streamData.end(), stream.samples.bytes.begin(), stream.samples.bytes.end());
+        ResourceData record;
+        record.append(&header, sizeof header);
+        writer.add(stream.name.c_str(), kMusicTag, std::move(record));
+    }
+    writer.setStreamData(std::move(streamData));
+}
+
+namespace {
+
+f32 numberField(lua_State* L, int table, const char* key, f32 fallback)
+{
+    lua_getfield(L, table, key);
+    const f32 value = lua_isnumber(L, -1) ? f32(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+} // namespace
+
+bool writeSoundEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                     std::string& error)
+{
+    PcmSamples samples;
+    lua_getfield(L, entry, "file");
+    const char* file = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    const std::string path = file ? (file[0] == '/' ? std::string(file) : folder + file) : std::string();
+    lua_pop(L, 1);
+    if (!path.empty()) {
+        if (!readWaveFile(path, samples, error))
+            return false;
+    } else {
+        lua_getfield(L, entry, "tone");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            error = "needs a `file` (a PCM .wav) or a `tone`";
+            return false;
+        }
+        const int tone = lua_gettop(L);
+        samples =
+            sineTone(numberField(L, tone, "seconds", 1.0f), numberField(L, tone, "frequency", 440.0f),
+                     numberField(L, tone, "peak", 0.5f), u32(numberField(L, tone, "rate", 22050.0f)),
+                     u32(numberField(L, tone, "channels", 1.0f)), u32(numberField(L, tone, "bits", 16.0f)));
+        lua_pop(L, 1);
+    }
+    out = writeSoundDefinition(samples, u8(numberField(L, entry, "format", 0.0f)));
+    return true;
+}
+
+bool writeReverbEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+{
+    lua_getfield(L, entry, "values");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        error = "needs a `values` list of twelve numbers";
+        return false;
+    }
+    std::array<u32, 12> values{};
+    for (int i = 0; i < 12; ++i) {
+        lua_rawgeti(L, -1, i + 1);
+        values[size_t(i)] = u32(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    out = writeReverbPreset(values);
+    return true;
+}
+
+} // namespace resbuild
