@@ -2,6 +2,7 @@
 
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
+#include "scene/PlayerLocationStub.h"
 
 namespace fw {
 
@@ -107,8 +108,8 @@ bool World::teleportPlayerTo(const char* name)
 {
     if (!name || !*name || !levelGraph)
         return false;
-    NodeStub* node = levelGraph->findNodeByName(name);
-    NodeStub* dag = node ? node->asDag() : nullptr;
+    Node* node = levelGraph->findNodeByName(name);
+    DagNode* dag = node ? node->asDag() : nullptr;
     PlayerLocationStub* location = dag ? dag->asPlayerLocation() : nullptr;
     if (!location)
         return false;
@@ -126,14 +127,14 @@ CellStub* World::getCellById(u16 cellId) const
     return dynamicIndex < cellTable->dynamicCells.size() ? cellTable->dynamicCells[dynamicIndex] : nullptr;
 }
 
-NodeStub* World::findNode(const char* name) const
+Node* World::findNode(const char* name) const
 {
-    return findInLevelGraphs<NodeStub>(levelGraph, dynamicInstances, name, findNodeInGraph);
+    return findInLevelGraphs<Node>(levelGraph, dynamicInstances, name, findNodeInGraph);
 }
 
-LocatorStub* World::findLocator(const char* name) const
+Locator* World::findLocator(const char* name) const
 {
-    return findInLevelGraphs<LocatorStub>(levelGraph, dynamicInstances, name, findLocatorInGraph);
+    return findInLevelGraphs<Locator>(levelGraph, dynamicInstances, name, findLocatorInGraph);
 }
 
 void World::setLevelName(const char* name)

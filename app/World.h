@@ -10,7 +10,6 @@
 #include "core/Types.h"
 #include "physics/PhysicsWorldStub.h"
 #include "scene/CellTableStub.h"
-#include "scene/NodeGraphStub.h"
 #include "scene/ThingStub.h"
 #include "ui/TextBoxStub.h"
 
@@ -19,6 +18,11 @@
 
 class CameraStack;
 class CollisionTree;
+class HelpDisplayStub;
+class Locator;
+class Node;
+class NodeGraph;
+class NodeGraphInstanceStub;
 class ScreenFader;
 class Scheduler;
 struct Vec3;
@@ -80,8 +84,8 @@ public:
     // past the last dynamic cell and while there is no cell table.
     CellStub* getCellById(u16 cellId) const;
     // The node of that name, or its locator view, in the level graph or a dynamic instance.
-    NodeStub* findNode(const char* name) const;
-    LocatorStub* findLocator(const char* name) const;
+    Node* findNode(const char* name) const;
+    Locator* findLocator(const char* name) const;
 
     void setLevelName(const char* name); // at most 79 characters are kept
     void addDynamicInstance(NodeGraphInstanceStub* instance);
@@ -99,8 +103,10 @@ public:
     ScreenFader* screenFader = nullptr; // set and owned by the application
     CellTableStub* cellTable = nullptr; // owned by the application
     LevelRequestHolder* levelRequest = nullptr;
-    NodeGraphStub* levelGraph = nullptr; // null while no level is loaded
-    TextBoxStub* helpTextBox = nullptr;  // owned
+    NodeGraph* levelGraph = nullptr;        // null while no level is loaded
+    TextBoxStub* helpTextBox = nullptr;     // owned
+    HelpDisplayStub* helpDisplay = nullptr; // not owned; null when the game has none
+    FixedString<260> restorePointName;      // the save point the next level start restores at
     std::vector<zym::ThingStub*> deferredDeletes;
     void* applicationWords[3] = {};                       // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order

@@ -2,6 +2,8 @@
 
 #include "gameobject/ScriptingRegistrations.h"
 #include "scene/GameStateRegistryScript.h"
+#include "scene/LevelGraphLookupScript.h"
+#include "scene/NodeScript.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
 
@@ -10,7 +12,10 @@ void installGameScriptRegistrars()
     ScriptStateRegistrars& registrars = scriptStateRegistrars();
     registrars.gamestateTable = registerGamestateTable;
     registrars.levelScriptCommands = registerLevelScriptCommands;
-    // The sound and music-theme globals, the game-object interface and the node binding are
+    registrars.nodeBinding = registerNodeScriptBinding;
+    // The node functions belong to the game-object interface, which installs them among its own
+    // globals; until it lands they stand in its place. The sound and music-theme globals are
     // installed here by their own work as it lands.
+    registrars.gameObjectInterface = registerNodeLookupScripts;
     registerScriptingClassRecords();
 }

@@ -1,6 +1,7 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 
 #include <lua.hpp>
@@ -20,7 +21,8 @@ bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, Resour
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
     static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
-                                                         {makeResourceTag("lua!"), writeScriptEntry}};
+                                                         {makeResourceTag("lua!"), writeScriptEntry},
+                                                         {makeResourceTag("node"), writeNodeGraphEntry}};
     return writers;
 }
 
