@@ -132,6 +132,10 @@ public:
     u32 dirtyMask = kDirtyAll;
     const NodeTypeDescriptor* descriptor = nullptr;
     NodeDefinition* definition = nullptr; // inside the resource
+    // The definition's outgoing connections, kept here by the build so that passing values on
+    // does not touch the definition.
+    const NodeConnection* outgoing = nullptr;
+    u32 outgoingCount = 0;
 
 protected:
     bool isSavedAttribute(int index) const;

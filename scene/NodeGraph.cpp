@@ -7,6 +7,7 @@
 #include "scene/nodes/TransformNode.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 s32 NodeGraph::liveCount = 0;
@@ -50,6 +51,41 @@ DagNode* childNamed(const TransformGroup& group, const char* begin, const char* 
 
 } // namespace
 
+void* NodeArena::allocateTagged(u32 size, u32, u32)
+{
+    return allocate(size);
+}
+
+void* NodeArena::allocate(u32 size)
+{
+    const u32 rounded = (size + 15) & ~15u;
+    if (!chunks || chunks->size - chunks->used < rounded) {
+        if (!backing)
+            return nullptr;
+        const u32 room = rounded > kChunkBytes ? rounded : kChunkBytes;
+        auto* chunk = static_cast<Chunk*>(backing->allocate(u32(sizeof(Chunk)) + 15 + room));
+        if (!chunk)
+            return nullptr;
+        *chunk = {chunks, room, 0};
+        chunks = chunk;
+    }
+    auto start = (reinterpret_cast<std::uintptr_t>(chunks + 1) + 15) & ~std::uintptr_t(15);
+    void* block = reinterpret_cast<u8*>(start) + chunks->used;
+    chunks->used += rounded;
+    return block;
+}
+
+void NodeArena::release(void*) {}
+
+void NodeArena::releaseAll()
+{
+    while (chunks) {
+        Chunk* next = chunks->next;
+        backing->release(chunks);
+        chunks = next;
+    }
+}
+
 NodeGraph::NodeGraph(Scheduler* scheduler, int group) : Task(scheduler, group)
 {
     ++liveCount;
@@ -76,7 +112,7 @@ void* NodeGraph::allocateArray(u32 bytes)
     return allocator->allocate(bytes);
 }
 
-bool NodeGraph::build(Allocator& nodeAllocator, NodeGraphResource* graphResource,
+bool NodeGraph::build(Allocator& graphAllocator, NodeGraphResource* graphResource,
                       NodeStateStream* stateStream, const CellIdList& cells, void* owner)
 {
     if (liveCount > liveLimit)
@@ -86,7 +122,8 @@ bool NodeGraph::build(Allocator& nodeAllocator, NodeGraphResource* graphResource
     if (allocator)
         clear();
     resource = graphResource;
-    allocator = &nodeAllocator;
+    allocator = &graphAllocator;
+    nodeArena.setBacking(&graphAllocator);
     if (!buildNodes(*graphResource))
         return false;
     if (stateStream)
@@ -97,7 +134,7 @@ bool NodeGraph::build(Allocator& nodeAllocator, NodeGraphResource* graphResource
     context.owner = owner;
     context.materialMap = &materialMap;
     context.cells = cells;
-    context.allocator = &nodeAllocator;
+    context.allocator = &nodeArena;
     if (!initNodes(context))
         return false;
     for (Node** node = nodesBegin; node != nodesEnd; ++node)
@@ -142,6 +179,8 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
         if (!node)
             return false;
         node->index = s32(i);
+        node->outgoing = definition->connections.get();
+        node->outgoingCount = definition->connectionCount;
         node->values = valueStorage + offset;
         node->resetValues();
         *nodesEnd++ = node;
@@ -253,10 +292,8 @@ void NodeGraph::evaluate()
 
 void NodeGraph::propagate(Node& node)
 {
-    const NodeDefinition& definition = *node.definition;
-    const NodeConnection* connections = definition.connections.get();
-    for (u32 c = 0; connections && c < definition.connectionCount; ++c) {
-        const NodeConnection& connection = connections[c];
+    for (u32 c = 0; c < node.outgoingCount; ++c) {
+        const NodeConnection& connection = node.outgoing[c];
         Node& target = *nodesBegin[connection.targetNode];
         if (connection.sourceAttribute == kTriggerConnection) {
             target.markDirty(kDirtyRun);
@@ -300,10 +337,9 @@ void NodeGraph::clear()
 {
     flags = 0;
     if (allocator) {
-        for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        for (Node** node = nodesBegin; node != nodesEnd; ++node)
             (*node)->~Node();
-            allocator->release(*node);
-        }
+        nodeArena.releaseAll();
         allocator->release(valueStorage);
         allocator->release(nodesBegin);
         allocator->release(dirtyBits);

@@ -8,6 +8,7 @@
 // place and must outlive the graph. Weak handles (HandleTarget) read empty once the graph is gone.
 #pragma once
 
+#include "core/Allocator.h"
 #include "core/IntrusiveList.h"
 #include "core/Scheduler.h"
 #include "core/Types.h"
@@ -16,7 +17,6 @@
 #include "scene/Node.h"
 #include "scene/NodeGraphResource.h"
 
-class Allocator;
 class ByteBuffer;
 class NodeGraphInstance;
 
@@ -31,6 +31,35 @@ struct LevelGlowSettings {
     f32 dofFocalDist = 30.0f;
 };
 extern LevelGlowSettings levelGlowSettings;
+
+// Node objects, and what nodes allocate for themselves, in a few large blocks taken from the
+// graph's allocator: a graph costs a handful of allocations, and nodes stored together lie
+// together. Single blocks are never given back; the whole arena goes when the graph is cleared.
+class NodeArena final : public Allocator {
+public:
+    NodeArena() = default;
+    ~NodeArena() { releaseAll(); }
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    void setBacking(Allocator* source) { backing = source; }
+    // Zero-filled, 16-byte aligned; null when the backing allocator has no block to give.
+    void* allocateTagged(u32 size, u32 tag1, u32 tag2) override;
+    void* allocate(u32 size) override;
+    void release(void* block) override; // nothing: blocks go back with the arena
+    void releaseAll();
+
+private:
+    struct Chunk {
+        Chunk* next;
+        u32 size; // bytes after the header
+        u32 used;
+    };
+    static constexpr u32 kChunkBytes = 64 * 1024;
+
+    Allocator* backing = nullptr; // not owned
+    Chunk* chunks = nullptr;      // the newest first
+};
 
 class NodeGraph : public Task, public HandleTarget {
 public:
@@ -90,6 +119,8 @@ public:
     bool isActive() const { return (flags & kActive) != 0; }
     // The step time of the graph's scheduler in seconds; 0 without one.
     f32 stepTime() const { return scheduler ? scheduler->scaledSecondsPerTick : 0.0f; }
+    // Where node objects and the nodes' own blocks come from.
+    Allocator& nodeAllocator() { return nodeArena; }
 
     // Whole-graph helpers, every node in stored order.
     void resetNodes();      // each node's reset, every dirty bit set
@@ -113,12 +144,14 @@ public:
     u8 externallyDriven = 0;               // run evaluates only on a request
     u32* dirtyBits = nullptr;              // one bit per node
     f32* valueStorage = nullptr;           // every node's values, in node order
-    Allocator* allocator = nullptr;        // not owned
+    Allocator* allocator = nullptr;        // not owned; the arrays and the node arena come from it
     void** lightTable = nullptr;           // the light record of each light id
     u32 lightCount = 0;
     IntMapStub materialMap; // handed to the nodes; nothing fills it yet
 
 private:
+    NodeArena nodeArena;
+
     bool buildNodes(NodeGraphResource& graphResource);
     bool buildLinks(NodeGraphResource& graphResource);
     bool initNodes(NodeBuildContext& context);

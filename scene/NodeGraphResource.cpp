@@ -36,8 +36,7 @@ const NodeTypeDescriptor* baseType(const char* name)
 class GraphChecker {
 public:
     GraphChecker(const void* data, u32 size)
-        : bounds{static_cast<const u8*>(data), static_cast<const u8*>(data) + size},
-          graph(*static_cast<const NodeGraphResource*>(data))
+        : bounds{static_cast<const u8*>(data), static_cast<const u8*>(data) + size}
     {}
 
     const char* run()
@@ -46,6 +45,8 @@ public:
             return "the graph is not aligned to 4 bytes";
         if (!bounds.holds(bounds.begin, sizeof(NodeGraphResource)))
             return "the graph is smaller than its header";
+        graphHeader = reinterpret_cast<const NodeGraphResource*>(bounds.begin);
+        const NodeGraphResource& graph = *graphHeader;
         if (const u8* physics = graph.physicsSection.get(); physics && !bounds.holds(physics, 8, false))
             return "the physics section lies outside the graph";
         if (graph.nodeCount > kMaxNodes)
@@ -65,6 +66,7 @@ public:
 private:
     const char* checkRecord(u32 i)
     {
+        const NodeGraphResource& graph = *graphHeader;
         const NodeDefinition* record = graph.nodes.get()[i].get();
         if (!bounds.holds(record, sizeof(NodeDefinition)))
             return reasonf("node %u: its record lies outside the graph", i);
@@ -125,6 +127,7 @@ private:
     // The dag parent and the locator cells.
     const char* checkPlacement(u32 i, const NodeDefinition& record, const NodeTypeDescriptor* type)
     {
+        const NodeGraphResource& graph = *graphHeader;
         if (!type || !type->isKindOf(dagType))
             return nullptr;
         const s32 parent = reinterpret_cast<const DagDefinition&>(record).parentIndex;
@@ -140,6 +143,7 @@ private:
 
     const char* checkConnections(u32 i)
     {
+        const NodeGraphResource& graph = *graphHeader;
         const NodeDefinition& record = *definitions[i];
         const NodeConnection* connections = record.connections.get();
         if (record.connectionCount > 0 &&
@@ -185,6 +189,7 @@ private:
 
     const char* checkTables()
     {
+        const NodeGraphResource& graph = *graphHeader;
         const u32* saved = graph.savedNodes.get();
         if (graph.savedNodeCount > 0 && !bounds.holds(saved, u64(graph.savedNodeCount) * 4))
             return "the saved-node list lies outside the graph";
@@ -215,7 +220,7 @@ private:
     }
 
     NodeResourceBounds bounds;
-    const NodeGraphResource& graph;
+    const NodeGraphResource* graphHeader = nullptr; // once it is known to fit
     std::vector<const NodeDefinition*> definitions;
     const NodeTypeDescriptor* dagType = baseType("dag");
     const NodeTypeDescriptor* locatorType = baseType("locator");

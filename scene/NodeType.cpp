@@ -180,7 +180,7 @@ Node* createNode(NodeDefinition* definition, NodeGraph& graph)
     const NodeCreatorEntry* entry = creators.at(position);
     if (!entry)
         return nullptr;
-    Node* node = entry->create(definition, *graph.allocator);
+    Node* node = entry->create(definition, graph.nodeAllocator());
     if (!node)
         return nullptr;
     node->descriptor = entry->descriptor;

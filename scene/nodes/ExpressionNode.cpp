@@ -21,8 +21,8 @@ const char* checkExpressionDefinition(const NodeDefinition& definition, const No
 
 ExpressionNode::~ExpressionNode()
 {
-    if (variables && graph && graph->allocator)
-        graph->allocator->release(variables);
+    if (variables && graph)
+        graph->nodeAllocator().release(variables);
 }
 
 bool ExpressionNode::init(NodeBuildContext& context)

@@ -171,8 +171,8 @@ HelpNode::~HelpNode()
 {
     if (HelpDisplayStub* display = helpDisplay(); display && text)
         display->hide(text);
-    if (text && graph && graph->allocator)
-        graph->allocator->release(text);
+    if (text && graph)
+        graph->nodeAllocator().release(text);
 }
 
 bool HelpNode::init(NodeBuildContext& context)

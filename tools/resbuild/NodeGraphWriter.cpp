@@ -233,20 +233,20 @@ private:
         out.setRelative(field, block);
         out.setU32(block + offsetof(NodeExtraAttributes, numericCount),
                    u32(node.extras.size()) | u32(node.strings.size()) << 16);
+        // The arrays first, so they stay aligned; their texts after them.
         const u32 names = out.appendZeros(u32(node.extras.size()) * 4);
+        const u32 entries = out.appendZeros(u32(node.strings.size()) * sizeof(NodeStringAttribute));
         out.setRelative(block + offsetof(NodeExtraAttributes, names), names);
+        out.setRelative(block + offsetof(NodeExtraAttributes, strings), entries);
         for (size_t k = 0; k < node.extras.size(); ++k)
             relativeString(names + u32(k) * 4, node.extras[k].first);
         auto strings = node.strings;
         std::sort(strings.begin(), strings.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
-        const u32 entries = out.appendZeros(u32(strings.size()) * sizeof(NodeStringAttribute));
-        out.setRelative(block + offsetof(NodeExtraAttributes, strings), entries);
         for (size_t k = 0; k < strings.size(); ++k) {
             const u32 entry = entries + u32(k) * sizeof(NodeStringAttribute);
             relativeString(entry + offsetof(NodeStringAttribute, name), strings[k].first);
             relativeString(entry + offsetof(NodeStringAttribute, value), strings[k].second);
-            out.alignTo(4);
         }
     }
 
