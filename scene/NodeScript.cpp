@@ -54,13 +54,17 @@ int attributeIndex(const Node& node, const char* name)
     return index < int(node.attributeCount()) ? index : -1;
 }
 
-void reportMissing(const char* what, const char* attribute, const Node& node)
+constexpr const char* kGetMissing =
+    "The attribute %s was not found (so we couldn't get the value) on node %s, check your lua script";
+constexpr const char* kSetMissing =
+    "The attribute %s was not found (so we couldn't set the value) on node %s, check your lua script";
+
+// The diagnostic is composed in 127 characters and goes where script warnings go.
+void reportMissing(const char* format, const char* attribute, const Node& node)
 {
-    FixedString<128> text;
-    text.format(
-        "The attribute %s was not found (so we couldn't %s the value) on node %s, check your lua script",
-        attribute, what, node.getName());
-    scriptWarning("%s", text.c_str());
+    char text[128];
+    formatBounded(text, sizeof text, format, attribute, node.getName());
+    scriptWarning("%s", text);
 }
 
 int w_index(lua_State* L)
@@ -78,7 +82,7 @@ int w_index(lua_State* L)
         lua_pushstring(L, text);
         return 1;
     }
-    reportMissing("get", key, *node);
+    reportMissing(kGetMissing, key, *node);
     return 0;
 }
 
@@ -91,7 +95,7 @@ int w_newindex(lua_State* L)
         return 0;
     const int index = attributeIndex(*node, key);
     if (index < 0) {
-        reportMissing("set", key, *node);
+        reportMissing(kSetMissing, key, *node);
         return 0;
     }
     node->setFloatAttribute(u32(index), value);
