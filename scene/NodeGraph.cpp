@@ -121,6 +121,7 @@ bool NodeGraph::build(Allocator& graphAllocator, NodeGraphResource* graphResourc
         levelGlowSettings = LevelGlowSettings();
     if (allocator)
         clear();
+    unlink(); // a graph whose build fails stays unqueued
     resource = graphResource;
     allocator = &graphAllocator;
     nodeArena.setBacking(&graphAllocator);

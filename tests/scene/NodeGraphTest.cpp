@@ -162,6 +162,15 @@ TEST(NodeGraphBuild, AnUnknownTypeLeavesTheGraphInactive)
     ProbeNode::runs().clear();
     graph.graph.evaluate();
     EXPECT_TRUE(ProbeNode::runs().empty());
+
+    // A built graph that is built again and fails leaves the scheduler too.
+    GraphResource good(probes(1));
+    ASSERT_TRUE(graph.graph.build(defaultHeapAllocators[0], good.resource(), nullptr, CellIdList(), nullptr));
+    EXPECT_TRUE(graph.graph.isQueued());
+    EXPECT_FALSE(
+        graph.graph.build(defaultHeapAllocators[0], graph.data.resource(), nullptr, CellIdList(), nullptr));
+    EXPECT_FALSE(graph.graph.isQueued());
+    EXPECT_FALSE(graph.graph.isActive());
 }
 
 TEST(NodeGraphBuild, LevelGraphsResetTheGlowSettings)
