@@ -28,9 +28,12 @@ build/bench/build.ninja: | deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROLKHAVEN_TESTS=OFF \
 		-DBROLKHAVEN_BENCH=ON $(CMAKE_FLAGS)
 
+# Without a display the game runs headless for a fixed number of frames.
+PLAY_ARGS ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-headless -frames 600)
+
 play: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
-	build/release/brolkhaven $(ARGS)
+	build/release/brolkhaven $(PLAY_ARGS) $(ARGS)
 
 test: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)

@@ -3,6 +3,7 @@
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/PlayerLocationStub.h"
+#include "scene/Thing.h"
 
 namespace fw {
 
@@ -26,8 +27,8 @@ World::World()
     addGlobalReleaseObserver(this);
     deferredDeletes.reserve(kDeferredDeleteRoom);
     dynamicInstances.reserve(kDynamicInstanceRoom);
-    physicsBlock = memAllocZeroed(PhysicsWorldStub::kBlockSize);
-    physicsWorld = PhysicsWorldStub::create(physicsBlock);
+    physicsWorld = new PhysicsWorld;
+    setCurrentPhysicsWorld(physicsWorld);
 }
 
 World::~World()
@@ -35,8 +36,9 @@ World::~World()
     delete levelRequest;
     delete helpTextBox;
     // The physics world lives as long as the World; nothing else ends it.
-    PhysicsWorldStub::destroy(physicsWorld);
-    memFree(physicsBlock);
+    if (currentPhysicsWorld() == physicsWorld)
+        setCurrentPhysicsWorld(nullptr);
+    delete physicsWorld;
     link.prev->next = link.next;
     link.next->prev = link.prev;
     // The ReleaseObserver base leaves the global observer list.
@@ -85,9 +87,9 @@ void World::purgeDeadObjects()
 
     if (deferredDeletes.empty())
         return;
-    const std::vector<zym::ThingStub*> batch = deferredDeletes;
+    const std::vector<zym::Thing*> batch = deferredDeletes;
     deferredDeletes.clear();
-    for (zym::ThingStub* object : batch)
+    for (zym::Thing* object : batch)
         delete object;
 }
 
@@ -117,14 +119,14 @@ bool World::teleportPlayerTo(const char* name)
     return true;
 }
 
-CellStub* World::getCellById(u16 cellId) const
+zym::Cell* World::getCellById(u16 cellId) const
 {
-    if (cellId == kNoCell || !cellTable)
-        return nullptr;
-    if (cellId < cellTable->staticCount)
-        return &cellTable->staticCells[cellId];
-    const std::size_t dynamicIndex = cellId - cellTable->staticCount;
-    return dynamicIndex < cellTable->dynamicCells.size() ? cellTable->dynamicCells[dynamicIndex] : nullptr;
+    return cellTable ? cellTable->getCellById(cellId) : nullptr;
+}
+
+u16 World::getCellId(const zym::Cell* cell) const
+{
+    return cellTable ? cellTable->cellToId(cell) : kNoCell;
 }
 
 Node* World::findNode(const char* name) const
@@ -147,10 +149,10 @@ void World::addDynamicInstance(NodeGraphInstanceStub* instance)
     dynamicInstances.push_back(instance);
 }
 
-bool World::castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
-                    RayHitStub* hit)
+bool World::castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
+                    RayHit* hit) const
 {
-    return physicsWorld->castRay(from, to, collisionFilter, ignoredBody, hit);
+    return physicsWorld->castRay(from, to, mask, ignore, *hit);
 }
 
 World* gameInstance()

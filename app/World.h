@@ -8,16 +8,15 @@
 #include "core/ReleaseHandle.h"
 #include "core/String.h"
 #include "core/Types.h"
-#include "physics/PhysicsWorldStub.h"
-#include "scene/CellTableStub.h"
-#include "scene/ThingStub.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/World.h"
 #include "ui/TextBoxStub.h"
 
 #include <cstddef>
 #include <vector>
 
-class CameraStack;
-class CollisionTree;
+class AabbTree;
+class CameraStackStub;
 class HelpDisplayStub;
 class Locator;
 class Node;
@@ -26,6 +25,10 @@ class NodeGraphInstanceStub;
 class ScreenFader;
 class Scheduler;
 struct Vec3;
+
+namespace zym {
+class Thing;
+}
 
 namespace fw {
 
@@ -46,7 +49,7 @@ struct WorldLink {
     WorldLink* prev = this;
 };
 
-constexpr u16 kNoCell = 0xffff;
+constexpr u16 kNoCell = zym::kNoCell;
 
 class World final : public ReleaseObserver {
 public:
@@ -80,39 +83,40 @@ public:
     // nothing, for an empty name, no level graph, or no such player location.
     bool teleportPlayerTo(const char* name);
 
-    // 0 .. static count - 1: the static records; then the dynamic cells; null for kNoCell, for ids
+    // 0 .. static count - 1: the static cells; then the dynamic cells; null for kNoCell, for ids
     // past the last dynamic cell and while there is no cell table.
-    CellStub* getCellById(u16 cellId) const;
+    zym::Cell* getCellById(u16 cellId) const;
+    // The inverse: kNoCell for null, for a cell of no table and while there is none.
+    u16 getCellId(const zym::Cell* cell) const;
     // The node of that name, or its locator view, in the level graph or a dynamic instance.
     Node* findNode(const char* name) const;
     Locator* findLocator(const char* name) const;
 
     void setLevelName(const char* name); // at most 79 characters are kept
     void addDynamicInstance(NodeGraphInstanceStub* instance);
-    bool castRay(const Vec3& from, const Vec3& to, u32 collisionFilter, const void* ignoredBody,
-                 RayHitStub* hit);
+    // The closest hit the mask admits, passing over the ignored objects' bodies (ignore may be null).
+    bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
+                 RayHit* hit) const;
 
     FixedString<80> levelName;
-    PhysicsWorldStub* physicsWorld = nullptr; // owned, for the World's whole life
-    Scheduler* scheduler = nullptr;           // the game scheduler; set and owned by the application
-    CameraStack* cameraStack = nullptr;       // set and owned by the application
+    PhysicsWorld* physicsWorld = nullptr;   // owned, for the World's whole life; also the current one
+    Scheduler* scheduler = nullptr;         // the game scheduler; set and owned by the application
+    CameraStackStub* cameraStack = nullptr; // set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
-    CollisionTree* collisionTree = nullptr; // owned by the application
-    void* playerWords[2] = {};              // the application's player code
+    AabbTree* collisionTree = nullptr; // the world box tree of every scene object; owned by the application
+    void* playerWords[2] = {};         // the application's player code
     WorldLink link;
     ScreenFader* screenFader = nullptr; // set and owned by the application
-    CellTableStub* cellTable = nullptr; // owned by the application
+    zym::World* cellTable = nullptr;    // the level's cells and portals; owned by the renderer
     LevelRequestHolder* levelRequest = nullptr;
     NodeGraph* levelGraph = nullptr;        // null while no level is loaded
     TextBoxStub* helpTextBox = nullptr;     // owned
     HelpDisplayStub* helpDisplay = nullptr; // not owned; null when the game has none
     FixedString<260> restorePointName;      // the save point the next level start restores at
-    std::vector<zym::ThingStub*> deferredDeletes;
+    std::vector<zym::Thing*> deferredDeletes;
     void* applicationWords[3] = {};                       // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
-
-private:
-    void* physicsBlock = nullptr;
+    std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
 };
 
 // The process-wide game instance; null before start-up and after exit.

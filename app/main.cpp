@@ -1,8 +1,20 @@
-// The brolkhaven executable.
-#include <cstdio>
+// The brolkhaven executable: the single-instance lock is taken while static objects are made,
+// before main, and main hands the arguments to the one application object.
+#include "app/Application.h"
+#include "app/EntryPoint.h"
 
-int main()
+namespace {
+
+struct LockAtStart {
+    LockAtStart() { createSingleInstanceLock(); }
+};
+
+const LockAtStart lockAtStart;
+
+} // namespace
+
+int main(int argc, char** argv)
 {
-    std::puts("brolkhaven: the engine core is built; the game itself is not assembled yet.");
-    return 0;
+    // The framework's own application until the game's application class exists.
+    return runEntryPoint(argc, argv, applicationTypeOf<fw::Application>());
 }

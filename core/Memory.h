@@ -6,13 +6,13 @@
 #include "core/Types.h"
 
 // Heap wrappers. Sizes are 32-bit byte counts.
-void* memAllocZeroed(u32 size);                                   // failure: fatal
-void* memAllocZeroedAt(u32 size, const char* file, int line);     // failure: fatal, naming the caller
-void* memAllocZeroedNoCheck(u32 size);                            // failure: null
-void* memAlloc(u32 size);                                         // contents undefined; failure: null
-void* memRealloc(void* block, u32 size);                          // size 0 frees; failure: null, block kept
-void memFree(void* block);                                        // null is ignored
-u32 memSize(const void* block);                                   // all ones for null
+void* memAllocZeroed(u32 size);                               // failure: fatal
+void* memAllocZeroedAt(u32 size, const char* file, int line); // failure: fatal, naming the caller
+void* memAllocZeroedNoCheck(u32 size);                        // failure: null
+void* memAlloc(u32 size);                                     // contents undefined; failure: null
+void* memRealloc(void* block, u32 size);                      // size 0 frees; failure: null, block kept
+void memFree(void* block);                                    // null is ignored
+u32 memSize(const void* block);                               // all ones for null
 // Zero-filled, aligned to alignment (a power of two); the raw heap block is kept in the pointer-sized
 // word below the block. Release with memFreeAligned only. Failure: fatal.
 void* memAllocAligned(u32 alignment, u32 size);
@@ -81,8 +81,7 @@ public:
 };
 
 // A growable array of T inside a scratch mark's block.
-template <typename T>
-class ScratchArray {
+template <typename T> class ScratchArray {
 public:
     explicit ScratchArray(u32 capacityHint = 0) : mark(capacityHint * u32(sizeof(T))) {}
 
@@ -95,6 +94,15 @@ public:
             data()[i] = fill;
         count = newCount < capacity ? newCount : capacity;
     }
+
+    // Appends one element; false, storing nothing, when the area has no room left for it.
+    bool push(const T& value)
+    {
+        const u32 before = count;
+        resize(count + 1, value);
+        return count > before;
+    }
+    void clear() { count = 0; }
 
     T* data() { return reinterpret_cast<T*>(mark.base); }
     T& operator[](u32 index) { return data()[index]; }

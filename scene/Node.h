@@ -18,7 +18,7 @@ class Allocator;
 class ByteBuffer;
 class GameSaveControlNode;
 class GameStateNode;
-class IntMapStub;
+struct IntMap;
 class LatchNode;
 class Locator;
 class LodNode;
@@ -42,10 +42,10 @@ constexpr u32 dirtyBitOf(u32 index)
 
 // What the build hands every node's init and link.
 struct NodeBuildContext {
-    void* owner = nullptr;             // the graph instance's owner; null for level graphs; not owned
-    IntMapStub* materialMap = nullptr; // the graph's substitution map
-    CellIdList cells;                  // the graph's cells
-    Allocator* allocator = nullptr;    // the graph's
+    void* owner = nullptr;          // the graph instance's owner; null for level graphs; not owned
+    IntMap* materialMap = nullptr;  // the graph's substitution map
+    CellIdList cells;               // the graph's cells
+    Allocator* allocator = nullptr; // the graph's
 };
 
 // A read cursor over a graph state stream.

@@ -13,9 +13,9 @@
 #include "core/Scheduler.h"
 #include "core/Types.h"
 #include "scene/CellIdList.h"
-#include "scene/IntMapStub.h"
 #include "scene/Node.h"
 #include "scene/NodeGraphResource.h"
+#include "scene/ThingCategory.h"
 
 class ByteBuffer;
 class NodeGraphInstance;
@@ -147,7 +147,7 @@ public:
     Allocator* allocator = nullptr;        // not owned; the arrays and the node arena come from it
     void** lightTable = nullptr;           // the light record of each light id
     u32 lightCount = 0;
-    IntMapStub materialMap; // handed to the nodes; nothing fills it yet
+    IntMap materialMap; // handed to the nodes; nothing fills it yet
 
 private:
     NodeArena nodeArena;

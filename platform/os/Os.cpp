@@ -100,6 +100,13 @@ std::int64_t performanceCounter()
 
 std::int64_t performanceFrequency() { return 1000000000; }
 
+void sleepMilliseconds(int milliseconds)
+{
+    timespec wait{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 bool executablePath(char* buffer, std::size_t capacity)
 {
     if (capacity == 0)

@@ -26,6 +26,8 @@ MemoryStatus memoryStatus();
 // Monotonic high-resolution counter and its ticks per second.
 std::int64_t performanceCounter();
 std::int64_t performanceFrequency();
+// Gives up the processor for at least that many milliseconds.
+void sleepMilliseconds(int milliseconds);
 
 // The full path of the running executable into buffer; false (buffer empty) when unknown.
 bool executablePath(char* buffer, std::size_t capacity);

@@ -1,10 +1,12 @@
 #include "scene/nodes/TransformNode.h"
 
+#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "render/TransformBuildersStub.h"
+#include "scene/CameraStackStub.h"
 #include "scene/NodeGraph.h"
-#include "scene/ViewerStub.h"
+#include "scene/PlayerStub.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,12 +32,19 @@ f32 clamp01(f32 v)
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
+// The top camera of the game's camera stack; null without a game instance, a stack or a camera.
+const CameraObjectStub* topCamera()
+{
+    const fw::World* world = fw::gameInstance();
+    return world && world->cameraStack ? world->cameraStack->top() : nullptr;
+}
+
 } // namespace
 
-ViewerStub& viewerStub()
+PlayerStub& playerStub()
 {
-    static ViewerStub viewer;
-    return viewer;
+    static PlayerStub player;
+    return player;
 }
 
 TransformNode::TransformNode() : group(*this)
@@ -195,26 +204,26 @@ void TransformNode::getParentScale(Vec3& out) const
 
 void TransformNode::getCameraPosition(Vec3& out) const
 {
-    const ViewerStub& viewer = viewerStub();
-    out = viewer.hasCamera ? viewer.cameraPosition : Vec3{0.0f, 0.0f, 0.0f};
+    const CameraObjectStub* camera = topCamera();
+    out = camera ? camera->position() : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 void TransformNode::getCameraOrientation(Quat& out) const
 {
-    const ViewerStub& viewer = viewerStub();
-    out = viewer.hasCamera ? viewer.cameraOrientation : kQuatIdentity;
+    const CameraObjectStub* camera = topCamera();
+    out = camera ? camera->orientation() : kQuatIdentity;
 }
 
 void TransformNode::getPlayerPosition(Vec3& out) const
 {
-    const ViewerStub& viewer = viewerStub();
-    out = viewer.hasPlayer ? viewer.playerPosition : Vec3{0.0f, 0.0f, 0.0f};
+    const PlayerStub& player = playerStub();
+    out = player.present ? player.position : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 void TransformNode::getPlayerOrientation(Quat& out) const
 {
-    const ViewerStub& viewer = viewerStub();
-    out = viewer.hasPlayer ? viewer.playerOrientation : kQuatIdentity;
+    const PlayerStub& player = playerStub();
+    out = player.present ? player.orientation : kQuatIdentity;
 }
 
 void JointNode::computeLocal(Matrix44& out) const
@@ -256,12 +265,12 @@ void LodNode::evaluate(u32 dirtyMask)
         }
     }
 
-    const ViewerStub& viewer = viewerStub();
-    if (!viewer.hasCamera)
+    const CameraObjectStub* camera = topCamera();
+    if (!camera)
         return;
-    const f32 distance = vec3Length(viewer.cameraPosition - pivotWorld);
+    const f32 distance = vec3Length(camera->position() - pivotWorld);
     values[kCameraDistance] = distance;
-    const f32 scaled = distance * viewer.cameraDistanceScale;
+    const f32 scaled = distance * camera->distanceScale();
 
     const f32* thresholds = transformDefinition().lodThresholds;
     f32 target = f32(kLevels - 1);

@@ -4,10 +4,15 @@
 #include "core/Vector.h"
 #include "scene/NodeGraphInstanceStub.h"
 #include "scene/PlayerLocationStub.h"
+#include "scene/Thing.h"
 #include "tests/support/NodeGraphs.h"
+#include "tools/resbuild/LevelWriter.h"
+
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -27,11 +32,10 @@ public:
     const char* name;
 };
 
-class LoggedThing : public zym::ThingStub {
+class LoggedThing : public zym::Thing {
 public:
-    LoggedThing(std::string* log, const char* name, World* world = nullptr,
-                zym::ThingStub* follower = nullptr)
-        : log(log), name(name), world(world), follower(follower)
+    LoggedThing(std::string* log, const char* name, World* world = nullptr, zym::Thing* follower = nullptr)
+        : zym::Thing(nullptr), log(log), name(name), world(world), follower(follower)
     {}
     // Asks for a further deferred delete while being deleted.
     ~LoggedThing() override
@@ -44,7 +48,7 @@ public:
     std::string* log;
     const char* name;
     World* world;
-    zym::ThingStub* follower;
+    zym::Thing* follower;
 };
 
 class WorldTest : public testing::Test {
@@ -237,19 +241,27 @@ TEST_F(WorldTest, LookupsSearchTheLevelGraphBeforeTheInstances)
 TEST_F(WorldTest, CellIdsCoverStaticThenDynamicCells)
 {
     EXPECT_EQ(world->getCellById(0), nullptr); // no cell table yet
-    CellStub statics[10];
-    CellStub first, second;
-    CellTableStub table;
-    table.staticCount = 10;
-    table.staticCells = statics;
-    table.dynamicCells = {&first, &second};
+    EXPECT_EQ(world->getCellId(nullptr), fw::kNoCell);
+    const resbuild::ResourceData level = resbuild::writeLevelCells(std::vector<resbuild::LevelCell>(10), {});
+    std::vector<u32> words(level.size() / 4);
+    std::memcpy(words.data(), level.bytes().data(), level.size());
+    zym::World table;
+    table.init(reinterpret_cast<const zym::LevelDefinition*>(words.data()), 0);
+    zym::Cell* first = table.getCellById(table.createDynamicCell());
+    zym::Cell* second = table.getCellById(table.createDynamicCell());
     world->cellTable = &table;
     EXPECT_EQ(world->getCellById(fw::kNoCell), nullptr);
-    EXPECT_EQ(world->getCellById(0), &statics[0]);
-    EXPECT_EQ(world->getCellById(9), &statics[9]);
-    EXPECT_EQ(world->getCellById(10), &first);
-    EXPECT_EQ(world->getCellById(11), &second);
+    EXPECT_EQ(world->getCellById(0), &table.staticCells[0]);
+    EXPECT_EQ(world->getCellById(9), &table.staticCells[9]);
+    EXPECT_EQ(world->getCellById(10), first);
+    EXPECT_EQ(world->getCellById(11), second);
     EXPECT_EQ(world->getCellById(12), nullptr);
+    // And back: the static record's index, the dynamic cell's slot after the statics.
+    EXPECT_EQ(world->getCellId(&table.staticCells[9]), 9);
+    EXPECT_EQ(world->getCellId(first), 10);
+    EXPECT_EQ(world->getCellId(nullptr), fw::kNoCell);
+    zym::Cell stray;
+    EXPECT_EQ(world->getCellId(&stray), fw::kNoCell);
     world->cellTable = nullptr;
 }
 
@@ -267,9 +279,21 @@ TEST_F(WorldTest, LevelNameKeeps79Characters)
 
 TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
 {
-    RayHitStub hit;
-    EXPECT_FALSE(world->castRay(Vec3{0, 0, 0}, Vec3{0, 10, 0}, 0x2010, nullptr, &hit)); // nothing to hit
-    EXPECT_EQ(world->physicsWorld->rayCasts, 1u);
+    EXPECT_EQ(currentPhysicsWorld(), world->physicsWorld);
+    RayHit hit{};
+    EXPECT_FALSE(
+        world->castRay(Vec3{0, 0, 5}, Vec3{0, 0, -5}, kRayBodiesAndPhantoms, nullptr, &hit)); // no world yet
+
+    resbuild::PhysicsPackfile spec;
+    spec.addBody("floor", spec.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    spec.addSystemOfAll("level");
+    std::vector<unsigned char> resource = resbuild::writePhysicsResource(spec).bytes();
+    auto* record = reinterpret_cast<PhysicsPackfileResource*>(resource.data());
+    PhysicsSystemEntry* entry = world->physicsWorld->addSystem(world->physicsWorld->getPhysicsSystem(record),
+                                                               1, record, nullptr, false, true, false);
+    world->physicsWorld->addToWorld(*entry);
+    ASSERT_TRUE(world->castRay(Vec3{0, 0, 5}, Vec3{0, 0, -5}, kRayBodiesAndPhantoms, nullptr, &hit));
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-3f); // the floor's top
 }
 
 TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)

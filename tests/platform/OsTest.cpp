@@ -1,6 +1,6 @@
+#include "platform/os/Os.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/LowArena.h"
-#include "platform/os/Os.h"
 
 #include "tests/support/TempDir.h"
 
@@ -142,8 +142,8 @@ TEST(FileSystem, ResolvesBackslashesAndCase)
         {"Data/Levels/Castle.res", "Data/Levels/Castle.res"},
         {"data\\levels\\castle.RES", "Data/Levels/Castle.res"},
         {"DATA/levels/CASTLE.res", "Data/Levels/Castle.res"},
-        {"data/levels/new.res", "Data/Levels/new.res"},    // missing file keeps its given name
-        {"data/missing/a.res", "Data/missing/a.res"},      // the rest after a miss stays as given
+        {"data/levels/new.res", "Data/Levels/new.res"}, // missing file keeps its given name
+        {"data/missing/a.res", "Data/missing/a.res"},   // the rest after a miss stays as given
     };
     for (const auto& c : cases)
         EXPECT_EQ(os::resolvePath(c.asked), c.found) << c.asked;

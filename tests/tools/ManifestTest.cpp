@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -89,3 +90,50 @@ TEST(ResbuildManifest, ReportsWhatIsWrongWithAnEntry)
 }
 
 } // namespace
+
+TEST(ResbuildManifest, BuildsSurfaceRecords)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("surf.lua"), R"(
+        return {
+            { name = "ui/dot", type = "surf", width = 2, height = 1,
+              frames = { { { 0xFFFF0000, 0x800000FF } }, { { 0xFF00FF00, 0xFF00FF00 } } } },
+            { name = "ui/indexed", type = "surf", kind = 0x15, width = 2, height = 2,
+              frames = { { { 0, 1, 1, 0 } } }, palette = { 0xFF000000, 0xFF0000FF } },
+        })");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("surf.lua"), loaded, error)) << error;
+    struct Record {
+        u32 slot, unused;
+        u8 kind, frames, faces, levels;
+        u16 width, height;
+        u32 rowLength;
+        RelPtr<u8> palette;
+        RelPtr<u8> levelTable[2];
+    };
+    const auto* dot = static_cast<const Record*>(loaded.find("ui/dot", makeResourceTag("surf")));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->kind, 0x13);
+    EXPECT_EQ(dot->frames, 2);
+    EXPECT_EQ(dot->width, 2);
+    EXPECT_TRUE(dot->palette.isNone());
+    u32 texels[2];
+    std::memcpy(texels, dot->levelTable[0].get(), 8);
+    EXPECT_EQ(texels[0], 0xFFFF0000u);
+    EXPECT_EQ(texels[1], 0x800000FFu);
+    std::memcpy(texels, dot->levelTable[1].get(), 4);
+    EXPECT_EQ(texels[0], 0xFF00FF00u);
+
+    const auto* indexed = static_cast<const Record*>(loaded.find("ui/indexed", makeResourceTag("surf")));
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->levelTable[0].get()[1], 1);
+    const auto* block = reinterpret_cast<const RelPtr<u8>*>(indexed->palette.get());
+    u32 entry;
+    std::memcpy(&entry, block->get() + 4, 4);
+    EXPECT_EQ(entry, 0xFF0000FFu);
+
+    writeWholeFile(dir.file("bad.lua"), R"(return { { name = "x", type = "surf", kind = 3, frames = {} } })");
+    resbuild::ResourceFileWriter writer;
+    EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error));
+}

@@ -2,7 +2,9 @@
 
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/NodeGraphWriter.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <lua.hpp>
 
@@ -22,7 +24,9 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
 {
     static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
                                                          {makeResourceTag("lua!"), writeScriptEntry},
-                                                         {makeResourceTag("node"), writeNodeGraphEntry}};
+                                                         {makeResourceTag("hkx "), writePhysicsEntry},
+                                                         {makeResourceTag("node"), writeNodeGraphEntry},
+                                                         {makeResourceTag("surf"), writeSurfaceEntry}};
     return writers;
 }
 

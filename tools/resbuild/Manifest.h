@@ -6,6 +6,7 @@
 //   { name = "docs/hello", type = "raw ", text = "hello" }        -- or of a string
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
+//   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },

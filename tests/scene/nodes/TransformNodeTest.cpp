@@ -1,14 +1,16 @@
 #include "scene/nodes/TransformNode.h"
 
+#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
+#include "scene/CameraStackStub.h"
 #include "scene/NodeGraph.h"
-#include "scene/ViewerStub.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -171,20 +173,29 @@ TEST(TransformNode, SnapshotsDriveTheLocalMatrixAndTheAttributes)
     expectNear(worldOf(graph, "knob"), {0.0f, 4.0f, 0.0f});
 }
 
+class PlacedCamera : public CameraObjectStub {
+public:
+    zym::Cell* currentCell() const override { return nullptr; }
+    Vec3 position() const override { return at; }
+    Vec3 at = {0.0f, 0.0f, 0.0f};
+};
+
 class LodNodes : public testing::Test {
 protected:
     void SetUp() override
     {
-        viewerStub() = ViewerStub();
-        viewerStub().hasCamera = true;
+        stack.cameras = {&camera};
+        world->cameraStack = &stack;
+        fw::setGameInstance(world.get());
         scheduler.secondsPerTick = 0.375f; // a cross-fade step of 0.25 levels
     }
     void TearDown() override
     {
-        viewerStub() = ViewerStub();
+        fw::setGameInstance(nullptr);
+        world->cameraStack = nullptr;
         setDebugOptionValue("lod/crossfade transitions", 1);
     }
-    void cameraAt(f32 x) { viewerStub().cameraPosition = {x, 0.0f, 0.0f}; }
+    void cameraAt(f32 x) { camera.at = {x, 0.0f, 0.0f}; }
     void tick() { scheduler.run(scheduler.currentTick + 1, 1.0f); }
     static NodeGraphDescription lod(std::vector<f32> thresholds)
     {
@@ -198,6 +209,9 @@ protected:
     {
         return graph["lod"]->values[LodNode::kFirstOutput + i];
     }
+    std::unique_ptr<fw::World> world = std::make_unique<fw::World>();
+    CameraStackStub stack;
+    PlacedCamera camera;
     Scheduler scheduler;
 };
 
@@ -244,7 +258,7 @@ TEST_F(LodNodes, WholeLevelsWithoutCrossFadeAndLevelZeroAtAZeroThreshold)
 
 TEST_F(LodNodes, WithoutACameraTheOutputsStay)
 {
-    viewerStub().hasCamera = false;
+    stack.cameras.clear();
     BuiltGraph graph(lod({10}), &scheduler);
     ASSERT_TRUE(graph.built);
     tick();

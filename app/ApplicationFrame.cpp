@@ -1,0 +1,173 @@
+// The frame loop of the application and the base behaviour of its three update hooks.
+#include "app/Application.h"
+
+#include "app/FrameworkOptions.h"
+#include "app/GameFlow.h"
+#include "app/GameTasks.h"
+#include "core/GameSchedulers.h"
+#include "core/Scheduler.h"
+#include "render/Frame.h"
+
+namespace fw {
+
+namespace {
+
+// One tick of a scheduler whose tick is dt seconds long.
+void tickWithStep(Scheduler& scheduler, f32 dt, f32 scale)
+{
+    scheduler.secondsPerTick = dt;
+    scheduler.tickRate = 1.0f / dt;
+    scheduler.run(scheduler.currentTick + 1, scale);
+}
+
+Scheduler* currentGameScheduler()
+{
+    return gameScheduler ? gameScheduler : gameContextStub::scheduler();
+}
+
+} // namespace
+
+bool Application::runFramePass()
+{
+    const FrameworkOptions& options = frameworkOptions();
+    s32 steps = frameTimer();
+    g_frameStatistics.record(steps, gfx::getFrameRate());
+
+    g_frameTiming.rate = gfx::getFrameRate();
+    g_frameTiming.period = gfx::getFramePeriod();
+    g_frameTiming.inUpdate = true;
+
+    Scheduler& frameScheduler = *Scheduler::instance();
+    frameScheduler.secondsPerTick = g_frameTiming.period;
+    frameScheduler.tickRate = g_frameTiming.rate;
+    frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
+
+    if (options.slowMotion->value != 0)
+        steps = 1;
+    frameTime = f32(steps) * g_frameTiming.period;
+    const f32 dt = frameTime * timeScale;
+
+    preUpdate(dt);
+    bool quit = false;
+    if (variableStep) {
+        quit = fixedUpdate(dt);
+    } else {
+        // A quit seen by one step still lets the pass's remaining steps run.
+        for (s32 step = 0; step < steps; ++step)
+            quit = fixedUpdate(g_frameTiming.period * timeScale) || quit;
+    }
+    if (quit)
+        return true;
+
+    frameUpdate(dt);
+    g_frameTiming.inUpdate = false;
+    render();
+    return false;
+}
+
+void Application::preUpdate(f32 dt)
+{
+    if (paused)
+        return;
+    totalTime += dt;
+    if (!startedUp) {
+        startedUp = true;
+        startUp();
+    }
+    if (movie) {
+        if (movieStub::isPlaying()) {
+            movieStub::update(movie);
+        } else {
+            movieStub::freeMovie(movie);
+            movie = nullptr;
+        }
+    }
+    updateLoading(dt);
+    for (int player = 0; player < inputStub::kPlayerPads; ++player)
+        if (uiStub::menuActive(player) && uiManager && !isInputBlocked())
+            uiStub::feedPad(uiManager, player, dt);
+    RumbleSourcesStub::instance().enabled[0] = false;
+    RumbleSourcesStub::instance().enabled[1] = false;
+    soundStub::setMasterBusVolume(gameContextStub::faderVolume());
+
+    char requested[kAppNameCapacity];
+    if (gameContextStub::takeLevelRequest(requested, kAppNameCapacity))
+        requestLevel(requested);
+    warpPlayerToStart();
+
+    if (isSimulationPaused())
+        return;
+    const bool bulletTime = frameworkOptions().bulletTime->value != 0;
+    if (bulletTime && bulletTimeScale == 0.0f)
+        return;
+    tickWithStep(*appScheduler, dt, bulletTime ? bulletTimeScale : 1.0f);
+}
+
+bool Application::fixedUpdate(f32 dt)
+{
+    if (paused)
+        return false;
+    if (gfx::quitRequested())
+        return true;
+    const FrameworkOptions& options = frameworkOptions();
+    if (options.updateObjectsPerStep->value != 0)
+        gameObjectsStub::updateAll(dt);
+    if (isSimulationPaused())
+        return false;
+
+    Scheduler* game = currentGameScheduler();
+    if (game) {
+        if (variableStep) {
+            game->secondsPerTick = dt;
+            game->tickRate = 1.0f / dt;
+        } else {
+            game->secondsPerTick = g_frameTiming.period;
+            game->tickRate = g_frameTiming.rate;
+        }
+    }
+    gameContextStub::tickPhysicsPreStep(dt);
+    f32 scale = timeScale;
+    if (options.bulletTime->value != 0)
+        scale = bulletTimeScale;
+    else if (options.timeJustFlies->value != 0)
+        scale = 10.0f;
+    if (game)
+        game->run(game->currentTick + 1, scale);
+    gameContextStub::tickPhysicsPostStep(dt);
+    return false;
+}
+
+void Application::frameUpdate(f32 dt)
+{
+    if (paused)
+        return;
+    const FrameworkOptions& options = frameworkOptions();
+    const bool simulationRuns = !isSimulationPaused();
+    if (simulationRuns && g_gameFlow)
+        g_gameFlow->update(dt);
+    if (options.updateObjectsPerStep->value == 0)
+        gameObjectsStub::updateAll(dt);
+
+    // Without a camera the listener stands at the origin with the identity orientation.
+    const Vec3 position = {0.0f, 0.0f, 0.0f};
+    if (listenerOwnedByApplication)
+        soundStub::setListener(position, kQuatIdentity, {0.0f, 0.0f, 0.0f});
+
+    if (simulationRuns) {
+        rumble.update(dt);
+        RumbleSourcesStub& sources = RumbleSourcesStub::instance();
+        sources.enabled[0] = true;
+        sources.enabled[1] = true;
+        sources.update(position, dt);
+    }
+    gameContextStub::updateCaches();
+    sceneStub::updateSceneTimers(dt);
+    if (options.animatedTextures->value != 0 && simulationRuns)
+        sceneStub::advanceMaterialClock(dt);
+    for (Updater* updater : updaters)
+        if (updater)
+            updater->update(dt);
+    performanceTick(dt);
+}
+
+} // namespace fw

@@ -1,0 +1,241 @@
+// The framework's render hook: one whole frame, from the scene through the game states' passes and
+// the 2D layers to the movie-mode capture and the present.
+#include "app/Application.h"
+#include "app/FrameworkOptions.h"
+#include "app/GameFlow.h"
+#include "app/RenderHook.h"
+#include "core/Random.h"
+#include "core/ResourceManager.h"
+#include "render/Frame.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace fw {
+
+namespace {
+
+constexpr f32 kPi = 3.14159265358979f;
+constexpr int kGarbageStepsPerFrame = 8;
+// A quarter turn about X, composed onto every camera orientation before it is set.
+constexpr Quat kCameraQuarterTurn = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
+
+// A turn about the orientation's own axis: the turn in its frame, then the orientation.
+void turnAboutOwnAxis(Quat& orientation, const Vec3& localAxis, f32 angle)
+{
+    Quat turn;
+    axisAngleQuaternion(turn, localAxis, angle);
+    quatMultiply(orientation, turn, orientation);
+}
+
+// Each step and texture lookup of the frame that keeps state between frames.
+struct RenderHookState {
+    DebugOption* showTestPattern = nullptr;
+    bool testPatternLooked = false;
+    const void* testPattern = nullptr; // "interface/tvtestpattern.tif"
+    u32 movieParity = 1;
+    s32 movieFrame = 0;
+};
+
+RenderHookState& hookState()
+{
+    static RenderHookState state;
+    return state;
+}
+
+} // namespace
+
+void resetRenderHookState()
+{
+    DebugOption* option = hookState().showTestPattern;
+    hookState() = RenderHookState{};
+    hookState().showTestPattern = option;
+}
+
+void axisAngleQuaternion(Quat& out, const Vec3& axis, f32 angle)
+{
+    const f32 lengthSquared = vec3Dot(axis, axis);
+    if (lengthSquared * std::fabs(angle) < FLT_MIN) {
+        out = kQuatIdentity;
+        return;
+    }
+    const f32 s = std::sin(angle * 0.5f) / std::sqrt(lengthSquared);
+    out = {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
+}
+
+void applyCameraShake(Quat& orientation, f32 a, f32 b)
+{
+    if (a == 0.0f && b == 0.0f)
+        return;
+    turnAboutOwnAxis(orientation, {1.0f, 0.0f, 0.0f}, randomRange(-a, a));
+    turnAboutOwnAxis(orientation, {0.0f, 1.0f, 0.0f}, randomRange(-b, b));
+}
+
+FogRecordStub chooseFog(u16 cellId, const FogRecordStub& cellFog, bool fogOverride, f32 overrideNear,
+                        f32 overrideFar, bool* backgroundColour)
+{
+    *backgroundColour = fogOverride;
+    if (cellId != kNoCell) {
+        FogRecordStub fog = cellFog;
+        if (fogOverride) {
+            fog.start = overrideNear;
+            fog.end = overrideFar;
+        }
+        return fog;
+    }
+    FogRecordStub fog{};
+    for (f32& channel : fog.colour)
+        channel = 1.0f;
+    fog.start = fogOverride ? overrideNear : 0.0f;
+    fog.end = fogOverride ? overrideFar : 0.0f;
+    fog.endBytes[0] = 1;
+    fog.endBytes[1] = 0;
+    return fog;
+}
+
+Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f32 frameSizeA, f32 frameSizeB)
+{
+    const f32 t = std::tan(fieldOfView * kPi / 180.0f * 0.5f);
+    const f32 u = t * (screenHeight / screenWidth) * (frameSizeB / frameSizeA);
+    return {-t, t, -u, u};
+}
+
+void Application::render()
+{
+    if (movieStub::isPlaying())
+        return;
+    for (int i = 0; i < kGarbageStepsPerFrame; ++i)
+        scriptStub::collectGarbageStep();
+    gfx::beginFrame();
+
+    const FrameworkOptions& options = frameworkOptions();
+    RenderHookState& state = hookState();
+    const bool camera = gameContextStub::hasCamera();
+
+    const f32 screenWidth = gfx::getScreenSize()[0];
+    const f32 screenHeight = gfx::getScreenSize()[1];
+    const f32* frameSize = gfx::getAspectPair();
+    const f32 fieldOfView = camera ? gameContextStub::cameraFieldOfView() : 60.0f;
+    const Frustum frustum =
+        perspectiveFrustum(fieldOfView, screenWidth, screenHeight, frameSize[0], frameSize[1]);
+    gfx::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
+    gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
+
+    const bool cameraPresent = camera && gameContextStub::cameraHasCell();
+    if (isLevelRunning()) {
+        if (cameraPresent) {
+            Vec3 position;
+            Quat orientation;
+            gameContextStub::cameraPosition(position);
+            gameContextStub::cameraOrientation(orientation);
+            f32 motorA;
+            f32 motorB;
+            RumbleSourcesStub::instance().getMotorLevels(&motorA, &motorB);
+            applyCameraShake(orientation, motorA, motorB);
+            quatMultiply(orientation, kCameraQuarterTurn, orientation);
+            gfx::setCamera(orientation, position);
+            gameContextStub::copyFrustumPlanes();
+
+            const u16 cellId = gameContextStub::cameraCellId();
+            FogRecordStub cellFog{};
+            if (cellId != kNoCell)
+                gameContextStub::cellFog(cellId, &cellFog);
+            bool background = false;
+            const FogRecordStub fog =
+                chooseFog(cellId, cellFog, fogOverride, fogOverrideNear, fogOverrideFar, &background);
+            if (background)
+                rendererStub::setBackgroundColour(fog.colour);
+            rendererStub::setFog(fog);
+            gameContextStub::setCameraScreenSize(screenWidth, screenHeight);
+            FogRecordStub volumeFog;
+            if (gameContextStub::environmentVolumeFog(position, &volumeFog))
+                rendererStub::setFog(volumeFog);
+            rendererStub::setDistanceScale(gameContextStub::cameraDistanceScale());
+            rendererStub::gather(&cellId);
+        } else {
+            rendererStub::setDistanceScale(1.0f);
+            rendererStub::gather(nullptr);
+        }
+        rendererStub::renderScene();
+        if (g_gameFlow)
+            g_gameFlow->renderViews();
+    }
+    if (cameraPresent)
+        sceneStub::drawDebugTexts();
+    if (g_gameFlow)
+        g_gameFlow->renderScreens();
+
+    const Matrix44 projection = gfx::g_frame.projection;
+    uiStub::begin2D();
+    renderOverlay();
+    if (gameContextStub::hasOverlay())
+        gameContextStub::drawOverlay();
+    const bool hudHidden = (camera && gameContextStub::cameraHidesHud()) || options.movieMode->value != 0 ||
+                           options.disableHud->value != 0;
+    uiStub::drawPrintTextQueue();
+    if (!hudHidden) {
+        if (g_gameFlow)
+            g_gameFlow->render2D();
+        uiStub::flushBatch();
+        renderUserInterface();
+    }
+    uiStub::begin2D();
+
+    if (!state.showTestPattern)
+        registerDebugOption(state.showTestPattern, "render/show test pattern", 0, 0, 2);
+    if (state.showTestPattern->value != 0) {
+        if (!state.testPatternLooked) {
+            state.testPatternLooked = true;
+            state.testPattern = ResourceManager::find("interface/tvtestpattern.tif", makeResourceTag("surf"));
+        }
+        if (state.testPattern) {
+            static constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            const f32 w = f32(s32(screenWidth));
+            const f32 h = f32(s32(screenHeight));
+            uiStub::drawQuad(kWhite, -0.5f * w, -0.5f * h, w, h);
+            uiStub::flushBatch();
+        }
+    }
+
+    if (options.fadeOut->value != 0) {
+        f32 colour[4];
+        gameContextStub::faderColour(colour);
+        if (colour[3] != 0.0f) {
+            const f32 w = f32(s32(screenWidth));
+            const f32 h = f32(s32(screenHeight));
+            uiStub::begin2D();
+            uiStub::drawQuad(colour, -0.5f * w, -0.5f * h, w, h);
+            uiStub::flushBatch();
+        }
+    }
+
+    const bool simulationRuns = !isSimulationPaused();
+    const bool movieMode = options.movieMode->value != 0;
+    if (sceneStub::debugMenuOpen() && !(movieMode && simulationRuns))
+        sceneStub::drawDebugMenu();
+    if (movieMode && simulationRuns) {
+        state.movieParity ^= 1;
+        if (state.movieParity == 1) {
+            FixedString<32> name;
+            name.format("frame%05d.tga", state.movieFrame);
+            gfx::saveScreenshotTGA(name.c_str());
+            ++state.movieFrame;
+        }
+    }
+
+    gfx::setProjection(projection);
+    // Ends the scene, presents and counts the frame.
+    gfx::endFrame();
+}
+
+void Application::renderUserInterface()
+{
+    if (!uiManager)
+        return;
+    rendererStub::setIdentityWorld();
+    uiStub::drawWidgets(uiManager);
+    uiManager->drawingMode = 0;
+    uiStub::flushBatch();
+}
+
+} // namespace fw

@@ -1,0 +1,39 @@
+// Pieces of the framework's render hook that stand on their own: the camera shake drawn from the
+// rumble motor levels, the fog record chosen for the camera's cell, and the perspective frustum.
+#pragma once
+
+#include "app/FrameworkStandIns.h"
+#include "core/Quat.h"
+#include "core/Types.h"
+
+namespace fw {
+
+constexpr u16 kNoCell = 0xFFFF;
+
+// (axis sin(angle / 2) / |axis|, cos(angle / 2)); the identity when |axis|^2 |angle| is below the
+// smallest normal float.
+void axisAngleQuaternion(Quat& out, const Vec3& axis, f32 angle);
+
+// Turns the orientation about its own X axis by an angle drawn from [-a, a] radians, then about its
+// new own Y axis by one drawn from [-b, b]. Unchanged (and no number drawn) when both are 0.
+void applyCameraShake(Quat& orientation, f32 a, f32 b);
+
+// The fog record for the camera's cell: the cell's own (cellFog, ignored for kNoCell), with the
+// override distances when the override is on; for kNoCell white fog with the override distances
+// or none. *backgroundColour is set when the renderer's background should take the fog colour.
+FogRecordStub chooseFog(u16 cellId, const FogRecordStub& cellFog, bool fogOverride, f32 overrideNear,
+                        f32 overrideFar, bool* backgroundColour);
+
+struct Frustum {
+    f32 left, right, bottom, top;
+};
+// The off-centre frustum of a field of view (degrees) on a screen of that size, corrected by the
+// display's two frame-size values.
+Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f32 frameSizeA,
+                           f32 frameSizeB);
+
+// Forgets what the render hook keeps between frames (the movie-mode parity and frame counter, the
+// test pattern), as at the start of the process.
+void resetRenderHookState();
+
+} // namespace fw

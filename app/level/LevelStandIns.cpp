@@ -1,0 +1,32 @@
+#include "app/level/LevelStandIns.h"
+
+namespace levelFlowStub {
+s32 levelMenuIndex = -1;
+FixedString<64> nextLevelPath;
+FixedString<64> nextLevelVersion;
+} // namespace levelFlowStub
+
+namespace hudStub {
+
+void addMessage(s32 kind, s32 value)
+{
+    messages().push_back({kind, value});
+}
+
+std::vector<Message>& messages()
+{
+    static std::vector<Message> posted;
+    return posted;
+}
+
+} // namespace hudStub
+
+namespace levelObjectsStub {
+
+std::vector<LevelObject>& objects()
+{
+    static std::vector<LevelObject> placed;
+    return placed;
+}
+
+} // namespace levelObjectsStub

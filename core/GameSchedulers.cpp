@@ -1,0 +1,4 @@
+#include "core/GameSchedulers.h"
+
+Scheduler* applicationScheduler = nullptr;
+Scheduler* gameScheduler = nullptr;

@@ -1,0 +1,76 @@
+// Stand-ins for the parts of the game-object framework that the cell lookup uses, until the
+// framework is built: the level object registry and its definitions, property sets by name with
+// their "goParent" chain, the game-object type names and the factory's create with attributes.
+// Each keeps the interface the framework will have and the simplest behaviour it gives; the
+// framework's level object registry, Props, GameObjectTypeNames, GameObjectInitData and
+// GameObjectFactory replace this header.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zym {
+class Cell;
+}
+class GameObjectStub;
+
+// A named property set made by the scripts; "goParent" names the set it derives from.
+struct PropertySetStub {
+    std::string name;
+    std::map<std::string, std::string> strings;
+};
+
+namespace PropsStub {
+
+void addSet(const PropertySetStub& set); // replaces a set of the same name
+void clearSets();
+const PropertySetStub* findSet(const char* name); // null when none
+// The string property, looked up along the "goParent" chain; false when absent.
+bool getString(const PropertySetStub* set, const char* name, std::string& out);
+
+} // namespace PropsStub
+
+// One placement of the level data.
+struct LevelObjectDefStub {
+    std::string typeName;
+    Vec4 axes[3]; // rows x, y, z; the fourth float is not read here
+    Vec3 position;
+    const PropertySetStub* properties; // not owned; may be null
+};
+
+// The level's definitions in the order the loader filled it.
+struct LevelObjectRegistryStub {
+    std::vector<LevelObjectDefStub> definitions;
+};
+
+namespace GameObjectTypeNamesStub {
+
+void registerName(const char* name, s32 typeId);
+void clear();
+s32 idFromName(const char* name); // -1 for a name without a type
+
+} // namespace GameObjectTypeNamesStub
+
+// The creation record of a game object.
+struct GameObjectInitData {
+    s32 typeId;
+    s32 objectId; // -1 for a new object
+    Vec3 position;
+    Quat orientation;
+    Vec3 scale;
+    zym::Cell* cell; // not owned; null for none
+    const char* name;
+};
+
+namespace GameObjectFactoryStub {
+
+using CreateHook = GameObjectStub* (*)(const GameObjectInitData& data);
+// Without a hook nothing is created and the answer is null.
+void setCreateHook(CreateHook hook);
+GameObjectStub* createWithAttributes(const GameObjectInitData& data);
+
+} // namespace GameObjectFactoryStub

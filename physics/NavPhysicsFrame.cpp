@@ -1,0 +1,78 @@
+#include "physics/NavPhysicsFrame.h"
+
+#include "core/DebugOption.h"
+#include "physics/PhysicsCharacter.h"
+#include "physics/PhysicsWorld.h"
+
+namespace {
+
+const NavMeshQueries* navMesh = nullptr;
+DebugOption* showOccupiedCells = nullptr; // registered; nothing reads it
+
+struct RegisterNavigationOption {
+    RegisterNavigationOption()
+    {
+        registerDebugOption(showOccupiedCells, "navigation/show occupied cells", 0, 0, 2);
+    }
+} registerNavigationOption;
+
+} // namespace
+
+NavPhysicsFrame::NavPhysicsFrame(u32 areaMask, PhysicsWorld* world)
+    : PhysicsFrame(world ? world : currentPhysicsWorld()), areaMask(areaMask)
+{}
+
+NavPhysicsFrame::~NavPhysicsFrame() = default;
+
+void NavPhysicsFrame::setNavMesh(const NavMeshQueries* mesh)
+{
+    navMesh = mesh;
+}
+
+const NavTriangle* NavPhysicsFrame::findTriangle(const Vec3& at) const
+{
+    return navMesh ? navMesh->findNearestTriangle(at, areaMask) : nullptr;
+}
+
+void NavPhysicsFrame::initFromSettings(const PhysicsFrameSettings& from)
+{
+    PhysicsFrame::initFromSettings(from);
+    triangle = findTriangle(position);
+}
+
+void NavPhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, Cell* cell)
+{
+    PhysicsFrame::setTransform(point, rotation, cell);
+    triangle = findTriangle(point);
+}
+
+void NavPhysicsFrame::constrain(f32)
+{
+    if (!navMesh)
+        return;
+    const Vec3 start = previousPosition;
+    if (!triangle)
+        triangle = findTriangle(start);
+    if (!triangle)
+        return;
+    const f32 radius = settings.owner ? settings.owner->getRadius() : 0.0f;
+    if (navMesh->discTouchesBoundary(triangle, position, radius, areaMask))
+        triangle = nullptr;
+    triangle = triangle ? navMesh->walkSegment(triangle, start, position, areaMask) : nullptr;
+    if (triangle && !navMesh->contains(triangle, position))
+        triangle = findTriangle(position);
+    if (!triangle)
+        triangle = findTriangle(start);
+}
+
+void NavPhysicsFrame::probeGround(f32)
+{
+    groundValueSet = false;
+    const bool again = probeRequested;
+    probeRequested = false;
+    if (again || onGround || velocity.z <= 0) {
+        onGround = 0;
+        groundObject = nullptr;
+        groundValue = 0;
+    }
+}

@@ -1,0 +1,201 @@
+// The game's one physics world. It wraps the physics layer's world and its group filter, made when
+// a level's defining system arrives; owns the two schedulers every physics-side task runs on (the
+// sync scheduler before the game scheduler in each fixed update, the simulation scheduler after
+// it); steps the layer's world once per simulation tick with a guarded step size; keeps the
+// registry of physics systems by owner key; and answers ray casts.
+//
+// Tasks of the simulation scheduler by group: keyframed-body drivers 0, character physics frames 1,
+// the world's step 2, ragdolls 4. The sync scheduler holds the drivers of dynamic bodies.
+#pragma once
+
+#include "core/Bounds.h"
+#include "core/Matrix.h"
+#include "core/Scheduler.h"
+#include "physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
+
+#include <map>
+#include <vector>
+
+class GameObject;
+class PhysicsGraphNode;
+
+// Collision layers (the low 5 bits of a filter word).
+constexpr int kLayerRagdoll = 1;           // ragdolls do not collide with ragdolls
+constexpr int kLayerStaticLevel = 2;       // the level's own node-graph system
+constexpr int kLayerObjectSystem = 3;      // node-graph systems of an object, without constraints
+constexpr int kLayerConstrainedObject = 4; // the same with constraints; 4 does not collide with 4
+
+// Keys of the properties the game puts on bodies and phantoms.
+enum PhysicsPropertyKey : u32 {
+    PROPERTY_SCENE_OBJECT = 0,        // rigid body: the scene object it is bound to
+    PROPERTY_GRAPH_NODE = 1,          // rigid body: the node-graph node whose system holds it
+    PROPERTY_RAGDOLL = 2,             // rigid body: its ragdoll
+    PROPERTY_RAGDOLL_PENETRATION = 3, // rigid body: ragdoll penetration counter
+    PROPERTY_PHANTOM_OWNER = 4,       // phantom: the character (PhysicsCharacter) it belongs to
+    PROPERTY_SOUND_MATERIAL = 5,      // rigid body: its sound material, from the packfile
+    PROPERTY_PHANTOM_VOLUME = 6,      // trigger phantom: its PhantomVolume
+    PROPERTY_VOLUME_USER = 7,         // trigger phantom: the trigger that owns the volume
+};
+
+// Registry keys are the addresses of their owners (a node, a body instance).
+using PhysicsOwnerKey = std::uintptr_t;
+
+// The "hkx " resource record: the packfile's byte size, and a signed offset from the offset field
+// itself to the packfile's first byte (1: no packfile). The packfile is laid out as
+// platform/physics/Packfile.h documents.
+struct PhysicsPackfileResource {
+    u32 size;
+    s32 offset;
+};
+static_assert(sizeof(PhysicsPackfileResource) == 8);
+
+// The initial state of a system's bodies, one construction record per body in body order, shared
+// by every registration of the same packfile.
+class PhysicsSystemSnapshot {
+public:
+    explicit PhysicsSystemSnapshot(const phys::PhysicsSystem& system);
+    PhysicsSystemSnapshot(const PhysicsSystemSnapshot&) = delete;
+    PhysicsSystemSnapshot& operator=(const PhysicsSystemSnapshot&) = delete;
+
+    void addReference() { ++references; }
+    void removeReference(); // deletes at zero
+
+    std::vector<phys::RigidBodyInfo> records;
+
+private:
+    ~PhysicsSystemSnapshot() = default;
+    int references = 1;
+};
+
+struct PhysicsSystemEntry {
+    phys::PhysicsSystem* system = nullptr;     // one reference held
+    PhysicsSystemSnapshot* snapshot = nullptr; // one reference held
+    phys::World* world = nullptr;              // the world it is in, or null; never a dropped one
+};
+
+// A ray cast's closest hit.
+struct RayHit {
+    Vec3 point;
+    Vec3 normal;
+    const phys::Collidable* collidable; // a rigid body or a phantom
+};
+
+// Ray-cast kind mask bits; the others are ignored.
+constexpr u32 kRayBodiesAndPhantoms = 0x0010;
+constexpr u32 kRayBodiesAndPhantomsToo = 0x8000;
+constexpr u32 kRayNoPhantoms = 0x2000;
+constexpr u32 kRayBoundBodies = 0x4000; // without the two above: bodies bound to scene objects
+
+class PhysicsKit {
+public:
+    // Once per process, before any world: the solver's 256 KiB stack area.
+    static void init();
+    static void shutdown(); // never called by the game; the process ends with the kit running
+};
+
+class PhysicsWorld : public Task {
+public:
+    using SystemRemovalHook = void (*)(PhysicsOwnerKey key);
+    // The game object a scene object's weak link leads to, or null; stand-in for the scene
+    // objects' weak links, which the scene installs (none installed: every link is empty).
+    using SceneObjectOwner = const GameObject* (*)(u64 sceneObject);
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    void run() override { step(); }
+
+    void runSyncStep(f32 dt);
+    void runSimulationStep(f32 dt);
+    void step();
+
+    // bounds: min and max (w unused).
+    void createWorld(const Vec4& boundsMin, const Vec4& boundsMax);
+    static Aabb computeWorldBounds(const phys::PhysicsSystem& system, const Vec3& guardBand);
+    void releaseWorld();
+    void disableCollisionsBetween(int layerA, int layerB);
+    void holdObject(phys::Referenced* object);
+    void releaseHeldObjects();
+
+    // Physics systems from packfiles.
+    phys::PhysicsSystem* getPhysicsSystem(PhysicsPackfileResource* resource);
+    PhysicsSystemEntry* addSystem(phys::PhysicsSystem* system, PhysicsOwnerKey ownerKey,
+                                  const void* resourceKey, const Matrix44* placement, bool applyPlacement,
+                                  bool definesWorld, bool fixed);
+    PhysicsSystemEntry* addNodeGraphSystem(PhysicsGraphNode& node, PhysicsPackfileResource* resource);
+    void restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44* placement);
+    void removeSystems(PhysicsOwnerKey ownerKey, bool restore);
+    PhysicsSystemEntry* findSystem(PhysicsOwnerKey ownerKey);
+    phys::PhysicsSystem* findSystemByResource(const void* resource) const;
+    void addToWorld(PhysicsSystemEntry& entry);
+    void removeFromWorld(PhysicsSystemEntry& entry);
+    void setSystemFixed(phys::PhysicsSystem& system, bool fixed);
+    void setSystemDynamic(phys::PhysicsSystem& system);
+    void setSystemProperty(phys::PhysicsSystem& system, u32 key, u64 value);
+
+    // The closest hit on from..to among what the mask admits, passing over the bodies and phantoms
+    // of the game objects in ignore (may be null). False, output untouched, without a hit or a world.
+    bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
+                 RayHit& out) const;
+    static void setSceneObjectOwner(SceneObjectOwner query);
+    static const GameObject* sceneObjectOwner(u64 sceneObject);
+
+    phys::World* kitWorld() const { return world.get(); }
+    phys::GroupFilter* groupFilter() const { return filter.get(); }
+    const PhysicsWorldSettings& settings() const { return dynamics; }
+    f32 lastStepSize() const { return lastStep; }
+
+    SystemRemovalHook systemRemovalHook = nullptr;
+    std::multimap<PhysicsOwnerKey, PhysicsSystemEntry> systems;
+    std::multimap<const void*, phys::PhysicsSystem*> resourceIndex;
+    std::vector<phys::Referenced*> heldObjects; // one reference each
+    Scheduler syncScheduler;
+    Scheduler simulationScheduler;
+    s32 continuousRequested = 0; // 1: the next kit world simulates continuously
+    s32 continuous = 0;          // 1 while the current kit world does
+
+private:
+    struct LoadedPackfile {
+        const void* packfile;
+        phys::PhysicsSystem* system; // one reference, for the world's life
+    };
+
+    void stepKitWorld(f32 dt);
+
+    phys::Ref<phys::World> world;
+    phys::Ref<phys::GroupFilter> filter;
+    f32 lastStep = 0.0f;
+    PhysicsWorldSettings dynamics;
+    f32 inverseScaleFactor = 0.5f;
+    std::vector<LoadedPackfile> loadedPackfiles;
+};
+
+void setBodyProperty(phys::RigidBody& body, u32 key, u64 value);
+
+// What addNodeGraphSystem asks of the node-graph nodes. Stand-in for the scene's node interface,
+// which is not built yet; the node-graph code implements it.
+class PhysicsGraphNode {
+public:
+    virtual ~PhysicsGraphNode() = default;
+    // The world matrix of the object whose node graph holds this node; null for the level's graph.
+    virtual const Matrix44* ownerWorldMatrix() const = 0;
+    // The node of the graph whose path (names joined by "|") is path; null when none.
+    virtual PhysicsGraphNode* findNodeByPath(const char* path) const = 0;
+    virtual bool isKeyframed() const = 0;
+    virtual int attachedObjectCount() const = 0;
+    virtual u64 attachedObject(int index) const = 0; // the scene object, as property 0 holds it
+    virtual void setAttachedRigidBody(int index, phys::RigidBody* body) = 0; // its rigid-body handle
+};
+
+// Task groups are the top byte of the order word; the base class sets them only at construction.
+inline void setTaskGroup(Task& task, int group)
+{
+    task.orderWord = (task.orderWord & 0x00FFFFFFu) | u32(group) << 24;
+}
+
+// The game instance's physics world, as the physics code reaches it. Stand-in for the game
+// instance's physicsWorld field: whoever builds the world (the game instance, a test) sets it.
+PhysicsWorld* currentPhysicsWorld();
+void setCurrentPhysicsWorld(PhysicsWorld* world);

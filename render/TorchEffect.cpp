@@ -1,0 +1,20 @@
+#include "render/TorchEffect.h"
+
+#include "core/Memory.h"
+
+void PlacementNodeBaseStub::reset()
+{
+    effect.release();
+    flag = 0;
+    placed = 0;
+}
+
+void* TorchEffect::operator new(std::size_t size)
+{
+    return memAllocZeroed(u32(size));
+}
+
+void TorchEffect::operator delete(void* block)
+{
+    memFree(block);
+}

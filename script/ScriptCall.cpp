@@ -1,0 +1,50 @@
+#include "script/ScriptCall.h"
+
+#include "script/ScriptState.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count, ScriptResult* result)
+{
+    lua_State* L = g_luaState;
+    if (!L || !name)
+        return false;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (args[i].text)
+            lua_pushstring(L, args[i].text);
+        else
+            lua_pushnumber(L, args[i].number);
+    }
+    scriptCallOrDie(L, count, result ? 1 : 0);
+    if (result) {
+        result->isNumber = lua_isnumber(L, -1) != 0;
+        result->number = result->isNumber ? lua_tonumber(L, -1) : 0.0;
+        if (lua_istable(L, -1))
+            result->table = LuaRef::fromTop(L);
+        else
+            result->table.clear();
+    }
+    lua_settop(L, top);
+    return true;
+}
+
+bool runScriptText(const char* text)
+{
+    lua_State* L = g_luaState;
+    if (!L || !text)
+        return false;
+    const int top = lua_gettop(L);
+    bool ran = luaL_loadbuffer(L, text, std::strlen(text), text) == 0 && scriptPCall(L, 0, 0) == 0;
+    if (!ran)
+        scriptWarning("%s", scriptValueText(L, -1) ? scriptValueText(L, -1) : "");
+    lua_settop(L, top);
+    return ran;
+}

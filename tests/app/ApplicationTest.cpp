@@ -1,0 +1,616 @@
+#include "app/Application.h"
+#include "app/FrameworkOptions.h"
+#include "app/GameFlow.h"
+#include "app/GameTasks.h"
+#include "app/RenderHook.h"
+#include "core/GameSchedulers.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "platform/window/Window.h"
+#include "render/Device.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
+#include "render/GfxInit.h"
+
+#include "tests/app/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr s64 kFrequency = 6000000;
+constexpr s64 kPeriodCounts = kFrequency / 60;
+constexpr f32 kPeriod = 1.0f / 60.0f;
+
+// Counts the hooks and can ask for a quit from a given fixed update of a pass.
+class ProbeApplication : public fw::Application {
+public:
+    bool fixedUpdate(f32 dt) override
+    {
+        fixedDts.push_back(dt);
+        const bool quit = Application::fixedUpdate(dt);
+        return quit || int(fixedDts.size()) == quitOnFixedCall;
+    }
+    void frameUpdate(f32 dt) override
+    {
+        ++frameUpdates;
+        Application::frameUpdate(dt);
+    }
+    void render() override
+    {
+        ++renders;
+        Application::render();
+    }
+    void startUp() override { ++startUps; }
+
+    std::vector<f32> fixedDts;
+    int quitOnFixedCall = -1;
+    int frameUpdates = 0;
+    int renders = 0;
+    int startUps = 0;
+};
+
+// Time is driven by hand: each pass takes the periods the test gives it.
+class FrameLoop : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakeclock::reset(kFrequency);
+        processFrameTimer() = FrameTimer(fakeclock::counter, fakeclock::frequency, fakeclock::sleep);
+        const FrameworkOptions& options = frameworkOptions();
+        for (DebugOption* option : {options.capFrameRate, options.slowMotion, options.movieMode,
+                                    options.bulletTime, options.timeJustFlies, options.disableHud})
+            option->setValue(0);
+        gfx::setFrameLimit(0);
+        gfx::g_quitFlag = false;
+        fw::resetRenderHookState();
+        g_app = &app;
+        app.runFramePass(); // the timer's first call only starts its clock
+        processFrameTimer().carry = 0.0f;
+        reset();
+    }
+    void TearDown() override
+    {
+        g_app = nullptr;
+        standin::setLogging(false);
+    }
+
+    bool pass(f64 periods)
+    {
+        fakeclock::now += s64(std::llround(periods * f64(kPeriodCounts)));
+        return app.runFramePass();
+    }
+    void reset()
+    {
+        app.fixedDts.clear();
+        app.frameUpdates = 0;
+        app.renders = 0;
+    }
+    static int count(const char* call)
+    {
+        const auto& calls = standin::calls();
+        return int(std::count_if(calls.begin(), calls.end(),
+                                 [call](const char* c) { return std::string(c) == call; }));
+    }
+
+    ProbeApplication app;
+};
+
+struct LoopCase {
+    f64 periods;
+    size_t fixedUpdates;
+};
+
+const LoopCase kLoopCases[] = {{1.0, 1}, {2.0, 2}, {2.4, 2}, {3.6, 4}, {0.3, 1}, {60.0, 5}};
+
+class FrameLoopSteps : public FrameLoop, public testing::WithParamInterface<LoopCase> {};
+
+TEST_P(FrameLoopSteps, RunsOneFixedUpdatePerStep)
+{
+    app.timeScale = 0.5f;
+    EXPECT_FALSE(pass(GetParam().periods));
+    ASSERT_EQ(app.fixedDts.size(), GetParam().fixedUpdates);
+    for (f32 dt : app.fixedDts)
+        EXPECT_FLOAT_EQ(dt, kPeriod * 0.5f);
+    EXPECT_FLOAT_EQ(app.frameTime, f32(GetParam().fixedUpdates) * kPeriod);
+    EXPECT_EQ(app.frameUpdates, 1);
+    EXPECT_EQ(app.renders, 1);
+    EXPECT_FLOAT_EQ(g_frameStatistics.framesPerSecond, 60.0f / f32(GetParam().fixedUpdates));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FrameLoopSteps, testing::ValuesIn(kLoopCases));
+
+TEST_F(FrameLoop, VariableStepRunsOneUpdateWithThePassTime)
+{
+    Scheduler game;
+    gameScheduler = &game;
+    app.variableStep = true;
+    app.timeScale = 2.0f;
+    pass(3.0);
+    ASSERT_EQ(app.fixedDts.size(), 1u);
+    EXPECT_FLOAT_EQ(app.fixedDts[0], 3.0f * kPeriod * 2.0f);
+    EXPECT_FLOAT_EQ(game.secondsPerTick, 3.0f * kPeriod * 2.0f);
+    EXPECT_EQ(game.currentTick, 2u);
+    gameScheduler = nullptr;
+}
+
+TEST_F(FrameLoop, QuitLetsThePassFinishItsSteps)
+{
+    app.quitOnFixedCall = 3;
+    EXPECT_TRUE(pass(5.0));
+    EXPECT_EQ(app.fixedDts.size(), 5u) << "steps four and five still run";
+    EXPECT_EQ(app.frameUpdates, 0);
+    EXPECT_EQ(app.renders, 0);
+}
+
+TEST_F(FrameLoop, SlowMotionRunsOneStepButKeepsTiming)
+{
+    frameworkOptions().slowMotion->setValue(1);
+    pass(2.4);
+    EXPECT_EQ(app.fixedDts.size(), 1u);
+    EXPECT_NEAR(processFrameTimer().carry / kPeriod, 0.4f, 1e-3f) << "the timer still measured 2.4 periods";
+    frameworkOptions().slowMotion->setValue(0);
+}
+
+TEST_F(FrameLoop, MovieModeRunsOneStepRegardlessOfTime)
+{
+    frameworkOptions().movieMode->setValue(1);
+    for (f64 periods : {0.1, 4.0, 30.0}) {
+        reset();
+        pass(periods);
+        EXPECT_EQ(app.fixedDts.size(), 1u) << periods;
+    }
+    frameworkOptions().movieMode->setValue(0);
+}
+
+TEST_F(FrameLoop, PauseFreezesTheHooksButNotTheFrame)
+{
+    Scheduler game;
+    gameScheduler = &game;
+    app.pause();
+    const u32 frameTick = Scheduler::instance()->currentTick;
+    const u32 appTick = app.appScheduler->currentTick;
+    const f32 total = app.totalTime;
+    pass(1.0);
+    EXPECT_EQ(Scheduler::instance()->currentTick, frameTick + 1);
+    EXPECT_EQ(app.appScheduler->currentTick, appTick);
+    EXPECT_EQ(game.currentTick, 1u);
+    EXPECT_EQ(app.totalTime, total);
+    EXPECT_EQ(app.renders, 1);
+    EXPECT_EQ(app.startUps, 1) << "the start-up ran on the first pass, before the pause";
+
+    app.unpause();
+    pass(1.0);
+    EXPECT_EQ(app.appScheduler->currentTick, appTick + 1);
+    EXPECT_EQ(game.currentTick, 2u);
+    gameScheduler = nullptr;
+}
+
+TEST(FrameLoopStartUp, WaitsForTheFirstUnpausedPreUpdate)
+{
+    ProbeApplication app;
+    app.pause();
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.startUps, 0);
+    app.unpause();
+    app.preUpdate(kPeriod);
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.startUps, 1);
+    EXPECT_TRUE(app.startedUp);
+}
+
+class CountingState : public zuvo::ZUvoGameState {
+public:
+    void update(f32, bool) override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
+{
+    Scheduler game;
+    gameScheduler = &game;
+    GameFlow flow;
+    flow.init();
+    auto* state = new CountingState;
+    flow.registerState("game play", state);
+    g_gameFlow = &flow;
+    standin::setLogging(true);
+
+    app.pauseSimulation();
+    standin::clearCalls();
+    const u32 appTick = app.appScheduler->currentTick;
+    pass(1.0);
+    EXPECT_EQ(app.appScheduler->currentTick, appTick);
+    EXPECT_EQ(game.currentTick, 1u);
+    EXPECT_EQ(state->updates, 0);
+    EXPECT_EQ(count("objects.updateAll"), 1) << "objects still update";
+    EXPECT_EQ(count("level.updateLoading"), 1);
+    EXPECT_EQ(count("render.advanceMaterialClock"), 0);
+    EXPECT_EQ(count("input.updateRumbleSources"), 0);
+    EXPECT_FALSE(RumbleSourcesStub::instance().enabled[0]) << "rumble stays off while paused";
+
+    app.resumeSimulation();
+    standin::clearCalls();
+    pass(1.0);
+    EXPECT_EQ(game.currentTick, 2u);
+    EXPECT_EQ(state->updates, 1);
+    EXPECT_EQ(count("render.advanceMaterialClock"), 1);
+    EXPECT_TRUE(RumbleSourcesStub::instance().enabled[0]);
+
+    g_gameFlow = nullptr;
+    gameScheduler = nullptr;
+}
+
+TEST_F(FrameLoop, TimeScalesOfTheSchedulers)
+{
+    Scheduler game;
+    gameScheduler = &game;
+    frameworkOptions().timeJustFlies->setValue(1);
+    pass(1.0);
+    EXPECT_FLOAT_EQ(game.scaledSecondsPerTick, kPeriod * 10.0f);
+    EXPECT_FLOAT_EQ(app.appScheduler->scaledSecondsPerTick, kPeriod);
+
+    frameworkOptions().bulletTime->setValue(1);
+    pass(1.0);
+    EXPECT_FLOAT_EQ(game.scaledSecondsPerTick, kPeriod * 0.125f) << "bullet time wins over time flies";
+    EXPECT_FLOAT_EQ(app.appScheduler->scaledSecondsPerTick, kPeriod * 0.125f);
+
+    app.bulletTimeScale = 0.0f;
+    const u32 appTick = app.appScheduler->currentTick;
+    pass(1.0);
+    EXPECT_EQ(app.appScheduler->currentTick, appTick) << "a bullet-time scale of 0 skips the tick";
+
+    frameworkOptions().bulletTime->setValue(0);
+    frameworkOptions().timeJustFlies->setValue(0);
+    gameScheduler = nullptr;
+}
+
+TEST_F(FrameLoop, UpdatersRunInIndexOrder)
+{
+    struct Recorder : fw::Updater {
+        Recorder(std::vector<int>& log, int id) : log(log), id(id) {}
+        void update(f32) override { log.push_back(id); }
+        std::vector<int>& log;
+        int id;
+    };
+    std::vector<int> order;
+    app.updaters[3] = new Recorder(order, 3);
+    app.updaters[1] = new Recorder(order, 1);
+    pass(1.0);
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}
+
+TEST(Application, PauseNotificationsOnlyAtTheEdges)
+{
+    fw::Application app;
+    standin::setLogging(true);
+    standin::clearCalls();
+    app.pauseSimulation();
+    app.pauseSimulation();
+    app.resumeSimulation();
+    EXPECT_TRUE(app.isSimulationPaused());
+    app.resumeSimulation();
+    EXPECT_FALSE(app.isSimulationPaused());
+    const std::vector<std::string> calls(standin::calls().begin(), standin::calls().end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"objects.notifyPause", "objects.notifyResume"}));
+    standin::setLogging(false);
+}
+
+TEST(Application, UnblockLatchesPadsEvenWhileNested)
+{
+    fw::Application app;
+    app.blockInput();
+    app.blockInput();
+    standin::setLogging(true);
+    standin::clearCalls();
+    app.unblockInput();
+    EXPECT_TRUE(app.isInputBlocked());
+    ASSERT_EQ(standin::calls().size(), 1u);
+    EXPECT_STREQ(standin::calls()[0], "input.latchPadButtons");
+    standin::setLogging(false);
+}
+
+TEST(Application, LanguageTablesAnswerTheFirstRowForUnknownIds)
+{
+    fw::Application app;
+    EXPECT_STREQ(app.getLanguageName(3), "German");
+    EXPECT_STREQ(app.getLanguageCode(3), "ger");
+    EXPECT_STREQ(app.getLanguageCode(4), "spa");
+    for (s32 unknown : {-1, 7, 8, 99}) {
+        EXPECT_STREQ(app.getLanguageName(unknown), "U.S. English");
+        EXPECT_STREQ(app.getLanguageCode(unknown), "eng");
+    }
+    app.language = 5;
+    EXPECT_STREQ(app.getLocalisedFolder().c_str(), "loc/dut");
+}
+
+TEST(Application, FogOverrideRangeMovesTheFarPlane)
+{
+    fw::Application app;
+    app.setFogOverrideRange(10.0f, 100.0f);
+    EXPECT_FLOAT_EQ(app.fogOverrideNear, 10.0f);
+    EXPECT_FLOAT_EQ(app.fogOverrideFar, 100.0f);
+    EXPECT_FLOAT_EQ(app.farClip, 120.0f);
+}
+
+TEST(Application, ResourceGroupKeepsItsFirstGroup)
+{
+    fw::Application app;
+    ResourceGroup first;
+    ResourceGroup second;
+    app.addResourceGroup(2, &first);
+    app.addResourceGroup(2, &second);
+    EXPECT_EQ(app.getResourceGroup(2), &first);
+    EXPECT_EQ(app.getResourceGroup(5), nullptr);
+}
+
+TEST(Application, ConstructionPublishesTheApplicationScheduler)
+{
+    auto* app = new fw::Application;
+    EXPECT_EQ(applicationScheduler, app->appScheduler);
+    EXPECT_EQ(app->appScheduler->currentTick, 1u);
+    EXPECT_EQ(app->appScheduler->groupCallback, &fw::schedulerGroupName);
+    EXPECT_FLOAT_EQ(app->farClip, fw::g_farClipDefault);
+    EXPECT_FLOAT_EQ(app->nearClip, 0.25f);
+    app->rumble.start(1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    app->rumble.update(0.1f);
+    ASSERT_TRUE(RumbleSourcesStub::instance().contains(&app->rumble));
+    const RumbleSourceStub* rumble = &app->rumble;
+    delete app;
+    EXPECT_FALSE(RumbleSourcesStub::instance().contains(rumble)) << "the destructor unregisters the envelope";
+    EXPECT_EQ(applicationScheduler, nullptr);
+}
+
+TEST(Application, PhysicsKitBlocksAreAlignedAndZeroFilled)
+{
+    for (u32 alignment : {4u, 16u, 64u, 128u}) {
+        auto* block = static_cast<u8*>(fw::physicsKitAllocate(100, alignment));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::uintptr_t(block) % alignment, 0u) << alignment;
+        EXPECT_TRUE(std::all_of(block, block + 100, [](u8 b) { return b == 0; }));
+        fw::physicsKitRelease(block);
+    }
+    fw::physicsKitRelease(nullptr);
+}
+
+// Notes whether the device is up when run sets the language, which comes right after the
+// graphics start-up.
+class StartUpProbe : public fw::Application {
+public:
+    void setLanguage(s32 id) override
+    {
+        standin::note(gfx::g_device ? "probe.setLanguage(device up)" : "probe.setLanguage(no device)");
+        Application::setLanguage(id);
+    }
+};
+
+struct RunRecord {
+    std::vector<std::string> calls; // the platform's start and stop calls, in order
+    u32 framesPresented;
+};
+
+// Runs a whole application with the arguments: start-up, the loop and shutdown.
+RunRecord runAndLog(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "brolkhaven");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    gfx::g_quitFlag = false;
+    gfx::g_frame.frameNumber = 0; // "-frames" counts the frames since the start of the process
+    StartUpProbe app;
+    g_app = &app;
+    standin::setLogging(true);
+    standin::clearCalls();
+    EXPECT_EQ(app.run(s32(words.size()), argv.data()), 0);
+    standin::setLogging(false);
+    g_app = nullptr;
+    EXPECT_EQ(gfx::g_device, nullptr) << "shutdown destroys the device";
+    RunRecord record{{}, gfx::g_frame.frameNumber};
+    for (const char* call : standin::calls()) {
+        const std::string c(call);
+        if (c.rfind("probe.", 0) == 0 || c.rfind("sound.start", 0) == 0 || c.rfind("input.start", 0) == 0 ||
+            c.rfind("physics.s", 0) == 0 || c == "sound.initActiveVoices")
+            record.calls.push_back(c);
+    }
+    return record;
+}
+
+TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
+{
+    const std::vector<std::string> expected = {
+        "probe.setLanguage(device up)", "sound.startSoundSystem",  "sound.startMusicStreams",
+        "sound.startMusicThemeTask",    "input.startInput",        "sound.initActiveVoices",
+        "physics.setAllocationHooks",   "physics.startBaseSystem", "physics.shutDown",
+    };
+    const RunRecord run = runAndLog({"-headless", "-frames", "2"});
+    EXPECT_EQ(run.calls, expected);
+    EXPECT_EQ(run.framesPresented, 2u);
+}
+
+TEST(ApplicationRun, NoSoundStartsNoSound)
+{
+    const RunRecord run = runAndLog({"-headless", "-nosound", "-frames", "1"});
+    for (const std::string& call : run.calls)
+        EXPECT_EQ(call.rfind("sound.start", 0), std::string::npos) << call;
+    EXPECT_GE(run.framesPresented, 1u);
+}
+
+// The 2D layers of the render hook, with one state on the game-state machine.
+class RenderHook : public FrameLoop {
+protected:
+    void SetUp() override
+    {
+        FrameLoop::SetUp();
+        flow.init();
+        state = new CountingPasses;
+        flow.registerState("menustate", state);
+        g_gameFlow = &flow;
+        standin::setLogging(true);
+        standin::clearCalls();
+    }
+    void TearDown() override
+    {
+        g_gameFlow = nullptr;
+        FrameLoop::TearDown();
+    }
+
+    struct CountingPasses : zuvo::ZUvoGameState {
+        void renderPass2(bool) override { ++screens; }
+        void renderPass3(bool) override { ++twoD; }
+        int screens = 0;
+        int twoD = 0;
+    };
+
+    GameFlow flow;
+    CountingPasses* state = nullptr;
+};
+
+TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
+{
+    frameworkOptions().disableHud->setValue(1);
+    app.render();
+    EXPECT_EQ(state->screens, 1);
+    EXPECT_EQ(state->twoD, 0);
+    EXPECT_EQ(count("ui.drawWidgets"), 0);
+    EXPECT_EQ(count("ui.drawPrintTextQueue"), 1);
+
+    frameworkOptions().disableHud->setValue(0);
+    standin::clearCalls();
+    app.render();
+    EXPECT_EQ(state->twoD, 1);
+    EXPECT_EQ(count("ui.drawWidgets"), 1);
+}
+
+// The render hook on a real headless device, in a folder of its own for the captures.
+class RenderHookCapture : public RenderHook {
+protected:
+    void SetUp() override
+    {
+        RenderHook::SetUp();
+        DisplaySettings settings;
+        settings.setAppFlag(kAppFlagWindowed, true);
+        gfx::init(settings, 1.0f);
+        ASSERT_NE(gfx::g_device, nullptr);
+    }
+    void TearDown() override
+    {
+        gfx::shutdown();
+        if (gfx::g_windowHandle)
+            win::destroyWindow(gfx::g_windowHandle);
+        gfx::g_windowHandle = nullptr;
+        win::Message message;
+        while (win::peekMessage(&message, nullptr, 0, 0, true)) {
+        }
+        RenderHook::TearDown();
+    }
+
+    static bool saved(const char* name) { return std::filesystem::exists(name); }
+
+    TempDir folder;
+};
+
+TEST_F(RenderHookCapture, MovieModeSavesEverySecondFrame)
+{
+    frameworkOptions().movieMode->setValue(1);
+    app.render();
+    EXPECT_FALSE(saved("frame00000.tga")) << "the first frame saves nothing";
+    app.render();
+    EXPECT_TRUE(saved("frame00000.tga"));
+    app.render();
+    EXPECT_FALSE(saved("frame00001.tga"));
+    app.render();
+    EXPECT_TRUE(saved("frame00001.tga"));
+    EXPECT_EQ(state->twoD, 0) << "movie mode hides the HUD";
+
+    app.pauseSimulation();
+    app.render();
+    app.render();
+    EXPECT_FALSE(saved("frame00002.tga")) << "nothing is captured while the simulation is paused";
+    app.resumeSimulation();
+    frameworkOptions().movieMode->setValue(0);
+}
+
+TEST_F(RenderHook, EightCollectorStepsPerFrame)
+{
+    app.render();
+    EXPECT_EQ(count("script.collectGarbageStep"), 8);
+    EXPECT_EQ(count("renderer.renderScene"), 0) << "no scene without a running level";
+}
+
+TEST(RenderHookPieces, FrustumOfTheFieldOfView)
+{
+    const fw::Frustum f = fw::perspectiveFrustum(60.0f, 800.0f, 600.0f, 1920.0f, 1920.0f);
+    const f32 t = std::tan(30.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(f.right, t, 1e-6f);
+    EXPECT_NEAR(f.left, -t, 1e-6f);
+    EXPECT_NEAR(f.top, t * 0.75f, 1e-6f);
+    EXPECT_NEAR(f.bottom, -t * 0.75f, 1e-6f);
+    const fw::Frustum wide = fw::perspectiveFrustum(60.0f, 800.0f, 600.0f, 7680.0f, 5760.0f);
+    EXPECT_NEAR(wide.top, t * 0.75f * 0.75f, 1e-6f);
+}
+
+TEST(RenderHookPieces, FogOfTheCameraCell)
+{
+    FogRecordStub cell{7, 5.0f, 50.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0, 0}};
+    bool background = true;
+    FogRecordStub fog = fw::chooseFog(3, cell, false, 1.0f, 2.0f, &background);
+    EXPECT_FALSE(background);
+    EXPECT_EQ(fog.word, 7u);
+    EXPECT_FLOAT_EQ(fog.start, 5.0f);
+
+    fog = fw::chooseFog(3, cell, true, 1.0f, 2.0f, &background);
+    EXPECT_TRUE(background);
+    EXPECT_FLOAT_EQ(fog.start, 1.0f);
+    EXPECT_FLOAT_EQ(fog.end, 2.0f);
+    EXPECT_FLOAT_EQ(fog.colour[2], 0.3f);
+
+    fog = fw::chooseFog(fw::kNoCell, cell, false, 1.0f, 2.0f, &background);
+    EXPECT_FALSE(background);
+    EXPECT_EQ(fog.word, 0u);
+    EXPECT_FLOAT_EQ(fog.start, 0.0f);
+    EXPECT_FLOAT_EQ(fog.end, 0.0f);
+    EXPECT_FLOAT_EQ(fog.colour[0], 1.0f);
+    EXPECT_EQ(fog.endBytes[0], 1);
+    EXPECT_EQ(fog.endBytes[1], 0);
+}
+
+TEST(RenderHookPieces, AxisAngleQuaternion)
+{
+    Quat q;
+    fw::axisAngleQuaternion(q, {0.0f, 0.0f, 2.0f}, 3.14159265f);
+    EXPECT_NEAR(q.z, 1.0f, 1e-6f) << "the axis is normalised";
+    EXPECT_NEAR(q.w, 0.0f, 1e-6f);
+    fw::axisAngleQuaternion(q, {0.0f, 0.0f, 2.0f}, 1e-39f);
+    EXPECT_EQ(q.w, 1.0f) << "a tiny rotation is the identity";
+    EXPECT_EQ(q.z, 0.0f);
+}
+
+TEST(RenderHookPieces, ShakeTurnsAboutTheCameraOwnAxes)
+{
+    // A camera turned a quarter about Z: its own X axis is the world's Y.
+    const Quat turned = {0.0f, 0.0f, 0.70710677f, 0.70710677f};
+    for (int i = 0; i < 100; ++i) {
+        Quat q = turned;
+        fw::applyCameraShake(q, 0.2f, 0.0f);
+        Vec3 ownX;
+        quatAxisX(ownX, q);
+        EXPECT_NEAR(ownX.x, 0.0f, 1e-5f) << "a turn about its own X leaves its X axis where it was";
+        EXPECT_NEAR(ownX.y, 1.0f, 1e-5f);
+        EXPECT_LE(quatAngleBetween(turned, q), 0.2f + 1e-4f);
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+    }
+    Quat still = {0.1f, 0.2f, 0.3f, 0.9f};
+    fw::applyCameraShake(still, 0.0f, 0.0f);
+    EXPECT_EQ(still.x, 0.1f);
+}
+
+} // namespace

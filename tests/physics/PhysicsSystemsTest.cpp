@@ -1,0 +1,267 @@
+#include "physics/PhysicsWorld.h"
+#include "tests/physics/PhysicsTestSupport.h"
+#include "tests/physics/ScriptTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using phys::MOTION_DYNAMIC;
+using phys::MOTION_FIXED;
+using phys::MOTION_KEYFRAMED;
+
+// A crate with a sound material, a lever joined to it, and a fast ball.
+resbuild::PhysicsPackfile propSpec()
+{
+    resbuild::PhysicsPackfile spec;
+    const std::uint32_t box = spec.addBox(0.5f, 0.5f, 0.5f);
+    const std::uint32_t crate = spec.addBody("prop|crate", box, MOTION_DYNAMIC, 1, 2, 3, 4);
+    spec.addProperty(crate, PROPERTY_SOUND_MATERIAL, 3);
+    spec.addBody("prop|lever", box, MOTION_FIXED, 2, 2, 3, 0);
+    spec.addBody("prop|ball PHYSCC", spec.addSphere(0.1f), MOTION_DYNAMIC, 3, 2, 3, 1);
+    spec.addSystemOfAll("props");
+    return spec;
+}
+
+struct Packfile {
+    explicit Packfile(const resbuild::PhysicsPackfile& spec)
+        : bytes(resbuild::writePhysicsResource(spec).bytes())
+    {}
+    PhysicsPackfileResource* record() { return reinterpret_cast<PhysicsPackfileResource*>(bytes.data()); }
+    u32 userTag() const
+    {
+        u32 tag;
+        std::memcpy(&tag, bytes.data() + 8 + 8, 4);
+        return tag;
+    }
+    std::vector<unsigned char> bytes;
+};
+
+struct Registry : testing::Test {
+    Registry() : world(new PhysicsWorld) { setCurrentPhysicsWorld(world.get()); }
+    ~Registry() override { setCurrentPhysicsWorld(nullptr); }
+    std::unique_ptr<PhysicsWorld> world;
+};
+
+TEST_F(Registry, PackfileIsLoadedOnceAndCachedInItsUserTag)
+{
+    Packfile packfile(propSpec());
+    EXPECT_EQ(packfile.userTag(), 0u);
+    phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+    EXPECT_NE(packfile.userTag(), 0u);
+    EXPECT_EQ(world->getPhysicsSystem(packfile.record()), system);
+}
+
+TEST_F(Registry, AForeignUserTagIsNoCache)
+{
+    Packfile packfile(propSpec());
+    const u32 stale = 7;
+    std::memcpy(packfile.bytes.data() + 16, &stale, 4);
+    phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+}
+
+TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
+{
+    EXPECT_EQ(world->getPhysicsSystem(nullptr), nullptr);
+    PhysicsPackfileResource none{0, 1};
+    EXPECT_EQ(world->getPhysicsSystem(&none), nullptr);
+    resbuild::PhysicsPackfile empty = propSpec();
+    empty.systems.clear();
+    Packfile noSystem(empty);
+    EXPECT_EQ(world->getPhysicsSystem(noSystem.record()), nullptr);
+}
+
+TEST(RegistryDeathTest, MalformedPackfileIsFatal)
+{
+    resbuild::PhysicsPackfile spec = propSpec();
+    spec.bodies[0].shape = 40;
+    Packfile packfile(spec);
+    std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
+    EXPECT_EXIT(world->getPhysicsSystem(packfile.record()), testing::ExitedWithCode(3),
+                "PhysicsWorld::getPhysicsSystem - bad physics packfile: shape index 40 of 2");
+}
+
+TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)
+{
+    Packfile packfile(propSpec());
+    phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
+    PhysicsSystemEntry* first = world->addSystem(system, 10, packfile.record(), nullptr, false, false, false);
+    PhysicsSystemEntry* second =
+        world->addSystem(system, 20, packfile.record(), nullptr, false, false, false);
+    EXPECT_EQ(first->system, system);
+    EXPECT_NE(second->system, system);
+    EXPECT_EQ(second->snapshot, first->snapshot);
+    EXPECT_EQ(&second->system->rigidBodies()[0]->shape(), &system->rigidBodies()[0]->shape());
+
+    phys::RigidBody& crate = *second->system->rigidBodies()[0];
+    crate.setTransform({{}, {9, 9, 9}});
+    crate.setLinearVelocity({1, 1, 1});
+    world->restoreSystemBodies(*second, nullptr);
+    EXPECT_EQ(crate.position().x, 1.0f);
+    EXPECT_EQ(crate.linearVelocity().x, 0.0f);
+    EXPECT_EQ(world->findSystemByResource(packfile.record()), system);
+}
+
+TEST_F(Registry, PlacementMovesAndTurnsTheBodiesAndIgnoresScale)
+{
+    Packfile packfile(propSpec());
+    Matrix44 placement;
+    // A quarter turn about z, scaled by 2, then moved by (10, 0, 0).
+    mat44Identity(placement);
+    placement.setRow(0, {0, 2, 0});
+    placement.setRow(1, {-2, 0, 0});
+    placement.setRow(3, {10, 0, 0});
+    PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
+                                                 packfile.record(), &placement, true, false, false);
+    const phys::Vec3 crate = entry->system->rigidBodies()[0]->position();
+    EXPECT_NEAR(crate.x, 10 - 2, 1e-5f); // (1, 2, 3) turned to (-2, 1, 3)
+    EXPECT_NEAR(crate.y, 1, 1e-5f);
+    EXPECT_NEAR(crate.z, 3, 1e-5f);
+    EXPECT_NEAR(entry->system->rigidBodies()[0]->rotation().z, 0.7071068f, 1e-5f);
+}
+
+TEST_F(Registry, RemovingAKeyRemovesEveryEntryAndLeavesOthers)
+{
+    Packfile packfile(propSpec());
+    phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
+    for (int i = 0; i < 3; ++i)
+        world->addSystem(system, 5, packfile.record(), nullptr, false, false, false);
+    world->addSystem(system, 6, packfile.record(), nullptr, false, false, false);
+    EXPECT_EQ(world->findSystem(5)->system, system); // the first registered
+    world->removeSystems(5, true);
+    EXPECT_EQ(world->findSystem(5), nullptr);
+    EXPECT_NE(world->findSystem(6), nullptr);
+    EXPECT_EQ(world->resourceIndex.size(), 1u);
+    world->removeSystems(99, true); // no entry: nothing
+}
+
+TEST_F(Registry, FixedAndDynamicFollowTheStoredMotions)
+{
+    Packfile packfile(propSpec());
+    PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
+                                                 packfile.record(), nullptr, false, false, true);
+    const auto& bodies = entry->system->rigidBodies();
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_FIXED);
+    world->setSystemFixed(*entry->system, false);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED);
+    world->setSystemDynamic(*entry->system);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_DYNAMIC);
+    EXPECT_EQ(bodies[1]->motionType(), MOTION_KEYFRAMED); // authored fixed: no dynamic motion to return to
+    bodies[2]->setMotionType(phys::MOTION_THIN_BOX_INERTIA);
+    world->setSystemDynamic(*entry->system);
+    EXPECT_EQ(bodies[2]->motionType(), phys::MOTION_BOX_INERTIA);
+
+    world->setSystemProperty(*entry->system, 9, 77);
+    world->setSystemProperty(*entry->system, 9, 78);
+    EXPECT_EQ(bodies[1]->getProperty(9), 78u);
+    EXPECT_EQ(bodies[1]->properties().all().size(), 1u);
+}
+
+TEST_F(Registry, RestoreKeepsTheMassWhereTheRecordHasNone)
+{
+    Packfile packfile(propSpec());
+    PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
+                                                 packfile.record(), nullptr, false, false, false);
+    phys::RigidBody& lever = *entry->system->rigidBodies()[1]; // recorded with mass 0
+    phys::RigidBody& crate = *entry->system->rigidBodies()[0];
+    lever.setMass(12);
+    crate.setMass(12);
+    world->restoreSystemBodies(*entry, nullptr);
+    EXPECT_EQ(lever.mass(), 12.0f);
+    EXPECT_EQ(crate.mass(), 4.0f);
+}
+
+TEST_F(Registry, MarkedBodiesGetContinuousQualityInContinuousWorldsOnly)
+{
+    for (int continuous = 0; continuous < 2; ++continuous) {
+        std::unique_ptr<PhysicsWorld> physics(new PhysicsWorld);
+        physics->continuousRequested = continuous;
+        physics->createWorld({-10, -10, -10, 0}, {10, 10, 10, 0});
+        Packfile packfile(propSpec());
+        PhysicsSystemEntry* entry = physics->addSystem(physics->getPhysicsSystem(packfile.record()), 1,
+                                                       packfile.record(), nullptr, false, false, false);
+        physics->restoreSystemBodies(*entry, nullptr);
+        const auto& bodies = entry->system->rigidBodies();
+        EXPECT_EQ(bodies[2]->qualityType(), continuous ? phys::QUALITY_CONTINUOUS : phys::QUALITY_DEFAULT);
+        EXPECT_EQ(bodies[0]->qualityType(), phys::QUALITY_DEFAULT);
+    }
+}
+
+// A node graph's node: its owner's matrix (or none), and nodes found by path with attached objects.
+struct GraphNode : PhysicsGraphNode {
+    const Matrix44* ownerWorldMatrix() const override { return owner; }
+    PhysicsGraphNode* findNodeByPath(const char* path) const override
+    {
+        auto it = children.find(path);
+        return it == children.end() ? nullptr : it->second;
+    }
+    bool isKeyframed() const override { return keyframed; }
+    int attachedObjectCount() const override { return int(attached.size()); }
+    u64 attachedObject(int index) const override { return attached[index]; }
+    void setAttachedRigidBody(int index, phys::RigidBody* body) override { bound[index] = body; }
+
+    const Matrix44* owner = nullptr;
+    std::map<std::string, GraphNode*> children;
+    bool keyframed = false;
+    std::vector<u64> attached;
+    std::map<int, phys::RigidBody*> bound;
+};
+
+TEST_F(Registry, LevelGraphSystemDefinesTheWorldWithItsOwnMotions)
+{
+    Packfile packfile(propSpec());
+    GraphNode level, crateNode;
+    crateNode.attached = {0x1234};
+    crateNode.keyframed = true;
+    level.children["prop|crate"] = &crateNode;
+    PhysicsSystemEntry* entry = world->addNodeGraphSystem(level, packfile.record());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(world->kitWorld(), nullptr);
+    EXPECT_EQ(entry->world, world->kitWorld());
+    const auto& bodies = entry->system->rigidBodies();
+    EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED); // its node is keyframed
+    EXPECT_EQ(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT), 0x1234u);
+    EXPECT_EQ(crateNode.bound[0], bodies[0]);
+    EXPECT_EQ(bodies[2]->motionType(), MOTION_DYNAMIC);
+    EXPECT_FALSE(bodies[2]->hasProperty(PROPERTY_SCENE_OBJECT)); // no node of its name
+    for (const phys::RigidBody* body : bodies)
+        EXPECT_EQ(body->getProperty(PROPERTY_GRAPH_NODE), u64(std::uintptr_t(&level)));
+    EXPECT_FALSE(world->groupFilter()->isCollisionEnabled(kLayerConstrainedObject, kLayerConstrainedObject));
+    world->removeSystems(PhysicsOwnerKey(&level), true);
+}
+
+TEST_F(Registry, ObjectGraphSystemIsPlacedFixedOnItsOwnLayer)
+{
+    world->createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
+    Packfile packfile(propSpec());
+    Matrix44 owner;
+    mat44FromTranslation(owner, {0, 0, 10});
+    GraphNode node;
+    node.owner = &owner;
+    PhysicsSystemEntry* entry = world->addNodeGraphSystem(node, packfile.record());
+    const auto& bodies = entry->system->rigidBodies();
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerObjectSystem));
+    EXPECT_NEAR(bodies[0]->position().z, 13.0f, 1e-5f);
+    world->removeSystems(PhysicsOwnerKey(&node), true);
+}
+
+TEST_F(Registry, FrozenLevelBodiesAreFixed)
+{
+    ScriptTables tables("physicsSettings = { dynamicsSettings = { freezeNodegraphBodies = true } }");
+    std::unique_ptr<PhysicsWorld> frozen(new PhysicsWorld);
+    Packfile packfile(propSpec());
+    GraphNode level;
+    PhysicsSystemEntry* entry = frozen->addNodeGraphSystem(level, packfile.record());
+    EXPECT_EQ(entry->system->rigidBodies()[0]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(entry->system->rigidBodies()[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace win;
+
+std::vector<Message> g_seen; // what the test procedure was called with
+
+LResult recordingProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    g_seen.push_back({window, message, wParam, lParam});
+    if (message == WM_GETMINMAXINFO)
+        reinterpret_cast<MinMaxInfo*>(lParam)->minTrackSize = {100, 80};
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_seen.clear();
+        ASSERT_TRUE(registerClass("window test", recordingProc));
+        window =
+            createWindow("window test", "window test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 320, 200);
+        ASSERT_NE(window, nullptr);
+        drain();
+        g_seen.clear();
+    }
+    void TearDown() override
+    {
+        destroyWindow(window);
+        drain();
+        unregisterClass("window test");
+    }
+
+    // Every message waiting, dispatched; returns their numbers in order.
+    std::vector<std::uint32_t> drain()
+    {
+        std::vector<std::uint32_t> numbers;
+        Message message;
+        while (peekMessage(&message, nullptr, 0, 0, true)) {
+            numbers.push_back(message.message);
+            dispatchMessage(&message);
+        }
+        return numbers;
+    }
+
+    WindowHandle window = nullptr;
+};
+
+TEST_F(WindowTest, ClassesAreRegisteredOnceByName)
+{
+    EXPECT_FALSE(registerClass("window test", recordingProc));
+    EXPECT_EQ(createWindow("no such class", "", 0, 0, 0, 10, 10), nullptr);
+    EXPECT_FALSE(unregisterClass("no such class"));
+}
+
+TEST_F(WindowTest, CreationAsksForTheMinimumSize)
+{
+    WindowHandle other = createWindow("window test", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.front().message, std::uint32_t(WM_GETMINMAXINFO));
+    int width = 0, height = 0;
+    SDL_GetWindowMinimumSize(static_cast<SDL_Window*>(nativeWindow(other)), &width, &height);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 80);
+    destroyWindow(other);
+}
+
+TEST_F(WindowTest, QueueKeepsOrderAndFiltersByWindowAndNumber)
+{
+    WindowHandle other = createWindow("window test", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50);
+    drain();
+    postQuitMessage(7);
+    postMessage(window, WM_PAINT, 1, 0);
+    postMessage(other, WM_PAINT, 2, 0);
+    postMessage(window, WM_CLOSE, 3, 0);
+    Message message;
+    ASSERT_TRUE(peekMessage(&message, other, 0, 0, false));
+    EXPECT_EQ(message.wParam, 2u);
+    ASSERT_TRUE(peekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, false));
+    EXPECT_EQ(message.wParam, 3u);
+    // A window filter never sees the quit message; no filter gets it only when nothing else waits.
+    EXPECT_FALSE(peekMessage(&message, window, WM_QUIT, WM_QUIT, false));
+    EXPECT_TRUE(peekMessage(&message, nullptr, WM_QUIT, WM_QUIT, false));
+    std::vector<WParam> order;
+    int got;
+    while ((got = getMessage(&message, nullptr, 0, 0)) > 0)
+        order.push_back(message.wParam);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(message.message, std::uint32_t(WM_QUIT));
+    EXPECT_EQ(message.wParam, 7u);
+    EXPECT_EQ(order, (std::vector<WParam>{1, 2, 3}));
+    EXPECT_FALSE(peekMessage(&message, nullptr, 0, 0, false));
+    destroyWindow(other);
+}
+
+TEST_F(WindowTest, DestroyingAWindowTellsItsProcedureAndDropsItsMessages)
+{
+    postMessage(window, WM_PAINT, 0, 0);
+    ASSERT_TRUE(destroyWindow(window));
+    EXPECT_EQ(g_seen.back().message, std::uint32_t(WM_DESTROY));
+    EXPECT_FALSE(isWindow(window));
+    Message message;
+    EXPECT_FALSE(peekMessage(&message, nullptr, WM_PAINT, WM_PAINT, false));
+    EXPECT_FALSE(destroyWindow(window));
+    window = nullptr;
+}
+
+TEST_F(WindowTest, DefaultHandlingClosesAndTellsTheClientAreaFromTheRest)
+{
+    Rect rect;
+    getWindowRect(window, &rect);
+    EXPECT_EQ(defWindowProc(window, WM_NCHITTEST, 0, packPoint(rect.left + 5, rect.top + 5)),
+              LResult(HTCLIENT));
+    EXPECT_EQ(defWindowProc(window, WM_NCHITTEST, 0, packPoint(rect.right + 5, rect.top)),
+              LResult(HTNOWHERE));
+    sendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(isWindow(window));
+    window = nullptr;
+}
+
+struct EventCase {
+    const char* name;
+    SDL_Event event;
+    std::vector<std::uint32_t> messages;
+    WParam firstWParam;
+};
+
+SDL_Event windowEvent(std::uint8_t kind)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    return event;
+}
+
+SDL_Event otherEvent(std::uint32_t type)
+{
+    SDL_Event event = {};
+    event.type = type;
+    return event;
+}
+
+const EventCase kEventCases[] = {
+    {"Exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), {WM_PAINT}, 0},
+    {"Minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), {WM_SIZE}, SIZE_MINIMIZED},
+    {"Maximised", windowEvent(SDL_WINDOWEVENT_MAXIMIZED), {WM_SIZE}, SIZE_MAXIMIZED},
+    {"Restored", windowEvent(SDL_WINDOWEVENT_RESTORED), {WM_SIZE}, SIZE_RESTORED},
+    {"Resized", windowEvent(SDL_WINDOWEVENT_RESIZED), {WM_SIZE, WM_EXITSIZEMOVE}, SIZE_RESTORED},
+    {"Moved", windowEvent(SDL_WINDOWEVENT_MOVED), {WM_EXITSIZEMOVE}, 0},
+    {"FocusGained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), {WM_ACTIVATE}, WA_ACTIVE},
+    {"FocusLost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {WM_ACTIVATE}, WA_INACTIVE},
+    {"Close", windowEvent(SDL_WINDOWEVENT_CLOSE), {WM_CLOSE}, 0},
+    {"MouseLeft", windowEvent(SDL_WINDOWEVENT_LEAVE), {WM_NCHITTEST, WM_SETCURSOR}, 0},
+    {"MouseMoved", otherEvent(SDL_MOUSEMOTION), {WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}, 0},
+    {"QuitRequest", otherEvent(SDL_QUIT), {WM_CLOSE}, 0},
+};
+
+class WindowEvents : public WindowTest, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(WindowEvents, BecomeTheMessagesOfTheWindow)
+{
+    SDL_Event event = GetParam().event;
+    const std::uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(nativeWindow(window)));
+    event.window.windowID = id;
+    if (event.type == SDL_MOUSEMOTION)
+        event.motion.windowID = id;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    std::vector<std::uint32_t> messages;
+    Message message;
+    while (peekMessage(&message, window, 0, 0, true)) {
+        messages.push_back(message.message);
+        if (messages.size() == 1) {
+            EXPECT_EQ(message.wParam, GetParam().firstWParam);
+        }
+    }
+    EXPECT_EQ(messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdl, WindowEvents, testing::ValuesIn(kEventCases),
+                         [](const testing::TestParamInfo<EventCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WindowTest, AltSpaceAsksForTheWindowMenu)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(nativeWindow(window)));
+    event.key.keysym.sym = SDLK_SPACE;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+    Message message;
+    ASSERT_TRUE(peekMessage(&message, window, WM_SYSCOMMAND, WM_SYSCOMMAND, true));
+    EXPECT_EQ(message.wParam, WParam(SC_KEYMENU));
+    SDL_FlushEvent(SDL_KEYDOWN);
+}
+
+int answerNo(const char*, const char* caption, std::uint32_t flags)
+{
+    return caption && caption[0] == 'Q' && (flags & MB_YESNO) ? IDNO : IDOK;
+}
+
+TEST(MessageBox, HeadlessBoxesTakeTheirFirstAnswerAndAHookAnswersInstead)
+{
+    EXPECT_EQ(messageBox("text", "Question", MB_YESNO | MB_ICONERROR), IDYES);
+    EXPECT_EQ(messageBox("text", "Note", MB_OK), IDOK);
+    setMessageBoxHook(answerNo);
+    EXPECT_EQ(messageBox("text", "Question", MB_YESNO), IDNO);
+    setMessageBoxHook(nullptr);
+}
+
+} // namespace

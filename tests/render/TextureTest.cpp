@@ -1,0 +1,240 @@
+#include "tests/render/RenderFixture.h"
+
+#include "platform/gfx/Gpu.h"
+#include "render/Frame.h"
+#include "render/Material.h"
+#include "render/RenderTarget.h"
+#include "render/TextureCompress.h"
+#include "tools/resbuild/SurfaceWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace gfx;
+
+namespace {
+
+// A built record kept in 4-byte aligned memory for as long as the test needs it.
+struct BuiltSurface {
+    explicit BuiltSurface(const resbuild::SurfaceSpec& spec)
+    {
+        const resbuild::ResourceData data = resbuild::writeSurface(spec);
+        words.resize((data.size() + 3) / 4 + 1);
+        std::memcpy(words.data(), data.bytes().data(), data.size());
+        size = data.size();
+    }
+    TextureRecord& record() { return *reinterpret_cast<TextureRecord*>(words.data()); }
+    std::vector<u32> words;
+    u32 size;
+};
+
+std::vector<u8> filled(u32 texels, u32 argb)
+{
+    return resbuild::argbTexels(std::vector<u32>(texels, argb));
+}
+
+resbuild::SurfaceSpec argbSpec(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
+{
+    resbuild::SurfaceSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.levelCount = levels;
+    for (u32 colour : frameColours) {
+        std::vector<std::vector<u8>> frame;
+        for (u32 l = 0; l < levels; ++l)
+            frame.push_back(filled(std::max(1u, u32(w) >> l) * std::max(1u, u32(h) >> l), colour));
+        spec.frames.push_back(frame);
+    }
+    return spec;
+}
+
+gpu::Format levelFormat(TextureRecord& record, u32 frame)
+{
+    gpu::SurfaceDesc desc = {};
+    record.textureSet->textures[frame]->getLevelDesc(0, &desc);
+    return desc.format;
+}
+
+class TextureTest : public RenderTest {
+protected:
+    // Built records live in the fixture: the renderer lists them until it goes down.
+    BuiltSurface& build(const resbuild::SurfaceSpec& spec)
+    {
+        built.push_back(std::make_unique<BuiltSurface>(spec));
+        return *built.back();
+    }
+    std::vector<std::unique_ptr<BuiltSurface>> built;
+
+    // A quad over the whole target showing stage 0's texture, colour and alpha as they are.
+    u32 drawTextured(TextureRecord& record, f32 frame = 0.0f)
+    {
+        const f32 w = f32(g_currentTarget.width), h = f32(g_currentTarget.height);
+        setOrtho(0, w, 0, h, 1, -1);
+        Matrix44 identity;
+        mat44Identity(identity);
+        setWorld(identity);
+        setView(identity);
+        Material material = {};
+        material.reset();
+        material.setStage(0, &record, 0, 0x1001); // point filtering
+        material.stages[0].frame = frame;
+        material.stages[0].colourArg1 = kArgTexture;
+        material.stages[0].colourOp = kOpSelectArg1;
+        material.stages[0].alphaArg1 = kArgTexture;
+        material.stages[0].alphaOp = kOpSelectArg1;
+        material.stageCount = 1;
+        material.setLayerCount(1);
+        material.alphaFunc = 0;
+        material.flags = kMaterialDepthAlways | kMaterialCullNone;
+        material.bind(false);
+        const BatchVertex vertices[4] = {
+            {{0, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 1}, {0, 0}},
+            {{w, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 1}, {0, 0}},
+            {{0, h, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 0}, {0, 0}},
+            {{w, h, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 0}, {0, 0}},
+        };
+        const u16 indices[6] = {0, 1, 2, 2, 1, 3};
+        drawPrimitive(6, indices, 4, vertices, 0, 4, false);
+        material.destroyBinding();
+        return targetPixel(int(w / 2), int(h / 2));
+    }
+};
+
+} // namespace
+
+TEST_F(TextureTest, LoadTimeCompressionFollowsTheAlphaScan)
+{
+    BuiltSurface& opaque = build(argbSpec(8, 8, {0xFF2080C0}));
+    resbuild::SurfaceSpec spec = argbSpec(8, 8, {0xFF2080C0, 0xFF2080C0});
+    spec.frames[1][0][4 * 5 + 3] = 0xFE; // one texel of frame 1 not quite opaque
+    BuiltSurface& mixed = build(spec);
+    ASSERT_TRUE(textureRecordFits(opaque.record(), opaque.size));
+    createTexturesAtLoad(opaque.record());
+    createTexturesAtLoad(mixed.record());
+    ASSERT_TRUE(opaque.record().hasSet());
+    EXPECT_EQ(levelFormat(opaque.record(), 0), gpu::FMT_DXT1);
+    EXPECT_EQ(levelFormat(mixed.record(), 0), gpu::FMT_DXT1);
+    EXPECT_EQ(levelFormat(mixed.record(), 1), gpu::FMT_DXT3);
+    ASSERT_TRUE(beginFrame());
+    EXPECT_TRUE(colourNear(drawTextured(opaque.record()), 0xFF2080C0, 8));
+    EXPECT_TRUE(colourNear(drawTextured(mixed.record(), 1.0f) & 0x00FFFFFF, 0x002080C0, 8));
+    endFrame();
+    releaseAllRenderTargets();
+    // Released, a 32-bit record comes back uncompressed on its next use.
+    ASSERT_TRUE(beginFrame());
+    EXPECT_TRUE(colourNear(drawTextured(opaque.record()), 0xFF2080C0, 1));
+    endFrame();
+    EXPECT_EQ(levelFormat(opaque.record(), 0), gpu::FMT_A8R8G8B8);
+}
+
+TEST_F(TextureTest, MipLevelsOfAWideRecord)
+{
+    BuiltSurface& surface = build(argbSpec(256, 64, {0xFFFFFFFF}, 9));
+    ASSERT_TRUE(textureRecordFits(surface.record(), surface.size));
+    ASSERT_TRUE(createTexture(surface.record()));
+    gpu::Texture* texture = surface.record().textureSet->textures[0];
+    ASSERT_EQ(texture->levelCount(), 9u);
+    const u32 expected[9][2] = {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4},
+                                {8, 2},    {4, 1},    {2, 1},   {1, 1}};
+    for (u32 l = 0; l < 9; ++l) {
+        gpu::SurfaceDesc desc = {};
+        texture->getLevelDesc(l, &desc);
+        EXPECT_EQ(desc.width, expected[l][0]) << l;
+        EXPECT_EQ(desc.height, expected[l][1]) << l;
+    }
+}
+
+TEST_F(TextureTest, FramesStandInTheLiveListOnceEachAndWrap)
+{
+    BuiltSurface& surface = build(argbSpec(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+    TextureRecord& record = surface.record();
+    ASSERT_TRUE(createTexture(record));
+    EXPECT_EQ(std::count(liveTextures().begin(), liveTextures().end(), &record), 4);
+    const TextureSet* set = record.textureSet.get();
+    EXPECT_EQ(frameTexture(record, -0.5f), set->textures[3]);
+    EXPECT_EQ(frameTexture(record, 7.9f), set->textures[3]);
+    EXPECT_EQ(frameTexture(record, 5.0f), set->textures[1]);
+    EXPECT_EQ(frameTexture(record, -4.0f), set->textures[0]);
+    ASSERT_TRUE(beginFrame());
+    EXPECT_TRUE(colourNear(drawTextured(record, 2.0f), 0xFF0000FF));
+    EXPECT_TRUE(colourNear(drawTextured(record, -1.0f), 0xFFFFFFFF));
+    endFrame();
+    releaseAllRenderTargets();
+    EXPECT_FALSE(record.hasSet());
+    EXPECT_TRUE(liveTextures().empty());
+}
+
+TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
+{
+    // Blocks as stored: one opaque 4 x 4 block of a single colour.
+    std::vector<u8> block;
+    const std::vector<u8> texels = filled(16, 0xFF30A050);
+    compressTexels(texels.data(), 4, 4, 16, false, block);
+    resbuild::SurfaceSpec blocks;
+    blocks.kind = kTexelDxt1;
+    blocks.width = blocks.height = 4;
+    blocks.frames = {{block}};
+    BuiltSurface& dxt = build(blocks);
+    ASSERT_TRUE(textureRecordFits(dxt.record(), dxt.size));
+
+    resbuild::SurfaceSpec indexed;
+    indexed.kind = kTexelPalette8;
+    indexed.width = indexed.height = 2;
+    indexed.frames = {{{7, 7, 7, 7}}};
+    indexed.palette.assign(256, 0);
+    indexed.palette[7] = 0xFF4080C0; // R 0xC0, G 0x80, B 0x40, A 0xFF
+    BuiltSurface& palette = build(indexed);
+    ASSERT_TRUE(textureRecordFits(palette.record(), palette.size));
+
+    ASSERT_TRUE(beginFrame());
+    EXPECT_TRUE(colourNear(drawTextured(dxt.record()), 0xFF30A050, 8));
+    EXPECT_TRUE(colourNear(drawTextured(palette.record()), 0xFFC08040));
+    endFrame();
+    EXPECT_EQ(levelFormat(dxt.record(), 0), gpu::FMT_DXT1);
+}
+
+TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
+{
+    BuiltSurface& surface = build(argbSpec(4, 4, {0xFFFFFFFF}));
+    EXPECT_TRUE(textureRecordFits(surface.record(), surface.size));
+    EXPECT_FALSE(textureRecordFits(surface.record(), surface.size - 4));
+    surface.record().level0.offset = 0x100000;
+    EXPECT_FALSE(textureRecordFits(surface.record(), surface.size));
+
+    resbuild::SurfaceSpec indexed;
+    indexed.kind = kTexelPalette8;
+    indexed.width = indexed.height = 2;
+    indexed.frames = {{{0, 0, 0, 0}}};
+    BuiltSurface& palette = build(indexed);
+    EXPECT_TRUE(textureRecordFits(palette.record(), palette.size));
+    EXPECT_FALSE(textureRecordFits(palette.record(), palette.size - 8)); // entries cut short
+    palette.record().palette.offset = 1;
+    EXPECT_FALSE(textureRecordFits(palette.record(), palette.size));
+
+    BuiltSurface& unknown = build(argbSpec(1, 1, {0}));
+    unknown.record().kind = 0x30;
+    EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
+}
+
+TEST(TextureCompressTest, BlocksDecodeNearTheirTexels)
+{
+    std::vector<u32> colours(16);
+    for (u32 i = 0; i < 16; ++i)
+        colours[i] = (i < 8 ? 0xFF000000u : 0x30000000u) | ((i * 7) % 3 == 0 ? 0x20E040u : 0xC04080u);
+    const std::vector<u8> texels = resbuild::argbTexels(colours);
+    std::vector<u8> opaque, alpha;
+    compressTexels(texels.data(), 4, 4, 16, false, opaque);
+    compressTexels(texels.data(), 4, 4, 16, true, alpha);
+    ASSERT_EQ(opaque.size(), 8u);
+    ASSERT_EQ(alpha.size(), 16u);
+    for (u32 i = 0; i < 16; ++i) {
+        EXPECT_TRUE(colourNear(decodeBlockTexel(opaque.data(), false, i % 4, i / 4) & 0xFFFFFF,
+                               colours[i] & 0xFFFFFF, 8));
+        EXPECT_TRUE(colourNear(decodeBlockTexel(alpha.data(), true, i % 4, i / 4), colours[i], 8));
+    }
+    // A 2 x 1 level still takes one whole block.
+    compressTexels(texels.data(), 2, 1, 8, false, opaque);
+    EXPECT_EQ(opaque.size(), 8u);
+}

@@ -1,0 +1,194 @@
+#include "scene/CellLookup.h"
+
+#include "SceneFixtures.h"
+#include "app/World.h"
+#include "gameobject/GameObjectStub.h"
+#include "gameobject/LevelObjectStub.h"
+#include "scene/CameraStackStub.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using scenetest::box;
+using scenetest::BoxThing;
+using zym::Cell;
+
+class FixedCamera : public CameraObjectStub {
+public:
+    Cell* currentCell() const override { return cell; }
+    Cell* cell = nullptr;
+};
+
+// Cells 0 (x > 0, named "yard") and 1 (x < 0, "hall") joined at x = 0; cell 2 ("cellar") joined
+// to nothing. The camera stands in cell 0.
+class CellLookupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scenetest::ensureScratchArea();
+        cells.init(level.definition(), 0);
+        game = std::make_unique<fw::World>();
+        game->cellTable = &cells;
+        game->cameraStack = &stack;
+        camera.cell = cells.getCellById(0);
+        stack.cameras.push_back(&camera);
+        fw::setGameInstance(game.get());
+    }
+    void TearDown() override
+    {
+        for (auto& member : members)
+            member->setCell(nullptr);
+        fw::setGameInstance(nullptr);
+        GameObjectTypeNamesStub::clear();
+        PropsStub::clearSets();
+        GameObjectFactoryStub::setCreateHook(nullptr);
+    }
+
+    BoxThing* add(u16 cell, const Aabb& bounds)
+    {
+        members.push_back(std::make_unique<BoxThing>(bounds));
+        members.back()->setCell(cells.getCellById(cell));
+        return members.back().get();
+    }
+
+    Cell* cell(u16 id) { return cells.getCellById(id); }
+
+    scenetest::LevelBlock level{
+        {scenetest::namedCell("yard"), scenetest::namedCell("hall"), scenetest::namedCell("cellar")},
+        {scenetest::wallPortal(0, 50, 0, 1)}};
+    zym::World cells;
+    CameraStackStub stack;
+    FixedCamera camera;
+    std::unique_ptr<fw::World> game;
+    std::vector<std::unique_ptr<BoxThing>> members;
+};
+
+TEST_F(CellLookupTest, TheHighestTopAtOrBelowThePointDecides)
+{
+    add(1, box(-6, -6, -1, 6, 6, 0));    // a floor in the hall, top 0
+    add(0, box(-1, -1, 0, 1, 1, 3));     // a crate in the yard, top 3
+    add(2, box(-9, -9, -9, 9, 9, 4.5f)); // not reachable through portals
+    EXPECT_EQ(zym::findCellAt({0, 0, 5}), cell(0));
+    EXPECT_EQ(zym::findCellAt({0, 3, 5}), cell(1)); // off the crate
+    EXPECT_EQ(zym::findCellAt({0, 0, 2}), cell(0)); // inside the crate: distance 0
+}
+
+TEST_F(CellLookupTest, EqualDistancesGoToTheSmallerBoxThenTheFirstFound)
+{
+    add(1, box(-6, -6, -1, 6, 6, 0));
+    add(0, box(-1, -1, -2, 1, 1, 0)); // same top, smaller
+    EXPECT_EQ(zym::findCellAt({0, 0, 1}), cell(0));
+    add(1, box(-0.5f, -0.5f, -1, 0.5f, 0.5f, 0)); // smaller still
+    EXPECT_EQ(zym::findCellAt({0, 0, 1}), cell(1));
+}
+
+TEST_F(CellLookupTest, NothingBelowGivesTheCameraCell)
+{
+    add(1, box(-6, -6, -200, 6, 6, -150)); // more than 100 below
+    EXPECT_EQ(zym::findCellAt({0, 0, 0}), cell(0));
+    camera.cell = cell(2);
+    EXPECT_EQ(zym::findCellAt({0, 0, 0}), cell(2));
+}
+
+TEST_F(CellLookupTest, NoCameraCellGivesNoCell)
+{
+    camera.cell = nullptr;
+    EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
+    stack.cameras.clear();
+    EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
+    fw::setGameInstance(nullptr);
+    EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
+}
+
+LevelObjectDefStub placement(const char* type, const Vec3& position, const PropertySetStub* properties,
+                             const Vec3& scale = {1, 1, 1})
+{
+    LevelObjectDefStub definition{};
+    definition.typeName = type;
+    definition.axes[0] = {scale.x, 0, 0, 0};
+    definition.axes[1] = {0, scale.y, 0, 0};
+    definition.axes[2] = {0, 0, scale.z, 0};
+    definition.position = position;
+    definition.properties = properties;
+    return definition;
+}
+
+TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
+{
+    PropertySetStub toHall{"toHall", {{"cellName", "hall"}}};
+    PropertySetStub toCellar{"toCellar", {{"cellName", "cellar"}}};
+    PropertySetStub toNowhere{"toNowhere", {{"cellName", "attic"}}};
+    LevelObjectRegistryStub registry;
+    registry.definitions = {
+        placement("cell_spawn_indicator", {0, 0, 0}, &toHall, {4, 4, 4}),
+        placement("cell_spawn_indicator", {1, 0, 0}, &toCellar, {4, 4, 4}),
+        placement("cell_spawn_indicator", {20, 0, 0}, &toNowhere, {4, 4, 4}),
+        placement("torch", {30, 0, 0}, &toCellar, {4, 4, 4}),
+    };
+    zym::CellSpawnVolumes volumes;
+    EXPECT_TRUE(volumes.build(registry, cells));
+    EXPECT_EQ(volumes.built, 1);
+    ASSERT_EQ(volumes.volumes.size(), 2u);
+    EXPECT_FLOAT_EQ(volumes.volumes[0].volume.halfExtents.y, 2.0f);
+    EXPECT_EQ(volumes.findCell({0.5f, 0, 0}), cell(1)); // in both: the first built
+    EXPECT_EQ(volumes.findCell({2.5f, 0, 0}), cell(2));
+    EXPECT_EQ(volumes.findCell({20, 0, 0}), cell(0)); // in none: the position lookup
+}
+
+GameObjectInitData lastCreated{};
+GameObjectStub createdObject;
+
+GameObjectStub* recordCreation(const GameObjectInitData& data)
+{
+    lastCreated = data;
+    return &createdObject;
+}
+
+TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
+{
+    GameObjectFactoryStub::setCreateHook(recordCreation);
+    GameObjectTypeNamesStub::registerName("chest", 12);
+    PropsStub::addSet({"goldChest", {{"goParent", "bigChest"}}});
+    PropsStub::addSet({"bigChest", {{"goParent", "chest"}}});
+    PropsStub::addSet({"loopA", {{"goParent", "loopB"}}});
+    PropsStub::addSet({"loopB", {{"goParent", "loopA"}}});
+
+    EXPECT_EQ(zym::createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr)), &createdObject);
+    EXPECT_EQ(lastCreated.typeId, 12);
+    EXPECT_EQ(lastCreated.objectId, -1);
+    EXPECT_EQ(zym::createFromPlacement(placement("barrel", {0, 0, 0}, nullptr)), nullptr);
+    EXPECT_EQ(zym::createFromPlacement(placement("loopA", {0, 0, 0}, nullptr)), nullptr); // ends
+}
+
+TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
+{
+    GameObjectFactoryStub::setCreateHook(recordCreation);
+    GameObjectTypeNamesStub::registerName("chest", 12);
+    add(1, box(-6, -6, -1, 6, 6, 0));
+    // Turned a quarter about z and scaled 2, 3, 4.
+    LevelObjectDefStub turned = placement("chest", {0, 3, 1}, nullptr);
+    turned.axes[0] = {0, 2, 0, 0};
+    turned.axes[1] = {-3, 0, 0, 0};
+    turned.axes[2] = {0, 0, 4, 0};
+    ASSERT_NE(zym::createFromPlacement(turned), nullptr);
+    EXPECT_FLOAT_EQ(lastCreated.scale.x, 2);
+    EXPECT_FLOAT_EQ(lastCreated.scale.z, 4);
+    EXPECT_GE(lastCreated.orientation.w, 0.0f);
+    EXPECT_NEAR(std::fabs(lastCreated.orientation.z), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(lastCreated.orientation.w, std::sqrt(0.5f), 1e-5f);
+    EXPECT_EQ(lastCreated.cell, cell(1)); // from the position: above the hall's floor
+
+    PropertySetStub inCellar{"inCellar", {{"cell", "cellar"}}};
+    zym::createFromPlacement(placement("chest", {0, 3, 1}, &inCellar));
+    EXPECT_EQ(lastCreated.cell, cell(2));
+    PropertySetStub inAttic{"inAttic", {{"cell", "attic"}}}; // no such cell: the position decides
+    zym::createFromPlacement(placement("chest", {0, 3, 1}, &inAttic));
+    EXPECT_EQ(lastCreated.cell, cell(1));
+}
+
+} // namespace
