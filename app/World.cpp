@@ -2,6 +2,7 @@
 
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
+#include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
 
 namespace fw {
@@ -109,8 +110,8 @@ bool World::teleportPlayerTo(const char* name)
 {
     if (!name || !*name || !levelGraph)
         return false;
-    NodeStub* node = levelGraph->findNodeByName(name);
-    NodeStub* dag = node ? node->asDag() : nullptr;
+    Node* node = levelGraph->findNodeByName(name);
+    DagNode* dag = node ? node->asDag() : nullptr;
     PlayerLocationStub* location = dag ? dag->asPlayerLocation() : nullptr;
     if (!location)
         return false;
@@ -128,14 +129,14 @@ u16 World::getCellId(const zym::Cell* cell) const
     return cellTable ? cellTable->cellToId(cell) : kNoCell;
 }
 
-NodeStub* World::findNode(const char* name) const
+Node* World::findNode(const char* name) const
 {
-    return findInLevelGraphs<NodeStub>(levelGraph, dynamicInstances, name, findNodeInGraph);
+    return findInLevelGraphs<Node>(levelGraph, dynamicInstances, name, findNodeInGraph);
 }
 
-LocatorStub* World::findLocator(const char* name) const
+Locator* World::findLocator(const char* name) const
 {
-    return findInLevelGraphs<LocatorStub>(levelGraph, dynamicInstances, name, findLocatorInGraph);
+    return findInLevelGraphs<Locator>(levelGraph, dynamicInstances, name, findLocatorInGraph);
 }
 
 void World::setLevelName(const char* name)

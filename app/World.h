@@ -9,7 +9,6 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "physics/PhysicsWorld.h"
-#include "scene/NodeGraphStub.h"
 #include "scene/World.h"
 #include "ui/TextBoxStub.h"
 
@@ -18,6 +17,11 @@
 
 class AabbTree;
 class CameraStackStub;
+class HelpDisplayStub;
+class Locator;
+class Node;
+class NodeGraph;
+class NodeGraphInstanceStub;
 class ScreenFader;
 class Scheduler;
 struct Vec3;
@@ -85,8 +89,8 @@ public:
     // The inverse: kNoCell for null, for a cell of no table and while there is none.
     u16 getCellId(const zym::Cell* cell) const;
     // The node of that name, or its locator view, in the level graph or a dynamic instance.
-    NodeStub* findNode(const char* name) const;
-    LocatorStub* findLocator(const char* name) const;
+    Node* findNode(const char* name) const;
+    Locator* findLocator(const char* name) const;
 
     void setLevelName(const char* name); // at most 79 characters are kept
     void addDynamicInstance(NodeGraphInstanceStub* instance);
@@ -105,8 +109,10 @@ public:
     ScreenFader* screenFader = nullptr; // set and owned by the application
     zym::World* cellTable = nullptr;    // the level's cells and portals; owned by the renderer
     LevelRequestHolder* levelRequest = nullptr;
-    NodeGraphStub* levelGraph = nullptr; // null while no level is loaded
-    TextBoxStub* helpTextBox = nullptr;  // owned
+    NodeGraph* levelGraph = nullptr;        // null while no level is loaded
+    TextBoxStub* helpTextBox = nullptr;     // owned
+    HelpDisplayStub* helpDisplay = nullptr; // not owned; null when the game has none
+    FixedString<260> restorePointName;      // the save point the next level start restores at
     std::vector<zym::Thing*> deferredDeletes;
     void* applicationWords[3] = {};                       // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order

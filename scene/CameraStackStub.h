@@ -1,8 +1,11 @@
 // Stand-in for the game instance's camera stack and its camera objects, until the camera node and
 // the camera objects are built: an ordered list whose last camera is the active one, and the
-// current-cell query of a camera, all that the cell lookup reads. The camera work's CameraStack
-// replaces this header; the game instance's field then names it.
+// queries of a camera that the cell lookup and the transform nodes read (current cell, position,
+// orientation and the distance scale of "lod" nodes). The camera work's CameraStack replaces this
+// header; the game instance's field then names it.
 #pragma once
+
+#include "core/Quat.h"
 
 #include <vector>
 
@@ -14,6 +17,9 @@ class CameraObjectStub {
 public:
     virtual ~CameraObjectStub() = default;
     virtual zym::Cell* currentCell() const = 0;
+    virtual Vec3 position() const { return {0.0f, 0.0f, 0.0f}; }
+    virtual Quat orientation() const { return kQuatIdentity; }
+    virtual f32 distanceScale() const { return 1.0f; }
 };
 
 class CameraStackStub {

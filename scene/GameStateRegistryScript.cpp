@@ -1,6 +1,6 @@
 #include "scene/GameStateRegistryScript.h"
 
-#include "scene/GameStateRegistryStub.h"
+#include "scene/GameStateRegistry.h"
 #include "script/ScriptTables.h"
 
 #include <lua.hpp>
@@ -11,7 +11,7 @@ namespace {
 GameStateVariable* variableOf(lua_State* L)
 {
     const char* name = fieldKeyText(L, 2);
-    return GameStateRegistry::findOrAdd(name ? name : "");
+    return GameStateRegistry::instance().findOrAdd(name ? name : "");
 }
 
 } // namespace
@@ -30,7 +30,7 @@ int gamestateIndex(lua_State* L)
 int gamestateNewIndex(lua_State* L)
 {
     GameStateVariable* variable = variableOf(L);
-    variable->value = f32(lua_tonumber(L, 3)); // 0 for anything that is no number
-    variable->notify();                        // every listener, once, even when the value did not change
+    variable->set(f32(lua_tonumber(L, 3))); // 0 for anything that is no number; every listener is told,
+                                            // once, even when the value did not change
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "audio/SoundVoicesScript.h"
 #include "gameobject/ScriptingRegistrations.h"
 #include "scene/GameStateRegistryScript.h"
+#include "scene/LevelGraphLookupScript.h"
+#include "scene/NodeScript.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
 
@@ -14,7 +16,9 @@ void installGameScriptRegistrars()
     registrars.levelScriptCommands = registerLevelScriptCommands;
     registrars.soundFunctions = registerSoundFunctions;
     registrars.musicThemeFunctions = registerMusicThemeFunctions;
-    // The game-object interface and the node binding are installed here by their own work as it
-    // lands.
+    registrars.nodeBinding = registerNodeScriptBinding;
+    // The node functions belong to the game-object interface, which installs them among its own
+    // globals; until it lands they stand in its place.
+    registrars.gameObjectInterface = registerNodeLookupScripts;
     registerScriptingClassRecords();
 }

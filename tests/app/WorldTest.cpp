@@ -2,7 +2,10 @@
 
 #include "core/Scheduler.h"
 #include "core/Vector.h"
+#include "scene/NodeGraphInstanceStub.h"
+#include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
+#include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
 
 #include "tools/resbuild/PhysicsPackfileWriter.h"
@@ -20,7 +23,7 @@ using fw::World;
 // Records its destruction in a shared log.
 class LoggedInstance : public NodeGraphInstanceStub {
 public:
-    LoggedInstance(std::string* log, const char* name, const void* definition, NodeGraphStub* graph = nullptr)
+    LoggedInstance(std::string* log, const char* name, const void* definition, NodeGraph* graph = nullptr)
         : NodeGraphInstanceStub(definition, graph), log(log), name(name)
     {}
     ~LoggedInstance() override { *log += name; }
@@ -59,7 +62,7 @@ protected:
         world.reset();
     }
 
-    LoggedInstance* addInstance(const char* name, const void* definition, NodeGraphStub* graph = nullptr)
+    LoggedInstance* addInstance(const char* name, const void* definition, NodeGraph* graph = nullptr)
     {
         auto* instance = new LoggedInstance(&log, name, definition, graph);
         world->addDynamicInstance(instance);
@@ -114,13 +117,14 @@ TEST_F(WorldTest, DeleteRequestedDuringAPurgeWaitsForTheNext)
 
 TEST_F(WorldTest, ReleaseWaitsUntilTheAreasInstancesAreGone)
 {
-    NodeGraphStub graph;
+    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
+    graph.evaluated = 1;
     LoggedInstance* running = addInstance("r", area + 8, &graph);
     ReleaseHandle handle;
     handle.init(area, sizeof area);
 
     EXPECT_FALSE(world->mayBeginRelease(handle));
-    EXPECT_EQ(graph.input0, 1.0f); // asked to end itself
+    EXPECT_EQ(running->input0, 1.0f); // asked to end itself
     EXPECT_FALSE(graph.evaluated);
     EXPECT_FALSE(running->isDead());
 
@@ -145,7 +149,7 @@ TEST_F(WorldTest, AreaIsHalfOpen)
 
 TEST_F(WorldTest, ReleasedAreaLosesItsInstancesAtOnce)
 {
-    NodeGraphStub graph;
+    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
     addInstance("a", area, &graph);
     LoggedInstance* outside = addInstance("o", area + 100);
     addInstance("b", area + 4, &graph);
@@ -159,7 +163,7 @@ TEST_F(WorldTest, ReleasedAreaLosesItsInstancesAtOnce)
 
 TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
 {
-    NodeGraphStub graph;
+    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
     LoggedInstance* running = addInstance("r", area, &graph);
     ReleaseHandle handle;
     handle.init(area, sizeof area);
@@ -175,51 +179,60 @@ TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
     EXPECT_EQ(handle.state, kReleased);
 }
 
-class Spawn : public NodeStub, public PlayerLocationStub {
+// A locator type of this program that puts the player somewhere.
+class SpawnNode : public Locator, public PlayerLocationStub {
 public:
-    explicit Spawn(const char* name) : NodeStub(name) {}
-    NodeStub* asDag() override { return this; }
+    void evaluate(u32) override {}
     PlayerLocationStub* asPlayerLocation() override { return this; }
     void apply() override { ++applied; }
-    int applied = 0;
+    static inline int applied = 0;
 };
 
-class Marker : public NodeStub, public LocatorStub {
-public:
-    explicit Marker(const char* name) : NodeStub(name) {}
-    NodeStub* asDag() override { return this; }
-    LocatorStub* asLocator() override { return this; }
-};
+void installSpawnType()
+{
+    static const NodeTypeDescriptor spawnType(NodeTypeDescriptor::find("locator"), "testSpawn", false, 4, 0,
+                                              nullptr);
+    installNodeTypes({{"testSpawn", createNodeOf<SpawnNode>}});
+}
+
+resbuild::NodeGraphDescription graphOf(std::vector<resbuild::NodeDescription> nodes)
+{
+    resbuild::NodeGraphDescription description;
+    description.nodes = std::move(nodes);
+    return description;
+}
 
 TEST_F(WorldTest, TeleportNeedsAPlayerLocationOfThatName)
 {
-    Spawn spawn("start");
-    Marker marker("gate");
-    NodeGraphStub graph;
-    graph.nodes = {&marker, &spawn};
+    installSpawnType();
+    BuiltGraph graph(graphOf({graphNode("locator", "gate"), graphNode("testSpawn", "start")}));
+    ASSERT_TRUE(graph.built);
+    SpawnNode::applied = 0;
     EXPECT_FALSE(world->teleportPlayerTo("start")); // no level graph
-    world->levelGraph = &graph;
+    world->levelGraph = &graph.graph;
     EXPECT_FALSE(world->teleportPlayerTo(nullptr));
     EXPECT_FALSE(world->teleportPlayerTo(""));
     EXPECT_FALSE(world->teleportPlayerTo("nowhere"));
     EXPECT_FALSE(world->teleportPlayerTo("gate"));
-    EXPECT_EQ(spawn.applied, 0);
+    EXPECT_EQ(SpawnNode::applied, 0);
     EXPECT_TRUE(world->teleportPlayerTo("start"));
-    EXPECT_EQ(spawn.applied, 1);
+    EXPECT_EQ(SpawnNode::applied, 1);
     world->levelGraph = nullptr;
 }
 
 TEST_F(WorldTest, LookupsSearchTheLevelGraphBeforeTheInstances)
 {
-    Marker levelGate("gate"), instanceGate("gate"), tower("tower");
-    NodeGraphStub level, dynamic;
-    level.nodes = {&levelGate};
-    dynamic.nodes = {&instanceGate, &tower};
-    addInstance("i", area, &dynamic);
-    EXPECT_EQ(world->findNode("gate"), &instanceGate); // no level graph loaded
-    world->levelGraph = &level;
-    EXPECT_EQ(world->findNode("gate"), &levelGate);
-    EXPECT_EQ(world->findLocator("tower"), static_cast<LocatorStub*>(&tower));
+    installSpawnType();
+    BuiltGraph level(graphOf({graphNode("locator", "gate")}));
+    BuiltGraph dynamic(graphOf({graphNode("locator", "gate"), graphNode("locator", "tower")}));
+    ASSERT_TRUE(level.built && dynamic.built);
+    Node* levelGate = level["gate"];
+    Node* instanceGate = dynamic["gate"];
+    addInstance("i", area, &dynamic.graph);
+    EXPECT_EQ(world->findNode("gate"), instanceGate); // no level graph loaded
+    world->levelGraph = &level.graph;
+    EXPECT_EQ(world->findNode("gate"), levelGate);
+    EXPECT_EQ(world->findLocator("tower"), dynamic["tower"]->asLocator());
     EXPECT_EQ(world->findNode("Gate"), nullptr); // names compare case-sensitively
     EXPECT_EQ(world->findNode(nullptr), nullptr);
     world->levelGraph = nullptr;

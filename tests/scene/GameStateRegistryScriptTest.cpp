@@ -1,6 +1,6 @@
 #include "scene/GameStateRegistryScript.h"
 
-#include "scene/GameStateRegistryStub.h"
+#include "scene/GameStateRegistry.h"
 #include "script/ScriptState.h"
 #include "tests/script/ScriptFixture.h"
 
@@ -35,17 +35,18 @@ protected:
 
 TEST_F(GamestateTable, ReadingAnUnknownNameCreatesIt)
 {
-    EXPECT_EQ(GameStateRegistry::find("neverSet"), nullptr);
+    EXPECT_EQ(GameStateRegistry::instance().find("neverSet"), nullptr);
     EXPECT_EQ(run("assert(gamestate.neverSet == 0)"), "");
-    ASSERT_NE(GameStateRegistry::find("neverSet"), nullptr);
-    EXPECT_STREQ(GameStateRegistry::nameOf(GameStateRegistry::find("neverSet")), "neverSet");
+    ASSERT_NE(GameStateRegistry::instance().find("neverSet"), nullptr);
+    EXPECT_STREQ(GameStateRegistry::instance().nameOf(GameStateRegistry::instance().find("neverSet")),
+                 "neverSet");
 }
 
 TEST_F(GamestateTable, AssignmentNotifiesEveryListenerInOrderEachTime)
 {
     std::string log;
     Watcher first(log, "a"), second(log, "b");
-    GameStateVariable* door = GameStateRegistry::findOrAdd("door");
+    GameStateVariable* door = GameStateRegistry::instance().findOrAdd("door");
     door->addListener(&first);
     door->addListener(&second);
     door->addListener(&first);
@@ -62,15 +63,7 @@ TEST_F(GamestateTable, ValuesAreReadAsNumbers)
     EXPECT_EQ(run("gamestate.lever = true assert(gamestate.lever == 0)"), "");
     EXPECT_EQ(run("gamestate[7] = 3 assert(gamestate['7'] == 3)"), "");
     EXPECT_EQ(run("gamestate[{}] = 4 assert(gamestate[true] == 4)"), ""); // both the empty name
-    EXPECT_EQ(GameStateRegistry::find("")->value, 4.0f);
-}
-
-TEST(GameStateRegistryStub, NamesAreCutTo79Characters)
-{
-    const std::string longName(79, 'n');
-    EXPECT_EQ(GameStateRegistry::findOrAdd((longName + "a").c_str()),
-              GameStateRegistry::findOrAdd((longName + "b").c_str()));
-    EXPECT_STREQ(GameStateRegistry::nameOf(nullptr), "<unknown>");
+    EXPECT_EQ(GameStateRegistry::instance().find("")->value, 4.0f);
 }
 
 } // namespace

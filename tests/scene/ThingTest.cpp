@@ -1,4 +1,5 @@
 #include "scene/Thing.h"
+#include "scene/NodeGraph.h"
 
 #include "SceneFixtures.h"
 #include "app/World.h"
@@ -156,7 +157,7 @@ TEST_F(ThingTest, DestroyingADrawnObjectLeavesItsCellOnlyWhileALevelIsLoaded)
     zym::World cells;
     cells.init(level.definition(), 0);
     Cell* room = cells.getCellById(0);
-    NodeGraphStub levelGraph;
+    NodeGraph levelGraph(nullptr, SCHED_MAIN_NODEGRAPH);
     {
         BoxThing leaving(box(0, 0, 0, 1, 1, 1));
         leaving.setCell(room);

@@ -1,6 +1,7 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
@@ -27,7 +28,8 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
                                                          {makeResourceTag("hkx "), writePhysicsEntry},
                                                          {makeResourceTag("surf"), writeSurfaceEntry},
                                                          {makeResourceTag("wave"), writeSoundEntry},
-                                                         {makeResourceTag("rvbw"), writeReverbEntry}};
+                                                         {makeResourceTag("rvbw"), writeReverbEntry},
+                                                         {makeResourceTag("node"), writeNodeGraphEntry}};
     return writers;
 }
 

@@ -8,6 +8,18 @@
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 //   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
 // Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h.
+//   { name = "fx/door", type = "node", graph = "door",                -- a node graph
+//     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
+//               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
+//     connections = { { from = "clock.currentTime", to = "sum.inputs[0]", scale = 2 } },
+//     links = { door = "clock" }, saved = { "clock" } }
+//   A node may further give: parent (a node name), extras = { { "name", value }, ... },
+//   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
+//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
+//   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
+//   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
+//   and thresholds. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
+//   with pre and post. A source without ".attribute" is a trigger.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.
 #pragma once

@@ -1,0 +1,181 @@
+// One evaluation pass of a 10 000-node graph (100 chains of 100 "blendWeighted" nodes, each
+// feeding the next) in which 1% of the nodes changed since the last pass, against the floor: a
+// plain loop that recomputes the same dirty nodes, held in a flat array, and passes their outputs
+// on. The changed attribute is a weight the node does not use, so each dirty node runs once and
+// its unchanged output stops at the next node, in both programs.
+#include "bench/CounterReporter.h"
+#include "core/Allocator.h"
+#include "core/Memory.h"
+#include "scene/NodeGraph.h"
+#include "scene/nodes/NodeTypes.h"
+#include "tools/resbuild/NodeGraphWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kChains = 100;
+constexpr int kChainLength = 100;
+constexpr int kNodes = kChains * kChainLength;
+constexpr int kDirtyPerPass = kNodes / 100;
+constexpr int kDirtySets = 64;
+constexpr u32 kUnusedWeight = 15; // weight[5]: past the one input in use
+constexpr u32 kInputCount = 1;
+
+// kDirtySets sets of kDirtyPerPass node indices, spread over the graph, the same for both runs.
+std::vector<int> dirtyNodes()
+{
+    std::vector<int> nodes;
+    u32 state = 12345;
+    for (int i = 0; i < kDirtySets * kDirtyPerPass; ++i) {
+        state = state * 1664525u + 1013904223u;
+        nodes.push_back(int(state >> 8) % kNodes);
+    }
+    return nodes;
+}
+
+std::string nodeName(int i)
+{
+    std::string name = "n";
+    name += std::to_string(i);
+    return name;
+}
+
+struct ChainGraph {
+    ChainGraph() : graph(nullptr, SCHED_MAIN_NODEGRAPH)
+    {
+        resbuild::NodeGraphDescription description;
+        for (int i = 0; i < kNodes; ++i) {
+            resbuild::NodeDescription node;
+            node.type = "blendWeighted";
+            node.name = nodeName(i);
+            node.inputCount = kInputCount;
+            node.values = {{"input[0]", 1.0f}};
+            description.nodes.push_back(std::move(node));
+            if (i % kChainLength != kChainLength - 1) {
+                resbuild::NodeConnectionDescription link;
+                link.from = nodeName(i) + ".output";
+                link.to = nodeName(i + 1) + ".input[0]";
+                description.connections.push_back(std::move(link));
+            }
+        }
+        resbuild::ResourceData data;
+        std::string error;
+        if (!resbuild::writeNodeGraph(description, data, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        size = data.size();
+        block = static_cast<u8*>(memAllocAligned(kNodeGraphAlignment, size));
+        std::memcpy(block, data.bytes().data(), size);
+        if (const char* reason = checkNodeGraphResource(block, size)) {
+            std::fprintf(stderr, "%s\n", reason);
+            return;
+        }
+        built = graph.build(defaultHeapAllocators[0], reinterpret_cast<NodeGraphResource*>(block), nullptr,
+                            CellIdList(), nullptr);
+        graph.evaluate();
+    }
+    ~ChainGraph()
+    {
+        graph.clear();
+        memFreeAligned(block);
+    }
+
+    NodeGraph graph;
+    u8* block = nullptr;
+    u32 size = 0;
+    bool built = false;
+};
+
+void graphPass(benchmark::State& state)
+{
+    ChainGraph chains;
+    if (!chains.built) {
+        state.SkipWithError("the chain graph did not build");
+        return;
+    }
+    const std::vector<int> dirty = dirtyNodes();
+    f32 value = 0.0f;
+    size_t set = 0;
+    for (auto _ : state) {
+        value += 1.0f;
+        const int* nodes = &dirty[set * kDirtyPerPass];
+        for (int i = 0; i < kDirtyPerPass; ++i)
+            chains.graph.node(u32(nodes[i]))->setFloatAttribute(kUnusedWeight, value);
+        chains.graph.evaluate();
+        set = (set + 1) % kDirtySets;
+    }
+    state.counters["per_pass"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same nodes as plain records, and the same work for the dirty ones.
+struct PlainNode {
+    f32 input[10];
+    f32 weight[10];
+    f32 output;
+    s32 next; // -1 at the end of a chain
+};
+
+void floorLoop(benchmark::State& state)
+{
+    std::vector<PlainNode> nodes(kNodes);
+    for (int i = 0; i < kNodes; ++i) {
+        nodes[size_t(i)] = PlainNode{};
+        nodes[size_t(i)].input[0] = 1.0f;
+        for (f32& w : nodes[size_t(i)].weight)
+            w = 1.0f;
+        nodes[size_t(i)].next = i % kChainLength == kChainLength - 1 ? -1 : i + 1;
+    }
+    const std::vector<int> dirty = dirtyNodes();
+    f32 value = 0.0f;
+    size_t set = 0;
+    for (auto _ : state) {
+        value += 1.0f;
+        const int* indices = &dirty[set * kDirtyPerPass];
+        for (int i = 0; i < kDirtyPerPass; ++i) {
+            PlainNode& node = nodes[size_t(indices[i])];
+            node.weight[kUnusedWeight - 10] = value;
+            f32 sum = 0.0f;
+            for (u32 k = 0; k < kInputCount; ++k)
+                sum += node.input[k] * node.weight[k];
+            node.output = sum;
+            if (node.next >= 0 && nodes[size_t(node.next)].input[0] != sum)
+                nodes[size_t(node.next)].input[0] = sum;
+        }
+        benchmark::ClobberMemory();
+        set = (set + 1) % kDirtySets;
+    }
+    state.counters["per_pass"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(graphPass);
+BENCHMARK(floorLoop);
+
+int main(int argc, char** argv)
+{
+    registerNodeTypes();
+    registerGameObjectGeneratorNode();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CounterReporter reporter("per_pass");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double graph = reporter.value("graphPass");
+    const double floor = reporter.value("floorLoop");
+    if (graph > 0 && floor > 0)
+        std::printf("node graph pass, %d nodes in %d chains, %d dirty: %.2f us per pass, floor %.2f us, "
+                    "ratio to floor %.2f\n",
+                    kNodes, kChains, kDirtyPerPass, graph * 1e6, floor * 1e6, graph / floor);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// The node functions of the scripts: findNode, findShapeNode, findNodeByPath, getFirstChild,
+// getNextChild and isNode, and the reading of a graph-bearing argument they share with the
+// game-object functions.
+#pragma once
+
+class NodeGraph;
+struct lua_State;
+
+// The graph of a node value (the native "getGraph" of its metatable); null for any other value.
+// The stack is left as it was.
+NodeGraph* graphFromArg(lua_State* L, int index);
+
+void registerNodeLookupScripts(lua_State* L);

@@ -1,0 +1,484 @@
+#include "scene/NodeGraph.h"
+
+#include "core/Allocator.h"
+#include "core/ByteBuffer.h"
+#include "scene/NodeGraphPhysicsStub.h"
+#include "scene/NodeType.h"
+#include "scene/nodes/TransformNode.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+s32 NodeGraph::liveCount = 0;
+s32 NodeGraph::liveLimit = 500;
+
+LevelGlowSettings levelGlowSettings;
+
+NodeGraphPhysicsStub& nodeGraphPhysics()
+{
+    static NodeGraphPhysicsStub hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr u32 kStateVersion = 2;
+
+bool readWord(NodeStateStream& stream, u32& out)
+{
+    if (stream.end - stream.current < 4)
+        return false;
+    std::memcpy(&out, stream.current, 4);
+    stream.current += 4;
+    return true;
+}
+
+// Whether the text begins with the segment [begin, end) and ends there.
+bool equalsSegment(const char* text, const char* begin, const char* end)
+{
+    const size_t length = size_t(end - begin);
+    return std::strncmp(text, begin, length) == 0 && text[length] == '\0';
+}
+
+DagNode* childNamed(const TransformGroup& group, const char* begin, const char* end)
+{
+    for (DagNode* child = group.firstChild; child; child = child->nextSibling)
+        if (equalsSegment(child->getName(), begin, end))
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+void* NodeArena::allocateTagged(u32 size, u32, u32)
+{
+    return allocate(size);
+}
+
+void* NodeArena::allocate(u32 size)
+{
+    const u32 rounded = (size + 15) & ~15u;
+    if (!chunks || chunks->size - chunks->used < rounded) {
+        if (!backing)
+            return nullptr;
+        const u32 room = rounded > kChunkBytes ? rounded : kChunkBytes;
+        auto* chunk = static_cast<Chunk*>(backing->allocate(u32(sizeof(Chunk)) + 15 + room));
+        if (!chunk)
+            return nullptr;
+        *chunk = {chunks, room, 0};
+        chunks = chunk;
+    }
+    auto start = (reinterpret_cast<std::uintptr_t>(chunks + 1) + 15) & ~std::uintptr_t(15);
+    void* block = reinterpret_cast<u8*>(start) + chunks->used;
+    chunks->used += rounded;
+    return block;
+}
+
+void NodeArena::release(void*) {}
+
+void NodeArena::releaseAll()
+{
+    while (chunks) {
+        Chunk* next = chunks->next;
+        backing->release(chunks);
+        chunks = next;
+    }
+}
+
+NodeGraph::NodeGraph(Scheduler* scheduler, int group) : Task(scheduler, group)
+{
+    ++liveCount;
+}
+
+NodeGraph::~NodeGraph()
+{
+    --liveCount;
+    clear();
+    handles.clear();
+}
+
+void NodeGraph::run()
+{
+    if (!externallyDriven || evaluateOnceRequest)
+        evaluate();
+    evaluateOnceRequest = 0;
+    if (scheduler)
+        scheduleNow();
+}
+
+void* NodeGraph::allocateArray(u32 bytes)
+{
+    return allocator->allocate(bytes);
+}
+
+bool NodeGraph::build(Allocator& graphAllocator, NodeGraphResource* graphResource,
+                      NodeStateStream* stateStream, const CellIdList& cells, void* owner)
+{
+    if (liveCount > liveLimit)
+        return false;
+    if (!asInstance())
+        levelGlowSettings = LevelGlowSettings();
+    if (allocator)
+        clear();
+    unlink(); // a graph whose build fails stays unqueued
+    resource = graphResource;
+    allocator = &graphAllocator;
+    nodeArena.setBacking(&graphAllocator);
+    if (!buildNodes(*graphResource))
+        return false;
+    if (stateStream)
+        loadState(*stateStream);
+    if (!buildLinks(*graphResource))
+        return false;
+    NodeBuildContext context;
+    context.owner = owner;
+    context.materialMap = &materialMap;
+    context.cells = cells;
+    context.allocator = &nodeArena;
+    if (!initNodes(context))
+        return false;
+    for (Node** node = nodesBegin; node != nodesEnd; ++node)
+        if (!(*node)->link(context))
+            return false;
+    markAnimatedTransforms();
+    evaluated = 0;
+    if (graphResource->physicsSection.get() && nodeGraphPhysics().attachGraph)
+        nodeGraphPhysics().attachGraph(*this, graphResource->physicsSection.get());
+    unlink();
+    if (scheduler)
+        scheduleNow();
+    flags |= kActive;
+    return true;
+}
+
+bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
+{
+    const u32 count = graphResource.nodeCount;
+    if (count == 0)
+        return true;
+    nodesBegin = nodesEnd = static_cast<Node**>(allocateArray(count * u32(sizeof(Node*))));
+    const u32 words = (count + 31) / 32;
+    dirtyBits = static_cast<u32*>(allocateArray(words * 4));
+    if (!nodesBegin || !dirtyBits)
+        return false;
+    std::memset(dirtyBits, 0xFF, words * 4);
+
+    const RelPtr<NodeDefinition>* definitions = graphResource.nodes.get();
+    u32 totalValues = 0;
+    for (u32 i = 0; i < count; ++i)
+        totalValues += definitions[i].get()->attributeCount;
+    if (totalValues > 0) {
+        valueStorage = static_cast<f32*>(allocateArray(totalValues * u32(sizeof(f32))));
+        if (!valueStorage)
+            return false;
+    }
+    u32 offset = 0;
+    for (u32 i = 0; i < count; ++i) {
+        NodeDefinition* definition = definitions[i].get();
+        Node* node = createNode(definition, *this);
+        if (!node)
+            return false;
+        node->index = s32(i);
+        node->outgoing = definition->connections.get();
+        node->outgoingCount = definition->connectionCount;
+        node->values = valueStorage + offset;
+        node->resetValues();
+        *nodesEnd++ = node;
+        offset += definition->attributeCount;
+    }
+    return true;
+}
+
+bool NodeGraph::buildLinks(NodeGraphResource& graphResource)
+{
+    if (graphResource.linkCount == 0)
+        return true;
+    links = static_cast<Link*>(allocateArray(graphResource.linkCount * u32(sizeof(Link))));
+    if (!links)
+        return false;
+    const NodeLinkRecord* records = graphResource.links.get();
+    for (u32 i = 0; i < graphResource.linkCount; ++i) {
+        const char* linkName = records[i].name.get();
+        if (!linkName)
+            return false;
+        links[linkCount++] = {linkName, node(records[i].nodeIndex)};
+    }
+    return true;
+}
+
+bool NodeGraph::initNodes(NodeBuildContext& context)
+{
+    s32 highestLight = -1;
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        if (!(*node)->init(context))
+            return false;
+        if ((*node)->asLight()) {
+            const s32 id = reinterpret_cast<const LightDefinition*>((*node)->definition)->lightId;
+            highestLight = id > highestLight ? id : highestLight;
+        }
+    }
+    if (highestLight < 0)
+        return true;
+    lightTable = static_cast<void**>(allocateArray(u32(highestLight + 1) * u32(sizeof(void*))));
+    if (!lightTable)
+        return false;
+    lightCount = u32(highestLight + 1);
+    for (Node** node = nodesBegin; node != nodesEnd; ++node)
+        if ((*node)->asLight())
+            lightTable[reinterpret_cast<const LightDefinition*>((*node)->definition)->lightId] =
+                (*node)->lightRecord();
+    return true;
+}
+
+void NodeGraph::markAnimatedTransforms()
+{
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        const NodeDefinition& definition = *(*node)->definition;
+        const NodeConnection* connections = definition.connections.get();
+        for (u32 c = 0; connections && c < definition.connectionCount; ++c) {
+            const NodeConnection& connection = connections[c];
+            const bool drives = connection.sourceAttribute == kTriggerConnection ||
+                                (connection.targetAttribute >= TransformNode::kTranslateX &&
+                                 connection.targetAttribute <= TransformNode::kScaleX + 2);
+            TransformNode* target = drives ? nodesBegin[connection.targetNode]->asTransform() : nullptr;
+            if (target)
+                target->animated = 1;
+        }
+    }
+    // A parent stored before its child hands the flag down the whole hierarchy in this one walk.
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        TransformNode* transform = (*node)->asTransform();
+        if (!transform || transform->localIsWorld ||
+            transform->transformDefinition().frameKind == FRAME_IDENTITY || !transform->parentGroup)
+            continue;
+        Node* parent = transform->parentGroup->getNode();
+        TransformNode* parentTransform = parent ? parent->asTransform() : nullptr;
+        if (parentTransform && parentTransform->animated)
+            transform->animated = 1;
+    }
+}
+
+void NodeGraph::evaluate()
+{
+    if (!(flags & kActive) || evaluated)
+        return;
+    evaluated = 1;
+    const u32 count = nodeCount();
+    for (u32 base = 0; base < count; base += 32) {
+        u32* blockBits = &dirtyBits[base >> 5];
+        u32 word = *blockBits;
+        *blockBits = 0;
+        while (word) {
+            const u32 bit = u32(std::countr_zero(word));
+            word &= word - 1;
+            if (base + bit >= count)
+                break;
+            Node& node = *nodesBegin[base + bit];
+            if (node.dirtyMask == 0)
+                continue;
+            const u32 mask = node.dirtyMask;
+            node.dirtyMask = 0;
+            node.evaluate(mask);
+            propagate(node);
+            // Later nodes of this block made dirty by this one run in this pass.
+            if (bit < 31) {
+                const u32 above = *blockBits & (~0u << (bit + 1));
+                word |= above;
+                *blockBits &= ~above;
+            }
+        }
+    }
+}
+
+void NodeGraph::propagate(Node& node)
+{
+    for (u32 c = 0; c < node.outgoingCount; ++c) {
+        const NodeConnection& connection = node.outgoing[c];
+        Node& target = *nodesBegin[connection.targetNode];
+        if (connection.sourceAttribute == kTriggerConnection) {
+            target.markDirty(kDirtyRun);
+            continue;
+        }
+        f32 value = node.values[connection.sourceAttribute] * connection.inputScale;
+        if (const AnimCurve* curve = connection.curve.get()) {
+            int segment = -1;
+            value = curve->evaluate(value, segment);
+        }
+        target.setFloatAttribute(connection.targetAttribute, value * connection.outputScale);
+    }
+}
+
+bool NodeGraph::loadState(NodeStateStream& stream)
+{
+    u32 version = 0, count = 0;
+    if (!readWord(stream, version) || version != kStateVersion)
+        return false;
+    if (!readWord(stream, count) || !resource || count != resource->savedNodeCount)
+        return false;
+    const u32* saved = resource->savedNodes.get();
+    for (u32 i = 0; i < count; ++i)
+        if (!node(saved[i]) || !node(saved[i])->loadState(stream))
+            return false;
+    return true;
+}
+
+void NodeGraph::saveState(ByteBuffer& buffer) const
+{
+    const u32 count = resource ? resource->savedNodeCount : 0;
+    buffer.write(&kStateVersion, sizeof kStateVersion);
+    buffer.write(&count, sizeof count);
+    const u32* saved = count ? resource->savedNodes.get() : nullptr;
+    for (u32 i = 0; i < count; ++i)
+        if (Node* listed = node(saved[i]))
+            listed->saveState(buffer);
+}
+
+void NodeGraph::clear()
+{
+    flags = 0;
+    if (allocator) {
+        for (Node** node = nodesBegin; node != nodesEnd; ++node)
+            (*node)->~Node();
+        nodeArena.releaseAll();
+        allocator->release(valueStorage);
+        allocator->release(nodesBegin);
+        allocator->release(dirtyBits);
+        allocator->release(links);
+        allocator->release(lightTable);
+    }
+    nodesBegin = nodesEnd = nullptr;
+    valueStorage = nullptr;
+    dirtyBits = nullptr;
+    links = nullptr;
+    linkCount = 0;
+    lightTable = nullptr;
+    lightCount = 0;
+    if (nodeGraphPhysics().graphRemoved)
+        nodeGraphPhysics().graphRemoved(*this);
+    if (nodeGraphPhysics().removeBodies)
+        nodeGraphPhysics().removeBodies(*this);
+}
+
+void NodeGraph::suspend()
+{
+    flags |= kSuspended;
+    unlink();
+}
+
+void NodeGraph::resume()
+{
+    flags &= ~kSuspended;
+    if (!isQueued() && scheduler)
+        scheduleNow();
+}
+
+void NodeGraph::setExternallyDriven(bool driven)
+{
+    // Platform nodes would hand their physics-driven scene objects to this graph here; the
+    // platform node type is not built yet, so no node answers asPlatform.
+    externallyDriven = driven ? 1 : 0;
+}
+
+Node* NodeGraph::findNodeByName(const char* nodeName) const
+{
+    for (Node** node = nodesBegin; nodeName && node != nodesEnd; ++node)
+        if (std::strcmp((*node)->getName(), nodeName) == 0)
+            return *node;
+    return nullptr;
+}
+
+Node* NodeGraph::findNodeByPath(const char* path) const
+{
+    if (!path)
+        return nullptr;
+    const char* firstEnd = std::strchr(path, '|');
+    if (!firstEnd)
+        return findNodeByName(path);
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        if (!equalsSegment((*node)->getName(), path, firstEnd))
+            continue;
+        TransformNode* transform = (*node)->asTransform();
+        if (!transform)
+            continue;
+        bool found = true;
+        for (const char* segment = firstEnd + 1; found; segment = std::strchr(segment, '|') + 1) {
+            const char* end = std::strchr(segment, '|');
+            const char* segmentEnd = end ? end : segment + std::strlen(segment);
+            found = childNamed(transform->group, segment, segmentEnd) != nullptr;
+            if (!end)
+                break;
+        }
+        if (found)
+            return *node;
+    }
+    return nullptr;
+}
+
+Node* NodeGraph::findShapeNode(const char* nodeName) const
+{
+    Node* node = findNodeByName(nodeName);
+    return node ? node->asShape() : nullptr;
+}
+
+TransformNode* NodeGraph::findTransformByName(const char* nodeName) const
+{
+    for (Node** node = nodesBegin; nodeName && node != nodesEnd; ++node) {
+        TransformNode* transform = (*node)->asTransform();
+        if (transform && transform->transformDefinition().nameLookup &&
+            std::strcmp(transform->getName(), nodeName) == 0)
+            return transform;
+    }
+    return nullptr;
+}
+
+Node* NodeGraph::findLinkNode(const char* linkName) const
+{
+    for (u32 i = 0; linkName && i < linkCount; ++i)
+        if (std::strcmp(links[i].name, linkName) == 0)
+            return links[i].node;
+    return nullptr;
+}
+
+const char* NodeGraph::graphName() const
+{
+    const NodeGraphDebugInfo* info = resource ? resource->debugInfo.get() : nullptr;
+    return info ? info->name.get() : nullptr;
+}
+
+const char* NodeGraph::name() const
+{
+    const char* text = graphName();
+    return text ? text : "<unknown>";
+}
+
+void NodeGraph::resetNodes()
+{
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        (*node)->reset();
+        (*node)->dirtyMask = kDirtyAll;
+    }
+    evaluated = 0;
+    if (dirtyBits)
+        std::memset(dirtyBits, 0xFF, (nodeCount() + 31) / 32 * 4);
+}
+
+void NodeGraph::initialiseNodes()
+{
+    for (Node** node = nodesBegin; node != nodesEnd; ++node) {
+        (*node)->prepare();
+        (*node)->resetValues();
+    }
+}
+
+void NodeGraph::notifyNodes(u32 value)
+{
+    for (Node** node = nodesBegin; node != nodesEnd; ++node)
+        (*node)->notify(value);
+}
+
+void NodeGraph::setCells(const CellIdList& cells)
+{
+    for (Node** node = nodesBegin; node != nodesEnd; ++node)
+        (*node)->setCells(cells);
+}

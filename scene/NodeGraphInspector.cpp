@@ -1,0 +1,28 @@
+#include "scene/NodeGraphInspector.h"
+
+NodeInspectorWindow::~NodeInspectorWindow()
+{
+    handle.reset();
+}
+
+Node* NodeInspectorWindow::node() const
+{
+    NodeGraph* graph = handle.target();
+    return graph ? graph->node(nodeIndex) : nullptr;
+}
+
+NodeGraphLinkEntry::~NodeGraphLinkEntry()
+{
+    handle.reset();
+}
+
+const char* NodeGraphLinkEntry::label() const
+{
+    NodeGraph* graph = handle.target();
+    return graph ? graph->name() : "NodeGraph has vanished";
+}
+
+NodeGraphExpandEntry::~NodeGraphExpandEntry()
+{
+    handle.reset();
+}

@@ -1,0 +1,124 @@
+#include "scene/nodes/NodeTypes.h"
+
+#include "scene/NodeType.h"
+#include "scene/nodes/ExpressionNode.h"
+#include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/InertNodes.h"
+#include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/TransformNode.h"
+
+#include <cstring>
+
+namespace {
+
+struct BuiltInType {
+    const char* name;
+    NodeCreateFn create; // null: an inert node of the type's base until its behaviour is built
+};
+
+// In the order of registration.
+const BuiltInType kBuiltInTypes[] = {
+    {"aiPath", nullptr},
+    {"body", nullptr},
+    {"blendWeighted", createNodeOf<BlendWeightedNode>},
+    {"camera", nullptr},
+    {"combiner", createNodeOf<CombinerNode>},
+    {"damper", createNodeOf<DamperNode>},
+    {"effectControl", nullptr},
+    {"effect", nullptr},
+    {"elemOptions", nullptr},
+    {"expression", createNodeOf<ExpressionNode>},
+    {"gameSaveControl", createNodeOf<GameSaveControlNode>},
+    {"gameState", createNodeOf<GameStateNode>},
+    {"helpnode", createNodeOf<HelpNode>},
+    {"joint", createNodeOf<JointNode>},
+    {"lod", createNodeOf<LodNode>},
+    {"latch", createNodeOf<LatchNode>},
+    {"levelSwitch", nullptr},
+    {"light", nullptr},
+    {"locator", createNodeOf<LocatorNode>},
+    {"luaScript", nullptr},
+    {"mathNode", createNodeOf<MathNode>},
+    {"pAccelerator", nullptr},
+    {"pBodyEmitter", nullptr},
+    {"pBoxSink", nullptr},
+    {"pBurstEmitter", nullptr},
+    {"pEmitter", nullptr},
+    {"pGravity", nullptr},
+    {"pNull", nullptr},
+    {"pPlaneDeflector", nullptr},
+    {"pRendererB", nullptr},
+    {"pRenderer", nullptr},
+    {"pSink", nullptr},
+    {"pSphereDeflector", nullptr},
+    {"pSystem", nullptr},
+    {"pVortex", nullptr},
+    {"platform", nullptr},
+    {"playerLocation", nullptr},
+    {"polyTrail", nullptr},
+    {"projector", nullptr},
+    {"puppetMaster", nullptr},
+    {"randomNumber", createNodeOf<RandomNumberNode>},
+    {"rumble", nullptr},
+    {"sequencer", nullptr},
+    {"shader", nullptr},
+    {"sndfx", nullptr},
+    {"auControl", nullptr},
+    {"auScript", nullptr},
+    {"audioBusManipulator", nullptr},
+    {"timer", createNodeOf<TimerNode>},
+    {"toggle", createNodeOf<ToggleNode>},
+    {"transform", createNodeOf<TransformNode>},
+    {"worldLocator", nullptr},
+    {"lightning", nullptr},
+    {"lightningLocator", nullptr},
+    {"door", nullptr},
+    {"animAttributeFx", nullptr},
+    {"gameObject", nullptr},
+};
+static_assert(std::size(kBuiltInTypes) == 57);
+
+const NodeDefinitionLayout kLayouts[] = {
+    {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
+    {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
+    {"expression", sizeof(ExpressionDefinition), checkExpressionDefinition},
+    {"gameSaveControl", sizeof(GameSaveControlDefinition), checkGameSaveControlDefinition},
+    {"gameState", sizeof(GameStateDefinition), checkGameStateDefinition},
+    {"helpnode", sizeof(HelpNodeDefinition), checkHelpNodeDefinition},
+    {"joint", sizeof(TransformDefinition), nullptr},
+    {"latch", sizeof(LatchDefinition), checkLatchDefinition},
+    {"lod", sizeof(TransformDefinition), nullptr},
+    {"transform", sizeof(TransformDefinition), nullptr},
+};
+
+// The inert node of a type's nearest built base.
+NodeCreateFn inertCreator(const char* name)
+{
+    const NodeTypeDescriptor* type = NodeTypeDescriptor::find(name);
+    if (type && type->isKindOf(NodeTypeDescriptor::find("locator")))
+        return createNodeOf<LocatorNode>;
+    if (type && type->isKindOf(NodeTypeDescriptor::find("dag")))
+        return createNodeOf<InertDagNode>;
+    return createNodeOf<InertNode>;
+}
+
+} // namespace
+
+void registerNodeTypes()
+{
+    for (const BuiltInType& type : kBuiltInTypes)
+        registerNodeCreator(type.name, type.create ? type.create : inertCreator(type.name));
+}
+
+void registerGameObjectGeneratorNode()
+{
+    registerNodeCreator("gameObjectGenerator", inertCreator("gameObjectGenerator"));
+}
+
+const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type)
+{
+    for (const NodeDefinitionLayout& layout : kLayouts)
+        if (type && std::strcmp(layout.type, type) == 0)
+            return &layout;
+    return nullptr;
+}

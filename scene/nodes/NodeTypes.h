@@ -1,0 +1,24 @@
+// The built-in node types: their create functions, registered by name at game start-up, and the
+// layouts of their definition records, against which the resource check measures each record.
+#pragma once
+
+#include "scene/NodeGraphResource.h"
+
+// Enters the create function of every built-in type into the process-wide creator list, in the
+// order the catalogue gives. The game's start-up calls it once, before any graph is built.
+void registerNodeTypes();
+// The game-object generator type, which its own module registers right after registerNodeTypes:
+// an inert node until that module is built.
+void registerGameObjectGeneratorNode();
+
+using NodeDefinitionCheck = const char* (*)(const NodeDefinition& definition,
+                                            const NodeResourceBounds& bounds);
+
+struct NodeDefinitionLayout {
+    const char* type;
+    u32 size;                  // bytes of the record
+    NodeDefinitionCheck check; // null: nothing beyond the size to check
+};
+
+// The layout of a type whose record carries fields of its own; null for the others.
+const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type);

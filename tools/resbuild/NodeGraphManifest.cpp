@@ -1,0 +1,207 @@
+// The manifest's "node" entries: Lua tables read into a graph description for writeNodeGraph.
+#include "tools/resbuild/NodeGraphWriter.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+
+namespace resbuild {
+
+namespace {
+
+// Each reader takes the table at `table` (an absolute index) and leaves the stack as it found it.
+
+std::string stringField(lua_State* L, int table, const char* key)
+{
+    lua_getfield(L, table, key);
+    const char* text =
+        lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : "";
+    std::string value = text;
+    lua_pop(L, 1);
+    return value;
+}
+
+f32 numberField(lua_State* L, int table, const char* key, f32 fallback)
+{
+    lua_getfield(L, table, key);
+    const f32 value = lua_isnumber(L, -1) ? f32(lua_tonumber(L, -1)) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+bool boolField(lua_State* L, int table, const char* key)
+{
+    lua_getfield(L, table, key);
+    const bool value = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return value;
+}
+
+// Calls each(index) for the list items 1, 2, ... of the field, each pushed at the top.
+template <typename F> void forEachItem(lua_State* L, int table, const char* key, F each)
+{
+    lua_getfield(L, table, key);
+    if (lua_istable(L, -1)) {
+        const int list = lua_gettop(L);
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, list, i);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            each(lua_gettop(L));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+// Calls each(key, value index) for the string keys of the field's table, in key order.
+template <typename F> void forEachNamed(lua_State* L, int table, const char* key, F each)
+{
+    std::vector<std::string> keys;
+    lua_getfield(L, table, key);
+    if (lua_istable(L, -1)) {
+        const int map = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, map)) {
+            if (lua_type(L, -2) == LUA_TSTRING)
+                keys.emplace_back(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const std::string& name : keys) {
+            lua_getfield(L, map, name.c_str());
+            each(name, lua_gettop(L));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+template <typename T> std::vector<T> numberList(lua_State* L, int table, const char* key)
+{
+    std::vector<T> values;
+    forEachItem(L, table, key, [&](int item) { values.push_back(T(lua_tonumber(L, item))); });
+    return values;
+}
+
+template <size_t N> void numberArray(lua_State* L, int table, const char* key, std::array<f32, N>& out)
+{
+    const std::vector<f32> values = numberList<f32>(L, table, key);
+    for (size_t i = 0; i < N && i < values.size(); ++i)
+        out[i] = values[i];
+}
+
+std::vector<std::string> stringList(lua_State* L, int table, const char* key)
+{
+    std::vector<std::string> values;
+    forEachItem(L, table, key, [&](int item) {
+        const char* text = lua_tostring(L, item);
+        values.emplace_back(text ? text : "");
+    });
+    return values;
+}
+
+void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
+{
+    lua_getfield(L, node, "program");
+    if (lua_istable(L, -1)) {
+        const int table = lua_gettop(L);
+        program.constants = numberList<f32>(L, table, "constants");
+        program.variables = u8(numberField(L, table, "variables", 0));
+        program.inputs = u8(numberField(L, table, "inputs", 0));
+        program.outputs = u8(numberField(L, table, "outputs", 0));
+        program.code = numberList<u8>(L, table, "code");
+    }
+    lua_pop(L, 1);
+}
+
+NodeDescription readNode(lua_State* L, int node)
+{
+    NodeDescription d;
+    d.name = stringField(L, node, "name");
+    d.type = stringField(L, node, "type");
+    d.parent = stringField(L, node, "parent");
+    forEachNamed(L, node, "values", [&](const std::string& key, int value) {
+        d.values.emplace_back(key, f32(lua_tonumber(L, value)));
+    });
+    forEachItem(L, node, "extras", [&](int item) {
+        lua_rawgeti(L, item, 1);
+        lua_rawgeti(L, item, 2);
+        const char* name = lua_tostring(L, -2);
+        d.extras.emplace_back(name ? name : "", f32(lua_tonumber(L, -1)));
+        lua_pop(L, 2);
+    });
+    forEachNamed(L, node, "strings", [&](const std::string& key, int value) {
+        const char* text = lua_tostring(L, value);
+        d.strings.emplace_back(key, text ? text : "");
+    });
+    d.repeats = u32(numberField(L, node, "repeats", 0));
+    d.cells = numberList<u16>(L, node, "cells");
+    d.lightId = u16(numberField(L, node, "light", 0));
+    d.combinerOperator = stringField(L, node, "operator");
+    d.inputCount = u32(numberField(L, node, "inputs", 0));
+    d.variables = stringList(L, node, "variables");
+    d.text = stringField(L, node, "text");
+    readProgram(L, node, d.expression);
+    numberArray(L, node, "scalePivot", d.scalePivot);
+    numberArray(L, node, "scalePivotTranslation", d.scalePivotTranslation);
+    numberArray(L, node, "rotatePivot", d.rotatePivot);
+    numberArray(L, node, "rotatePivotTranslation", d.rotatePivotTranslation);
+    d.frameKind = u8(numberField(L, node, "kind", 0));
+    d.axisOrder = u8(numberField(L, node, "axisOrder", 0));
+    d.nameLookup = boolField(L, node, "nameLookup");
+    d.compensateParentScale = boolField(L, node, "compensate");
+    numberArray(L, node, "orientation", d.orientation);
+    numberArray(L, node, "rotationAxis", d.rotationAxis);
+    d.lodThresholds = numberList<f32>(L, node, "thresholds");
+    return d;
+}
+
+NodeConnectionDescription readConnection(lua_State* L, int connection)
+{
+    NodeConnectionDescription d;
+    d.from = stringField(L, connection, "from");
+    d.to = stringField(L, connection, "to");
+    d.inputScale = numberField(L, connection, "scale", 1.0f);
+    d.outputScale = numberField(L, connection, "outputScale", 1.0f);
+    forEachItem(L, connection, "curve", [&](int key) {
+        f32 v[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            lua_rawgeti(L, key, i + 1);
+            v[i] = f32(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        d.curve.push_back({v[0], v[1], v[2], v[3]});
+    });
+    d.preInfinity = u8(numberField(L, connection, "pre", 0));
+    d.postInfinity = u8(numberField(L, connection, "post", 0));
+    return d;
+}
+
+} // namespace
+
+bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+{
+    NodeGraphDescription graph;
+    graph.name = stringField(L, entry, "graph");
+    lua_getfield(L, entry, "nodes");
+    const bool hasNodes = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!hasNodes) {
+        error = "needs a `nodes` list";
+        return false;
+    }
+    forEachItem(L, entry, "nodes", [&](int node) { graph.nodes.push_back(readNode(L, node)); });
+    forEachItem(L, entry, "connections",
+                [&](int connection) { graph.connections.push_back(readConnection(L, connection)); });
+    forEachNamed(L, entry, "links", [&](const std::string& key, int value) {
+        const char* node = lua_tostring(L, value);
+        graph.links.emplace_back(key, node ? node : "");
+    });
+    graph.saved = stringList(L, entry, "saved");
+    return writeNodeGraph(graph, out, error);
+}
+
+} // namespace resbuild

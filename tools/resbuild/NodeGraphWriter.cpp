@@ -1,0 +1,493 @@
+#include "tools/resbuild/NodeGraphWriter.h"
+
+#include "scene/CombinerOperator.h"
+#include "scene/NodeGraphResource.h"
+#include "scene/NodeType.h"
+#include "scene/nodes/ExpressionNode.h"
+#include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/TransformNode.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace resbuild {
+
+namespace {
+
+constexpr u32 kMaxConnectionAttribute = 0xFE; // 0xFF marks a trigger
+
+// What the writer works out about one node before it writes anything.
+struct NodePlan {
+    const NodeDescription* description = nullptr;
+    const NodeTypeDescriptor* type = nullptr; // null for a type the catalogue does not know
+    u32 typedCount = 0;                       // the type's attributes, repeats included
+    u32 attributeCount = 0;
+    s32 parentIndex = -1;
+    std::vector<f32> values;
+    std::vector<u32> outgoing; // indices into the connection plans
+    u32 record = 0;            // offset of the definition record
+};
+
+struct ConnectionPlan {
+    const NodeConnectionDescription* description;
+    u32 source;
+    u32 target;
+    u32 sourceAttribute; // kTriggerConnection for a trigger
+    u32 targetAttribute;
+    u32 record = 0;
+};
+
+class GraphWriter {
+public:
+    GraphWriter(const NodeGraphDescription& graph, ResourceData& out, std::string& error)
+        : graph(graph), out(out), error(error)
+    {}
+
+    bool run() { return planNodes() && planValues() && planConnections() && write(); }
+
+private:
+    bool fail(const std::string& message)
+    {
+        error = message;
+        return false;
+    }
+
+    int nodeIndex(const std::string& name) const
+    {
+        auto found = byName.find(name);
+        return found == byName.end() ? -1 : int(found->second);
+    }
+
+    // An attribute of a planned node by name or "#index"; -1 when there is none.
+    int attributeIndex(const NodePlan& plan, const std::string& name) const
+    {
+        if (!name.empty() && name[0] == '#') {
+            char* end = nullptr;
+            const long index = std::strtol(name.c_str() + 1, &end, 10);
+            return *end == '\0' && index >= 0 && u32(index) < plan.attributeCount ? int(index) : -1;
+        }
+        const auto& extras = plan.description->extras;
+        for (size_t k = 0; k < extras.size(); ++k)
+            if (extras[k].first == name)
+                return int(plan.typedCount + k);
+        const NodeAttributeDef* def = plan.type ? plan.type->findAttributeByName(name.c_str()) : nullptr;
+        return def ? def->index : -1;
+    }
+
+    bool planNodes()
+    {
+        for (const NodeDescription& node : graph.nodes) {
+            if (byName.count(node.name) == 0)
+                byName[node.name] = u32(plans.size());
+            NodePlan plan;
+            plan.description = &node;
+            plan.type = NodeTypeDescriptor::find(node.type.c_str());
+            if (plan.type) {
+                plan.typedCount = u32(plan.type->totalCount) + node.repeats * u32(plan.type->repeatCount);
+            } else {
+                for (const auto& [name, value] : node.values)
+                    if (!name.empty() && name[0] == '#')
+                        plan.typedCount = std::max(plan.typedCount, u32(std::atoi(name.c_str() + 1)) + 1);
+            }
+            plan.attributeCount = plan.typedCount + u32(node.extras.size());
+            if (plan.attributeCount > 0xFFFF)
+                return fail("node " + node.name + " has more than 65535 attributes");
+            plans.push_back(std::move(plan));
+        }
+        if (plans.size() > 0xFFFF)
+            return fail("a graph holds at most 65535 nodes");
+        for (NodePlan& plan : plans) {
+            const std::string& parent = plan.description->parent;
+            if (!parent.empty() && (plan.parentIndex = nodeIndex(parent)) < 0)
+                return fail("node " + plan.description->name + ": no parent node " + parent);
+        }
+        return true;
+    }
+
+    bool planValues()
+    {
+        for (NodePlan& plan : plans) {
+            plan.values.assign(plan.attributeCount, 0.0f);
+            for (u32 i = 0; plan.type && i < plan.typedCount; ++i)
+                if (const NodeAttributeDef* def = plan.type->getAttribute(s32(i)))
+                    plan.values[i] = def->defaultValue;
+            const auto& extras = plan.description->extras;
+            for (size_t k = 0; k < extras.size(); ++k)
+                plan.values[plan.typedCount + k] = extras[k].second;
+            for (const auto& [name, value] : plan.description->values) {
+                const int index = attributeIndex(plan, name);
+                if (index < 0)
+                    return fail("node " + plan.description->name + " (" + plan.description->type +
+                                ") has no attribute " + name);
+                plan.values[size_t(index)] = value;
+            }
+        }
+        return true;
+    }
+
+    // "node.attribute" into the node and the attribute index; no attribute gives -1.
+    bool resolveEnd(const std::string& end, u32& node, int& attribute)
+    {
+        const size_t dot = end.rfind('.');
+        const std::string nodeName = dot == std::string::npos ? end : end.substr(0, dot);
+        const int index = nodeIndex(nodeName);
+        if (index < 0)
+            return fail("connection end " + end + ": no node " + nodeName);
+        node = u32(index);
+        attribute = -1;
+        if (dot == std::string::npos)
+            return true;
+        attribute = attributeIndex(plans[node], end.substr(dot + 1));
+        if (attribute < 0 || u32(attribute) > kMaxConnectionAttribute)
+            return fail("connection end " + end + ": no such attribute below 255");
+        return true;
+    }
+
+    bool planConnections()
+    {
+        for (const NodeConnectionDescription& connection : graph.connections) {
+            ConnectionPlan plan{&connection, 0, 0, 0, 0};
+            int sourceAttribute, targetAttribute;
+            if (!resolveEnd(connection.from, plan.source, sourceAttribute) ||
+                !resolveEnd(connection.to, plan.target, targetAttribute))
+                return false;
+            if (sourceAttribute >= 0 && targetAttribute < 0)
+                return fail("connection " + connection.from + " -> " + connection.to +
+                            " needs a target attribute");
+            plan.sourceAttribute = sourceAttribute < 0 ? kTriggerConnection : u32(sourceAttribute);
+            plan.targetAttribute = targetAttribute < 0 ? 0 : u32(targetAttribute);
+            plans[plan.source].outgoing.push_back(u32(connections.size()));
+            if (plans[plan.source].outgoing.size() > 0xFFFF)
+                return fail("node " + plans[plan.source].description->name +
+                            " has more than 65535 connections");
+            connections.push_back(plan);
+        }
+        return true;
+    }
+
+    u32 string(const std::string& text) { return out.appendString(text.c_str()); }
+
+    void relativeString(u32 field, const std::string& text) { out.setRelative(field, string(text)); }
+
+    u32 words(const void* source, u32 count)
+    {
+        out.alignTo(4);
+        return out.append(source, count * 4);
+    }
+
+    bool write()
+    {
+        out.appendZeros(sizeof(NodeGraphResource));
+        const u32 nodeCount = u32(plans.size());
+        out.setU32(offsetof(NodeGraphResource, nodeCount), nodeCount);
+        const u32 table = out.appendZeros(nodeCount * 4);
+        out.setRelative(offsetof(NodeGraphResource, nodes), table);
+        out.setNone(offsetof(NodeGraphResource, physicsSection));
+        for (u32 i = 0; i < nodeCount; ++i) {
+            out.alignTo(4);
+            plans[i].record = out.appendZeros(nodeDefinitionSize(plans[i].description->type.c_str()));
+            out.setRelative(table + i * 4, plans[i].record);
+        }
+        for (u32 i = 0; i < nodeCount; ++i)
+            if (!writeNode(i))
+                return false;
+        writeIncomingChains();
+        return writeTables();
+    }
+
+    bool writeNode(u32 i)
+    {
+        NodePlan& plan = plans[i];
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        relativeString(record + offsetof(NodeDefinition, typeWord), node.type);
+        relativeString(record + offsetof(NodeDefinition, name), node.name);
+        out.setU32(record + offsetof(NodeDefinition, attributeCount),
+                   plan.attributeCount | u32(plan.outgoing.size()) << 16);
+        if (plan.attributeCount > 0)
+            out.setRelative(record + offsetof(NodeDefinition, initialValues),
+                            words(plan.values.data(), plan.attributeCount));
+        else
+            out.setNone(record + offsetof(NodeDefinition, initialValues));
+        writeExtras(plan);
+        writeConnections(plan, i);
+        out.setNone(record + offsetof(NodeDefinition, firstIncoming));
+        writePlacement(plan);
+        return writeTypeFields(plan);
+    }
+
+    void writeExtras(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 field = plan.record + offsetof(NodeDefinition, extraAttributes);
+        if (node.extras.empty() && node.strings.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 block = out.appendZeros(sizeof(NodeExtraAttributes));
+        out.setRelative(field, block);
+        out.setU32(block + offsetof(NodeExtraAttributes, numericCount),
+                   u32(node.extras.size()) | u32(node.strings.size()) << 16);
+        // The arrays first, so they stay aligned; their texts after them.
+        const u32 names = out.appendZeros(u32(node.extras.size()) * 4);
+        const u32 entries = out.appendZeros(u32(node.strings.size()) * sizeof(NodeStringAttribute));
+        out.setRelative(block + offsetof(NodeExtraAttributes, names), names);
+        out.setRelative(block + offsetof(NodeExtraAttributes, strings), entries);
+        for (size_t k = 0; k < node.extras.size(); ++k)
+            relativeString(names + u32(k) * 4, node.extras[k].first);
+        auto strings = node.strings;
+        std::sort(strings.begin(), strings.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < strings.size(); ++k) {
+            const u32 entry = entries + u32(k) * sizeof(NodeStringAttribute);
+            relativeString(entry + offsetof(NodeStringAttribute, name), strings[k].first);
+            relativeString(entry + offsetof(NodeStringAttribute, value), strings[k].second);
+        }
+    }
+
+    void writeConnections(const NodePlan& plan, u32 source)
+    {
+        const u32 field = plan.record + offsetof(NodeDefinition, connections);
+        if (plan.outgoing.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 array = out.appendZeros(u32(plan.outgoing.size()) * sizeof(NodeConnection));
+        out.setRelative(field, array);
+        for (size_t k = 0; k < plan.outgoing.size(); ++k) {
+            ConnectionPlan& connection = connections[plan.outgoing[k]];
+            const NodeConnectionDescription& description = *connection.description;
+            const u32 at = array + u32(k) * sizeof(NodeConnection);
+            connection.record = at;
+            out.setU32(at + offsetof(NodeConnection, inputScale), bitsOf(description.inputScale));
+            out.setU32(at + offsetof(NodeConnection, outputScale), bitsOf(description.outputScale));
+            out.setU32(at + offsetof(NodeConnection, sourceAttribute),
+                       connection.sourceAttribute | connection.targetAttribute << 8);
+            out.setU32(at + offsetof(NodeConnection, sourceNode), source | connection.target << 16);
+            out.setNone(at + offsetof(NodeConnection, nextSameTarget));
+            writeCurve(at + offsetof(NodeConnection, curve), description);
+        }
+    }
+
+    void writeCurve(u32 field, const NodeConnectionDescription& description)
+    {
+        if (description.curve.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 curve = out.appendZeros(sizeof(AnimCurve));
+        out.setRelative(field, curve);
+        out.setU32(curve, u32(description.preInfinity) | u32(description.postInfinity) << 8);
+        out.setU32(curve + 4, u32(description.curve.size()));
+        const u32 keys =
+            out.append(description.curve.data(), u32(description.curve.size() * sizeof(NodeCurveKey)));
+        out.setRelative(curve + offsetof(AnimCurve, keys), keys);
+    }
+
+    // Each node's incoming connections, chained in the order they were described.
+    void writeIncomingChains()
+    {
+        std::vector<u32> last(plans.size(), 0);
+        for (const ConnectionPlan& connection : connections) {
+            const u32 field =
+                last[connection.target]
+                    ? last[connection.target] + u32(offsetof(NodeConnection, nextSameTarget))
+                    : plans[connection.target].record + u32(offsetof(NodeDefinition, firstIncoming));
+            out.setRelative(field, connection.record);
+            last[connection.target] = connection.record;
+        }
+    }
+
+    void writePlacement(const NodePlan& plan)
+    {
+        static const NodeTypeDescriptor* dag = NodeTypeDescriptor::find("dag");
+        static const NodeTypeDescriptor* locator = NodeTypeDescriptor::find("locator");
+        static const NodeTypeDescriptor* light = NodeTypeDescriptor::find("light");
+        if (!plan.type || !plan.type->isKindOf(dag))
+            return;
+        out.setU32(plan.record + offsetof(DagDefinition, parentIndex), u32(plan.parentIndex));
+        if (!plan.type->isKindOf(locator))
+            return;
+        const auto& cells = plan.description->cells;
+        out.setU32(plan.record + offsetof(LocatorDefinition, cellCount), u32(cells.size()));
+        if (cells.empty()) {
+            out.setNone(plan.record + offsetof(LocatorDefinition, cells));
+        } else {
+            out.alignTo(4);
+            out.setRelative(plan.record + offsetof(LocatorDefinition, cells),
+                            out.append(cells.data(), u32(cells.size() * 2)));
+        }
+        if (plan.type->isKindOf(light))
+            out.setU32(plan.record + offsetof(LightDefinition, lightId), plan.description->lightId);
+    }
+
+    void relativeStringOrNone(u32 field, const std::string& text)
+    {
+        if (text.empty())
+            out.setNone(field);
+        else
+            relativeString(field, text);
+    }
+
+    bool writeTypeFields(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        const std::string& type = node.type;
+        if (type == "combiner") {
+            const u32 op = combinerOperatorByName(node.combinerOperator.c_str());
+            if (op == COMBINE_NONE)
+                return fail("node " + node.name + ": unknown combiner operator \"" + node.combinerOperator +
+                            "\"");
+            out.setU32(record + offsetof(CombinerDefinition, inputCount), node.inputCount);
+            out.setU32(record + offsetof(CombinerDefinition, operatorId), op);
+        } else if (type == "blendWeighted") {
+            out.setU32(record + offsetof(BlendWeightedDefinition, inputCount), node.inputCount);
+        } else if (type == "gameState") {
+            if (node.variables.size() > 10)
+                return fail("node " + node.name + ": a gameState node binds at most 10 variables");
+            for (u32 i = 0; i < 10; ++i)
+                relativeStringOrNone(record + offsetof(GameStateDefinition, variableNames) + i * 4,
+                                     i < node.variables.size() ? node.variables[i] : std::string());
+        } else if (type == "latch") {
+            relativeStringOrNone(record + offsetof(LatchDefinition, variableName),
+                                 node.variables.empty() ? std::string() : node.variables[0]);
+        } else if (type == "gameSaveControl") {
+            relativeStringOrNone(record + offsetof(GameSaveControlDefinition, savePointName), node.text);
+        } else if (type == "helpnode") {
+            relativeStringOrNone(record + offsetof(HelpNodeDefinition, helpText), node.text);
+        } else if (type == "expression") {
+            writeExpression(plan);
+        } else if (type == "transform" || type == "joint" || type == "lod") {
+            return writeTransform(plan);
+        }
+        return true;
+    }
+
+    void writeExpression(const NodePlan& plan)
+    {
+        const NodeExpressionDescription& program = plan.description->expression;
+        out.alignTo(4);
+        const u32 block = out.size();
+        const u8 header[4] = {u8(program.constants.size()), program.variables, program.inputs,
+                              program.outputs};
+        out.append(header, 4);
+        out.append(program.constants.data(), u32(program.constants.size() * 4));
+        out.append(program.code.data(), u32(program.code.size()));
+        out.setU32(plan.record + offsetof(ExpressionDefinition, programSize), out.size() - block);
+        out.setRelative(plan.record + offsetof(ExpressionDefinition, program), block);
+        out.setNone(plan.record + offsetof(ExpressionDefinition, sourceInfo));
+    }
+
+    void putFloats(u32 at, const f32* values, size_t count)
+    {
+        for (size_t k = 0; k < count; ++k)
+            out.setU32(at + u32(k) * 4, bitsOf(values[k]));
+    }
+
+    bool writeTransform(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        putFloats(record + offsetof(TransformDefinition, scalePivot), node.scalePivot.data(), 3);
+        putFloats(record + offsetof(TransformDefinition, scalePivotTranslation),
+                  node.scalePivotTranslation.data(), 3);
+        putFloats(record + offsetof(TransformDefinition, rotatePivot), node.rotatePivot.data(), 3);
+        putFloats(record + offsetof(TransformDefinition, rotatePivotTranslation),
+                  node.rotatePivotTranslation.data(), 3);
+        out.setU32(record + offsetof(TransformDefinition, frameKind),
+                   u32(node.frameKind) | u32(node.axisOrder) << 8 | u32(node.nameLookup ? 1 : 0) << 16);
+        if (node.type == "lod") {
+            if (node.lodThresholds.size() > 9)
+                return fail("node " + node.name + ": a lod has at most 9 thresholds");
+            putFloats(record + offsetof(TransformDefinition, lodThresholds), node.lodThresholds.data(),
+                      node.lodThresholds.size());
+        } else {
+            const u32 joint = record + offsetof(TransformDefinition, joint);
+            out.setU32(joint + offsetof(TransformJointFields, compensateParentScale),
+                       node.compensateParentScale);
+            putFloats(joint + offsetof(TransformJointFields, orientation), node.orientation.data(), 4);
+            putFloats(joint + offsetof(TransformJointFields, rotationAxis), node.rotationAxis.data(), 4);
+        }
+        return true;
+    }
+
+    bool writeTables()
+    {
+        out.alignTo(4);
+        out.setU32(offsetof(NodeGraphResource, savedNodeCount), u32(graph.saved.size()));
+        const u32 saved = out.appendZeros(u32(graph.saved.size()) * 4);
+        out.setRelative(offsetof(NodeGraphResource, savedNodes), saved);
+        for (size_t k = 0; k < graph.saved.size(); ++k) {
+            const int index = nodeIndex(graph.saved[k]);
+            if (index < 0)
+                return fail("saved node " + graph.saved[k] + " is no node of the graph");
+            out.setU32(saved + u32(k) * 4, u32(index));
+        }
+        out.setU32(offsetof(NodeGraphResource, linkCount), u32(graph.links.size()));
+        const u32 links = out.appendZeros(u32(graph.links.size()) * sizeof(NodeLinkRecord));
+        out.setRelative(offsetof(NodeGraphResource, links), links);
+        for (size_t k = 0; k < graph.links.size(); ++k) {
+            const int index = nodeIndex(graph.links[k].second);
+            if (index < 0)
+                return fail("link " + graph.links[k].first + " names no node of the graph");
+            const u32 at = links + u32(k) * sizeof(NodeLinkRecord);
+            out.setU32(at + offsetof(NodeLinkRecord, nodeIndex), u32(index));
+            relativeString(at + offsetof(NodeLinkRecord, name), graph.links[k].first);
+            out.alignTo(4);
+        }
+        writeDebugInfo();
+        out.alignTo(kNodeGraphAlignment);
+        return true;
+    }
+
+    void writeDebugInfo()
+    {
+        const u32 field = offsetof(NodeGraphResource, debugInfo);
+        if (graph.name.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 info = out.appendZeros(sizeof(NodeGraphDebugInfo));
+        out.setRelative(field, info);
+        out.setU32(info + offsetof(NodeGraphDebugInfo, entryCount), u32(plans.size()));
+        std::vector<u16> order(plans.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = u16(i);
+        out.setRelative(info + offsetof(NodeGraphDebugInfo, entries),
+                        out.append(order.data(), u32(order.size() * 2)));
+        relativeString(info + offsetof(NodeGraphDebugInfo, name), graph.name);
+    }
+
+    static u32 bitsOf(f32 value)
+    {
+        u32 bits;
+        std::memcpy(&bits, &value, 4);
+        return bits;
+    }
+
+    const NodeGraphDescription& graph;
+    ResourceData& out;
+    std::string& error;
+    std::map<std::string, u32> byName; // the first node of each name
+    std::vector<NodePlan> plans;
+    std::vector<ConnectionPlan> connections;
+};
+
+} // namespace
+
+bool writeNodeGraph(const NodeGraphDescription& graph, ResourceData& out, std::string& error)
+{
+    GraphWriter writer(graph, out, error);
+    return writer.run();
+}
+
+} // namespace resbuild

@@ -1,0 +1,92 @@
+// Writes 'node' resources from a readable description: nodes by type and name with their values
+// by attribute name, connections between "node.attribute" ends, links and the saved nodes. Names
+// resolve against the node type catalogue, so a description says `rate` where the resource holds
+// attribute 2. Every reference lands inside the one resource, as the runtime's check requires.
+#pragma once
+
+#include "tools/resbuild/ResourceFileWriter.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct lua_State;
+
+namespace resbuild {
+
+struct NodeCurveKey {
+    f32 time;
+    f32 value;
+    f32 inTangent;
+    f32 outTangent;
+};
+
+struct NodeConnectionDescription {
+    // "node.attribute"; a source without an attribute ("node") makes a trigger connection.
+    std::string from;
+    std::string to; // "node.attribute", or "node" for a trigger
+    f32 inputScale = 1.0f;
+    f32 outputScale = 1.0f;
+    std::vector<NodeCurveKey> curve; // empty: a direct connection
+    u8 preInfinity = 0;
+    u8 postInfinity = 0;
+};
+
+struct NodeExpressionDescription {
+    std::vector<f32> constants;
+    u8 variables = 0;
+    u8 inputs = 0;
+    u8 outputs = 0;
+    std::vector<u8> code;
+};
+
+struct NodeDescription {
+    std::string name;
+    std::string type;
+    std::string parent; // dag types: the parent node's name; empty: none
+    // Values by attribute name (an extra attribute's, then the type's), or "#index".
+    std::vector<std::pair<std::string, f32>> values;
+    std::vector<std::pair<std::string, f32>> extras;          // numeric extra attributes, in slot order
+    std::vector<std::pair<std::string, std::string>> strings; // string attributes, in any order
+    u32 repeats = 0;                                          // further copies of the type's repeating group
+    std::vector<u16> cells;                                   // locator types
+    u16 lightId = 0;                                          // light types
+
+    std::string combinerOperator;       // combiner: a keyword ("plus", ">=", ...)
+    u32 inputCount = 0;                 // combiner, blendWeighted
+    std::vector<std::string> variables; // gameState: value0 .. value9; latch: the first
+    std::string text;                   // gameSaveControl: the save point; helpnode: the help text
+    NodeExpressionDescription expression;
+
+    // transform, joint, lod
+    std::array<f32, 3> scalePivot{};
+    std::array<f32, 3> scalePivotTranslation{};
+    std::array<f32, 3> rotatePivot{};
+    std::array<f32, 3> rotatePivotTranslation{};
+    u8 frameKind = 0;
+    u8 axisOrder = 0;
+    bool nameLookup = false;
+    bool compensateParentScale = false;          // joint
+    std::array<f32, 4> orientation{0, 0, 0, 1};  // joint
+    std::array<f32, 4> rotationAxis{0, 0, 0, 1}; // joint
+    std::vector<f32> lodThresholds;              // lod: at most 9
+};
+
+struct NodeGraphDescription {
+    std::string name; // the debug name; empty: no debug record
+    std::vector<NodeDescription> nodes;
+    std::vector<NodeConnectionDescription> connections;
+    std::vector<std::pair<std::string, std::string>> links; // link name, node name
+    std::vector<std::string> saved;                         // node names, in stream order
+};
+
+// False with a message when a name does not resolve or a value does not fit its field.
+bool writeNodeGraph(const NodeGraphDescription& graph, ResourceData& out, std::string& error);
+
+// The manifest's reader of "node" entries (see Manifest.h): the table at stack index entry into a
+// description, then writeNodeGraph.
+bool writeNodeGraphEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                         std::string& error);
+
+} // namespace resbuild
