@@ -285,6 +285,9 @@ void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char*
         for (s32 k = 0; k < entry.fixupCount; ++k)
             applyFixup(area, entry, words[k], name, header.mainSize);
     }
+    // A resource whose range covers the name directory can have a fixup rewrite one of its
+    // entries, so the directory is checked again as the fixups left it.
+    checkDirectory({area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize});
 }
 
 ResourceMetaEntries resourceMetaEntries(const u8* area, const ResourceFileHeader& header)

@@ -260,6 +260,30 @@ std::vector<u8> withGateEntryWord(u32 field, u32 value)
     return file;
 }
 
+// A resource whose range is stretched over the name directory, with a pointer fixup on the name
+// field of the directory's first entry: the fixup turns a checked name into an address.
+std::vector<u8> fixupIntoTheDirectory()
+{
+    auto build = [](u32 fieldOffset, ResourceFileLayout* layout) {
+        ResourceFileWriter writer;
+        ResourceData data;
+        data.appendZeros(16);
+        data.addRawFixup(kFixupPointer | fieldOffset | FIXUP_MAIN);
+        writer.add("thing", kTest, data);
+        return writer.build(layout);
+    };
+    ResourceFileLayout layout;
+    std::vector<u8> file = build(0, &layout);
+    const u32 directory = layout.mainOffset + layout.directoryOffset;
+    s32 entriesOffset;
+    std::memcpy(&entriesOffset, file.data() + directory + 4, 4);
+    const u32 firstName = layout.directoryOffset + 4 + u32(entriesOffset);
+    const u32 fieldOffset = firstName - layout.resourceOffsets[0];
+    file = build(fieldOffset, &layout);
+    putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8, fieldOffset + 4);
+    return file;
+}
+
 const BadFile kBadFiles[] = {
     {"CarriageReturnMagic", [] { return withByte(3, '\r'); },
      "Resource file \"bad.res\" appears to be corrupted"},
@@ -341,6 +365,7 @@ const BadFile kBadFiles[] = {
      "name directory: the table's entries lie outside its data"},
     {"DirectoryNameOutside", [] { return withGateEntryWord(0, 0x10000000); },
      "name directory: a name of the table"},
+    {"FixupRewritesTheDirectory", fixupIntoTheDirectory, "name directory: a name of the table"},
     {"DirectoryDataOutside", [] { return withGateEntryWord(8, 0x10000000); },
      "directory entry 0 (\"Gate\") refers outside the main section"},
     {"DirectoryDataNotAResource", [] { return withGateEntryWord(8, 0); },
