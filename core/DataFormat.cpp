@@ -44,43 +44,43 @@ struct Output {
         }
         buffer[length] = '\0';
     }
-    template <typename Value> void print(const char* spec, Value value)
+    template <typename Value> void print(const char* directive, Value value)
     {
-        const int written = std::snprintf(buffer + length, std::size_t(room()), spec, value);
+        const int written = std::snprintf(buffer + length, std::size_t(room()), directive, value);
         if (written > 0)
             length += written < room() ? written : room() - 1;
         buffer[length] = '\0';
     }
 };
 
-// One conversion from its '%': where it ends and the spec to hand to the C library, with our own
+// One conversion from its '%': where it ends and the directive to hand to the C library, with our own
 // length modifier in place of the text's. valid is false for what must be copied out as text.
 struct Conversion {
     const char* end;
     char conversion = '\0';
     bool valid = false;
-    char spec[16] = {};
+    char directive[16] = {};
 };
 
 Conversion parseConversion(const char* start)
 {
     Conversion result;
     const char* p = start + 1;
-    int specLength = 0;
-    result.spec[specLength++] = '%';
-    while (isFlag(*p) && specLength < 6)
-        result.spec[specLength++] = *p++;
+    int directiveLength = 0;
+    result.directive[directiveLength++] = '%';
+    while (isFlag(*p) && directiveLength < 6)
+        result.directive[directiveLength++] = *p++;
     bool fieldsValid = true;
     for (int field = 0; field < 2; ++field) {
         if (field == 1) {
             if (*p != '.')
                 break;
-            result.spec[specLength++] = *p++;
+            result.directive[directiveLength++] = *p++;
         }
         int digits = 0;
         while (isDigit(*p)) {
             if (++digits <= kMaxFieldDigits)
-                result.spec[specLength++] = *p;
+                result.directive[directiveLength++] = *p;
             ++p;
         }
         if (digits > kMaxFieldDigits || *p == '*')
@@ -95,11 +95,11 @@ Conversion parseConversion(const char* start)
     if (!fieldsValid || !(isIntegerConversion(*p) || isFloatConversion(*p) || *p == 's'))
         return result;
     if (isIntegerConversion(*p) && *p != 'c') {
-        result.spec[specLength++] = 'l';
-        result.spec[specLength++] = 'l';
+        result.directive[directiveLength++] = 'l';
+        result.directive[directiveLength++] = 'l';
     }
-    result.spec[specLength++] = *p;
-    result.spec[specLength] = '\0';
+    result.directive[directiveLength++] = *p;
+    result.directive[directiveLength] = '\0';
     result.valid = true;
     return result;
 }
@@ -111,19 +111,19 @@ bool printConversion(Output& out, const Conversion& conversion, const FormatArg&
     if (c == 's') {
         if (arg.kind != FormatArg::TEXT)
             return false;
-        out.print(conversion.spec, arg.string ? arg.string : "");
+        out.print(conversion.directive, arg.string ? arg.string : "");
         return true;
     }
     if (arg.kind != FormatArg::NUMBER)
         return false;
     if (isFloatConversion(c))
-        out.print(conversion.spec, double(arg.integer));
+        out.print(conversion.directive, double(arg.integer));
     else if (c == 'c')
-        out.print(conversion.spec, int(u8(arg.integer)));
+        out.print(conversion.directive, int(u8(arg.integer)));
     else if (c == 'd' || c == 'i')
-        out.print(conversion.spec, static_cast<long long>(arg.integer));
+        out.print(conversion.directive, static_cast<long long>(arg.integer));
     else
-        out.print(conversion.spec, static_cast<unsigned long long>(arg.integer));
+        out.print(conversion.directive, static_cast<unsigned long long>(arg.integer));
     return true;
 }
 
