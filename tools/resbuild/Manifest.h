@@ -18,7 +18,8 @@
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
-//   and thresholds. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
+//   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
+//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
 //   with pre and post. A source without ".attribute" is a trigger.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.

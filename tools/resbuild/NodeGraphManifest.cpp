@@ -145,6 +145,10 @@ NodeDescription readNode(lua_State* L, int node)
     d.variables = stringList(L, node, "variables");
     d.text = stringField(L, node, "text");
     readProgram(L, node, d.expression);
+    d.channel = u16(numberField(L, node, "bus", 0));
+    d.selectionMode = u16(numberField(L, node, "selection", 0));
+    d.scripts = stringList(L, node, "scripts");
+    d.sounds = stringList(L, node, "sounds");
     numberArray(L, node, "scalePivot", d.scalePivot);
     numberArray(L, node, "scalePivotTranslation", d.scalePivotTranslation);
     numberArray(L, node, "rotatePivot", d.rotatePivot);
