@@ -1,6 +1,8 @@
 #include "app/FrameworkStandIns.h"
 
 #include "physics/PhysicsWorld.h"
+#include "render/DebugText.h"
+#include "ui/text/Font.h"
 
 #include <algorithm>
 
@@ -240,6 +242,8 @@ void drawWidgets(UIManagerStub*)
 void begin2D()
 {
     note("ui.begin2D");
+    Font::begin2D();
+    Font::setTextTransform({1.0f, 1.0f});
 }
 void flushBatch()
 {
@@ -251,7 +255,7 @@ void drawQuad(const f32*, f32, f32, f32, f32)
 }
 void* defaultFont()
 {
-    return nullptr;
+    return const_cast<Font*>(Font::getDefault());
 }
 
 } // namespace uiStub
@@ -485,6 +489,8 @@ void advanceMaterialClock(f32)
 void drawDebugTexts()
 {
     note("render.drawDebugTexts");
+    drawDebugText3D();
+    clearDebugText();
 }
 bool debugMenuOpen()
 {

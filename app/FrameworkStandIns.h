@@ -107,8 +107,8 @@ void startBaseSystem();
 void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
-// User interface: the UI manager, its widgets, the print-text queue, the default font and the
-// menu controllers' per-player flags.
+// User interface: the UI manager, its widgets, the print-text queue and the menu controllers'
+// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault).
 struct UIManagerStub {
     s32 drawingMode = 0;
 };
@@ -223,7 +223,7 @@ void updateShadowDirection();
 void createShadowStageBinding();
 void updateSceneTimers(f32 dt);
 void advanceMaterialClock(f32 dt);
-void drawDebugTexts();
+void drawDebugTexts(); // the debug labels' own: drawDebugText3D, then clearDebugText
 bool debugMenuOpen();
 void drawDebugMenu();
 } // namespace sceneStub

@@ -2,6 +2,7 @@
 
 #include "render/Frame.h"
 #include "render/PrimBatchStub.h"
+#include "render/Texture.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 #include "ui/text/Font.h"
@@ -23,6 +24,7 @@ Point operator+(Point a, Point b)
 constexpr f32 kNoRotation = 1.1754944e-38f; // the smallest normal float
 constexpr u32 kBatchClamp = 0x101;
 constexpr u32 kBatchDepthTest = 0x1000;
+constexpr u32 kBatchBillboard = 0x10;
 
 // Corners in the batcher's order around a quad: lower left, lower right, upper right, upper left.
 constexpr Point kDefaultUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -285,6 +287,50 @@ f32 getTextWidth2D(const Font* font, const char* text, f32 scale)
     if (!text)
         return 0.0f;
     return Font::getTextWidth(text, font ? font : Font::getDefault()) * scale;
+}
+
+void drawBillboard3D(gfx::TextureRecord* texture, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis,
+                     f32 size, const f32 colour[4])
+{
+    const f32 lowerLeft[2] = {0, 0}, upperRight[2] = {1, 1};
+    drawBillboardUV3D(texture, centre, xAxis, yAxis, size, lowerLeft, upperRight, colour);
+}
+
+void drawBillboardUV3D(gfx::TextureRecord* texture, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis,
+                       f32 size, const f32 uvLowerLeft[2], const f32 uvUpperRight[2], const f32 colour[4])
+{
+    setState(kBatchBillboard, colour, texture);
+    const Vec3 x = xAxis * size, y = yAxis * size;
+    const Vec3 corners[4] = {centre - x - y, centre + x - y, centre + x + y, centre - x + y};
+    const f32 uv[4][2] = {{uvLowerLeft[0], uvLowerLeft[1]},
+                          {uvUpperRight[0], uvLowerLeft[1]},
+                          {uvUpperRight[0], uvUpperRight[1]},
+                          {uvLowerLeft[0], uvUpperRight[1]}};
+    PrimBatch::addQuadUV(&corners[0].x, uv[0], &corners[1].x, uv[1], &corners[2].x, uv[2], &corners[3].x,
+                         uv[3]);
+}
+
+void drawOutline2D(f32 x, f32 y, const f32 size[2], const f32 colour[4])
+{
+    const Point c = screenPoint(x, y), h = halfExtents(size);
+    setState(0, colour, nullptr);
+    frameLines({c.x - h.x, c.y - h.y}, {c.x + h.x, c.y + h.y});
+}
+
+void drawTexture2D(gfx::TextureRecord* texture, f32 x, f32 y, const f32 colour[4])
+{
+    if (!texture)
+        return;
+    const Point c = screenPoint(x, y), h = {texture->width * 0.5f, texture->height * 0.5f};
+    setState(0, colour, texture);
+    Point corners[4];
+    spriteCorners(c, h, corners);
+    quad(corners, kDefaultUV);
+}
+
+void flush2D()
+{
+    PrimBatch::flush();
 }
 
 const char* getTextByKey(const char* key, bool* found)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/Vector.h"
 
 namespace gfx {
 struct TextureRecord;
@@ -61,6 +62,18 @@ void drawText2D(const Font* font, const char* text, f32 x, f32 y, const f32 colo
                 const u32& flags);
 // Pixels: the font's width of the text times scale; 0 for a null text or without a font.
 f32 getTextWidth2D(const Font* font, const char* text, f32 scale);
+
+// Helpers no screen calls at present. A camera-facing quad in world space centred on centre and
+// spanned by the axes times size (batch flags 0x10), with the whole texture or a rectangle of it;
+// an outline of four lines about a normalised centre and half size; a texture at its own pixel
+// size centred on a normalised point (nothing for a null texture); and the batcher's flush.
+void drawBillboard3D(gfx::TextureRecord* texture, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis,
+                     f32 size, const f32 colour[4]);
+void drawBillboardUV3D(gfx::TextureRecord* texture, const Vec3& centre, const Vec3& xAxis, const Vec3& yAxis,
+                       f32 size, const f32 uvLowerLeft[2], const f32 uvUpperRight[2], const f32 colour[4]);
+void drawOutline2D(f32 x, f32 y, const f32 size[2], const f32 colour[4]);
+void drawTexture2D(gfx::TextureRecord* texture, f32 x, f32 y, const f32 colour[4]);
+void flush2D();
 
 // The string field "text" of the script table at the dotted key below the script globals (a
 // number is given as its text), or "" when the path breaks, the field is missing or there is no
