@@ -1,6 +1,8 @@
 #include "app/FrameworkStandIns.h"
 
 #include "physics/PhysicsWorld.h"
+#include "render/DebugText.h"
+#include "ui/text/Font.h"
 
 namespace standin {
 
@@ -112,6 +114,8 @@ void drawWidgets(UIManagerStub*)
 void begin2D()
 {
     note("ui.begin2D");
+    Font::begin2D();
+    Font::setTextTransform({1.0f, 1.0f});
 }
 void flushBatch()
 {
@@ -139,7 +143,7 @@ void halfExtents(f32* x, f32* y)
 }
 void* defaultFont()
 {
-    return nullptr;
+    return const_cast<Font*>(Font::getDefault());
 }
 
 } // namespace uiStub
@@ -369,6 +373,8 @@ void advanceMaterialClock(f32)
 void drawDebugTexts()
 {
     note("render.drawDebugTexts");
+    drawDebugText3D();
+    clearDebugText();
 }
 } // namespace sceneStub
 

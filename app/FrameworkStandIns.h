@@ -38,8 +38,8 @@ void startBaseSystem();
 void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
-// User interface: the UI manager, its widgets, the print-text queue, the default font and the
-// menu controllers' per-player flags.
+// User interface: the UI manager, its widgets, the print-text queue and the menu controllers'
+// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault).
 // A widget as the draw-extents outlines read it: centre and size in screen pixels.
 struct WidgetStub {
     f32 screenX = 0.0f;
@@ -172,7 +172,7 @@ void updateShadowDirection();
 void createShadowStageBinding();
 void updateSceneTimers(f32 dt);
 void advanceMaterialClock(f32 dt);
-void drawDebugTexts();
+void drawDebugTexts(); // the debug labels' own: drawDebugText3D, then clearDebugText
 } // namespace sceneStub
 
 // Whether the application sets the sound listener; a camera behaviour clears it while it exists.

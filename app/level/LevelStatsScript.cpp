@@ -5,6 +5,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
 #include "core/DataFormat.h"
+#include "render/Draw2D.h"
 #include "script/ScriptNumbers.h"
 
 #include <lua.hpp>
@@ -66,7 +67,7 @@ int w_achievementTextForLevel(lua_State* L)
     levelCounts(L, completed, count);
     char text[256] = "";
     if (count > 0)
-        formatDataNumbers(text, sizeof(text), getTextByKeyStub(kForLevelKey), completed, count);
+        formatDataNumbers(text, sizeof(text), getTextByKey(kForLevelKey), completed, count);
     lua_pushstring(L, text);
     return 1;
 }
