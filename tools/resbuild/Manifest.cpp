@@ -6,6 +6,7 @@
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <lua.hpp>
@@ -25,10 +26,11 @@ bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, Resour
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
     static std::map<ResourceTag, EntryWriter> writers = {
-        {makeResourceTag("tabl"), writeTableEntry},     {makeResourceTag("lua!"), writeScriptEntry},
-        {makeResourceTag("hkx "), writePhysicsEntry},   {makeResourceTag("surf"), writeSurfaceEntry},
-        {makeResourceTag("wave"), writeSoundEntry},     {makeResourceTag("rvbw"), writeReverbEntry},
-        {makeResourceTag("node"), writeNodeGraphEntry}, {makeResourceTag("font"), writeFontEntry}};
+        {makeResourceTag("tabl"), writeTableEntry},         {makeResourceTag("lua!"), writeScriptEntry},
+        {makeResourceTag("hkx "), writePhysicsEntry},       {makeResourceTag("surf"), writeSurfaceEntry},
+        {makeResourceTag("gshd"), writeSurfaceShaderEntry}, {makeResourceTag("wave"), writeSoundEntry},
+        {makeResourceTag("rvbw"), writeReverbEntry},        {makeResourceTag("node"), writeNodeGraphEntry},
+        {makeResourceTag("font"), writeFontEntry}};
     return writers;
 }
 
