@@ -1,8 +1,10 @@
 #include "app/level/LevelStats.h"
 
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
+#include "app/states/LoadingState.h"
 #include "core/DataFormat.h"
 #include "render/Draw2D.h"
 #include "script/LuaRef.h"
@@ -244,9 +246,8 @@ void LevelStats::loadFromLevelFile()
         entry = AchievementEntry();
     chapter = kUnknownPlace;
     level = kUnknownPlace;
-    const char* file = levelFlowStub::nextLevelPath.c_str();
-    const char* version = levelFlowStub::nextLevelVersion.empty() ? kDefaultLevelVersion
-                                                                  : levelFlowStub::nextLevelVersion.c_str();
+    const char* file = nextLevelPath();
+    const char* version = !*nextLevelVersion() ? kDefaultLevelVersion : nextLevelVersion();
     if (!*file)
         return;
     const LuaRef list = levelListAchievementsFromLevelFile(file, version);
@@ -267,7 +268,7 @@ void LevelStats::loadFromLevelFile()
 void LevelStats::countPickups()
 {
     const Profile& profile = currentProfile();
-    const s32 menuIndex = levelFlowStub::levelMenuIndex;
+    const s32 menuIndex = LevelFlow::instance().levelMenuIndex;
     for (AchievementEntry& entry : entries) {
         if (!countsPickups(entry.id))
             continue;

@@ -1,5 +1,6 @@
 // The script globals of the achievements and the end-of-level statistics: the end-of-level screen,
 // the level menus and the quest list read the current level's record and the profile through them.
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
@@ -122,7 +123,7 @@ int w_levelUnlocked(lua_State* L)
 
 int w_levelParchment(lua_State* L)
 {
-    const s32 index = levelFlowStub::levelMenuIndex;
+    const s32 index = LevelFlow::instance().levelMenuIndex;
     lua_pushnumber(L, currentProfile().hasParchment(index) ? 1 : 0);
     lua_pushnumber(L, index);
     return 2;
