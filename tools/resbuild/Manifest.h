@@ -7,7 +7,8 @@
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 //   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
-// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h.
+// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h,
+// level ('levl') entries in tools/resbuild/LevelManifest.cpp.
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
