@@ -2,6 +2,7 @@
 
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
+#include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
@@ -30,7 +31,7 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
         {makeResourceTag("hkx "), writePhysicsEntry},       {makeResourceTag("surf"), writeSurfaceEntry},
         {makeResourceTag("gshd"), writeSurfaceShaderEntry}, {makeResourceTag("wave"), writeSoundEntry},
         {makeResourceTag("rvbw"), writeReverbEntry},        {makeResourceTag("node"), writeNodeGraphEntry},
-        {makeResourceTag("font"), writeFontEntry}};
+        {makeResourceTag("font"), writeFontEntry},          {makeResourceTag("levl"), writeLevelEntry}};
     return writers;
 }
 

@@ -8,7 +8,8 @@
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 //   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
 // Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h,
-// fonts ('font', rasterised from a typeface) in tools/resbuild/FontWriter.h.
+// fonts ('font', rasterised from a typeface) in tools/resbuild/FontWriter.h, level ('levl') entries
+// in tools/resbuild/LevelManifest.cpp.
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
