@@ -301,18 +301,3 @@ void Renderer::drawLists(DrawLists& lists, bool glowOnly)
     sortTransparentList(lists.lists[kDrawListTransparent]);
     runPass(lists.lists[kDrawListTransparent], kPassTransparent);
 }
-
-namespace gfx {
-
-void runBloomPass()
-{
-    const Matrix44 projection = g_frame.projection;
-    const Quat orientation = g_frame.cameraOrientation;
-    const Vec3 position = g_frame.camera.row(3);
-    if (g_device)
-        g_device->applyBloom();
-    setProjection(projection);
-    setCamera(orientation, position);
-}
-
-} // namespace gfx

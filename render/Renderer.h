@@ -89,8 +89,3 @@ extern bool sameSortKeyAsPrevious;
 extern bool postOpaqueHookNeeded;
 // The distance scale published for the visibility gather is zym::g_depthScale; this is its inverse.
 extern f32 inverseDistanceScale;
-
-namespace gfx {
-// The bloom of the glow capture, keeping the projection and camera.
-void runBloomPass();
-} // namespace gfx

@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
-#include "input/TextByKeyStub.h"
+#include "render/Draw2D.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 
@@ -284,7 +284,7 @@ void LoadingState::onEnter(const char*)
     } else {
         char key[kHintKeyCapacity];
         std::snprintf(key, sizeof key, "dialogueLines.sec_menus.hint_%d", int(index));
-        splitHintText(getTextByKeyStub(key, nullptr), screen.hintLines);
+        splitHintText(getTextByKey(key, nullptr), screen.hintLines);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
-#include "input/TextByKeyStub.h"
+#include "render/Draw2D.h"
 #include "script/ScriptCall.h"
 
 #include <string>
@@ -52,7 +52,7 @@ void drawMemCardNotice(const MemCardNotice& notice)
     static const f32 kOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
     draw2DStub::drawSprite2D(nullptr, 0.5f, 0.95f, 0.5f, notice.band, 0, kBlack);
     bool found = false;
-    const std::string text = getTextByKeyStub(notice.key, &found);
+    const std::string text = getTextByKey(notice.key, &found);
     draw2DStub::drawText2D(getMenuFont(), found ? text.c_str() : notice.fallback, 0.5f, notice.textY,
                            draw2DStub::widgetScaleFactor() * 0.75f, 1, kOrange);
     draw2DStub::flush();
