@@ -18,6 +18,7 @@
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Movie.h"
+#include "ui/PrintText.h"
 
 #include <cfenv>
 #include <new>
@@ -104,7 +105,7 @@ Application::Application()
     appScheduler->groupCallback = schedulerGroupName;
     applicationScheduler = appScheduler;
     uiStub::registerWidgetFactories();
-    uiStub::ensurePrintTextQueue();
+    getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
 }
 
@@ -112,7 +113,7 @@ Application::~Application()
 {
     if (levelState == LEVEL_RUNNING)
         Application::endLevel();
-    uiStub::destroyPrintTextQueue();
+    destroyPrintTextQueue();
     delete g_gameFlow;
     g_gameFlow = nullptr;
     elementDefaults = nullptr;

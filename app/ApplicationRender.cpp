@@ -10,6 +10,7 @@
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "ui/PrintText.h"
 
 #include <cfloat>
 #include <cmath>
@@ -182,7 +183,7 @@ void Application::render()
         gameContextStub::drawOverlay();
     const bool hudHidden = (camera && gameContextStub::cameraHidesHud()) || options.movieMode->value != 0 ||
                            options.disableHud->value != 0;
-    uiStub::drawPrintTextQueue();
+    getPrintTextQueue().draw();
     if (!hudHidden) {
         if (g_gameFlow)
             g_gameFlow->render2D();

@@ -83,14 +83,6 @@ void registerWidgetFactories()
 {
     note("ui.registerWidgetFactories");
 }
-void ensurePrintTextQueue()
-{
-    note("ui.ensurePrintTextQueue");
-}
-void destroyPrintTextQueue()
-{
-    note("ui.destroyPrintTextQueue");
-}
 void computeScale()
 {
     note("ui.computeScale");
@@ -102,10 +94,6 @@ bool menuActive(int)
 void feedPad(UIManagerStub*, int, f32)
 {
     note("ui.feedPad");
-}
-void drawPrintTextQueue()
-{
-    note("ui.drawPrintTextQueue");
 }
 void drawWidgets(UIManagerStub*)
 {

@@ -38,8 +38,8 @@ void startBaseSystem();
 void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
-// User interface: the UI manager, its widgets, the print-text queue and the menu controllers'
-// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault).
+// User interface: the UI manager, its widgets and the menu controllers' per-player flags. begin2D
+// and defaultFont are the font's own (Font::begin2D, Font::getDefault).
 // A widget as the draw-extents outlines read it: centre and size in screen pixels.
 struct WidgetStub {
     f32 screenX = 0.0f;
@@ -60,12 +60,9 @@ namespace uiStub {
 UIManagerStub* createUIManager();
 void destroyUIManager(UIManagerStub* manager);
 void registerWidgetFactories();
-void ensurePrintTextQueue();
-void destroyPrintTextQueue();
 void computeScale();
 bool menuActive(int player); // false: no menu controller runs
 void feedPad(UIManagerStub* manager, int player, f32 dt);
-void drawPrintTextQueue();
 void drawWidgets(UIManagerStub* manager);
 void begin2D(); // screen-space 2D drawing at scale (1, 1), no alignment
 void flushBatch();

@@ -2,10 +2,12 @@
 
 #include "core/String.h"
 #include "input/InputManager.h"
+#include "render/PrimBatch.h"
 #include "script/LevelScriptManager.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
+#include "ui/text/Font.h"
 
 namespace {
 
@@ -60,6 +62,21 @@ void PrintTextQueue::remove(PrintTextRecord* record)
 void PrintTextQueue::clear()
 {
     records.clear();
+}
+
+void PrintTextQueue::draw()
+{
+    const Font* font = Font::getDefault();
+    if (!font || records.empty())
+        return;
+    const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    PrimBatch::setRenderState(0, white, Font::getTexture(font), 0.0f);
+    const TextPen screen = Font::getScreenSize();
+    for (const PrintTextRecord* record : records) {
+        const TextPen pen = {screen.x * 0.5f * record->x, -(screen.y * 0.5f * record->y)};
+        Font::drawText(record->text, pen, font, record->scale);
+        PrimBatch::flush();
+    }
 }
 
 bool PrintTextQueue::contains(const PrintTextRecord* record) const

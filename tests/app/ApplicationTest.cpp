@@ -507,7 +507,6 @@ TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
     EXPECT_EQ(state->screens, 1);
     EXPECT_EQ(state->twoD, 0);
     EXPECT_EQ(count("ui.drawWidgets"), 0);
-    EXPECT_EQ(count("ui.drawPrintTextQueue"), 1);
 
     frameworkOptions().disableHud->setValue(0);
     standin::clearCalls();
