@@ -1,6 +1,7 @@
 #include "StatesFixture.h"
 
 #include "app/states/MemCardStates.h"
+#include "input/InputManager.h"
 #include "tests/app/save/SaveFixture.h"
 
 namespace {
@@ -139,10 +140,13 @@ TEST_F(MemCardStatesTest, PressesDuringALoadAreLatched)
     app.blockInput(); // a block the caller holds is released too
     push("memcard load auto");
     EXPECT_EQ(app.inputBlockCount, 2);
-    standin::clearCalls();
+    PadState& pad = InputManager::instance()->pad(1);
+    pad.value[3] = 1.0f; // held through the load
+    pad.latch[3] = 0;
     flow.update(0.0f);
     EXPECT_FALSE(app.isInputBlocked());
-    EXPECT_EQ(callCount("input.latchPadButtons"), 2) << "each release latches the pads";
+    EXPECT_EQ(pad.latch[3], 1) << "releasing the blocks latches the pads";
+    pad.clear();
 }
 
 TEST_F(MemCardStatesTest, ReleaseAllStopsAtZeroEvenWhenTheCountIsBelow)
