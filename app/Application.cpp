@@ -8,6 +8,8 @@
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
 #include "core/Memory.h"
+#include "core/ReleaseHandle.h"
+#include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourcePool.h"
 #include "core/Scheduler.h"
@@ -194,6 +196,19 @@ ResourceGroup* Application::getResourceGroup(s32 key)
 bool Application::isAnySoundPlaying()
 {
     return SoundVoices::isAnySoundPlaying();
+}
+
+bool Application::isGroupSoundPlaying(s32 key)
+{
+    const ResourceGroup* group = getResourceGroup(key);
+    if (!group)
+        return false;
+    for (const FileRecord& record : group->files) {
+        const ReleaseHandle* area = record.file ? record.file->releaseHandle() : nullptr;
+        if (area && SoundVoices::isDataInUse(area->address, area->size))
+            return true;
+    }
+    return false;
 }
 
 DebugMenuWindow* Application::createDebugMenuWindow()

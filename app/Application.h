@@ -104,7 +104,8 @@ public:
 
     // Sound.
     virtual bool isAnySoundPlaying();
-    virtual bool isGroupSoundPlaying(s32) { return false; }
+    // A voice plays a sound inside the data of one of the group's files; false for an unknown key.
+    virtual bool isGroupSoundPlaying(s32 key);
     virtual bool isSoundDisabled() { return soundDisabled; }
 
     // Hooks of the scene, the debug menu and cut-scenes.

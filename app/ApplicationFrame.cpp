@@ -4,6 +4,9 @@
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "app/ScreenFader.h"
+#include "app/World.h"
+#include "audio/AudioBus.h"
 #include "audio/SoundSystem.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
@@ -23,6 +26,15 @@ void tickWithStep(Scheduler& scheduler, f32 dt, f32 scale)
     scheduler.secondsPerTick = dt;
     scheduler.tickRate = 1.0f / dt;
     scheduler.run(scheduler.currentTick + 1, scale);
+}
+
+// The screen fader's share of the master bus volume.
+AudioBusContribution& faderVolume()
+{
+    static AudioBusContribution contribution;
+    if (!contribution.bus)
+        contribution.attach(AudioBus::root());
+    return contribution;
 }
 
 Scheduler* currentGameScheduler()
@@ -92,7 +104,8 @@ void Application::preUpdate(f32 dt)
         if (uiStub::menuActive(player) && uiManager && !isInputBlocked())
             uiStub::feedPad(uiManager, player, dt);
     RumbleSources::instance().setEnabled(false, false);
-    soundStub::setMasterBusVolume(gameContextStub::faderVolume());
+    if (const ScreenFader* fader = gameScreenFader())
+        faderVolume().setVolume(fader->getVolume());
 
     char requested[kAppNameCapacity];
     if (gameContextStub::takeLevelRequest(requested, kAppNameCapacity))

@@ -1,5 +1,7 @@
 #include "app/FrameworkStandIns.h"
 
+#include "app/ScreenFader.h"
+#include "app/World.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
 #include "ui/text/Font.h"
@@ -41,13 +43,6 @@ void clearCalls()
 } // namespace standin
 
 using standin::note;
-
-namespace soundStub {
-void setMasterBusVolume(f32)
-{
-    note("sound.setMasterBusVolume");
-}
-} // namespace soundStub
 
 namespace physicsKitStub {
 void setAllocationHooks(AllocateHook, ReleaseHook)
@@ -198,13 +193,12 @@ void updateCaches()
 {
     note("context.updateCaches");
 }
-f32 faderVolume()
-{
-    return 1.0f;
-}
-
 void faderColour(f32 colour[4])
 {
+    if (const ScreenFader* fader = fw::gameScreenFader()) {
+        fader->getColour(colour);
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         colour[i] = 0.0f;
 }

@@ -1,9 +1,9 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
-// every frame but that are not built yet: the master bus volume, the physics kit, the user
-// interface, game objects, the script state, the game context, the level lifecycle and the scene.
-// Each takes the "none" path its subsystem defines (no camera, no level, no menu open) and notes
-// the call in a log that tests can switch on to check the framework's order. Each subsystem's own work
-// replaces its namespace here with the real calls; nothing below is meant to survive that.
+// every frame but that are not built yet: the physics kit, the user interface, game objects, the
+// script state, the game context, the level lifecycle and the scene. Each takes the "none" path its
+// subsystem defines (no camera, no level, no menu open) and notes the call in a log that tests can
+// switch on to check the framework's order. Each subsystem's own work replaces its namespace here
+// with the real calls; nothing below is meant to survive that.
 #pragma once
 
 #include "core/Quat.h"
@@ -23,11 +23,6 @@ const std::vector<const char*>& calls();
 void clearCalls();
 
 } // namespace standin
-
-// The master bus's volume from the screen fader's.
-namespace soundStub {
-void setMasterBusVolume(f32 volume);
-} // namespace soundStub
 
 // The physics kit's base system and its system allocation hooks.
 namespace physicsKitStub {
@@ -103,7 +98,7 @@ struct FogRecordStub {
 };
 
 // The game context: made by the game's start-up, so absent for the framework alone. Everything
-// answers "no context": no camera, no level request, no physics world, an idle screen fader.
+// answers "no context": no camera, no level request, no physics world.
 namespace gameContextStub {
 bool exists();
 Scheduler* scheduler(); // the context's own game scheduler; null
@@ -111,7 +106,7 @@ bool takeLevelRequest(char* name, int capacity);
 void tickPhysicsPreStep(f32 dt);
 void tickPhysicsPostStep(f32 dt);
 void updateCaches();
-f32 faderVolume(); // 1: the fader is open
+// The game instance's fader colour; (0, 0, 0, 0) while there is no fader.
 void faderColour(f32 colour[4]);
 bool hasCamera();
 // The camera's lens and flags; meaningful only while hasCamera answers true.

@@ -5,10 +5,11 @@
 #include "app/FrameworkStandIns.h"
 #include "core/Quat.h"
 #include "core/Types.h"
+#include "scene/World.h"
 
 namespace fw {
 
-constexpr u16 kNoCell = 0xFFFF;
+using zym::kNoCell;
 
 // (axis sin(angle / 2) / |axis|, cos(angle / 2)); the identity when |axis|^2 |angle| is below the
 // smallest normal float.

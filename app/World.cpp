@@ -1,6 +1,7 @@
 #include "app/World.h"
 
 #include "app/FrameTimer.h"
+#include "app/ScreenFader.h"
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/PlayerLocationStub.h"
@@ -176,6 +177,16 @@ void setFrameTiming(f32 secondsPerTick, f32 tickRate)
 void clearFrameTimingFlag()
 {
     g_frameTiming.inUpdate = false;
+}
+
+ScreenFader* gameScreenFader()
+{
+    return currentGameInstance ? currentGameInstance->screenFader : nullptr;
+}
+
+ScreenFader* createScreenFader(Scheduler* scheduler)
+{
+    return new ScreenFader(scheduler);
 }
 
 } // namespace fw

@@ -49,7 +49,7 @@ struct WorldLink {
     WorldLink* prev = this;
 };
 
-constexpr u16 kNoCell = zym::kNoCell;
+using zym::kNoCell;
 
 class World final : public ReleaseObserver {
 public:
@@ -127,5 +127,12 @@ void setGameInstance(World* world);
 // the in-update flag raised; the next pass of the loop writes them again.
 void setFrameTiming(f32 secondsPerTick, f32 tickRate);
 void clearFrameTimingFlag();
+
+// The game instance's screen fader; null without a game instance or before its fader is made.
+ScreenFader* gameScreenFader();
+
+// A screen fader on the scheduler, zero-filled from the process heap (exhaustion is fatal); owned
+// by the caller, who deletes it. The application makes the game instance's own fader itself.
+ScreenFader* createScreenFader(Scheduler* scheduler);
 
 } // namespace fw

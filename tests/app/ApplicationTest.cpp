@@ -3,6 +3,9 @@
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
+#include "app/ScreenFader.h"
+#include "app/World.h"
+#include "audio/AudioBus.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "core/DebugMenu.h"
@@ -363,6 +366,8 @@ TEST(Application, ResourceGroupKeepsItsFirstGroup)
     app.addResourceGroup(2, &second);
     EXPECT_EQ(app.getResourceGroup(2), &first);
     EXPECT_EQ(app.getResourceGroup(5), nullptr);
+    EXPECT_FALSE(app.isGroupSoundPlaying(2)) << "a group without files plays nothing";
+    EXPECT_FALSE(app.isGroupSoundPlaying(5)) << "nor does an unknown key";
 }
 
 TEST(Application, ConstructionPublishesTheApplicationScheduler)
@@ -569,6 +574,32 @@ TEST_F(RenderHook, EightCollectorStepsPerFrame)
     app.render();
     EXPECT_EQ(count("script.collectGarbageStep"), 8);
     EXPECT_EQ(count("renderer.renderScene"), 0) << "no scene without a running level";
+}
+
+TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
+{
+    Scheduler frame;
+    fw::World world;
+    world.screenFader = fw::createScreenFader(&frame);
+    fw::setGameInstance(&world);
+    const f32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    world.screenFader->fadeOut(0.0f, red, true, true); // covered at once
+    app.preUpdate(kPeriod);
+    EXPECT_FLOAT_EQ(AudioBus::root()->volume, world.screenFader->getVolume());
+    EXPECT_LT(AudioBus::root()->volume, 0.0f);
+    app.render();
+    EXPECT_EQ(count("ui.drawQuad"), 1) << "one quad of the fader's colour over the screen";
+
+    world.screenFader->fadeIn(0.0f, red, true, true); // clear at once: alpha 0
+    app.preUpdate(kPeriod);
+    EXPECT_FLOAT_EQ(AudioBus::root()->volume, 0.0f);
+    standin::clearCalls();
+    app.render();
+    EXPECT_EQ(count("ui.drawQuad"), 0) << "a clear fader draws nothing";
+
+    fw::setGameInstance(nullptr);
+    delete world.screenFader;
+    world.screenFader = nullptr;
 }
 
 TEST_F(RenderHook, TheInterfaceSceneCellDrawsBehindTheWidgets)

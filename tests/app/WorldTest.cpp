@@ -1,5 +1,6 @@
 #include "app/World.h"
 
+#include "app/ScreenFader.h"
 #include "core/Scheduler.h"
 #include "core/Vector.h"
 #include "scene/NodeGraphInstanceStub.h"
@@ -308,6 +309,22 @@ TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)
     world.reset();
     EXPECT_TRUE(gone);
     world = std::make_unique<World>();
+}
+
+TEST(WorldScreenFader, RunsOnTheSchedulerItWasMadeFor)
+{
+    Scheduler scheduler;
+    scheduler.secondsPerTick = 0.25f;
+    scheduler.tickRate = 4.0f;
+    std::unique_ptr<ScreenFader> fader(fw::createScreenFader(&scheduler));
+    EXPECT_EQ(fader->scheduler, &scheduler);
+    EXPECT_EQ(fader->group(), SCHED_FX);
+    EXPECT_FALSE(fader->isQueued()) << "made idle";
+    EXPECT_FLOAT_EQ(fader->level(), 0.0f);
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    fader->fadeOut(1.0f, black, false, true);
+    scheduler.run(scheduler.currentTick + 3, 1.0f);
+    EXPECT_GT(fader->level(), 0.0f) << "its fade advances with this scheduler's ticks";
 }
 
 } // namespace

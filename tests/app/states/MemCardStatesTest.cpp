@@ -145,9 +145,8 @@ TEST_F(MemCardStatesTest, PressesDuringALoadAreLatched)
     pad.latch[3] = 0;
     flow.update(0.0f);
     EXPECT_FALSE(app.isInputBlocked());
-    EXPECT_TRUE(pad.latch[3]) << "the release latches what the pads hold";
-    pad.value[3] = 0.0f;
-    pad.latch[3] = 0;
+    EXPECT_EQ(pad.latch[3], 1) << "releasing the blocks latches the pads";
+    pad.clear();
 }
 
 TEST_F(MemCardStatesTest, ReleaseAllStopsAtZeroEvenWhenTheCountIsBelow)
