@@ -1,6 +1,7 @@
 #include "app/FrameworkStandIns.h"
 
 #include "physics/PhysicsWorld.h"
+#include "render/RenderItem.h"
 
 #include <algorithm>
 
@@ -478,9 +479,10 @@ void updateSceneTimers(f32)
 {
     note("scene.updateSceneTimers");
 }
-void advanceMaterialClock(f32)
+void advanceMaterialClock(f32 dt)
 {
     note("render.advanceMaterialClock");
+    ::advanceMaterialClock(dt);
 }
 void drawDebugTexts()
 {
