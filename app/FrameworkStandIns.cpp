@@ -4,7 +4,10 @@
 #include "app/World.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
+#include "render/RenderItem.h"
 #include "ui/text/Font.h"
+
+#include <algorithm>
 
 namespace standin {
 
@@ -348,9 +351,10 @@ void updateSceneTimers(f32)
 {
     note("scene.updateSceneTimers");
 }
-void advanceMaterialClock(f32)
+void advanceMaterialClock(f32 dt)
 {
     note("render.advanceMaterialClock");
+    ::advanceMaterialClock(dt);
 }
 void drawDebugTexts()
 {

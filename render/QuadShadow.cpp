@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+s32 g_currentGatherStamp = 0;
+
 QuadShadow::QuadShadow()
 {
     flags = zym::kRenderListSecond;

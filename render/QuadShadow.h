@@ -62,3 +62,7 @@ public:
     zym::Renderable* caster = nullptr;       // not owned
     std::vector<zym::Renderable*> receivers; // not owned
 };
+
+// The visit stamp of the current gather, published by the scene's render collection; a shadow
+// whose stamp equals it was prepared this frame.
+extern s32 g_currentGatherStamp;

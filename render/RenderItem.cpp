@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-s32 g_currentGatherStamp = 0;
 Vec3 g_currentObjectPosition = {0.0f, 0.0f, 0.0f};
 bool g_stageStateDirty = false;
 

@@ -116,9 +116,6 @@ void advanceMaterialClock(f32 dt);
 f32 getMaterialClock();
 void setMaterialClock(f32 seconds);
 
-// The visit stamp of the current gather, published by the scene's render collection; a shadow
-// whose stamp equals it was prepared this frame.
-extern s32 g_currentGatherStamp;
 // The position of the geometry drawn last, and the flag that the device's stage state changed.
 extern Vec3 g_currentObjectPosition;
 extern bool g_stageStateDirty;

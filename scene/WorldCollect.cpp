@@ -116,6 +116,7 @@ void linkReceiversInBox(Cell& cell, QuadShadow& shadow, const Aabb& box)
 void World::collect(s32 frame, const Vec3& camera, RenderLists* lists, const PlaneSet& view, Cell* cameraCell)
 {
     frameNumber = frame;
+    g_currentGatherStamp = frame; // render items take shadows of this stamp as prepared
     cameraPosition = camera;
     renderLists = lists;
     if (lists)

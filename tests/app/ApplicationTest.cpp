@@ -21,6 +21,7 @@
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Movie.h"
+#include "render/RenderItem.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -249,10 +250,12 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
 
     app.resumeSimulation();
     standin::clearCalls();
+    setMaterialClock(0.0f);
     pass(1.0);
     EXPECT_EQ(game.currentTick, 2u);
     EXPECT_EQ(state->updates, 1);
     EXPECT_EQ(count("render.advanceMaterialClock"), 1);
+    EXPECT_GT(getMaterialClock(), 0.0f) << "the frame time reaches the material clock";
     EXPECT_TRUE(RumbleSources::instance().firstPairEnabled);
     EXPECT_TRUE(RumbleSources::instance().secondPairEnabled);
 
