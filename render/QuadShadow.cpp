@@ -1,5 +1,7 @@
 #include "render/QuadShadow.h"
 
+#include "render/FallbackShadows.h"
+
 #include <algorithm>
 
 QuadShadow::QuadShadow()
@@ -9,6 +11,9 @@ QuadShadow::QuadShadow()
 
 QuadShadow::~QuadShadow()
 {
+    // A shadow that goes while the fallback queue lists it must not leave it a dangling pointer.
+    if (fallbackEntries)
+        gfx::fallbackShadows().forget(this);
     clearReceivers();
 }
 

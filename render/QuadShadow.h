@@ -7,9 +7,15 @@
 // way that renderer's contract allows, and nothing is drawn.
 #pragma once
 
+#include "core/Matrix.h"
 #include "scene/Renderable.h"
 
 #include <vector>
+
+namespace gfx {
+struct TextureRecord;
+struct FallbackShadowEntry;
+} // namespace gfx
 
 class QuadShadow : public zym::Renderable {
 public:
@@ -45,6 +51,13 @@ public:
     s32 blendMode = 2;
     bool hasTexture = false; // stand-in for the render target
     s32 textureSize = 64;
+    gfx::TextureRecord* textureForQuad = nullptr; // not owned; the shadow texture as receivers bind it
+    // Receivers' positions to shadow texture coordinates.
+    Matrix44 textureMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // The fallback queue's two fields (render/FallbackShadows): the next listed shadow and the
+    // newest of this shadow's queued records; both null while the shadow is not listed.
+    QuadShadow* fallbackNext = nullptr;
+    gfx::FallbackShadowEntry* fallbackEntries = nullptr;
     zym::Renderable* caster = nullptr;       // not owned
     std::vector<zym::Renderable*> receivers; // not owned
 };
