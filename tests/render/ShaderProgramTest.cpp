@@ -212,7 +212,7 @@ protected:
     {
         resbuild::ResourceFileWriter writer;
         writer.add("system/dx9Shaders/shader_full", makeResourceTag("raw "),
-                   resbuild::writeScriptResource(text));
+                   resbuild::writeRawResource(text));
         writeResourceFile("shaders.res", writer);
         groups.push_back(createResourceGroup(1 << 20, 8));
         groups.back()->load("shaders.res", false, true);
