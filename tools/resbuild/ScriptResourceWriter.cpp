@@ -11,4 +11,9 @@ ResourceData writeScriptResource(const std::string& chunk)
     return data;
 }
 
+ResourceData writeRawResource(const std::string& bytes)
+{
+    return writeScriptResource(bytes);
+}
+
 } // namespace resbuild
