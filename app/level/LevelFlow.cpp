@@ -265,13 +265,13 @@ bool LevelFlow::spawnPlayer(const f32 spotPosition[3], const f32 spotOrientation
 
 bool LevelFlow::spawnAtStartSpot()
 {
-    if (!levelObjectsFlowStub::hasStartSpot("startspot0") &&
-        !levelObjectsFlowStub::hasStartSpot("startspot")) {
+    const char* spot = levelObjectsFlowStub::hasStartSpot("startspot0") ? "startspot0" : "startspot";
+    if (!levelObjectsFlowStub::hasStartSpot(spot)) {
         return false;
     }
     f32 position[3];
     f32 orientation[4];
-    levelObjectsFlowStub::startSpotTransform(position, orientation);
+    levelObjectsFlowStub::startSpotTransform(spot, position, orientation);
     spawnPlayer(position, orientation);
     return true;
 }

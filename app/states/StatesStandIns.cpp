@@ -5,6 +5,8 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
+#include "core/Quat.h"
+#include "scene/Node.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
@@ -402,26 +404,46 @@ f32 fieldOfView()
 
 namespace levelObjectsFlowStub {
 namespace {
+bool spotsForced = false;
 bool spot0 = false;
 bool spot = false;
+
+const Locator* startSpotLocator(const char* name)
+{
+    const fw::World* world = fw::gameInstance();
+    return world && world->levelGraph ? world->findLocator(name) : nullptr;
+}
 } // namespace
 bool hasStartSpot(const char* name)
 {
     const std::string n = name ? name : "";
-    return (n == "startspot0" && spot0) || (n == "startspot" && spot);
+    if (spotsForced)
+        return (n == "startspot0" && spot0) || (n == "startspot" && spot);
+    return startSpotLocator(name) != nullptr;
 }
 void setStartSpots(bool startspot0, bool startspot)
 {
+    spotsForced = true;
     spot0 = startspot0;
     spot = startspot;
 }
-void startSpotTransform(f32 position[3], f32 orientation[4])
+void clearStartSpotOverride()
 {
-    for (int i = 0; i < 3; ++i) {
-        position[i] = 0.0f;
+    spotsForced = false;
+}
+void startSpotTransform(const char* name, f32 position[3], f32 orientation[4])
+{
+    Vec3 p = {0.0f, 0.0f, 0.0f};
+    Quat q = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (const Locator* locator = spotsForced ? nullptr : startSpotLocator(name)) {
+        locator->getWorldPosition(p);
+        quatFromMatrix(q, locator->getParentMatrix()); // a locator is a point in its parent frame
     }
-    orientation[0] = orientation[1] = orientation[2] = 0.0f;
-    orientation[3] = 1.0f;
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+    for (int i = 0; i < 4; ++i)
+        orientation[i] = q[i];
 }
 void cleanUpAfterDeath()
 {

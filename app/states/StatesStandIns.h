@@ -146,10 +146,14 @@ f32 fieldOfView();
 } // namespace cameraStub
 
 // The level's objects the level flow walks, spawns and deletes.
+// The start spots are the level graph's locators of those names until world objects exist.
 namespace levelObjectsFlowStub {
 bool hasStartSpot(const char* name); // "startspot0", "startspot"
+// Tests: which of the two exist, at the origin, whatever the level graph holds.
 void setStartSpots(bool startspot0, bool startspot);
-void startSpotTransform(f32 position[3], f32 orientation[4]);
+void clearStartSpotOverride(); // the level graph answers again
+// The spot's world position and orientation quaternion (x, y, z, w).
+void startSpotTransform(const char* name, f32 position[3], f32 orientation[4]);
 void cleanUpAfterDeath();  // lists 13, 22 deleted when linked, lists 19, 20 rearmed
 void deleteLevelObjects(); // lists 12, 13 and 22, deferred
 void runAutoSpawns();      // named generators and level object groups

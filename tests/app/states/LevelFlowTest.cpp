@@ -1,8 +1,11 @@
 #include "StatesFixture.h"
 
+#include "app/World.h"
 #include "app/states/State_GamePlay.h"
+#include "tests/support/NodeGraphs.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -23,10 +26,12 @@ protected:
         return alphas;
     }
 
-    // A story level running, with the player alive when the level has a start spot.
-    void startStoryLevel(bool withStartSpot = true)
+    // A story level running, with the player alive when the level has a start spot (the level
+    // graph's, when withStartSpot is null).
+    void startStoryLevel(const bool* withStartSpot)
     {
-        levelObjectsFlowStub::setStartSpots(false, withStartSpot);
+        if (withStartSpot)
+            levelObjectsFlowStub::setStartSpots(false, *withStartSpot);
         flow.registerState("game play", new State_GamePlay);
         flow.update(0.0f);
         levelFlow.prepareLaunch(false);
@@ -34,8 +39,9 @@ protected:
         app.levelState = fw::LEVEL_RUNNING;
         levelFlow.update(kFrame);
         ASSERT_EQ(levelFlow.phase, LEVEL_PHASE_STORY_RUNNING);
-        ASSERT_EQ(combatStub::player().exists, withStartSpot);
+        ASSERT_EQ(combatStub::player().exists, !withStartSpot || *withStartSpot);
     }
+    void startStoryLevel(bool withStartSpot = true) { startStoryLevel(&withStartSpot); }
 };
 
 TEST_F(LevelFlowTest, FadeRisesRunsItsScriptsAndEnds)
@@ -275,6 +281,29 @@ TEST_F(LevelFlowTest, LaunchGoesThroughLoading)
     EXPECT_STREQ(nextStateName(), "game play");
     flow.update(0.0f);
     EXPECT_STREQ(flow.topName(), "loading");
+}
+
+TEST_F(LevelFlowTest, StartSpotComesFromTheLevelGraph)
+{
+    installNodeTypes();
+    resbuild::NodeGraphDescription description;
+    description.nodes = {
+        graphNode("locator", "startspot", {{"localPositionX", 4.0f}}),
+        graphNode("locator", "startspot0", {{"localPositionX", 7.0f}, {"localPositionZ", -2.0f}})};
+    BuiltGraph graph(description);
+    ASSERT_TRUE(graph.built);
+    auto world = std::make_unique<fw::World>();
+    world->levelGraph = &graph.graph;
+    fw::setGameInstance(world.get());
+    levelObjectsFlowStub::clearStartSpotOverride();
+    gameAppStub::forceLevelGraph(-1);
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel(nullptr));
+    EXPECT_EQ(combatStub::player().position[0], 7.0f) << "startspot0 comes first";
+    EXPECT_EQ(combatStub::player().position[2], -2.0f);
+    EXPECT_EQ(combatStub::player().orientation[3], 1.0f);
+
+    world->levelGraph = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 TEST(LevelFlowNamesTest, CompanionSpecies)

@@ -69,6 +69,7 @@ inline void stopStateStandIns()
     standin::setLogging(false);
     standin::clearCalls();
     gameAppStub::forceLevelGraph(-1);
+    levelObjectsFlowStub::clearStartSpotOverride();
 }
 
 // How often the stand-in call log holds the call.
