@@ -205,7 +205,7 @@ void update(void* movie);
 void freeMovie(void* movie);
 } // namespace movieStub
 
-// The frame renderer and the current camera of the game context's camera stack.
+// The frame renderer: each call goes to the game instance's renderer when there is one.
 namespace rendererStub {
 void setFog(const FogRecordStub& fog);
 void setBackgroundColour(const f32 colour[4]);
