@@ -4,7 +4,9 @@
 #include "app/World.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
+#include "render/Frame.h"
 #include "render/RenderItem.h"
+#include "render/Renderer.h"
 #include "ui/text/Font.h"
 
 #include <algorithm>
@@ -293,29 +295,54 @@ void endLevel()
 } // namespace levelStub
 
 namespace rendererStub {
-void setFog(const FogRecordStub&)
+namespace {
+Renderer* gameRenderer()
+{
+    fw::World* game = fw::gameInstance();
+    return game ? game->renderer : nullptr;
+}
+} // namespace
+
+void setFog(const FogRecordStub& fog)
 {
     note("renderer.setFog");
+    if (Renderer* renderer = gameRenderer())
+        renderer->setFog(
+            {fog.word, fog.start, fog.end, {fog.colour[0], fog.colour[1], fog.colour[2], fog.colour[3]}});
 }
-void setBackgroundColour(const f32*)
+void setBackgroundColour(const f32* colour)
 {
     note("renderer.setBackgroundColour");
+    if (Renderer* renderer = gameRenderer())
+        std::copy(colour, colour + 4, renderer->backgroundColour);
 }
-void setDistanceScale(f32)
+void setDistanceScale(f32 scale)
 {
     note("renderer.setDistanceScale");
+    if (Renderer* renderer = gameRenderer())
+        renderer->distanceScale = scale;
 }
-void gather(const void*)
+void gather(const void* startCell)
 {
     note("renderer.gather");
+    Renderer* renderer = gameRenderer();
+    if (!renderer)
+        return;
+    const u16* cellId = static_cast<const u16*>(startCell);
+    renderer->gather(cellId && renderer->cellTable ? renderer->cellTable->getCellById(*cellId) : nullptr);
 }
 void renderScene()
 {
     note("renderer.renderScene");
+    if (Renderer* renderer = gameRenderer())
+        renderer->renderScene();
 }
 void setIdentityWorld()
 {
     note("renderer.setIdentityWorld");
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
 }
 void drawCellView(const void*, const Vec3&, bool)
 {

@@ -138,7 +138,8 @@ void warpPlayerToStart();
 void endLevel();
 } // namespace levelStub
 
-// The frame renderer and the current camera of the game context's camera stack.
+// The frame renderer and the current camera of the game context's camera stack: each renderer
+// call goes to the game instance's renderer when there is one.
 namespace rendererStub {
 void setFog(const FogRecordStub& fog);
 void setBackgroundColour(const f32 colour[4]);

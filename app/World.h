@@ -22,6 +22,7 @@ class Locator;
 class Node;
 class NodeGraph;
 class NodeGraphInstanceStub;
+class Renderer;
 class ScreenFader;
 class Scheduler;
 struct Vec3;
@@ -102,6 +103,7 @@ public:
     PhysicsWorld* physicsWorld = nullptr;   // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;         // the game scheduler; set and owned by the application
     CameraStackStub* cameraStack = nullptr; // set and owned by the application
+    Renderer* renderer = nullptr;           // the frame renderer; set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
     AabbTree* collisionTree = nullptr; // the world box tree of every scene object; owned by the application
     void* playerWords[2] = {};         // the application's player code

@@ -247,3 +247,77 @@ TEST_F(RendererLevel, ViewCacheReplacesRoundRobin)
 }
 
 } // namespace
+
+namespace {
+
+// A recorder entered in a cell, so that the gather finds it.
+class CellRecorder : public Recorder {
+public:
+    CellRecorder(const char* label, u16 passFlags, std::vector<std::string>& out)
+        : Recorder(label, passFlags, out)
+    {
+        renderBounds = {{-1, -1, -1}, {1, 1, 1}};
+    }
+    int getCells(zym::Cell* const*& out) const override
+    {
+        out = &cell;
+        return cell ? 1 : 0;
+    }
+    void render(s32 pass, const zym::RenderEntry& entry) override
+    {
+        Recorder::render(pass, entry);
+        eyes.push_back(gfx::g_frame.camera.row(3));
+    }
+    zym::Cell* cell = nullptr;
+    std::vector<Vec3> eyes;
+};
+
+TEST_F(RendererLevel, CellViewsDrawTheGlowListsOnlyWhenAskedAndGlowIsOn)
+{
+    load(cellsLevel(1));
+    zym::Cell* cell = renderer.cellTable->getCellById(0);
+    renderer.drawCellView(cell, {0, 0, 0}, false); // gathers the empty cell once
+    std::vector<std::string> log;
+    Recorder opaque("o", kPassOpaque, log), transparent("t", kPassTransparent | kPassPortal, log),
+        opaqueGlow("g", kPassOpaqueGlow, log), transparentGlow("h", kPassTransparentGlow, log);
+    DrawLists& lists = renderer.viewCache[renderer.currentView].lists;
+    lists.lists[kDrawListOpaque] = {{&opaque, 1, 0}};
+    lists.lists[kDrawListTransparent] = {{&transparent, 1, 0}};
+    lists.lists[kDrawListOpaqueGlow] = {{&opaqueGlow, 1, 0}};
+    lists.lists[kDrawListTransparentGlow] = {{&transparentGlow, 1, 0}};
+    renderer.drawCellView(cell, {0, 0, 0}, true);               // cached: the lists stay
+    EXPECT_EQ(log, (std::vector<std::string>{"g:16", "h:32"})); // each pass starts from key 0
+    log.clear();
+    renderer.glowEnabled = false;
+    renderer.drawCellView(cell, {0, 0, 0}, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"o:1", "t:4"})); // no portal pass in cell views
+}
+
+TEST_F(RendererLevel, TheSkyIsDrawnFirstFromItsOriginAndTheCameraComesBack)
+{
+    resbuild::LevelDescription level = cellsLevel(2);
+    level.skyCell = 1;
+    level.skyOrigin = {0, 0, 1000}; // 10 once scaled
+    load(level);
+    std::vector<std::string> log;
+    CellRecorder sky("sky", kPassOpaque | kPassOpaqueGlow, log);
+    sky.cell = renderer.cellTable->getCellById(1);
+    sky.cell->addThing(&sky);
+    Recorder room("room", kPassOpaque, log);
+
+    gfx::setFrustum(-1, 1, -1, 1, 0.1f, 1000.0f);
+    gfx::setCamera({0, 0, 0, 1}, {0, 0, 0});
+    renderer.gather(nullptr);
+    renderer.main.lists[kDrawListOpaque] = {{&room, 5, 0}};
+    renderer.renderScene();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "sky:1");
+    EXPECT_EQ(log[1], "room:1");
+    ASSERT_EQ(sky.eyes.size(), 1u);
+    EXPECT_EQ(sky.eyes[0].z, 10.0f);
+    EXPECT_EQ(gfx::g_frame.camera.row(3).z, 0.0f);
+    EXPECT_TRUE(renderer.skyHasGlow);
+    sky.cell->removeThing(&sky);
+}
+
+} // namespace
