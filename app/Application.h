@@ -107,11 +107,14 @@ public:
     // A voice plays a sound inside the data of one of the group's files; false for an unknown key.
     virtual bool isGroupSoundPlaying(s32 key);
     virtual bool isSoundDisabled() { return soundDisabled; }
+    // Which music streams file the sound start-up opens; the game answers its demo detection.
+    virtual bool isDemoDataSet() { return false; }
 
     // Hooks of the scene, the debug menu and cut-scenes.
     virtual void onTriggerFired(void*) {}
     // A root window labelled with the build banner, its pages built; owned by the caller.
     virtual DebugMenuWindow* createDebugMenuWindow();
+    virtual InputMapping* createInputMapping(); // a new base mapping, owned by the caller
     virtual void registerCutsceneCallbacks();
     virtual void beginCutscene() { inCutscene = true; }
     virtual void endCutscene() { inCutscene = false; }
@@ -197,8 +200,7 @@ public:
     virtual f32 getFrameTime() { return frameTime; }
     virtual void renderUserInterface();
     virtual void evaluateLevelGraphs() {}
-    virtual void startUp() {}                   // the game's whole start-up, on the first pre-update
-    virtual InputMapping* createInputMapping(); // a new base mapping, owned by the caller
+    virtual void startUp() {} // the game's whole start-up, on the first pre-update
     virtual void registerGameStates() {}
     virtual void beginLevelLoad() {}
     virtual void startLevel() {}
@@ -206,8 +208,6 @@ public:
     virtual void finishLevelUnload() {}
     virtual void updateLoading(f32 dt) { levelStub::updateLoading(dt); }
     virtual void warpPlayerToStart() { levelStub::warpPlayerToStart(); }
-    // Which music streams file the sound start-up opens; the game answers its demo detection.
-    virtual bool isDemoDataSet() { return false; }
 
     // One pass of the frame loop; true when a fixed update asked to quit (the pass then ends
     // without its post-update and render).
