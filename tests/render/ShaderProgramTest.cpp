@@ -111,7 +111,12 @@ TEST_F(ShaderTest, StartUpPrecompilesTheBasePermutations)
     ASSERT_TRUE(g_device->reset());
     EXPECT_EQ(ShaderProgram::cachedCount(), 19u);
     EXPECT_EQ(ShaderProgram::find(SHADER_PLAIN, 3, 3, 4, firstSet), program);
-    beginFrame();
+    // And they still draw.
+    const f32 black[4] = {0, 0, 0, 1};
+    beginOverlayFrame(black);
+    material.flags |= kMaterialLighting;
+    drawTriangle(0xFF336699);
+    EXPECT_TRUE(colourNear(targetPixel(100, 100), 0xFF336699));
 }
 
 TEST_F(ShaderTest, HandlesFollowWhatThePermutationUses)
