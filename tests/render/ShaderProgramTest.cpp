@@ -157,7 +157,10 @@ TEST_F(ShaderTest, ReleaseRemovesOneEntryAndReleaseAllEmptiesTheCache)
     const u32 count = ShaderProgram::cachedCount();
     ASSERT_TRUE(ShaderProgram::compile(SHADER_TOON, 1, 0, 0, kNoSources));
     EXPECT_EQ(ShaderProgram::cachedCount(), count + 1);
+    // Bound on the device without being the current program: the device lets go of it first.
+    g_gpuDevice->setVertexShader(ShaderProgram::find(SHADER_TOON, 1, 0, 0, kNoSources)->shader);
     ShaderProgram::release(SHADER_TOON, 1, 0, 0, kNoSources);
+    drawTriangle(0xFFFFFFFF); // binds another shader over the released one
     EXPECT_EQ(ShaderProgram::find(SHADER_TOON, 1, 0, 0, kNoSources), nullptr);
     EXPECT_EQ(ShaderProgram::cachedCount(), count);
     ShaderProgram::release(SHADER_TOON, 1, 0, 0, kNoSources); // not there: nothing
