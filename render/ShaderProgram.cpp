@@ -112,14 +112,14 @@ void insert(u32 key, ShaderProgram* program)
     ++g_cachedCount;
 }
 
-// The program's shader released to its last reference; the device must not hold it bound.
+// The program's shader released to its last reference. The device lets go of its bound shader
+// first, whichever it is (the next selection binds one again), so that it keeps no pointer to it.
 void destroyProgram(ShaderProgram* program)
 {
-    if (program == g_currentProgram) {
-        if (g_gpuDevice)
-            g_gpuDevice->setVertexShader(nullptr);
+    if (g_gpuDevice)
+        g_gpuDevice->setVertexShader(nullptr);
+    if (program == g_currentProgram)
         g_currentProgram = nullptr;
-    }
     if (program->shader)
         while (program->shader->release() != 0) {
         }

@@ -111,7 +111,12 @@ TEST_F(ShaderTest, StartUpPrecompilesTheBasePermutations)
     ASSERT_TRUE(g_device->reset());
     EXPECT_EQ(ShaderProgram::cachedCount(), 19u);
     EXPECT_EQ(ShaderProgram::find(SHADER_PLAIN, 3, 3, 4, firstSet), program);
-    beginFrame();
+    // And they still draw.
+    const f32 black[4] = {0, 0, 0, 1};
+    beginOverlayFrame(black);
+    material.flags |= kMaterialLighting;
+    drawTriangle(0xFF336699);
+    EXPECT_TRUE(colourNear(targetPixel(100, 100), 0xFF336699));
 }
 
 TEST_F(ShaderTest, HandlesFollowWhatThePermutationUses)
@@ -152,7 +157,10 @@ TEST_F(ShaderTest, ReleaseRemovesOneEntryAndReleaseAllEmptiesTheCache)
     const u32 count = ShaderProgram::cachedCount();
     ASSERT_TRUE(ShaderProgram::compile(SHADER_TOON, 1, 0, 0, kNoSources));
     EXPECT_EQ(ShaderProgram::cachedCount(), count + 1);
+    // Bound on the device without being the current program: the device lets go of it first.
+    g_gpuDevice->setVertexShader(ShaderProgram::find(SHADER_TOON, 1, 0, 0, kNoSources)->shader);
     ShaderProgram::release(SHADER_TOON, 1, 0, 0, kNoSources);
+    drawTriangle(0xFFFFFFFF); // binds another shader over the released one
     EXPECT_EQ(ShaderProgram::find(SHADER_TOON, 1, 0, 0, kNoSources), nullptr);
     EXPECT_EQ(ShaderProgram::cachedCount(), count);
     ShaderProgram::release(SHADER_TOON, 1, 0, 0, kNoSources); // not there: nothing
