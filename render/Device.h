@@ -61,7 +61,8 @@ constexpr u8 kDrawFromMemory = 0x4;
 struct DrawRecord {
     u8 flags; // kDrawFromMemory: drawn through drawIndexedUP instead of the buffer caches
     u8 unused[3];
-    const GeometryBlock* block; // not owned
+    const GeometryBlock* block;      // not owned
+    const Matrix44* world = nullptr; // not owned; the world transform for later passes, null: identity
 };
 
 // An element of a particle system's particle array.

@@ -7,6 +7,7 @@
 #include "platform/gfx/Gpu.h"
 #include "render/Frame.h"
 #include "render/Material.h"
+#include "render/ShaderPermutation.h"
 #include "render/ShaderProgram.h"
 
 #include <cmath>
@@ -149,6 +150,18 @@ Vec3 drawPathDirection()
     return length > 0.0f ? d * (1.0f / length) : d;
 }
 
+// Coordinate classes 2 and 4 (normal and reflection) read the world normal whether or not a light
+// is counted, so the normal matrix must not be left from an earlier draw.
+bool readsNormals(const StageBinding& binding)
+{
+    for (s32 i = 0; i < std::min(binding.stageCount, 4); ++i) {
+        const s32 cls = coordinateClass(binding.texCoordTypes[i]);
+        if (cls == 2 || cls == 4)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Vec3 g_keyLightDirection = {0.0f, 0.0f, 1.0f};
@@ -247,7 +260,7 @@ s32 Device::prepareDraw(s32 vertexFormat, s32 primitiveType, s32 n)
             }
             shader->setMatrixArray(program->texMatrix, &matrices[0].m[0][0], count);
         }
-        if (binding && binding->directionalLights + binding->pointLights > 0) {
+        if (binding && (binding->directionalLights + binding->pointLights > 0 || readsNormals(*binding))) {
             Matrix44 normalToWorld;
             Matrix44::invert(normalToWorld, g_frame.world);
             mat44Transpose(normalToWorld);

@@ -234,8 +234,9 @@ bool StageBinding::apply(bool skinned)
     applyDepthCullLighting();
     g_currentBinding = this;
     countLights();
-    g_currentProgram = findProgram(skinned);
-    g_gpuDevice->setVertexShader(g_currentProgram ? g_currentProgram->shader : nullptr);
+    const u32 sources[4] = {material->stages[0].texCoordType, material->stages[1].texCoordType,
+                            material->stages[2].texCoordType, material->stages[3].texCoordType};
+    selectProgram(skinned, directionalLights, pointLights, material->stageCount, sources);
     applyAlphaAndBlend();
     applyLightConstants(skinned);
     applySamplers();

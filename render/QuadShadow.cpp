@@ -1,5 +1,7 @@
 #include "render/QuadShadow.h"
 
+#include "render/FallbackShadows.h"
+
 #include <algorithm>
 
 s32 g_currentGatherStamp = 0;
@@ -11,6 +13,9 @@ QuadShadow::QuadShadow()
 
 QuadShadow::~QuadShadow()
 {
+    // A shadow that goes while the fallback queue lists it must not leave it a dangling pointer.
+    if (fallbackEntries)
+        gfx::fallbackShadows().forget(this);
     clearReceivers();
 }
 

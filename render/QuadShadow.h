@@ -14,9 +14,8 @@
 
 namespace gfx {
 struct TextureRecord;
-}
-
-constexpr Matrix44 kIdentityTextureMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+struct FallbackShadowEntry;
+} // namespace gfx
 
 class QuadShadow : public zym::Renderable {
 public:
@@ -57,8 +56,13 @@ public:
     s32 blendMode = 2;
     bool hasTexture = false; // stand-in for the render target
     s32 textureSize = 64;
-    gfx::TextureRecord* textureForQuad = nullptr; // the render target bound as a texture; not owned
-    Matrix44 textureMatrix = kIdentityTextureMatrix;
+    gfx::TextureRecord* textureForQuad = nullptr; // not owned; the shadow texture as receivers bind it
+    // Receivers' positions to shadow texture coordinates.
+    Matrix44 textureMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    // The fallback queue's two fields (render/FallbackShadows): the next listed shadow and the
+    // newest of this shadow's queued records; both null while the shadow is not listed.
+    QuadShadow* fallbackNext = nullptr;
+    gfx::FallbackShadowEntry* fallbackEntries = nullptr;
     zym::Renderable* caster = nullptr;       // not owned
     std::vector<zym::Renderable*> receivers; // not owned
 };

@@ -23,9 +23,9 @@ u32 makePermutationKey(u32 variant, u32 directionalLights, u32 pointLights, u32 
                        const u32 sources[4])
 {
     u32 key = ((stageCount * 4 + pointLights) * 4 + directionalLights) * 4 + variant;
-    if (stageCount < 1 || stageCount > 4)
-        return key;
-    for (u32 stage = 0; stage < stageCount; ++stage)
+    // Counts above 4 pack the four classes too: the programs of two such layouts differ in their
+    // first four stages, so their keys must.
+    for (u32 stage = 0; stage < stageCount && stage < 4; ++stage)
         key |= u32(coordinateClass(sources[stage])) << (9 + 3 * stage);
     return key;
 }

@@ -19,8 +19,11 @@ const char* shaderEntryPoint(u32 variant);
 // source outside the table is class 0.
 s32 coordinateClass(u32 source);
 
-// Classes of the stages below the stage count are packed (none for a count outside 1..4); a class
-// of -1 sets every bit from its field upward.
+// The stage count has three bits of the key.
+constexpr u32 kMaxPermutationStages = 7;
+
+// Classes of the stages below the stage count are packed, the first four at most (none for a count
+// of 0); a class of -1 sets every bit from its field upward.
 u32 makePermutationKey(u32 variant, u32 directionalLights, u32 pointLights, u32 stageCount,
                        const u32 sources[4]);
 

@@ -38,21 +38,11 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        beginFrame();
         const f32 black[4] = {0, 0, 0, 1};
-        gfx::clear(black, 1);
-        setOrtho(0, 640, 0, 480, 1, -1);
-        Matrix44 identity;
-        mat44Identity(identity);
-        setWorld(identity);
-        setView(identity);
+        beginOverlayFrame(black);
         material = {};
-        material.reset();
-        material.stages[0].colourArg1 = kArgDiffuse, material.stages[0].colourOp = kOpSelectArg1;
-        material.stages[0].alphaArg1 = kArgDiffuse, material.stages[0].alphaOp = kOpSelectArg1;
-        material.layerCount = 1;
-        material.alphaFunc = 0;
-        material.flags = kMaterialDepthAlways | kMaterialCullNone;
+        diffuseMaterial(material);
+        showVertexColour(material);
     }
     void TearDown() override
     {
@@ -133,10 +123,12 @@ TEST_F(DrawTest, ATriangleThroughFormat1SkinnedByThePalette)
     for (Matrix44& bone : g_skinPalette)
         mat44Identity(bone);
     mat44FromTranslation(g_skinPalette[2], {320, 0, 0}); // bone 2 moves it to the right half
+    for (f32& c : material.ambientColour)
+        c = 1.0f;
     material.bind(true);
     g_device->drawIndexedUP(3, kTriangle, 3, vertices, 1, 4, false);
     EXPECT_EQ(targetPixel(10, 470), 0xFF000000u);
-    EXPECT_EQ(targetPixel(330, 470), 0xFFFFFFFFu); // no colour in the vertex: white
+    EXPECT_EQ(targetPixel(330, 470), 0xFFFFFFFFu); // no colour in the vertex: the white ambient
     mat44Identity(g_skinPalette[2]);
 }
 
@@ -206,7 +198,7 @@ TEST_F(DrawTest, ABlockDrawnTwiceIsUploadedOnce)
     destroyVertexBufferCache();
     destroyIndexBufferCache();
     material.bind(false);
-    const DrawRecord record = {0, {}, &data.block};
+    const DrawRecord record = {0, {}, &data.block, nullptr};
     drawIndexed(record);
     drawIndexed(record);
     EXPECT_EQ(cachedVertexBufferCount(), 1u);
@@ -218,7 +210,7 @@ TEST_F(DrawTest, ABlockDrawnTwiceIsUploadedOnce)
     drawIndexed(record);
     EXPECT_EQ(targetPixel(10, 470), 0xFF0000FFu);
     // Drawn from memory, the block is read as it is now and nothing is cached.
-    const DrawRecord fromMemory = {kDrawFromMemory, {}, &data.block};
+    const DrawRecord fromMemory = {kDrawFromMemory, {}, &data.block, nullptr};
     drawIndexed(fromMemory);
     EXPECT_EQ(targetPixel(10, 470), 0xFFFF0000u);
     EXPECT_EQ(cachedVertexBufferCount(), 1u);

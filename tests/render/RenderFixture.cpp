@@ -92,14 +92,8 @@ void RenderTest::drawColouredQuad(float x, float y, float w, float h, std::uint3
     gfx::setWorld(identity);
     gfx::setView(identity);
     gfx::Material material = {};
-    material.reset();
-    material.stages[0].colourArg1 = gfx::kArgDiffuse;
-    material.stages[0].colourOp = gfx::kOpSelectArg1;
-    material.stages[0].alphaArg1 = gfx::kArgDiffuse;
-    material.stages[0].alphaOp = gfx::kOpSelectArg1;
-    material.layerCount = 1;
-    material.alphaFunc = 0;
-    material.flags = gfx::kMaterialDepthAlways | gfx::kMaterialCullNone;
+    diffuseMaterial(material);
+    showVertexColour(material);
     material.bind(false);
     const gfx::BatchVertex vertices[4] = {
         {{x, y, 0}, {0, 0, 1}, colour, {0, 0}, {0, 0}},
@@ -110,6 +104,38 @@ void RenderTest::drawColouredQuad(float x, float y, float w, float h, std::uint3
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     gfx::drawPrimitive(6, indices, 4, vertices, 0, 4, false);
     material.destroyBinding();
+}
+
+void beginOverlayFrame(const float colour[4])
+{
+    gfx::beginFrame();
+    gfx::clear(colour, 3);
+    gfx::setOrtho(0, 640, 0, 480, 1, -1);
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+    gfx::setView(identity);
+}
+
+void diffuseMaterial(gfx::Material& material)
+{
+    material.reset();
+    gfx::MaterialStage& stage = material.stages[0];
+    stage.colourArg1 = gfx::kArgDiffuse, stage.colourOp = gfx::kOpSelectArg1;
+    stage.alphaArg1 = gfx::kArgDiffuse, stage.alphaOp = gfx::kOpSelectArg1;
+    material.layerCount = 1;
+    material.alphaFunc = 0;
+    material.flags = gfx::kMaterialDepthAlways | gfx::kMaterialCullNone;
+}
+
+void showVertexColour(gfx::Material& material)
+{
+    material.flags |= gfx::kMaterialLighting;
+    material.lightCount = 0;
+    for (int c = 0; c < 4; ++c) {
+        material.factorColour[c] = 1.0f;
+        material.ambientColour[c] = c == 3 ? 1.0f : 0.0f;
+    }
 }
 
 void makeSmallTexture(SmallTexture& texture, int width, int height, const std::uint32_t* texels)

@@ -4,6 +4,7 @@
 
 #include "render/Device.h"
 #include "render/DisplaySettings.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,17 @@ protected:
 
     SmallTexture textures[4]; // outlive the renderer, which lists their device textures until it goes
 };
+
+// A frame begun and cleared (colour and depth) to the colour, under the overlay projection of the
+// 640 x 480 screen (y up) with identity world and view.
+void beginOverlayFrame(const float colour[4]);
+// Defaults, then a first combiner stage that shows the diffuse colour: one layer, no alpha test,
+// depth always, no culling.
+void diffuseMaterial(gfx::Material& material);
+
+// Lighting on with no lights, black ambient and a white factor: the vertex programs then give
+// the vertex colour as the diffuse colour (and the ambient colour for skinned vertices).
+void showVertexColour(gfx::Material& material);
 
 // Brings the renderer up on the headless adapter as it stands, and down again, without a fixture.
 void startRenderer(const DisplaySettings& settings);

@@ -6,7 +6,7 @@
 #include "core/DebugOption.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
-#include "render/FallbackShadowsStub.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
@@ -549,7 +549,7 @@ protected:
         RenderTest::SetUp();
         beginFrame();
         setOrtho(0, 640, 0, 480, 1, -1);
-        FallbackShadowsStub::queuedDraws = 0;
+        fallbackShadows().reset();
         g_currentGatherStamp = 42;
         for (QuadShadow& shadow : shadows) {
             shadow.stamp = 42;
@@ -558,6 +558,7 @@ protected:
     }
     void TearDown() override
     {
+        fallbackShadows().reset();
         g_optionRenderShadows->value = 1;
         g_optionForceFallbackMode->value = 0;
         endFrame();
@@ -603,7 +604,8 @@ TEST_F(RenderItemShadowTest, OpaqueShadowsBecomeStagesAndTheOthersGoToTheFallbac
     EXPECT_EQ(stage.textureMatrix, &shadows[0].textureMatrix.m[0][0]);
     EXPECT_EQ(item.material.stages[2].texCoordType, 1u); // the textureless stage became a texture stage
     EXPECT_EQ(item.shadowMask, 0x2u);
-    EXPECT_EQ(FallbackShadowsStub::queuedDraws, 1);
+    EXPECT_EQ(fallbackShadows().firstShadow(), &shadows[1]); // queued for the half-opaque shadow only
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1);
 
     // Without shadows the counts of the build come back.
     draw(item, 0);

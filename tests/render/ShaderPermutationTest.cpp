@@ -10,7 +10,11 @@ TEST(ShaderPermutationTest, KeysPackOnlyTheUsedStages)
     EXPECT_EQ(makePermutationKey(SHADER_SKINNED, 2, 1, 2, projected), 12441u);
     const u32 none[4] = {5, 5, 5, 5};
     EXPECT_EQ(makePermutationKey(SHADER_PLAIN, 0, 0, 0, none), 0u);
-    EXPECT_EQ(makePermutationKey(SHADER_PLAIN, 3, 3, 5, none), ((5u * 4 + 3) * 4 + 3) * 4);
+    // Above 4 stages the first four classes are still packed, so that such layouts keep apart.
+    EXPECT_EQ(makePermutationKey(SHADER_PLAIN, 3, 3, 5, none),
+              ((5u * 4 + 3) * 4 + 3) * 4 | 4u << 9 | 4u << 12 | 4u << 15 | 4u << 18);
+    const u32 uv[4] = {0, 0, 0, 0};
+    EXPECT_NE(makePermutationKey(SHADER_PLAIN, 3, 3, 6, uv), makePermutationKey(SHADER_PLAIN, 3, 3, 6, none));
     const u32 four[4] = {2, 3, 4, 11};
     EXPECT_EQ(makePermutationKey(SHADER_PLAIN, 0, 0, 4, four),
               (4u * 64) | 1u << 9 | 2u << 12 | 3u << 15 | 5u << 18);
