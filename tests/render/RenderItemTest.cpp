@@ -11,6 +11,7 @@
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
+#include "render/ShaderProgram.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <array>
@@ -654,6 +655,40 @@ TEST_F(RenderItemShadowTest, LayerBlendShadowStagesCarryTheShadowsCodes)
     EXPECT_EQ(item.material.stages[1].reducedPathWords[0], 10u);
     EXPECT_EQ(item.material.stages[1].reducedPathWords[1], 4u);
     EXPECT_EQ(item.material.layerCount, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A 'gshd' record loaded while the device runs: its type's programs are compiled ahead.
+class SurfaceShaderLoadTest : public RenderTest {
+protected:
+    void TearDown() override
+    {
+        if (group)
+            destroyResourceGroup(group);
+        RenderTest::TearDown();
+    }
+    TempDir dir;
+    ResourceGroup* group = nullptr;
+};
+
+TEST_F(SurfaceShaderLoadTest, TheLoadPrecompilesAndTheProjectedPairKeepsItsSource)
+{
+    resbuild::SurfaceShaderSpec spec = plainSpec(21, {});
+    spec.layers.resize(2);
+    resbuild::ResourceFileWriter writer;
+    writer.add("mat/projected", makeResourceTag("gshd"), resbuild::writeSurfaceShader(spec));
+    writeResourceFile("projected.res", writer);
+    const u32 before = ShaderProgram::cachedCount();
+    group = createResourceGroup(1 << 16, 8);
+    group->load("projected.res", false, true);
+    const auto* shader =
+        static_cast<const SurfaceShader*>(ResourceManager::find("mat/projected", makeResourceTag("gshd")));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->layer(1).texCoordSource, 11u);
+    EXPECT_GT(ShaderProgram::cachedCount(), before);
 }
 
 } // namespace
