@@ -2,7 +2,7 @@
 
 #include "core/DebugOption.h"
 #include "render/Device.h"
-#include "render/FallbackShadowsStub.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
@@ -284,8 +284,7 @@ void RenderItem::draw(const gfx::DrawRecord& record, bool perDrawFlag)
     } else {
         addShadowStages();
     }
-    g_currentObjectPosition = gfx::g_frame.world.row(3);
-    g_stageStateDirty = true;
+    publishPosition(record);
     material.getStageBinding();
     if (!material.bind(record.block->vertexFormat == 1))
         return;
@@ -297,15 +296,21 @@ void RenderItem::drawAgain(const gfx::DrawRecord& record)
 {
     if (!materialValid)
         return;
-    g_currentObjectPosition = gfx::g_frame.world.row(3);
-    g_stageStateDirty = true;
+    publishPosition(record);
     gfx::drawIndexed(record);
     drawFallbackShadows(record);
 }
 
 void RenderItem::drawFallbackShadows(const gfx::DrawRecord& record)
 {
-    FallbackShadowsStub::queue(*this, record);
+    gfx::fallbackShadows().queueRecord(record, shadowLights, shadowLightCount, shadowMask, translucent,
+                                       (material.flags & gfx::kMaterialDepthWrite) != 0);
+}
+
+void RenderItem::publishPosition(const gfx::DrawRecord& record)
+{
+    g_currentObjectPosition = record.world ? record.world->row(3) : Vec3{0.0f, 0.0f, 0.0f};
+    g_stageStateDirty = true;
 }
 
 void RenderItem::addShadowStages()

@@ -108,6 +108,8 @@ public:
 
 private:
     void bindShader(SurfaceShader* next);
+    // The record's world translation (none: the origin) as the current object position.
+    void publishPosition(const gfx::DrawRecord& record);
     void addShadowStages();
 };
 
@@ -117,6 +119,7 @@ f32 getMaterialClock();
 void setMaterialClock(f32 seconds);
 
 // The position of the geometry drawn last, and the flag that the device's stage state changed.
+// Nothing on this platform reads either yet.
 extern Vec3 g_currentObjectPosition;
 extern bool g_stageStateDirty;
 

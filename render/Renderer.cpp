@@ -4,7 +4,7 @@
 #include "core/DebugOption.h"
 #include "core/Log.h"
 #include "core/Memory.h"
-#include "render/FallbackShadowsStub.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/RenderOptions.h"
 #include "scene/NodeGraph.h"
@@ -222,8 +222,8 @@ void Renderer::renderScene()
     sortByKey(main.lists[kDrawListOpaque]);
     if (optionOn(gfx::g_optionPasses[0]))
         runPass(main.lists[kDrawListOpaque], kPassOpaque);
-    FallbackShadowsStub::drawAll();
-    FallbackShadowsStub::reset();
+    gfx::fallbackShadows().drawAll();
+    gfx::fallbackShadows().reset();
     if (postOpaqueHookNeeded && gfx::g_device)
         gfx::g_device->afterOpaquePass();
     sortTransparentList(main.lists[kDrawListTransparent]);
@@ -296,8 +296,8 @@ void Renderer::drawLists(DrawLists& lists, bool glowOnly)
     }
     sortByKey(lists.lists[kDrawListOpaque]);
     runPass(lists.lists[kDrawListOpaque], kPassOpaque);
-    FallbackShadowsStub::drawAll();
-    FallbackShadowsStub::reset();
+    gfx::fallbackShadows().drawAll();
+    gfx::fallbackShadows().reset();
     sortTransparentList(lists.lists[kDrawListTransparent]);
     runPass(lists.lists[kDrawListTransparent], kPassTransparent);
 }

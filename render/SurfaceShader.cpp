@@ -4,6 +4,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 
 #include <cstring>
@@ -13,6 +14,18 @@ bool SurfaceShader::equals(const SurfaceShader& a, const SurfaceShader& b)
     if (a.layerCount != b.layerCount)
         return false;
     return std::memcmp(&a, &b, sizeof(SurfaceShader) + sizeof(SurfaceShaderLayer) * size_t(b.layers())) == 0;
+}
+
+bool SurfaceShader::precompile(SurfaceShader& shader)
+{
+    u32 sources[4] = {};
+    for (s32 k = 0; k < 4 && k < shader.layers(); ++k)
+        sources[k] = shader.layer(k).texCoordSource;
+    const bool compiled = gfx::precompileSurfaceShader(shader.type, u32(shader.layers()), sources);
+    // The projected pairs draw their second record on source 11, and the record says so from now on.
+    if ((shader.type == 21 || shader.type == 22) && shader.layers() > 1)
+        shader.layer(1).texCoordSource = sources[1];
+    return compiled;
 }
 
 bool SurfaceShader::computeAnimated() const
@@ -65,19 +78,21 @@ gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer)
 
 namespace {
 
-// Holds every loaded 'gshd' record to its size before a render item or a precompile reads it.
-class SurfaceShaderCheckHook final : public ResourceLoadHook {
+// Holds every loaded 'gshd' record to its size, then compiles ahead what its type draws with.
+class SurfaceShaderLoadHook final : public ResourceLoadHook {
 public:
-    SurfaceShaderCheckHook() : ResourceLoadHook(makeResourceTag("gshd")) {}
+    SurfaceShaderLoadHook() : ResourceLoadHook(makeResourceTag("gshd")) {}
     void onLoad(void* data, u32 size) override
     {
-        if (surfaceShaderFits(*static_cast<const SurfaceShader*>(data), size))
-            return;
-        const char* file = resourceFileBeingLoaded();
-        fatalError("'gshd' resource in %s: its layers or textures lie outside the resource",
-                   file ? file : "a resource file");
+        auto& shader = *static_cast<SurfaceShader*>(data);
+        if (!surfaceShaderFits(shader, size)) {
+            const char* file = resourceFileBeingLoaded();
+            fatalError("'gshd' resource in %s: its layers or textures lie outside the resource",
+                       file ? file : "a resource file");
+        }
+        SurfaceShader::precompile(shader);
     }
 };
-SurfaceShaderCheckHook g_surfaceShaderCheckHook;
+SurfaceShaderLoadHook g_surfaceShaderLoadHook;
 
 } // namespace

@@ -51,6 +51,10 @@ struct SurfaceShader {
     // layer counts differ (the comparison never reads past the shorter one).
     static bool equals(const SurfaceShader& a, const SurfaceShader& b);
 
+    // The load hook's second step, on a checked record: compiles the vertex programs the type
+    // draws with; false when a compile failed.
+    static bool precompile(SurfaceShader& shader);
+
     // The layer count as far as it can be trusted: never below 0.
     s32 layers() const { return layerCount > 0 ? layerCount : 0; }
     SurfaceShaderLayer& layer(s32 k) { return reinterpret_cast<SurfaceShaderLayer*>(this + 1)[k]; }

@@ -6,11 +6,12 @@
 #include "core/DebugOption.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
-#include "render/FallbackShadowsStub.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
+#include "render/ShaderProgram.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <array>
@@ -549,7 +550,7 @@ protected:
         RenderTest::SetUp();
         beginFrame();
         setOrtho(0, 640, 0, 480, 1, -1);
-        FallbackShadowsStub::queuedDraws = 0;
+        fallbackShadows().reset();
         g_currentGatherStamp = 42;
         for (QuadShadow& shadow : shadows) {
             shadow.stamp = 42;
@@ -558,6 +559,7 @@ protected:
     }
     void TearDown() override
     {
+        fallbackShadows().reset();
         g_optionRenderShadows->value = 1;
         g_optionForceFallbackMode->value = 0;
         endFrame();
@@ -603,7 +605,8 @@ TEST_F(RenderItemShadowTest, OpaqueShadowsBecomeStagesAndTheOthersGoToTheFallbac
     EXPECT_EQ(stage.textureMatrix, &shadows[0].textureMatrix.m[0][0]);
     EXPECT_EQ(item.material.stages[2].texCoordType, 1u); // the textureless stage became a texture stage
     EXPECT_EQ(item.shadowMask, 0x2u);
-    EXPECT_EQ(FallbackShadowsStub::queuedDraws, 1);
+    EXPECT_EQ(fallbackShadows().firstShadow(), &shadows[1]); // queued for the half-opaque shadow only
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1);
 
     // Without shadows the counts of the build come back.
     draw(item, 0);
@@ -652,6 +655,40 @@ TEST_F(RenderItemShadowTest, LayerBlendShadowStagesCarryTheShadowsCodes)
     EXPECT_EQ(item.material.stages[1].reducedPathWords[0], 10u);
     EXPECT_EQ(item.material.stages[1].reducedPathWords[1], 4u);
     EXPECT_EQ(item.material.layerCount, 2);
+}
+
+} // namespace
+
+namespace {
+
+// A 'gshd' record loaded while the device runs: its type's programs are compiled ahead.
+class SurfaceShaderLoadTest : public RenderTest {
+protected:
+    void TearDown() override
+    {
+        if (group)
+            destroyResourceGroup(group);
+        RenderTest::TearDown();
+    }
+    TempDir dir;
+    ResourceGroup* group = nullptr;
+};
+
+TEST_F(SurfaceShaderLoadTest, TheLoadPrecompilesAndTheProjectedPairKeepsItsSource)
+{
+    resbuild::SurfaceShaderSpec spec = plainSpec(21, {});
+    spec.layers.resize(2);
+    resbuild::ResourceFileWriter writer;
+    writer.add("mat/projected", makeResourceTag("gshd"), resbuild::writeSurfaceShader(spec));
+    writeResourceFile("projected.res", writer);
+    const u32 before = ShaderProgram::cachedCount();
+    group = createResourceGroup(1 << 16, 8);
+    group->load("projected.res", false, true);
+    const auto* shader =
+        static_cast<const SurfaceShader*>(ResourceManager::find("mat/projected", makeResourceTag("gshd")));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->layer(1).texCoordSource, 11u);
+    EXPECT_GT(ShaderProgram::cachedCount(), before);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Every surface shader type drawn headless on a small mesh, its pixel compared with the type's
-// arithmetic worked out here from the texels, the vertex colour, the factor and the frame-buffer
-// blend.
+// arithmetic worked out here from the texels, the vertex program's diffuse colour, the factor and
+// the frame-buffer blend.
 #include "tests/render/RenderFixture.h"
 #include "tests/render/SurfaceShaders.h"
 
@@ -115,6 +115,10 @@ struct TypeCase {
 V opFactor(const In& in, u32)
 {
     return {1.0f, 1.0f, 1.0f, packed(in.op)};
+}
+V zeroFactor(const In&, u32)
+{
+    return {0.0f, 0.0f, 0.0f, 0.0f}; // a fresh item's material
 }
 V whiteFactor(const In&, u32)
 {
@@ -273,9 +277,9 @@ const TypeCase kTypeCases[] = {
     {"Basic26Untextured", 26, {}, 1, 500, 0, opFactor, untexturedShade, 0, true},
     {"Basic27", 27, {kT0}, 1, 500, 0, opFactor, basicShade, 0, true},
     {"Basic0Additive", 0, {kT1}, 1, 5, 0, opFactor, basicShade, 5, true},
-    {"None2", 2, {kT0}, 1, 500, 0, opFactor, diffuseShade, 0, true},
-    {"None5", 5, {kT0, kT1}, 1, 500, 0, opFactor, diffuseShade, 0, true},
-    {"None7", 7, {}, 1, 500, 0, opFactor, diffuseShade, 0, true},
+    {"None2", 2, {kT0}, 1, 500, 0, zeroFactor, diffuseShade, 0, true},
+    {"None5", 5, {kT0, kT1}, 1, 500, 0, zeroFactor, diffuseShade, 0, true},
+    {"None7", 7, {}, 1, 500, 0, zeroFactor, diffuseShade, 0, true},
     {"Detail3", 3, {kT0, kT1}, 1, 500, 0, opFactor, detailShade, 0, true},
     {"Detail3Translucent", 3, {kT0, kT1}, 0.5f, 500, 0, opFactor, detailShade, 4, true},
     {"MaskedBlend6", 6, {kT0, kT1, kT2}, 1, 500, 0, blackOpFactor, masked3Shade, 0, true},
@@ -306,6 +310,25 @@ const TypeCase kTypeCases[] = {
     {"AdditivePair25Rotated", 25, {kT0, kT1}, 1, 500, 0.02f, opFactor, additivePairShade, 0, true},
     {"ReversedBlend28", 28, {kT0, kT1}, 1, 500, 0, whiteFactor, reversedShade, 0, true},
 };
+
+// The shaders leave lighting on (their lighting bit is clear) only for the types without a set-up,
+// the alpha sprite and the projected pair proper.
+bool keepsLighting(const TypeCase& c)
+{
+    return c.type == 2 || c.type == 5 || c.type == 7 || c.type == 12 ||
+           (c.type == 21 && c.texels.size() >= 2);
+}
+
+// The vertex program's diffuse output without lights: unlit, mid grey (which the doubling
+// modulations turn into full brightness); lit, the vertex colour over a black third colour. Its
+// alpha is the vertex alpha times the material alpha.
+V vertexProgramDiffuse(const TypeCase& c, f32 materialAlpha)
+{
+    const V vertex = fromArgb(kDiffuse);
+    if (keepsLighting(c))
+        return {vertex.r, vertex.g, vertex.b, vertex.a * materialAlpha};
+    return {0.5f, 0.5f, 0.5f, vertex.a * materialAlpha};
+}
 
 void PrintTo(const TypeCase& c, std::ostream* out)
 {
@@ -352,7 +375,9 @@ protected:
         material.stages[0].colourOp = material.stages[0].alphaOp = kOpSelectArg1;
         material.layerCount = 1;
         material.alphaFunc = 0;
-        material.flags = kMaterialDepthWrite | kMaterialDepthAlways | kMaterialCullNone;
+        // Lit without lights over a black ambient: the vertex program passes the vertex colour on.
+        material.flags = kMaterialDepthWrite | kMaterialDepthAlways | kMaterialCullNone | kMaterialLighting;
+        material.factorColour[3] = 1.0f;
         material.bind(false);
         ScreenQuad quad(width, height, kBackground);
         drawIndexed(quad.record());
@@ -386,10 +411,10 @@ TEST_P(SurfaceShaderTypes, DrawsTheTypesArithmetic)
     ASSERT_TRUE(item.materialValid);
 
     In in;
-    in.D = fromArgb(kDiffuse);
     in.dst = fromArgb(kBackground);
     in.op = c.opacity;
     in.F = c.factor(in, c.blendCode);
+    in.D = vertexProgramDiffuse(c, in.F.a);
     for (std::size_t k = 0; k < 4; ++k)
         in.T[k] = fromArgb(k < c.texels.size() ? c.texels[k] : 0xFF000000);
     const V expected = frameBlend(c.frameBlendCode, c.shade(in), in.dst);
