@@ -2,6 +2,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
+#include "render/PrimBatch.h"
 #include "ui/text/Font.h"
 
 #include <algorithm>
@@ -248,6 +249,7 @@ void begin2D()
 void flushBatch()
 {
     note("ui.flushBatch");
+    PrimBatch::flush();
 }
 void drawQuad(const f32*, f32, f32, f32, f32)
 {

@@ -108,7 +108,8 @@ void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
 // User interface: the UI manager, its widgets, the print-text queue and the menu controllers'
-// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault).
+// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault),
+// flushBatch the batcher's.
 struct UIManagerStub {
     s32 drawingMode = 0;
 };
