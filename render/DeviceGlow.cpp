@@ -211,7 +211,7 @@ void runBloomPass()
 {
     const Matrix44 projection = g_frame.projection;
     const Quat orientation = g_frame.cameraOrientation;
-    const Vec3 position = g_frame.cameraPosition;
+    const Vec3 position = g_frame.camera.row(3); // where the camera stands
     if (g_device)
         g_device->applyBloom();
     setProjection(projection);
