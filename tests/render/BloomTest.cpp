@@ -95,12 +95,15 @@ TEST_F(BloomTest, CaptureSetsTheBaseGlowIntoAlphaOnly)
     EXPECT_TRUE(colourNear(screenPixel(600, 400), 0x40666666));
 }
 
-TEST_F(BloomTest, CaptureIsRefusedWithoutABloomStyle)
+TEST_F(BloomTest, CaptureAndBloomNeedABloomStyle)
 {
     for (s32 mode : {0, 3, -1}) {
+        fillFrame(0.4f, 1.0f);
         setGlowParams(mode, 0.0f, 1.0f);
         EXPECT_FALSE(beginGlowCapture()) << mode;
         EXPECT_FALSE(g_glowCapture);
+        runBloomPass(); // leaves the frame as it was
+        EXPECT_TRUE(colourNear(screenPixel(320, 240), 0xFF666666)) << mode;
     }
 }
 
