@@ -6,6 +6,7 @@
 #include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
+#include "render/ProfileOverlay.h"
 #include "tests/support/Fonts.h"
 #include "ui/text/Font.h"
 
@@ -229,6 +230,20 @@ TEST_F(Draw2DTest, DebugLabelsAreDrawnAlongTheCameraAxesAtTheirDistanceScale)
     EXPECT_TRUE(colourNear(at(2, 4 - 7), 0xFFFF0000)); // the second line: ascent + descent lower
     EXPECT_EQ(at(12, 4), kGrey);
     EXPECT_EQ(at(2, 0), kGrey);
+}
+
+TEST_F(Draw2DTest, TheProfileOverlayWritesOneShadowedRowPerLine)
+{
+    FontResource font(blockFont());
+    Font::setDefault(font.font());
+    ProfileOverlay overlay(0.25f, 0.5f, 0.05f); // rows 24 pixels apart from (-160, 0)
+    overlay.reportLine("I");
+    overlay.reportLine("I");
+    EXPECT_EQ(overlay.rowCount(), 2);
+    EXPECT_TRUE(colourNear(at(-160 + 2, 4), 0xFFFFFFFF));
+    EXPECT_EQ(at(-160 + 5, 4), kBlack); // its shadow
+    EXPECT_TRUE(colourNear(at(-160 + 2, 4 - 24), 0xFFFFFFFF));
+    EXPECT_EQ(at(-160 + 2, 4 - 12), kGrey);
 }
 
 TEST_F(Draw2DTest, RealTextStaysInsideItsMeasuredWidth)
