@@ -5,6 +5,7 @@
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
 #include "render/Frame.h"
+#include "render/PrimBatch.h"
 #include "render/RenderItem.h"
 #include "render/Renderer.h"
 #include "ui/text/Font.h"
@@ -108,6 +109,7 @@ void begin2D()
 void flushBatch()
 {
     note("ui.flushBatch");
+    PrimBatch::flush();
 }
 void drawQuad(const f32*, f32, f32, f32, f32)
 {

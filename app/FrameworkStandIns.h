@@ -34,7 +34,7 @@ void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
 // User interface: the UI manager, its widgets and the menu controllers' per-player flags. begin2D
-// and defaultFont are the font's own (Font::begin2D, Font::getDefault).
+// and defaultFont are the font's own (Font::begin2D, Font::getDefault), flushBatch the batcher's.
 // A widget as the draw-extents outlines read it: centre and size in screen pixels.
 struct WidgetStub {
     f32 screenX = 0.0f;

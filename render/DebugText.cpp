@@ -3,7 +3,7 @@
 #include "core/Memory.h"
 #include "core/String.h"
 #include "render/Frame.h"
-#include "render/PrimBatchStub.h"
+#include "render/PrimBatch.h"
 #include "render/TextLine.h"
 #include "ui/text/Font.h"
 

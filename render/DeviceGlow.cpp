@@ -141,10 +141,13 @@ bool Device::beginGlowCapture()
     return true;
 }
 
+// Without the chain or a bloom style (capture refuses both) there is nothing to bloom.
 void Device::applyBloom()
 {
     g_glowCapture = false;
     setColorWriteMask(3);
+    if (!styleKnown(g_glowMode) || !g_downsampleChain[0])
+        return;
     const BloomStyle& style = styleOf(g_glowMode);
     TextureRecord* const* chain = g_downsampleChain;
     if (!pushRenderTarget(chain[0]))
@@ -211,7 +214,7 @@ void runBloomPass()
 {
     const Matrix44 projection = g_frame.projection;
     const Quat orientation = g_frame.cameraOrientation;
-    const Vec3 position = g_frame.cameraPosition;
+    const Vec3 position = g_frame.camera.row(3); // where the camera stands
     if (g_device)
         g_device->applyBloom();
     setProjection(projection);

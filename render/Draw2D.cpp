@@ -1,7 +1,7 @@
 #include "render/Draw2D.h"
 
 #include "render/Frame.h"
-#include "render/PrimBatchStub.h"
+#include "render/PrimBatch.h"
 #include "render/Texture.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"

@@ -58,9 +58,9 @@ void axialBillboard(Matrix44& frame, const TransformFrameSource& source, const V
     replaceRotationKeepingPivot(frame, r, pivot);
 }
 
-// The parent's rotation turned by the shortest arc that brings its Y axis (the up axis of the
-// content) onto the world's Z axis; the result carries no scale. A Y axis pointing straight down
-// turns half a turn about the horizontal X axis of the parent.
+// The parent's rotation turned by the shortest arc that brings its Y axis onto the world's Z axis;
+// the result carries no scale. A Y axis pointing straight down turns half a turn about an axis
+// square to the parent's X axis, which is horizontal then.
 void upright(Matrix44& frame, const Vec3& pivot)
 {
     const Vec3 up = {0.0f, 0.0f, 1.0f};

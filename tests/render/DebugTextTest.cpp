@@ -10,14 +10,14 @@
 namespace {
 
 // 'x' advances 1 font unit, 'y' 2; a line is 5 + 2 units high.
-resbuild::FontSpec cursorFont()
+resbuild::FontDescription cursorFont()
 {
-    resbuild::FontSpec spec;
-    spec.lineHeight = 9; // not the line step of the cursor
-    spec.ascent = 5;
-    spec.descent = 2;
-    spec.glyphs = {testGlyph('x', 1), testGlyph('y', 2)};
-    return spec;
+    resbuild::FontDescription description;
+    description.lineHeight = 9; // not the line step of the cursor
+    description.ascent = 5;
+    description.descent = 2;
+    description.glyphs = {testGlyph('x', 1), testGlyph('y', 2)};
+    return description;
 }
 
 TextCursor cursorAt(const Font* font, Vec3 origin)

@@ -9,13 +9,13 @@
 
 namespace {
 
-resbuild::FontSpec twoGlyphFont()
+resbuild::FontDescription twoGlyphFont()
 {
-    resbuild::FontSpec spec;
-    spec.ascent = 8;
-    spec.descent = 2;
-    spec.glyphs = {testGlyph('a', 10), testGlyph(0xE9, 12), testGlyph(0x20AC, 7)};
-    return spec;
+    resbuild::FontDescription description;
+    description.ascent = 8;
+    description.descent = 2;
+    description.glyphs = {testGlyph('a', 10), testGlyph(0xE9, 12), testGlyph(0x20AC, 7)};
+    return description;
 }
 
 TEST(TextLine, LaysOutTheLineAlongTheRightAxis)

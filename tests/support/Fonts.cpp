@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-FontResource::FontResource(const resbuild::FontSpec& spec) : FontResource(resbuild::writeFont(spec)) {}
+FontResource::FontResource(const resbuild::FontDescription& description)
+    : FontResource(resbuild::writeFont(description))
+{}
 
 FontResource::FontResource(const resbuild::ResourceData& data) : chunks(data.size() / 32 + 1)
 {
@@ -14,7 +16,12 @@ FontResource::FontResource(const resbuild::ResourceData& data) : chunks(data.siz
     }
 }
 
-resbuild::FontGlyphSpec testGlyph(u16 code, s16 advance, s16 width, s16 height, u16 atlasX, u16 atlasY)
+FontResource::~FontResource()
+{
+    Font::releaseTexture(font());
+}
+
+resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width, s16 height, u16 atlasX, u16 atlasY)
 {
     return {code, 1, -1, width, height, advance, atlasX, atlasY};
 }

@@ -9,8 +9,12 @@
 
 class FontResource {
 public:
-    explicit FontResource(const resbuild::FontSpec& spec);
+    explicit FontResource(const resbuild::FontDescription& description);
     explicit FontResource(const resbuild::ResourceData& data);
+    // Releases the texture's device textures, as the font's file would when it goes.
+    ~FontResource();
+    FontResource(const FontResource&) = delete;
+    FontResource& operator=(const FontResource&) = delete;
 
     u8* raw() { return reinterpret_cast<u8*>(chunks.data()); }
     Font* font() { return reinterpret_cast<Font*>(chunks.data()); }
@@ -26,5 +30,5 @@ private:
 
 // A glyph of a solid width x height block at (atlasX, atlasY), one font pixel left of the pen's
 // right and one below it.
-resbuild::FontGlyphSpec testGlyph(u16 code, s16 advance, s16 width = 4, s16 height = 6, u16 atlasX = 0,
-                                  u16 atlasY = 0);
+resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width = 4, s16 height = 6, u16 atlasX = 0,
+                                         u16 atlasY = 0);

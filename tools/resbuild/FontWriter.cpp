@@ -21,7 +21,7 @@ constexpr int kAtlasPadding = 1; // texels between glyphs, so that filtering nev
 constexpr u16 kAtlasWidth = 512;
 
 // Runs of consecutive codes: [first glyph index, count).
-std::vector<std::pair<u32, u32>> codeRuns(const std::vector<FontGlyphSpec>& glyphs)
+std::vector<std::pair<u32, u32>> codeRuns(const std::vector<FontGlyphDescription>& glyphs)
 {
     std::vector<std::pair<u32, u32>> runs;
     for (u32 i = 0; i < glyphs.size(); ++i) {
@@ -33,10 +33,10 @@ std::vector<std::pair<u32, u32>> codeRuns(const std::vector<FontGlyphSpec>& glyp
     return runs;
 }
 
-void appendGlyph(ResourceData& out, const FontGlyphSpec& g, const FontSpec& spec)
+void appendGlyph(ResourceData& out, const FontGlyphDescription& g, const FontDescription& description)
 {
-    const f32 w = spec.atlasWidth ? f32(spec.atlasWidth) : 1.0f,
-              h = spec.atlasHeight ? f32(spec.atlasHeight) : 1.0f;
+    const f32 w = description.atlasWidth ? f32(description.atlasWidth) : 1.0f,
+              h = description.atlasHeight ? f32(description.atlasHeight) : 1.0f;
     // The lower-left corner of the quad shows the glyph's bottom row: the atlas runs top down.
     const f32 uv[4] = {f32(g.atlasX) / w, f32(g.atlasY + g.height) / h, f32(g.atlasX + g.width) / w,
                        f32(g.atlasY) / h};
@@ -49,9 +49,9 @@ void appendGlyph(ResourceData& out, const FontGlyphSpec& g, const FontSpec& spec
 
 } // namespace
 
-ResourceData writeFont(const FontSpec& spec)
+ResourceData writeFont(const FontDescription& description)
 {
-    std::vector<FontGlyphSpec> glyphs = spec.glyphs;
+    std::vector<FontGlyphDescription> glyphs = description.glyphs;
     std::stable_sort(glyphs.begin(), glyphs.end(),
                      [](const auto& a, const auto& b) { return a.code < b.code; });
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end(),
@@ -61,7 +61,8 @@ ResourceData writeFont(const FontSpec& spec)
 
     ResourceData out;
     const u32 textureField = out.appendU32(0);
-    const s32 metrics[5] = {spec.lineHeight, spec.ascent, spec.descent, spec.lineSpacingMetric, spec.lineGap};
+    const s32 metrics[5] = {description.lineHeight, description.ascent, description.descent,
+                            description.lineSpacingMetric, description.lineGap};
     out.append(metrics, sizeof metrics);
     out.appendU32(u32(runs.size()));
     const u32 rangesField = out.appendU32(0);
@@ -80,18 +81,18 @@ ResourceData writeFont(const FontSpec& spec)
     for (u32 r = 0; r < runs.size(); ++r) {
         out.setRelative(ranges + r * kRangeBytes + 8, out.size());
         for (u32 i = 0; i < runs[r].second; ++i)
-            appendGlyph(out, glyphs[runs[r].first + i], spec);
+            appendGlyph(out, glyphs[runs[r].first + i], description);
     }
 
-    if (spec.atlas.empty() || spec.atlasWidth == 0 || spec.atlasHeight == 0) {
+    if (description.atlas.empty() || description.atlasWidth == 0 || description.atlasHeight == 0) {
         out.setNone(textureField);
     } else {
         out.alignTo(32);
         SurfaceSpec surface;
-        surface.width = spec.atlasWidth;
-        surface.height = spec.atlasHeight;
-        surface.frames = {{argbTexels(spec.atlas)}};
-        surface.frames[0][0].resize(size_t(spec.atlasWidth) * spec.atlasHeight * 4);
+        surface.width = description.atlasWidth;
+        surface.height = description.atlasHeight;
+        surface.frames = {{argbTexels(description.atlas)}};
+        surface.frames[0][0].resize(size_t(description.atlasWidth) * description.atlasHeight * 4);
         const ResourceData texture = writeSurface(surface);
         const u32 at = out.size();
         out.append(texture.bytes().data(), texture.size());
@@ -120,7 +121,7 @@ s32 pixels26(FT_Pos value)
 } // namespace
 
 bool rasteriseFont(const std::string& faceFile, int pixelSize, const std::vector<std::pair<u16, u16>>& codes,
-                   FontSpec& out, std::string& error)
+                   FontDescription& out, std::string& error)
 {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
@@ -139,7 +140,7 @@ bool rasteriseFont(const std::string& faceFile, int pixelSize, const std::vector
         return false;
     }
     const FT_Size_Metrics& metrics = rawFace->size->metrics;
-    out = FontSpec();
+    out = FontDescription();
     out.ascent = pixels26(metrics.ascender);
     out.descent = -pixels26(metrics.descender);
     out.lineHeight = pixels26(metrics.height);
@@ -169,7 +170,7 @@ bool rasteriseFont(const std::string& faceFile, int pixelSize, const std::vector
                 penY += shelf + kAtlasPadding;
                 shelf = 0;
             }
-            FontGlyphSpec glyph{};
+            FontGlyphDescription glyph{};
             glyph.code = u16(code);
             glyph.xOffset = s16(slot->bitmap_left);
             glyph.yOffset = s16(slot->bitmap_top - copy.height);
@@ -190,7 +191,7 @@ bool rasteriseFont(const std::string& faceFile, int pixelSize, const std::vector
     out.atlasHeight = u16(height);
     out.atlas.assign(size_t(kAtlasWidth) * height, 0x00FFFFFFu);
     for (size_t i = 0; i < bitmaps.size(); ++i) {
-        const FontGlyphSpec& g = out.glyphs[i];
+        const FontGlyphDescription& g = out.glyphs[i];
         for (int y = 0; y < bitmaps[i].height; ++y)
             for (int x = 0; x < bitmaps[i].width; ++x)
                 out.atlas[size_t(g.atlasY + y) * kAtlasWidth + g.atlasX + x] =
@@ -234,10 +235,10 @@ bool writeFontEntry(lua_State* L, int entry, const std::string& folder, Resource
     lua_pop(L, 1);
     if (codes.empty())
         codes.push_back({32, 126});
-    FontSpec spec;
-    if (!rasteriseFont(path, size, codes, spec, error))
+    FontDescription description;
+    if (!rasteriseFont(path, size, codes, description, error))
         return false;
-    out = writeFont(spec);
+    out = writeFont(description);
     return true;
 }
 

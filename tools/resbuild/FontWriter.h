@@ -14,7 +14,7 @@ struct lua_State;
 namespace resbuild {
 
 // One glyph: its quad from the pen in font pixels (y up) and where its pixels lie in the atlas.
-struct FontGlyphSpec {
+struct FontGlyphDescription {
     u16 code;
     s16 xOffset; // left edge from the pen
     s16 yOffset; // lower edge from the pen
@@ -25,25 +25,25 @@ struct FontGlyphSpec {
     u16 atlasY;
 };
 
-struct FontSpec {
+struct FontDescription {
     s32 lineHeight = 0;
     s32 ascent = 0;
     s32 descent = 0;
     s32 lineSpacingMetric = 0;
     s32 lineGap = 0;
-    std::vector<FontGlyphSpec> glyphs; // any order; a code given twice keeps the first
+    std::vector<FontGlyphDescription> glyphs; // any order; a code given twice keeps the first
     // The atlas, row 0 at the top, as 0xAARRGGBB; no texels writes a font without a texture.
     u16 atlasWidth = 0;
     u16 atlasHeight = 0;
     std::vector<u32> atlas;
 };
 
-ResourceData writeFont(const FontSpec& spec);
+ResourceData writeFont(const FontDescription& description);
 
 // The codes of each inclusive [first, last] pair that the typeface has, at pixelSize pixels per
 // em; false with a message when FreeType cannot read the face.
 bool rasteriseFont(const std::string& faceFile, int pixelSize, const std::vector<std::pair<u16, u16>>& codes,
-                   FontSpec& out, std::string& error);
+                   FontDescription& out, std::string& error);
 
 // The manifest's 'font' entries:
 //   { name = "interface/Plain Regular28", type = "font",

@@ -7,9 +7,10 @@
 #include "core/ResourceImage.h"
 #include "core/ResourceManager.h"
 #include "render/Frame.h"
-#include "render/PrimBatchStub.h"
+#include "render/PrimBatch.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* const kDefaultFontName = "interface/Plain Regular28";
@@ -47,9 +48,7 @@ public:
         const auto* cached = reinterpret_cast<const u8*>(g_defaultFont);
         if (cached >= start && cached < start + size)
             g_defaultFont = nullptr;
-        if (gfx::TextureRecord* texture = Font::getTexture(static_cast<const Font*>(data)))
-            if (texture->hasSet())
-                gfx::releaseTextureSet(*texture);
+        Font::releaseTexture(static_cast<const Font*>(data));
     }
 };
 FontLoadHook g_fontLoadHook;
@@ -106,6 +105,16 @@ const FontGlyph* Font::findGlyph(const Font* font, u16 code)
 gfx::TextureRecord* Font::getTexture(const Font* font)
 {
     return font ? font->texture.get() : nullptr;
+}
+
+void Font::releaseTexture(const Font* font)
+{
+    gfx::TextureRecord* texture = getTexture(font);
+    if (!texture || !texture->hasSet())
+        return;
+    gfx::releaseTextureSet(*texture);
+    auto& live = gfx::liveTextures();
+    live.erase(std::remove(live.begin(), live.end(), texture), live.end());
 }
 
 s32 Font::textLineHeight(const Font* font)

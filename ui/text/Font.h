@@ -61,6 +61,8 @@ struct Font {
     // Never null: the empty glyph when no range holds the code.
     static const FontGlyph* findGlyph(const Font* font, u16 code);
     static gfx::TextureRecord* getTexture(const Font* font); // null when it has none
+    // Gives back the device textures of the font's texture, as the unload of its file does.
+    static void releaseTexture(const Font* font);
     // ascent + descent, the step between the lines of the debug printer.
     static s32 textLineHeight(const Font* font);
 

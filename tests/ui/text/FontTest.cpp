@@ -20,15 +20,15 @@ namespace {
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Codes 'A'..'C' and 'E', then 0xE9 and 0x20AC: gaps below, between and above the ranges.
-resbuild::FontSpec smallSpec()
+resbuild::FontDescription smallFont()
 {
-    resbuild::FontSpec spec;
-    spec.lineHeight = 12;
-    spec.ascent = 9;
-    spec.descent = 3;
-    spec.glyphs = {testGlyph('A', 10), testGlyph('B', 12), testGlyph('C', 7),
-                   testGlyph('E', 5),  testGlyph(0xE9, 9), testGlyph(0x20AC, 11)};
-    return spec;
+    resbuild::FontDescription description;
+    description.lineHeight = 12;
+    description.ascent = 9;
+    description.descent = 3;
+    description.glyphs = {testGlyph('A', 10), testGlyph('B', 12), testGlyph('C', 7),
+                          testGlyph('E', 5),  testGlyph(0xE9, 9), testGlyph(0x20AC, 11)};
+    return description;
 }
 
 struct Utf8Case {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, FontUtf8, testing::ValuesIn(kUtf8Cases));
 
 TEST(Font, FindsGlyphsByRangeAndAnswersTheEmptyGlyphOutside)
 {
-    FontResource block(smallSpec());
+    FontResource block(smallFont());
     ASSERT_EQ(checkFontResource(block.raw(), block.size), nullptr);
     const Font* font = block.font();
     EXPECT_EQ(font->rangeCount, 4); // A-C, E, 0xE9, 0x20AC
@@ -91,7 +91,7 @@ TEST(Font, FindsGlyphsByRangeAndAnswersTheEmptyGlyphOutside)
 
 TEST(Font, MeasuresTheAdvancesOfTheDecodedCharacters)
 {
-    FontResource block(smallSpec());
+    FontResource block(smallFont());
     const Font* font = block.font();
     EXPECT_EQ(Font::getTextWidth("", font), 0.0f);
     EXPECT_EQ(Font::getTextWidth(nullptr, font), 0.0f);
@@ -109,7 +109,7 @@ TEST(Font, MeasuresTheAdvancesOfTheDecodedCharacters)
 
 TEST(Font, EmptyTextDrawsNothingAndReturnsTheStartPen)
 {
-    FontResource block(smallSpec());
+    FontResource block(smallFont());
     const TextPen pen = Font::drawText("", {3.0f, 4.0f}, block.font(), 2.0f);
     EXPECT_EQ(pen.x, 3.0f);
     EXPECT_EQ(pen.y, 4.0f);
@@ -120,7 +120,7 @@ TEST(Font, EmptyTextDrawsNothingAndReturnsTheStartPen)
 
 TEST(Font, PensAdvanceByTheScaledAdvanceAndKeepTheirHeight)
 {
-    FontResource block(smallSpec());
+    FontResource block(smallFont());
     const TextPen pen = Font::drawText("AB", {5.0f, 7.0f}, block.font(), 2.0f);
     EXPECT_EQ(pen.x, 5.0f + 2.0f * 22.0f);
     EXPECT_EQ(pen.y, 7.0f);
@@ -184,13 +184,16 @@ class FontDamage : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(FontDamage, IsRefusedWithItsReason)
 {
-    resbuild::FontSpec spec = smallSpec();
-    spec.atlasWidth = spec.atlasHeight = 2;
-    spec.atlas = {0xFFFFFFFF, 0, 0, 0xFFFFFFFF};
-    FontResource block(spec);
+    resbuild::FontDescription description = smallFont();
+    description.atlasWidth = description.atlasHeight = 2;
+    description.atlas = {0xFFFFFFFF, 0, 0, 0xFFFFFFFF};
+    FontResource block(description);
     ASSERT_EQ(checkFontResource(block.raw(), block.size), nullptr);
+    u32 kept;
+    std::memcpy(&kept, block.raw() + GetParam().field, 4);
     std::memcpy(block.raw() + GetParam().field, &GetParam().value, 4);
     const char* reason = checkFontResource(block.raw(), block.size);
+    std::memcpy(block.raw() + GetParam().field, &kept, 4); // whole again for its release
     ASSERT_NE(reason, nullptr);
     EXPECT_STREQ(reason, GetParam().reason);
 }
@@ -205,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, FontDamage, testing::ValuesIn(kDamageCases), []
 
 TEST(Font, ATruncatedTextureIsRefused)
 {
-    resbuild::FontSpec spec = smallSpec();
-    spec.atlasWidth = spec.atlasHeight = 4;
-    spec.atlas.assign(16, 0xFFFFFFFF);
-    FontResource block(spec);
+    resbuild::FontDescription description = smallFont();
+    description.atlasWidth = description.atlasHeight = 4;
+    description.atlas.assign(16, 0xFFFFFFFF);
+    FontResource block(description);
     EXPECT_EQ(checkFontResource(block.raw(), block.size), nullptr);
     EXPECT_STREQ(checkFontResource(block.raw(), block.size - 4), "the texture lies outside the resource");
     EXPECT_STREQ(checkFontResource(block.raw(), 16), "the resource is smaller than the font header");
@@ -220,8 +223,8 @@ TEST(Font, TheDefaultFontIsLookedUpByNameUntilFound)
     Font::setDefault(nullptr);
     EXPECT_EQ(Font::getDefault(), nullptr);
     resbuild::ResourceFileWriter writer;
-    writer.add(kDefaultFontName, makeResourceTag("font"), resbuild::writeFont(smallSpec()));
-    writer.add("interface/other", makeResourceTag("font"), resbuild::writeFont(smallSpec()));
+    writer.add(kDefaultFontName, makeResourceTag("font"), resbuild::writeFont(smallFont()));
+    writer.add("interface/other", makeResourceTag("font"), resbuild::writeFont(smallFont()));
     writeResourceFile("fonts.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 16, 4);
     group->load("fonts.res", false, true);
@@ -239,7 +242,7 @@ TEST(Font, TheDefaultFontIsLookedUpByNameUntilFound)
 TEST(FontDeathTest, ADamagedFontEndsItsFileLoad)
 {
     TempDir dir;
-    resbuild::ResourceData data = resbuild::writeFont(smallSpec());
+    resbuild::ResourceData data = resbuild::writeFont(smallFont());
     data.setU32(24, 0xFFFFFFFF);
     resbuild::ResourceFileWriter writer;
     writer.add("interface/bad", makeResourceTag("font"), data);
@@ -254,12 +257,12 @@ TEST(FontDeathTest, ADamagedFontEndsItsFileLoad)
 
 TEST(FontWriter, RasterisesTheTypefaceIntoGlyphsAndAFittingTexture)
 {
-    resbuild::FontSpec spec;
+    resbuild::FontDescription description;
     std::string error;
-    ASSERT_TRUE(
-        resbuild::rasteriseFont(kDejaVuSans, 28, {{32, 126}, {0xE9, 0xE9}, {0x20AC, 0x20AC}}, spec, error))
+    ASSERT_TRUE(resbuild::rasteriseFont(kDejaVuSans, 28, {{32, 126}, {0xE9, 0xE9}, {0x20AC, 0x20AC}},
+                                        description, error))
         << error;
-    FontResource block(resbuild::writeFont(spec));
+    FontResource block(resbuild::writeFont(description));
     ASSERT_EQ(checkFontResource(block.raw(), block.size), nullptr);
     const Font* font = block.font();
     EXPECT_EQ(font->rangeCount, 3);
@@ -287,9 +290,9 @@ TEST(FontWriter, RasterisesTheTypefaceIntoGlyphsAndAFittingTexture)
 
 TEST(FontWriter, AnUnreadableTypefaceIsAnError)
 {
-    resbuild::FontSpec spec;
+    resbuild::FontDescription description;
     std::string error;
-    EXPECT_FALSE(resbuild::rasteriseFont("/nonexistent/face.ttf", 28, {{32, 126}}, spec, error));
+    EXPECT_FALSE(resbuild::rasteriseFont("/nonexistent/face.ttf", 28, {{32, 126}}, description, error));
     EXPECT_NE(error.find("/nonexistent/face.ttf"), std::string::npos);
 }
 
