@@ -123,4 +123,9 @@ public:
 World* gameInstance();
 void setGameInstance(World* world);
 
+// The frame loop's timing pair (g_frameTiming), written from outside the loop: both values, and
+// the in-update flag raised; the next pass of the loop writes them again.
+void setFrameTiming(f32 secondsPerTick, f32 tickRate);
+void clearFrameTimingFlag();
+
 } // namespace fw

@@ -116,7 +116,7 @@ public:
     virtual void drawIndexedBuffered(const DrawRecord& record) = 0;
     virtual bool pushRenderTarget(TextureRecord* record) = 0;
     virtual void popRenderTarget() = 0;
-    virtual void unusedSlot13() = 0;
+    virtual void afterOpaquePass() = 0; // nothing to do on this platform
     virtual void saveScreenshotTGA(const char* fileName) = 0;
     virtual TextureRecord* getCurrentRenderTarget() = 0;
     virtual void releaseRenderTarget(TextureRecord* record, s32 unused) = 0;
@@ -167,7 +167,7 @@ public:
     void drawIndexedBuffered(const DrawRecord& record) override;
     bool pushRenderTarget(TextureRecord* record) override;
     void popRenderTarget() override;
-    void unusedSlot13() override {}
+    void afterOpaquePass() override {}
     void saveScreenshotTGA(const char* fileName) override;
     TextureRecord* getCurrentRenderTarget() override;
     void releaseRenderTarget(TextureRecord* record, s32 unused) override;
