@@ -188,29 +188,21 @@ void LevelMeshInstance::chooseLod(f32 depth)
 void LevelMeshInstance::shareItem()
 {
     CachedRenderItem key;
+    CachedRenderItem::init(key);
     key.meshKey = reinterpret_cast<std::uintptr_t>(currentLod->model);
-    key.lightSlotCount = cellCount;
-    std::copy(cells, cells + cellCount, key.lights);
-    key.lightValueCount = std::clamp(lightCount, 0, kCachedLightValues);
+    for (int i = 0; i < cellCount; ++i)
+        key.addLight(cells[i]);
+    key.lightValueCount = std::clamp(lightCount, 0, CachedRenderItem::kMaxLightValues);
     std::copy(lights, lights + key.lightValueCount, key.lightValues);
     key.factors[0] = fadeA;
     key.factors[1] = fade;
-    if (sharedItem && CachedRenderItem::equals(*sharedItem, key))
-        return;
-    CachedRenderItem* found = RenderItemCache::find(key);
-    releaseItem();
-    if (found) {
-        ++found->refCount;
-        sharedItem = found;
-    } else {
-        sharedItem = RenderItemCache::create(key);
-    }
+    sharedItem = renderItemCache().acquire(sharedItem, key);
 }
 
 void LevelMeshInstance::releaseItem()
 {
     if (sharedItem)
-        RenderItemCache::release(sharedItem);
+        renderItemCache().release(sharedItem);
     sharedItem = nullptr;
 }
 
@@ -228,8 +220,7 @@ void LevelMeshInstance::onStateChanged(zym::RenderEntry& entry)
     RenderItemStub& item = *sharedItem->item;
     const SurfaceShaderStub* shader = currentLod->model;
     const u32 stamp = renderer ? renderer->visitStamp : 0;
-    if (sharedItem->refreshStamp != stamp) {
-        sharedItem->refreshStamp = stamp;
+    if (sharedItem->beginRefresh(stamp)) {
         item.setLights(this, shader);
         item.setAlphaScale(fadeA);
         item.setFade(fade * fadeB);

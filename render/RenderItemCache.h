@@ -4,8 +4,9 @@
 //
 // An owner's use in every pass: build a key (CachedRenderItem::init, then its lights, light
 // values, factors and mesh), acquire the entry for it, refresh the entry's item when
-// beginRefresh says so, draw it (the short path when drawnThisPass says another owner drew it
-// already) and release the entry when the owner goes. Main thread only.
+// beginRefresh says so, draw it (the short path when the draw stamp says another owner drew it
+// already) and release the entry when the owner goes. Render items stand in until the renderer
+// draws with its own (render/RenderItemStub.h). Main thread only.
 #pragma once
 
 #include "core/Types.h"
@@ -35,10 +36,10 @@ struct CachedRenderItem {
     bool drawnThisPass(u32 passStamp);
 
     // The key: only these fields matter in a lookup.
-    const void* lights[kMaxLights]; // the owner's light references, not owned
-    const void** lightsEnd;         // one past the last used slot of lights
-    s32 lightValueCount;            // 0..8
-    u32 lightValues[kMaxLightValues];
+    const void* lights[kMaxLights];           // the owner's light references, not owned
+    const void** lightsEnd;                   // one past the last used slot of lights
+    s32 lightValueCount;                      // 0..8
+    const void* lightValues[kMaxLightValues]; // the owner's lights, not owned
     f32 factors[3];
     std::uintptr_t meshKey; // the mesh object's address; the sort key
     // The entry.

@@ -178,7 +178,7 @@ TEST_F(MeshLevel, IdenticalPlacementsShareOneRenderItem)
     EXPECT_EQ(mesh(0).sharedItem->refCount, 2);
     EXPECT_EQ(mesh(0).getSortKey(), mesh(1).getSortKey());
     EXPECT_NE(mesh(2).sharedItem, mesh(0).sharedItem); // other cells
-    EXPECT_EQ(RenderItemCache::entryCount(), 2u);
+    EXPECT_EQ(renderItemCache().size(), 2u);
 
     mesh(1).setFadeA(0.5f); // a new key: its own item, the old one keeps one reference
     prepare(mesh(1), 1.0f);
@@ -186,7 +186,7 @@ TEST_F(MeshLevel, IdenticalPlacementsShareOneRenderItem)
     EXPECT_EQ(mesh(0).sharedItem->refCount, 1);
     EXPECT_EQ(mesh(1).sharedItem->item->alphaScale, 0.5f);
     renderer.releaseLevel();
-    EXPECT_EQ(RenderItemCache::entryCount(), 0u);
+    EXPECT_EQ(renderItemCache().size(), 0u);
 }
 
 } // namespace

@@ -8,17 +8,17 @@
 namespace {
 
 // Stand-ins for lights and meshes: only their addresses matter.
-int lightA, lightB, lightC;
+int lightA, lightB, lightC, valueA, valueB, valueC;
 int meshOne, meshTwo;
 
 CachedRenderItem keyFor(const void* mesh, std::initializer_list<const void*> lights, f32 factor = 1.0f,
-                        std::initializer_list<u32> values = {7, 9})
+                        std::initializer_list<const void*> values = {&valueA, &valueB})
 {
     CachedRenderItem key;
     CachedRenderItem::init(key);
     for (const void* light : lights)
         key.addLight(light);
-    for (u32 value : values)
+    for (const void* value : values)
         key.lightValues[key.lightValueCount++] = value;
     key.factors[0] = 0.5f;
     key.factors[1] = factor;
@@ -101,19 +101,19 @@ const EqualsCase kEqualsCases[] = {
      false},
     {"OtherLightValue",
      [] {
-         return keyFor(&meshOne, {&lightA, &lightB}, 1.0f, {7, 8});
+         return keyFor(&meshOne, {&lightA, &lightB}, 1.0f, {&valueA, &valueC});
      },
      false},
     {"FewerLightValues",
      [] {
-         return keyFor(&meshOne, {&lightA, &lightB}, 1.0f, {7});
+         return keyFor(&meshOne, {&lightA, &lightB}, 1.0f, {&valueA});
      },
      false},
     // Values past the count are not compared.
     {"UnusedValueSlotsDiffer",
      [] {
          CachedRenderItem key = baseKey();
-         key.lightValues[5] = 1234;
+         key.lightValues[5] = &valueC;
          key.refCount = 3;
          return key;
      },

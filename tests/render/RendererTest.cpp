@@ -221,7 +221,7 @@ TEST_F(RendererLevel, FlatSkyGivesTheBackgroundColourAndGeometrySkyDoesNot)
     EXPECT_EQ(renderer.skyCellId, zym::kNoCell);
     EXPECT_EQ(renderer.levelMeshCount, 0);
     EXPECT_EQ(renderer.cellTable, nullptr);
-    EXPECT_EQ(RenderItemCache::entryCount(), 0u);
+    EXPECT_EQ(renderItemCache().size(), 0u);
     renderer.releaseLevel(); // twice is harmless
 }
 
