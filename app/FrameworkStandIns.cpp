@@ -1,5 +1,7 @@
 #include "app/FrameworkStandIns.h"
 
+#include "app/level/LevelLaunch.h"
+
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -290,6 +292,7 @@ namespace launchStub {
 void launchNextLevelFromMenu()
 {
     note("launch.launchNextLevelFromMenu");
+    ::launchNextLevelFromMenu();
 }
 } // namespace launchStub
 
