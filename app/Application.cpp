@@ -2,15 +2,22 @@
 
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "audio/AudioStartup.h"
+#include "audio/SoundVoices.h"
+#include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
 #include "core/Memory.h"
 #include "core/ResourceManager.h"
+#include "core/ResourcePool.h"
 #include "core/Scheduler.h"
+#include "input/InputManager.h"
+#include "input/InputMapping.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
+#include "render/Movie.h"
 
 #include <cfenv>
 #include <new>
@@ -21,7 +28,6 @@ namespace fw {
 
 f32 g_farClipDefault = 10000.0f;
 s32 g_particleRunUp = 60;
-InputRecorderSettings g_inputRecorder;
 ProfileSoundSettings g_profileSound;
 void* Application::g_debugFont = nullptr;
 
@@ -63,7 +69,18 @@ void destroyScheduler(Scheduler* scheduler)
     memFree(scheduler);
 }
 
+// The debug menu's root window, from whichever application object runs.
+DebugMenuWindow* createRootDebugWindow()
+{
+    return g_app ? g_app->createDebugMenuWindow() : nullptr;
+}
+
 } // namespace
+
+ApplicationBase* application()
+{
+    return g_app;
+}
 
 DisplaySettings* createDisplaySettings()
 {
@@ -88,6 +105,7 @@ Application::Application()
     applicationScheduler = appScheduler;
     uiStub::registerWidgetFactories();
     uiStub::ensurePrintTextQueue();
+    DebugModeController::instance().createRootWindow = createRootDebugWindow;
 }
 
 Application::~Application()
@@ -105,14 +123,14 @@ Application::~Application()
         applicationScheduler = nullptr;
     destroyScheduler(appScheduler);
     appScheduler = nullptr;
+    memFree(movie);
     movie = nullptr;
     for (Updater*& updater : updaters) {
         delete updater;
         updater = nullptr;
     }
     destroyUIManager();
-    if (rumble.registered)
-        RumbleSourcesStub::instance().remove(&rumble);
+    rumble.unregister();
 }
 
 void Application::configureDisplay()
@@ -172,6 +190,56 @@ ResourceGroup* Application::getResourceGroup(s32 key)
     return found == resourceGroups.end() ? nullptr : found->second;
 }
 
+bool Application::isAnySoundPlaying()
+{
+    return SoundVoices::isAnySoundPlaying();
+}
+
+DebugMenuWindow* Application::createDebugMenuWindow()
+{
+    auto* window = new DebugMenuWindow;
+    window->setLabelFormat("%s", kBuildBanner);
+    window->populate();
+    return window;
+}
+
+InputMapping* Application::createInputMapping()
+{
+    return new InputMapping;
+}
+
+void Application::playMovie(const char* name, const char* captionName, const f32*, bool stretch,
+                            const u32* audioTrack)
+{
+    memFree(movie);
+    movie = new (memAllocZeroed(sizeof(MovieSettings))) MovieSettings;
+    const ResourceGroup* group = permanentGroup();
+    movie->allocator = group ? group->pool : nullptr;
+    movie->audioTrack = *audioTrack;
+    Movie::open(*movie, name, captionName);
+    const f32 screenWidth = gfx::getScreenSize()[0];
+    const f32 screenHeight = gfx::getScreenSize()[1];
+    if (stretch) {
+        movie->scaleX = screenWidth / Movie::width();
+        movie->scaleY = screenHeight / Movie::height();
+    } else {
+        movie->x = (screenWidth - Movie::width()) * 0.5f;
+        movie->y = (screenHeight - Movie::height()) * 0.5f;
+    }
+    moviePlaying = true;
+}
+
+void Application::closeMovie()
+{
+    if (movie)
+        Movie::close();
+}
+
+bool Application::isMoviePlaying()
+{
+    return movie && Movie::isPlaying();
+}
+
 void Application::registerCutsceneCallbacks()
 {
     scriptStub::registerCutsceneCallbacks();
@@ -213,7 +281,8 @@ void Application::unblockInput()
 {
     if (inputBlockCount > 0)
         --inputBlockCount;
-    inputStub::latchPadButtons();
+    for (int player = 0; player < kPlayerSlots; ++player)
+        latchHeldButtons(InputManager::instance()->pad(player));
 }
 
 void Application::setPendingValue(u32 value)
@@ -251,18 +320,14 @@ void Application::startPlatform()
     gfx::init(*displaySettings, 1.0f);
     uiStub::computeScale();
     setLanguage(language);
-    if (!soundDisabled) {
-        soundStub::startSoundSystem();
-        soundStub::startMusicStreams();
-        soundStub::startMusicThemeTask();
-    }
-    inputStub::startInput();
+    // The voice pool is made here too, so every caller of the voices works when the game is silent.
+    startSoundAndMusic(soundDisabled, isDemoDataSet(), language);
+    InputManager::instance()->init();
     sceneStub::registerCategoryNames();
     sceneStub::initSkinnedBodyTables();
     resetLinkNodePool();
     sceneStub::updateShadowDirection();
     sceneStub::createShadowStageBinding();
-    soundStub::initActiveVoices();
     physicsKitStub::setAllocationHooks(physicsKitAllocate, physicsKitRelease);
     physicsKitStub::startBaseSystem();
     loadFont();
@@ -273,13 +338,8 @@ void Application::shutDownPlatform()
     if (isLevelRunning())
         endLevel();
     if (isAnySoundPlaying())
-        soundStub::stopPlayingActiveVoices();
-    if (soundStub::musicPlayerExists()) {
-        soundStub::stopAllMusicStreams(1.0f);
-        soundStub::destroyMusicPlayer();
-    }
-    if (soundStub::soundSystemExists())
-        soundStub::releaseSoundSystem();
+        SoundVoices::stopAll(false);
+    stopSoundAndMusic();
     for (const auto& [key, group] : resourceGroups)
         group->releaseFiles(2);
     gfx::shutdown();

@@ -4,6 +4,7 @@
 // Everything reaches the object through g_app, which the entry point sets before run.
 #pragma once
 
+#include "app/ApplicationBase.h"
 #include "app/FrameTimer.h"
 #include "app/FrameworkStandIns.h"
 #include "app/Shake.h"
@@ -12,9 +13,11 @@
 
 #include <map>
 
+class InputMapping;
 class ResourceGroup;
 class Scheduler;
 struct DisplaySettings;
+struct MovieSettings;
 
 namespace fw {
 
@@ -28,7 +31,6 @@ public:
 };
 
 constexpr int kUpdaterSlots = 5;
-constexpr int kAppNameCapacity = 260; // 259 characters and the terminator
 
 // Level lifecycle states.
 enum LevelState : s32 {
@@ -46,18 +48,6 @@ extern f32 g_farClipDefault;
 // How many steps particle systems run ahead when they start ("-particlerunup").
 extern s32 g_particleRunUp;
 
-// The input recorder's file and mode ("-record", "-playback"); kept here until input takes it.
-enum RecorderMode : s32 {
-    RECORDER_OFF = 0,
-    RECORDER_RECORD = 1,
-    RECORDER_PLAYBACK = 2,
-};
-struct InputRecorderSettings {
-    FixedString<kAppNameCapacity> fileName;
-    s32 mode = RECORDER_OFF;
-};
-extern InputRecorderSettings g_inputRecorder;
-
 // The profile's sound settings the command line may change ("-losound" and the like); kept here
 // until the saved profile takes them.
 struct ProfileSoundSettings {
@@ -66,7 +56,7 @@ struct ProfileSoundSettings {
 };
 extern ProfileSoundSettings g_profileSound;
 
-class Application {
+class Application : public ApplicationBase {
 public:
     Application();
     virtual ~Application();
@@ -114,12 +104,14 @@ public:
     virtual ResourceGroup* getResourceGroup(s32 key);
 
     // Sound.
-    virtual bool isAnySoundPlaying() { return soundStub::isAnyVoicePlaying(); }
+    virtual bool isAnySoundPlaying();
     virtual bool isGroupSoundPlaying(s32) { return false; }
     virtual bool isSoundDisabled() { return soundDisabled; }
 
     // Hooks of the scene, the debug menu and cut-scenes.
     virtual void onTriggerFired(void*) {}
+    // A root window labelled with the build banner, its pages built; owned by the caller.
+    virtual DebugMenuWindow* createDebugMenuWindow();
     virtual void registerCutsceneCallbacks();
     virtual void beginCutscene() { inCutscene = true; }
     virtual void endCutscene() { inCutscene = false; }
@@ -167,7 +159,12 @@ public:
     virtual void resetFrameStatistics() { g_frameStatistics.reset(); }
     virtual void* getLevelData() { return levelData; }
     virtual void restartLevel(); // rebuilds the running level from its loaded files
-    virtual bool isMoviePlaying() { return moviePlaying; }
+    // Opens the movie "name" (a path without extension) full screen, stretched or centred; the
+    // pre-update advances it and frees its record after the last frame. The volume is not used.
+    virtual void playMovie(const char* name, const char* captionName, const f32* volume, bool stretch,
+                           const u32* audioTrack);
+    virtual void closeMovie();
+    virtual bool isMoviePlaying(); // a movie record exists and the movie has frames left
 
     // The view.
     virtual void setNearClip(f32 value) { nearClip = value; }
@@ -200,7 +197,8 @@ public:
     virtual f32 getFrameTime() { return frameTime; }
     virtual void renderUserInterface();
     virtual void evaluateLevelGraphs();
-    virtual void startUp() {} // the game's whole start-up, on the first pre-update
+    virtual void startUp() {}                   // the game's whole start-up, on the first pre-update
+    virtual InputMapping* createInputMapping(); // a new base mapping, owned by the caller
     virtual void registerGameStates() {}
     virtual void beginLevelLoad();
     // The level's files are loaded; a level file without its 'levl' record is fatal.
@@ -209,6 +207,8 @@ public:
     virtual void finishLevelUnload();
     virtual void updateLoading(f32 dt); // every pre-update
     virtual void warpPlayerToStart();   // the game context's pending start record, if any
+    // Which music streams file the sound start-up opens; the game answers its demo detection.
+    virtual bool isDemoDataSet() { return false; }
 
     // The localised folder with "%s/levels/legal.res".
     FixedString<kAppNameCapacity> getLegalScreenPath();
@@ -238,7 +238,7 @@ public:
     f32 farClip = 10000.0f;
     f32 fogOverrideNear = 0.0f;
     f32 fogOverrideFar = 0.0f;
-    void* movie = nullptr;
+    MovieSettings* movie = nullptr; // owned; the movie being played
     bool moviePlaying = false;
     s32 simulationPauseCount = 0;
     s32 inputBlockCount = 0;

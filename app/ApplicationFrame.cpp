@@ -4,9 +4,14 @@
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "audio/SoundSystem.h"
 #include "core/GameSchedulers.h"
+#include "core/Memory.h"
 #include "core/Scheduler.h"
+#include "input/PadState.h"
+#include "input/RumbleSource.h"
 #include "render/Frame.h"
+#include "render/Movie.h"
 
 namespace fw {
 
@@ -75,19 +80,18 @@ void Application::preUpdate(f32 dt)
         startUp();
     }
     if (movie) {
-        if (movieStub::isPlaying()) {
-            movieStub::update(movie);
+        if (Movie::isPlaying()) {
+            Movie::update();
         } else {
-            movieStub::freeMovie(movie);
+            memFree(movie);
             movie = nullptr;
         }
     }
     updateLoading(dt);
-    for (int player = 0; player < inputStub::kPlayerPads; ++player)
+    for (int player = 0; player < kPlayerSlots; ++player)
         if (uiStub::menuActive(player) && uiManager && !isInputBlocked())
             uiStub::feedPad(uiManager, player, dt);
-    RumbleSourcesStub::instance().enabled[0] = false;
-    RumbleSourcesStub::instance().enabled[1] = false;
+    RumbleSources::instance().setEnabled(false, false);
     soundStub::setMasterBusVolume(gameContextStub::faderVolume());
 
     char requested[kAppNameCapacity];
@@ -151,14 +155,12 @@ void Application::frameUpdate(f32 dt)
     // Without a camera the listener stands at the origin with the identity orientation.
     const Vec3 position = {0.0f, 0.0f, 0.0f};
     if (listenerOwnedByApplication)
-        soundStub::setListener(position, kQuatIdentity, {0.0f, 0.0f, 0.0f});
+        SoundSystem::setListener(position, kQuatIdentity, {0.0f, 0.0f, 0.0f});
 
     if (simulationRuns) {
         rumble.update(dt);
-        RumbleSourcesStub& sources = RumbleSourcesStub::instance();
-        sources.enabled[0] = true;
-        sources.enabled[1] = true;
-        sources.update(position, dt);
+        RumbleSources::instance().setEnabled(true, true);
+        RumbleSources::instance().update(position);
     }
     gameContextStub::updateCaches();
     sceneStub::updateSceneTimers(dt);

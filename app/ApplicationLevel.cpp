@@ -5,8 +5,10 @@
 #include "app/Application.h"
 
 #include "app/ApplicationLevelScript.h"
+#include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
 #include "core/NameTable.h"
@@ -14,6 +16,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "render/Frame.h"
+#include "render/Renderer.h"
 #include "scene/CameraStackStub.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphInstanceStub.h"
@@ -101,6 +104,30 @@ void clearLevelContents(World& world)
     world.playerWords[1] = nullptr;
 }
 
+// The frame renderer's level data (its cell table is the world's cells); nothing without one.
+void initRenderer(const void* levelData, s32 capacity)
+{
+    World* world = gameInstance();
+    if (world && world->renderer && levelData)
+        world->renderer->init(static_cast<const LevelRecord*>(levelData), capacity);
+}
+
+void releaseRendererLevel()
+{
+    World* world = gameInstance();
+    if (!world || !world->renderer)
+        return;
+    world->renderer->releaseLevel();
+    world->cellTable = nullptr;
+}
+
+void closeDebugMenu()
+{
+    DebugModeController& debugMenu = DebugModeController::instance();
+    if (debugMenu.isMenuOpen())
+        debugMenu.requestClose();
+}
+
 } // namespace
 
 void Application::createHeaps()
@@ -170,12 +197,13 @@ void Application::unloadLevel()
     for (int tick = 0; tick < kUnloadSchedulerTicks; ++tick)
         frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
 
-    World* world = gameInstance();
-    if (!world || !world->levelGraph)
-        return;
-    clearLevelContents(*world);
-    aiStub::destroyCookieCrumbs();
-    rendererLevelStub::releaseLevel();
+    // The graph's teardown needs a graph; the level's render data and record go in any case, so
+    // a level built without a graph does not keep them past its unload.
+    if (World* world = gameInstance(); world && world->levelGraph) {
+        clearLevelContents(*world);
+        aiStub::destroyCookieCrumbs();
+    }
+    releaseRendererLevel();
     levelData = nullptr;
     gfx::releaseAllRenderTargets();
     objectStub::destroyBehaviourInstances();
@@ -219,6 +247,7 @@ void Application::beginLevelLoad()
     levelState = LEVEL_LOADING;
     loadTime = 0.0f;
     objectStub::prepareBehaviourPools();
+    closeDebugMenu();
     if (World* world = gameInstance())
         world->setLevelName(levelName.c_str());
     cancelGameSchedulerTasks();
@@ -257,8 +286,10 @@ static void chooseStartSpot(Application& app)
     (void)spotName;
     if (!placed && world && world->levelRequest)
         world->levelRequest->playerPlacement = &g_defaultStartRecord;
-    if (!placed)
-        faderStub::fadeIn(0.0f, Vec3{0.0f, 0.0f, 0.0f}, 1.0f, 0.0f);
+    if (!placed && world && world->screenFader) {
+        static constexpr f32 kNoColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        world->screenFader->fadeIn(0.0f, kNoColour, true, false);
+    }
 }
 
 // Runs the level's script resource and its "onLevelStart"; levelScriptStarted says whether it ran.
@@ -272,7 +303,7 @@ static void runLevelScript(Application& app)
 void Application::startLevel()
 {
     levelData = findLevelRecord(static_cast<ResourceFile*>(levelFile), levelName.c_str());
-    rendererLevelStub::init(levelData, rendererCapacity);
+    initRenderer(levelData, rendererCapacity);
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
     if (world)
@@ -300,15 +331,16 @@ void Application::startLevel()
 
 void Application::restartLevel()
 {
+    closeDebugMenu();
     objectStub::clearCurrentObject();
     cancelGameSchedulerTasks();
     World* world = gameInstance();
     if (world)
         clearLevelContents(*world);
     gfx::releaseAllRenderTargets();
-    rendererLevelStub::releaseLevel();
+    releaseRendererLevel();
 
-    rendererLevelStub::init(levelData, rendererCapacity);
+    initRenderer(levelData, rendererCapacity);
     if (world) {
         world->levelGraph = buildLevelGraph(levelData);
         if (world->levelGraph)

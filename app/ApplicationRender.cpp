@@ -4,9 +4,12 @@
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
 #include "app/RenderHook.h"
+#include "core/DebugMenu.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
+#include "input/RumbleSource.h"
 #include "render/Frame.h"
+#include "render/Movie.h"
 
 #include <cfloat>
 #include <cmath>
@@ -17,6 +20,8 @@ namespace {
 
 constexpr f32 kPi = 3.14159265358979f;
 constexpr int kGarbageStepsPerFrame = 8;
+constexpr s32 kClearDepth = 2;
+constexpr f32 kNavigationMeshLineWidth = 0.25f;
 // A quarter turn about X, composed onto every camera orientation before it is set.
 constexpr Quat kCameraQuarterTurn = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
 
@@ -102,7 +107,7 @@ Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f
 
 void Application::render()
 {
-    if (movieStub::isPlaying())
+    if (Movie::isPlaying())
         return;
     for (int i = 0; i < kGarbageStepsPerFrame; ++i)
         scriptStub::collectGarbageStep();
@@ -111,6 +116,11 @@ void Application::render()
     const FrameworkOptions& options = frameworkOptions();
     RenderHookState& state = hookState();
     const bool camera = gameContextStub::hasCamera();
+    if (options.showNavigationMesh->value != 0 && camera) {
+        Vec3 around;
+        gameContextStub::cameraPosition(around);
+        navMeshStub::drawAround(around, kNavigationMeshLineWidth, f32(options.showNavigationMesh->value));
+    }
 
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
@@ -130,7 +140,7 @@ void Application::render()
             gameContextStub::cameraOrientation(orientation);
             f32 motorA;
             f32 motorB;
-            RumbleSourcesStub::instance().getMotorLevels(&motorA, &motorB);
+            RumbleSources::instance().getSecondPair(&motorA, &motorB);
             applyCameraShake(orientation, motorA, motorB);
             quatMultiply(orientation, kCameraQuarterTurn, orientation);
             gfx::setCamera(orientation, position);
@@ -211,8 +221,9 @@ void Application::render()
 
     const bool simulationRuns = !isSimulationPaused();
     const bool movieMode = options.movieMode->value != 0;
-    if (sceneStub::debugMenuOpen() && !(movieMode && simulationRuns))
-        sceneStub::drawDebugMenu();
+    DebugModeController& debugMenu = DebugModeController::instance();
+    if (debugMenu.isMenuOpen() && !(movieMode && simulationRuns))
+        debugMenu.menu.draw();
     if (movieMode && simulationRuns) {
         state.movieParity ^= 1;
         if (state.movieParity == 1) {
@@ -232,9 +243,63 @@ void Application::renderUserInterface()
 {
     if (!uiManager)
         return;
+    if (uiManager->sceneCell)
+        drawInterfaceScene(*uiManager);
     rendererStub::setIdentityWorld();
     uiStub::drawWidgets(uiManager);
     uiManager->drawingMode = 0;
+    uiStub::flushBatch();
+    if (frameworkOptions().menuDrawExtents->value != 0)
+        drawWidgetExtents(uiManager->root);
+}
+
+// The interface's own 3D cell behind its widgets: a black backdrop, an orthographic camera on the
+// interface's frame looking along +Y from (0, -4.8, 0).
+void drawInterfaceScene(UIManagerStub& manager)
+{
+    static constexpr f32 kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    s32 x;
+    s32 y;
+    s32 width;
+    s32 height;
+    gfx::getViewport(&x, &y, &width, &height);
+    gfx::clearRect(x, y, width, height, kOpaqueBlack, kClearDepth);
+
+    const Vec3 eye = {0.0f, -4.8f, 0.0f};
+    Matrix44 view;
+    mat44LookAt(view, eye, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    gfx::setView(view);
+    Matrix44 world;
+    mat44Identity(world);
+    gfx::setWorld(world);
+    f32 halfX;
+    f32 halfY;
+    uiStub::halfExtents(&halfX, &halfY);
+    gfx::setOrtho(-halfX, halfX, -halfY, halfY, 10000.0f, -10000.0f);
+    gfx::clear(kOpaqueBlack, kClearDepth);
+
+    manager.drawingMode = 2;
+    rendererStub::drawCellView(manager.sceneCell, eye, false);
+}
+
+// A white outline around each visible child the root shows, when the root itself is visible.
+void drawWidgetExtents(const WidgetStub* root)
+{
+    if (!root || !root->visible)
+        return;
+    static constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (const WidgetStub* child : root->children) {
+        if (!child->shown || !uiStub::visibleWithParents(child))
+            continue;
+        const f32 left = child->screenX - child->width * 0.5f;
+        const f32 right = child->screenX + child->width * 0.5f;
+        const f32 bottom = child->screenY - child->height * 0.5f;
+        const f32 top = child->screenY + child->height * 0.5f;
+        uiStub::drawLine(kWhite, left, bottom, right, bottom);
+        uiStub::drawLine(kWhite, right, bottom, right, top);
+        uiStub::drawLine(kWhite, right, top, left, top);
+        uiStub::drawLine(kWhite, left, top, left, bottom);
+    }
     uiStub::flushBatch();
 }
 

@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceType.h"
+#include "input/InputManager.h"
 #include "platform/os/Os.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
@@ -40,13 +41,13 @@ const CommandLineSwitch kSwitches[] = {
     {"-2dsound", false, [](ParseState&, const char*) { g_profileSound.threeDSoundActive = false; }},
     {"-record", true,
      [](ParseState&, const char* file) {
-         g_inputRecorder.fileName.assign(file);
-         g_inputRecorder.mode = RECORDER_RECORD;
+         InputManager::instance()->setRecordFileName(file);
+         InputManager::instance()->startRecording();
      }},
     {"-playback", true,
      [](ParseState&, const char* file) {
-         g_inputRecorder.fileName.assign(file);
-         g_inputRecorder.mode = RECORDER_PLAYBACK;
+         InputManager::instance()->setRecordFileName(file);
+         InputManager::instance()->startPlayback();
      }},
     {"-player", true, [](ParseState& s, const char* name) { s.app.setPlayerName(name, 0); }},
     {"-animpreview", true, [](ParseState& s, const char* text) { s.app.setAnimPreview(text); }},

@@ -1,8 +1,12 @@
 #include "app/FrameworkStandIns.h"
 
+#include "app/World.h"
 #include "app/level/LevelLaunch.h"
-
 #include "physics/PhysicsWorld.h"
+#include "render/DebugText.h"
+#include "render/Frame.h"
+#include "render/Renderer.h"
+#include "ui/text/Font.h"
 
 #include <algorithm>
 
@@ -45,137 +49,11 @@ void clearCalls()
 using standin::note;
 
 namespace soundStub {
-void startSoundSystem()
-{
-    note("sound.startSoundSystem");
-}
-void startMusicStreams()
-{
-    note("sound.startMusicStreams");
-}
-void startMusicThemeTask()
-{
-    note("sound.startMusicThemeTask");
-}
-void initActiveVoices()
-{
-    note("sound.initActiveVoices");
-}
-bool isAnyVoicePlaying()
-{
-    return false;
-}
-void stopPlayingActiveVoices()
-{
-    note("sound.stopPlayingActiveVoices");
-}
-bool musicPlayerExists()
-{
-    return false;
-}
-void stopAllMusicStreams(f32)
-{
-    note("sound.stopAllMusicStreams");
-}
-void destroyMusicPlayer()
-{
-    note("sound.destroyMusicPlayer");
-}
-bool soundSystemExists()
-{
-    return false;
-}
-void releaseSoundSystem()
-{
-    note("sound.releaseSoundSystem");
-}
 void setMasterBusVolume(f32)
 {
     note("sound.setMasterBusVolume");
 }
-void setListener(const Vec3&, const Quat&, const Vec3&)
-{
-    note("sound.setListener");
-}
-VoiceStub* startVoice(const void*, u32)
-{
-    note("sound.startVoice");
-    return nullptr;
-}
-void letGo(VoiceStub*)
-{
-    note("sound.letGo");
-}
 } // namespace soundStub
-
-RumbleSourcesStub& RumbleSourcesStub::instance()
-{
-    static RumbleSourcesStub sources;
-    return sources;
-}
-
-void RumbleSourcesStub::add(RumbleSourceStub* source)
-{
-    const bool keep = source->intensityA >= 0.0f && source->intensityB >= 0.0f &&
-                      source->intensityC >= 0.0f && source->intensityD >= 0.0f;
-    if (!keep) {
-        remove(source);
-        return;
-    }
-    if (!contains(source))
-        sources.push_back(source);
-    source->registered = true;
-}
-
-void RumbleSourcesStub::remove(RumbleSourceStub* source)
-{
-    sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
-    source->registered = false;
-}
-
-bool RumbleSourcesStub::contains(const RumbleSourceStub* source) const
-{
-    return std::find(sources.begin(), sources.end(), source) != sources.end();
-}
-
-void RumbleSourcesStub::getMotorLevels(f32* a, f32* b) const
-{
-    *a = 0.0f;
-    *b = 0.0f;
-}
-
-void RumbleSourcesStub::update(const Vec3&, f32)
-{
-    note("input.updateRumbleSources");
-}
-
-namespace inputStub {
-
-namespace {
-f32 rumbleLevels[kPlayerPads] = {};
-} // namespace
-
-void startInput()
-{
-    note("input.startInput");
-}
-void latchPadButtons()
-{
-    note("input.latchPadButtons");
-}
-
-void setPadRumbleLevel(int pad, f32 level)
-{
-    if (pad >= 0 && pad < kPlayerPads)
-        rumbleLevels[pad] = level;
-}
-
-f32 padRumbleLevel(int pad)
-{
-    return pad >= 0 && pad < kPlayerPads ? rumbleLevels[pad] : 0.0f;
-}
-
-} // namespace inputStub
 
 namespace physicsKitStub {
 void setAllocationHooks(AllocateHook, ReleaseHook)
@@ -242,6 +120,8 @@ void drawWidgets(UIManagerStub*)
 void begin2D()
 {
     note("ui.begin2D");
+    Font::begin2D();
+    Font::setTextTransform({1.0f, 1.0f});
 }
 void flushBatch()
 {
@@ -251,9 +131,25 @@ void drawQuad(const f32*, f32, f32, f32, f32)
 {
     note("ui.drawQuad");
 }
+void drawLine(const f32*, f32, f32, f32, f32)
+{
+    note("ui.drawLine");
+}
+bool visibleWithParents(const WidgetStub* widget)
+{
+    for (; widget; widget = widget->parent)
+        if (!widget->visible)
+            return false;
+    return true;
+}
+void halfExtents(f32* x, f32* y)
+{
+    *x = 320.0f;
+    *y = 240.0f;
+}
 void* defaultFont()
 {
-    return nullptr;
+    return const_cast<Font*>(Font::getDefault());
 }
 
 } // namespace uiStub
@@ -418,47 +314,68 @@ void endLevel()
 }
 } // namespace levelStub
 
-namespace movieStub {
-bool isPlaying()
-{
-    return false;
-}
-void update(void*)
-{
-    note("movie.update");
-}
-void freeMovie(void*)
-{
-    note("movie.freeMovie");
-}
-} // namespace movieStub
-
 namespace rendererStub {
-void setFog(const FogRecordStub&)
+namespace {
+Renderer* gameRenderer()
+{
+    fw::World* game = fw::gameInstance();
+    return game ? game->renderer : nullptr;
+}
+} // namespace
+
+void setFog(const FogRecordStub& fog)
 {
     note("renderer.setFog");
+    if (Renderer* renderer = gameRenderer())
+        renderer->setFog(
+            {fog.word, fog.start, fog.end, {fog.colour[0], fog.colour[1], fog.colour[2], fog.colour[3]}});
 }
-void setBackgroundColour(const f32*)
+void setBackgroundColour(const f32* colour)
 {
     note("renderer.setBackgroundColour");
+    if (Renderer* renderer = gameRenderer())
+        std::copy(colour, colour + 4, renderer->backgroundColour);
 }
-void setDistanceScale(f32)
+void setDistanceScale(f32 scale)
 {
     note("renderer.setDistanceScale");
+    if (Renderer* renderer = gameRenderer())
+        renderer->distanceScale = scale;
 }
-void gather(const void*)
+void gather(const void* startCell)
 {
     note("renderer.gather");
+    Renderer* renderer = gameRenderer();
+    if (!renderer)
+        return;
+    const u16* cellId = static_cast<const u16*>(startCell);
+    renderer->gather(cellId && renderer->cellTable ? renderer->cellTable->getCellById(*cellId) : nullptr);
 }
 void renderScene()
 {
     note("renderer.renderScene");
+    if (Renderer* renderer = gameRenderer())
+        renderer->renderScene();
 }
 void setIdentityWorld()
 {
     note("renderer.setIdentityWorld");
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+}
+void drawCellView(const void*, const Vec3&, bool)
+{
+    note("renderer.drawCellView");
 }
 } // namespace rendererStub
+
+namespace navMeshStub {
+void drawAround(const Vec3&, f32, f32)
+{
+    note("navigation.drawAround");
+}
+} // namespace navMeshStub
 
 namespace sceneStub {
 void registerCategoryNames()
@@ -488,14 +405,8 @@ void advanceMaterialClock(f32)
 void drawDebugTexts()
 {
     note("render.drawDebugTexts");
-}
-bool debugMenuOpen()
-{
-    return false;
-}
-void drawDebugMenu()
-{
-    note("debug.drawDebugMenu");
+    drawDebugText3D();
+    clearDebugText();
 }
 } // namespace sceneStub
 

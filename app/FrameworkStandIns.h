@@ -1,10 +1,9 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
-// every frame but that are not built yet: sound and music, input and the rumble sources, the
-// physics kit, the user interface, game objects, the script state, the game context, the level
-// lifecycle and the scene. Each takes the "none" path its subsystem defines (nothing playing, no
-// camera, no level, no menu open) and notes the call in a log that tests can switch on to check
-// the framework's order. Each subsystem's own work replaces its namespace here with the real
-// calls; nothing below is meant to survive that.
+// every frame but that are not built yet: the master bus volume, the physics kit, the user
+// interface, game objects, the script state, the game context, the level lifecycle and the scene.
+// Each takes the "none" path its subsystem defines (no camera, no level, no menu open) and notes
+// the call in a log that tests can switch on to check the framework's order. Each subsystem's own work
+// replaces its namespace here with the real calls; nothing below is meant to survive that.
 #pragma once
 
 #include "core/Quat.h"
@@ -25,78 +24,10 @@ void clearCalls();
 
 } // namespace standin
 
-// Sound system, music streams, music themes and voices.
+// The master bus's volume from the screen fader's.
 namespace soundStub {
-void startSoundSystem();
-void startMusicStreams();
-void startMusicThemeTask(); // group 5 of the frame scheduler
-void initActiveVoices();
-bool isAnyVoicePlaying();       // false: no voice ever plays
-void stopPlayingActiveVoices(); // every voice of the active list that reports playing
-bool musicPlayerExists();
-void stopAllMusicStreams(f32 fadeSeconds);
-void destroyMusicPlayer();
-bool soundSystemExists();
-void releaseSoundSystem();
 void setMasterBusVolume(f32 volume);
-void setListener(const Vec3& position, const Quat& orientation, const Vec3& velocity);
-
-// One playing sound.
-struct VoiceStub {
-    bool is3D() const { return false; }
-    bool isPlaying() const { return false; }
-    void setPosition(const Vec3&) {}
-    void setLooping(bool) {}
-    void handOver() {}     // plays on and frees itself
-    void setPitch(f32) {}  // octaves
-    void setVolume(f32) {} // 0..1
-    void setDistances(f32, f32) {}
-};
-// Null: the stand-in never plays.
-VoiceStub* startVoice(const void* sound, u32 flags);
-void letGo(VoiceStub* voice);
 } // namespace soundStub
-
-// The pieces of the rumble sources that the application's shake envelope speaks to: the four
-// intensities and the falloff of one source, and the set that keeps the sources whose four
-// intensities are all non-negative.
-struct RumbleSourceStub {
-    f32 intensityC = 0.0f;
-    f32 intensityD = 0.0f;
-    f32 intensityA = 0.0f;
-    f32 intensityB = 0.0f;
-    Vec3 position = {};
-    f32 innerRadius = -1.0f; // -1: no position falloff
-    f32 outerRadius = -1.0f;
-    bool registered = false; // kept by RumbleSourcesStub
-};
-
-class RumbleSourcesStub {
-public:
-    static RumbleSourcesStub& instance();
-
-    void add(RumbleSourceStub* source); // in the set while its four intensities are not negative
-    void remove(RumbleSourceStub* source);
-    bool contains(const RumbleSourceStub* source) const;
-    void getMotorLevels(f32* a, f32* b) const; // 0, 0: the motor mix is the input subsystem's
-    void update(const Vec3& listenerPosition, f32 dt);
-
-    bool enabled[2] = {true, true};
-
-private:
-    std::vector<RumbleSourceStub*> sources;
-};
-
-// Input: the key mapper's start-up, the five player pads and their rumble levels.
-namespace inputStub {
-constexpr int kPlayerPads = 5;
-constexpr int kPadButtons = 17;
-void startInput();
-// Sets each of the pads' previous-state flags to whether the button is down now.
-void latchPadButtons();
-void setPadRumbleLevel(int pad, f32 level);
-f32 padRumbleLevel(int pad);
-} // namespace inputStub
 
 // The physics kit's base system and its system allocation hooks.
 namespace physicsKitStub {
@@ -107,10 +38,23 @@ void startBaseSystem();
 void shutDown(); // per-thread memory, then the base system
 } // namespace physicsKitStub
 
-// User interface: the UI manager, its widgets, the print-text queue, the default font and the
-// menu controllers' per-player flags.
+// User interface: the UI manager, its widgets, the print-text queue and the menu controllers'
+// per-player flags. begin2D and defaultFont are the font's own (Font::begin2D, Font::getDefault).
+// A widget as the draw-extents outlines read it: centre and size in screen pixels.
+struct WidgetStub {
+    f32 screenX = 0.0f;
+    f32 screenY = 0.0f;
+    f32 width = 0.0f;
+    f32 height = 0.0f;
+    bool visible = true;
+    bool shown = true; // its parent shows it
+    WidgetStub* parent = nullptr;
+    std::vector<WidgetStub*> children; // not owned
+};
 struct UIManagerStub {
-    s32 drawingMode = 0;
+    s32 drawingMode = 0;        // 2 while the scene cell draws, else 0
+    void* sceneCell = nullptr;  // the interface's 3D scene cell; null: none
+    WidgetStub* root = nullptr; // the current root widget; null: none
 };
 namespace uiStub {
 UIManagerStub* createUIManager();
@@ -126,6 +70,10 @@ void drawWidgets(UIManagerStub* manager);
 void begin2D(); // screen-space 2D drawing at scale (1, 1), no alignment
 void flushBatch();
 void drawQuad(const f32 colour[4], f32 x, f32 y, f32 width, f32 height);
+void drawLine(const f32 colour[4], f32 x0, f32 y0, f32 x1, f32 y1);
+bool visibleWithParents(const WidgetStub* widget);
+// The interface's frame: half its width and height in its own units.
+void halfExtents(f32* x, f32* y);
 void* defaultFont();
 } // namespace uiStub
 
@@ -198,14 +146,7 @@ void warpPlayerToStart();
 void endLevel();
 } // namespace levelStub
 
-// Movie playback: whether a movie plays, its per-frame update and its record.
-namespace movieStub {
-bool isPlaying(); // false: no movie ever plays
-void update(void* movie);
-void freeMovie(void* movie);
-} // namespace movieStub
-
-// The frame renderer and the current camera of the game context's camera stack.
+// The frame renderer: each call goes to the game instance's renderer when there is one.
 namespace rendererStub {
 void setFog(const FogRecordStub& fog);
 void setBackgroundColour(const f32 colour[4]);
@@ -213,9 +154,17 @@ void setDistanceScale(f32 scale);
 void gather(const void* startCell); // null: no start cell
 void renderScene();
 void setIdentityWorld();
+// One cell seen from the eye; glowOnly: only its glowing parts.
+void drawCellView(const void* cell, const Vec3& eye, bool glowOnly);
 } // namespace rendererStub
 
-// Scene, bodies, shadows, the debug menu and the render side the framework starts or calls.
+// The navigation mesh's debug drawing: the triangles within range of a position. No navigation
+// mesh exists yet, so nothing is drawn.
+namespace navMeshStub {
+void drawAround(const Vec3& position, f32 lineWidth, f32 range);
+} // namespace navMeshStub
+
+// Scene, bodies, shadows and the render side the framework starts or calls.
 namespace sceneStub {
 void registerCategoryNames();
 void initSkinnedBodyTables();
@@ -223,9 +172,7 @@ void updateShadowDirection();
 void createShadowStageBinding();
 void updateSceneTimers(f32 dt);
 void advanceMaterialClock(f32 dt);
-void drawDebugTexts();
-bool debugMenuOpen();
-void drawDebugMenu();
+void drawDebugTexts(); // the debug labels' own: drawDebugText3D, then clearDebugText
 } // namespace sceneStub
 
 // Whether the application sets the sound listener; a camera behaviour clears it while it exists.

@@ -3,8 +3,15 @@
 
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/states/InitialState.h"
+#include "app/states/IntroState.h"
+#include "app/states/LoadingState.h"
+#include "app/states/MemCardStates.h"
+#include "app/states/State_GamePlay.h"
+#include "app/states/StatesStandIns.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
@@ -13,6 +20,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "input/InputMapping.h"
+#include "render/Renderer.h"
 #include "scene/CameraStackStub.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/NodeTypes.h"
@@ -55,6 +63,11 @@ zuvo::ZUvoGameState* createPendingState()
     return new PendingGameState;
 }
 
+template <typename State> zuvo::ZUvoGameState* createState()
+{
+    return new State;
+}
+
 struct StateRow {
     const char* name;
     zuvo::ZUvoGameState* (*create)();
@@ -62,18 +75,18 @@ struct StateRow {
 
 // The fourteen states in registration order; the first is the bottom of the stack.
 const StateRow kGameStates[] = {
-    {"initial", createPendingState},
-    {"intro", createPendingState},
-    {"loading", createPendingState},
+    {"initial", createState<InitialState>},
+    {"intro", createState<IntroState>},
+    {"loading", createState<LoadingState>},
     {"menustate", createPendingState},
     {"movie", createPendingState},
     {"next level", createPendingState},
-    {"game play", createPendingState},
-    {"memcard load auto", createPendingState},
-    {"memcard save auto", createPendingState},
-    {"memcard readstats", createPendingState},
-    {"memcard delete", createPendingState},
-    {"memcard setup", createPendingState},
+    {"game play", createState<State_GamePlay>},
+    {"memcard load auto", createState<State_MemCard_Load_Auto>},
+    {"memcard save auto", createState<State_MemCard_Save_Auto>},
+    {"memcard readstats", createState<State_MemCard_ReadStats>},
+    {"memcard delete", createState<State_MemCard_Delete>},
+    {"memcard setup", createState<State_MemCard_Setup>},
     {"netmatch", createPendingState},
     {"dialogstate", createPendingState},
 };
@@ -126,6 +139,10 @@ GameApplication::~GameApplication()
         fw::setGameInstance(nullptr);
         delete world->cameraStack;
         world->cameraStack = nullptr;
+        delete world->screenFader;
+        world->screenFader = nullptr;
+        delete world->renderer;
+        world->renderer = nullptr;
         if (world->scheduler) {
             if (gameScheduler == world->scheduler)
                 gameScheduler = nullptr;
@@ -171,15 +188,9 @@ void GameApplication::createHeaps()
     setPermanentGroup(getResourceGroup(kDefaultGroup));
 }
 
-void GameApplication::createDebugMenuWindow()
+InputMapping* GameApplication::createInputMapping()
 {
-    // The debug menu's windows are not built yet; the label is the build banner.
-    standin::note("debugMenu.createWindow");
-}
-
-fw::Updater* GameApplication::createInputMapping()
-{
-    return new GameInputSlot;
+    return new GameInputMapping;
 }
 
 void GameApplication::startUp()
@@ -210,6 +221,7 @@ void GameApplication::startUp()
     objectStub::registerGameBehaviorsAndGenerator();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
+    gameAppValues().levelNamedAtStart = levelNamedAtStart; // what the intro state reads for now
     objectStub::initLevelObjectRegistry();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
@@ -218,8 +230,9 @@ void GameApplication::startUp()
     viewCameras[0].camera = nullptr;
     viewCameras[1].camera = nullptr;
     for (s32 player = 0; player < fw::kUpdaterSlots; ++player) {
-        auto* slot = static_cast<GameInputSlot*>(createInputMapping());
-        slot->mapping.player = player;
+        auto* slot = new GameInputSlot;
+        slot->mapping.reset(createInputMapping());
+        slot->mapping->player = player;
         updaters[player] = slot;
     }
 
@@ -227,8 +240,10 @@ void GameApplication::startUp()
     fw::setGameInstance(world);
     world->scheduler = createGameScheduler();
     gameScheduler = world->scheduler;
+    world->renderer = new Renderer;
     world->cameraStack = new CameraStackStub;
     world->cameraStack->cameras.reserve(kCameraStackRoom);
+    world->screenFader = new ScreenFader(Scheduler::instance());
 
     g_gameFlow = new GameFlow;
     g_gameFlow->init();
@@ -255,6 +270,6 @@ void GameApplication::startGameScripts()
     combatStub::readStyleMeterConfig();
     for (fw::Updater* updater : updaters)
         if (updater)
-            static_cast<GameInputSlot*>(updater)->mapping.load("controllerMaps");
+            static_cast<GameInputSlot*>(updater)->mapping->load("controllerMaps");
     uiGameStub::createTextBoxSettings("interface/Plain Regular28");
 }

@@ -10,6 +10,8 @@
 #include "core/Types.h"
 #include "input/InputMapping.h"
 
+#include <memory>
+
 struct lua_State;
 
 // One player's view of the split-screen render.
@@ -30,7 +32,7 @@ struct PopupStub {
 class GameInputSlot final : public fw::Updater {
 public:
     void update(f32) override {}
-    GameInputMapping mapping;
+    std::unique_ptr<InputMapping> mapping;
 };
 
 struct PropertySetStub;
@@ -59,8 +61,8 @@ public:
     void onTriggerFired(void*) override {}
     void beginCutscene() override {}
     void endCutscene() override {}
-    void createDebugMenuWindow();
-    fw::Updater* createInputMapping();
+    InputMapping* createInputMapping() override; // the game's vocabulary
+    bool isDemoDataSet() override { return demoMode; }
     void startUp() override;
     void registerGameStates() override;
     // Called once by the initial state: the script interface, "lua/init", then "lua.res" goes.

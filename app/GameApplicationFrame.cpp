@@ -5,11 +5,17 @@
 
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
+#include "app/World.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStandIns.h"
+#include "app/states/LoadingState.h"
+#include "core/DebugMenu.h"
 #include "core/ResourceManager.h"
 #include "core/Vector.h"
 #include "render/Frame.h"
+#include "render/Movie.h"
+#include "render/Renderer.h"
 
 #include <cmath>
 #include <cstring>
@@ -49,12 +55,18 @@ Vec3 rotateAbout(const Vec3& v, const Vec3& axis, f32 angle)
             v.z * c + cross.z * s + axis.z * dot * (1.0f - c)};
 }
 
+bool isLevelPhaseRunning()
+{
+    const u32 phase = LevelFlow::instance().phase;
+    return phase == LEVEL_PHASE_STORY_RUNNING || phase == LEVEL_PHASE_SMASH_RUNNING;
+}
+
 bool pausePressed(fw::Updater* updater)
 {
     auto* slot = static_cast<GameInputSlot*>(updater);
-    if (!slot)
+    if (!slot || !slot->mapping)
         return false;
-    const InputMapping& mapping = slot->mapping;
+    const InputMapping& mapping = *slot->mapping;
     return mapping.isEnabled() && mapping.getPadState() && mapping.getCurrent() &&
            mapping.wasPressed(kPauseAction);
 }
@@ -72,7 +84,7 @@ void GameApplication::preUpdate(f32 dt)
         for (const RestartRedirect& redirect : kRestartRedirects) {
             if (std::strcmp(level, redirect.level) == 0 &&
                 std::strcmp(levelVersion.c_str(), redirect.version) == 0) {
-                levelFlowStub::nextLevelVersion.assign("default");
+                setNextLevelVersion("default");
                 target = redirect.target;
                 break;
             }
@@ -84,8 +96,8 @@ void GameApplication::preUpdate(f32 dt)
     frameDelta = dt;
     combatStub::advanceSpinTracker(dt / getTimeScale());
     combatStub::advanceKnockbackMovers(dt);
-    if (levelFlowStub::active && !isSimulationPaused())
-        levelFlowStub::update(dt);
+    if (LevelFlow::instance().active && !isSimulationPaused())
+        LevelFlow::instance().update(dt);
     if (castleSmashStub::active && !isSimulationPaused())
         castleSmashStub::update(dt);
     Application::preUpdate(dt);
@@ -116,11 +128,11 @@ void GameApplication::frameUpdate(f32 dt)
 
     if (pauseToggleCooldown >= 0.0f) {
         pauseToggleCooldown -= dt;
-    } else if (!isInputBlocked() && (levelFlowStub::phase == 2 || levelFlowStub::phase == 3)) {
+    } else if (!isInputBlocked() && isLevelPhaseRunning()) {
         bool requested = pausePressed(getUpdater(0));
         if (!requested && castleSmashStub::active && castleSmashStub::setup.gameType != kCastleAttackGameType)
             requested = pausePressed(getUpdater(1));
-        const bool allowed = isLevelRunning() && levelFlowStub::exitRemaining == 0.0f &&
+        const bool allowed = isLevelRunning() && LevelFlow::instance().exitRemaining == 0.0f &&
                              (!castleSmashStub::active || castleSmashStub::state < kCastleSmashRoundEnd);
         if (requested && allowed) {
             if (!uiGameStub::pauseMenuOpen())
@@ -228,7 +240,7 @@ void GameApplication::render()
 // The debug texts, the navigation-mesh drawing and the movie-mode capture have no place here.
 void GameApplication::renderSplitScreen()
 {
-    if (movieStub::isPlaying())
+    if (Movie::isPlaying())
         return;
     for (int i = 0; i < 8; ++i)
         scriptStub::collectGarbageStep();
@@ -236,7 +248,8 @@ void GameApplication::renderSplitScreen()
     const f32* frameSize = gfx::getAspectPair();
     for (int viewIndex = 1; viewIndex >= 0; --viewIndex) {
         const ViewCamera& view = viewCameras[viewIndex];
-        rendererLevelStub::glowEnabled = viewIndex == 1;
+        if (fw::World* world = fw::gameInstance(); world && world->renderer)
+            world->renderer->glowEnabled = viewIndex == 1;
         const f32 fov = view.camera ? gameContextStub::cameraFieldOfView() : 60.0f;
         const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
         const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
@@ -276,8 +289,9 @@ void GameApplication::renderSplitScreen()
         uiStub::drawQuad(colour, -0.5f * screenWidth, -0.5f * screenHeight, screenWidth, screenHeight);
         uiStub::flushBatch();
     }
-    if (isSimulationPaused() && sceneStub::debugMenuOpen())
-        sceneStub::drawDebugMenu();
+    DebugModeController& debugMenu = DebugModeController::instance();
+    if (isSimulationPaused() && debugMenu.isMenuOpen())
+        debugMenu.menu.draw();
     gfx::setProjection(projection);
     gfx::endFrame();
 }

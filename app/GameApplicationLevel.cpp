@@ -5,11 +5,13 @@
 
 #include "app/GameFlow.h"
 #include "app/World.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
+#include "app/states/LoadingState.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -82,13 +84,13 @@ f32 busVolumeFor(u32 setting, f32 scale)
 
 void GameApplication::requestMenu(bool saveFirst)
 {
-    levelFlowStub::teardown();
+    LevelFlow::instance().teardown();
     castleSmashStub::reset();
     menuRequested = true;
     objectStub::freeDynamicBodyNames();
     gfx::releaseAllRenderTargets();
-    levelFlowStub::nextStateName.assign("menustate");
-    levelFlowStub::nextLevelPath.assign("levels/menu");
+    setNextStateName("menustate");
+    setNextLevelPath("levels/menu");
     if (g_gameFlow)
         g_gameFlow->changeState("loading", 0.0f, false);
     if (saveFirst) {
@@ -104,14 +106,14 @@ void GameApplication::requestLevel(const char* levelPath)
     const FixedString<fw::kAppNameCapacity> path(levelPath);
     callOptionalGlobal("gotoMenu_None", nullptr, 0);
     uiGameStub::resetPauseMenu();
-    levelFlowStub::teardown();
+    LevelFlow::instance().teardown();
     castleSmashStub::reset();
     objectStub::freeDynamicBodyNames();
     if (isLevelRunning())
         endLevel();
     setLevelName(path.c_str());
-    levelFlowStub::nextLevelPath.assign(path.c_str());
-    levelFlowStub::nextStateName.assign("game play");
+    setNextLevelPath(path.c_str());
+    setNextStateName("game play");
     resetLevelScriptVars(true);
     if (startsWith(getLevelName(), kMultiplayerPrefix))
         launchNextLevelMultiPlayer();
@@ -158,11 +160,9 @@ void GameApplication::loadLocalisedResources(const char* path, s32 groupKey, s32
 
 void GameApplication::loadLevelCharacters()
 {
-    const char* version =
-        levelFlowStub::nextLevelVersion.empty() ? "default" : levelFlowStub::nextLevelVersion.c_str();
+    const char* version = *nextLevelVersion() ? nextLevelVersion() : "default";
     ScriptResult result;
-    if (!callForTable("levelList_getplayerChars_FromLevelFile", levelFlowStub::nextLevelPath.c_str(), version,
-                      result))
+    if (!callForTable("levelList_getplayerChars_FromLevelFile", nextLevelPath(), version, result))
         return;
     ResourceGroup* group = getResourceGroup(kCharacterGroup);
     for (const char* key : {"char_0", "char_1"}) {
@@ -191,7 +191,8 @@ void GameApplication::resetTotalTime()
     stopPendulumGravity(false);
     physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
     totalTime = 0.0f;
-    cameraObject = objectStub::createCamera(levelFlowStub::smashLevel ? "Cameraman" : "ZUvoCam_3Platformer");
+    cameraObject =
+        objectStub::createCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer");
     evaluateLevelGraphs();
     combatStub::resetStyleMeter();
 }

@@ -7,6 +7,7 @@
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
+#include "app/states/LoadingState.h"
 #include "input/InputManager.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -146,6 +147,7 @@ void GameApplication::registerLuaGlobals(lua_State* L)
     taskHandleMetatableRef = -2; // forgotten, not released: the script threads build it again
     registerMemcardScripts(L);
     registerLevelStatsScripts(L);
+    registerLoadingScripts(L);
     registerLevelLaunchScripts(L);
     registerPickupCommands(L);
     registerAll(L, kApplicationFunctions);

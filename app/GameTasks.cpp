@@ -1,9 +1,12 @@
 #include "app/GameTasks.h"
 
 #include "app/FrameworkOptions.h"
+#include "app/FrameworkStandIns.h"
+#include "audio/SoundVoices.h"
 #include "core/GameSchedulers.h"
 #include "core/Profiler.h"
 #include "core/Random.h"
+#include "input/InputManager.h"
 
 #include <algorithm>
 
@@ -44,8 +47,8 @@ void queueNextTick(Task& task)
 
 } // namespace
 
-DelayedSoundTask::DelayedSoundTask(Scheduler* scheduler, const void* sound, u32 flags, u32 delayTicks,
-                                   f32 distanceA, f32 distanceB, Range pitch, Range volume,
+DelayedSoundTask::DelayedSoundTask(Scheduler* scheduler, const SoundDefinition* sound, u32 flags,
+                                   u32 delayTicks, f32 distanceA, f32 distanceB, Range pitch, Range volume,
                                    const Vec3& position)
     : Task(scheduler, SCHED_FREE), sound(sound), flags(flags), volume(volume),
       pitch(pitch), distances{distanceA, distanceB}, position(position)
@@ -65,15 +68,18 @@ void DelayedSoundTask::run()
 {
     const f32 voiceVolume = drawHundredths(volume);
     const f32 octaves = drawHundredths(pitch) / 12.0f;
-    if (soundStub::VoiceStub* voice = soundStub::startVoice(sound, flags)) {
+    if (SoundVoice* voice = SoundVoices::start(nullptr, sound, flags & ~kVoiceFlagLooping)) {
         if (voice->is3D())
             voice->setPosition(position);
-        voice->setLooping(false);
-        voice->handOver();
+        // Handed over: it plays once on its own and goes back to the pool when it has ended.
+        voice->play(0.0f);
+        voice->release();
         voice->setPitch(octaves);
         voice->setVolume(voiceVolume);
-        if (flags & 0x20)
-            voice->setDistances(distances[0], distances[1]);
+        if (flags & kVoiceFlag3D) {
+            voice->setMinDistance(distances[0]);
+            voice->setMaxDistance(distances[1]);
+        }
     }
     delete this;
 }
@@ -93,7 +99,7 @@ Scheduler* dismissScheduler()
 
 } // namespace
 
-DismissOwnerTask::DismissOwnerTask(soundStub::VoiceStub* voice)
+DismissOwnerTask::DismissOwnerTask(SoundVoice* voice)
     : Task(dismissScheduler(), SCHED_BEFORE_CRITTER), voice(voice)
 {
     queueNextTick(*this);
@@ -106,7 +112,7 @@ void DismissOwnerTask::run()
         return;
     }
     if (voice) {
-        soundStub::letGo(voice);
+        voice->release();
         voice = nullptr;
     }
     scriptStub::runScriptText("g_dismissInfo.dismissOwner(false)");
@@ -147,11 +153,11 @@ RumbleTask::RumbleTask(Scheduler* scheduler) : Task(scheduler, SCHED_LUA)
 void RumbleTask::run()
 {
     const f32 dt = scheduler->secondsPerTick;
-    for (int pad = 0; pad < inputStub::kPlayerPads; ++pad) {
+    for (int pad = 0; pad < kPlayerSlots; ++pad) {
         f32 left;
         f32 right;
         ramps[pad].step(dt, &left, &right);
-        inputStub::setPadRumbleLevel(pad, std::max(left, right));
+        InputManager::instance()->pad(pad).rumble = std::max(left, right);
     }
     queueNextTick(*this);
 }

@@ -3,9 +3,13 @@
 // rumble ramps and the performance-log tick of the frame update.
 #pragma once
 
-#include "app/FrameworkStandIns.h"
 #include "core/Scheduler.h"
 #include "core/Types.h"
+#include "core/Vector.h"
+#include "input/PadState.h"
+
+class SoundVoice;
+struct SoundDefinition;
 
 namespace fw {
 
@@ -28,16 +32,16 @@ public:
 
     // delayTicks 0: later in this tick when group 0 is still to come, else the next tick.
     // pitch in semitones, volume 0..1.
-    DelayedSoundTask(Scheduler* scheduler, const void* sound, u32 flags, u32 delayTicks, f32 distanceA,
-                     f32 distanceB, Range pitch, Range volume, const Vec3& position);
+    DelayedSoundTask(Scheduler* scheduler, const SoundDefinition* sound, u32 flags, u32 delayTicks,
+                     f32 distanceA, f32 distanceB, Range pitch, Range volume, const Vec3& position);
 
     void run() override;
 
     // Drawn in hundredths: lo + r with r uniform in [0, (max - min) * 100), both truncated.
     static f32 drawHundredths(Range range);
 
-    const void* sound; // the 'wave' resource; not owned
-    u32 flags;         // voice flags; 0x20: the two distances are set on the voice
+    const SoundDefinition* sound; // the 'wave' resource; not owned
+    u32 flags;                    // voice flags; 0x20: the two distances are set on the voice
     Range volume;
     Range pitch;
     f32 distances[2];
@@ -48,10 +52,10 @@ public:
 // level launch. Group 5 of the game scheduler.
 class DismissOwnerTask final : public Task {
 public:
-    explicit DismissOwnerTask(soundStub::VoiceStub* voice); // null: continues on its first run
+    explicit DismissOwnerTask(SoundVoice* voice); // null: continues on its first run
     void run() override;
 
-    soundStub::VoiceStub* voice; // let go of once the line has ended
+    SoundVoice* voice; // released once the line has ended
 };
 
 // A player's rumble: full strength for holdTime, then a linear fade over fadeTime. The combat code
@@ -75,7 +79,7 @@ public:
     explicit RumbleTask(Scheduler* scheduler);
     void run() override;
 
-    RumbleRamp ramps[inputStub::kPlayerPads];
+    RumbleRamp ramps[kPlayerSlots];
 };
 
 // Called by the frame update: while "diagnostics/log performance data" is on, every half second

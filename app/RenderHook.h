@@ -32,6 +32,13 @@ struct Frustum {
 Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f32 frameSizeA,
                            f32 frameSizeB);
 
+// The user interface's 3D scene cell: a black backdrop, an orthographic camera at (0, -4.8, 0)
+// looking along +Y over the interface's frame, the cell drawn with the manager in drawing mode 2.
+void drawInterfaceScene(UIManagerStub& manager);
+// "render/Menu/draw extents": four white lines around each child of a visible root that the root
+// shows and that is visible with all its parents. Nothing without a root.
+void drawWidgetExtents(const WidgetStub* root);
+
 // Forgets what the render hook keeps between frames (the movie-mode parity and frame counter, the
 // test pattern), as at the start of the process.
 void resetRenderHookState();

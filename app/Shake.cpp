@@ -38,10 +38,6 @@ void Shake::stop()
 
 void Shake::setIntensities(f32 a, f32 b, f32 c, f32 d)
 {
-    intensityA = a;
-    intensityB = b;
-    RumbleSourcesStub::instance().add(this);
-    intensityC = c;
-    intensityD = d;
-    RumbleSourcesStub::instance().add(this);
+    setSecondPair(a, b);
+    setFirstPair(c, d);
 }

@@ -3,10 +3,12 @@
 // shakes the camera from the same motor levels.
 #pragma once
 
-#include "app/FrameworkStandIns.h"
 #include "core/Types.h"
+#include "input/RumbleSource.h"
 
-class Shake : public RumbleSourceStub {
+// The intensities are the source's levels: C and D the first pair, A and B the second (the pair
+// the render hook's camera shake reads).
+class Shake : public RumbleSource {
 public:
     // A peak of exactly 0 takes a default: peakB a quarter of peakA, peakC peakA, peakD peakC.
     // The intensities change on the next update. Restarts a running envelope from 0.
@@ -16,6 +18,10 @@ public:
     void stop();
 
     bool isIdle() const { return elapsed == -1.0f; }
+    f32 intensityA() const { return level[2]; }
+    f32 intensityB() const { return level[3]; }
+    f32 intensityC() const { return level[0]; }
+    f32 intensityD() const { return level[1]; }
 
     f32 fadeTime = 0.0f; // seconds
     f32 holdTime = 0.0f; // seconds
@@ -26,6 +32,6 @@ public:
     f32 peakD = 0.0f;
 
 private:
-    // Sets the pairs (A, B) and (C, D), handing the source to the rumble sources after each.
+    // Sets the pairs (A, B) and (C, D), the registration following each.
     void setIntensities(f32 a, f32 b, f32 c, f32 d);
 };

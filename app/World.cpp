@@ -1,5 +1,6 @@
 #include "app/World.h"
 
+#include "app/FrameTimer.h"
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/PlayerLocationStub.h"
@@ -163,6 +164,18 @@ World* gameInstance()
 void setGameInstance(World* world)
 {
     currentGameInstance = world;
+}
+
+void setFrameTiming(f32 secondsPerTick, f32 tickRate)
+{
+    g_frameTiming.period = secondsPerTick;
+    g_frameTiming.rate = tickRate;
+    g_frameTiming.inUpdate = true;
+}
+
+void clearFrameTimingFlag()
+{
+    g_frameTiming.inUpdate = false;
 }
 
 } // namespace fw

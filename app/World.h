@@ -22,6 +22,7 @@ class Locator;
 class Node;
 class NodeGraph;
 class NodeGraphInstanceStub;
+class Renderer;
 class ScreenFader;
 class Scheduler;
 struct Vec3;
@@ -102,6 +103,7 @@ public:
     PhysicsWorld* physicsWorld = nullptr;   // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;         // the game scheduler; set and owned by the application
     CameraStackStub* cameraStack = nullptr; // set and owned by the application
+    Renderer* renderer = nullptr;           // the frame renderer; set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
     AabbTree* collisionTree = nullptr; // the world box tree of every scene object; owned by the application
     void* playerWords[2] = {};         // the application's player code
@@ -122,5 +124,10 @@ public:
 // The process-wide game instance; null before start-up and after exit.
 World* gameInstance();
 void setGameInstance(World* world);
+
+// The frame loop's timing pair (g_frameTiming), written from outside the loop: both values, and
+// the in-update flag raised; the next pass of the loop writes them again.
+void setFrameTiming(f32 secondsPerTick, f32 tickRate);
+void clearFrameTimingFlag();
 
 } // namespace fw

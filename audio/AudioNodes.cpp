@@ -2,75 +2,36 @@
 
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
-#include "core/NameTable.h"
 #include "core/ResourceManager.h"
-
-#include <cstring>
-#include <new>
-
-using nodestub::kAttributeNumber;
-using nodestub::kAttributeSwitch;
-using nodestub::kAttributeUnit;
-using nodestub::NodeAttributeDef;
-using nodestub::NodeTypeDescriptor;
+#include "scene/NodeGraph.h"
+#include "scene/NodeType.h"
 
 namespace {
-
-constexpr u32 kRecordAttributeCount = 0x14;
-constexpr u32 kRecordChannel = 0x20;
-constexpr u32 kRecordSelection = 0x22;
-constexpr u32 kRecordChildCount = 0x24;
-constexpr u32 kRecordChildren = 0x28;
-constexpr u32 kRecordEntryCount = 0x28;
-constexpr u32 kRecordEntryNames = 0x2c;
 
 constexpr f32 kFramesPerSecond = 60.0f;
 constexpr f32 kSemitonesPerOctave = 12.0f;
 
-const NodeAttributeDef kAuControlAttributes[] = {
-    {1, "enable", kAttributeSwitch, 0.0f},
-    {2, "stop", kAttributeSwitch, 0.0f},
-    {3, "looped", kAttributeSwitch, 0.0f},
-    {4, "isPlaying", kAttributeSwitch, 0.0f},
-};
-
-const NodeAttributeDef kAuScriptAttributes[] = {
-    {4, "enable", kAttributeSwitch, 0.0f},       {5, "volume", kAttributeUnit, 0.0f},
-    {6, "isPlaying", kAttributeSwitch, 0.0f},    {7, "probability", kAttributeNumber, 0.0f},
-    {8, "EntryEnable", kAttributeNumber, 0.0f},  {9, "startOffset", kAttributeNumber, 0.0f},
-    {10, "Volume", kAttributeNumber, 0.0f},      {11, "VolumeShift", kAttributeNumber, 0.0f},
-    {12, "Attack", kAttributeNumber, 0.0f},      {13, "Decay", kAttributeNumber, 0.0f},
-    {14, "Sustain", kAttributeNumber, 0.0f},     {15, "Release", kAttributeNumber, 0.0f},
-    {16, "PitchOffset", kAttributeNumber, 0.0f}, {17, "PitchShift", kAttributeNumber, 0.0f},
-    {18, "FadeInTime", kAttributeNumber, 0.0f},  {19, "FadeOutTime", kAttributeNumber, 0.0f},
-    {20, "MinDist", kAttributeNumber, 0.0f},     {21, "MaxDist", kAttributeNumber, 0.0f},
-    {22, "Pan", kAttributeNumber, 0.0f},         {23, "stopTrigger", kAttributeSwitch, 0.0f},
-    {24, "Loop", kAttributeSwitch, 0.0f},        {25, "is3D", kAttributeSwitch, 0.0f},
-};
-
-template <typename T> T readAt(const u8* record, u32 offset)
+const AuControlDefinition& controlDefinition(const NodeDefinition& definition)
 {
-    T value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
+    return reinterpret_cast<const AuControlDefinition&>(definition);
 }
 
-// The target of the self-relative field at record + offset.
-const u8* relativeTarget(const u8* record, u32 offset)
+const AuScriptDefinition& scriptDefinition(const NodeDefinition& definition)
 {
-    return record + offset + readAt<s32>(record, offset);
+    return reinterpret_cast<const AuScriptDefinition&>(definition);
 }
 
-u16 attributeCount(const nodestub::Node& node)
+const NodeTypeDescriptor* auScriptType()
 {
-    return readAt<u16>(node.definition, kRecordAttributeCount);
+    static const NodeTypeDescriptor* type = NodeTypeDescriptor::find("auScript");
+    return type;
 }
 
 // Whether any attribute of the entry block at b with one of these offsets changed.
 bool changed(u32 mask, s32 b, std::initializer_list<s32> offsets)
 {
     for (s32 offset : offsets)
-        if (mask & nodestub::Node::dirtyBit(b + offset))
+        if (mask & dirtyBitOf(u32(b + offset)))
             return true;
     return false;
 }
@@ -100,22 +61,29 @@ void fillEntry(SoundScriptEntry& entry, const f32* v)
     }
 }
 
-template <typename T> nodestub::Node* createNode(const u8* record, nodestub::NodeAllocator& allocator)
-{
-    void* memory = allocator.allocate(u32(sizeof(T)));
-    if (!memory)
-        return nullptr;
-    T* node = new (memory) T;
-    node->definition = record;
-    return node;
-}
-
 } // namespace
 
-const NodeTypeDescriptor kAuControlDescriptor = {&nodestub::kDagDescriptor, "auControl", 1, 5, 0,
-                                                 kAuControlAttributes};
-const NodeTypeDescriptor kAuScriptDescriptor = {
-    &nodestub::kLocatorDescriptor, "auScript", 4, 26, 18, kAuScriptAttributes};
+const char* checkAuControlDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds)
+{
+    const AuControlDefinition& control = controlDefinition(definition);
+    if (control.childCount > 0 && !bounds.holds(control.children.get(), u64(control.childCount) * 4))
+        return "its list of scripts lies outside the graph";
+    return nullptr;
+}
+
+const char* checkAuScriptDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds)
+{
+    const AuScriptDefinition& script = scriptDefinition(definition);
+    if (script.entryCount == 0)
+        return nullptr;
+    const RelPtr<const char>* names = script.soundNames.get();
+    if (!bounds.holds(names, u64(script.entryCount) * 4))
+        return "its list of sound names lies outside the graph";
+    for (u32 i = 0; i < script.entryCount; ++i)
+        if (!bounds.holdsTextOrNone(names[i].get()))
+            return "a sound name lies outside the graph or is not terminated";
+    return nullptr;
+}
 
 // AuControlNode
 
@@ -125,29 +93,31 @@ AuControlNode::~AuControlNode()
         SoundChannels::instance().freeSet(set);
 }
 
-bool AuControlNode::init(nodestub::NodeBuildContext& context)
+bool AuControlNode::init(NodeBuildContext& context)
 {
-    Node::init(context);
+    if (!DagNode::init(context))
+        return false;
     set = SoundChannels::instance().allocateSet();
     if (set) {
-        set->channel = readAt<u16>(definition, kRecordChannel);
-        set->selectionMode = readAt<u16>(definition, kRecordSelection);
+        const AuControlDefinition& control = controlDefinition(*definition);
+        set->channel = control.channel;
+        set->selectionMode = control.selectionMode;
         set->ownerNode = this;
     }
     return true;
 }
 
-bool AuControlNode::link(nodestub::NodeBuildContext&)
+bool AuControlNode::link(NodeBuildContext& context)
 {
+    if (!DagNode::link(context))
+        return false;
     if (!set || !graph)
         return true;
-    const u32 count = readAt<u32>(definition, kRecordChildCount);
-    const u8* children = relativeTarget(definition, kRecordChildren);
-    if (u64(count) * 4 > 0xFFFFFFFFu || !graph->holds(children, count * 4))
-        return true;
-    for (u32 i = 0; i < count; ++i) {
-        nodestub::Node* child = graph->nodeAt(readAt<u32>(children, i * 4));
-        if (child && child->type == &kAuScriptDescriptor)
+    const AuControlDefinition& control = controlDefinition(*definition);
+    const u32* children = control.children.get();
+    for (u32 i = 0; i < control.childCount; ++i) {
+        Node* child = graph->node(children[i]);
+        if (child && child->descriptor == auScriptType())
             static_cast<AuScriptNode*>(child)->buildScript(set);
     }
     return true;
@@ -157,15 +127,15 @@ void AuControlNode::evaluate(u32 mask)
 {
     if (!set)
         return;
-    if (mask & dirtyBit(kAuControlEnable)) {
+    if (mask & dirtyBitOf(kAuControlEnable)) {
         if (values[kAuControlEnable] != 0.0f)
             set->play();
         else
             set->stop();
     }
-    if (mask & dirtyBit(kAuControlLooped))
+    if (mask & dirtyBitOf(kAuControlLooped))
         set->looping = values[kAuControlLooped] != 0.0f ? 1 : 0;
-    if ((mask & dirtyBit(kAuControlStop)) && values[kAuControlStop] != 0.0f)
+    if ((mask & dirtyBitOf(kAuControlStop)) && values[kAuControlStop] != 0.0f)
         set->requestStop();
     const f32 playing = set->active ? 1.0f : 0.0f;
     if (values[kAuControlIsPlaying] != playing)
@@ -174,15 +144,15 @@ void AuControlNode::evaluate(u32 mask)
 
 void AuControlNode::onActiveChanged(SoundSet&)
 {
-    markAttributeChanged(kAuControlIsPlaying);
+    markDirty(dirtyBitOf(kAuControlIsPlaying));
 }
 
 // AuScriptNode
 
 s32 AuScriptNode::entryCount() const
 {
-    const u32 declared = readAt<u32>(definition, kRecordEntryCount);
-    const s32 count = attributeCount(*this);
+    const u32 declared = scriptDefinition(*definition).entryCount;
+    const s32 count = attributeCount();
     const s32 fitting =
         count > kAuScriptFirstEntry ? (count - kAuScriptFirstEntry) / kAuScriptEntryAttributes : 0;
     return declared < u32(fitting) ? s32(declared) : fitting;
@@ -190,13 +160,10 @@ s32 AuScriptNode::entryCount() const
 
 const char* AuScriptNode::entryName(s32 entry) const
 {
-    const u8* names = relativeTarget(definition, kRecordEntryNames);
-    if (!graph || !graph->holds(names + u32(entry) * 4, 4))
+    const AuScriptDefinition& script = scriptDefinition(*definition);
+    if (entry < 0 || u32(entry) >= script.entryCount)
         return nullptr;
-    const char* name = reinterpret_cast<const char*>(relativeTarget(names, u32(entry) * 4));
-    if (!graph->holds(name, 1) || !textWithin(name, graph->resourceBegin, graph->resourceEnd))
-        return nullptr;
-    return name;
+    return script.soundNames.get()[entry].get();
 }
 
 void AuScriptNode::buildScript(SoundSet* owner)
@@ -223,7 +190,7 @@ void AuScriptNode::evaluate(u32 mask)
 {
     if (!script)
         return;
-    if (mask & dirtyBit(kAuScriptVolume))
+    if (mask & dirtyBitOf(kAuScriptVolume))
         script->setVolume(values[kAuScriptVolume]);
     const s32 count = s32(script->entries.size());
     for (s32 i = 0; i < count; ++i) {
@@ -253,8 +220,11 @@ void AuScriptNode::evaluate(u32 mask)
                 entry.setFadeInTime(v[ENTRY_FADE_IN]);
             if (changed(mask, b, {ENTRY_FADE_OUT}))
                 entry.setFadeOutTime(v[ENTRY_FADE_OUT]);
-            if (SoundVoice* voice = entry.playingVoice())
-                voice->setPosition(worldPosition());
+            if (SoundVoice* voice = entry.playingVoice()) {
+                Vec3 position;
+                getWorldPosition(position);
+                voice->setPosition(position);
+            }
         } else if (changed(mask, b, {ENTRY_PAN})) {
             entry.setPan(v[ENTRY_PAN]);
         }
@@ -263,22 +233,8 @@ void AuScriptNode::evaluate(u32 mask)
 
 void AuScriptNode::getWorldMatrix(Matrix44& out) const
 {
+    Vec3 position;
+    getWorldPosition(position);
     mat44Identity(out);
-    out.setRow(3, worldPosition());
-}
-
-nodestub::Node* createAuControlNode(const u8* record, nodestub::NodeAllocator& allocator)
-{
-    nodestub::Node* node = createNode<AuControlNode>(record, allocator);
-    if (node)
-        node->type = &kAuControlDescriptor;
-    return node;
-}
-
-nodestub::Node* createAuScriptNode(const u8* record, nodestub::NodeAllocator& allocator)
-{
-    nodestub::Node* node = createNode<AuScriptNode>(record, allocator);
-    if (node)
-        node->type = &kAuScriptDescriptor;
-    return node;
+    out.setRow(3, position);
 }

@@ -2,20 +2,35 @@
 // inputs that start and stop it and an output that tells whether it plays; each "auScript" node
 // listed below it is one alternative script of that set, with one group of 18 attributes per
 // timed entry. The nodes turn attribute changes into calls on the set, its scripts and their
-// playing voices. Built against the node-graph stand-in (AudioNodeStub.h).
+// playing voices.
 #pragma once
 
-#include "audio/AudioNodeStub.h"
 #include "audio/SoundChannels.h"
+#include "scene/Node.h"
 
-// The definition records, as read (offsets from the record's start):
-//   auControl: 0x14 u16 attribute count, 0x20 u16 child bus, 0x22 u16 selection mode,
-//              0x24 u32 child count, 0x28 s32 self-relative offset to that many u32 node indices
-//   auScript:  0x14 u16 attribute count, 0x28 u32 entry count, 0x2c s32 self-relative offset to
-//              that many s32 self-relative offsets, each to an entry's zero-terminated sound name
-// Counts, indices and offsets are checked against the graph and its resource before use: a child
-// that is not an auScript node, an entry past the node's attributes or a name outside the resource
-// is left out.
+// The definition records. The resource check refuses a child list or a name list outside the
+// graph and a name that is not terminated inside it; at link a child index past the graph or of
+// a node that is not an auScript node is left out, and so is an entry past the node's attributes.
+struct AuControlDefinition {
+    DagDefinition dag;
+    u16 channel;       // the bus of the set
+    u16 selectionMode; // how the set picks among its scripts
+    u32 childCount;
+    RelPtr<const u32> children; // childCount node indices of auScript nodes
+};
+static_assert(sizeof(AuControlDefinition) == 0x2c);
+
+struct AuScriptDefinition {
+    LocatorDefinition locator;
+    u32 entryCount;
+    RelPtr<const RelPtr<const char>> soundNames; // entryCount names; a name may be none
+};
+static_assert(sizeof(AuScriptDefinition) == 0x30);
+
+// The record checks of the resource check: null when the record is sound.
+const char* checkAuControlDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
+const char* checkAuScriptDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
+
 constexpr s32 kAuControlEnable = 1;
 constexpr s32 kAuControlStop = 2;
 constexpr s32 kAuControlLooped = 3;
@@ -48,26 +63,23 @@ enum AuScriptEntryAttribute : s32 {
     ENTRY_IS_3D = 17,
 };
 
-extern const nodestub::NodeTypeDescriptor kAuControlDescriptor;
-extern const nodestub::NodeTypeDescriptor kAuScriptDescriptor;
-
 class AuScriptNode;
 
-class AuControlNode final : public nodestub::Node, public SoundSetOwner {
+class AuControlNode final : public DagNode, public SoundSetOwner {
 public:
     ~AuControlNode() override; // stops and frees its set
 
     // Takes a set and gives it the definition's bus and selection mode.
-    bool init(nodestub::NodeBuildContext& context) override;
+    bool init(NodeBuildContext& context) override;
     // Builds the script of each listed auScript child, in list order.
-    bool link(nodestub::NodeBuildContext& context) override;
+    bool link(NodeBuildContext& context) override;
     void evaluate(u32 dirtyMask) override;
     void onActiveChanged(SoundSet& set) override;
 
     SoundSet* set = nullptr; // from the channel manager's pool; null when it was empty
 };
 
-class AuScriptNode final : public nodestub::Node, public SoundPositionSource {
+class AuScriptNode final : public Locator, public SoundPositionSource {
 public:
     void buildScript(SoundSet* set);
     void evaluate(u32 dirtyMask) override;
@@ -75,11 +87,7 @@ public:
     void getWorldMatrix(Matrix44& out) const override;
 
     s32 entryCount() const;                 // entries that fit the node's attributes
-    const char* entryName(s32 entry) const; // null when missing or outside the resource
+    const char* entryName(s32 entry) const; // null when the entry has no name
 
     SoundScript* script = nullptr; // belongs to the parent's set
 };
-
-// Create functions of the two types: the node constructed in the allocator's memory, or null.
-nodestub::Node* createAuControlNode(const u8* record, nodestub::NodeAllocator& allocator);
-nodestub::Node* createAuScriptNode(const u8* record, nodestub::NodeAllocator& allocator);

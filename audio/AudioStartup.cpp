@@ -2,6 +2,7 @@
 
 #include "audio/MusicStreams.h"
 #include "audio/MusicThemeManager.h"
+#include "audio/PhysicsSoundVoices.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 
@@ -13,10 +14,12 @@ void startSoundAndMusic(bool noSound, bool demoDataSet, s32 language)
         MusicThemeManager::instance().start();
     }
     SoundVoices::createPool();
+    installPhysicsSoundVoices();
 }
 
 void stopSoundAndMusic()
 {
+    removePhysicsSoundVoices();
     MusicStreams::instance().shutdown();
     SoundSystem::shutdown();
 }

@@ -6,11 +6,11 @@
 #include "core/GameSchedulers.h"
 #include "core/Scheduler.h"
 
+#include "TimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -47,20 +47,6 @@ void threeTicks(benchmark::State& state)
     }
 }
 
-// Prints as usual and keeps each benchmark's seconds per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9;
-    }
-
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(emptyFrame);
@@ -68,17 +54,15 @@ BENCHMARK(threeTicks);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TimeReporter reporter;
+    if (!reporter.runAll(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto frame = reporter.seconds.find("emptyFrame");
-    const auto floor = reporter.seconds.find("threeTicks");
-    if (frame != reporter.seconds.end() && floor != reporter.seconds.end() && floor->second > 0)
+    const double frame = reporter.secondsPerIteration("emptyFrame");
+    const double floor = reporter.secondsPerIteration("threeTicks");
+    if (frame > 0 && floor > 0)
         std::printf(
             "empty frame: %8.1f ns per pass, floor (three scheduler ticks) %6.1f ns, ratio to floor %6.2f\n",
-            frame->second * 1e9, floor->second * 1e9, frame->second / floor->second);
+            frame * 1e9, floor * 1e9, frame / floor);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // it; the camera stands in a corner cell looking across the grid.
 #include "bench/CounterReporter.h"
 #include "core/Memory.h"
+#include "render/Frame.h"
 #include "render/FrameStub.h"
 #include "scene/Thing.h"
 #include "scene/World.h"
@@ -105,10 +106,10 @@ struct Scene {
         view.planes[4].d -= 0.1f;                                    // near
         view.planes[5] = {-forward, vec3Dot(forward, eye) + 400.0f}; // far
         gfx::resetFrameStub();
-        gfx::g_frameStub.camera.setRow(0, right);
-        gfx::g_frameStub.camera.setRow(1, up);
-        gfx::g_frameStub.camera.setRow(2, -forward);
-        gfx::g_frameStub.camera.setRow(3, eye);
+        gfx::g_frame.camera.setRow(0, right);
+        gfx::g_frame.camera.setRow(1, up);
+        gfx::g_frame.camera.setRow(2, -forward);
+        gfx::g_frame.camera.setRow(3, eye);
     }
     ~Scene()
     {

@@ -3,12 +3,12 @@
 // against the floor: a bare lua_pcall of the same function, kept on the stack, with no handler.
 #include "script/ScriptState.h"
 
+#include "TimeReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -51,20 +51,6 @@ void barePcall(benchmark::State& state)
     closeScriptState();
 }
 
-// Prints as usual and keeps each benchmark's time per call for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                perCall[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    }
-
-    std::map<std::string, double> perCall; // seconds
-};
-
 } // namespace
 
 BENCHMARK(engineCall);
@@ -72,16 +58,14 @@ BENCHMARK(barePcall);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TimeReporter reporter;
+    if (!reporter.runAll(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto engine = reporter.perCall.find("engineCall");
-    const auto floor = reporter.perCall.find("barePcall");
-    if (engine != reporter.perCall.end() && floor != reporter.perCall.end() && floor->second > 0)
+    const double engine = reporter.secondsPerIteration("engineCall");
+    const double floor = reporter.secondsPerIteration("barePcall");
+    if (engine > 0 && floor > 0)
         std::printf("script call by name: %7.2f ns per call, floor %6.2f ns, ratio to floor %5.2f\n",
-                    engine->second * 1e9, floor->second * 1e9, engine->second / floor->second);
+                    engine * 1e9, floor * 1e9, engine / floor);
     benchmark::Shutdown();
     return 0;
 }

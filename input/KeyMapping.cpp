@@ -2,8 +2,8 @@
 
 #include "core/String.h"
 #include "input/PadState.h"
-#include "input/TextByKeyStub.h"
 #include "platform/input/KeyCodes.h"
+#include "render/Draw2D.h"
 
 #include <cstring>
 
@@ -195,10 +195,10 @@ const char* keyName(int code)
 const char* keyDisplayText(const char* name)
 {
     if (!name || !*name)
-        return getTextByKeyStub(kNoKeyMappedText, nullptr);
+        return getTextByKey(kNoKeyMappedText, nullptr);
     FixedString<48> key;
     key.format(kKeyNameTextFormat, name);
-    return getTextByKeyStub(key.c_str(), nullptr);
+    return getTextByKey(key.c_str(), nullptr);
 }
 
 int keyCodeFromText(const char* text)

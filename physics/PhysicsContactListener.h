@@ -11,9 +11,9 @@
 
 #include <map>
 
-// Stand-in for a sound voice, not built yet: the voice operations the material sounds use, as the
-// sound voices answer them. The audio code implements these two classes and installs its voices
-// with PhysicsContactListener::setVoices.
+// The voice operations the material sounds use, as the sound voices answer them. The audio code
+// implements these two classes (audio/PhysicsSoundVoices) and installs its voices with
+// PhysicsContactListener::setVoices; tests install voices of their own.
 class ContactSoundVoice {
 public:
     virtual ~ContactSoundVoice() = default;
@@ -29,7 +29,7 @@ public:
     virtual void stopAndRelease() = 0; // stops at once; the voice is gone afterwards
 };
 
-// Stand-in for the sound voices and the 'wave' lookup: start answers null when no voice starts.
+// The sound voices and the 'wave' lookup: start answers null when no voice starts.
 class ContactSoundVoices {
 public:
     virtual ~ContactSoundVoices() = default;

@@ -46,10 +46,7 @@ f32 g_framePeriod = 1.0f / 60.0f;
 bool g_deviceReady = false;
 bool g_quitFlag = false;
 bool g_errorShown = false;
-bool g_glowEnabled = false;
 TextureRecord* g_glowSource = nullptr;
-s32 g_glowMode = 0;
-f32 g_glowIris = 0.0f;
 DisplaySettings g_displaySettings;
 
 namespace {
@@ -510,20 +507,5 @@ Device::~Device()
     if (g_windowDevice == this)
         g_windowDevice = nullptr;
 }
-
-// Glow and bloom are the 2D work's; until then glow capture is refused every frame.
-void Device::setGlowParams(s32 mode, f32 amount, f32 iris)
-{
-    g_glowMode = mode;
-    g_glowStrength = amount;
-    g_glowIris = iris;
-}
-
-void Device::clearGlow() {}
-bool Device::beginGlowCapture()
-{
-    return false;
-}
-void Device::applyBloom() {}
 
 } // namespace gfx

@@ -116,7 +116,7 @@ public:
     virtual void drawIndexedBuffered(const DrawRecord& record) = 0;
     virtual bool pushRenderTarget(TextureRecord* record) = 0;
     virtual void popRenderTarget() = 0;
-    virtual void unusedSlot13() = 0;
+    virtual void afterOpaquePass() = 0; // nothing to do on this platform
     virtual void saveScreenshotTGA(const char* fileName) = 0;
     virtual TextureRecord* getCurrentRenderTarget() = 0;
     virtual void releaseRenderTarget(TextureRecord* record, s32 unused) = 0;
@@ -167,7 +167,7 @@ public:
     void drawIndexedBuffered(const DrawRecord& record) override;
     bool pushRenderTarget(TextureRecord* record) override;
     void popRenderTarget() override;
-    void unusedSlot13() override {}
+    void afterOpaquePass() override {}
     void saveScreenshotTGA(const char* fileName) override;
     TextureRecord* getCurrentRenderTarget() override;
     void releaseRenderTarget(TextureRecord* record, s32 unused) override;
@@ -279,17 +279,27 @@ extern bool g_quitFlag;   // the program should end
 extern bool g_errorShown; // a terminal error box has been shown
 extern win::WindowHandle g_windowHandle;
 extern bool g_windowActive;
-extern bool g_glowEnabled;                // glow capture is running in this frame
 extern TextureRecord* g_glowSource;       // the glow source target, when the device has one
 extern DisplaySettings g_displaySettings; // the renderer's copy
 
 // Floats 0..1 as a word A, R, G, B from the high byte down, each channel floor(c x 256) clamped.
 u32 packArgb(const f32 colour[4]);
 
-// The glow parameters the frame renderer gives each frame.
-extern s32 g_glowMode;
-extern f32 g_glowStrength;
-extern f32 g_glowIris;
+// The glow state (render/DeviceGlow.cpp). The enabled flag rises with a glow mode of 1 or 2 and
+// falls at clearGlow and every beginScene: while it is set, fog halves its colour. The capture
+// flag is set from beginGlowCapture to applyBloom: materials then write their glow amount into
+// alpha instead of their colour.
+extern s32 g_glowMode;     // 0 off; 1 and 2 the two bloom styles
+extern f32 g_glowStrength; // the third glow parameter
+extern f32 g_glowUnused;   // the second glow parameter: stored, not read
+extern bool g_glowEnabled;
+extern bool g_glowCapture;
+extern TextureRecord* g_bloomFrameCopy; // the frame as the composite reads it; made on first use
+
+// The downsample chain's base size for the display settings: 320 wide, height scaled as the
+// visible height to the buffer width.
+constexpr s32 kBloomBaseWidth = 320;
+u16 bloomBaseHeight(const DisplaySettings& settings);
 
 // The texture-stage checks of the capability test, on a record of the system's capabilities.
 enum CapsPath { CAPS_FAIL, CAPS_FULL, CAPS_REDUCED };

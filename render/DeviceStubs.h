@@ -1,29 +1,10 @@
 // Stand-ins for what the device and its window ask of subsystems not built yet: the application's
-// pause state, language and titles, the music's pause, the pause menu's open flag and the user
-// interface's scale values. Each keeps the shape its owner's interface will have and the simplest
-// behaviour that owner gives; the application, music and interface work replaces them.
+// titles, the music's pause, the pause menu's open flag and the user interface's scale values.
+// Each keeps the shape its owner's interface will have and the simplest behaviour that owner
+// gives; the music and interface work replaces them.
 #pragma once
 
 #include "core/Types.h"
-
-namespace fw {
-
-// Stand-in for the application object's pause counter and language (fw::Application).
-struct ApplicationStub {
-    static bool isPaused() { return pauseCount != 0; }
-    static void pause() { ++pauseCount; }
-    static void resume()
-    {
-        if (pauseCount > 0)
-            --pauseCount;
-    }
-    static s32 getLanguage() { return language; }
-
-    static inline s32 pauseCount = 0;
-    static inline s32 language = 0; // eng 0, fre 1, ita 2, ger 3, spa 4, dut 5, swe 6
-};
-
-} // namespace fw
 
 // The application's two texts: the first names the window class and captions the error boxes,
 // the second is the window's title.

@@ -2,6 +2,7 @@
 // switches between windowed and full-screen mode.
 #include "render/Device.h"
 
+#include "app/ApplicationBase.h"
 #include "platform/gfx/Gpu.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplaySettings.h"
@@ -160,21 +161,23 @@ win::LResult Device::windowProc(win::WindowHandle handle, u32 message, win::WPar
 
 void Device::onDeactivate()
 {
-    if (fw::ApplicationStub::isPaused())
+    fw::ApplicationBase* app = fw::application();
+    if (!app || app->isPaused())
         return;
     g_windowActive = false;
-    fw::ApplicationStub::pause();
+    app->pause();
     MusicThemeManagerStub::pause(kMusicFadeSeconds);
 }
 
 void Device::onActivate()
 {
-    if (!fw::ApplicationStub::isPaused())
+    fw::ApplicationBase* app = fw::application();
+    if (!app || !app->isPaused())
         return;
     g_windowActive = true;
     if (PauseMenuStub::open)
         return; // the game stays paused under its pause menu
-    fw::ApplicationStub::resume();
+    app->unpause();
     MusicThemeManagerStub::resume(kMusicFadeSeconds);
 }
 

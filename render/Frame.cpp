@@ -332,6 +332,11 @@ void releaseDownsampleChain()
         freeRenderTargetRecord(g_downsampleChain[i]);
         g_downsampleChain[i] = nullptr;
     }
+    if (g_bloomFrameCopy) {
+        releaseRenderTarget(g_bloomFrameCopy, 0);
+        freeRenderTargetRecord(g_bloomFrameCopy);
+        g_bloomFrameCopy = nullptr;
+    }
 }
 
 void releaseGlowSource()

@@ -65,7 +65,7 @@ bool quitRequested();
 
 // Render targets and the glow chain's targets.
 void destroyRenderTarget(TextureRecord* target);
-void releaseDownsampleChain();
+void releaseDownsampleChain(); // with the bloom pass's copy of the frame
 void releaseGlowSource();
 void shutdown();
 
@@ -85,6 +85,9 @@ void presentMovieBuffer();
 void setGlowParams(s32 mode, f32 amount, f32 iris);
 void clearGlow();
 bool beginGlowCapture();
+// The bloom pass of the frame (after the glow passes): the projection and the camera are restored
+// after it.
+void runBloomPass();
 void lockColorBuffer(TextureRecord* record, void** pixels, s32* pitch);
 void unlockColorBuffer(TextureRecord* record);
 void setColorWriteMask(s32 mask);

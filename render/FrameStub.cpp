@@ -64,7 +64,7 @@ void drawPrimitiveStub(s32 indexCount, const u16* indices, s32 vertexCount, cons
         std::memcpy(frame.lastIndices, indices, std::size_t(indexKept) * sizeof(u16));
     const s32 vertexKept = vertexCount < 32 ? vertexCount : 32;
     if (vertexFormat == 0 && vertices && vertexKept > 0)
-        std::memcpy(frame.lastVertices, vertices, std::size_t(vertexKept) * sizeof(BatchVertex));
+        std::memcpy(frame.lastVertices, vertices, std::size_t(vertexKept) * sizeof(BatchVertexStub));
 }
 
 } // namespace gfx

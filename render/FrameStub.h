@@ -42,12 +42,12 @@ public:
 };
 
 // The 44-byte vertex of format 0: position, colour, then fields a portal leaves unset.
-struct BatchVertex {
+struct BatchVertexStub {
     f32 position[3];
     u32 colour;
     f32 unset[7];
 };
-static_assert(sizeof(BatchVertex) == 44);
+static_assert(sizeof(BatchVertexStub) == 44);
 
 struct FrameStub {
     Matrix44 camera;    // camera to world: row 2 is its third axis, row 3 its position
@@ -61,7 +61,7 @@ struct FrameStub {
     s32 lastPrimitiveType;
     bool lastStreamFlag;
     u16 lastIndices[32];
-    BatchVertex lastVertices[32];
+    BatchVertexStub lastVertices[32];
 };
 
 // Reset by resetFrameStub: identity transforms, full path, no draws.

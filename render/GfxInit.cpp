@@ -20,8 +20,6 @@ bool g_glowSourceWanted = false;
 
 namespace {
 
-constexpr s32 kBloomBaseWidth = 320;
-
 // A record with its level-0 texels right behind it, at offset 0x20.
 struct SolidSurface {
     TextureRecord record;
@@ -108,8 +106,7 @@ void init(const DisplaySettings& settings, f32)
     pump.scheduleAt(global->currentTick + 1);
     g_frame.flaggedFrame = false;
     g_glowSourceWanted = g_displaySettings.appFlag(kAppFlagGlowSource);
-    const s32 baseHeight = s32(g_displaySettings.visibleHeight) * kBloomBaseWidth /
-                           s32(g_displaySettings.bufferWidth ? g_displaySettings.bufferWidth : 1);
+    const u16 baseHeight = bloomBaseHeight(g_displaySettings);
     if (g_glowSourceWanted && !g_glowSource)
         g_glowSource = createRenderTarget(u16(kBloomBaseWidth >> 1), u16(baseHeight >> 1));
     if (g_displaySettings.appFlag(kAppFlagDownsampleChain))

@@ -18,7 +18,6 @@ namespace gfx {
 
 Material* g_currentMaterial = nullptr;
 StageBinding* g_currentBinding = nullptr;
-f32 g_glowStrength = 1.0f;
 
 namespace {
 
@@ -245,6 +244,27 @@ bool StageBinding::apply(bool skinned)
     return true;
 }
 
+void StageBinding::resetForScreen()
+{
+    MaterialStage& stage = material->stages[0];
+    stage.texCoordType = 0;
+    stage.samplerFlags = 0;
+    stage.texture = nullptr;
+    stage.colourArg1 = kArgTexture;
+    stage.colourOp = kOpModulate;
+    stage.colourArg2 = kArgDiffuse;
+    stage.alphaArg1 = kArgTexture;
+    stage.alphaOp = kOpModulate;
+    stage.alphaArg2 = kArgFactor2;
+    for (f32& c : material->factorColour)
+        c = 1.0f;
+    material->stageCount = 0;
+    material->setLayerCount(1);
+    for (s32 i = 0; i < g_textureStageMax && i < 8; ++i)
+        material->stages[i].textureMatrix = nullptr;
+    material->flags = (material->flags & ~kMaterialCullMask) | kMaterialCullNone;
+}
+
 void StageBinding::countLights()
 {
     directionalLights = pointLights = 0;
@@ -356,7 +376,7 @@ void StageBinding::applyAlphaAndBlend()
         d->setRenderState(gpu::RS_ALPHAREF, u32(std::floor(material->alphaRef * 255.0f)));
     }
     d->setRenderState(gpu::RS_SEPARATEALPHABLENDENABLE, 0);
-    if (g_glowEnabled) {
+    if (g_glowCapture) {
         const u32 g = u32(std::min((material->glow + 1.0f) * 128.0f * g_glowStrength, 255.0f));
         d->setRenderState(gpu::RS_ALPHABLENDENABLE, 1);
         d->setRenderState(gpu::RS_SRCBLEND, gpu::BLEND_BLENDFACTOR);

@@ -71,6 +71,9 @@ class StageBinding {
 public:
     explicit StageBinding(Material* owner) : material(owner) {}
     bool apply(bool skinned);
+    // Stage 0 untextured, texture x diffuse, white factor, one layer, no culling and no stage
+    // matrices: the state screen-space drawing starts from before it fills its own.
+    void resetForScreen();
 
     s32 directionalLights = 0;
     s32 pointLights = 0;

@@ -1,5 +1,7 @@
 #include "render/ProfileOverlay.h"
 
+#include "render/Draw2D.h"
+
 ProfileOverlay::ProfileOverlay(f32 left, f32 top, f32 lineHeight)
     : left(left), top(top), lineHeight(lineHeight)
 {}
@@ -12,8 +14,7 @@ void ProfileOverlay::draw(Profiler& profiler)
 
 void ProfileOverlay::reportLine(const char* line)
 {
-    drawProfileTextRowStub(left, top + f32(rows) * lineHeight, line);
+    static const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    drawText2D(nullptr, line, left, top + f32(rows) * lineHeight, white, 1.0f, kTextShadow);
     ++rows;
 }
-
-void drawProfileTextRowStub(f32, f32, const char*) {}

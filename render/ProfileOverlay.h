@@ -1,7 +1,5 @@
-// The frame profiler's report drawn on screen as rows of debug text, one row per report line.
-//
-// Stand-in: the renderer's 2D text is not built yet, so each row goes to drawProfileTextRowStub,
-// which draws nothing. The renderer work replaces that one function with its text call.
+// The frame profiler's report drawn on screen as rows of 2D text in the default font, one row per
+// report line, white with a drop shadow.
 #pragma once
 
 #include "core/Profiler.h"
@@ -21,6 +19,3 @@ private:
     f32 lineHeight;
     int rows = 0;
 };
-
-// Stand-in for the renderer's 2D text line at (x, y).
-void drawProfileTextRowStub(f32 x, f32 y, const char* text);

@@ -71,3 +71,26 @@ int QuadShadow::getCells(zym::Cell* const*& cells) const
     cells = nullptr;
     return 0;
 }
+
+namespace {
+
+// By blendMode 0..3; other values read as 2, the default.
+constexpr s32 kLayerBlendCodes[4] = {10, 0, 4, 5};
+constexpr s32 kStageCodes[4] = {1, 24, 9, 2};
+
+int blendRow(s32 blendMode, bool hasTexture)
+{
+    return hasTexture || blendMode < 0 || blendMode > 3 ? 2 : blendMode;
+}
+
+} // namespace
+
+s32 QuadShadow::layerBlendCode() const
+{
+    return kLayerBlendCodes[blendRow(blendMode, hasTexture)];
+}
+
+s32 QuadShadow::stageCode() const
+{
+    return kStageCodes[blendRow(blendMode, hasTexture)];
+}

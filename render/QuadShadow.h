@@ -7,9 +7,16 @@
 // way that renderer's contract allows, and nothing is drawn.
 #pragma once
 
+#include "core/Matrix.h"
 #include "scene/Renderable.h"
 
 #include <vector>
+
+namespace gfx {
+struct TextureRecord;
+}
+
+constexpr Matrix44 kIdentityTextureMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 class QuadShadow : public zym::Renderable {
 public:
@@ -30,6 +37,11 @@ public:
     virtual bool renderTexture(); // true when it has one
     virtual s32 sortKey() const;  // 0
 
+    // The codes of the receivers' shadow stages, from blendMode (4 and 9 with a texture): the layer
+    // blend code on the layer-blend path, the stage's colour operation in stage mode.
+    s32 layerBlendCode() const;
+    s32 stageCode() const;
+
     int getCells(zym::Cell* const*& cells) const override;
     const Aabb& getBounds() const override { return box; }
 
@@ -45,6 +57,8 @@ public:
     s32 blendMode = 2;
     bool hasTexture = false; // stand-in for the render target
     s32 textureSize = 64;
+    gfx::TextureRecord* textureForQuad = nullptr; // the render target bound as a texture; not owned
+    Matrix44 textureMatrix = kIdentityTextureMatrix;
     zym::Renderable* caster = nullptr;       // not owned
     std::vector<zym::Renderable*> receivers; // not owned
 };

@@ -8,25 +8,30 @@
 
 namespace gfx {
 
+u8* elementAddress4(const PixelAccessor& a, u32 x, u32 y)
+{
+    return a.base + (u64(a.rowStride) * y + x) * 4;
+}
+
+u8* elementAddress8(const PixelAccessor& a, u32 x, u32 y)
+{
+    return a.base + (u64(a.rowStride) * y + x) * 8;
+}
+
+void copyElements4(void* destination, const void* source, u32 count)
+{
+    std::memcpy(destination, source, std::size_t(count) * 4);
+}
+
+void copyElements8(void* destination, const void* source, u32 count)
+{
+    std::memcpy(destination, source, std::size_t(count) * 8);
+}
+
 namespace {
 
 constexpr const char* kIndex8Refused = "PC index8 format isn't supported anymore";
 constexpr u32 kHeaderBytes = 24;
-
-u8* elementAddress(const PixelAccessor& a, u32 x, u32 y)
-{
-    return a.base + ((u64(y) * a.rowPitch + x) << a.elementShift);
-}
-
-void elementsOut(const PixelAccessor& a, u32 x, u32 y, u32 count, u8* to)
-{
-    std::memcpy(to, elementAddress(a, x, y), std::size_t(count) << a.elementShift);
-}
-
-void elementsIn(const PixelAccessor& a, u32 x, u32 y, u32 count, const u8* from)
-{
-    std::memcpy(elementAddress(a, x, y), from, std::size_t(count) << a.elementShift);
-}
 
 u32 mipHalvings(u32 width, u32 height)
 {
@@ -139,16 +144,17 @@ PixelAccessor pixelAccessor(u8 format, u8* base, u32 width, u32 height)
     a.height = height;
     if (format == kImageArgb) {
         a.elementShift = 2;
+        a.address = elementAddress4;
+        a.copyIn = a.copyOut = copyElements4;
     } else if (format == kImageBlock4x4) {
         a.elementShift = 3;
         a.horizontalShift = a.verticalShift = 2;
+        a.address = elementAddress8;
+        a.copyIn = a.copyOut = copyElements8;
     } else {
         return a;
     }
-    a.rowPitch = width >> a.horizontalShift;
-    a.address = elementAddress;
-    a.copyOut = elementsOut;
-    a.copyIn = elementsIn;
+    a.rowStride = width >> a.horizontalShift;
     return a;
 }
 
@@ -263,7 +269,7 @@ void copyFrom(SurfaceImageOwner& owner, const SurfaceImageHeader& source, u32 fl
                     const u32 cols = std::min(w, out.width) >> in.horizontalShift;
                     const u32 rows = std::min(h, out.height) >> in.verticalShift;
                     for (u32 y = 0; y < rows; ++y)
-                        out.copyIn(out, 0, y, cols, in.address(in, 0, y));
+                        out.copyIn(out.address(out, 0, y), in.address(in, 0, y), cols);
                     continue;
                 }
                 // Never more than either level holds.
@@ -335,9 +341,9 @@ bool copyRect(const SurfaceImageHeader& block, u32 frame, u32 face, u32 mip, con
     const std::size_t step = std::size_t(pitchPixels >> a.horizontalShift) << a.elementShift;
     for (u32 row = 0; row < h; ++row, buffer += step) {
         if (Write)
-            a.copyIn(a, x, y + row, w, buffer);
+            a.copyIn(a.address(a, x, y + row), buffer, w);
         else
-            a.copyOut(a, x, y + row, w, buffer);
+            a.copyOut(buffer, a.address(a, x, y + row), w);
     }
     return true;
 }

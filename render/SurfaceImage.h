@@ -60,19 +60,28 @@ struct SurfaceImageOwner {
 };
 
 // Where the pixels of one image are and how they are addressed, in elements (a pixel, or a block).
+// A row is copied as copyIn(address(x, y), from, count) into the image, or copyOut(to, address(x,
+// y), count) out of it, count in elements.
 struct PixelAccessor {
     u8* base = nullptr;
     u32 width = 0;
     u32 height = 0;
-    u32 rowPitch = 0;     // elements
+    u32 rowStride = 0;    // elements per row
     u32 elementShift = 0; // log2 of the element size in bytes
     u32 horizontalShift = 0;
     u32 verticalShift = 0;
     u8* (*address)(const PixelAccessor&, u32 x, u32 y) = nullptr;
-    void (*copyOut)(const PixelAccessor&, u32 x, u32 y, u32 count, u8* to) = nullptr;
-    void (*copyIn)(const PixelAccessor&, u32 x, u32 y, u32 count, const u8* from) = nullptr;
+    void (*copyOut)(void* destination, const void* source, u32 count) = nullptr;
+    void (*copyIn)(void* destination, const void* source, u32 count) = nullptr;
     bool usable() const { return address != nullptr; }
 };
+
+// The element functions of format 19 (one 4-byte pixel an element) and format 20 (one 8-byte
+// block of 4 x 4 pixels); coordinates and counts in elements.
+u8* elementAddress4(const PixelAccessor& accessor, u32 x, u32 y);
+u8* elementAddress8(const PixelAccessor& accessor, u32 x, u32 y);
+void copyElements4(void* destination, const void* source, u32 count); // count 32-bit words
+void copyElements8(void* destination, const void* source, u32 count); // 2 x count 32-bit words
 
 struct ImageRect {
     u16 x, y, w, h;

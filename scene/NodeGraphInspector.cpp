@@ -16,10 +16,10 @@ NodeGraphLinkEntry::~NodeGraphLinkEntry()
     handle.reset();
 }
 
-const char* NodeGraphLinkEntry::label() const
+void NodeGraphLinkEntry::refresh()
 {
     NodeGraph* graph = handle.target();
-    return graph ? graph->name() : "NodeGraph has vanished";
+    setLabel(graph ? graph->name() : "NodeGraph has vanished");
 }
 
 NodeGraphExpandEntry::~NodeGraphExpandEntry()

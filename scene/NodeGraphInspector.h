@@ -4,22 +4,12 @@
 // handle, and does nothing to a graph that is already gone.
 #pragma once
 
+#include "core/DebugMenu.h"
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "scene/NodeGraph.h"
 
-// STAND-INS for the debug menu's item and window bases, until the debug menus are built.
-class DebugMenuItemStub {
-public:
-    virtual ~DebugMenuItemStub() = default;
-};
-
-class DebugMenuWindowStub {
-public:
-    virtual ~DebugMenuWindowStub() = default;
-};
-
-class NodeInspectorWindow : public DebugMenuWindowStub {
+class NodeInspectorWindow : public DebugMenuWindow {
 public:
     NodeInspectorWindow(NodeGraph* graph, u32 nodeIndex) : handle(graph), nodeIndex(nodeIndex) {}
     ~NodeInspectorWindow() override;
@@ -29,17 +19,17 @@ public:
     u32 nodeIndex;
 };
 
-class NodeGraphLinkEntry : public DebugMenuItemStub {
+class NodeGraphLinkEntry : public DebugMenuItem {
 public:
     explicit NodeGraphLinkEntry(NodeGraph* graph) : handle(graph) {}
     ~NodeGraphLinkEntry() override;
-    // The graph's name, or "NodeGraph has vanished" once it is gone.
-    const char* label() const;
+    // The label: the graph's name, or "NodeGraph has vanished" once it is gone.
+    void refresh() override;
 
     WeakObjectRef<NodeGraph> handle;
 };
 
-class NodeGraphExpandEntry : public DebugMenuItemStub {
+class NodeGraphExpandEntry : public DebugMenuItem {
 public:
     explicit NodeGraphExpandEntry(NodeGraph* graph) : handle(graph) {}
     ~NodeGraphExpandEntry() override;

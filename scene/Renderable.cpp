@@ -71,7 +71,7 @@ void Renderable::onStateChanged(RenderEntry&) {}
 
 void Renderable::draw(s32) {}
 
-void Renderable::render(s32 pass, s32)
+void Renderable::render(s32 pass, const RenderEntry&)
 {
     draw(pass);
 }

@@ -20,6 +20,8 @@ class Thing;
 constexpr u16 kRenderListFirst = 0x0001;  // listed in the first render list
 constexpr u16 kRenderChanged = 0x0002;    // lights, shadow links or fade changed; the drawing code clears it
 constexpr u16 kRenderListSecond = 0x0004; // listed in the second render list
+constexpr u16 kRenderListOpaqueGlow = 0x0010;      // listed in the third (opaque glow) list
+constexpr u16 kRenderListTransparentGlow = 0x0020; // listed in the fourth (transparent glow) list
 constexpr u16 kRenderBoundsDirty = 0x0200;
 constexpr u16 kRenderLightsDirty = 0x0400;
 constexpr u16 kRenderNeedsClip = 0x1000;
@@ -57,7 +59,7 @@ public:
     virtual s32 getSortKey() const; // -1
     virtual void onStateChanged(RenderEntry& entry);
     virtual void draw(s32 pass);
-    virtual void render(s32 pass, s32 word); // draw(pass)
+    virtual void render(s32 pass, const RenderEntry& entry); // draw(pass)
     virtual const Aabb& getBounds() const = 0;
     // Chooses the lights of the cells given (the collection passes the cell being collected).
     virtual void updateLights(Cell* const* cells, int count);

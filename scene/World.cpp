@@ -4,6 +4,7 @@
 #include "core/Memory.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
+#include "render/LevelRecord.h"
 #include "render/LightStub.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
@@ -217,21 +218,22 @@ const char* checkLevelCells(const void* data, u32 size)
 
 namespace {
 
-// The cells and portals are used in place without further checks, so each level record is
-// checked as its file loads.
-class LevelCellsLoadHook : public ResourceLoadHook {
+// The scene's cell check and the renderer's own, as each level file loads: both parts are used in
+// place without further checks.
+class LevelRecordLoadHook : public ResourceLoadHook {
 public:
-    LevelCellsLoadHook() : ResourceLoadHook(makeResourceTag("levl")) {}
+    LevelRecordLoadHook() : ResourceLoadHook(makeResourceTag("levl")) {}
     void onLoad(void* data, u32 size) override
     {
-        if (const char* reason = checkLevelCells(data, size)) {
-            const char* file = resourceFileBeingLoaded();
+        const char* file = resourceFileBeingLoaded();
+        if (const char* reason = checkLevelCells(data, size))
             failResourceLoad(file ? file : "", "level cells: %s", reason);
-        }
+        if (const char* reason = checkLevelRecord(data, size))
+            failResourceLoad(file ? file : "", "level record: %s", reason);
     }
 };
 
-LevelCellsLoadHook levelCellsLoadHook;
+LevelRecordLoadHook levelRecordLoadHook;
 
 } // namespace
 

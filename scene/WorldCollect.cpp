@@ -4,6 +4,7 @@
 #include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
+#include "render/Frame.h"
 #include "render/FrameStub.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
@@ -356,7 +357,7 @@ void World::linkPendingReceivers(Cell& cell)
 
 void World::collectMembers(Cell& cell, const PlaneSet& volume)
 {
-    const Matrix44& camera = gfx::g_frameStub.camera;
+    const Matrix44& camera = gfx::g_frame.camera;
     const Vec3 axis = camera.row(2);
     const int corner = furthestCorner(axis);
     const f32 cameraDepth = vec3Dot(axis, camera.row(3));
@@ -425,6 +426,10 @@ void World::collectMembers(Cell& cell, const PlaneSet& volume)
             renderLists->lists[0].push_back(entry);
         if (member->flags & kRenderListSecond)
             renderLists->lists[1].push_back(entry);
+        if (member->flags & kRenderListOpaqueGlow)
+            renderLists->lists[2].push_back(entry);
+        if (member->flags & kRenderListTransparentGlow)
+            renderLists->lists[3].push_back(entry);
     }
 }
 
@@ -475,7 +480,7 @@ void Portal::draw(s32)
     material.bind(false);
 
     u16 indices[kPortalVertexCapacity];
-    gfx::BatchVertex fan[kPortalVertexCapacity] = {};
+    gfx::BatchVertexStub fan[kPortalVertexCapacity] = {};
     for (u32 i = 0; i < vertexCount; ++i) {
         indices[i] = u16(i);
         fan[i].position[0] = vertices[i].x;

@@ -2,10 +2,12 @@
 
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
+#include "app/states/LoadingState.h"
 #include "core/Random.h"
 #include "script/ScriptCall.h"
 
@@ -51,25 +53,27 @@ constexpr int kSilencedEffectsBus = 4; // the fourth of the five effects buses
 
 void launchNextLevelMultiPlayer()
 {
-    const char* path = levelFlowStub::nextLevelPath.c_str();
-    if (launchMovie(path) || levelFlowStub::active)
+    const char* path = nextLevelPath();
+    LevelFlow& flow = LevelFlow::instance();
+    if (launchMovie(path) || flow.active)
         return;
-    levelFlowStub::prepareLaunch(true);
-    levelFlowStub::launchSmashLevel(path);
+    flow.prepareLaunch(true);
+    flow.launchSmashLevel(path);
 }
 
 void launchNextLevelSinglePlayer()
 {
-    const char* path = levelFlowStub::nextLevelPath.c_str();
-    if (launchMovie(path) || levelFlowStub::active)
+    const char* path = nextLevelPath();
+    LevelFlow& flow = LevelFlow::instance();
+    if (launchMovie(path) || flow.active)
         return;
     if (startsWith(path, kCastleAttackPrefix)) {
         setupCastleAttackMatch(path);
-        levelFlowStub::prepareLaunch(true);
-        levelFlowStub::launchSmashLevel(path);
+        flow.prepareLaunch(true);
+        flow.launchSmashLevel(path);
     } else {
-        levelFlowStub::prepareLaunch(false);
-        levelFlowStub::launchStoryLevel(path);
+        flow.prepareLaunch(false);
+        flow.launchStoryLevel(path);
     }
 }
 
@@ -81,8 +85,8 @@ void launchNextLevelFromMenu()
         requestSave();
         return;
     }
-    const ScriptArgument args[] = {scriptTextArgument(levelFlowStub::nextLevelPath.c_str()),
-                                   scriptTextArgument(levelFlowStub::nextLevelVersion.c_str())};
+    const ScriptArgument args[] = {scriptTextArgument(nextLevelPath()),
+                                   scriptTextArgument(nextLevelVersion())};
     ScriptResult result;
     if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result))
         return;
@@ -131,9 +135,7 @@ void launchWithVoiceLine()
     const char* line = launchVoiceLine(randomFloat(1.0f));
     void* sound = soundGameStub::findWave(line);
     soundGameStub::busVolume[kSilencedEffectsBus] = -100.0f;
-    soundStub::VoiceStub* voice = sound ? soundStub::startVoice(sound, 5) : nullptr;
-    if (voice && voice->is3D())
-        voice->setPosition({0.0f, 0.0f, 0.0f});
+    SoundVoice* voice = soundGameStub::startMenuVoice(sound);
     frontEndStub::singlePlayerLaunching = true;
     new DismissOwnerTask(voice);
 }

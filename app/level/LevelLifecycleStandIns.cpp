@@ -1,41 +1,9 @@
 #include "app/level/LevelLifecycleStandIns.h"
 
 #include "app/FrameworkStandIns.h"
-#include "app/World.h"
-#include "scene/World.h"
+#include "audio/SoundVoices.h"
 
 using standin::note;
-
-namespace rendererLevelStub {
-
-bool glowEnabled = false;
-
-namespace {
-zym::World* levelCells = nullptr;
-}
-
-void init(const void* levelData, s32)
-{
-    note("renderer.init");
-    fw::World* world = fw::gameInstance();
-    if (!levelData || !world)
-        return;
-    if (!levelCells)
-        levelCells = new zym::World;
-    levelCells->init(static_cast<const zym::LevelDefinition*>(levelData), 0);
-    world->cellTable = levelCells;
-}
-
-void releaseLevel()
-{
-    note("renderer.releaseLevel");
-    if (fw::World* world = fw::gameInstance(); world && world->cellTable == levelCells)
-        world->cellTable = nullptr;
-    delete levelCells;
-    levelCells = nullptr;
-}
-
-} // namespace rendererLevelStub
 
 namespace levelRecordStub {
 NodeGraphResource* nodeGraphDefinition(const void*)
@@ -196,44 +164,6 @@ void destroyMenuScreens()
 }
 } // namespace uiGameStub
 
-namespace faderStub {
-void fadeIn(f32, const Vec3&, f32, f32)
-{
-    note("fader.fadeIn");
-}
-} // namespace faderStub
-
-namespace levelFlowStub {
-bool active = false;
-s32 phase = 0;
-f32 exitRemaining = 0.0f;
-bool smashLevel = false;
-FixedString<64> nextStateName;
-void update(f32)
-{
-    note("levelFlow.update");
-}
-void teardown()
-{
-    note("levelFlow.teardown");
-    active = false;
-    phase = 0;
-}
-void prepareLaunch(bool smash)
-{
-    note("levelFlow.prepareLaunch");
-    smashLevel = smash;
-}
-void launchStoryLevel(const char*)
-{
-    note("levelFlow.launchStoryLevel");
-}
-void launchSmashLevel(const char*)
-{
-    note("levelFlow.launchSmashLevel");
-}
-} // namespace levelFlowStub
-
 namespace castleSmashStub {
 bool active = false;
 s32 state = 0;
@@ -303,7 +233,7 @@ f32 ducking[3] = {};
 void stopAllVoices()
 {
     note("sound.stopAllVoices");
-    soundStub::stopPlayingActiveVoices();
+    SoundVoices::stopAll(false);
 }
 void stopMusicThemes(f32)
 {
@@ -322,6 +252,10 @@ void moveMusicFader(f32 target, f32)
     musicFaderTarget = target;
 }
 void* findWave(const char*)
+{
+    return nullptr;
+}
+SoundVoice* startMenuVoice(const void*)
 {
     return nullptr;
 }

@@ -1,10 +1,9 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
-// frame renderer's level data, the level record's node-graph definition, the navigation mesh and
-// the AI's cookie crumbs, game objects and behaviour factories, the user interface's scene cell and
-// pause menu, the screen fader, the level flow, the castle-smash mode, the combat helpers and the
-// physics contact listeners. Each keeps its owner's interface with the "nothing there" answer and
-// notes its call in the framework's stand-in log (standin::note), so tests can check the order.
-// The owners' own work replaces this pair.
+// level record's node-graph definition, the navigation mesh and the AI's cookie crumbs, game
+// objects and behaviour factories, the user interface's scene cell and pause menu, the castle-smash
+// mode, the combat helpers, sound pieces and the physics contact listeners. Each keeps its owner's interface
+// with the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
+// tests can check the order. The owners' own work replaces this pair.
 #pragma once
 
 #include "core/Quat.h"
@@ -12,16 +11,8 @@
 #include "core/Types.h"
 
 class NodeGraph;
+class SoundVoice;
 class NodeGraphResource;
-
-// The frame renderer's level data (Renderer::init and Renderer::releaseLevel). The stand-in also
-// builds the level's cells from the record and publishes them in the game instance, which is the
-// renderer's work once it exists.
-namespace rendererLevelStub {
-void init(const void* levelData, s32 capacity);
-void releaseLevel();
-extern bool glowEnabled;
-} // namespace rendererLevelStub
 
 // The level record's parts whose layout the frame renderer's reader fixes.
 namespace levelRecordStub {
@@ -76,25 +67,6 @@ void drawPopup();
 void createTextBoxSettings(const char* fontName);
 void destroyMenuScreens();
 } // namespace uiGameStub
-
-// The screen fader's first operation (fadeIn).
-namespace faderStub {
-void fadeIn(f32 time, const Vec3& colour, f32 from, f32 to);
-} // namespace faderStub
-
-// The level flow's record and operations (the level-flow Part).
-namespace levelFlowStub {
-extern bool active;
-extern s32 phase;         // 2 or 3 while a level runs
-extern f32 exitRemaining; // seconds of a level-exit fade still to run
-extern bool smashLevel;
-extern FixedString<64> nextStateName;
-void update(f32 dt);
-void teardown();
-void prepareLaunch(bool smash);
-void launchStoryLevel(const char* path);
-void launchSmashLevel(const char* path);
-} // namespace levelFlowStub
 
 // The castle-smash mode and its match set-up values.
 namespace castleSmashStub {
@@ -153,6 +125,8 @@ void pauseActiveVoices();
 void resumeActiveVoices();
 void moveMusicFader(f32 target, f32 seconds);
 void* findWave(const char* name); // null: no such sound
+// A voice of group 5 playing the sound, placed at the origin when positional; null for none.
+SoundVoice* startMenuVoice(const void* sound);
 } // namespace soundGameStub
 
 // The front end's launch flag, which slides the loading screen in over the menu.

@@ -1,11 +1,5 @@
 #include "app/level/LevelStandIns.h"
 
-namespace levelFlowStub {
-s32 levelMenuIndex = -1;
-FixedString<64> nextLevelPath;
-FixedString<64> nextLevelVersion;
-} // namespace levelFlowStub
-
 namespace hudStub {
 
 void addMessage(s32 kind, s32 value)

@@ -1,9 +1,12 @@
 #include "app/level/LevelStats.h"
 
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
+#include "app/states/LoadingState.h"
 #include "core/DataFormat.h"
+#include "render/Draw2D.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
@@ -243,9 +246,8 @@ void LevelStats::loadFromLevelFile()
         entry = AchievementEntry();
     chapter = kUnknownPlace;
     level = kUnknownPlace;
-    const char* file = levelFlowStub::nextLevelPath.c_str();
-    const char* version = levelFlowStub::nextLevelVersion.empty() ? kDefaultLevelVersion
-                                                                  : levelFlowStub::nextLevelVersion.c_str();
+    const char* file = nextLevelPath();
+    const char* version = !*nextLevelVersion() ? kDefaultLevelVersion : nextLevelVersion();
     if (!*file)
         return;
     const LuaRef list = levelListAchievementsFromLevelFile(file, version);
@@ -266,7 +268,7 @@ void LevelStats::loadFromLevelFile()
 void LevelStats::countPickups()
 {
     const Profile& profile = currentProfile();
-    const s32 menuIndex = levelFlowStub::levelMenuIndex;
+    const s32 menuIndex = LevelFlow::instance().levelMenuIndex;
     for (AchievementEntry& entry : entries) {
         if (!countsPickups(entry.id))
             continue;
@@ -393,13 +395,13 @@ void LevelStats::entryText(s32 index, std::string& title, std::string& status) c
     const FormatArg titleArgs[2] = {FormatArg::number(entry.target), FormatArg::text(entry.param.c_str())};
     switch (texts.title) {
     case TITLE_TARGET:
-        title = formatted(getTextByKeyStub(texts.titleKey), titleArgs, 1);
+        title = formatted(getTextByKey(texts.titleKey), titleArgs, 1);
         break;
     case TITLE_TARGET_PARAM:
-        title = formatted(getTextByKeyStub(texts.titleKey), titleArgs, 2);
+        title = formatted(getTextByKey(texts.titleKey), titleArgs, 2);
         break;
     case TITLE_PLAIN:
-        title = getTextByKeyStub(texts.titleKey);
+        title = getTextByKey(texts.titleKey);
         break;
     case TITLE_PARAM:
         title = entry.param.c_str();
@@ -407,8 +409,8 @@ void LevelStats::entryText(s32 index, std::string& title, std::string& status) c
     }
     if (texts.status == STATUS_COUNT) {
         const FormatArg counts[2] = {FormatArg::number(entry.progress), FormatArg::number(entry.target)};
-        status = formatted(getTextByKeyStub(kStatusCountKey), counts, 2);
+        status = formatted(getTextByKey(kStatusCountKey), counts, 2);
     } else if (entry.progress != 0) {
-        status = getTextByKeyStub(kStatusDoneKey);
+        status = getTextByKey(kStatusDoneKey);
     }
 }

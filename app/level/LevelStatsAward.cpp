@@ -6,6 +6,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
 #include "core/DataFormat.h"
+#include "render/Draw2D.h"
 #include "script/LuaRef.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
@@ -81,11 +82,11 @@ std::string formatNumber(const char* format, s64 value)
 
 void LevelStats::styleText(char* buffer, int capacity) const
 {
-    const char* word = getTextByKeyStub(kStyleWordKey);
+    const char* word = getTextByKey(kStyleWordKey);
     std::string wordText = *word ? word : kDefaultStyleWord;
     FixedString<50> key;
     key.format("%s%u", kStyleStringKey, styleGrade + 1);
-    formatBounded(buffer, capacity, "%s: %s", wordText.c_str(), getTextByKeyStub(key.c_str()));
+    formatBounded(buffer, capacity, "%s: %s", wordText.c_str(), getTextByKey(key.c_str()));
 }
 
 u32 LevelStats::computeAward(u32 cap, const LevelAwardTexts& texts) const
@@ -154,7 +155,7 @@ u32 LevelStats::computeAward(u32 cap, const LevelAwardTexts& texts) const
         }
         if (texts.amounts) {
             (*texts.amounts)[k] =
-                capReached ? "-" : formatNumber(getTextByKeyStub(kAmountKey), smaller(capLeft, lineAward));
+                capReached ? "-" : formatNumber(getTextByKey(kAmountKey), smaller(capLeft, lineAward));
         }
         capReached = capReached || lineAward > capLeft;
         capLeft -= smaller(capLeft, lineAward);
@@ -164,7 +165,7 @@ u32 LevelStats::computeAward(u32 cap, const LevelAwardTexts& texts) const
     if (texts.shownTotal)
         *texts.shownTotal = u32(shownTotal);
     if (texts.totalText)
-        *texts.totalText = formatNumber(getTextByKeyStub(kTotalKey), shownTotal);
+        *texts.totalText = formatNumber(getTextByKey(kTotalKey), shownTotal);
     if (texts.titleText) {
         std::string title;
         LuaRef titles;
@@ -186,7 +187,7 @@ u32 LevelStats::computeAward(u32 cap, const LevelAwardTexts& texts) const
         }
         char text[kLineTextCapacity];
         const FormatArg arg = FormatArg::text(title.c_str());
-        formatDataText(text, kLineTextCapacity, getTextByKeyStub(kTitleKey), &arg, 1);
+        formatDataText(text, kLineTextCapacity, getTextByKey(kTitleKey), &arg, 1);
         *texts.titleText = text;
     }
     return u32(earned <= 0 ? 0 : earned >= 0xFFFFFFFFll ? 0xFFFFFFFFu : u32(earned));

@@ -1,10 +1,12 @@
 // The script globals of the achievements and the end-of-level statistics: the end-of-level screen,
 // the level menus and the quest list read the current level's record and the profile through them.
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
 #include "core/DataFormat.h"
+#include "render/Draw2D.h"
 #include "script/ScriptNumbers.h"
 
 #include <lua.hpp>
@@ -66,7 +68,7 @@ int w_achievementTextForLevel(lua_State* L)
     levelCounts(L, completed, count);
     char text[256] = "";
     if (count > 0)
-        formatDataNumbers(text, sizeof(text), getTextByKeyStub(kForLevelKey), completed, count);
+        formatDataNumbers(text, sizeof(text), getTextByKey(kForLevelKey), completed, count);
     lua_pushstring(L, text);
     return 1;
 }
@@ -121,7 +123,7 @@ int w_levelUnlocked(lua_State* L)
 
 int w_levelParchment(lua_State* L)
 {
-    const s32 index = levelFlowStub::levelMenuIndex;
+    const s32 index = LevelFlow::instance().levelMenuIndex;
     lua_pushnumber(L, currentProfile().hasParchment(index) ? 1 : 0);
     lua_pushnumber(L, index);
     return 2;

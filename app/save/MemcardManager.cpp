@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/SaveStandIns.h"
@@ -586,5 +587,6 @@ const char* currentCommentaryTrack(const char* defaultTrack)
 {
     const s32 language = g_app ? g_app->getLanguage() : 0;
     const char* code = g_app ? g_app->getLanguageCode(language) : nullptr;
-    return currentProfile().commentaryTrack(defaultTrack, levelFlowStub::levelMenuIndex, language, code);
+    return currentProfile().commentaryTrack(defaultTrack, LevelFlow::instance().levelMenuIndex, language,
+                                            code);
 }

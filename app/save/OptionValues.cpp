@@ -8,6 +8,7 @@
 #include "core/ReleaseHandle.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "render/Draw2D.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 
@@ -351,11 +352,11 @@ const char* MemcardManager::getString(const char* name)
                                        : mapper.bindings[index].alternateKey;
             const char* keyName = KeyMapperStub::keyName(code);
             if (!*keyName) {
-                message.assign(getTextByKeyStub(kNoKeyKey));
+                message.assign(getTextByKey(kNoKeyKey));
             } else {
                 FixedString<64> key;
                 key.format(kKeyNameKey, keyName);
-                message.assign(getTextByKeyStub(key.c_str()));
+                message.assign(getTextByKey(key.c_str()));
             }
         } else {
             message.assign(kError);
@@ -367,31 +368,31 @@ const char* MemcardManager::getString(const char* name)
     case TEXT_KEYED_BY_VALUE: {
         FixedString<64> key;
         key.format(text->key, int(value));
-        message.assign(getTextByKeyStub(key.c_str()));
+        message.assign(getTextByKey(key.c_str()));
         break;
     }
     case TEXT_FORMAT_VALUE:
-        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKeyStub(text->key), value);
+        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKey(text->key), value);
         break;
     case TEXT_COSTUME_TITLE: {
         s64 owned = 0;
         for (int i = 0; i < text->costumes.count; ++i)
             owned += profile.hasUnlockable(text->costumes.keys[i]) ? 1 : 0;
-        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKeyStub(text->key), owned + 1,
+        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKey(text->key), owned + 1,
                           text->costumes.count + 1);
         break;
     }
     case TEXT_ON_OFF:
-        message.assign(getTextByKeyStub(value ? kOnKey : kOffKey));
+        message.assign(getTextByKey(value ? kOnKey : kOffKey));
         break;
     case TEXT_ALWAYS_ON:
-        message.assign(getTextByKeyStub(kOnKey));
+        message.assign(getTextByKey(kOnKey));
         break;
     case TEXT_RESOLUTION: {
         u32 width = 0;
         u32 height = 0;
         displayModes->mode(s32(profile.pendingResolution), width, height);
-        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKeyStub(text->key), width, height);
+        formatDataNumbers(message.data(), kMemcardTextCapacity, getTextByKey(text->key), width, height);
         break;
     }
     }

@@ -5,22 +5,6 @@
 
 #include <cstring>
 
-const char* getTextByKeyStub(const char* key, bool* found)
-{
-    if (found)
-        *found = false;
-    if (!g_luaState || !key || !*key)
-        return "";
-    LuaRef entry;
-    entry.setGlobals();
-    if (!entry.descend(key))
-        return "";
-    const char* text = entry.getString("text", nullptr);
-    if (found)
-        *found = text != nullptr;
-    return text ? text : "";
-}
-
 namespace {
 
 struct KeyNameRow {

@@ -1,17 +1,10 @@
-// STAND-INS for what the saved profile and the options ask of subsystems not built yet: the text
-// lookup of the language tables (the 2D text drawing's getTextByKey), the input manager's key
-// table and mouse scale, and the things a language switch refreshes (the front end's backdrops,
+// STAND-INS for what the saved profile and the options ask of subsystems not built yet: the input
+// manager's key table and mouse scale, and the things a language switch refreshes (the front end's backdrops,
 // the style meter's settings and two localised pictures). Each keeps its owner's interface and the
 // simplest behaviour that owner gives; the owners' own work replaces this pair.
 #pragma once
 
 #include "core/Types.h"
-
-// The text of a dialogue entry: the "text" field of the table the dotted key names below the
-// script globals (a number is given as its text); "" with found false when the path breaks, the
-// field is missing or there is no script state. The text belongs to the script state: use it at
-// once.
-const char* getTextByKeyStub(const char* key, bool* found = nullptr);
 
 // The input manager's key-mapping table: 13 game actions, each with a key and an alternate key
 // (DirectInput key codes, 0 none), and the mouse scale the mouse-sensitivity option sets.

@@ -1,5 +1,6 @@
 #include "scene/nodes/NodeTypes.h"
 
+#include "audio/AudioNodes.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameStateNodes.h"
@@ -63,8 +64,8 @@ const BuiltInType kBuiltInTypes[] = {
     {"sequencer", nullptr},
     {"shader", nullptr},
     {"sndfx", nullptr},
-    {"auControl", nullptr},
-    {"auScript", nullptr},
+    {"auControl", createNodeOf<AuControlNode>},
+    {"auScript", createNodeOf<AuScriptNode>},
     {"audioBusManipulator", nullptr},
     {"timer", createNodeOf<TimerNode>},
     {"toggle", createNodeOf<ToggleNode>},
@@ -79,6 +80,8 @@ const BuiltInType kBuiltInTypes[] = {
 static_assert(std::size(kBuiltInTypes) == 57);
 
 const NodeDefinitionLayout kLayouts[] = {
+    {"auControl", sizeof(AuControlDefinition), checkAuControlDefinition},
+    {"auScript", sizeof(AuScriptDefinition), checkAuScriptDefinition},
     {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
     {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
     {"expression", sizeof(ExpressionDefinition), checkExpressionDefinition},

@@ -3,7 +3,7 @@
 #include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
-#include "render/TransformBuildersStub.h"
+#include "render/TransformBuilders.h"
 #include "scene/CameraStackStub.h"
 #include "scene/NodeGraph.h"
 #include "scene/PlayerStub.h"
@@ -96,9 +96,8 @@ void TransformNode::updateWorld()
         group.setMatrix(localMatrix);
         return;
     }
-    Matrix44 frame, world;
-    buildKindFrame(frame, *this, transformDefinition(), translate());
-    mat44Multiply(world, localMatrix, frame);
+    Matrix44 world;
+    composeFrameWorld(world, localMatrix, *this, transformDefinition(), translate());
     group.setMatrix(world);
 }
 

@@ -7,6 +7,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "ui/PrintText.h"
 
 #include <lua.hpp>
 
@@ -48,7 +49,7 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"LuaCommand_PlaySound", nullptr, LEVEL, TABLE, "soundName", kSound},
     {"LuaCommand_PlaySound_Node", nullptr, LEVEL, TABLE, "nodeName", kNodeGraphs},
     {"LuaCommand_Assert", LuaCommand_Assert, LEVEL, TABLE, nullptr, kBuilt},
-    {"LuaCommand_PrintText", nullptr, LEVEL, TABLE, "textToPrint", kInterface},
+    {"LuaCommand_PrintText", LuaCommand_PrintText, LEVEL, TABLE, "textToPrint", kBuilt},
     {"LuaCommand_Maya_GameState_Set", nullptr, LEVEL, TABLE, "varName", kNodeGraphs},
     {"LuaCommand_Effect_Death_Request", nullptr, LEVEL, TABLE, "targetEffect", kWorldObjects},
     {"LuaCommand_World_Portal_OpenClose", nullptr, LEVEL, TABLE, "cell_0", kScene},

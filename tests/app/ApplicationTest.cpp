@@ -3,14 +3,21 @@
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
+#include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "input/InputManager.h"
+#include "input/InputMapping.h"
+#include "input/RumbleSource.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
+#include "render/Movie.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -233,8 +240,8 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(state->updates, 0);
     EXPECT_EQ(count("objects.updateAll"), 1) << "objects still update";
     EXPECT_EQ(count("render.advanceMaterialClock"), 0);
-    EXPECT_EQ(count("input.updateRumbleSources"), 0);
-    EXPECT_FALSE(RumbleSourcesStub::instance().enabled[0]) << "rumble stays off while paused";
+    EXPECT_FALSE(RumbleSources::instance().firstPairEnabled) << "rumble stays off while paused";
+    EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
 
     app.resumeSimulation();
     standin::clearCalls();
@@ -242,7 +249,8 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(game.currentTick, 2u);
     EXPECT_EQ(state->updates, 1);
     EXPECT_EQ(count("render.advanceMaterialClock"), 1);
-    EXPECT_TRUE(RumbleSourcesStub::instance().enabled[0]);
+    EXPECT_TRUE(RumbleSources::instance().firstPairEnabled);
+    EXPECT_TRUE(RumbleSources::instance().secondPairEnabled);
 
     g_gameFlow = nullptr;
     gameScheduler = nullptr;
@@ -308,13 +316,18 @@ TEST(Application, UnblockLatchesPadsEvenWhileNested)
     fw::Application app;
     app.blockInput();
     app.blockInput();
-    standin::setLogging(true);
-    standin::clearCalls();
+    PadState& held = InputManager::instance()->pad(4);
+    PadState& released = InputManager::instance()->pad(0);
+    held.value[5] = 1.0f;
+    held.latch[5] = 0;
+    released.value[5] = 0.0f;
+    released.latch[5] = 1;
     app.unblockInput();
     EXPECT_TRUE(app.isInputBlocked());
-    ASSERT_EQ(standin::calls().size(), 1u);
-    EXPECT_STREQ(standin::calls()[0], "input.latchPadButtons");
-    standin::setLogging(false);
+    EXPECT_EQ(held.latch[5], 1) << "a button held through the block is not a new press";
+    EXPECT_FALSE(inputPressedOnce(held, 5));
+    EXPECT_EQ(released.latch[5], 0);
+    held.clear();
 }
 
 TEST(Application, LanguageTablesAnswerTheFirstRowForUnknownIds)
@@ -361,10 +374,10 @@ TEST(Application, ConstructionPublishesTheApplicationScheduler)
     EXPECT_FLOAT_EQ(app->nearClip, 0.25f);
     app->rumble.start(1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     app->rumble.update(0.1f);
-    ASSERT_TRUE(RumbleSourcesStub::instance().contains(&app->rumble));
-    const RumbleSourceStub* rumble = &app->rumble;
+    ASSERT_TRUE(RumbleSources::instance().contains(&app->rumble));
+    const RumbleSource* rumble = &app->rumble;
     delete app;
-    EXPECT_FALSE(RumbleSourcesStub::instance().contains(rumble)) << "the destructor unregisters the envelope";
+    EXPECT_FALSE(RumbleSources::instance().contains(rumble)) << "the destructor unregisters the envelope";
     EXPECT_EQ(applicationScheduler, nullptr);
 }
 
@@ -388,6 +401,14 @@ public:
     {
         standin::note(gfx::g_device ? "probe.setLanguage(device up)" : "probe.setLanguage(no device)");
         Application::setLanguage(id);
+    }
+    // The font is the last thing the start-up loads: sound, voices and input are up by then.
+    void loadFont() override
+    {
+        standin::note(SoundSystem::created() ? "probe.sound up" : "probe.sound off");
+        standin::note(SoundVoices::poolCreated() ? "probe.voices up" : "probe.voices off");
+        standin::note(InputManager::instance()->inputKit ? "probe.input up" : "probe.input off");
+        Application::loadFont();
     }
 };
 
@@ -413,11 +434,11 @@ RunRecord runAndLog(std::vector<std::string> words)
     standin::setLogging(false);
     g_app = nullptr;
     EXPECT_EQ(gfx::g_device, nullptr) << "shutdown destroys the device";
+    EXPECT_FALSE(SoundSystem::created()) << "shutdown releases the sound system";
     RunRecord record{{}, gfx::g_frame.frameNumber};
     for (const char* call : standin::calls()) {
         const std::string c(call);
-        if (c.rfind("probe.", 0) == 0 || c.rfind("sound.start", 0) == 0 || c.rfind("input.start", 0) == 0 ||
-            c.rfind("physics.s", 0) == 0 || c == "sound.initActiveVoices")
+        if (c.rfind("probe.", 0) == 0 || c.rfind("physics.s", 0) == 0)
             record.calls.push_back(c);
     }
     return record;
@@ -426,9 +447,13 @@ RunRecord runAndLog(std::vector<std::string> words)
 TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
 {
     const std::vector<std::string> expected = {
-        "probe.setLanguage(device up)", "sound.startSoundSystem",  "sound.startMusicStreams",
-        "sound.startMusicThemeTask",    "input.startInput",        "sound.initActiveVoices",
-        "physics.setAllocationHooks",   "physics.startBaseSystem", "physics.shutDown",
+        "probe.setLanguage(device up)",
+        "physics.setAllocationHooks",
+        "physics.startBaseSystem",
+        "probe.sound up",
+        "probe.voices up",
+        "probe.input up",
+        "physics.shutDown",
     };
     const RunRecord run = runAndLog({"-headless", "-frames", "2"});
     EXPECT_EQ(run.calls, expected);
@@ -438,8 +463,9 @@ TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
 TEST(ApplicationRun, NoSoundStartsNoSound)
 {
     const RunRecord run = runAndLog({"-headless", "-nosound", "-frames", "1"});
-    for (const std::string& call : run.calls)
-        EXPECT_EQ(call.rfind("sound.start", 0), std::string::npos) << call;
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "probe.sound off"), run.calls.end());
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "probe.voices up"), run.calls.end())
+        << "the voices exist without sound, so their callers work unchanged";
     EXPECT_GE(run.framesPresented, 1u);
 }
 
@@ -543,6 +569,100 @@ TEST_F(RenderHook, EightCollectorStepsPerFrame)
     app.render();
     EXPECT_EQ(count("script.collectGarbageStep"), 8);
     EXPECT_EQ(count("renderer.renderScene"), 0) << "no scene without a running level";
+}
+
+TEST_F(RenderHook, TheInterfaceSceneCellDrawsBehindTheWidgets)
+{
+    int cell = 0;
+    app.uiManager->sceneCell = &cell;
+    app.render();
+    EXPECT_EQ(count("renderer.drawCellView"), 1);
+    EXPECT_EQ(app.uiManager->drawingMode, 0) << "back to 0 once the widgets are drawn";
+    const auto& calls = standin::calls();
+    const auto cellAt = std::find_if(calls.begin(), calls.end(),
+                                     [](const char* c) { return std::string(c) == "renderer.drawCellView"; });
+    const auto widgetsAt = std::find_if(calls.begin(), calls.end(),
+                                        [](const char* c) { return std::string(c) == "ui.drawWidgets"; });
+    EXPECT_LT(cellAt, widgetsAt);
+    app.uiManager->sceneCell = nullptr;
+}
+
+TEST_F(RenderHook, DrawExtentsOutlinesTheShownVisibleChildren)
+{
+    WidgetStub root;
+    WidgetStub shown;
+    WidgetStub hidden;
+    WidgetStub notShown;
+    hidden.visible = false;
+    notShown.shown = false;
+    for (WidgetStub* child : {&shown, &hidden, &notShown}) {
+        child->parent = &root;
+        root.children.push_back(child);
+    }
+    app.uiManager->root = &root;
+    app.render();
+    EXPECT_EQ(count("ui.drawLine"), 0) << "off by default";
+
+    frameworkOptions().menuDrawExtents->setValue(1);
+    standin::clearCalls();
+    app.render();
+    EXPECT_EQ(count("ui.drawLine"), 4) << "one rectangle: the shown, visible child";
+
+    root.visible = false;
+    standin::clearCalls();
+    app.render();
+    EXPECT_EQ(count("ui.drawLine"), 0) << "nothing under a hidden root";
+    frameworkOptions().menuDrawExtents->setValue(0);
+    app.uiManager->root = nullptr;
+}
+
+TEST(Application, DebugMenuRootWindowCarriesTheBuildBanner)
+{
+    fw::Application app;
+    g_app = &app;
+    DebugModeController& controller = DebugModeController::instance();
+    controller.handleAction(0);
+    ASSERT_NE(controller.menu.top(), nullptr) << "the menu opens on the application's root window";
+    EXPECT_STREQ(controller.menu.top()->label.c_str(), "Template build Apr  9 2007 (Template Release)");
+    EXPECT_EQ(controller.menu.top()->asWindow(), controller.menu.top());
+    controller.requestClose();
+    controller.update(0.0f);
+    EXPECT_TRUE(controller.menu.windows.empty());
+    g_app = nullptr;
+}
+
+TEST(Application, TheBaseInputMappingHasNoVocabulary)
+{
+    fw::Application app;
+    InputMapping* mapping = app.createInputMapping();
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->logicalCount(), 0);
+    delete mapping;
+}
+
+// Without a video decoder every movie ends at once: a missing one never opens, and the next
+// pre-update frees the record.
+TEST(Application, AMovieThatCannotPlayEndsAtTheNextPreUpdate)
+{
+    TempDir folder;
+    fw::Application app;
+    app.startedUp = true;
+    const f32 volume = 1.0f;
+    const u32 track = 3;
+    app.playMovie("movies/none", nullptr, &volume, false, &track);
+    ASSERT_NE(app.movie, nullptr);
+    EXPECT_TRUE(app.moviePlaying);
+    EXPECT_EQ(app.movie->audioTrack, 3u);
+    EXPECT_FALSE(app.isMoviePlaying());
+    const f32 width = gfx::getScreenSize()[0];
+    EXPECT_FLOAT_EQ(app.movie->x, (width - 1.0f) * 0.5f) << "centred on a 1 x 1 picture";
+    EXPECT_FLOAT_EQ(app.movie->scaleX, 1.0f);
+
+    app.playMovie("movies/none", nullptr, &volume, true, &track);
+    EXPECT_FLOAT_EQ(app.movie->scaleX, width) << "stretched over the screen";
+    app.closeMovie();
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.movie, nullptr);
 }
 
 TEST(RenderHookPieces, FrustumOfTheFieldOfView)

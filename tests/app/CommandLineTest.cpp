@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
 #include "core/ResourceFile.h"
+#include "input/InputManager.h"
 #include "platform/os/Os.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
@@ -60,8 +61,9 @@ TEST_F(CommandLine, ValuesAreConsumed)
     EXPECT_FLOAT_EQ(fw::g_farClipDefault, 2500.5f);
     EXPECT_EQ(fw::g_particleRunUp, 0) << "non-numeric text reads as 0";
     EXPECT_EQ(app.language, 3);
-    EXPECT_STREQ(fw::g_inputRecorder.fileName.c_str(), "demo.rec");
-    EXPECT_EQ(fw::g_inputRecorder.mode, fw::RECORDER_PLAYBACK);
+    EXPECT_STREQ(InputManager::instance()->recordFileName, "demo.rec");
+    EXPECT_EQ(InputManager::instance()->recordMode, RECORD_PLAYBACK);
+    InputManager::instance()->recordMode = RECORD_OFF;
     EXPECT_STREQ(app.getAnimPreview(), "walk");
     EXPECT_FALSE(app.hasLevelName()) << "values are not positional arguments";
 }
@@ -139,8 +141,9 @@ TEST_F(CommandLine, LongNamesAreCut)
 {
     const std::string longName(400, 'r');
     parse({"-record", longName, longName});
-    EXPECT_EQ(fw::g_inputRecorder.fileName.length(), 259);
-    EXPECT_EQ(fw::g_inputRecorder.mode, fw::RECORDER_RECORD);
+    EXPECT_EQ(std::string(InputManager::instance()->recordFileName), longName.substr(0, 259));
+    EXPECT_EQ(InputManager::instance()->recordMode, RECORD_ON);
+    InputManager::instance()->recordMode = RECORD_OFF;
     EXPECT_EQ(std::string(app.getLevelName()), longName.substr(0, 259));
 }
 

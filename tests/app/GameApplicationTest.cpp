@@ -1,9 +1,10 @@
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
-#include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
+#include "app/states/LoadingState.h"
 #include "core/ResourceManager.h"
 #include "gameobject/LevelObjectStub.h"
 #include "scene/NodeGraph.h"
@@ -67,6 +68,9 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     EXPECT_FLOAT_EQ(app->nearClip, 0.5f);
     app->startUp();
     ASSERT_NE(g_gameFlow, nullptr);
+    EXPECT_NE(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
+    ASSERT_TRUE(runScriptText("function redefinePrint() printRedefined = true end"));
+    // The initial state starts the game scripts once the resource manager is idle.
     g_gameFlow->update(0.0f);
     EXPECT_EQ(g_gameFlow->depth(), 1);
     EXPECT_STREQ(g_gameFlow->topName(), "initial");
@@ -74,15 +78,11 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
         EXPECT_NE(g_gameFlow->findState(name), nullptr) << name;
     EXPECT_EQ(permanentGroup(), app->getResourceGroup(3));
     for (s32 player = 0; player < 5; ++player)
-        EXPECT_EQ(static_cast<GameInputSlot*>(app->getUpdater(player))->mapping.player, player);
+        EXPECT_EQ(static_cast<GameInputSlot*>(app->getUpdater(player))->mapping->player, player);
     EXPECT_EQ(NodeGraph::liveLimit, 2000);
     EXPECT_TRUE(app->variableStep);
     ASSERT_NE(fw::gameInstance(), nullptr);
     EXPECT_NE(fw::gameInstance()->scheduler, nullptr);
-    EXPECT_NE(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
-
-    ASSERT_TRUE(runScriptText("function redefinePrint() printRedefined = true end"));
-    app->startGameScripts();
     EXPECT_EQ(call("printRedefined"), "true");
     EXPECT_EQ(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
     EXPECT_EQ(call("cRegionVersion()"), "1");
@@ -158,14 +158,15 @@ TEST_P(GameApplicationRestart, RedirectsOrRestartsTheLevel)
     app->startedUp = true;
     app->setLevelName(c.level);
     app->levelVersion.assign(c.version);
-    levelFlowStub::nextLevelVersion.assign("kept");
+    setNextLevelVersion("kept");
     app->restartRequested = true;
     app->preUpdate(0.0f);
     EXPECT_FALSE(app->restartRequested);
     EXPECT_STREQ(app->getLevelName(), c.target);
-    EXPECT_STREQ(levelFlowStub::nextLevelPath.c_str(), c.target);
-    EXPECT_STREQ(levelFlowStub::nextLevelVersion.c_str(), c.nextVersion);
-    EXPECT_STREQ(levelFlowStub::nextStateName.c_str(), "game play");
+    EXPECT_STREQ(nextLevelPath(), c.target);
+    EXPECT_STREQ(nextLevelVersion(), c.nextVersion);
+    EXPECT_STREQ(nextStateName(), "game play");
+    LevelFlow::instance().reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GameApplicationRestart, testing::ValuesIn(kRestartCases));

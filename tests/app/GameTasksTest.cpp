@@ -1,12 +1,11 @@
 #include "app/GameTasks.h"
 #include "app/FrameworkStandIns.h"
 #include "core/GameSchedulers.h"
+#include "input/InputManager.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -38,29 +37,19 @@ TEST(SchedulerGroupName, NamesEveryGroupOfATick)
     EXPECT_EQ(fw::currentProfileSectionName(), nullptr) << "the end of the tick clears it";
 }
 
-int countCalls(const char* call)
-{
-    const auto& calls = standin::calls();
-    return int(
-        std::count_if(calls.begin(), calls.end(), [call](const char* c) { return std::string(c) == call; }));
-}
-
 TEST(DelayedSoundTask, LongDelayWaitsInTheOverflow)
 {
     Scheduler scheduler;
-    standin::setLogging(true);
-    standin::clearCalls();
     const Vec3 position = {1.0f, 2.0f, 3.0f};
     auto* task =
         new DelayedSoundTask(&scheduler, nullptr, 0, 70, 1.0f, 10.0f, {0.0f, 0.0f}, {0.5f, 0.5f}, position);
     EXPECT_TRUE(taskListContains(&scheduler.overflow, task));
     EXPECT_EQ(task->group(), SCHED_FREE);
     scheduler.run(scheduler.currentTick + 70, 1.0f);
-    EXPECT_EQ(countCalls("sound.startVoice"), 0) << "69 ticks later it still waits";
+    EXPECT_TRUE(task->isQueued()) << "69 ticks later it still waits";
     scheduler.run(scheduler.currentTick + 1, 1.0f);
-    EXPECT_EQ(countCalls("sound.startVoice"), 1);
-    EXPECT_TRUE(scheduler.groups[SCHED_FREE].empty()) << "the task deleted itself";
-    standin::setLogging(false);
+    EXPECT_TRUE(scheduler.overflow.empty() && scheduler.groups[SCHED_FREE].empty())
+        << "it ran (no sound system: no voice) and deleted itself";
 }
 
 TEST(DelayedSoundTask, DrawsInHundredths)
@@ -127,8 +116,8 @@ TEST(RumbleTask, SetsEachPadToItsStrongerMotor)
     EXPECT_EQ(task.group(), SCHED_LUA);
     task.ramps[2] = {0.3f, 0.9f, 1.0f, 1.0f, 0.0f};
     scheduler.run(scheduler.currentTick + 2, 1.0f);
-    EXPECT_FLOAT_EQ(inputStub::padRumbleLevel(2), 0.9f);
-    EXPECT_FLOAT_EQ(inputStub::padRumbleLevel(0), 0.0f);
+    EXPECT_FLOAT_EQ(InputManager::instance()->pad(2).rumble, 0.9f);
+    EXPECT_FLOAT_EQ(InputManager::instance()->pad(0).rumble, 0.0f);
     EXPECT_TRUE(task.isQueued()) << "it runs every tick";
 }
 

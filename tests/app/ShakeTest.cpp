@@ -6,17 +6,15 @@ namespace {
 
 void expectIntensities(const Shake& shake, f32 a, f32 b, f32 c, f32 d)
 {
-    EXPECT_NEAR(shake.intensityA, a, 1e-5f);
-    EXPECT_NEAR(shake.intensityB, b, 1e-5f);
-    EXPECT_NEAR(shake.intensityC, c, 1e-5f);
-    EXPECT_NEAR(shake.intensityD, d, 1e-5f);
+    EXPECT_NEAR(shake.intensityA(), a, 1e-5f);
+    EXPECT_NEAR(shake.intensityB(), b, 1e-5f);
+    EXPECT_NEAR(shake.intensityC(), c, 1e-5f);
+    EXPECT_NEAR(shake.intensityD(), d, 1e-5f);
 }
 
-// Each test's envelope leaves the rumble sources with it.
+// Each test's envelope leaves the rumble sources when it is destroyed.
 class ShakeTest : public testing::Test {
 protected:
-    void TearDown() override { RumbleSourcesStub::instance().remove(&shake); }
-
     Shake shake;
 };
 
@@ -31,7 +29,13 @@ TEST_F(ShakeTest, HoldsThenFadesLinearlyThenIdles)
     shake.update(0.25f);
     expectIntensities(shake, 0.8f, 0.2f, 0.8f, 0.8f);
     EXPECT_TRUE(shake.registered);
-    EXPECT_TRUE(RumbleSourcesStub::instance().contains(&shake));
+    EXPECT_TRUE(RumbleSources::instance().contains(&shake));
+    f32 a = 0.0f;
+    f32 b = 0.0f;
+    RumbleSources::instance().update({100.0f, 0.0f, 0.0f});
+    RumbleSources::instance().getSecondPair(&a, &b);
+    EXPECT_FLOAT_EQ(a, 0.8f) << "a source without position counts in full anywhere";
+    EXPECT_FLOAT_EQ(b, 0.2f);
 
     shake.update(0.5f); // 0.25 s into the 1 s fade
     expectIntensities(shake, 0.6f, 0.15f, 0.6f, 0.6f);
@@ -40,6 +44,7 @@ TEST_F(ShakeTest, HoldsThenFadesLinearlyThenIdles)
     shake.update(0.5f);
     expectIntensities(shake, 0.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(shake.isIdle());
+    EXPECT_FALSE(RumbleSources::instance().contains(&shake)) << "silent sources leave the registry";
 
     shake.update(1.0f);
     EXPECT_TRUE(shake.isIdle());

@@ -2,132 +2,83 @@
 
 #include "audio/SoundInstance.h"
 #include "audio/SoundVoices.h"
+#include "core/Allocator.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
-class HeapAllocator final : public nodestub::NodeAllocator {
-public:
-    void* allocate(u32 bytes) override { return ::operator new(bytes); }
-};
-
-struct NodeDeleter {
-    void operator()(nodestub::Node* node) const
-    {
-        node->~Node();
-        ::operator delete(node);
-    }
-};
-
-// A graph of one auControl node (index 0) over auScript nodes, with definition records laid out
-// in one buffer as a 'node' resource would hold them.
+// A graph of one auControl node "control" (index 0) over auScript nodes "script1".."scriptN",
+// written by resbuild and built as a loaded file would be.
 class AudioNodesTest : public LoopbackAudioTest {
 protected:
-    static constexpr u32 kRecordSize = 0x30;
-
     void SetUp() override
     {
         LoopbackAudioTest::SetUp();
+        installNodeTypes();
         loadSounds("sounds.res", {{"sounds/short", resbuild::sineTone(0.2f, 440, 0.5f, 22050)},
                                   {"sounds/long", resbuild::sineTone(3.0f, 440, 0.5f, 22050)}});
     }
     void TearDown() override
     {
-        nodes.clear();
+        built.reset();
         LoopbackAudioTest::TearDown();
     }
 
-    void put16(u32 at, u16 v) { std::memcpy(&resource[at], &v, 2); }
-    void put32(u32 at, u32 v) { std::memcpy(&resource[at], &v, 4); }
-
-    // Lays out the records: the control lists scripts 1..n; script i names its entries' sounds.
+    // The description: the control lists scripts 1..n; script i names its entries' sounds.
     void build(const std::vector<std::vector<const char*>>& scripts, u16 channel = 0, u16 mode = 0)
     {
-        nodes.clear();
-        graph = nodestub::NodeGraph{};
-        resource.assign(4096, 0);
-        u32 end = kRecordSize * u32(1 + scripts.size());
-        const u32 children = end;
-        end += 4 * u32(scripts.size());
-        put16(0x14, 5);
-        put16(0x20, channel);
-        put16(0x22, mode);
-        put32(0x24, u32(scripts.size()));
-        put32(0x28, children - 0x28);
-        for (u32 i = 0; i < scripts.size(); ++i) {
-            put32(children + 4 * i, i + 1);
-            const u32 record = kRecordSize * (i + 1);
-            const u32 entries = u32(scripts[i].size());
-            put16(record + 0x14, u16(kAuScriptFirstEntry + kAuScriptEntryAttributes * entries));
-            put32(record + 0x28, entries);
-            const u32 offsets = end;
-            end += 4 * entries;
-            put32(record + 0x2c, offsets - (record + 0x2c));
-            for (u32 e = 0; e < entries; ++e) {
-                const u32 name = end;
-                std::strcpy(reinterpret_cast<char*>(&resource[name]), scripts[i][e]);
-                end += u32(std::strlen(scripts[i][e])) + 1;
-                put32(offsets + 4 * e, name - (offsets + 4 * e));
-            }
+        built.reset();
+        description = {};
+        resbuild::NodeDescription control = graphNode("auControl", "control");
+        control.channel = channel;
+        control.selectionMode = mode;
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            const std::string name = "script" + std::to_string(i + 1);
+            control.scripts.push_back(name);
+            resbuild::NodeDescription script = graphNode("auScript", name.c_str(), {{"probability", 1.0f}});
+            for (const char* sound : scripts[i])
+                script.sounds.push_back(sound);
+            script.repeats = scripts[i].empty() ? 0 : u32(scripts[i].size() - 1);
+            description.nodes.push_back(script);
         }
-        graph.resourceBegin = resource.data();
-        graph.resourceEnd = resource.data() + resource.size();
-        values.assign(scripts.size() + 1, {});
-        values[0].assign(5, 0.0f);
-        nodes.emplace_back(createAuControlNode(resource.data(), allocator));
-        for (u32 i = 0; i < scripts.size(); ++i) {
-            values[i + 1].assign(kAuScriptFirstEntry + kAuScriptEntryAttributes * scripts[i].size(), 0.0f);
-            values[i + 1][kAuScriptProbability] = 1.0f;
-            nodes.emplace_back(createAuScriptNode(resource.data() + kRecordSize * (i + 1), allocator));
-        }
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i]->graph = &graph;
-            nodes[i]->index = s32(i);
-            nodes[i]->values = values[i].data();
-            graph.nodes.push_back(nodes[i].get());
-        }
+        description.nodes.insert(description.nodes.begin(), control);
     }
-    // Entry attributes as the content tools would store them, before the nodes are linked.
+    // Entry attributes as the content tools would store them, before the graph is built.
     void setEntry(int script, int entry, AuScriptEntryAttribute attribute, f32 value)
     {
-        values[size_t(script)][size_t(kAuScriptFirstEntry + kAuScriptEntryAttributes * entry + attribute)] =
-            value;
+        const int index = kAuScriptFirstEntry + kAuScriptEntryAttributes * entry + attribute;
+        description.nodes[size_t(script)].values.emplace_back("#" + std::to_string(index), value);
     }
+    // Builds the graph (init, then link) and runs its first pass, in which every node evaluates.
     void link()
     {
-        nodestub::NodeBuildContext context;
-        for (auto& node : nodes)
-            node->init(context);
-        for (auto& node : nodes)
-            node->link(context);
-        for (size_t i = 0; i < nodes.size(); ++i)
-            graph.markDirty(int(i)); // every node evaluates on the first pass
-        graph.evaluate();
+        built = std::make_unique<BuiltGraph>(description);
+        ASSERT_TRUE(built->built);
+        built->graph.evaluate();
     }
-    AuControlNode& control() { return static_cast<AuControlNode&>(*nodes[0]); }
-    AuScriptNode& script(int i) { return static_cast<AuScriptNode&>(*nodes[size_t(i)]); }
+    AuControlNode& control() { return static_cast<AuControlNode&>(*built->graph.node(0)); }
+    AuScriptNode& script(int i) { return static_cast<AuScriptNode&>(*built->graph.node(u32(i))); }
+    void evaluate() { built->graph.evaluate(); }
     // A tick of the game, then an evaluation pass of the graph.
     void step(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
             tick();
-            graph.evaluate();
+            evaluate();
         }
     }
-    f32 isPlaying() { return values[0][kAuControlIsPlaying]; }
+    f32 isPlaying() { return control().values[kAuControlIsPlaying]; }
 
     TempDir dir;
-    HeapAllocator allocator;
-    std::vector<u8> resource;
-    std::vector<std::vector<f32>> values;
-    nodestub::NodeGraph graph;
-    std::vector<std::unique_ptr<nodestub::Node, NodeDeleter>> nodes;
+    resbuild::NodeGraphDescription description;
+    std::unique_ptr<BuiltGraph> built;
 };
 
 TEST_F(AudioNodesTest, EnablePlaysTheSetAndClearingItStopsEveryScript)
@@ -139,13 +90,13 @@ TEST_F(AudioNodesTest, EnablePlaysTheSetAndClearingItStopsEveryScript)
     ASSERT_NE(control().set, nullptr);
     EXPECT_EQ(control().set->availableScripts.count(), 2);
     control().setFloatAttribute(kAuControlEnable, 1.0f);
-    graph.evaluate();
+    evaluate();
     step(3);
     EXPECT_EQ(control().set->playingScripts.count(), 1);
     EXPECT_EQ(isPlaying(), 1.0f);
     EXPECT_GT(ticks(5).total(), 0.1);
     control().setFloatAttribute(kAuControlEnable, 0.0f);
-    graph.evaluate();
+    evaluate();
     EXPECT_EQ(control().set->playingScripts.count(), 0);
     EXPECT_EQ(isPlaying(), 0.0f);
     ticks(3);
@@ -160,12 +111,12 @@ TEST_F(AudioNodesTest, StopEndsALoopAndIsPlayingDropsWhenTheLastScriptEnds)
     setEntry(1, 1, ENTRY_ENABLE, 1);
     link();
     control().setFloatAttribute(kAuControlEnable, 1.0f);
-    graph.evaluate();
+    evaluate();
     step(10);
     SoundScript* played = script(1).script;
     EXPECT_EQ(played->currentEntry, 0);
     control().setFloatAttribute(kAuControlStop, 1.0f);
-    graph.evaluate();
+    evaluate();
     step();
     EXPECT_EQ(played->currentEntry, 1);
     EXPECT_EQ(isPlaying(), 1.0f);
@@ -192,7 +143,7 @@ TEST_F(AudioNodesTest, EntryAttributesBecomeTimesPitchesAndDistances)
     EXPECT_FLOAT_EQ(second.minDistance, 5.0f);
 
     control().setFloatAttribute(kAuControlEnable, 1.0f);
-    graph.evaluate();
+    evaluate();
     step();
     SoundVoice* voice = first.voice;
     ASSERT_NE(voice, nullptr);
@@ -208,18 +159,18 @@ TEST_F(AudioNodesTest, ChangesReachThePlayingVoiceAtOnce)
     setEntry(1, 0, ENTRY_VOLUME, -10);
     link();
     control().setFloatAttribute(kAuControlEnable, 1.0f);
-    graph.evaluate();
+    evaluate();
     step(2);
     SoundVoice* voice = script(1).script->entries[0]->voice;
     ASSERT_NE(voice, nullptr);
     EXPECT_FLOAT_EQ(voice->getVolume(), -10.0f);
     script(1).setFloatAttribute(kAuScriptFirstEntry + ENTRY_VOLUME, -16.0f);
     script(1).setFloatAttribute(kAuScriptFirstEntry + ENTRY_PITCH_OFFSET, -12.0f);
-    graph.evaluate();
+    evaluate();
     EXPECT_FLOAT_EQ(voice->getVolume(), -16.0f);
     EXPECT_FLOAT_EQ(voice->pitch, -1.0f);
     script(1).setFloatAttribute(kAuScriptVolume, -3.0f);
-    graph.evaluate();
+    evaluate();
     EXPECT_FLOAT_EQ(voice->getVolume(), -19.0f);
 }
 
@@ -231,24 +182,53 @@ TEST_F(AudioNodesTest, AttributesOfLaterEntriesAreSeenPastBitThirty)
     link();
     // Entry 2's volume sits at index 46, above the 30 attributes with bits of their own.
     script(1).setFloatAttribute(kAuScriptFirstEntry + 2 * kAuScriptEntryAttributes + ENTRY_VOLUME, -7.0f);
-    graph.evaluate();
+    evaluate();
     EXPECT_FLOAT_EQ(script(1).script->entries[2]->volume, -7.0f);
 }
 
-TEST_F(AudioNodesTest, BadRecordsAreLeftOutNotFollowed)
+// The definition record of node i inside a written resource.
+template <typename T> T& record(GraphResource& data, u32 i)
+{
+    return reinterpret_cast<T&>(*data.resource()->nodes.get()[i].get());
+}
+
+TEST_F(AudioNodesTest, ListsOutsideTheGraphAreRefusedByTheCheck)
 {
     build({{"sounds/long"}});
-    put32(0x24, 1000000); // a child count far past the resource
+    GraphResource data(description);
+    ASSERT_EQ(data.error, "");
+    record<AuControlDefinition>(data, 0).childCount = 1000000; // far past the resource
+    const char* reason = checkNodeGraphResource(data.block, data.size);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(std::string(reason).find("list of scripts lies outside the graph"), std::string::npos)
+        << reason;
+
+    GraphResource names(description);
+    record<AuScriptDefinition>(names, 1).entryCount = 1000000;
+    reason = checkNodeGraphResource(names.block, names.size);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(std::string(reason).find("list of sound names lies outside"), std::string::npos) << reason;
+}
+
+TEST_F(AudioNodesTest, ChildrenThatAreNoScriptsAndEntriesPastTheAttributesAreLeftOut)
+{
+    build({{"sounds/long"}});
+    description.nodes.push_back(graphNode("timer", "clock"));
+    description.nodes[0].scripts = {"clock", "script1"}; // a timer in the list is passed over
     link();
-    EXPECT_EQ(control().set->availableScripts.count(), 0);
+    EXPECT_EQ(control().set->availableScripts.count(), 1);
 
     build({{"sounds/long"}});
-    put32(kRecordSize * 2, 77); // the first child index names no node
-    link();
-    EXPECT_EQ(control().set->availableScripts.count(), 0);
+    GraphResource data(description);
+    ASSERT_EQ(data.error, "");
+    const_cast<u32*>(record<AuControlDefinition>(data, 0).children.get())[0] = 77; // names no node
+    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
+    ASSERT_TRUE(graph.build(defaultHeapAllocators[0], data.resource(), nullptr, CellIdList(), nullptr));
+    EXPECT_EQ(static_cast<AuControlNode*>(graph.node(0))->set->availableScripts.count(), 0);
+    graph.clear();
 
-    build({{"sounds/long"}});
-    put32(kRecordSize + 0x28, 50); // fifty entries declared, one fits the attributes
+    build({{"sounds/long", "sounds/long"}});
+    description.nodes[1].repeats = 0; // two entries declared, the attributes of one
     link();
     EXPECT_EQ(script(1).entryCount(), 1);
     EXPECT_EQ(script(1).script->entries.size(), 1u);

@@ -1,5 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
+#include "app/Application.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
@@ -108,12 +109,12 @@ TEST_F(RenderTest, SizeMessagesResetOnlyWhenTheClientSizeChanged)
 TEST_F(RenderTest, LosingTheFocusPausesGameAndMusicAndRegainingItResumesThem)
 {
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
-    EXPECT_TRUE(fw::ApplicationStub::isPaused());
+    EXPECT_TRUE(g_app->isPaused());
     EXPECT_TRUE(MusicThemeManagerStub::paused);
     EXPECT_FLOAT_EQ(MusicThemeManagerStub::lastFade, 0.25f);
     EXPECT_FALSE(g_windowActive);
     send(win::WM_ACTIVATE, win::WA_ACTIVE);
-    EXPECT_FALSE(fw::ApplicationStub::isPaused());
+    EXPECT_FALSE(g_app->isPaused());
     EXPECT_FALSE(MusicThemeManagerStub::paused);
     EXPECT_TRUE(g_windowActive);
 }
@@ -123,20 +124,20 @@ TEST_F(RenderTest, UnderThePauseMenuRegainingTheFocusLeavesTheGamePaused)
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
     PauseMenuStub::open = true;
     send(win::WM_ACTIVATE, win::WA_ACTIVE);
-    EXPECT_TRUE(fw::ApplicationStub::isPaused());
+    EXPECT_TRUE(g_app->isPaused());
     EXPECT_TRUE(g_windowActive);
     PauseMenuStub::open = false;
-    fw::ApplicationStub::pauseCount = 0;
+    g_app->unpause();
     MusicThemeManagerStub::paused = false;
 }
 
 TEST_F(RenderTest, LosingTheFocusWhilePausedChangesNothing)
 {
-    fw::ApplicationStub::pause();
+    g_app->pause();
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
     EXPECT_TRUE(g_windowActive);
-    EXPECT_EQ(fw::ApplicationStub::pauseCount, 1);
-    fw::ApplicationStub::pauseCount = 0;
+    EXPECT_FALSE(MusicThemeManagerStub::paused) << "the music is paused only with the game";
+    g_app->unpause();
 }
 
 TEST_F(RenderTest, FullScreenAndBackKeepTheDeviceAlive)

@@ -1,5 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
+#include "app/Application.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
@@ -64,7 +65,7 @@ TEST(DisplayModes, WithoutAnAllowedModeThePlayerIsAskedInTheGamesLanguage)
     gpu::resetHeadlessAdapter();
     gpu::headlessAdapter().modes = modes({{720, 480}, {1280, 720}});
     win::setMessageBoxHook(answerYes);
-    fw::ApplicationStub::language = 3;
+    testApplication().language = 3;
     DisplaySettings settings; // full screen asked for
     startRenderer(settings);
     EXPECT_EQ(g_caption, "Keine unterstützte Bildschirmauflösung gefunden!");
@@ -75,7 +76,7 @@ TEST(DisplayModes, WithoutAnAllowedModeThePlayerIsAskedInTheGamesLanguage)
     EXPECT_NE(g_gpuDevice, nullptr);
     stopRenderer();
     win::setMessageBoxHook(nullptr);
-    fw::ApplicationStub::language = 0;
+    testApplication();
     gpu::resetHeadlessAdapter();
 }
 

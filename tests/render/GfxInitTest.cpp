@@ -1,5 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
+#include "app/Application.h"
 #include "core/Scheduler.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
@@ -59,7 +60,7 @@ TEST_F(RenderTest, TheGlobalSchedulerRunsAtTheFrameRateAndPumpsMessagesEachTick)
     win::postMessage(g_windowHandle, win::WM_ACTIVATE, win::WA_INACTIVE, 0);
     tickInstance(); // the tick in progress at start-up
     tickInstance();
-    EXPECT_TRUE(fw::ApplicationStub::isPaused()); // dispatched to the device's window procedure
+    EXPECT_TRUE(g_app->isPaused()); // dispatched to the device's window procedure
     EXPECT_TRUE(pump.isQueued());
     EXPECT_EQ(pump.wakeTick, global->nextTick); // again at the next tick
 }

@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         material.destroyBinding();
-        g_glowEnabled = false;
+        g_glowCapture = false;
         RenderTest::TearDown();
     }
     u32 state(gpu::RenderState s) { return g_gpuDevice->getRenderState(s); }
@@ -71,7 +71,7 @@ TEST_F(MaterialTest, AlphaTestReferenceAndBlendRows)
 
 TEST_F(MaterialTest, GlowCaptureBlendFactor)
 {
-    g_glowEnabled = true;
+    g_glowCapture = true;
     const struct {
         f32 glow;
         u32 factor;

@@ -1,5 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
+#include "app/Application.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
@@ -12,6 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+fw::Application& testApplication()
+{
+    static fw::Application app;
+    g_app = &app;
+    app.paused = false;
+    app.language = 0;
+    return app;
+}
 
 void startRenderer(const DisplaySettings& settings)
 {
@@ -44,8 +54,7 @@ DisplaySettings RenderTest::startSettings()
 void RenderTest::SetUp()
 {
     gpu::resetHeadlessAdapter();
-    fw::ApplicationStub::pauseCount = 0;
-    fw::ApplicationStub::language = 0;
+    testApplication();
     PauseMenuStub::open = false;
     MusicThemeManagerStub::paused = false;
     startRenderer(startSettings());

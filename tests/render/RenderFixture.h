@@ -37,6 +37,14 @@ protected:
     SmallTexture textures[4]; // outlive the renderer, which lists their device textures until it goes
 };
 
+namespace fw {
+class Application;
+}
+// The application object the device's window pauses and asks for the language: made on first use
+// and published in g_app for the rest of the program's tests; each call makes it unpaused with
+// language 0 again.
+fw::Application& testApplication();
+
 // Brings the renderer up on the headless adapter as it stands, and down again, without a fixture.
 void startRenderer(const DisplaySettings& settings);
 void stopRenderer();

@@ -2,6 +2,7 @@
 
 #include "SceneFixtures.h"
 #include "core/DebugOption.h"
+#include "render/Frame.h"
 #include "render/FrameStub.h"
 #include "render/LightStub.h"
 #include "render/QuadShadow.h"
@@ -58,11 +59,11 @@ protected:
     void setCamera(const Vec3& eye)
     {
         camera = eye;
-        mat44Identity(gfx::g_frameStub.camera);
-        gfx::g_frameStub.camera.setRow(0, {0, 1, 0});
-        gfx::g_frameStub.camera.setRow(1, {0, 0, 1});
-        gfx::g_frameStub.camera.setRow(2, {1, 0, 0}); // looks down -x
-        gfx::g_frameStub.camera.setRow(3, eye);
+        mat44Identity(gfx::g_frame.camera);
+        gfx::g_frame.camera.setRow(0, {0, 1, 0});
+        gfx::g_frame.camera.setRow(1, {0, 0, 1});
+        gfx::g_frame.camera.setRow(2, {1, 0, 0}); // looks down -x
+        gfx::g_frame.camera.setRow(3, eye);
     }
 
     bool listed(const zym::Renderable* r, int list = 0) const

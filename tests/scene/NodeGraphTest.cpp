@@ -392,7 +392,8 @@ TEST(NodeGraphLife, ClearingTellsThePhysicsAndDestructionEmptiesEveryHandle)
     NodeGraphLinkEntry entry(&graph->graph);
     auto window = std::make_unique<NodeInspectorWindow>(&graph->graph, 1u);
     EXPECT_EQ(window->node(), graph->graph.node(1));
-    EXPECT_STREQ(entry.label(), "<unknown>");
+    entry.refresh();
+    EXPECT_STREQ(entry.label.c_str(), "<unknown>");
     graph->graph.clear();
     EXPECT_EQ(physicsCalls, 11);
     EXPECT_EQ(graph->graph.nodeCount(), 0u);
@@ -400,7 +401,8 @@ TEST(NodeGraphLife, ClearingTellsThePhysicsAndDestructionEmptiesEveryHandle)
     graph.reset();
     EXPECT_EQ(weak.target(), nullptr);
     EXPECT_EQ(window->node(), nullptr);
-    EXPECT_STREQ(entry.label(), "NodeGraph has vanished");
+    entry.refreshTree();
+    EXPECT_STREQ(entry.label.c_str(), "NodeGraph has vanished");
     window.reset(); // its handle is already detached
     nodeGraphPhysics() = NodeGraphPhysicsStub();
 }

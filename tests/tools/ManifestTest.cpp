@@ -2,6 +2,7 @@
 
 #include "core/DataTable.h"
 #include "core/ResourceImage.h"
+#include "render/LevelRecord.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,37 @@ TEST(ResbuildManifest, BuildsSurfaceRecords)
     writeWholeFile(dir.file("bad.lua"), R"(return { { name = "x", type = "surf", kind = 3, frames = {} } })");
     resbuild::ResourceFileWriter writer;
     EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error));
+}
+
+TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("level.lua"), R"(
+        return { { name = "levels/yard", type = "levl", sky = { cell = 1, origin = { 0, 0, 500 } },
+                   cells = { { name = "yard", fog = { 10, 90 } }, { name = "sky", colour = { 0.5, 0.6, 0.7, 1 } } },
+                   models = { { shader = { colour = { 0, 1, 0 } }, colour = 0xFFFFFFFF,
+                                vertices = { { 0, 0, 0 }, { 2, 0, 0 }, { 0, 3, 1 } }, indices = { 0, 1, 2 } } },
+                   meshes = { { cells = { 0 }, lods = { { model = 1, distance = 300 } }, position = { 5, 6, 7 } } } } })");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("level.lua"), loaded, error)) << error;
+    const auto* level = static_cast<const LevelRecord*>(loaded.find("levels/yard", makeResourceTag("levl")));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->skyCellId, 1);
+    EXPECT_EQ(level->skyOrigin[2], 500.0f);
+    EXPECT_EQ(cellFog(level->definition()->cells()[0]).end, 90.0f);
+    ASSERT_EQ(level->levelMeshCount, 1);
+    const LevelMeshRecord& mesh = level->meshes()[0];
+    EXPECT_EQ(mesh.localBounds[4], 3.0f); // from the vertices
+    EXPECT_EQ(mesh.matrixElements.get()[2], 7.0f);
+    EXPECT_EQ(mesh.lods.get()[0].maxDistance, 300.0f);
+    EXPECT_EQ(mesh.lods.get()[0].model.get()->geometry.vertexCount, 3u);
+
+    writeWholeFile(dir.file("bad.lua"), R"(
+        return { { name = "l", type = "levl", cells = { {} },
+                   models = { { vertices = { { 0, 0, 0 } }, indices = { 0, 1, 2 } } },
+                   meshes = { { cells = { 0 }, lods = { { model = 1 } } } } } })");
+    resbuild::ResourceFileWriter writer;
+    EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error));
+    EXPECT_NE(error.find("a model's index is not below its vertex count"), std::string::npos) << error;
 }

@@ -1,5 +1,7 @@
 #include "tools/resbuild/LevelWriter.h"
 
+#include "render/Device.h"
+#include "render/LevelRecord.h"
 #include "scene/World.h"
 
 #include <cstddef>
@@ -9,11 +11,33 @@ namespace resbuild {
 
 namespace {
 
+u32 floatBits(f32 value)
+{
+    u32 bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+void setF32s(ResourceData& data, u32 at, const f32* values, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+        data.setU32(at + 4 * i, floatBits(values[i]));
+}
+
 u32 appendF32s(ResourceData& data, const f32* values, u32 count)
 {
     const u32 at = data.size();
     for (u32 i = 0; i < count; ++i)
         data.appendF32(values[i]);
+    return at;
+}
+
+u32 appendU16s(ResourceData& data, const std::vector<u16>& values)
+{
+    data.alignTo(4);
+    const u32 at = data.size();
+    for (std::size_t j = 0; j < values.size(); j += 2)
+        data.appendU32(u32(values[j]) | (j + 1 < values.size() ? u32(values[j + 1]) << 16 : 0u));
     return at;
 }
 
@@ -25,62 +49,170 @@ void setName(ResourceData& data, u32 field, const std::string& name)
         data.setRelative(field, data.appendString(name.c_str()));
 }
 
+void writePortal(ResourceData& data, u32 at, const LevelPortal& portal)
+{
+    using zym::LevelPortalRecord;
+    data.setU32(at + offsetof(LevelPortalRecord, firstCell), u32(portal.firstCell) | u32(portal.secondCell)
+                                                                                         << 16);
+    data.setU32(at + offsetof(LevelPortalRecord, vertexCount), u32(portal.vertices.size()));
+    data.setU32(at + offsetof(LevelPortalRecord, flags), portal.flags);
+    setF32s(data, at + offsetof(LevelPortalRecord, colour), portal.colour, 4);
+    data.setU32(at + offsetof(LevelPortalRecord, fadeEnd), floatBits(portal.fadeEnd));
+    data.setU32(at + offsetof(LevelPortalRecord, fadeStart), floatBits(portal.fadeStart));
+    const u32 vertices = data.size();
+    for (const Vec3& v : portal.vertices)
+        appendF32s(data, &v.x, 3);
+    data.setRelative(at + offsetof(LevelPortalRecord, verticesOffset), vertices);
+}
+
+void writeCell(ResourceData& data, u32 at, const LevelCell& cell)
+{
+    using zym::LevelCellRecord;
+    data.setU32(at + offsetof(LevelCellRecord, flags), cell.flags);
+    data.setU32(at + offsetof(LevelCellRecord, word), cell.word);
+    const u32 fog = at + kCellFogOffset;
+    data.setU32(fog + offsetof(LevelCellFog, word), cell.fogWord);
+    data.setU32(fog + offsetof(LevelCellFog, start), floatBits(cell.fogStart));
+    data.setU32(fog + offsetof(LevelCellFog, end), floatBits(cell.fogEnd));
+    setF32s(data, fog + offsetof(LevelCellFog, colour), cell.colour, 4);
+    data.setU32(at + offsetof(LevelCellRecord, lightCount), u32(cell.lights.size()));
+    data.setRelative(at + offsetof(LevelCellRecord, lightsOffset), appendU16s(data, cell.lights));
+    setName(data, at + offsetof(LevelCellRecord, nameOffset), cell.name);
+    setName(data, at + offsetof(LevelCellRecord, secondNameOffset), cell.secondName);
+}
+
+u32 writeModel(ResourceData& data, const LevelModel& model)
+{
+    data.alignTo(4);
+    const u32 at = data.appendZeros(sizeof(LevelModelRecord));
+    const u32 geometry = at + offsetof(LevelModelRecord, geometry);
+    if (model.shader.empty()) {
+        data.setNone(at + offsetof(LevelModelRecord, shader));
+    } else {
+        data.setRelative(at + offsetof(LevelModelRecord, shader),
+                         data.append(model.shader.data(), u32(model.shader.size())));
+    }
+    data.setU32(geometry + offsetof(gfx::GeometryBlock, primitiveType), model.primitiveType);
+    data.setU32(geometry + offsetof(gfx::GeometryBlock, indexCount), u32(model.indices.size()));
+    data.setU32(geometry + offsetof(gfx::GeometryBlock, vertexCount), model.vertexCount);
+    data.setU32(geometry + offsetof(gfx::GeometryBlock, vertexFormat), model.vertexFormat);
+    if (model.indices.empty())
+        data.setNone(geometry + offsetof(gfx::GeometryBlock, indices));
+    else
+        data.setRelative(geometry + offsetof(gfx::GeometryBlock, indices), appendU16s(data, model.indices));
+    data.alignTo(4);
+    if (model.vertices.empty())
+        data.setNone(geometry + offsetof(gfx::GeometryBlock, vertices));
+    else
+        data.setRelative(geometry + offsetof(gfx::GeometryBlock, vertices),
+                         data.append(model.vertices.data(), u32(model.vertices.size())));
+    return at;
+}
+
+void writeMesh(ResourceData& data, u32 at, const LevelMesh& mesh, const std::vector<u32>& models)
+{
+    u32 flags = mesh.flags & 0xFFFFu;
+    flags |= u32(mesh.storedElements) << kMeshMatrixShift;
+    data.setU32(at + offsetof(LevelMeshRecord, recordFlags), flags);
+    data.setU32(at + offsetof(LevelMeshRecord, depthBias), floatBits(mesh.depthBias));
+    setF32s(data, at + offsetof(LevelMeshRecord, localBounds), mesh.localBounds, 6);
+    data.setU32(at + offsetof(LevelMeshRecord, cellCount), u32(mesh.cells.size()));
+    data.setRelative(at + offsetof(LevelMeshRecord, cellIds), appendU16s(data, mesh.cells));
+    data.setU32(at + offsetof(LevelMeshRecord, lodCount), u32(mesh.lods.size()));
+    const u32 lods = data.appendZeros(u32(mesh.lods.size() * sizeof(LevelMeshLodRecord)));
+    data.setRelative(at + offsetof(LevelMeshRecord, lods), lods);
+    for (std::size_t i = 0; i < mesh.lods.size(); ++i) {
+        const u32 lod = lods + u32(i * sizeof(LevelMeshLodRecord));
+        const int model = mesh.lods[i].model;
+        if (model < 0 || std::size_t(model) >= models.size())
+            data.setNone(lod + offsetof(LevelMeshLodRecord, model));
+        else
+            data.setRelative(lod + offsetof(LevelMeshLodRecord, model), models[std::size_t(model)]);
+        data.setU32(lod + offsetof(LevelMeshLodRecord, maxDistance), floatBits(mesh.lods[i].maxDistance));
+    }
+    const u32 elements = data.size();
+    for (int i = 0; i < 16; ++i)
+        if (mesh.storedElements & (1u << i))
+            data.appendF32(mesh.placement[i]);
+    if (mesh.storedElements)
+        data.setRelative(at + offsetof(LevelMeshRecord, matrixElements), elements);
+    else
+        data.setNone(at + offsetof(LevelMeshRecord, matrixElements));
+}
+
 } // namespace
 
-ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vector<LevelPortal>& portals)
+ResourceData writeLevel(const LevelDescription& level)
 {
     using zym::LevelCellRecord;
     using zym::LevelDefinition;
     using zym::LevelPortalRecord;
 
     ResourceData data;
-    data.appendZeros(sizeof(LevelDefinition));
-    data.setU32(offsetof(LevelDefinition, cellCount), u32(cells.size()));
-    data.setU32(offsetof(LevelDefinition, portalCount), u32(portals.size()));
-    const u32 cellTable = data.appendZeros(u32(cells.size() * sizeof(LevelCellRecord)));
-    data.setRelative(offsetof(LevelDefinition, cellsOffset), cellTable);
-    const u32 portalTable = data.appendZeros(u32(portals.size() * sizeof(LevelPortalRecord)));
-    data.setRelative(offsetof(LevelDefinition, portalsOffset), portalTable);
+    data.appendZeros(sizeof(LevelRecord));
+    setF32s(data, offsetof(LevelRecord, skyOrigin), &level.skyOrigin.x, 3);
+    data.setU32(offsetof(LevelRecord, unused), u32(level.skyCell) << 16);
+    data.setU32(offsetof(LevelDefinition, cellCount), u32(level.cells.size()));
+    data.setU32(offsetof(LevelDefinition, portalCount), u32(level.portals.size()));
+    data.setU32(offsetof(LevelRecord, levelMeshCount), u32(level.meshes.size()));
+    data.setNone(offsetof(LevelRecord, terrainsOffset));
 
-    for (std::size_t i = 0; i < portals.size(); ++i) {
-        const LevelPortal& portal = portals[i];
-        const u32 at = portalTable + u32(i * sizeof(LevelPortalRecord));
-        data.setU32(at + offsetof(LevelPortalRecord, firstCell),
-                    u32(portal.firstCell) | u32(portal.secondCell) << 16);
-        data.setU32(at + offsetof(LevelPortalRecord, vertexCount), u32(portal.vertices.size()));
-        data.setU32(at + offsetof(LevelPortalRecord, flags), portal.flags);
-        for (int c = 0; c < 4; ++c) {
-            u32 bits;
-            std::memcpy(&bits, &portal.colour[c], 4);
-            data.setU32(at + offsetof(LevelPortalRecord, colour) + u32(c) * 4, bits);
-        }
-        u32 bits;
-        std::memcpy(&bits, &portal.fadeEnd, 4);
-        data.setU32(at + offsetof(LevelPortalRecord, fadeEnd), bits);
-        std::memcpy(&bits, &portal.fadeStart, 4);
-        data.setU32(at + offsetof(LevelPortalRecord, fadeStart), bits);
-        const u32 vertices = data.size();
-        for (const Vec3& v : portal.vertices)
-            appendF32s(data, &v.x, 3);
-        data.setRelative(at + offsetof(LevelPortalRecord, verticesOffset), vertices);
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const LevelCell& cell = cells[i];
-        const u32 at = cellTable + u32(i * sizeof(LevelCellRecord));
-        data.setU32(at + offsetof(LevelCellRecord, flags), cell.flags);
-        data.setU32(at + offsetof(LevelCellRecord, word), cell.word);
-        data.setU32(at + offsetof(LevelCellRecord, lightCount), u32(cell.lights.size()));
+    const u32 cellTable = data.appendZeros(u32(level.cells.size() * sizeof(LevelCellRecord)));
+    data.setRelative(offsetof(LevelDefinition, cellsOffset), cellTable);
+    const u32 portalTable = data.appendZeros(u32(level.portals.size() * sizeof(LevelPortalRecord)));
+    data.setRelative(offsetof(LevelDefinition, portalsOffset), portalTable);
+    const u32 meshTable = data.appendZeros(u32(level.meshes.size() * sizeof(LevelMeshRecord)));
+    data.setRelative(offsetof(LevelRecord, levelMeshesOffset), meshTable);
+
+    for (std::size_t i = 0; i < level.portals.size(); ++i)
+        writePortal(data, portalTable + u32(i * sizeof(LevelPortalRecord)), level.portals[i]);
+    for (std::size_t i = 0; i < level.cells.size(); ++i)
+        writeCell(data, cellTable + u32(i * sizeof(LevelCellRecord)), level.cells[i]);
+    std::vector<u32> models;
+    for (const LevelModel& model : level.models)
+        models.push_back(writeModel(data, model));
+    for (std::size_t i = 0; i < level.meshes.size(); ++i) {
         data.alignTo(4);
-        const u32 lights = data.size();
-        for (std::size_t j = 0; j < cell.lights.size(); j += 2)
-            data.appendU32(u32(cell.lights[j]) |
-                           (j + 1 < cell.lights.size() ? u32(cell.lights[j + 1]) << 16 : 0u));
-        data.setRelative(at + offsetof(LevelCellRecord, lightsOffset), lights);
-        setName(data, at + offsetof(LevelCellRecord, nameOffset), cell.name);
-        setName(data, at + offsetof(LevelCellRecord, secondNameOffset), cell.secondName);
+        writeMesh(data, meshTable + u32(i * sizeof(LevelMeshRecord)), level.meshes[i], models);
     }
     data.alignTo(4);
     return data;
+}
+
+ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vector<LevelPortal>& portals)
+{
+    LevelDescription level;
+    level.cells = cells;
+    level.portals = portals;
+    return writeLevel(level);
+}
+
+std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
+                                  u32 flags)
+{
+    ResourceData data;
+    data.appendZeros(kSurfaceShaderHeaderSize);
+    data.setU32(8, type);
+    setF32s(data, 12, colour, 3);
+    setF32s(data, 24, colour, 3);
+    setF32s(data, 48, colour, 3);
+    data.setU32(64, flags);
+    data.setU32(68, floatBits(opacity));
+    data.setU32(72, 500);
+    data.setU32(88, blendCode);
+    data.setU32(92, floatBits(glow));
+    return data.bytes();
+}
+
+std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour)
+{
+    std::vector<u8> bytes(positions.size() * sizeof(gfx::BatchVertex));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const gfx::BatchVertex vertex = {
+            {positions[i].x, positions[i].y, positions[i].z}, {0, 0, 1}, colour, {0, 0}, {0, 0}};
+        std::memcpy(bytes.data() + i * sizeof vertex, &vertex, sizeof vertex);
+    }
+    return bytes;
 }
 
 } // namespace resbuild

@@ -1,6 +1,8 @@
-// Writes the cells and portals of 'levl' resources: the level record with the renderer's leading
-// fields left zero, the cell and portal tables, and after them the vertices, light indices and
-// names that the records reach by self-relative offsets. The layout is the one scene/World.h reads.
+// Writes 'levl' resources: the level record (sky, cell and portal tables, placed level meshes),
+// then the cell and portal records, the mesh records with their cell ids, LOD entries and matrix
+// elements, the model records with their surface shaders and geometry, and the vertices, light
+// indices and names that the records reach by self-relative offsets. The layout is the one
+// render/LevelRecord.h and scene/World.h read.
 #pragma once
 
 #include "core/Vector.h"
@@ -8,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+struct lua_State;
 
 namespace resbuild {
 
@@ -17,6 +21,11 @@ struct LevelCell {
     u32 word = 0;
     std::vector<u16> lights; // indices into the level graph's light table
     std::string secondName;
+    // The cell's fog record; the colour is also a sky cell's background colour.
+    u32 fogWord = 0;
+    f32 fogStart = 0.0f;
+    f32 fogEnd = 0.0f;
+    f32 colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 struct LevelPortal {
@@ -29,6 +38,53 @@ struct LevelPortal {
     f32 fadeStart = 0.0f;
 };
 
+// One model: a surface shader record and indexed geometry.
+struct LevelModel {
+    std::vector<u8> shader; // the surface shader record's bytes; empty: none
+    u32 primitiveType = 4;  // triangle list
+    std::vector<u16> indices;
+    u32 vertexFormat = 0;
+    std::vector<u8> vertices; // vertexCount x the format's stride
+    u32 vertexCount = 0;
+};
+
+struct LevelMeshLod {
+    int model = -1; // index into LevelDescription::models; -1: none
+    f32 maxDistance = 0.0f;
+};
+
+struct LevelMesh {
+    u32 flags = 0; // 0x2: no shadow caster; bits 16-31 are set from storedElements
+    f32 depthBias = 0.0f;
+    f32 localBounds[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<u16> cells; // 0xffff: none
+    std::vector<LevelMeshLod> lods;
+    u16 storedElements = 0; // bit i: placement element i (row-major) is written
+    f32 placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+struct LevelDescription {
+    Vec3 skyOrigin = {0.0f, 0.0f, 0.0f}; // written as given; the renderer scales it by 0.01
+    u16 skyCell = 0xffff;
+    std::vector<LevelCell> cells;
+    std::vector<LevelPortal> portals;
+    std::vector<LevelModel> models;
+    std::vector<LevelMesh> meshes;
+};
+
+ResourceData writeLevel(const LevelDescription& level);
+// A level of cells and portals only.
 ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vector<LevelPortal>& portals);
+
+// A surface shader record with no texture layers: type, colour (RGB), flags, opacity, blend code
+// and glow amount; alpha test automatic, depth write and compare automatic.
+std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
+                                  u32 blendCode = 500, u32 flags = 0);
+// Format-0 vertices (position, normal +z, colour 0xAARRGGBB, zero texture coordinates).
+std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour);
+
+// The manifest's 'levl' entries (the fields are listed in LevelManifest.cpp).
+bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                     std::string& error);
 
 } // namespace resbuild

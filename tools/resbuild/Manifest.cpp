@@ -1,10 +1,13 @@
 #include "tools/resbuild/Manifest.h"
 
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/FontWriter.h"
+#include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <lua.hpp>
@@ -23,13 +26,12 @@ bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, Resour
 
 std::map<ResourceTag, EntryWriter>& entryWriters()
 {
-    static std::map<ResourceTag, EntryWriter> writers = {{makeResourceTag("tabl"), writeTableEntry},
-                                                         {makeResourceTag("lua!"), writeScriptEntry},
-                                                         {makeResourceTag("hkx "), writePhysicsEntry},
-                                                         {makeResourceTag("surf"), writeSurfaceEntry},
-                                                         {makeResourceTag("wave"), writeSoundEntry},
-                                                         {makeResourceTag("rvbw"), writeReverbEntry},
-                                                         {makeResourceTag("node"), writeNodeGraphEntry}};
+    static std::map<ResourceTag, EntryWriter> writers = {
+        {makeResourceTag("tabl"), writeTableEntry},         {makeResourceTag("lua!"), writeScriptEntry},
+        {makeResourceTag("hkx "), writePhysicsEntry},       {makeResourceTag("surf"), writeSurfaceEntry},
+        {makeResourceTag("gshd"), writeSurfaceShaderEntry}, {makeResourceTag("wave"), writeSoundEntry},
+        {makeResourceTag("rvbw"), writeReverbEntry},        {makeResourceTag("node"), writeNodeGraphEntry},
+        {makeResourceTag("font"), writeFontEntry},          {makeResourceTag("levl"), writeLevelEntry}};
     return writers;
 }
 

@@ -7,7 +7,9 @@
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
 //   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
-// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h.
+// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h,
+// fonts ('font', rasterised from a typeface) in tools/resbuild/FontWriter.h, level ('levl') entries
+// in tools/resbuild/LevelManifest.cpp.
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
@@ -18,7 +20,8 @@
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
-//   and thresholds. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
+//   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
+//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
 //   with pre and post. A source without ".attribute" is a trigger.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only.

@@ -1,5 +1,6 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
+#include "audio/AudioNodes.h"
 #include "scene/CombinerOperator.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
@@ -365,10 +366,51 @@ private:
             relativeStringOrNone(record + offsetof(HelpNodeDefinition, helpText), node.text);
         } else if (type == "expression") {
             writeExpression(plan);
+        } else if (type == "auControl") {
+            return writeAuControl(plan);
+        } else if (type == "auScript") {
+            writeAuScript(plan);
         } else if (type == "transform" || type == "joint" || type == "lod") {
             return writeTransform(plan);
         }
         return true;
+    }
+
+    bool writeAuControl(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        out.setU32(plan.record + offsetof(AuControlDefinition, channel),
+                   u32(node.channel) | u32(node.selectionMode) << 16);
+        out.setU32(plan.record + offsetof(AuControlDefinition, childCount), u32(node.scripts.size()));
+        if (node.scripts.empty()) {
+            out.setNone(plan.record + offsetof(AuControlDefinition, children));
+            return true;
+        }
+        std::vector<u32> children;
+        for (const std::string& script : node.scripts) {
+            const s32 index = nodeIndex(script);
+            if (index < 0)
+                return fail("node " + node.name + ": no script node " + script);
+            children.push_back(u32(index));
+        }
+        out.setRelative(plan.record + offsetof(AuControlDefinition, children),
+                        words(children.data(), u32(children.size())));
+        return true;
+    }
+
+    void writeAuScript(const NodePlan& plan)
+    {
+        const std::vector<std::string>& sounds = plan.description->sounds;
+        out.setU32(plan.record + offsetof(AuScriptDefinition, entryCount), u32(sounds.size()));
+        if (sounds.empty()) {
+            out.setNone(plan.record + offsetof(AuScriptDefinition, soundNames));
+            return;
+        }
+        out.alignTo(4);
+        const u32 names = out.appendZeros(u32(sounds.size()) * 4);
+        out.setRelative(plan.record + offsetof(AuScriptDefinition, soundNames), names);
+        for (size_t k = 0; k < sounds.size(); ++k)
+            relativeStringOrNone(names + u32(k) * 4, sounds[k]);
     }
 
     void writeExpression(const NodePlan& plan)

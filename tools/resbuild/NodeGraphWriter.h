@@ -59,6 +59,12 @@ struct NodeDescription {
     std::string text;                   // gameSaveControl: the save point; helpnode: the help text
     NodeExpressionDescription expression;
 
+    // auControl: the set's bus and selection mode, and its auScript nodes by name, in list order
+    u16 channel = 0;
+    u16 selectionMode = 0;
+    std::vector<std::string> scripts;
+    std::vector<std::string> sounds; // auScript: one sound name per entry; "" for none
+
     // transform, joint, lod
     std::array<f32, 3> scalePivot{};
     std::array<f32, 3> scalePivotTranslation{};

@@ -1,3 +1,4 @@
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "tests/app/save/SaveFixture.h"
@@ -130,16 +131,16 @@ TEST_F(LevelAwardTest, ProgressQueries)
     EXPECT_EQ(eval("lvlStat_IsLevelUnlocked(3, 3)"), "false");
     EXPECT_EQ(eval("lvlStat_IsLevelUnlocked('menu', 8, 0)"), "false");
 
-    levelFlowStub::levelMenuIndex = 1000;
+    LevelFlow::instance().levelMenuIndex = 1000;
     EXPECT_EQ(run("p, i = lvlStat_Parchment()"), "");
     EXPECT_EQ(eval("p .. ',' .. i"), "1,1000");
-    levelFlowStub::levelMenuIndex = 5;
+    LevelFlow::instance().levelMenuIndex = 5;
     EXPECT_EQ(run("p, i = lvlStat_Parchment()"), "");
     EXPECT_EQ(eval("p .. ',' .. i"), "0,5");
     profile().setParchment(5, true);
     EXPECT_EQ(run("p, i = lvlStat_Parchment()"), "");
     EXPECT_EQ(eval("p .. ',' .. i"), "1,5");
-    levelFlowStub::levelMenuIndex = -1;
+    LevelFlow::instance().levelMenuIndex = -1;
 }
 
 TEST_F(LevelAwardTest, TheStyleOfTheLastLevel)

@@ -2,9 +2,10 @@
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
 #include "app/level/FunctionTimer.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
-#include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
+#include "app/states/LoadingState.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 
@@ -67,18 +68,22 @@ TEST(LevelLaunch, VoiceLineByQuarter)
 
 TEST(LevelLaunch, PuppetShowGoesToTheMovieEvenDuringALevel)
 {
-    levelFlowStub::active = true;
-    levelFlowStub::nextLevelPath.assign("movies/puppetshows/intro");
+    LevelFlow& flow = LevelFlow::instance();
+    flow.reset();
+    flow.active = true;
+    setNextLevelPath("movies/puppetshows/intro");
     launchNextLevelSinglePlayer();
     EXPECT_STREQ(movieStateStub::movieName.c_str(), "movies/puppetshows/intro");
-    levelFlowStub::nextLevelPath.assign("levels/castle_attack/prison");
+    setNextLevelPath("levels/castle_attack/prison");
     castleSmashStub::setup = {};
     launchNextLevelSinglePlayer();
     EXPECT_EQ(castleSmashStub::setup.gameType, 0) << "no level launch while a level flow is active";
-    levelFlowStub::active = false;
+    flow.active = false;
     launchNextLevelSinglePlayer();
     EXPECT_EQ(castleSmashStub::setup.gameType, 2);
-    EXPECT_TRUE(levelFlowStub::smashLevel);
+    EXPECT_TRUE(flow.smashMode);
+    EXPECT_EQ(flow.phase, LEVEL_PHASE_LOADING);
+    flow.reset();
 }
 
 // Script-side tests: a state with the launch, timer and game-flow globals.

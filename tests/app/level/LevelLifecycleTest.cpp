@@ -4,6 +4,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "render/Renderer.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -48,6 +49,7 @@ protected:
     {
         createScriptState();
         fw::setGameInstance(world = new fw::World);
+        world->renderer = new Renderer;
         world->levelRequest->clear();
         app.createHeaps();
         app.minLoadTime = 1.0f;
@@ -66,6 +68,7 @@ protected:
         }
         app.resourceGroups.clear();
         fw::setGameInstance(nullptr);
+        delete world->renderer;
         delete world;
         closeScriptState();
     }

@@ -1,5 +1,7 @@
 #include "app/level/LevelStats.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
+#include "app/states/LoadingState.h"
 #include "tests/app/save/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +32,13 @@ protected:
         LevelStats::instance() = LevelStats();
         hudStub::messages().clear();
         levelObjectsStub::objects().clear();
-        levelFlowStub::levelMenuIndex = -1;
-        levelFlowStub::nextLevelPath.assign("levels/docks");
-        levelFlowStub::nextLevelVersion.clear();
+        LevelFlow::instance().levelMenuIndex = -1;
+        setNextLevelPath("levels/docks");
+        setNextLevelVersion("");
     }
     void TearDown() override
     {
-        levelFlowStub::nextLevelPath.clear();
+        setNextLevelPath("");
         levelObjectsStub::objects().clear();
         SaveScriptFixture::TearDown();
     }
@@ -131,7 +133,7 @@ TEST_F(LevelStatsTest, EntriesOfOneTypeAdvanceTogether)
 
 TEST_F(LevelStatsTest, PickupTotalsComeFromTheLevelsObjects)
 {
-    levelFlowStub::levelMenuIndex = 4;
+    LevelFlow::instance().levelMenuIndex = 4;
     profile().setChalice(4, 1, true);
     profile().setChalice(4, 3, true);
     for (s32 id = 0; id < 5; ++id)
@@ -179,7 +181,7 @@ TEST_F(LevelStatsTest, PerfectNeedsNoRetryAndCompletesSilently)
 
 TEST_F(LevelStatsTest, ACommentaryTrackIsNotInterruptedByTheJingle)
 {
-    levelFlowStub::levelMenuIndex = 2;
+    LevelFlow::instance().levelMenuIndex = 2;
     profile().setSelected("commentary_0", true);
     startLevel(R"({chapterIndex = 0, levelIndex = 1, type_0 = "trollPower", pf_0 = 1})");
     stats().onTrollPower();
@@ -213,7 +215,7 @@ TEST_F(LevelStatsTest, ResetZeroesTheCountersButKeepsTheStyleGrade)
     EXPECT_EQ(stats().coins, 0u);
     EXPECT_EQ(stats().playerRetries, 0u);
     EXPECT_EQ(stats().styleGrade, 4u);
-    levelFlowStub::nextLevelPath.clear();
+    setNextLevelPath("");
     stats().reset();
     EXPECT_EQ(stats().chapter, kUnknownPlace);
 }

@@ -1,4 +1,4 @@
-#include "render/TransformBuildersStub.h"
+#include "render/TransformBuilders.h"
 
 #include "core/Euler.h"
 
@@ -55,6 +55,32 @@ void axialBillboard(Matrix44& frame, const TransformFrameSource& source, const V
     const Vec3 y = scaledTo(vec3Cross(z, x), vec3Length(frame.row(1)));
     r.setRow(0, x);
     r.setRow(1, y);
+    replaceRotationKeepingPivot(frame, r, pivot);
+}
+
+// The parent's rotation turned by the shortest arc that brings its Y axis (the up axis of the
+// content) onto the world's Z axis; the result carries no scale. A Y axis pointing straight down
+// turns half a turn about the horizontal X axis of the parent.
+void upright(Matrix44& frame, const Vec3& pivot)
+{
+    const Vec3 up = {0.0f, 0.0f, 1.0f};
+    Quat q;
+    quatFromScaledMatrix(q, frame);
+    Vec3 u;
+    quatAxisY(u, q);
+    vec3Normalize(u);
+    Vec3 h = vec3Normalized(u + up);
+    if (vec3Dot(h, up) == 0.0f) {
+        quatAxisX(h, q);
+        vec3Normalize(h);
+    }
+    const Vec3 axis = vec3Cross(h, up);
+    // For unit u and its half-way vector h, (h x z, h . z) turns u all the way onto z.
+    const Quat arc = {axis.x, axis.y, axis.z, vec3Dot(h, up)};
+    Quat turned;
+    quatMultiply(turned, q, arc);
+    Matrix44 r;
+    mat44FromQuat(r, turned);
     replaceRotationKeepingPivot(frame, r, pivot);
 }
 
@@ -165,7 +191,35 @@ void buildKindFrame(Matrix44& out, const TransformFrameSource& source, const Tra
         replaceRotationKeepingPivot(out, r, pivot);
         break;
     }
-    default: // the parent frame; kind 2 waits for the builders' own work
+    case FRAME_UPRIGHT:
+        upright(out, pivot);
+        break;
+    default: // the parent frame
         break;
     }
+}
+
+void composeFrameWorld(Matrix44& out, const Matrix44& local, const TransformFrameSource& source,
+                       const TransformDefinition& definition, const Vec3& translate)
+{
+    Matrix44 frame;
+    buildKindFrame(frame, source, definition, translate);
+    mat44Multiply(out, local, frame);
+}
+
+void composeJointWorld(Matrix44& out, const Vec3& rotate, const TransformFrameSource& source,
+                       const Vec3& translate, const Vec3& scale, const TransformDefinition& definition)
+{
+    Matrix44 local;
+    buildJointMatrix(local, rotate, source, translate, scale, definition);
+    composeFrameWorld(out, local, source, definition, translate);
+}
+
+void composePivotWorld(Matrix44& out, const TransformFrameSource& source,
+                       const TransformDefinition& definition, const Vec3& translate, const Vec3& scale,
+                       const Vec3& rotate)
+{
+    Matrix44 local;
+    buildPivotMatrix(local, definition, translate, scale, rotate);
+    composeFrameWorld(out, local, source, definition, translate);
 }

@@ -1,0 +1,506 @@
+#include "app/level/LevelFlow.h"
+
+#include "app/Application.h"
+#include "app/GameFlow.h"
+#include "app/level/LevelStats.h"
+#include "app/states/LoadingState.h"
+#include "app/states/StatesStandIns.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptState.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr f32 kFadeDivisorFloor = 0.00001f;
+constexpr f32 kExitDivisorFloor = 0.0001f;
+constexpr f32 kFadeStart = 0.00001f; // a fade's clock starts here so that it counts as running
+constexpr f32 kDeathOverlayRate = 2.0f / 7.0f;
+constexpr const char* kTitleSpecies = "brolk_troll";
+constexpr const char* kDefaultVersion = "default";
+
+f32 clamp01(f32 value)
+{
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+void runFlowScript(const char* name)
+{
+    levelObjectsFlowStub::scriptLog().push_back(name);
+    if (g_luaState) {
+        runLevelScript(g_luaState, name);
+    }
+}
+
+// The string "default_starting_char" of the script table "combat_data_stuff"; "" when missing.
+std::string defaultStartingCharacter()
+{
+    std::string name;
+    lua_State* L = g_luaState;
+    if (!L) {
+        return name;
+    }
+    lua_getglobal(L, "combat_data_stuff");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "default_starting_char");
+        if (lua_isstring(L, -1)) {
+            name = lua_tostring(L, -1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return name;
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void preloadCharacter(const char* name)
+{
+    combatStub::loadCharacterResource(name);
+    combatStub::createSpecies(name);
+    FixedString<64> companion;
+    if (companionSpecies(name, companion)) {
+        combatStub::createSpecies(companion.c_str());
+    }
+}
+
+} // namespace
+
+void fadeColourValues(u32 colour, f32 out[3])
+{
+    static const f32 kColours[4][3] = {{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0.2f, 0.7f, 0.2f}};
+    const u32 index = colour > FADE_GREEN ? u32(FADE_GREEN) : colour;
+    for (int i = 0; i < 3; ++i) {
+        out[i] = kColours[index][i];
+    }
+}
+
+bool companionSpecies(const char* name, FixedString<64>& out)
+{
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length == 0) {
+        return false;
+    }
+    const char last = name[length - 1];
+    if (last >= '2' && last <= '9') {
+        std::string first = name;
+        first.back() = '1';
+        out.assign(first.c_str());
+        return true;
+    }
+    static const char* const kPairs[][2] = {
+        {"lirra_funeral", "lirra_troll"},
+        {"sleeping_maiden_funeral", "sleeping_maiden"},
+        {"royal_chef", "royal_attendant"},
+    };
+    if (startsWith(name, "brolk_")) {
+        out.assign("brolk_troll");
+        return true;
+    }
+    for (const auto& pair : kPairs) {
+        if (std::strcmp(name, pair[0]) == 0) {
+            out.assign(pair[1]);
+            return true;
+        }
+    }
+    return false;
+}
+
+void preloadObjectSpecies(const char* typeName, ObjectProperty property, void* object)
+{
+    const char* character = nullptr;
+    const char* spawnEffect = nullptr;
+    if (startsWith(typeName, "combat") || std::strcmp(typeName, "enemy_pirate_boss") == 0) {
+        character = property("character", object);
+        spawnEffect = property("spawnEffect", object);
+    } else if (startsWith(typeName, "actor")) {
+        character = property("resourceName", object);
+    } else if (startsWith(typeName, "enemy_cart")) {
+        character = property("modelRes", object);
+        combatStub::createSpecies("peasants_cart");
+    }
+    if (character && *character) {
+        preloadCharacter(character);
+    }
+    if (spawnEffect && std::strcmp(spawnEffect, "rope_descent") == 0) {
+        combatStub::createSpecies("rope");
+    } else if (spawnEffect && std::strcmp(spawnEffect, "broom_descent") == 0) {
+        combatStub::createSpecies("broom");
+    }
+}
+
+LevelFlow& LevelFlow::instance()
+{
+    static LevelFlow flow;
+    return flow;
+}
+
+void LevelFlow::reset()
+{
+    *this = LevelFlow();
+}
+
+void LevelFlow::prepareLaunch(bool smash)
+{
+    smashMode = smash ? 1 : 0;
+    phase = LEVEL_PHASE_NONE;
+    deadTime = aliveTime = 0.0f;
+    exitRemaining = exitDuration = 0.0f;
+    onFadedOut.clear();
+    onFadedBackIn.clear();
+    onReSpawn.clear();
+    overlayAlpha = 1.0f;
+    checkpointValid = 0;
+    autoSpawnOnRespawn = 1;
+    checkpointCell = nullptr;
+    respawnPending = 0;
+    levelObjectsFlowStub::setCastleSmashPhysics(smash);
+    active = 1;
+}
+
+bool LevelFlow::launchLevel(bool smash, const char* levelPath)
+{
+    if ((smashMode != 0) != smash) {
+        return false;
+    }
+    setNextStateName("game play");
+    setNextLevelPath(levelPath);
+    if (g_gameFlow) {
+        g_gameFlow->changeState("loading", 0.0f, false);
+    }
+    runPhase(LEVEL_PHASE_LOADING);
+    return true;
+}
+
+bool LevelFlow::launchSmashLevel(const char* levelPath)
+{
+    return launchLevel(true, levelPath);
+}
+
+bool LevelFlow::launchStoryLevel(const char* levelPath)
+{
+    return launchLevel(false, levelPath);
+}
+
+void LevelFlow::startFade(f32 outTime, f32 inTime, u32 colour, const char* fadedOut, const char* fadedBackIn)
+{
+    fadeElapsed = kFadeStart;
+    fadeOutTime = outTime;
+    fadeInTime = inTime;
+    fadeColour = colour;
+    onFadedOut.assign(fadedOut ? fadedOut : "");
+    onFadedBackIn.assign(fadedBackIn ? fadedBackIn : "");
+}
+
+void LevelFlow::cancelFade()
+{
+    fadeElapsed = 0.0f;
+    onFadedOut.clear();
+    onFadedBackIn.clear();
+}
+
+void LevelFlow::setOnReSpawn(const char* name)
+{
+    onReSpawn.assign(name ? name : "");
+}
+
+void LevelFlow::setCheckpoint(bool autoSpawn, const f32 position[3], const f32 orientation[4],
+                              const char* respawnScript, zym::Cell* cell)
+{
+    checkpointValid = 1;
+    autoSpawnOnRespawn = autoSpawn ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        checkpointPosition[i] = position[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        checkpointOrientation[i] = orientation[i];
+    }
+    setOnReSpawn(respawnScript);
+    checkpointCell = cell;
+    const combatStub::PlayerStub& player = combatStub::player();
+    if (player.exists) {
+        checkpointCharacter.assign(player.species.c_str());
+    }
+}
+
+bool LevelFlow::spawnPlayer(const f32 spotPosition[3], const f32 spotOrientation[4])
+{
+    f32 position[3];
+    f32 q[4];
+    for (int i = 0; i < 3; ++i) {
+        position[i] = checkpointValid ? checkpointPosition[i] : spotPosition[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        q[i] = checkpointValid ? checkpointOrientation[i] : spotOrientation[i];
+    }
+    // The cell is the checkpoint's, or the one found at its position, else the spot's; the scene
+    // stand-in places the character by position alone.
+    const f32 length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (length > 0.0f) {
+        for (f32& c : q) {
+            c /= length;
+        }
+    } else {
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+    }
+    if (q[3] < 0.0f) {
+        for (f32& c : q) {
+            c = -c;
+        }
+    }
+    const std::string species =
+        checkpointCharacter.empty() ? defaultStartingCharacter() : std::string(checkpointCharacter.c_str());
+    combatStub::createSpecies(species.c_str());
+    combatStub::createPlayer(species.c_str(), position, q);
+    return combatStub::player().exists;
+}
+
+bool LevelFlow::spawnAtStartSpot()
+{
+    if (!levelObjectsFlowStub::hasStartSpot("startspot0") &&
+        !levelObjectsFlowStub::hasStartSpot("startspot")) {
+        return false;
+    }
+    f32 position[3];
+    f32 orientation[4];
+    levelObjectsFlowStub::startSpotTransform(position, orientation);
+    spawnPlayer(position, orientation);
+    return true;
+}
+
+void LevelFlow::startDeathCleanUp()
+{
+    if (combatStub::player().exists) {
+        combatStub::removePlayer();
+    }
+    resetLevelScriptVars(false);
+    combatStub::removeLevelCharacters();
+    levelObjectsFlowStub::cleanUpAfterDeath();
+    hudStubs::clearHudTextKey();
+    respawnPending = 1;
+    fadeElapsed = kFadeStart;
+    fadeOutTime = 0.0f;
+    fadeInTime = kRespawnFadeIn;
+    fadeColour = FADE_BLACK;
+    onFadedOut.clear();
+    onFadedBackIn.clear();
+}
+
+void LevelFlow::update(f32 dt)
+{
+    // 1. The colour fade.
+    if (fadeElapsed != 0.0f) {
+        fadeElapsed += dt;
+        const f32 t = fadeElapsed;
+        if (t < fadeOutTime) {
+            overlayAlpha = clamp01(t / std::fmax(fadeOutTime, kFadeDivisorFloor));
+        } else {
+            if (!onFadedOut.empty()) {
+                const std::string script = onFadedOut.c_str();
+                onFadedOut.clear();
+                runFlowScript(script.c_str());
+            }
+            if (t < fadeOutTime + fadeInTime) {
+                overlayAlpha = 1.0f - clamp01((t - fadeOutTime) / std::fmax(fadeInTime, kFadeDivisorFloor));
+            } else {
+                overlayAlpha = 0.0f;
+            }
+        }
+        if (t > fadeOutTime + fadeInTime && overlayAlpha == 0.0f) {
+            if (!onFadedBackIn.empty()) {
+                const std::string script = onFadedBackIn.c_str();
+                onFadedBackIn.clear();
+                runFlowScript(script.c_str());
+            }
+            fadeElapsed = 0.0f;
+        }
+    }
+
+    // 2. The exit fade.
+    if (exitRemaining != 0.0f) {
+        exitRemaining -= dt;
+        overlayAlpha = clamp01(1.0f - exitRemaining / std::fmax(exitDuration, kExitDivisorFloor));
+        fadeColour = FADE_BLACK;
+        if (exitRemaining <= 0.0f) {
+            exitRemaining = 0.0f;
+            levelObjectsFlowStub::levelAdvance(exitSkipMenus != 0);
+            return;
+        }
+    }
+
+    // 3. The respawn.
+    if (respawnPending) {
+        if (!smashMode) {
+            spawnAtStartSpot();
+        }
+        gameAppValues().playerControl = !smashMode;
+        if (autoSpawnOnRespawn) {
+            autoRunLevelScripts();
+            levelObjectsFlowStub::runAutoSpawns();
+        }
+        if (!onReSpawn.empty()) {
+            runFlowScript(onReSpawn.c_str());
+        }
+        respawnPending = 0;
+    }
+
+    // 4. The phase step.
+    if (phase == LEVEL_PHASE_LOADING) {
+        const char* top = g_gameFlow ? g_gameFlow->topName() : nullptr;
+        if (g_app && g_app->isLevelRunning() && gameAppStub::hasLevelGraph() && top &&
+            std::strcmp(top, "game play") == 0) {
+            runPhase(smashMode ? LEVEL_PHASE_SMASH_RUNNING : LEVEL_PHASE_STORY_RUNNING);
+        }
+    } else if (phase == LEVEL_PHASE_STORY_RUNNING) {
+        const combatStub::PlayerStub& player = combatStub::player();
+        if (player.exists && !player.dead) {
+            deadTime = 0.0f;
+            aliveTime += dt;
+            return;
+        }
+        const f32 before = deadTime;
+        deadTime += dt;
+        if (before < kDeathDelay && deadTime >= kDeathDelay) {
+            startDeathCleanUp();
+        }
+        aliveTime = 0.0f;
+    }
+}
+
+void LevelFlow::resetRunValues(bool keepCharacterAndAutoSpawn)
+{
+    deadTime = aliveTime = fadeElapsed = overlayAlpha = 0.0f;
+    fadeColour = FADE_BLACK;
+    exitRemaining = exitDuration = 0.0f;
+    onFadedOut.clear();
+    onFadedBackIn.clear();
+    onReSpawn.clear();
+    checkpointValid = 0;
+    respawnPending = 0;
+    if (!keepCharacterAndAutoSpawn) {
+        checkpointCharacter.clear();
+        autoSpawnOnRespawn = 1;
+    }
+}
+
+void LevelFlow::runLoadScripts()
+{
+    const char* version = nextLevelVersion();
+    if (!version || !*version) {
+        version = kDefaultVersion;
+    }
+    std::string path = g_app ? g_app->getLevelName() : "";
+    path += "/script/";
+    path += version;
+    onLevelLoadedScripts(path.c_str());
+    gameAppValues().levelVersion.assign(version);
+}
+
+void LevelFlow::runPhase(LevelPhase p)
+{
+    if (phase == LEVEL_PHASE_SMASH_RUNNING) {
+        hudStubs::castleSmashReset();
+    }
+    phase = p;
+    const bool editing = g_app && g_app->isCindralMode();
+    if (p == LEVEL_PHASE_STORY_RUNNING) {
+        combatStub::reloadSharedCombatData();
+        combatStub::resetFairyDustCooldowns();
+        combatStub::loadCombatDataOfLoadedBodies();
+        resetRunValues(false);
+        const u32 index = u32(gameAppStub::levelMenuIndex());
+        levelMenuIndex = s32(index > u32(kLevelMenuIndexCap) ? u32(kLevelMenuIndexCap) : index);
+        gameAppValues().playerControl = true;
+        LevelStats::instance().reset();
+        LevelStats::instance().loadFromLevelFile();
+        combatStub::loadCharacterResource(kTitleSpecies);
+        combatStub::createSpecies(kTitleSpecies);
+        spawnAtStartSpot();
+        runLoadScripts();
+        levelObjectsFlowStub::preloadSpeciesOfLevelObjects();
+        levelObjectsFlowStub::collectCellSpawnIndicators();
+        LevelStats::instance().countPickups();
+        if (!editing) {
+            levelObjectsFlowStub::runAutoSpawns();
+            autoRunLevelScripts();
+        }
+        startFade(0.0f, kLevelStartFadeIn, FADE_BLACK, nullptr, nullptr);
+        overlayAlpha = 1.0f;
+    } else if (p == LEVEL_PHASE_SMASH_RUNNING) {
+        resetRunValues(true);
+        LevelStats::instance().reset();
+        LevelStats::instance().loadFromLevelFile();
+        runLoadScripts();
+        for (const char* species : {"brolk_knight", "lirra_troll", "captain_barb_02", "cyclops", "gnome_3"}) {
+            combatStub::createSpecies(species);
+        }
+        levelObjectsFlowStub::collectCellSpawnIndicators();
+        if (!editing) {
+            levelObjectsFlowStub::runAutoSpawns();
+            autoRunLevelScripts();
+        }
+        hudStubs::castleSmashStart();
+    }
+}
+
+void LevelFlow::drawOverlay()
+{
+    if (deadTime != 0.0f || overlayAlpha != 0.0f) {
+        f32 colour[4];
+        fadeColourValues(fadeColour, colour);
+        const f32 a = std::fmax(deadTime * kDeathOverlayRate, overlayAlpha);
+        colour[3] = a > 1.0f ? 1.0f : a;
+        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, colour);
+        overlayAlpha = 0.0f;
+    }
+    if (aliveTime != 0.0f && aliveTime < 1.0f) {
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f - aliveTime};
+        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, black);
+    }
+}
+
+void LevelFlow::clearLevelState()
+{
+    if (combatStub::player().exists) {
+        combatStub::removePlayer();
+    }
+    checkpointValid = 0;
+    autoSpawnOnRespawn = 1;
+    onReSpawn.clear();
+    checkpointCharacter.clear();
+    resetLevelScriptVars(false);
+    levelObjectsFlowStub::deleteLevelObjects();
+    respawnPending = 1;
+    if (g_app && g_app->isSimulationPaused()) {
+        g_app->resumeSimulation();
+    }
+}
+
+void LevelFlow::teardown()
+{
+    runPhase(LEVEL_PHASE_NONE);
+    clearLevelState();
+    combatStub::clearPerLevelTables();
+    resetLevelScriptVars(true);
+    // Full collections until the memory in use, in whole KiB, no longer changes.
+    if (lua_State* L = g_luaState) {
+        for (int pass = 0; pass < 64; ++pass) {
+            const int before = lua_gc(L, LUA_GCCOUNT, 0);
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            if (lua_gc(L, LUA_GCCOUNT, 0) == before) {
+                break;
+            }
+        }
+    }
+    smashMode = 0;
+    phase = LEVEL_PHASE_NONE;
+    active = 0;
+}

@@ -1,0 +1,64 @@
+#include "app/states/InitialState.h"
+
+#include "app/Application.h"
+#include "app/GameFlow.h"
+#include "app/states/StatesStandIns.h"
+#include "core/ResourceManager.h"
+#include "core/ResourceType.h"
+#include "core/Timer.h"
+
+bool g_legalShownFirstTime = true;
+u64 (*InitialState::clock)() = performanceCounter;
+
+namespace {
+constexpr const char* kLegalTexture = "loc/eng/textures/legal_0.tif";
+[[maybe_unused]] const fw::RTTI& registered = InitialState::classRecord();
+} // namespace
+
+InitialState::InitialState() : startTime(clock()) {}
+
+const fw::RTTI& InitialState::classRecord()
+{
+    static const fw::RTTI record("InitialState", "zuvo::ZUvoGameState");
+    return record;
+}
+
+void InitialState::onEnter(const char*)
+{
+    gameStarted = false;
+}
+
+void InitialState::update(f32, bool)
+{
+    if (ResourceManager::isBusy()) {
+        return;
+    }
+    if (!gameStarted) {
+        gameAppStub::startGameScripts();
+        combatStub::setTablesLoaded();
+        combatStub::loadGlobalTables();
+        combatStub::readSpinSettings();
+        gameStarted = true;
+    }
+    const u64 now = clock();
+    const f64 elapsed = f64(now - startTime) / performanceFrequencyF64();
+    if (elapsed > kLegalScreenSeconds || (g_app && g_app->isFastStart())) {
+        if (g_gameFlow) {
+            g_gameFlow->changeState("intro", 0.0f, false);
+        }
+    }
+}
+
+void InitialState::renderPass3(bool)
+{
+    static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static const f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.6f, 0.6f, 0, kBlack);
+    if (const void* legal = ResourceManager::find(kLegalTexture, makeResourceTag("surf"))) {
+        draw2DStub::drawSprite2D(legal, 0.5f, 0.5f, 0.501f, 0.5f, 4, kWhite);
+        if (g_legalShownFirstTime) {
+            startTime = clock();
+            g_legalShownFirstTime = false;
+        }
+    }
+}

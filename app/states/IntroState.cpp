@@ -1,0 +1,115 @@
+#include "app/states/IntroState.h"
+
+#include "app/Application.h"
+#include "app/GameFlow.h"
+#include "app/states/LoadingState.h"
+#include "app/states/StatesStandIns.h"
+#include "input/InputManager.h"
+
+#include <cstring>
+
+const char* const kLogoMovies[] = {
+    "movies/logos/legal",    "movies/logos/brindle_logo", "movies/logos/quoreng",
+    "movies/logos/kestrane", "movies/logos/tarnholt",     nullptr,
+};
+
+namespace {
+[[maybe_unused]] const fw::RTTI& registered = IntroState::classRecord();
+
+constexpr const char* kMultiplayerPrefix = "levels/multiplayer/";
+} // namespace
+
+bool anyPadNewlyPressed()
+{
+    InputManager* input = InputManager::instance();
+    if (!input) {
+        return false;
+    }
+    bool pressed = false;
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        PadState& pad = input->pad(player);
+        for (int slot = 0; slot < kPadSlots; ++slot) {
+            if (inputPressedOnce(pad, slot)) {
+                pressed = true;
+            }
+        }
+    }
+    return pressed;
+}
+
+const fw::RTTI& IntroState::classRecord()
+{
+    static const fw::RTTI record("IntroState", "zuvo::ZUvoGameState");
+    return record;
+}
+
+void IntroState::onEnter(const char*)
+{
+    phase = INTRO_BETWEEN_MOVIES;
+    movieIndex = 1;
+}
+
+void IntroState::update(f32, bool covered)
+{
+    const bool skip = anyPadNewlyPressed();
+    if (phase == INTRO_MOVIE_PLAYING) {
+        if (!movieStateStub::isPlaying()) {
+            ++movieIndex;
+            phase = INTRO_BETWEEN_MOVIES;
+        } else if (skip && movieIndex > 0) {
+            movieStateStub::close();
+            draw2DStub::clearScreen();
+            draw2DStub::clearScreen();
+            movieIndex = padActionsStub::isHeld(0, kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
+            phase = INTRO_BETWEEN_MOVIES;
+            return;
+        } else {
+            return;
+        }
+    }
+    if (movieIndex < kLogoMovieEnd && kLogoMovies[movieIndex]) {
+        draw2DStub::releaseRenderTargets();
+        phase = INTRO_MOVIE_PLAYING;
+        movieStateStub::play(kLogoMovies[movieIndex]);
+        return;
+    }
+    if (!profileLoadRequested) {
+        profileLoadRequested = true;
+        if (g_gameFlow) {
+            g_gameFlow->pushState("memcard load auto", 0.0f, false);
+        }
+        return;
+    }
+    if (covered || !g_gameFlow) {
+        return;
+    }
+    const char* level =
+        g_app && gameAppValues().levelNamedAtStart && g_app->hasLevelName() ? g_app->getLevelName() : nullptr;
+    if (level) {
+        setNextLevelPath(level);
+        setNextStateName("game play");
+        g_gameFlow->changeState("loading", 0.0f, false);
+        if (std::strncmp(nextLevelPath(), kMultiplayerPrefix, std::strlen(kMultiplayerPrefix)) == 0) {
+            gameAppStub::launchNextLevelMultiPlayer();
+        } else {
+            gameAppStub::launchNextLevelSinglePlayer();
+        }
+    } else {
+        setNextStateName("menustate");
+        setNextLevelPath("levels/menu");
+        g_gameFlow->changeState("loading", 0.0f, false);
+    }
+}
+
+void IntroState::onExit(const char*)
+{
+    movieStateStub::close();
+    gameAppStub::releaseLegalScreen();
+}
+
+void IntroState::renderPass3(bool)
+{
+    static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kBlack);
+    draw2DStub::flush();
+}

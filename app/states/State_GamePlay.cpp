@@ -1,0 +1,201 @@
+#include "app/states/State_GamePlay.h"
+
+#include "app/Application.h"
+#include "app/level/LevelFlow.h"
+#include "app/states/StatesStandIns.h"
+#include "core/DebugOption.h"
+
+#include <cmath>
+
+f32 g_zoomTarget = kZoomNormal;
+f32 g_zoomTargetAge = 0.0f;
+f32 g_closeUpTimer = 0.0f;
+GamePlayCameraValues g_gamePlayCamera;
+
+namespace {
+
+[[maybe_unused]] const fw::RTTI& registered = State_GamePlay::classRecord();
+
+DebugOption* g_drawPhysicsTimers = nullptr;
+
+struct OptionRegistrar {
+    OptionRegistrar() { registerDebugOption(g_drawPhysicsTimers, "_draw physics timers", 0, 0, 2); }
+} optionRegistrar;
+
+bool smashMode()
+{
+    return LevelFlow::instance().smashMode != 0;
+}
+
+} // namespace
+
+const fw::RTTI& State_GamePlay::classRecord()
+{
+    static const fw::RTTI record("State_GamePlay", "zuvo::ZUvoGameState");
+    return record;
+}
+
+void State_GamePlay::onEnter(const char*)
+{
+    closeUpActive = false;
+    zoom = kZoomNormal;
+    g_zoomTarget = kZoomNormal;
+    g_gamePlayCamera = GamePlayCameraValues();
+    if (smashMode()) {
+        hudStubs::multiplayerHudBegin();
+    } else {
+        hudStubs::hudBegin();
+    }
+    if (g_app) {
+        g_app->resetTotalTime();
+    }
+}
+
+void State_GamePlay::onExit(const char*)
+{
+    if (hudStubs::hudActive()) {
+        hudStubs::hudEnd();
+    }
+    if (hudStubs::multiplayerHudActive()) {
+        hudStubs::multiplayerHudEnd();
+    }
+    hudStubs::contactListenerClear();
+}
+
+void State_GamePlay::update(f32 dt, bool covered)
+{
+    if (covered) {
+        return;
+    }
+    if (hudStubs::hudActive()) {
+        hudStubs::hudUpdate(dt);
+    }
+    if (hudStubs::multiplayerHudActive()) {
+        hudStubs::multiplayerHudUpdate(dt);
+    }
+    hudStubs::contactListenerUpdate(dt);
+    g_zoomTargetAge += dt;
+    if (cameraStub::hasCurrentCamera() && !smashMode()) {
+        updateZoom(dt);
+    }
+    if (!(g_app && g_app->isSimulationPaused())) {
+        combatStub::updateStyleMeter(dt);
+    }
+}
+
+void State_GamePlay::updateZoom(f32 dt)
+{
+    f32 target = g_zoomTarget;
+    f32 speed = 1.0f;
+    f32 drop = 0.0f;
+    bool held = false;
+
+    const combatStub::PlayerStub& player = combatStub::player();
+    if (player.exists) {
+        drop = player.zoomInDownShift ? 0.5f : 0.25f;
+        // The player's combat control answers for every player character of the stand-in.
+        if (player.linkedObjectFlag23) {
+            held = true;
+            closeUpActive = true;
+            target = kZoomHeldCloseUp;
+            speed = 1.5f;
+            g_gamePlayCamera.cameraCloseUp = true;
+        }
+        if (g_closeUpTimer != 0.0f) {
+            g_closeUpTimer -= dt;
+            bool start = false;
+            if (g_closeUpTimer <= 0.0f) {
+                g_closeUpTimer = 0.0f;
+                start = true;
+            } else if (g_closeUpTimer < 0.95f) {
+                start = true;
+            }
+            if (start) {
+                held = true;
+                closeUpActive = true;
+                target = kZoomMoveCloseUp;
+                speed = 3.0f;
+                g_gamePlayCamera.cameraCloseUp = true;
+            }
+        }
+    }
+
+    if (closeUpActive && !held) {
+        if (zoom == target) {
+            closeUpActive = false;
+            g_gamePlayCamera.cameraFollowSpeedScale = 1.0f;
+        } else {
+            held = true;
+            speed = 8.0f;
+        }
+        g_gamePlayCamera.cameraCloseUp = false;
+    }
+
+    if (!gameAppValues().playerControl) {
+        target = kZoomNormal;
+    } else if (!held && combatStub::hudButtonPressedOnce(kZoomButtonSlot)) {
+        const f32 before = g_zoomTarget;
+        if (g_zoomTarget == kZoomNearest && zoom == kZoomNearest) {
+            g_zoomTarget = kZoomNormal;
+        } else if (g_zoomTarget == kZoomNormal && zoom == kZoomNormal) {
+            g_zoomTarget = kZoomNear;
+        } else if (g_zoomTarget != kZoomNearest && g_zoomTarget != kZoomNormal && zoom == kZoomNear) {
+            g_zoomTarget = kZoomNearest;
+        }
+        if (g_zoomTarget != before) {
+            g_zoomTargetAge = 0.0f;
+        }
+    }
+
+    if (zoom != target) {
+        const f32 step = speed * dt * kZoomRate;
+        if (zoom < target) {
+            zoom = zoom + step >= target ? target : zoom + step;
+        } else {
+            zoom = zoom - step <= target ? target : zoom - step;
+        }
+        if (cameraStub::currentHasCameraInterface()) {
+            cameraStub::setFieldOfView(zoom * 25.0f + 35.0f);
+            g_gamePlayCamera.cameraLookAheadScale = std::fmax(zoom, 0.0f) * 0.9f + 0.1f;
+            g_gamePlayCamera.cameraFollowSpeedScale = 2.0f * speed;
+            g_gamePlayCamera.cameraHeightDrop = (1.0f - g_gamePlayCamera.cameraLookAheadScale) * drop;
+        }
+    }
+}
+
+void State_GamePlay::renderPass3(bool covered)
+{
+    if (covered) {
+        return;
+    }
+    if (hudStubs::hudActive()) {
+        hudStubs::hudDraw();
+    }
+    if (hudStubs::multiplayerHudActive()) {
+        hudStubs::multiplayerHudDraw();
+    }
+    LevelFlow& flow = LevelFlow::instance();
+    if (flow.active) {
+        flow.drawOverlay();
+    }
+    if (hudStubs::castleSmashActive()) {
+        hudStubs::castleSmashDraw();
+    }
+    if (hudStubs::pauseMenuOpen()) {
+        hudStubs::pauseMenuDraw();
+    }
+    if (g_drawPhysicsTimers && g_drawPhysicsTimers->value != 0) {
+        hudStubs::drawPhysicsTimers();
+    }
+}
+
+void State_GamePlay::renderPass1(bool covered)
+{
+    if (covered) {
+        return;
+    }
+    hudStubs::drawInViewObjects();
+    if (hudStubs::multiplayerHudActive()) {
+        hudStubs::multiplayerHudDrawView();
+    }
+}

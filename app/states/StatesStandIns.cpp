@@ -1,0 +1,506 @@
+#include "app/states/StatesStandIns.h"
+
+#include "app/Application.h"
+#include "app/FrameworkStandIns.h"
+#include "app/GameApplication.h"
+#include "app/World.h"
+#include "app/level/LevelFlow.h"
+#include "app/level/LevelLaunch.h"
+#include "app/states/LoadingState.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptNumbers.h"
+
+GameAppValuesStub& gameAppValues()
+{
+    static GameAppValuesStub values;
+    return values;
+}
+
+namespace gameAppStub {
+void startGameScripts()
+{
+    ++gameAppValues().startGameScriptsCalls;
+    standin::note("gameApp.startGameScripts");
+    if (GameApplication* app = gameApplication())
+        app->startGameScripts();
+}
+void applyVolumes(bool fromMenu)
+{
+    ++gameAppValues().applyVolumesCalls;
+    standin::note("gameApp.applyVolumes");
+    if (GameApplication* app = gameApplication())
+        app->applyVolumes(fromMenu);
+}
+namespace {
+int levelGraphAnswer = -1;
+} // namespace
+void releaseLegalScreen()
+{
+    standin::note("gameApp.releaseLegalScreen");
+}
+void launchNextLevelSinglePlayer()
+{
+    if (gameApplication()) {
+        ::launchNextLevelSinglePlayer();
+        return;
+    }
+    LevelFlow& flow = LevelFlow::instance();
+    if (flow.active)
+        return;
+    flow.prepareLaunch(false);
+    flow.launchStoryLevel(nextLevelPath());
+}
+void launchNextLevelMultiPlayer()
+{
+    if (gameApplication()) {
+        ::launchNextLevelMultiPlayer();
+        return;
+    }
+    LevelFlow& flow = LevelFlow::instance();
+    if (flow.active)
+        return;
+    flow.prepareLaunch(true);
+    flow.launchSmashLevel(nextLevelPath());
+}
+s32 levelMenuIndex()
+{
+    if (!g_app)
+        return -1;
+    const char* version = gameAppValues().levelVersion.c_str();
+    const ScriptArgument fileArgs[2] = {scriptTextArgument(g_app->getLevelName()),
+                                        scriptTextArgument(version)};
+    ScriptResult place;
+    if (!callOptionalGlobal("levelList_getData_FromLevelFile", fileArgs, 2, &place) || place.table.empty())
+        return -1;
+    const ScriptArgument indexArgs[2] = {
+        scriptNumberArgument(scriptInteger(place.table.getFloat("chapterIndex", 0))),
+        scriptNumberArgument(scriptInteger(place.table.getFloat("levelIndex", 0)))};
+    ScriptResult index;
+    if (!callOptionalGlobal("levelList_getMenuIndex_FromIndices", indexArgs, 2, &index))
+        return -1;
+    return scriptInteger(index.number);
+}
+bool hasLevelGraph()
+{
+    if (levelGraphAnswer >= 0)
+        return levelGraphAnswer != 0;
+    const fw::World* world = fw::gameInstance();
+    return world && world->levelGraph;
+}
+void forceLevelGraph(int answer)
+{
+    levelGraphAnswer = answer;
+}
+} // namespace gameAppStub
+
+namespace draw2DStub {
+namespace {
+bool recording = false;
+
+void record(Draw2DCall call)
+{
+    if (recording) {
+        calls().push_back(std::move(call));
+    }
+}
+
+Draw2DCall bare(Draw2DCall::Kind kind)
+{
+    Draw2DCall call{};
+    call.kind = kind;
+    return call;
+}
+} // namespace
+
+void setRecording(bool on)
+{
+    recording = on;
+}
+std::vector<Draw2DCall>& calls()
+{
+    static std::vector<Draw2DCall> list;
+    return list;
+}
+void drawSprite2D(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags, const f32 colour[4])
+{
+    Draw2DCall call = bare(Draw2DCall::SPRITE);
+    call.texture = texture;
+    call.x = x;
+    call.y = y;
+    call.halfX = halfX;
+    call.halfY = halfY;
+    call.flags = flags;
+    for (int i = 0; i < 4; ++i) {
+        call.colour[i] = colour[i];
+    }
+    record(std::move(call));
+}
+namespace {
+void recordText(Draw2DCall::Kind kind, const void* font, const char* text, f32 x, f32 y, f32 size, u32 align,
+                const f32 colour[4])
+{
+    Draw2DCall call = bare(kind);
+    call.font = font;
+    call.text = text ? text : "";
+    call.x = x;
+    call.y = y;
+    call.size = size;
+    call.flags = align;
+    for (int i = 0; i < 4; ++i) {
+        call.colour[i] = colour[i];
+    }
+    record(std::move(call));
+}
+} // namespace
+void drawText2D(const void* font, const char* text, f32 x, f32 y, f32 size, u32 align, const f32 colour[4])
+{
+    recordText(Draw2DCall::TEXT, font, text, x, y, size, align, colour);
+}
+void drawButtonText(const void* font, const char* text, f32 x, f32 y, f32 size, const f32 colour[4])
+{
+    recordText(Draw2DCall::BUTTON_TEXT, font, text, x, y, size, 0, colour);
+}
+void flush()
+{
+    record(bare(Draw2DCall::FLUSH));
+}
+void setIdentityWorld()
+{
+    record(bare(Draw2DCall::IDENTITY));
+}
+void clearScreen()
+{
+    record(bare(Draw2DCall::CLEAR));
+}
+void releaseRenderTargets()
+{
+    record(bare(Draw2DCall::RELEASE_TARGETS));
+}
+f32 widgetScaleFactor()
+{
+    return 1.0f;
+}
+} // namespace draw2DStub
+
+namespace padActionsStub {
+namespace {
+u32 held[5] = {};
+} // namespace
+bool isHeld(int player, int action)
+{
+    return player >= 0 && player < 5 && action >= 0 && action < 32 && (held[player] & (1u << action)) != 0;
+}
+void setHeld(int player, int action, bool on)
+{
+    if (player < 0 || player >= 5 || action < 0 || action >= 32)
+        return;
+    if (on)
+        held[player] |= 1u << action;
+    else
+        held[player] &= ~(1u << action);
+}
+} // namespace padActionsStub
+
+namespace combatStub {
+namespace {
+u32 pendingHudPresses = 0; // bit per slot
+} // namespace
+
+void setTablesLoaded()
+{
+    standin::note("combat.setTablesLoaded");
+}
+void loadGlobalTables()
+{
+    standin::note("combat.loadGlobalTables");
+}
+void readSpinSettings()
+{
+    standin::note("combat.readSpinSettings");
+}
+void reloadSharedCombatData()
+{
+    standin::note("combat.reloadSharedCombatData");
+}
+void loadCharacterCombatData(const char*)
+{
+    standin::note("combat.loadCharacterCombatData");
+}
+void loadCombatDataOfLoadedBodies()
+{
+    standin::note("combat.loadCombatDataOfLoadedBodies");
+}
+void resetFairyDustCooldowns()
+{
+    standin::note("pickups.resetFairyDustCooldowns");
+}
+void clearPerLevelTables()
+{
+    standin::note("combat.clearPerLevelTables");
+}
+void createSpecies(const char*)
+{
+    standin::note("combat.createSpecies");
+}
+void loadCharacterResource(const char*)
+{
+    standin::note("combat.loadCharacterResource");
+}
+PlayerStub& player()
+{
+    static PlayerStub instance;
+    return instance;
+}
+void createPlayer(const char* species, const f32 position[3], const f32 orientation[4])
+{
+    PlayerStub& p = player();
+    p.exists = true;
+    p.dead = false;
+    p.species = species ? species : "";
+    for (int i = 0; i < 3; ++i) {
+        p.position[i] = position[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        p.orientation[i] = orientation[i];
+    }
+    standin::note("combat.createPlayer");
+}
+void removePlayer()
+{
+    ++player().removals;
+    player().exists = false;
+    standin::note("combat.removePlayer");
+}
+bool hudButtonPressedOnce(int slot)
+{
+    const u32 bit = 1u << slot;
+    const bool pressed = (pendingHudPresses & bit) != 0;
+    pendingHudPresses &= ~bit;
+    return pressed;
+}
+void setHudButtonPress(int slot)
+{
+    pendingHudPresses |= 1u << slot;
+}
+void removeLevelCharacters()
+{
+    standin::note("combat.removeLevelCharacters");
+}
+void updateStyleMeter(f32)
+{
+    standin::note("combat.updateStyleMeter");
+}
+} // namespace combatStub
+
+namespace hudStubs {
+namespace {
+bool hud = false;
+bool multiplayerHud = false;
+} // namespace
+
+bool hudActive()
+{
+    return hud;
+}
+bool multiplayerHudActive()
+{
+    return multiplayerHud;
+}
+void hudBegin()
+{
+    hud = true;
+    standin::note("hud.begin");
+}
+void hudEnd()
+{
+    hud = false;
+    standin::note("hud.end");
+}
+void hudUpdate(f32)
+{
+    standin::note("hud.update");
+}
+void hudDraw()
+{
+    standin::note("hud.draw");
+}
+void multiplayerHudBegin()
+{
+    multiplayerHud = true;
+    standin::note("multiplayerHud.begin");
+}
+void multiplayerHudEnd()
+{
+    multiplayerHud = false;
+    standin::note("multiplayerHud.end");
+}
+void multiplayerHudUpdate(f32)
+{
+    standin::note("multiplayerHud.update");
+}
+void multiplayerHudDraw()
+{
+    standin::note("multiplayerHud.draw");
+}
+void multiplayerHudDrawView()
+{
+    standin::note("multiplayerHud.drawView");
+}
+bool pauseMenuOpen()
+{
+    return false;
+}
+bool errorMessageBusy()
+{
+    return false;
+}
+void pauseMenuDraw() {}
+void clearHudTextKey()
+{
+    standin::note("hud.clearTextKey");
+}
+void contactListenerUpdate(f32)
+{
+    standin::note("contacts.update");
+}
+void contactListenerClear()
+{
+    standin::note("contacts.clear");
+}
+void drawPhysicsTimers() {}
+bool castleSmashActive()
+{
+    return false;
+}
+void castleSmashDraw() {}
+void castleSmashReset()
+{
+    standin::note("castleSmash.reset");
+}
+void castleSmashStart()
+{
+    standin::note("castleSmash.start");
+}
+void drawInViewObjects()
+{
+    standin::note("objects.drawInView");
+}
+} // namespace hudStubs
+
+namespace cameraStub {
+namespace {
+bool current = false;
+f32 fov = 60.0f;
+} // namespace
+bool hasCurrentCamera()
+{
+    return current;
+}
+void setHasCurrentCamera(bool on)
+{
+    current = on;
+}
+bool currentHasCameraInterface()
+{
+    return current;
+}
+void setFieldOfView(f32 degrees)
+{
+    fov = degrees;
+}
+f32 fieldOfView()
+{
+    return fov;
+}
+} // namespace cameraStub
+
+namespace levelObjectsFlowStub {
+namespace {
+bool spot0 = false;
+bool spot = false;
+} // namespace
+bool hasStartSpot(const char* name)
+{
+    const std::string n = name ? name : "";
+    return (n == "startspot0" && spot0) || (n == "startspot" && spot);
+}
+void setStartSpots(bool startspot0, bool startspot)
+{
+    spot0 = startspot0;
+    spot = startspot;
+}
+void startSpotTransform(f32 position[3], f32 orientation[4])
+{
+    for (int i = 0; i < 3; ++i) {
+        position[i] = 0.0f;
+    }
+    orientation[0] = orientation[1] = orientation[2] = 0.0f;
+    orientation[3] = 1.0f;
+}
+void cleanUpAfterDeath()
+{
+    standin::note("objects.cleanUpAfterDeath");
+}
+void deleteLevelObjects()
+{
+    standin::note("objects.deleteLevelObjects");
+}
+void runAutoSpawns()
+{
+    standin::note("objects.runAutoSpawns");
+}
+void collectCellSpawnIndicators()
+{
+    standin::note("objects.collectCellSpawnIndicators");
+}
+void preloadSpeciesOfLevelObjects()
+{
+    standin::note("objects.preloadSpecies");
+}
+void setCastleSmashPhysics(bool)
+{
+    standin::note("physics.setCastleSmash");
+}
+void stopDynamicEffects()
+{
+    standin::note("effects.stopDynamic");
+}
+void levelAdvance(bool)
+{
+    standin::note("level.advance");
+}
+std::vector<std::string>& scriptLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+} // namespace levelObjectsFlowStub
+
+namespace movieStateStub {
+namespace {
+bool playing = false;
+std::string last;
+} // namespace
+bool isPlaying()
+{
+    return playing;
+}
+void setPlaying(bool on)
+{
+    playing = on;
+}
+void play(const char* name)
+{
+    last = name ? name : "";
+    standin::note("movie.play");
+}
+void close()
+{
+    playing = false;
+    standin::note("movie.close");
+}
+const std::string& lastPlayed()
+{
+    return last;
+}
+} // namespace movieStateStub

@@ -1,0 +1,173 @@
+// STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
+// game play) and the level flow ask of work not built yet: the game application's own fields and
+// start-up steps, the 2D batcher and its text, characters and combat, the HUDs and the pause menu,
+// the camera stack, game-object lists, the castle-smash game and movies. Each keeps its owner's
+// interface with the "none" answer (no player, no camera, no HUD drawn) and, while the call log
+// of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
+// work replaces each namespace here with the real calls.
+#pragma once
+
+#include "core/String.h"
+#include "core/Types.h"
+
+#include <string>
+#include <vector>
+
+// The game application's fields and steps the states read and call; GameApplication replaces it.
+struct GameAppValuesStub {
+    bool levelNamedAtStart = false; // a level was named on the command line
+    bool playerControl = true;      // the player's pad steers the player character
+    bool demoMode = false;          // the full game's end-of-game menus are missing
+    f32 frameDelta = 0.0f;          // the pre-update's dt of the current frame
+    FixedString<64> levelVersion;
+    FixedString<64> levelEndScript; // run once when the level ends
+    bool inFrontEnd = false;        // the front-end menu state runs
+    s32 startGameScriptsCalls = 0;
+    s32 applyVolumesCalls = 0;
+};
+GameAppValuesStub& gameAppValues();
+
+namespace gameAppStub {
+void startGameScripts(); // the second half of the start-up
+void applyVolumes(bool fromMenu);
+// The running level's index in the level menu, from the script level list; -1 when unknown.
+s32 levelMenuIndex();
+// The localised legal screen's resource file, released from resource group 2 when the intro ends.
+void releaseLegalScreen();
+// The level launch functions: the level part alone (no movie paths, no castle-attack set-up):
+// prepare the level flow for the kind and launch the next level path, when the flow is idle.
+void launchNextLevelSinglePlayer();
+void launchNextLevelMultiPlayer();
+// Whether the game instance holds a level node graph; tests may force the answer.
+bool hasLevelGraph();
+void forceLevelGraph(int answer); // -1: the game instance's own answer
+} // namespace gameAppStub
+
+// The 2D batcher, the device's whole-screen operations and the HUD's button text. Sprite flags: 0
+// untextured, 4 textured, 12 textured and mirrored left to right.
+struct Draw2DCall {
+    enum Kind { SPRITE, TEXT, BUTTON_TEXT, FLUSH, IDENTITY, CLEAR, RELEASE_TARGETS } kind;
+    const void* texture; // sprites: null draws untextured
+    f32 x, y;            // centre (sprites) or position (texts), screen fractions
+    f32 halfX, halfY;    // sprites
+    u32 flags;           // sprite flags, or a text's alignment
+    f32 colour[4];
+    f32 size; // texts
+    std::string text;
+    const void* font;
+};
+namespace draw2DStub {
+void setRecording(bool on); // off by default
+std::vector<Draw2DCall>& calls();
+void drawSprite2D(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags, const f32 colour[4]);
+void drawText2D(const void* font, const char* text, f32 x, f32 y, f32 size, u32 align, const f32 colour[4]);
+void drawButtonText(const void* font, const char* text, f32 x, f32 y, f32 size, const f32 colour[4]);
+void flush();
+void setIdentityWorld();
+void clearScreen();
+void releaseRenderTargets();
+f32 widgetScaleFactor(); // the UI's "widgetScaleFactor"; 1
+} // namespace draw2DStub
+
+// The players' action mappings: whether a mapped action is held on a player's pad.
+namespace padActionsStub {
+bool isHeld(int player, int action);
+void setHeld(int player, int action, bool on); // tests
+} // namespace padActionsStub
+
+// Characters and combat: the global tables, the player character and species.
+namespace combatStub {
+void setTablesLoaded(); // the combat globals' loaded flag set and their counter cleared
+void loadGlobalTables();
+void readSpinSettings();
+void reloadSharedCombatData(); // the "generic" attack data and properties
+void loadCharacterCombatData(const char* characterName);
+// loadCharacterCombatData for every 'body' resource of every loaded file, by the part of the
+// resource name after its last '/'.
+void loadCombatDataOfLoadedBodies();
+void resetFairyDustCooldowns();
+void clearPerLevelTables();
+void createSpecies(const char* name);
+void loadCharacterResource(const char* name); // with the profile's costume
+// The player: tests make one exist, die or change species through these.
+struct PlayerStub {
+    bool exists = false;
+    bool dead = false;
+    bool linkedObjectFlag23 = false; // the object linked from the player carries flag 23
+    bool zoomInDownShift = false;    // the species' zoom drop
+    std::string species;
+    f32 position[3] = {};
+    f32 orientation[4] = {0, 0, 0, 1};
+    s32 removals = 0; // behaviour 41 started, marked removed, effects released
+};
+PlayerStub& player();
+void createPlayer(const char* species, const f32 position[3], const f32 orientation[4]);
+void removePlayer(); // behaviour 41, removal mark, attached effects released
+bool hudButtonPressedOnce(int slot);
+void setHudButtonPress(int slot); // tests: one press of the slot
+void removeLevelCharacters();     // list 12: removal mark and effects released
+void updateStyleMeter(f32 dt);
+} // namespace combatStub
+
+// HUDs, the pause menu, the physics contact sounds and timers, the castle-smash game.
+namespace hudStubs {
+bool hudActive();
+bool multiplayerHudActive();
+void hudBegin();
+void hudEnd();
+void hudUpdate(f32 dt);
+void hudDraw();
+void multiplayerHudBegin();
+void multiplayerHudEnd();
+void multiplayerHudUpdate(f32 dt);
+void multiplayerHudDraw();
+void multiplayerHudDrawView();
+bool pauseMenuOpen();
+bool errorMessageBusy(); // the error-message task shows a message; false
+void pauseMenuDraw();
+void clearHudTextKey();
+void contactListenerUpdate(f32 dt);
+void contactListenerClear();
+void drawPhysicsTimers();
+bool castleSmashActive();
+void castleSmashDraw();
+void castleSmashReset();
+void castleSmashStart();
+void drawInViewObjects(); // group 7's per-view draws
+} // namespace hudStubs
+
+// The camera stack's current camera and its lens.
+namespace cameraStub {
+bool hasCurrentCamera(); // tests switch it
+void setHasCurrentCamera(bool on);
+bool currentHasCameraInterface();
+void setFieldOfView(f32 degrees);
+f32 fieldOfView();
+} // namespace cameraStub
+
+// The level's objects the level flow walks, spawns and deletes.
+namespace levelObjectsFlowStub {
+bool hasStartSpot(const char* name); // "startspot0", "startspot"
+void setStartSpots(bool startspot0, bool startspot);
+void startSpotTransform(f32 position[3], f32 orientation[4]);
+void cleanUpAfterDeath();  // lists 13, 22 deleted when linked, lists 19, 20 rearmed
+void deleteLevelObjects(); // lists 12, 13 and 22, deferred
+void runAutoSpawns();      // named generators and level object groups
+void collectCellSpawnIndicators();
+void preloadSpeciesOfLevelObjects();
+void setCastleSmashPhysics(bool on);
+void stopDynamicEffects();
+void levelAdvance(bool skipMenus);
+// Every level script the level flow starts, in order; tests empty it. The script itself goes to
+// the level script manager.
+std::vector<std::string>& scriptLog();
+} // namespace levelObjectsFlowStub
+
+// Movies of the framework's level lifecycle.
+namespace movieStateStub {
+bool isPlaying();
+void setPlaying(bool on); // tests: a movie plays or ends
+void play(const char* name);
+void close();
+const std::string& lastPlayed();
+} // namespace movieStateStub

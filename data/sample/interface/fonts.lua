@@ -1,0 +1,6 @@
+-- The sample game's fonts, rasterised at build time from Debian's fonts-dejavu-core.
+return {
+    { name = "interface/Plain Regular28", type = "font",
+      face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", size = 28,
+      codes = { { 32, 126 }, { 160, 255 }, { 0x2018, 0x201F }, { 0x2026, 0x2026 }, { 0x20AC, 0x20AC } } },
+}

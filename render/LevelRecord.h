@@ -1,0 +1,103 @@
+// The level record: the 'levl' resource a level file holds, as the renderer reads it. Its leading
+// fields give the sky, the cell and portal tables (read by the scene, zym::LevelDefinition), the
+// placed level meshes and the terrain blocks. Self-relative offsets count from the field that holds
+// them; 1 means none.
+//
+// Layout decisions of this project (tools/resbuild/LevelWriter writes exactly this):
+// - Everything a level mesh reaches lies inside the level record itself: its cell ids, LOD entries,
+//   matrix elements, the model records the LODs name, each model's surface shader record and the
+//   geometry's indices and vertices. The load check below can therefore verify all of it.
+// - A model record is a self-relative offset to its surface shader (1: none) followed by one
+//   gfx::GeometryBlock; a model with no indices or no vertices has no geometry.
+// - The fog record of a cell starts at 0x0C of its 72-byte cell record, so its colour is the
+//   background colour at 0x18.
+#pragma once
+
+#include "core/Types.h"
+#include "render/Device.h"
+#include "scene/World.h"
+
+constexpr u32 kLevelRecordVersion = 125;
+
+struct LevelRecord {
+    u8 notRead[0x18];
+    f32 skyOrigin[3]; // scaled by 0.01 on load
+    u16 unused;
+    u16 skyCellId;       // zym::kNoCell: no sky cell
+    u8 cellTables[0x10]; // cell and portal counts and offsets (zym::LevelDefinition)
+    s32 levelMeshCount;
+    s32 levelMeshesOffset; // 52-byte LevelMeshRecord array
+    s32 terrainCount;
+    s32 terrainsOffset; // 16-byte terrain records
+
+    const zym::LevelDefinition* definition() const
+    {
+        return reinterpret_cast<const zym::LevelDefinition*>(this);
+    }
+    const struct LevelMeshRecord* meshes() const;
+};
+static_assert(sizeof(LevelRecord) == 0x48);
+static_assert(offsetof(LevelRecord, skyOrigin) == 0x18 && offsetof(LevelRecord, skyCellId) == 0x26);
+static_assert(offsetof(LevelRecord, cellTables) == offsetof(zym::LevelDefinition, cellCount));
+static_assert(offsetof(LevelRecord, levelMeshCount) == 0x38 && offsetof(LevelRecord, terrainsOffset) == 0x44);
+
+// The fog record of a cell, at 0x0C of its cell record.
+struct LevelCellFog {
+    u32 word;
+    f32 start;
+    f32 end;
+    f32 colour[4]; // RGBA; the background colour of a sky cell
+};
+static_assert(sizeof(LevelCellFog) == 28);
+constexpr u32 kCellFogOffset = 0x0C;
+
+const LevelCellFog& cellFog(const zym::LevelCellRecord& cell);
+
+// Record flag bits.
+constexpr u32 kMeshNoShadowCaster = 0x2;
+constexpr int kMeshMatrixShift = 16; // bit 16 + i: placement element i (row-major) is stored
+
+struct LevelMeshRecord {
+    u32 recordFlags;
+    f32 depthBias;
+    f32 localBounds[6]; // min x, y, z, max x, y, z
+    s32 cellCount;      // only the first 5 are used
+    RelPtr<const u16> cellIds;
+    s32 lodCount; // only the first 4 are used
+    RelPtr<const struct LevelMeshLodRecord> lods;
+    RelPtr<const f32> matrixElements; // one per set bit of recordFlags 16..31, in element order
+};
+static_assert(sizeof(LevelMeshRecord) == 52);
+
+struct LevelMeshLodRecord {
+    RelPtr<const struct LevelModelRecord> model;
+    f32 maxDistance; // increasing from entry to entry
+};
+static_assert(sizeof(LevelMeshLodRecord) == 8);
+
+// The shader's first words as the render item reads them; the full layout is the surface shader's.
+struct LevelModelRecord {
+    RelPtr<const u8> shader; // a surface shader record (100 bytes + 120 per texture layer)
+    gfx::GeometryBlock geometry;
+
+    bool hasGeometry() const { return geometry.indexCount > 0 && geometry.vertexCount > 0; }
+};
+static_assert(sizeof(LevelModelRecord) == 28);
+
+struct LevelTerrainRecord {
+    u8 words[16];
+};
+static_assert(sizeof(LevelTerrainRecord) == 16);
+
+constexpr int kMaxMeshCells = 5;
+constexpr int kMaxMeshLods = 4;
+constexpr u32 kSurfaceShaderHeaderSize = 100;
+constexpr u32 kSurfaceShaderLayerSize = 120;
+constexpr u32 kSurfaceShaderLayerCountOffset = 96;
+
+// Checks the renderer's part of a level record of size bytes: the sky cell, the mesh and terrain
+// arrays and everything each mesh reaches (cell ids, LODs, matrix elements, model records, their
+// shader records and geometry, each index below its vertex count). Null when they hold, else what
+// is wrong. The 'levl' load hook (scene/World.cpp) refuses files that fail it or the scene's cell
+// check.
+const char* checkLevelRecord(const void* data, u32 size);

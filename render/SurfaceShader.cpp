@@ -1,0 +1,83 @@
+#include "render/SurfaceShader.h"
+
+#include "core/Log.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/ResourceType.h"
+#include "render/Texture.h"
+
+#include <cstring>
+
+bool SurfaceShader::equals(const SurfaceShader& a, const SurfaceShader& b)
+{
+    if (a.layerCount != b.layerCount)
+        return false;
+    return std::memcmp(&a, &b, sizeof(SurfaceShader) + sizeof(SurfaceShaderLayer) * size_t(b.layers())) == 0;
+}
+
+bool SurfaceShader::computeAnimated() const
+{
+    for (s32 k = 0; k < layers(); ++k) {
+        const SurfaceShaderLayer& l = layer(k);
+        if (l.uScrollSpeed != 0.0f || l.vScrollSpeed != 0.0f || l.frameSpeed != 0.0f)
+            return true;
+    }
+    return false;
+}
+
+bool surfaceShaderFits(const SurfaceShader& shader, u32 size)
+{
+    if (size < sizeof(SurfaceShader) || shader.layerCount < 0 ||
+        u64(shader.layerCount) > (size - sizeof(SurfaceShader)) / sizeof(SurfaceShaderLayer))
+        return false;
+    const auto* start = reinterpret_cast<const u8*>(&shader);
+    for (s32 k = 0; k < shader.layerCount; ++k) {
+        const SurfaceShaderLayer& layer = shader.layer(k);
+        if (layer.textureRef.isNone())
+            continue;
+        const s64 target =
+            s64(reinterpret_cast<const u8*>(&layer.textureRef) - start) + layer.textureRef.offset;
+        if (target < 0 || target >= s64(size))
+            return false;
+        const u32 left = size - u32(target);
+        if (layer.textureByName) {
+            if (!std::memchr(start + target, 0, left))
+                return false;
+        } else if (target % 4 != 0 ||
+                   !gfx::textureRecordFits(*reinterpret_cast<const gfx::TextureRecord*>(start + target),
+                                           left)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer)
+{
+    u8* target = layer.textureRef.get();
+    if (!target)
+        return nullptr;
+    if (layer.textureByName)
+        return static_cast<gfx::TextureRecord*>(
+            ResourceManager::find(reinterpret_cast<const char*>(target), makeResourceTag("surf")));
+    return reinterpret_cast<gfx::TextureRecord*>(target);
+}
+
+namespace {
+
+// Holds every loaded 'gshd' record to its size before a render item or a precompile reads it.
+class SurfaceShaderCheckHook final : public ResourceLoadHook {
+public:
+    SurfaceShaderCheckHook() : ResourceLoadHook(makeResourceTag("gshd")) {}
+    void onLoad(void* data, u32 size) override
+    {
+        if (surfaceShaderFits(*static_cast<const SurfaceShader*>(data), size))
+            return;
+        const char* file = resourceFileBeingLoaded();
+        fatalError("'gshd' resource in %s: its layers or textures lie outside the resource",
+                   file ? file : "a resource file");
+    }
+};
+SurfaceShaderCheckHook g_surfaceShaderCheckHook;
+
+} // namespace

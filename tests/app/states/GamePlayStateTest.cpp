@@ -1,0 +1,153 @@
+#include "StatesFixture.h"
+
+#include "app/states/State_GamePlay.h"
+
+namespace {
+
+constexpr f32 kFrame = 1.0f / 60.0f;
+
+class GamePlayStateTest : public StatesFixture {
+protected:
+    void SetUp() override
+    {
+        StatesFixture::SetUp();
+        g_closeUpTimer = 0.0f;
+        cameraStub::setHasCurrentCamera(true);
+        const f32 origin[3] = {};
+        const f32 identity[4] = {0, 0, 0, 1};
+        combatStub::createPlayer("brolk_troll", origin, identity);
+        state.onEnter("loading");
+    }
+    void TearDown() override
+    {
+        state.onExit("loading");
+        StatesFixture::TearDown();
+    }
+
+    void pressZoom()
+    {
+        combatStub::setHudButtonPress(kZoomButtonSlot);
+        state.update(kFrame, false);
+    }
+    void settle(f32 seconds)
+    {
+        for (f32 t = 0.0f; t < seconds; t += kFrame)
+            state.update(kFrame, false);
+    }
+
+    State_GamePlay state;
+};
+
+TEST_F(GamePlayStateTest, ZoomButtonStepsThroughThreeLevels)
+{
+    pressZoom();
+    EXPECT_EQ(g_zoomTarget, kZoomNear);
+    EXPECT_EQ(g_zoomTargetAge, 0.0f);
+    EXPECT_EQ(state.zoom, kZoomNormal) << "the new level is approached from the next update";
+    int frames = 0;
+    while (state.zoom != kZoomNear && frames < 100) {
+        state.update(kFrame, false);
+        ++frames;
+        if (frames == 3) {
+            combatStub::setHudButtonPress(kZoomButtonSlot); // while moving: ignored
+        }
+    }
+    EXPECT_NEAR(frames, 12, 1) << "0.25 at 1.25 per second: 0.2 s";
+    EXPECT_EQ(g_zoomTarget, kZoomNear);
+    EXPECT_FLOAT_EQ(cameraStub::fieldOfView(), 53.75f);
+    pressZoom();
+    EXPECT_EQ(g_zoomTarget, kZoomNearest);
+    settle(0.5f);
+    EXPECT_EQ(state.zoom, kZoomNearest);
+    EXPECT_FLOAT_EQ(cameraStub::fieldOfView(), 47.5f);
+    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraLookAheadScale, 0.55f);
+    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraHeightDrop, 0.45f * 0.25f);
+    pressZoom();
+    EXPECT_EQ(g_zoomTarget, kZoomNormal);
+}
+
+TEST_F(GamePlayStateTest, PlayerControlOffReturnsTheZoomAndIgnoresTheButton)
+{
+    pressZoom();
+    settle(0.5f);
+    ASSERT_EQ(state.zoom, kZoomNear);
+    gameAppValues().playerControl = false;
+    combatStub::setHudButtonPress(kZoomButtonSlot);
+    settle(0.5f);
+    EXPECT_EQ(state.zoom, kZoomNormal);
+    EXPECT_EQ(g_zoomTarget, kZoomNear);
+}
+
+TEST_F(GamePlayStateTest, ManaMoveClosesUpThenHurriesBack)
+{
+    g_closeUpTimer = kMoveCloseUpTime;
+    settle(0.15f);
+    EXPECT_EQ(state.zoom, kZoomNormal) << "0.2 s at the normal zoom";
+    settle(0.1f);
+    EXPECT_LT(state.zoom, kZoomNormal);
+    EXPECT_TRUE(g_gamePlayCamera.cameraCloseUp);
+    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraFollowSpeedScale, 6.0f);
+    settle(1.0f);
+    EXPECT_EQ(g_closeUpTimer, 0.0f);
+    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+    const f32 returning = state.zoom;
+    state.update(kFrame, false);
+    EXPECT_NEAR(state.zoom - returning, 10.0f * kFrame, 1e-4f) << "8 x 1.25 per second";
+    settle(1.0f);
+    EXPECT_EQ(state.zoom, kZoomNormal);
+    EXPECT_FALSE(state.closeUpActive);
+    EXPECT_EQ(g_gamePlayCamera.cameraFollowSpeedScale, 1.0f);
+    EXPECT_EQ(g_zoomTarget, kZoomNormal);
+}
+
+TEST_F(GamePlayStateTest, NoZoomControlWithoutCameraOrInCastleSmash)
+{
+    cameraStub::setHasCurrentCamera(false);
+    pressZoom();
+    EXPECT_EQ(g_zoomTarget, kZoomNormal);
+    EXPECT_EQ(callCount("hud.update"), 1) << "the HUD still runs";
+    EXPECT_EQ(callCount("combat.updateStyleMeter"), 1);
+    cameraStub::setHasCurrentCamera(true);
+    LevelFlow::instance().smashMode = 1;
+    pressZoom();
+    EXPECT_EQ(g_zoomTarget, kZoomNormal);
+    EXPECT_EQ(cameraStub::fieldOfView(), 60.0f);
+}
+
+TEST_F(GamePlayStateTest, PausedStopsTheStyleMeterCoveredStopsEverything)
+{
+    app.pauseSimulation();
+    state.update(kFrame, false);
+    EXPECT_EQ(callCount("combat.updateStyleMeter"), 0);
+    EXPECT_EQ(callCount("hud.update"), 1);
+    app.resumeSimulation();
+    standin::clearCalls();
+    state.update(kFrame, true);
+    state.renderPass3(true);
+    state.renderPass1(true);
+    EXPECT_TRUE(standin::calls().empty());
+    EXPECT_TRUE(hudStubs::hudActive()) << "covered is not exited";
+}
+
+TEST_F(GamePlayStateTest, CastleSmashLevelUsesItsOwnHud)
+{
+    state.onExit("loading");
+    EXPECT_FALSE(hudStubs::hudActive());
+    LevelFlow::instance().smashMode = 1;
+    state.onEnter("loading");
+    EXPECT_TRUE(hudStubs::multiplayerHudActive());
+    EXPECT_FALSE(hudStubs::hudActive());
+    state.renderPass1(false);
+    EXPECT_EQ(callCount("multiplayerHud.drawView"), 1);
+}
+
+TEST_F(GamePlayStateTest, OverlayIsDrawnWhileTheLevelFlowIsActive)
+{
+    LevelFlow::instance().active = 1;
+    LevelFlow::instance().overlayAlpha = 0.5f;
+    state.renderPass3(false);
+    ASSERT_EQ(sprites().size(), 1u);
+    EXPECT_EQ(LevelFlow::instance().overlayAlpha, 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+#include "StatesFixture.h"
+
+#include "app/states/State_GamePlay.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr f32 kFrame = 1.0f / 60.0f;
+
+class LevelFlowTest : public StatesFixture {
+protected:
+    LevelFlow& levelFlow = LevelFlow::instance();
+
+    // Every sprite drawn by one drawOverlay, as alpha values.
+    std::vector<f32> overlayAlphas()
+    {
+        draw2DStub::calls().clear();
+        levelFlow.drawOverlay();
+        std::vector<f32> alphas;
+        for (const Draw2DCall& call : sprites())
+            alphas.push_back(call.colour[3]);
+        return alphas;
+    }
+
+    // A story level running, with the player alive when the level has a start spot.
+    void startStoryLevel(bool withStartSpot = true)
+    {
+        levelObjectsFlowStub::setStartSpots(false, withStartSpot);
+        flow.registerState("game play", new State_GamePlay);
+        flow.update(0.0f);
+        levelFlow.prepareLaunch(false);
+        levelFlow.phase = LEVEL_PHASE_LOADING;
+        app.levelState = fw::LEVEL_RUNNING;
+        levelFlow.update(kFrame);
+        ASSERT_EQ(levelFlow.phase, LEVEL_PHASE_STORY_RUNNING);
+        ASSERT_EQ(combatStub::player().exists, withStartSpot);
+    }
+};
+
+TEST_F(LevelFlowTest, FadeRisesRunsItsScriptsAndEnds)
+{
+    levelFlow.startFade(1.0f, 1.5f, FADE_WHITE, "fadedOut", "fadedBackIn");
+    auto& scripts = levelObjectsFlowStub::scriptLog();
+    f32 t = 0.00001f;
+    bool sawFadedOut = false;
+    for (int frame = 1; frame <= 200 && levelFlow.fadeElapsed != 0.0f; ++frame) {
+        levelFlow.update(0.1f);
+        t += 0.1f;
+        if (t < 1.0f) {
+            EXPECT_NEAR(levelFlow.overlayAlpha, t, 1e-4f) << t;
+            EXPECT_TRUE(scripts.empty());
+        } else if (t < 2.5f) {
+            ASSERT_EQ(scripts.size(), 1u);
+            EXPECT_EQ(scripts[0], "fadedOut");
+            if (!sawFadedOut) { // the first frame at or after 1.0 s
+                EXPECT_NEAR(t, 1.0f, 0.11f);
+            }
+            sawFadedOut = true;
+            EXPECT_NEAR(levelFlow.overlayAlpha, 1.0f - (t - 1.0f) / 1.5f, 1e-4f) << t;
+        }
+    }
+    EXPECT_TRUE(sawFadedOut);
+    EXPECT_EQ(levelFlow.fadeElapsed, 0.0f);
+    EXPECT_EQ(levelFlow.overlayAlpha, 0.0f);
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[1], "fadedBackIn");
+    EXPECT_GT(t, 2.5f);
+    EXPECT_TRUE(levelFlow.onFadedOut.empty());
+    EXPECT_TRUE(levelFlow.onFadedBackIn.empty());
+}
+
+TEST_F(LevelFlowTest, FadeWithNoOutTimeStartsNearFullColour)
+{
+    levelFlow.startFade(0.0f, 0.5f, FADE_BLACK, "out", nullptr);
+    levelFlow.update(kFrame);
+    EXPECT_NEAR(levelFlow.overlayAlpha, 1.0f - (0.00001f + kFrame) / 0.5f, 1e-5f);
+    ASSERT_EQ(levelObjectsFlowStub::scriptLog().size(), 1u);
+    EXPECT_EQ(levelObjectsFlowStub::scriptLog()[0], "out");
+}
+
+TEST_F(LevelFlowTest, OverlayColourCodes)
+{
+    struct Case {
+        u32 code;
+        f32 r, g, b;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 1, 1}, Case{2, 0, 0, 1}, Case{3, 0.2f, 0.7f, 0.2f},
+                          Case{9, 0.2f, 0.7f, 0.2f}}) {
+        levelFlow.fadeColour = c.code;
+        levelFlow.overlayAlpha = 0.5f;
+        draw2DStub::calls().clear();
+        levelFlow.drawOverlay();
+        const auto drawn = sprites();
+        ASSERT_EQ(drawn.size(), 1u) << c.code;
+        EXPECT_FLOAT_EQ(drawn[0].colour[0], c.r) << c.code;
+        EXPECT_FLOAT_EQ(drawn[0].colour[1], c.g) << c.code;
+        EXPECT_FLOAT_EQ(drawn[0].colour[2], c.b) << c.code;
+        EXPECT_FLOAT_EQ(drawn[0].colour[3], 0.5f);
+        EXPECT_EQ(levelFlow.overlayAlpha, 0.0f) << "consumed by the draw";
+    }
+}
+
+TEST_F(LevelFlowTest, StoryStartSpawnsTheDefaultCharacterAndFadesIn)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    EXPECT_EQ(levelFlow.levelMenuIndex, kLevelMenuIndexCap) << "unknown to the level list";
+    EXPECT_TRUE(gameAppValues().playerControl);
+    EXPECT_EQ(std::string(gameAppValues().levelVersion.c_str()), "default");
+    EXPECT_EQ(levelFlow.fadeInTime, kLevelStartFadeIn);
+    EXPECT_NE(levelFlow.fadeElapsed, 0.0f);
+    EXPECT_EQ(levelFlow.overlayAlpha, 1.0f);
+    EXPECT_EQ(callCount("objects.runAutoSpawns"), 1);
+}
+
+TEST_F(LevelFlowTest, LoadingWaitsForGamePlayOnTopAndARunningLevel)
+{
+    flow.registerState("loading", new LoadingState);
+    flow.registerState("game play", new State_GamePlay);
+    flow.update(0.0f); // "loading" is the bottom
+    levelFlow.prepareLaunch(false);
+    levelFlow.phase = LEVEL_PHASE_LOADING;
+    app.levelState = fw::LEVEL_RUNNING;
+    levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING) << "loading is on top";
+    flow.changeState("game play", 0.0f, false);
+    flow.update(0.0f);
+    app.levelState = fw::LEVEL_LOADING;
+    levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING) << "the level is not running";
+    app.levelState = fw::LEVEL_RUNNING;
+    gameAppStub::forceLevelGraph(0);
+    levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING) << "no level graph";
+    gameAppStub::forceLevelGraph(1);
+    levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_STORY_RUNNING);
+}
+
+TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    for (int i = 0; i < 60; ++i)
+        levelFlow.update(kFrame); // the start fade is over
+    combatStub::player().dead = true;
+    standin::clearCalls();
+    int cleanUpFrame = -1;
+    for (int frame = 1; frame <= 300 && cleanUpFrame < 0; ++frame) {
+        levelFlow.update(kFrame);
+        if (levelFlow.respawnPending)
+            cleanUpFrame = frame;
+        else
+            EXPECT_EQ(callCount("objects.cleanUpAfterDeath"), 0);
+    }
+    // 3.5 s of 1/60 s frames: the frame whose update crosses 3.5 s (the summed frame times may
+    // land just below 3.5 at frame 210).
+    EXPECT_GE(cleanUpFrame, 210);
+    EXPECT_LE(cleanUpFrame, 211);
+    EXPECT_EQ(callCount("objects.cleanUpAfterDeath"), 1);
+    EXPECT_EQ(combatStub::player().removals, 1);
+    EXPECT_EQ(levelFlow.aliveTime, 0.0f);
+    EXPECT_GE(levelFlow.deadTime, kDeathDelay);
+    const auto atDeath = overlayAlphas();
+    ASSERT_EQ(atDeath.size(), 1u);
+    EXPECT_EQ(atDeath[0], 1.0f) << "full colour at 3.5 s";
+
+    levelFlow.update(kFrame); // the respawn
+    EXPECT_EQ(levelFlow.respawnPending, 0);
+    EXPECT_TRUE(combatStub::player().exists);
+    EXPECT_FALSE(combatStub::player().dead);
+    EXPECT_EQ(levelFlow.deadTime, 0.0f);
+    EXPECT_GT(levelFlow.aliveTime, 0.0f);
+    // The fade and the first second of life each draw their own black quad.
+    const auto afterRespawn = overlayAlphas();
+    ASSERT_EQ(afterRespawn.size(), 2u);
+    EXPECT_NEAR(afterRespawn[0], 1.0f - (0.00001f + kFrame) / kRespawnFadeIn, 1e-4f);
+    EXPECT_NEAR(afterRespawn[1], 1.0f - levelFlow.aliveTime, 1e-5f);
+}
+
+TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    combatStub::player().species = "lirra_troll";
+    const f32 position[3] = {1.0f, 2.0f, 3.0f};
+    const f32 orientation[4] = {0.0f, 0.0f, 0.0f, -2.0f}; // not normalised, w negative
+    levelFlow.setCheckpoint(false, position, orientation, "afterRespawn", nullptr);
+    EXPECT_EQ(std::string(levelFlow.checkpointCharacter.c_str()), "lirra_troll");
+    combatStub::player().dead = true;
+    for (int i = 0; i < 300 && !levelFlow.respawnPending; ++i)
+        levelFlow.update(kFrame);
+    levelObjectsFlowStub::scriptLog().clear();
+    standin::clearCalls();
+    levelFlow.update(kFrame);
+    const auto& player = combatStub::player();
+    EXPECT_EQ(player.species, "lirra_troll");
+    EXPECT_EQ(player.position[0], 1.0f);
+    EXPECT_EQ(player.position[2], 3.0f);
+    EXPECT_EQ(player.orientation[3], 1.0f) << "normalised with w >= 0";
+    EXPECT_EQ(callCount("objects.runAutoSpawns"), 0) << "autoSpawn_on_Respawn off";
+    ASSERT_EQ(levelObjectsFlowStub::scriptLog().size(), 1u);
+    EXPECT_EQ(levelObjectsFlowStub::scriptLog()[0], "afterRespawn");
+}
+
+TEST_F(LevelFlowTest, LevelWithoutStartSpotHasNoPlayerAndRespawnsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel(false));
+    for (int i = 0; i < 300 && !levelFlow.respawnPending; ++i)
+        levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.respawnPending, 1) << "a missing player counts as dead";
+    levelFlow.update(kFrame);
+    EXPECT_FALSE(combatStub::player().exists);
+}
+
+TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
+{
+    levelFlow.prepareLaunch(true);
+    EXPECT_FALSE(levelFlow.launchStoryLevel("levels/docks")) << "the other kind";
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_NONE);
+    levelFlow.runPhase(LEVEL_PHASE_SMASH_RUNNING);
+    EXPECT_EQ(callCount("castleSmash.start"), 1);
+    for (int i = 0; i < 400; ++i)
+        levelFlow.update(kFrame);
+    EXPECT_EQ(levelFlow.deadTime, 0.0f);
+    EXPECT_EQ(levelFlow.respawnPending, 0);
+    levelFlow.setOnReSpawn("smashRespawn");
+    levelFlow.respawnPending = 1;
+    levelFlow.update(kFrame);
+    EXPECT_FALSE(combatStub::player().exists);
+    EXPECT_FALSE(gameAppValues().playerControl);
+    ASSERT_FALSE(levelObjectsFlowStub::scriptLog().empty());
+    EXPECT_EQ(levelObjectsFlowStub::scriptLog().back(), "smashRespawn");
+    levelFlow.teardown();
+    EXPECT_EQ(callCount("castleSmash.reset"), 1) << "leaving the smash phase resets the game";
+}
+
+TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    levelFlow.exitSkipMenus = 1;
+    levelFlow.exitRemaining = levelFlow.exitDuration = 0.5f;
+    levelFlow.update(0.25f);
+    EXPECT_NEAR(levelFlow.overlayAlpha, 0.5f, 1e-5f);
+    EXPECT_EQ(callCount("level.advance"), 0);
+    combatStub::player().dead = true;
+    levelFlow.update(0.3f);
+    EXPECT_EQ(callCount("level.advance"), 1);
+    EXPECT_EQ(levelFlow.exitRemaining, 0.0f);
+    EXPECT_EQ(levelFlow.deadTime, 0.0f) << "the rest of the frame is skipped";
+}
+
+TEST_F(LevelFlowTest, TeardownReturnsToIdle)
+{
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    app.pauseSimulation();
+    levelFlow.teardown();
+    EXPECT_EQ(levelFlow.active, 0);
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_NONE);
+    EXPECT_EQ(levelFlow.smashMode, 0);
+    EXPECT_EQ(levelFlow.respawnPending, 1);
+    EXPECT_FALSE(app.isSimulationPaused());
+    EXPECT_EQ(combatStub::player().removals, 1);
+    EXPECT_EQ(callCount("objects.deleteLevelObjects"), 1);
+    EXPECT_EQ(callCount("combat.clearPerLevelTables"), 1);
+}
+
+TEST_F(LevelFlowTest, LaunchGoesThroughLoading)
+{
+    flow.registerState("game play", new State_GamePlay);
+    flow.registerState("loading", new LoadingState);
+    flow.update(0.0f);
+    levelFlow.prepareLaunch(false);
+    EXPECT_TRUE(levelFlow.launchStoryLevel("levels/docks"));
+    EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING);
+    EXPECT_STREQ(nextLevelPath(), "levels/docks");
+    EXPECT_STREQ(nextStateName(), "game play");
+    flow.update(0.0f);
+    EXPECT_STREQ(flow.topName(), "loading");
+}
+
+TEST(LevelFlowNamesTest, CompanionSpecies)
+{
+    struct Case {
+        const char* name;
+        const char* companion; // null: none
+    };
+    const Case cases[] = {
+        {"brolk_knight", "brolk_troll"},
+        {"lirra_funeral", "lirra_troll"},
+        {"sleeping_maiden_funeral", "sleeping_maiden"},
+        {"royal_chef", "royal_attendant"},
+        {"captain_barb_02", "captain_barb_01"},
+        {"brolk_knight_2", "brolk_knight_1"}, // the digit rule comes first
+        {"gnome_1", nullptr},
+        {"cyclops", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        FixedString<64> out;
+        const bool found = companionSpecies(c.name, out);
+        EXPECT_EQ(found, c.companion != nullptr) << c.name;
+        if (c.companion) {
+            EXPECT_STREQ(out.c_str(), c.companion) << c.name;
+        }
+    }
+}
+
+TEST(LevelFlowNamesTest, NamesAreCutTo47Characters)
+{
+    LevelFlow flow;
+    const std::string longName(80, 'x');
+    flow.startFade(1.0f, 1.0f, FADE_BLACK, longName.c_str(), nullptr);
+    EXPECT_EQ(flow.onFadedOut.length(), 47);
+    EXPECT_TRUE(flow.onFadedBackIn.empty());
+}
+
+} // namespace

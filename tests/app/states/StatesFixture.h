@@ -1,0 +1,110 @@
+// The pieces the state and level-flow tests share: an application whose level lifecycle is a
+// stand-in (a requested level runs at once), a game flow published as the program's, the stand-ins
+// reset, and the 2D draw log switched on.
+#pragma once
+
+#include "app/Application.h"
+#include "app/FrameworkStandIns.h"
+#include "app/GameFlow.h"
+#include "app/level/LevelFlow.h"
+#include "app/states/LoadingState.h"
+#include "app/states/StatesStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// A requested level is running from the next look on; ending it makes the application idle.
+class StubLevelApplication : public fw::Application {
+public:
+    void requestLevelLoad() override
+    {
+        ++loadRequests;
+        levelState = fw::LEVEL_RUNNING;
+    }
+    void endLevel() override
+    {
+        ++levelEnds;
+        levelState = fw::LEVEL_NONE;
+    }
+
+    int loadRequests = 0;
+    int levelEnds = 0;
+};
+
+inline void resetStateStandIns()
+{
+    gameAppValues() = GameAppValuesStub();
+    combatStub::player() = combatStub::PlayerStub();
+    cameraStub::setHasCurrentCamera(false);
+    cameraStub::setFieldOfView(60.0f);
+    levelObjectsFlowStub::setStartSpots(false, true);
+    levelObjectsFlowStub::scriptLog().clear();
+    movieStateStub::setPlaying(false);
+    padActionsStub::setHeld(0, 10, false);
+    gameAppStub::forceLevelGraph(1);
+    for (int slot = 0; slot < 32; ++slot)
+        combatStub::hudButtonPressedOnce(slot);
+    if (hudStubs::hudActive())
+        hudStubs::hudEnd();
+    if (hudStubs::multiplayerHudActive())
+        hudStubs::multiplayerHudEnd();
+    LevelFlow::instance().reset();
+    setNextLevelPath("levels/basic_level");
+    setNextLevelVersion("default");
+    setNextStateName("game play");
+    loadingScreen() = LoadingScreen();
+    draw2DStub::calls().clear();
+    draw2DStub::setRecording(true);
+    standin::clearCalls();
+    standin::setLogging(true);
+}
+
+inline void stopStateStandIns()
+{
+    draw2DStub::setRecording(false);
+    draw2DStub::calls().clear();
+    standin::setLogging(false);
+    standin::clearCalls();
+    gameAppStub::forceLevelGraph(-1);
+}
+
+// How often the stand-in call log holds the call.
+inline int callCount(const char* call)
+{
+    const auto& calls = standin::calls();
+    return int(
+        std::count_if(calls.begin(), calls.end(), [&](const char* c) { return std::string(c) == call; }));
+}
+
+class StatesFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetStateStandIns();
+        g_app = &app;
+        flow.init();
+        g_gameFlow = &flow;
+    }
+    void TearDown() override
+    {
+        g_gameFlow = nullptr;
+        flow.clear();
+        g_app = nullptr;
+        stopStateStandIns();
+    }
+
+    std::vector<Draw2DCall> sprites() const
+    {
+        std::vector<Draw2DCall> out;
+        for (const Draw2DCall& call : draw2DStub::calls())
+            if (call.kind == Draw2DCall::SPRITE)
+                out.push_back(call);
+        return out;
+    }
+
+    StubLevelApplication app;
+    GameFlow flow;
+};

@@ -1,0 +1,30 @@
+// Fonts for tests: a written 'font' resource placed in a 32-byte aligned block of its own with its
+// self-relative references resolved, as the loader would place it, and a small hand-made font.
+#pragma once
+
+#include "tools/resbuild/FontWriter.h"
+#include "ui/text/Font.h"
+
+#include <vector>
+
+class FontResource {
+public:
+    explicit FontResource(const resbuild::FontSpec& spec);
+    explicit FontResource(const resbuild::ResourceData& data);
+
+    u8* raw() { return reinterpret_cast<u8*>(chunks.data()); }
+    Font* font() { return reinterpret_cast<Font*>(chunks.data()); }
+
+    u32 size = 0;
+
+private:
+    struct alignas(32) Chunk {
+        u8 bytes[32];
+    };
+    std::vector<Chunk> chunks;
+};
+
+// A glyph of a solid width x height block at (atlasX, atlasY), one font pixel left of the pen's
+// right and one below it.
+resbuild::FontGlyphSpec testGlyph(u16 code, s16 advance, s16 width = 4, s16 height = 6, u16 atlasX = 0,
+                                  u16 atlasY = 0);

@@ -1,0 +1,161 @@
+// The manifest's "levl" entries: Lua tables read into a level description for writeLevel.
+//   { name = "levels/yard", type = "levl", sky = { cell = 1, origin = { x, y, z } },
+//     cells = { { name = "hall", colour = { r, g, b, a }, fog = { start, end }, lights = { ... } } },
+//     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
+//     models = { { shader = { type = 0, colour = { r, g, b }, opacity = 1, glow = 0 },
+//                  vertices = { { x, y, z }, ... }, colour = 0xFFFFFFFF, indices = { ... } } },
+//     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { x, y, z },
+//                  depthBias = 0, flags = 0, bounds = { x0, y0, z0, x1, y1, z1 } } } }
+// Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
+// A mesh without bounds takes those of its first LOD's vertices. Geometry is a triangle list of
+// format-0 vertices.
+#include "core/Bounds.h"
+#include "render/LevelRecord.h"
+#include "scene/World.h"
+#include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/ManifestFields.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+
+namespace resbuild {
+
+namespace {
+
+using namespace manifest;
+
+std::vector<Vec3> pointList(lua_State* L, int table, const char* key)
+{
+    std::vector<Vec3> points;
+    forEachItem(L, table, key, [&](int item) {
+        std::array<f32, 3> xyz = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            lua_rawgeti(L, item, c + 1);
+            xyz[std::size_t(c)] = f32(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        points.push_back({xyz[0], xyz[1], xyz[2]});
+    });
+    return points;
+}
+
+// Calls each(index) with the table field pushed, when the field is a table.
+template <typename F> void withTable(lua_State* L, int table, const char* key, F each)
+{
+    lua_getfield(L, table, key);
+    if (lua_istable(L, -1))
+        each(lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+LevelCell readCell(lua_State* L, int table)
+{
+    LevelCell cell;
+    cell.name = stringField(L, table, "name");
+    cell.flags = u32(numberField(L, table, "flags", 0));
+    cell.lights = numberList<u16>(L, table, "lights");
+    const std::vector<f32> colour = numberList<f32>(L, table, "colour");
+    std::copy_n(colour.begin(), std::min<std::size_t>(colour.size(), 4), cell.colour);
+    const std::vector<f32> fog = numberList<f32>(L, table, "fog");
+    cell.fogStart = fog.size() > 0 ? fog[0] : 0.0f;
+    cell.fogEnd = fog.size() > 1 ? fog[1] : 0.0f;
+    return cell;
+}
+
+LevelPortal readPortal(lua_State* L, int table)
+{
+    LevelPortal portal;
+    const std::vector<u16> cells = numberList<u16>(L, table, "cells");
+    portal.firstCell = cells.size() > 0 ? cells[0] : 0xffff;
+    portal.secondCell = cells.size() > 1 ? cells[1] : 0xffff;
+    portal.flags = u32(numberField(L, table, "flags", 0));
+    portal.vertices = pointList(L, table, "vertices");
+    return portal;
+}
+
+LevelModel readModel(lua_State* L, int table, std::vector<Vec3>& positions)
+{
+    LevelModel model;
+    withTable(L, table, "shader", [&](int shader) {
+        std::array<f32, 3> colour = {1, 1, 1};
+        numberArray(L, shader, "colour", colour);
+        model.shader =
+            flatSurfaceShader(u32(numberField(L, shader, "type", 0)), colour.data(),
+                              numberField(L, shader, "opacity", 1.0f), numberField(L, shader, "glow", 0.0f));
+    });
+    positions = pointList(L, table, "vertices");
+    model.vertices = batchVertices(positions, u32(numberField(L, table, "colour", f32(0xFFFFFFFFu))));
+    model.vertexCount = u32(positions.size());
+    model.indices = numberList<u16>(L, table, "indices");
+    return model;
+}
+
+LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>& modelPoints)
+{
+    LevelMesh mesh;
+    mesh.flags = u32(numberField(L, table, "flags", 0)) & 0xFFFFu;
+    mesh.depthBias = numberField(L, table, "depthBias", 0.0f);
+    mesh.cells = numberList<u16>(L, table, "cells");
+    forEachItem(L, table, "lods", [&](int lod) {
+        mesh.lods.push_back(
+            {int(numberField(L, lod, "model", 0)) - 1, numberField(L, lod, "distance", 1000.0f)});
+    });
+    const std::vector<f32> position = numberList<f32>(L, table, "position");
+    for (std::size_t i = 0; i < position.size() && i < 3; ++i) {
+        mesh.placement[12 + i] = position[i];
+        mesh.storedElements |= u16(1u << (12 + i));
+    }
+    const std::vector<f32> bounds = numberList<f32>(L, table, "bounds");
+    if (bounds.size() == 6) {
+        std::copy(bounds.begin(), bounds.end(), mesh.localBounds);
+    } else if (!mesh.lods.empty() && mesh.lods[0].model >= 0 &&
+               std::size_t(mesh.lods[0].model) < modelPoints.size()) {
+        const std::vector<Vec3>& points = modelPoints[std::size_t(mesh.lods[0].model)];
+        Aabb box = kEmptyAabb;
+        for (const Vec3& p : points)
+            aabbExtend(box, p);
+        const f32 values[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+        if (!points.empty())
+            std::copy(values, values + 6, mesh.localBounds);
+    }
+    return mesh;
+}
+
+} // namespace
+
+bool writeLevelEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+{
+    LevelDescription level;
+    withTable(L, entry, "sky", [&](int sky) {
+        level.skyCell = u16(numberField(L, sky, "cell", 0xffff));
+        std::array<f32, 3> xyz = {0, 0, 0};
+        numberArray(L, sky, "origin", xyz);
+        level.skyOrigin = {xyz[0], xyz[1], xyz[2]};
+    });
+    forEachItem(L, entry, "cells", [&](int cell) { level.cells.push_back(readCell(L, cell)); });
+    forEachItem(L, entry, "portals", [&](int portal) { level.portals.push_back(readPortal(L, portal)); });
+    std::vector<std::vector<Vec3>> modelPoints;
+    forEachItem(L, entry, "models", [&](int model) {
+        modelPoints.emplace_back();
+        level.models.push_back(readModel(L, model, modelPoints.back()));
+    });
+    forEachItem(L, entry, "meshes",
+                [&](int mesh) { level.meshes.push_back(readMesh(L, mesh, modelPoints)); });
+    if (level.cells.empty()) {
+        error = "a level needs at least one cell";
+        return false;
+    }
+    out = writeLevel(level);
+    // Checked as the game's load will check it, so a bad level is refused here and not in the game.
+    std::vector<u32> words((out.size() + 3) / 4);
+    std::copy(out.bytes().begin(), out.bytes().end(), reinterpret_cast<u8*>(words.data()));
+    const char* reason = zym::checkLevelCells(words.data(), out.size());
+    if (!reason)
+        reason = checkLevelRecord(words.data(), out.size());
+    if (reason)
+        error = reason;
+    return reason == nullptr;
+}
+
+} // namespace resbuild

@@ -1,0 +1,70 @@
+// The print-text queue: texts with a normalised screen position and a scale, drawn every frame
+// with the default font until their owners take them out. Timed texts (the level scripts'
+// "LuaCommand_PrintText") and conversation lines own records in it.
+#pragma once
+
+#include "core/Scheduler.h"
+#include "core/Types.h"
+
+#include <set>
+#include <string>
+
+struct PrintTextRecord {
+    // A null text gives an empty one; a text longer than 1023 bytes is cut.
+    PrintTextRecord(const char* text, f32 x, f32 y, f32 scale);
+
+    char text[1024];
+    f32 x;     // -1 the viewport's left edge, 0 its centre, 1 its right edge
+    f32 y;     // -1 the top edge, 0 the centre, 1 the bottom edge
+    f32 scale; // 1: the font's pixels
+};
+
+// An ordered set of records it does not own, drawn in the set's order.
+class PrintTextQueue {
+public:
+    void add(PrintTextRecord* record); // twice: one entry
+    void remove(PrintTextRecord* record);
+    void clear();
+    bool contains(const PrintTextRecord* record) const;
+    size_t size() const { return records.size(); }
+
+    // Every record with the default font, its pen at (W/2 x, -(H/2 y)) in the centred 2D text
+    // frame; nothing without a default font.
+    void draw();
+
+private:
+    std::set<PrintTextRecord*> records;
+};
+
+// The one queue, made when missing.
+PrintTextQueue& getPrintTextQueue();
+void destroyPrintTextQueue();
+
+// A text shown for a lifetime in seconds (-1: until player 1 holds inputs 6 and 7 together), a
+// task in group 5 of the frame scheduler. When it goes it runs the level script onDone (when
+// named) and deletes itself.
+class TimedText final : public Task {
+public:
+    TimedText(const char* text, f32 x, f32 y, f32 scale, f32 lifetime, const char* onDone);
+    ~TimedText() override;
+
+    void run() override;
+    void cancel() override; // the frame scheduler was cleared: the text goes, without onDone
+
+    PrintTextRecord* record = nullptr; // null once finished
+    f32 lifetime = 0.0f;               // seconds left; -1 without a lifetime
+    u8 hasLifetime = 0;
+    std::string onDone;
+
+private:
+    void finish();
+    void removeRecord();
+};
+
+// The script command's maker: a negative lifetime becomes -1.
+TimedText* createTimedText(const char* text, f32 x, f32 y, f32 scale, f32 lifetime, const char* onDone);
+
+// "LuaCommand_PrintText": reads "textToPrint", "xPos", "yPos", "scale", "lifetime" and "onDone"
+// from its parameter table and makes a timed text; returns nothing to the script.
+struct lua_State;
+int LuaCommand_PrintText(lua_State* L);

@@ -1,0 +1,273 @@
+#include "ui/text/Font.h"
+
+#include "core/Log.h"
+#include "core/Matrix.h"
+#include "core/Quat.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceImage.h"
+#include "core/ResourceManager.h"
+#include "render/Frame.h"
+#include "render/PrimBatchStub.h"
+#include "render/Texture.h"
+
+#include <cmath>
+
+const char* const kDefaultFontName = "interface/Plain Regular28";
+
+const FontGlyph Font::kEmptyGlyph = {};
+
+namespace {
+
+const ResourceTag kFontTag = makeResourceTag("font");
+
+const Font* g_defaultFont = nullptr; // not owned: the resource manager's data
+
+bool insideArea(const void* at, u64 bytes, const u8* start, const u8* end, u32 alignment)
+{
+    const auto* p = static_cast<const u8*>(at);
+    return p >= start && p <= end && u64(end - p) >= bytes &&
+           reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
+}
+
+// Fonts are read in place with no further checks, so each one is checked as its file loads; the
+// default font is forgotten when the file that holds it goes.
+class FontLoadHook final : public ResourceLoadHook {
+public:
+    FontLoadHook() : ResourceLoadHook(kFontTag) {}
+    void onLoad(void* data, u32 size) override
+    {
+        if (const char* reason = checkFontResource(data, size)) {
+            const char* file = resourceFileBeingLoaded();
+            failResourceLoad(file ? file : "", "font: %s", reason);
+        }
+    }
+    void onUnload(void* data, u32 size) override
+    {
+        const auto* start = static_cast<const u8*>(data);
+        const auto* cached = reinterpret_cast<const u8*>(g_defaultFont);
+        if (cached >= start && cached < start + size)
+            g_defaultFont = nullptr;
+        if (gfx::TextureRecord* texture = Font::getTexture(static_cast<const Font*>(data)))
+            if (texture->hasSet())
+                gfx::releaseTextureSet(*texture);
+    }
+};
+FontLoadHook g_fontLoadHook;
+
+// The screen's width and height as the text frame uses them: whole pixels.
+void viewportSize(f32& width, f32& height)
+{
+    const f32* viewport = gfx::getViewportRect();
+    width = std::trunc(viewport[2]);
+    height = std::trunc(viewport[3]);
+}
+
+} // namespace
+
+int utf8Step(const char* p, const char* end, u16* code)
+{
+    const auto* bytes = reinterpret_cast<const u8*>(p);
+    // A continuation byte exists when it lies before end, or before the zero byte of a terminated text.
+    auto has = [&](int i) { return end ? p + i < end : bytes[i] != 0; };
+    if (!has(0))
+        return 0;
+    const u8 b0 = bytes[0];
+    if (b0 < 0x80) {
+        *code = b0;
+        return 1;
+    }
+    if (!has(1))
+        return 0;
+    if (b0 < 0xE0) {
+        *code = u16(((b0 & 0x1F) << 6) | (bytes[1] ^ 0x80));
+        return 2;
+    }
+    if (!has(2))
+        return 0;
+    *code = u16((b0 << 12) | ((bytes[1] ^ 0x80) << 6) | (bytes[2] ^ 0x80));
+    return 3;
+}
+
+const FontGlyph* Font::findGlyph(const Font* font, u16 code)
+{
+    if (!font)
+        return &kEmptyGlyph;
+    const FontRange* ranges = font->ranges.get();
+    for (s32 i = 0; ranges && i < font->rangeCount; ++i) {
+        const s32 d = s32(code) - s32(ranges[i].firstCode);
+        if (d < 0)
+            break;
+        if (d < ranges[i].glyphCount)
+            return ranges[i].glyphs.get() + d;
+    }
+    return &kEmptyGlyph;
+}
+
+gfx::TextureRecord* Font::getTexture(const Font* font)
+{
+    return font ? font->texture.get() : nullptr;
+}
+
+s32 Font::textLineHeight(const Font* font)
+{
+    return font ? font->ascent + font->descent : 0;
+}
+
+f32 Font::getTextWidth(const char* text, const Font* font)
+{
+    f32 width = 0.0f;
+    if (!text || !font)
+        return width;
+    u16 code;
+    for (int n; (n = utf8Step(text, nullptr, &code)) > 0; text += n)
+        width += f32(findGlyph(font, code)->advance);
+    return width;
+}
+
+f32 Font::getTextWidthN(const char* text, s32 count, const Font* font)
+{
+    f32 width = 0.0f;
+    if (!text || !font)
+        return width;
+    u16 code;
+    for (int n; count > 0 && (n = utf8Step(text, nullptr, &code)) > 0; text += n, --count)
+        width += f32(findGlyph(font, code)->advance);
+    return width;
+}
+
+void Font::addGlyphQuad(const FontGlyph* glyph, const Vec3& origin, const Vec3& xAxis, const Vec3& yAxis)
+{
+    const f32 x0 = glyph->xOffset, y0 = glyph->yOffset;
+    const f32 x1 = x0 + f32(glyph->width), y1 = y0 + f32(glyph->height);
+    const Vec3 corners[4] = {origin + x0 * xAxis + y0 * yAxis, origin + x1 * xAxis + y0 * yAxis,
+                             origin + x1 * xAxis + y1 * yAxis, origin + x0 * xAxis + y1 * yAxis};
+    const f32 uv[4][2] = {{glyph->texU0, glyph->texV0},
+                          {glyph->texU1, glyph->texV0},
+                          {glyph->texU1, glyph->texV1},
+                          {glyph->texU0, glyph->texV1}};
+    PrimBatch::addQuadUV(&corners[0].x, uv[0], &corners[1].x, uv[1], &corners[2].x, uv[2], &corners[3].x,
+                         uv[3]);
+}
+
+TextPen Font::drawText(const char* text, TextPen pen, const Font* font, f32 scale)
+{
+    if (!text || !font)
+        return pen;
+    const Vec3 xAxis = {scale, 0.0f, 0.0f}, yAxis = {0.0f, scale, 0.0f};
+    u16 code;
+    for (int n; (n = utf8Step(text, nullptr, &code)) > 0; text += n) {
+        const FontGlyph* glyph = findGlyph(font, code);
+        addGlyphQuad(glyph, {pen.x, pen.y, 0.0f}, xAxis, yAxis);
+        pen.x += f32(glyph->advance) * scale;
+    }
+    return pen;
+}
+
+Vec3 Font::drawTextSpan(const char* begin, const char* end, const Vec3& origin, const Vec3& xAxis,
+                        const Vec3& yAxis, const Font* font)
+{
+    Vec3 pen = origin;
+    if (!begin || !font)
+        return pen;
+    u16 code;
+    for (int n; begin < end && (n = utf8Step(begin, end, &code)) > 0; begin += n) {
+        const FontGlyph* glyph = findGlyph(font, code);
+        addGlyphQuad(glyph, pen, xAxis, yAxis);
+        pen = pen + f32(glyph->advance) * xAxis;
+    }
+    return pen;
+}
+
+Vec3 Font::drawTextSpan16(const u16* begin, const u16* end, const Vec3& origin, const Vec3& xAxis,
+                          const Vec3& yAxis, const Font* font)
+{
+    Vec3 pen = origin;
+    if (!begin || !font)
+        return pen;
+    for (; begin < end; ++begin) {
+        const FontGlyph* glyph = findGlyph(font, *begin);
+        addGlyphQuad(glyph, pen, xAxis, yAxis);
+        pen = pen + f32(glyph->advance) * xAxis;
+    }
+    return pen;
+}
+
+void Font::begin2D()
+{
+    f32 width, height;
+    viewportSize(width, height);
+    const f32 cx = std::floor(width * 0.5f), cy = std::floor(height * 0.5f);
+    gfx::setOrtho(-0.5f - cx, cx - 0.5f, -0.5f - cy, cy - 0.5f, 1.0f, -1.0f);
+    gfx::setCamera(kQuatIdentity, {0.0f, 0.0f, 0.0f});
+}
+
+void Font::setTextTransform(TextPen scale)
+{
+    setTextTransformAt(scale, 0.0f, 0.0f);
+}
+
+void Font::setTextTransformAt(TextPen scale, f32 fx, f32 fy)
+{
+    f32 width, height;
+    viewportSize(width, height);
+    Matrix44 world;
+    mat44FromDiagonal(world, scale.x, scale.y, 1.0f, 1.0f);
+    world.setRow(3, {width * fx, height * fy, 0.0f});
+    gfx::setWorld(world);
+}
+
+TextPen Font::getScreenSize()
+{
+    TextPen size;
+    viewportSize(size.x, size.y);
+    return size;
+}
+
+const Font* Font::getDefault()
+{
+    if (!g_defaultFont)
+        g_defaultFont = static_cast<const Font*>(ResourceManager::find(kDefaultFontName, kFontTag));
+    return g_defaultFont;
+}
+
+void Font::setDefault(const Font* font)
+{
+    g_defaultFont = font;
+}
+
+void Font::setDefaultByName(const char* name)
+{
+    g_defaultFont = name ? static_cast<const Font*>(ResourceManager::find(name, kFontTag)) : nullptr;
+}
+
+const char* checkFontResource(const void* data, u32 size)
+{
+    const auto* start = static_cast<const u8*>(data);
+    const u8* end = start + size;
+    if (size < sizeof(Font))
+        return "the resource is smaller than the font header";
+    const auto* font = static_cast<const Font*>(data);
+    if (font->rangeCount < 0)
+        return "negative range count";
+    const FontRange* ranges = font->ranges.get();
+    if (font->rangeCount > 0 &&
+        (!ranges || !insideArea(ranges, u64(font->rangeCount) * sizeof(FontRange), start, end, 4)))
+        return "the range records lie outside the resource";
+    for (s32 i = 0; i < font->rangeCount; ++i) {
+        const FontRange& range = ranges[i];
+        if (range.glyphCount < 0)
+            return "negative glyph count";
+        if (i > 0 && range.firstCode <= ranges[i - 1].firstCode)
+            return "the ranges are not in ascending order";
+        if (range.glyphCount > 0 &&
+            (range.glyphs.isNone() ||
+             !insideArea(range.glyphs.get(), u64(range.glyphCount) * sizeof(FontGlyph), start, end, 4)))
+            return "glyph records lie outside the resource";
+    }
+    if (gfx::TextureRecord* texture = font->texture.get()) {
+        if (!insideArea(texture, sizeof(gfx::TextureRecord), start, end, 4) ||
+            !gfx::textureRecordFits(*texture, u32(end - reinterpret_cast<const u8*>(texture))))
+            return "the texture lies outside the resource";
+    }
+    return nullptr;
+}
