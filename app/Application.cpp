@@ -282,8 +282,12 @@ void Application::pauseSimulation()
     ++simulationPauseCount;
 }
 
+// The counters stop at zero: a resume or unblock without its pause or block changes nothing, so a
+// caller that releases "all" by looping until the count is zero ends.
 void Application::resumeSimulation()
 {
+    if (simulationPauseCount <= 0)
+        return;
     --simulationPauseCount;
     if (simulationPauseCount == 0)
         gameObjectsStub::notifyResume();
@@ -291,7 +295,8 @@ void Application::resumeSimulation()
 
 void Application::unblockInput()
 {
-    --inputBlockCount;
+    if (inputBlockCount > 0)
+        --inputBlockCount;
     for (int player = 0; player < kPlayerSlots; ++player)
         latchHeldButtons(InputManager::instance()->pad(player));
 }

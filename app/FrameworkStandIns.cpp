@@ -2,6 +2,7 @@
 
 #include "app/ScreenFader.h"
 #include "app/World.h"
+#include "app/level/LevelLaunch.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
 #include "render/Frame.h"
@@ -172,6 +173,7 @@ namespace launchStub {
 void launchNextLevelFromMenu()
 {
     note("launch.launchNextLevelFromMenu");
+    ::launchNextLevelFromMenu();
 }
 } // namespace launchStub
 

@@ -2,8 +2,10 @@
 
 #include "app/Application.h"
 #include "app/FrameworkStandIns.h"
+#include "app/GameApplication.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
+#include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
 #include "core/Quat.h"
 #include "scene/Node.h"
@@ -21,11 +23,15 @@ void startGameScripts()
 {
     ++gameAppValues().startGameScriptsCalls;
     standin::note("gameApp.startGameScripts");
+    if (GameApplication* app = gameApplication())
+        app->startGameScripts();
 }
-void applyVolumes(bool)
+void applyVolumes(bool fromMenu)
 {
     ++gameAppValues().applyVolumesCalls;
     standin::note("gameApp.applyVolumes");
+    if (GameApplication* app = gameApplication())
+        app->applyVolumes(fromMenu);
 }
 namespace {
 int levelGraphAnswer = -1;
@@ -36,6 +42,10 @@ void releaseLegalScreen()
 }
 void launchNextLevelSinglePlayer()
 {
+    if (gameApplication()) {
+        ::launchNextLevelSinglePlayer();
+        return;
+    }
     LevelFlow& flow = LevelFlow::instance();
     if (flow.active)
         return;
@@ -44,6 +54,10 @@ void launchNextLevelSinglePlayer()
 }
 void launchNextLevelMultiPlayer()
 {
+    if (gameApplication()) {
+        ::launchNextLevelMultiPlayer();
+        return;
+    }
     LevelFlow& flow = LevelFlow::instance();
     if (flow.active)
         return;

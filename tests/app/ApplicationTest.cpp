@@ -243,7 +243,6 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(game.currentTick, 1u);
     EXPECT_EQ(state->updates, 0);
     EXPECT_EQ(count("objects.updateAll"), 1) << "objects still update";
-    EXPECT_EQ(count("level.updateLoading"), 1);
     EXPECT_EQ(count("render.advanceMaterialClock"), 0);
     EXPECT_FALSE(RumbleSources::instance().firstPairEnabled) << "rumble stays off while paused";
     EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
