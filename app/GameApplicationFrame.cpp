@@ -16,6 +16,7 @@
 #include "render/Frame.h"
 #include "render/Movie.h"
 #include "render/Renderer.h"
+#include "ui/PrintText.h"
 
 #include <cmath>
 #include <cstring>
@@ -275,7 +276,7 @@ void GameApplication::renderSplitScreen()
     renderOverlay();
     if (gameContextStub::hasOverlay())
         gameContextStub::drawOverlay();
-    uiStub::drawPrintTextQueue();
+    getPrintTextQueue().draw();
     if (!gameContextStub::cameraHidesHud()) {
         if (g_gameFlow)
             g_gameFlow->render2D();
