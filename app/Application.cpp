@@ -198,8 +198,12 @@ void Application::pauseSimulation()
     ++simulationPauseCount;
 }
 
+// The counters stop at zero: a resume or unblock without its pause or block changes nothing, so a
+// caller that releases "all" by looping until the count is zero ends.
 void Application::resumeSimulation()
 {
+    if (simulationPauseCount <= 0)
+        return;
     --simulationPauseCount;
     if (simulationPauseCount == 0)
         gameObjectsStub::notifyResume();
@@ -207,7 +211,8 @@ void Application::resumeSimulation()
 
 void Application::unblockInput()
 {
-    --inputBlockCount;
+    if (inputBlockCount > 0)
+        --inputBlockCount;
     inputStub::latchPadButtons();
 }
 

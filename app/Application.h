@@ -79,8 +79,8 @@ public:
     // single-dash switch, and "-dumpversions", end the process with status 1.
     virtual void parseCommandLine(s32 argc, char** argv);
     virtual void* getElementDefaults() { return elementDefaults; }
-    virtual void readElementDefaults() {}
-    virtual void createHeaps() {}
+    virtual void readElementDefaults();
+    virtual void createHeaps(); // groups 0 to 3; group 3 becomes the default group
     virtual void configureDisplay();
 
     // Languages.
@@ -88,12 +88,13 @@ public:
     virtual s32 getLanguage() { return language; }
     virtual const char* getLanguageName(s32 id);
     virtual const char* getLanguageCode(s32 id);
-    virtual void loadLanguageResources(s32) {}
-    virtual void releaseLanguageResources() {}
+    virtual void loadLanguageResources(s32 flags);
+    virtual void releaseLanguageResources();
     virtual bool isLoading(); // the resource manager is busy
     // "loc/" and the current language's code.
     virtual FixedString<kAppNameCapacity> getLocalisedFolder();
-    virtual void loadLocalisedResources(const char*, s32, s32) {}
+    // The localised folder, "/" and the name, into the group of that key.
+    virtual void loadLocalisedResources(const char* name, s32 groupKey, s32 flags);
     virtual s32 initLanguage();
 
     // Fonts and odds and ends.
@@ -156,16 +157,16 @@ public:
     virtual void setRendererCapacity(s32 capacity) { rendererCapacity = capacity; }
 
     // The level lifecycle.
-    virtual void requestLevelLoad() {}
+    virtual void requestLevelLoad(); // the level name is set first
     virtual bool isLevelRunning() { return levelState == LEVEL_RUNNING; }
     virtual void resetTotalTime() { totalTime = 0.0f; }
-    virtual void endLevel() { levelStub::endLevel(); }
+    virtual void endLevel();
     virtual bool isLevelIdle() { return levelState == LEVEL_NONE; }
     virtual void requestLevel(const char*) {}
     virtual s32 getLevelState() { return levelState; }
     virtual void resetFrameStatistics() { g_frameStatistics.reset(); }
     virtual void* getLevelData() { return levelData; }
-    virtual void restartLevel() {}
+    virtual void restartLevel(); // rebuilds the running level from its loaded files
     virtual bool isMoviePlaying() { return moviePlaying; }
 
     // The view.
@@ -198,15 +199,19 @@ public:
     virtual f32 getTimeScale() { return timeScale; }
     virtual f32 getFrameTime() { return frameTime; }
     virtual void renderUserInterface();
-    virtual void evaluateLevelGraphs() {}
+    virtual void evaluateLevelGraphs();
     virtual void startUp() {} // the game's whole start-up, on the first pre-update
     virtual void registerGameStates() {}
-    virtual void beginLevelLoad() {}
-    virtual void startLevel() {}
-    virtual void unloadLevel() {}
-    virtual void finishLevelUnload() {}
-    virtual void updateLoading(f32 dt) { levelStub::updateLoading(dt); }
-    virtual void warpPlayerToStart() { levelStub::warpPlayerToStart(); }
+    virtual void beginLevelLoad();
+    // The level's files are loaded; a level file without its 'levl' record is fatal.
+    virtual void startLevel();
+    virtual void unloadLevel();
+    virtual void finishLevelUnload();
+    virtual void updateLoading(f32 dt); // every pre-update
+    virtual void warpPlayerToStart();   // the game context's pending start record, if any
+
+    // The localised folder with "%s/levels/legal.res".
+    FixedString<kAppNameCapacity> getLegalScreenPath();
 
     // One pass of the frame loop; true when a fixed update asked to quit (the pass then ends
     // without its post-update and render).

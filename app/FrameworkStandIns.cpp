@@ -1,6 +1,7 @@
 #include "app/FrameworkStandIns.h"
 
 #include "app/World.h"
+#include "app/level/LevelLaunch.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Frame.h"
 #include "render/Renderer.h"
@@ -293,6 +294,7 @@ namespace launchStub {
 void launchNextLevelFromMenu()
 {
     note("launch.launchNextLevelFromMenu");
+    ::launchNextLevelFromMenu();
 }
 } // namespace launchStub
 

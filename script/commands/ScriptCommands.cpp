@@ -1,5 +1,7 @@
 #include "script/commands/ScriptCommands.h"
 
+#include "app/GameApplication.h"
+
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
@@ -9,6 +11,7 @@
 #include <lua.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -123,8 +126,10 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cQuery_If_Objects_Spawned", nullptr, GAME, TABLE, "targetObject", kAI},
     {"cQuery_If_Player_Has_Mana", nullptr, GAME, TABLE, "amount", kAI},
     {"cQuery_If_Console", nullptr, GAME, TABLE, "extraCondition", kAI},
-    {"cEnable_Pendulum_Gravity", nullptr, GAME, TABLE, "swingTime", kGameFlow},
-    {"cDisable_Pendulum_Gravity", nullptr, GAME, TABLE, "finishCurrentSwing", kGameFlow},
+    {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime",
+     "built"},
+    {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
+     "finishCurrentSwing", "built"},
     {"cKillObjects_FarAway", nullptr, GAME, TABLE, nullptr, kTemplates},
     {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr,
      "built; cancelling the camera fade waits for issue 14"},
@@ -261,6 +266,24 @@ int killScripts(lua_State* L, const LuaRef&)
     return 0;
 }
 
+int enablePendulumGravity(lua_State*, const LuaRef& params)
+{
+    const f32 period = params.getFloat("swingTime", 1.0f);
+    const f32 angle = params.getFloat("swingAngle", 180.0f);
+    const f32 rotation = params.getFloat("swingAxisRotation", 0.0f) * 3.14159265358979f / 180.0f;
+    if (GameApplication* app = gameApplication())
+        app->startPendulumGravity(period, angle, Vec3{std::cos(rotation), std::sin(rotation), 0.0f});
+    return 0;
+}
+
+int disablePendulumGravity(lua_State*, const LuaRef& params)
+{
+    const bool finishSwing = params.getBool("finishCurrentSwing", false);
+    if (GameApplication* app = gameApplication())
+        app->stopPendulumGravity(finishSwing);
+    return 0;
+}
+
 } // namespace
 
 const ScriptCommandInfo* scriptCommandTable()
@@ -317,4 +340,12 @@ int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
 int Game_ScriptCommands::cmd_KillScripts(lua_State* L)
 {
     return runScriptCommand(L, killScripts);
+}
+int Game_ScriptCommands::cmd_Enable_Pendulum_Gravity(lua_State* L)
+{
+    return runScriptCommand(L, enablePendulumGravity);
+}
+int Game_ScriptCommands::cmd_Disable_Pendulum_Gravity(lua_State* L)
+{
+    return runScriptCommand(L, disablePendulumGravity);
 }

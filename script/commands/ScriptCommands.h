@@ -55,5 +55,7 @@ namespace Game_ScriptCommands {
 int cmd_Camera_IceDragon(lua_State* L);
 int cmd_KillTimers(lua_State* L);
 int cmd_KillScripts(lua_State* L);
+int cmd_Enable_Pendulum_Gravity(lua_State* L);
+int cmd_Disable_Pendulum_Gravity(lua_State* L);
 
 } // namespace Game_ScriptCommands

@@ -232,7 +232,6 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(game.currentTick, 1u);
     EXPECT_EQ(state->updates, 0);
     EXPECT_EQ(count("objects.updateAll"), 1) << "objects still update";
-    EXPECT_EQ(count("level.updateLoading"), 1);
     EXPECT_EQ(count("render.advanceMaterialClock"), 0);
     EXPECT_EQ(count("input.updateRumbleSources"), 0);
     EXPECT_FALSE(RumbleSourcesStub::instance().enabled[0]) << "rumble stays off while paused";

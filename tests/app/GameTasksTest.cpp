@@ -85,7 +85,7 @@ TEST(DismissOwnerTask, WithoutAVoiceContinuesOnItsFirstRun)
     EXPECT_EQ(task->scheduler, &scheduler);
     scheduler.run(scheduler.currentTick + 2, 1.0f);
     const auto& calls = standin::calls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_GE(calls.size(), 2u) << "the launch itself may note more";
     EXPECT_STREQ(calls[0], "script.runScriptText");
     EXPECT_STREQ(calls[1], "launch.launchNextLevelFromMenu");
     standin::setLogging(false);

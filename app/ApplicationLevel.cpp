@@ -1,0 +1,361 @@
+// The framework's level lifecycle: one level at a time, loaded into resource group 2, started once
+// its files are in and the minimum load time has passed, ended through "onLevelEnd" and an unload
+// that waits for the sound voices to fall silent. Also the framework's resource groups, localised
+// paths and the "elemDefaults" script table.
+#include "app/Application.h"
+
+#include "app/ApplicationLevelScript.h"
+#include "app/World.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "core/GameSchedulers.h"
+#include "core/Log.h"
+#include "core/NameTable.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "render/Frame.h"
+#include "scene/CameraStackStub.h"
+#include "scene/NodeGraph.h"
+#include "scene/NodeGraphInstanceStub.h"
+#include "script/ScriptState.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace fw {
+
+namespace {
+
+// Passes spent waiting for silent voices during an unload; process-wide, as the game keeps one.
+s32 g_unloadRetryCount = 0;
+constexpr s32 kUnloadRetries = 10;
+constexpr int kUnloadSchedulerTicks = 5;
+
+constexpr u32 kFrameworkGroupBytes = 33554432; // 32 MiB
+constexpr u32 kFrameworkGroupFiles = 10;
+constexpr s32 kLanguageGroup = 1;
+constexpr s32 kLevelGroup = 2;
+constexpr s32 kDefaultGroup = 3;
+
+// Where the player stands when the level has no start spot.
+struct StartRecord {
+    Vec3 position;
+    Quat orientation;
+    u16 cellId; // kNoCell: none
+};
+StartRecord g_defaultStartRecord = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0};
+
+const char* kStartSpotNode = "startspot";
+
+ResourceGroup* groupOf(Application& app, s32 key)
+{
+    return app.getResourceGroup(key);
+}
+
+// Queued into the group of that key; null when the group does not exist.
+ResourceFile* queueInto(Application& app, s32 key, const char* name, bool pinned, bool wait)
+{
+    ResourceGroup* group = groupOf(app, key);
+    return group ? group->load(name, pinned, wait) : nullptr;
+}
+
+// The level record named like the level in the level's file; fatal when the file is loaded but
+// holds none, since every later step of the start reads it.
+void* findLevelRecord(const ResourceFile* file, const char* levelName)
+{
+    if (!file || file->state() != RESOURCE_FILE_LOADED)
+        fatalError("Application::startLevel - level file \"%s.res\" did not load", levelName);
+    const ResourceDirectoryEntry* entry = ResourceDirectory::find(file->directory(), levelName);
+    if (!entry || entry->tag != makeResourceTag("levl") || !entry->data.get())
+        fatalError("Application::startLevel - \"%s.res\" holds no 'levl' record named \"%s\"", levelName,
+                   levelName);
+    return entry->data.get();
+}
+
+// The text after the last "/" (the whole name when it has none).
+const char* lastPathComponent(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void cancelGameSchedulerTasks()
+{
+    if (gameScheduler)
+        gameScheduler->clear();
+}
+
+// Tears the level's graphs, objects and per-level context down; shared by unload and restart.
+void clearLevelContents(World& world)
+{
+    for (NodeGraphInstanceStub* instance : world.dynamicInstances)
+        instance->setInputTrue(true);
+    world.purgeDeadObjects();
+    delete world.levelGraph;
+    world.levelGraph = nullptr;
+    objectStub::destroyAll();
+    gameContextStub::updateCaches();
+    if (world.cameraStack)
+        world.cameraStack->cameras.clear();
+    world.playerWords[0] = nullptr;
+    world.playerWords[1] = nullptr;
+}
+
+} // namespace
+
+void Application::createHeaps()
+{
+    for (s32 key = 0; key <= kDefaultGroup; ++key)
+        addResourceGroup(key, createResourceGroup(kFrameworkGroupBytes, kFrameworkGroupFiles));
+    setPermanentGroup(getResourceGroup(kDefaultGroup));
+}
+
+void Application::loadLanguageResources(s32 flags)
+{
+    FixedString<kAppNameCapacity> path = getLocalisedFolder();
+    path.append(".res");
+    queueInto(*this, kLanguageGroup, path.c_str(), flags != 0, false);
+}
+
+void Application::releaseLanguageResources()
+{
+    gfx::releaseAllRenderTargets();
+    if (ResourceGroup* group = groupOf(*this, kLanguageGroup))
+        group->releaseFiles(2);
+}
+
+void Application::loadLocalisedResources(const char* name, s32 groupKey, s32 flags)
+{
+    FixedString<kAppNameCapacity> path = getLocalisedFolder();
+    path.append("/");
+    path.append(name);
+    queueInto(*this, groupKey, path.c_str(), flags != 0, false);
+}
+
+FixedString<kAppNameCapacity> Application::getLegalScreenPath()
+{
+    FixedString<kAppNameCapacity> path;
+    path.format("%s/levels/legal.res", getLocalisedFolder().c_str());
+    return path;
+}
+
+void Application::requestLevelLoad()
+{
+    switch (levelState) {
+    case LEVEL_RUNNING:
+        unloadLevel();
+        levelChangePending = true;
+        break;
+    case LEVEL_NONE:
+        beginLevelLoad();
+        break;
+    case LEVEL_UNLOADING:
+        levelChangePending = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Application::unloadLevel()
+{
+    soundGameStub::stopAllVoices();
+    soundGameStub::voicePoolAccepting = false;
+    if (levelState == LEVEL_UNLOADING)
+        return;
+    levelState = LEVEL_UNLOADING;
+    if (uiManager)
+        uiGameStub::removeSceneCell();
+    Scheduler& frameScheduler = *Scheduler::instance();
+    for (int tick = 0; tick < kUnloadSchedulerTicks; ++tick)
+        frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
+
+    World* world = gameInstance();
+    if (!world || !world->levelGraph)
+        return;
+    clearLevelContents(*world);
+    aiStub::destroyCookieCrumbs();
+    rendererLevelStub::releaseLevel();
+    levelData = nullptr;
+    gfx::releaseAllRenderTargets();
+    objectStub::destroyBehaviourInstances();
+}
+
+void Application::updateLoading(f32 dt)
+{
+    if (levelState == LEVEL_UNLOADING || levelState == LEVEL_LOADING)
+        loadTime += dt;
+    if (levelState == LEVEL_UNLOADING) {
+        if (isAnySoundPlaying() && g_unloadRetryCount < kUnloadRetries) {
+            std::fputs("Trying to stop all sounds (updateLoading)...\n", stdout);
+            soundGameStub::stopAllVoices();
+            ++g_unloadRetryCount;
+            return;
+        }
+        g_unloadRetryCount = 0;
+        finishLevelUnload();
+        if (levelChangePending)
+            beginLevelLoad();
+    } else if (levelState == LEVEL_LOADING) {
+        if (!ResourceManager::isBusy() && loadTime >= minLoadTime)
+            startLevel();
+    }
+}
+
+void Application::finishLevelUnload()
+{
+    physicsGameStub::dropLevelSystems();
+    if (ResourceGroup* group = groupOf(*this, kLevelGroup))
+        group->releaseFiles(2);
+    if (World* world = gameInstance(); world && world->cameraStack)
+        world->cameraStack->cameras.clear();
+    levelState = LEVEL_NONE;
+    soundGameStub::voicePoolAccepting = true;
+    resetFrameStatistics();
+}
+
+void Application::beginLevelLoad()
+{
+    levelState = LEVEL_LOADING;
+    loadTime = 0.0f;
+    objectStub::prepareBehaviourPools();
+    if (World* world = gameInstance())
+        world->setLevelName(levelName.c_str());
+    cancelGameSchedulerTasks();
+    FixedString<kAppNameCapacity> file;
+    file.format("%s.res", levelName.c_str());
+    levelFile = queueInto(*this, kLevelGroup, file.c_str(), false, false);
+    if (hasCutsceneName()) {
+        FixedString<kAppNameCapacity> cutscene;
+        cutscene.format("%s.res", cutsceneName.c_str());
+        queueInto(*this, kLevelGroup, cutscene.c_str(), false, false);
+    }
+    loadLocalisedResources(file.c_str(), kLevelGroup, 1);
+}
+
+// Builds the level graph from the record's definition on the game scheduler, off its queue (the
+// evaluation schedules it); null when the record has no graph.
+static NodeGraph* buildLevelGraph(const void* levelData)
+{
+    NodeGraphResource* definition = levelRecordStub::nodeGraphDefinition(levelData);
+    World* world = gameInstance();
+    if (!definition || !world)
+        return nullptr;
+    auto* graph = new NodeGraph(gameScheduler, SCHED_MAIN_NODEGRAPH);
+    graph->build(*world->allocators[0], definition, nullptr, CellIdList{}, nullptr);
+    graph->unlink();
+    return graph;
+}
+
+// The start spot's placement, or the default start record with a fade in from black.
+static void chooseStartSpot(Application& app)
+{
+    World* world = gameInstance();
+    const char* spotName = app.hasStartSpotName(0) ? app.getStartSpotName(0) : kStartSpotNode;
+    // Placement objects with start targets are not built yet: a found node places nobody.
+    const bool placed = false;
+    (void)spotName;
+    if (!placed && world && world->levelRequest)
+        world->levelRequest->playerPlacement = &g_defaultStartRecord;
+    if (!placed)
+        faderStub::fadeIn(0.0f, Vec3{0.0f, 0.0f, 0.0f}, 1.0f, 0.0f);
+}
+
+// Runs the level's script resource and its "onLevelStart"; levelScriptStarted says whether it ran.
+static void runLevelScript(Application& app)
+{
+    FixedString<kAppNameCapacity> script;
+    script.format("%s/levelscript", app.levelName.c_str());
+    app.levelScriptStarted = runLevelScriptResource(script.c_str(), app.levelName.c_str());
+}
+
+void Application::startLevel()
+{
+    levelData = findLevelRecord(static_cast<ResourceFile*>(levelFile), levelName.c_str());
+    rendererLevelStub::init(levelData, rendererCapacity);
+    aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
+    World* world = gameInstance();
+    if (world)
+        world->levelGraph = buildLevelGraph(levelData);
+    if (hasCutsceneName() && g_luaState) {
+        const char* part = std::strchr(cutsceneName.c_str(), '/');
+        FixedString<kAppNameCapacity> script;
+        script.format("%s%s_script", cutsceneName.c_str(), part ? part : "");
+        runScriptResource(script.c_str(), g_luaState);
+    }
+    chooseStartSpot(*this);
+    if (world && world->levelRequest)
+        world->levelRequest->fourth = nullptr;
+    aiStub::buildNavMesh(levelData);
+    levelState = LEVEL_RUNNING;
+    levelChangePending = false;
+    setFogOverride(false);
+    runLevelScript(*this);
+    g_frameStatistics.minFramesPerSecond = 60.0f;
+    g_frameStatistics.warmUpFrames = 600;
+    if (uiManager)
+        uiGameStub::createSceneCell();
+    physicsGameStub::registerContactListeners(world ? world->levelGraph : nullptr);
+}
+
+void Application::restartLevel()
+{
+    objectStub::clearCurrentObject();
+    cancelGameSchedulerTasks();
+    World* world = gameInstance();
+    if (world)
+        clearLevelContents(*world);
+    gfx::releaseAllRenderTargets();
+    rendererLevelStub::releaseLevel();
+
+    rendererLevelStub::init(levelData, rendererCapacity);
+    if (world) {
+        world->levelGraph = buildLevelGraph(levelData);
+        if (world->levelGraph)
+            world->levelGraph->scheduleNow();
+    }
+    chooseStartSpot(*this);
+    if (world && world->levelRequest)
+        world->levelRequest->fourth = nullptr;
+    if (world && world->levelGraph)
+        world->levelGraph->evaluate();
+    aiStub::buildNavMesh(levelData);
+    levelChangePending = false;
+    setFogOverride(false);
+    runLevelScript(*this);
+    if (uiManager)
+        uiGameStub::createSceneCell();
+}
+
+void Application::endLevel()
+{
+    if (levelScriptStarted)
+        endLevelScript(levelName.c_str());
+    if (uiManager)
+        uiGameStub::updateManager();
+    unloadLevel();
+}
+
+void Application::evaluateLevelGraphs()
+{
+    World* world = gameInstance();
+    if (!world || !world->levelGraph)
+        return;
+    world->levelGraph->evaluate();
+    if (Scheduler* scheduler = world->levelGraph->scheduler)
+        world->levelGraph->scheduleAt(scheduler->currentTick + 1);
+}
+
+void Application::warpPlayerToStart()
+{
+    World* world = gameInstance();
+    if (!world || !world->levelRequest || !world->levelRequest->playerPlacement)
+        return;
+    const auto* record = static_cast<const StartRecord*>(world->levelRequest->playerPlacement);
+    world->levelRequest->playerPlacement = nullptr;
+    void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
+    if (objectStub::hasPlayer())
+        objectStub::warpPlayer(record->position, record->orientation, cell);
+}
+
+} // namespace fw

@@ -1,0 +1,264 @@
+// The game application's construction, start-up, game scripts and shutdown.
+#include "app/GameApplication.h"
+
+#include "app/GameFlow.h"
+#include "app/GameTasks.h"
+#include "app/World.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "core/DebugOption.h"
+#include "core/GameSchedulers.h"
+#include "core/Log.h"
+#include "core/Memory.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "input/InputMapping.h"
+#include "render/Renderer.h"
+#include "scene/CameraStackStub.h"
+#include "scene/NodeGraph.h"
+#include "scene/nodes/NodeTypes.h"
+#include "script/ScriptState.h"
+
+#include <new>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+// Resource groups of the game: key, budget, file records, in creation order.
+struct GroupRow {
+    s32 key;
+    u32 bytes;
+    u32 files;
+};
+const GroupRow kGameGroups[] = {
+    {0, 67108864, 10}, {1, 67108864, 10}, {2, 67108864, 10},
+    {3, 50331648, 50}, {5, 5242880, 10},  {4, 50331648, 10},
+};
+constexpr s32 kResidentGroup = 0;
+constexpr s32 kLuaGroup = 2;
+constexpr s32 kSoundGroup = 3;
+constexpr s32 kFxGroup = 4;
+constexpr s32 kDefaultGroup = 3;
+
+// The physics kit's warnings the game does not want to hear.
+const u32 kSilencedPhysicsWarnings[] = {0x761ec287, 0x1693884c, 0x53fe2ebc, 0x1f0690f0};
+
+constexpr s32 kLiveGraphLimit = 2000;
+constexpr s32 kNavMeshTriangles = 5000;
+constexpr int kCameraStackRoom = 2;
+
+// A game state whose own class is not built yet: every hook keeps the base's default.
+class PendingGameState final : public zuvo::ZUvoGameState {};
+
+zuvo::ZUvoGameState* createPendingState()
+{
+    return new PendingGameState;
+}
+
+struct StateRow {
+    const char* name;
+    zuvo::ZUvoGameState* (*create)();
+};
+
+// The fourteen states in registration order; the first is the bottom of the stack.
+const StateRow kGameStates[] = {
+    {"initial", createPendingState},
+    {"intro", createPendingState},
+    {"loading", createPendingState},
+    {"menustate", createPendingState},
+    {"movie", createPendingState},
+    {"next level", createPendingState},
+    {"game play", createPendingState},
+    {"memcard load auto", createPendingState},
+    {"memcard save auto", createPendingState},
+    {"memcard readstats", createPendingState},
+    {"memcard delete", createPendingState},
+    {"memcard setup", createPendingState},
+    {"netmatch", createPendingState},
+    {"dialogstate", createPendingState},
+};
+
+Scheduler* createGameScheduler()
+{
+    auto* scheduler = new (memAllocZeroed(sizeof(Scheduler))) Scheduler;
+    scheduler->groupCallback = fw::schedulerGroupName;
+    return scheduler;
+}
+
+void destroyGameScheduler(Scheduler* scheduler)
+{
+    scheduler->~Scheduler();
+    memFree(scheduler);
+}
+
+RumbleTask* g_rumbleTask = nullptr;
+
+} // namespace
+
+namespace {
+GameApplication* g_gameApplication = nullptr;
+}
+
+GameApplication* gameApplication()
+{
+    return g_gameApplication;
+}
+
+GameApplication::GameApplication()
+{
+    g_gameApplication = this;
+    popup.open = false;
+    levelVersion.clear();
+    levelEndScript.clear();
+    dataFolder.parse("");
+    nearClip = 0.5f;
+}
+
+GameApplication::~GameApplication()
+{
+    if (levelState == fw::LEVEL_RUNNING)
+        endLevel();
+    delete g_gameFlow;
+    g_gameFlow = nullptr;
+    delete g_rumbleTask;
+    g_rumbleTask = nullptr;
+    if (fw::World* world = fw::gameInstance()) {
+        fw::setGameInstance(nullptr);
+        delete world->cameraStack;
+        world->cameraStack = nullptr;
+        delete world->renderer;
+        world->renderer = nullptr;
+        if (world->scheduler) {
+            if (gameScheduler == world->scheduler)
+                gameScheduler = nullptr;
+            destroyGameScheduler(world->scheduler);
+            world->scheduler = nullptr;
+        }
+        delete world;
+    }
+    if (g_gameApplication == this)
+        g_gameApplication = nullptr;
+}
+
+s32 GameApplication::run(s32 argc, char** argv)
+{
+    char cwd[260] = {};
+    if (!getcwd(cwd, sizeof(cwd)))
+        cwd[0] = '\0';
+    Path folder(cwd);
+    for (int step = 0; step < 3; ++step)
+        folder = folder.parentDirectory();
+    const std::string data = folder.toString() + "/data";
+    dataFolder.parse(data.c_str());
+    parseGameOptions(argc, argv);
+    return Application::run(argc, argv);
+}
+
+void GameApplication::parseGameOptions(s32 argc, char** argv)
+{
+    for (s32 i = 1; i < argc; ++i) {
+        if (strcasecmp(argv[i], "--nomusic") == 0) {
+            musicDisabled = true;
+            soundGameStub::moveMusicFader(1e-5f, 0.3f);
+        } else if (strcasecmp(argv[i], "-language") == 0) {
+            useLocalLuaAssets = false;
+        }
+    }
+}
+
+void GameApplication::createHeaps()
+{
+    for (const GroupRow& row : kGameGroups)
+        addResourceGroup(row.key, createResourceGroup(row.bytes, row.files));
+    setPermanentGroup(getResourceGroup(kDefaultGroup));
+}
+
+void GameApplication::createDebugMenuWindow()
+{
+    // The debug menu's windows are not built yet; the label is the build banner.
+    standin::note("debugMenu.createWindow");
+}
+
+fw::Updater* GameApplication::createInputMapping()
+{
+    return new GameInputSlot;
+}
+
+void GameApplication::startUp()
+{
+    physicsGameStub::disableWarnings(kSilencedPhysicsWarnings, 4);
+    if (DebugOption* option = findDebugOption("shell/cheat/pause on freecam"))
+        option->setValue(1);
+
+    NodeGraph::liveLimit = kLiveGraphLimit;
+    variableStep = true;
+
+    objectStub::registerBehaviourNames();
+    aiStub::registerQueryNames();
+    objectStub::registerObjectTypeNames();
+
+    loadLanguageResources(0);
+    if (ResourceGroup* resident = getResourceGroup(kResidentGroup)) {
+        resident->load("interface.res", true, false);
+        resident->load("system.res", true, false);
+    }
+    if (ResourceGroup* sounds = getResourceGroup(kSoundGroup))
+        sounds->load("sounds.res", true, false);
+    if (ResourceGroup* lua = getResourceGroup(kLuaGroup))
+        lua->load("lua.res", false, false);
+
+    createScriptState();
+    registerNodeTypes();
+    objectStub::registerGameBehaviorsAndGenerator();
+    aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
+    levelNamedAtStart = hasLevelName();
+    objectStub::initLevelObjectRegistry();
+    if (ResourceGroup* fx = getResourceGroup(kFxGroup))
+        fx->load("fx.res", true, false);
+
+    splitScreen = false;
+    viewCameras[0].camera = nullptr;
+    viewCameras[1].camera = nullptr;
+    for (s32 player = 0; player < fw::kUpdaterSlots; ++player) {
+        auto* slot = static_cast<GameInputSlot*>(createInputMapping());
+        slot->mapping.player = player;
+        updaters[player] = slot;
+    }
+
+    auto* world = new fw::World;
+    fw::setGameInstance(world);
+    world->scheduler = createGameScheduler();
+    gameScheduler = world->scheduler;
+    world->cameraStack = new CameraStackStub;
+    world->cameraStack->cameras.reserve(kCameraStackRoom);
+    world->renderer = new Renderer;
+
+    g_gameFlow = new GameFlow;
+    g_gameFlow->init();
+    registerGameStates();
+
+    g_rumbleTask = new RumbleTask;
+    combatStub::readStyleMeterConfig();
+}
+
+void GameApplication::registerGameStates()
+{
+    for (const StateRow& row : kGameStates) {
+        zuvo::ZUvoGameState* state = row.create();
+        if (!g_gameFlow->registerState(row.name, state))
+            delete state;
+    }
+}
+
+void GameApplication::startGameScripts()
+{
+    startLua();
+    if (ResourceGroup* lua = getResourceGroup(kLuaGroup); lua && lua->findRecord("lua.res"))
+        lua->releaseFile("lua.res", 2);
+    combatStub::readStyleMeterConfig();
+    for (fw::Updater* updater : updaters)
+        if (updater)
+            static_cast<GameInputSlot*>(updater)->mapping.load("controllerMaps");
+    uiGameStub::createTextBoxSettings("interface/Plain Regular28");
+}

@@ -1,0 +1,133 @@
+// The game's one application object: the framework application with the game's hooks filled in.
+// Its start-up runs lazily on the first pre-update (resident files, script state, game context,
+// the game-state machine and its fourteen states); the second half, the game scripts, starts when
+// the initial state asks for it. Levels change through requestLevel and requestMenu.
+#pragma once
+
+#include "app/Application.h"
+#include "core/Path.h"
+#include "core/String.h"
+#include "core/Types.h"
+#include "input/InputMapping.h"
+
+struct lua_State;
+
+// One player's view of the split-screen render.
+struct ViewCamera {
+    void* camera = nullptr; // a camera game object; null when none
+    f32 x = 0.0f;           // viewport rectangle in pixels
+    f32 y = 0.0f;
+    f32 width = 0.0f;
+    f32 height = 0.0f;
+};
+
+// The application's message popup (the user interface's popup screen).
+struct PopupStub {
+    bool open = false;
+};
+
+// One player's input mapping in an updater slot: the input manager reads it, the slot owns it.
+class GameInputSlot final : public fw::Updater {
+public:
+    void update(f32) override {}
+    GameInputMapping mapping;
+};
+
+struct PropertySetStub;
+
+// A placement of the level-object registry, as the spawn hook reads it.
+struct LevelObjectDescription {
+    const char* typeName;
+    const PropertySetStub* properties; // may be null
+    Vec3 position;
+    Vec3 axes[3]; // their lengths give the scale
+    Quat orientation;
+    s32 objectId;
+};
+
+constexpr int kLevelVersionCapacity = 64; // 63 characters and the terminator
+constexpr int kViewCameras = 5;
+
+class GameApplication : public fw::Application {
+public:
+    GameApplication();
+    ~GameApplication() override;
+
+    s32 run(s32 argc, char** argv) override;
+    void parseGameOptions(s32 argc, char** argv);
+    void createHeaps() override;
+    void onTriggerFired(void*) override {}
+    void beginCutscene() override {}
+    void endCutscene() override {}
+    void createDebugMenuWindow();
+    fw::Updater* createInputMapping();
+    void startUp() override;
+    void registerGameStates() override;
+    // Called once by the initial state: the script interface, "lua/init", then "lua.res" goes.
+    void startGameScripts();
+    void startLua();
+    void registerLuaGlobals(lua_State* L);
+
+    // Per-frame hooks.
+    void preUpdate(f32 dt) override;
+    bool fixedUpdate(f32 dt) override;
+    void frameUpdate(f32 dt) override;
+    void render() override;
+    void renderUserInterface() override;
+    void pauseSimulation() override;
+    void resumeSimulation() override;
+    void updateLoading(f32 dt) override;
+    void setViewCamera(s32 player, const f32 rectangle[4]);
+    void startPendulumGravity(f32 period, f32 amplitudeDegrees, const Vec3& axis);
+    void stopPendulumGravity(bool finishSwing);
+
+    // Level changes and level hooks.
+    void requestMenu(bool saveFirst);
+    void requestLevel(const char* levelPath) override;
+    void beginLevelLoad() override;
+    void loadLocalisedResources(const char* path, s32 groupKey, s32 flags) override;
+    void startLevel() override;
+    void resetTotalTime() override;
+    void resetFrameStatistics() override;
+    void unloadLevel() override;
+    void* spawnLevelObject(const LevelObjectDescription& description); // null: not spawned
+    void despawnLevelObject(void* object);
+    s32 levelList_getDataFromLevelFile(); // the level's menu index; -1 when the list cannot say
+    void applyVolumes(bool noCommentary);
+    void onMusicThemeStart(const void* theme);
+
+    // Fields, in the game's order.
+    Path dataFolder;
+    bool playerControl = true;
+    bool musicDisabled = false;
+    bool menuRequested = false;
+    bool restartRequested = false;
+    f32 frameDelta = 0.0f;
+    f32 pauseToggleCooldown = -1.0f; // seconds; the pause button is ignored while 0 or more
+    bool splitScreen = false;
+    ViewCamera viewCameras[kViewCameras];
+    PopupStub popup;
+    bool hasNavMeshNode = false;
+    bool levelNamedAtStart = false;
+    FixedString<kLevelVersionCapacity> levelVersion;
+    FixedString<kLevelVersionCapacity> levelEndScript; // a chunk run once when the level ends
+    bool demoMode = false;
+    bool pendulumActive = false;
+    f32 pendulumTime = 0.0f;
+    f32 pendulumPeriod = 0.0f;
+    f32 pendulumAmplitude = 0.0f; // radians
+    Vec3 pendulumAxis = {0.0f, 0.0f, 0.0f};
+    bool useLocalLuaAssets = true;
+    f32 stepDelta = 0.0f;
+
+private:
+    void loadLevelCharacters();
+    void renderSplitScreen();
+};
+
+// The game application while it exists; null otherwise (g_app may be another application).
+GameApplication* gameApplication();
+
+// The volume of an audio bus for a setting of 0 to 100: -100 at 0, else -50 v^2 with v = 1 - x,
+// where x is the setting / 100 times scale, clamped to 0..1.
+f32 busVolumeFor(u32 setting, f32 scale);

@@ -1,0 +1,288 @@
+// The game application's per-frame hooks: level redirects and restarts, the level flow's and the
+// castle-smash mode's frame drivers, the pendulum gravity, the pause button, the sound pauses, the
+// loading condition of the game's groups and the game's user-interface pass.
+#include "app/GameApplication.h"
+
+#include "app/World.h"
+#include "render/Renderer.h"
+
+#include "app/GameFlow.h"
+#include "app/GameFlowCalls.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStandIns.h"
+#include "core/ResourceManager.h"
+#include "core/Vector.h"
+#include "render/Frame.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr f32 kPi = 3.14159265358979f;
+constexpr f32 kGravity = -9.81f;
+constexpr f32 kPendulumWakeReach = 20.0f;
+constexpr f32 kPauseCooldown = 1.0f;
+constexpr int kPauseAction = 10;
+constexpr s32 kCastleAttackGameType = 2; // single player against the computer
+constexpr s32 kCastleSmashRoundEnd = 7;
+constexpr s32 kGroupsTheLevelWaitsFor[] = {1, 2, 5};
+
+// A restart of one of these levels in that version goes to another level in version "default".
+struct RestartRedirect {
+    const char* level;
+    const char* version;
+    const char* target;
+};
+const RestartRedirect kRestartRedirects[] = {
+    {"levels/academy_cutscene", "ending", "levels/castle_attack/worcestershire"},
+    {"levels/prison_cutscene", "finale", "levels/castle_attack/prison"},
+};
+
+// v rotated by angle about the unit axis (Rodrigues).
+Vec3 rotateAbout(const Vec3& v, const Vec3& axis, f32 angle)
+{
+    const f32 c = std::cos(angle);
+    const f32 s = std::sin(angle);
+    const Vec3 cross = {axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z,
+                        axis.x * v.y - axis.y * v.x};
+    const f32 dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
+    return {v.x * c + cross.x * s + axis.x * dot * (1.0f - c),
+            v.y * c + cross.y * s + axis.y * dot * (1.0f - c),
+            v.z * c + cross.z * s + axis.z * dot * (1.0f - c)};
+}
+
+bool pausePressed(fw::Updater* updater)
+{
+    auto* slot = static_cast<GameInputSlot*>(updater);
+    if (!slot)
+        return false;
+    const InputMapping& mapping = slot->mapping;
+    return mapping.isEnabled() && mapping.getPadState() && mapping.getCurrent() &&
+           mapping.wasPressed(kPauseAction);
+}
+
+} // namespace
+
+void GameApplication::preUpdate(f32 dt)
+{
+    runFinishedFunctionTimers();
+    if (restartRequested) {
+        restartRequested = false;
+        gfx::releaseAllRenderTargets();
+        const char* level = getLevelName();
+        const char* target = level;
+        for (const RestartRedirect& redirect : kRestartRedirects) {
+            if (std::strcmp(level, redirect.level) == 0 &&
+                std::strcmp(levelVersion.c_str(), redirect.version) == 0) {
+                levelFlowStub::nextLevelVersion.assign("default");
+                target = redirect.target;
+                break;
+            }
+        }
+        // requestLevel sets the level name, which target may point into.
+        const FixedString<fw::kAppNameCapacity> path(target);
+        requestLevel(path.c_str());
+    }
+    frameDelta = dt;
+    combatStub::advanceSpinTracker(dt / getTimeScale());
+    combatStub::advanceKnockbackMovers(dt);
+    if (levelFlowStub::active && !isSimulationPaused())
+        levelFlowStub::update(dt);
+    if (castleSmashStub::active && !isSimulationPaused())
+        castleSmashStub::update(dt);
+    Application::preUpdate(dt);
+}
+
+bool GameApplication::fixedUpdate(f32 dt)
+{
+    stepDelta = dt;
+    return Application::fixedUpdate(dt);
+}
+
+void GameApplication::frameUpdate(f32 dt)
+{
+    objectStub::runFrameHooksOfGroup8(dt);
+    Application::frameUpdate(dt);
+    objectStub::defaultCombatControlModes();
+
+    if (pendulumActive || pendulumTime != 0.0f) {
+        physicsGameStub::wakeBodiesNear(Vec3{0.0f, 0.0f, 0.0f}, kPendulumWakeReach);
+        pendulumTime += dt;
+        if (pendulumTime > pendulumPeriod)
+            pendulumTime = pendulumActive ? pendulumTime - pendulumPeriod : 0.0f;
+        const f32 angle = pendulumPeriod > 0.0f
+                              ? std::sin(2.0f * kPi * pendulumTime / pendulumPeriod) * pendulumAmplitude
+                              : 0.0f;
+        physicsGameStub::setGravity(rotateAbout(Vec3{0.0f, 0.0f, kGravity}, pendulumAxis, angle));
+    }
+
+    if (pauseToggleCooldown >= 0.0f) {
+        pauseToggleCooldown -= dt;
+    } else if (!isInputBlocked() && (levelFlowStub::phase == 2 || levelFlowStub::phase == 3)) {
+        bool requested = pausePressed(getUpdater(0));
+        if (!requested && castleSmashStub::active && castleSmashStub::setup.gameType != kCastleAttackGameType)
+            requested = pausePressed(getUpdater(1));
+        const bool allowed = isLevelRunning() && levelFlowStub::exitRemaining == 0.0f &&
+                             (!castleSmashStub::active || castleSmashStub::state < kCastleSmashRoundEnd);
+        if (requested && allowed) {
+            if (!uiGameStub::pauseMenuOpen())
+                uiGameStub::openPauseMenu();
+            else
+                uiGameStub::closePauseMenu();
+        }
+    }
+    combatStub::advanceCharacterRing();
+}
+
+void GameApplication::startPendulumGravity(f32 period, f32 amplitudeDegrees, const Vec3& axis)
+{
+    if (pendulumActive)
+        return;
+    pendulumActive = true;
+    pendulumTime = 0.0f;
+    pendulumPeriod = period;
+    pendulumAmplitude = amplitudeDegrees * kPi / 180.0f;
+    pendulumAxis = axis;
+}
+
+void GameApplication::stopPendulumGravity(bool finishSwing)
+{
+    pendulumActive = false;
+    if (finishSwing)
+        return;
+    pendulumTime = 0.0f;
+    physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
+}
+
+void GameApplication::pauseSimulation()
+{
+    const bool first = !isSimulationPaused();
+    if (first)
+        soundGameStub::pauseActiveVoices();
+    pauseToggleCooldown = kPauseCooldown;
+    Application::pauseSimulation();
+}
+
+void GameApplication::resumeSimulation()
+{
+    const bool wasPaused = isSimulationPaused();
+    Application::resumeSimulation();
+    pauseToggleCooldown = kPauseCooldown;
+    if (wasPaused && !isSimulationPaused())
+        soundGameStub::resumeActiveVoices();
+}
+
+void GameApplication::updateLoading(f32 dt)
+{
+    if (levelState != fw::LEVEL_LOADING) {
+        Application::updateLoading(dt);
+        return;
+    }
+    // The framework's loading step, waiting for the language, level and character groups too.
+    loadTime += dt;
+    for (s32 key : kGroupsTheLevelWaitsFor)
+        if (const ResourceGroup* group = getResourceGroup(key); group && ResourceManager::isBusy(group))
+            return;
+    if (!ResourceManager::isBusy() && loadTime >= minLoadTime)
+        startLevel();
+}
+
+void GameApplication::renderUserInterface()
+{
+    Application::renderUserInterface();
+    if (menuRequested) {
+        uiStub::begin2D();
+        uiGameStub::drawLoadingScreen();
+        menuRequested = false;
+    }
+    uiStub::begin2D();
+    if (g_gameFlow && g_gameFlow->currentState())
+        g_gameFlow->currentState()->renderOverlay(false);
+    if (popup.open || uiGameStub::popupOpen())
+        uiGameStub::drawPopup();
+}
+
+void GameApplication::setViewCamera(s32 player, const f32 rectangle[4])
+{
+    if (player < 0 || player >= kViewCameras)
+        return;
+    ViewCamera& view = viewCameras[player];
+    if (player == 0)
+        view.camera = cameraObject;
+    else if (!view.camera)
+        view.camera = objectStub::createCamera("Cameraman");
+    view.x = rectangle[0];
+    view.y = rectangle[1];
+    view.width = rectangle[2];
+    view.height = rectangle[3];
+}
+
+void GameApplication::render()
+{
+    if (!splitScreen) {
+        Application::render();
+        return;
+    }
+    renderSplitScreen();
+}
+
+// Two views, view 1 first, each with its own camera and viewport; then the screen passes once.
+// The debug texts, the navigation-mesh drawing and the movie-mode capture have no place here.
+void GameApplication::renderSplitScreen()
+{
+    if (movieStub::isPlaying())
+        return;
+    for (int i = 0; i < 8; ++i)
+        scriptStub::collectGarbageStep();
+    gfx::beginFrame();
+    const f32* frameSize = gfx::getAspectPair();
+    for (int viewIndex = 1; viewIndex >= 0; --viewIndex) {
+        const ViewCamera& view = viewCameras[viewIndex];
+        rendererLevelStub::glowEnabled = viewIndex == 1;
+        if (fw::World* world = fw::gameInstance(); world && world->renderer)
+            world->renderer->glowEnabled = viewIndex == 1;
+        const f32 fov = view.camera ? gameContextStub::cameraFieldOfView() : 60.0f;
+        const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
+        const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
+        gfx::setFrustum(-t, t, -u, u, nearClip, farClip);
+        const f32 rect[4] = {view.x, view.y, view.width, view.height};
+        gfx::setViewportRect(rect);
+        gfx::setViewport(s32(view.x), s32(view.y), s32(view.width), s32(view.height));
+        if (!isLevelRunning())
+            continue;
+        rendererStub::setDistanceScale(1.0f);
+        rendererStub::gather(nullptr);
+        rendererStub::renderScene();
+        if (g_gameFlow)
+            g_gameFlow->renderViews();
+    }
+    const f32 screenWidth = gfx::getScreenSize()[0];
+    const f32 screenHeight = gfx::getScreenSize()[1];
+    gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
+    if (g_gameFlow)
+        g_gameFlow->renderScreens();
+    const Matrix44 projection = gfx::g_frame.projection;
+    uiStub::begin2D();
+    renderOverlay();
+    if (gameContextStub::hasOverlay())
+        gameContextStub::drawOverlay();
+    uiStub::drawPrintTextQueue();
+    if (!gameContextStub::cameraHidesHud()) {
+        if (g_gameFlow)
+            g_gameFlow->render2D();
+        uiStub::flushBatch();
+        renderUserInterface();
+    }
+    f32 colour[4];
+    gameContextStub::faderColour(colour);
+    if (colour[3] != 0.0f) {
+        uiStub::begin2D();
+        uiStub::drawQuad(colour, -0.5f * screenWidth, -0.5f * screenHeight, screenWidth, screenHeight);
+        uiStub::flushBatch();
+    }
+    if (isSimulationPaused() && sceneStub::debugMenuOpen())
+        sceneStub::drawDebugMenu();
+    gfx::setProjection(projection);
+    gfx::endFrame();
+}

@@ -1,0 +1,331 @@
+// The game application's level changes and level hooks: back to the front end, to a named level,
+// the level's localised file and characters, the level camera, the game side of the teardown, the
+// level-object spawn hook with its population limit, the level list's menu index and the volumes.
+#include "app/GameApplication.h"
+
+#include "app/GameFlow.h"
+#include "app/World.h"
+#include "app/level/LevelLaunch.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
+#include "core/GameSchedulers.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "gameobject/LevelObjectStub.h"
+#include "render/Frame.h"
+#include "scene/NodeGraph.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr s32 kLevelGroup = 2;
+constexpr s32 kCharacterGroup = 5;
+constexpr f32 kMusicThemeFade = 0.25f;
+constexpr f32 kGravity = -9.81f;
+constexpr s32 kCombatType = 15;
+// Property templates name further templates; a chain this long is a loop in the data.
+constexpr int kTemplateSteps = 32;
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+const char* orEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+// One script call with text arguments for one table; false when the global is no function.
+bool callForTable(const char* name, const char* first, const char* second, ScriptResult& result)
+{
+    const ScriptArgument args[] = {scriptTextArgument(first), scriptTextArgument(second)};
+    return callOptionalGlobal(name, args, 2, &result);
+}
+
+// The float property along the template chain; false when absent or not a number.
+bool floatProperty(const PropertySetStub* set, const char* name, f32& out)
+{
+    std::string text;
+    if (!set || !PropsStub::getString(set, name, text))
+        return false;
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end != text.c_str();
+}
+
+f32 length(const Vec3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+} // namespace
+
+f32 busVolumeFor(u32 setting, f32 scale)
+{
+    if (setting == 0)
+        return -100.0f;
+    f32 v = 1.0f - f32(setting) / 100.0f * scale;
+    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return -50.0f * v * v;
+}
+
+void GameApplication::requestMenu(bool saveFirst)
+{
+    levelFlowStub::teardown();
+    castleSmashStub::reset();
+    menuRequested = true;
+    objectStub::freeDynamicBodyNames();
+    gfx::releaseAllRenderTargets();
+    levelFlowStub::nextStateName.assign("menustate");
+    levelFlowStub::nextLevelPath.assign("levels/menu");
+    if (g_gameFlow)
+        g_gameFlow->changeState("loading", 0.0f, false);
+    if (saveFirst) {
+        MemcardManager::instance().profileDirty = 1;
+        if (g_gameFlow)
+            g_gameFlow->pushState("memcard save auto", 0.0f, false);
+    }
+}
+
+void GameApplication::requestLevel(const char* levelPath)
+{
+    // The path may live in a field the steps below rewrite.
+    const FixedString<fw::kAppNameCapacity> path(levelPath);
+    callOptionalGlobal("gotoMenu_None", nullptr, 0);
+    uiGameStub::resetPauseMenu();
+    levelFlowStub::teardown();
+    castleSmashStub::reset();
+    objectStub::freeDynamicBodyNames();
+    if (isLevelRunning())
+        endLevel();
+    setLevelName(path.c_str());
+    levelFlowStub::nextLevelPath.assign(path.c_str());
+    levelFlowStub::nextStateName.assign("game play");
+    resetLevelScriptVars(true);
+    if (startsWith(getLevelName(), kMultiplayerPrefix))
+        launchNextLevelMultiPlayer();
+    else
+        launchNextLevelSinglePlayer();
+}
+
+void GameApplication::beginLevelLoad()
+{
+    restartRequested = false;
+    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    callOptionalGlobal("reverbNone", nullptr, 0);
+    aiStub::setLevelStartFlag();
+
+    levelState = fw::LEVEL_LOADING;
+    loadTime = 0.0f;
+    objectStub::resetPerLevelState();
+    if (fw::World* world = fw::gameInstance())
+        world->setLevelName(getLevelName());
+    if (gameScheduler)
+        gameScheduler->clear();
+
+    FixedString<fw::kAppNameCapacity> file;
+    file.format("%s.res", getLevelName());
+    ResourceGroup* group = getResourceGroup(kLevelGroup);
+    levelFile = group ? group->load(file.c_str(), false, false) : nullptr;
+    loadLocalisedResources(file.c_str(), kLevelGroup, 0);
+    loadLevelCharacters();
+}
+
+void GameApplication::loadLocalisedResources(const char* path, s32 groupKey, s32 flags)
+{
+    FixedString<fw::kAppNameCapacity> localised;
+    localised.format("loc/%s", getLanguageCode(getLanguage()));
+    if (startsWith(path, kMultiplayerPrefix) || startsWith(path, kCastleAttackPrefix)) {
+        localised.append("/levels/multiplayer.res");
+    } else {
+        localised.append("/");
+        localised.append(path);
+    }
+    if (ResourceGroup* group = getResourceGroup(groupKey))
+        group->load(localised.c_str(), false, flags != 0);
+}
+
+void GameApplication::loadLevelCharacters()
+{
+    const char* version =
+        levelFlowStub::nextLevelVersion.empty() ? "default" : levelFlowStub::nextLevelVersion.c_str();
+    ScriptResult result;
+    if (!callForTable("levelList_getplayerChars_FromLevelFile", levelFlowStub::nextLevelPath.c_str(), version,
+                      result))
+        return;
+    ResourceGroup* group = getResourceGroup(kCharacterGroup);
+    for (const char* key : {"char_0", "char_1"}) {
+        const char* name = result.table.getString(key, nullptr);
+        const char* body = name ? currentProfile().costumeBodyName(name) : nullptr;
+        if (!body || !*body || !group)
+            continue;
+        FixedString<fw::kAppNameCapacity> file;
+        file.format("characters/%s.res", body);
+        group->load(file.c_str(), false, false);
+    }
+}
+
+void GameApplication::startLevel()
+{
+    Application::startLevel();
+    const fw::World* world = fw::gameInstance();
+    hasNavMeshNode = world && world->levelGraph && world->levelGraph->findNodeByName("navmesh");
+    physicsGameStub::installEntityRemovalHook();
+    applyVolumes(false);
+    currentProfile().fixedNormalDifficulty = std::strcmp(getLevelName(), "levels/brolk_babies") == 0;
+}
+
+void GameApplication::resetTotalTime()
+{
+    stopPendulumGravity(false);
+    physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
+    totalTime = 0.0f;
+    cameraObject = objectStub::createCamera(levelFlowStub::smashLevel ? "Cameraman" : "ZUvoCam_3Platformer");
+    evaluateLevelGraphs();
+    combatStub::resetStyleMeter();
+}
+
+void GameApplication::resetFrameStatistics()
+{
+    hasNavMeshNode = false;
+    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    if (ResourceGroup* characters = getResourceGroup(kCharacterGroup))
+        characters->releaseFiles(2);
+    gfx::releaseAllRenderTargets();
+    objectStub::releaseGraphicsLevelCaches();
+    objectStub::clearSpawnIndicators();
+    clearLevelScriptLists();
+    if (uiManager)
+        uiGameStub::updateManager();
+    if (g_luaState)
+        collectScriptGarbage(); // steps until the memory in use stops changing: one whole cycle
+    if (!isCindralMode())
+        uiGameStub::destroyMenuScreens();
+    objectStub::clearSceneObjectLinks();
+    objectStub::clearNamedGraphRegistry();
+    objectStub::destroyScriptObjects();
+    stopRumble();
+    physicsGameStub::dropLevelSystems();
+    Application::resetFrameStatistics();
+}
+
+void GameApplication::unloadLevel()
+{
+    clearLevelScriptLists();
+    runScriptText("onLevelStart = nil");
+    runScriptText("onLevelEnd = nil");
+    if (!levelEndScript.empty()) {
+        runScriptText(levelEndScript.c_str());
+        levelEndScript.clear();
+    }
+    Application::unloadLevel();
+}
+
+void* GameApplication::spawnLevelObject(const LevelObjectDescription& description)
+{
+    std::string typeName = orEmpty(description.typeName);
+    s32 typeId = GameObjectTypeNamesStub::idFromName(typeName.c_str());
+    for (int step = 0; typeId < 0 && step < kTemplateSteps; ++step) {
+        const PropertySetStub* found = PropsStub::findSet(typeName.c_str());
+        std::string next;
+        if (!found || !PropsStub::getString(found, "goParent", next))
+            return nullptr;
+        typeName = next;
+        typeId = GameObjectTypeNamesStub::idFromName(typeName.c_str());
+    }
+    if (typeId < 0)
+        return nullptr;
+
+    if (typeId == kCombatType) {
+        f32 limit = 0.0f;
+        const bool found = floatProperty(description.properties, "maxObjectCount", limit) ||
+                           floatProperty(PropsStub::findSet(typeName.c_str()), "maxObjectCount", limit);
+        if (found && limit != 0.0f) {
+            const s32 count = objectStub::liveCombatCharacterCount();
+            if (count >= s32(limit) + 1) {
+                std::printf("Spawn rejected (max limit reached: %d)...\n", count);
+                return nullptr;
+            }
+        }
+    }
+
+    Quat orientation = description.orientation;
+    const f32 norm = std::sqrt(orientation.x * orientation.x + orientation.y * orientation.y +
+                               orientation.z * orientation.z + orientation.w * orientation.w);
+    if (norm > 0.0f)
+        orientation = {orientation.x / norm, orientation.y / norm, orientation.z / norm,
+                       orientation.w / norm};
+    if (orientation.w < 0.0f)
+        orientation = {-orientation.x, -orientation.y, -orientation.z, -orientation.w};
+
+    zym::Cell* cell = nullptr;
+    std::string cellName;
+    const fw::World* world = fw::gameInstance();
+    if (description.properties && PropsStub::getString(description.properties, "cell", cellName) && world &&
+        world->cellTable)
+        cell = world->cellTable->findCellByName(cellName.c_str());
+
+    GameObjectInitData data = {};
+    data.typeId = typeId;
+    data.objectId = description.objectId;
+    data.position = description.position;
+    data.orientation = orientation;
+    data.scale = {length(description.axes[0]), length(description.axes[1]), length(description.axes[2])};
+    data.cell = cell;
+    data.name = typeName.c_str();
+    return GameObjectFactoryStub::createWithAttributes(data);
+}
+
+void GameApplication::despawnLevelObject(void* object)
+{
+    if (object)
+        objectStub::deleteObject(object);
+}
+
+s32 GameApplication::levelList_getDataFromLevelFile()
+{
+    ScriptResult result;
+    if (!callForTable("levelList_getData_FromLevelFile", getLevelName(), levelVersion.c_str(), result))
+        return -1;
+    const s32 chapter = s32(result.table.getFloat("chapterIndex", 0.0f));
+    const s32 level = s32(result.table.getFloat("levelIndex", 0.0f));
+    const ScriptArgument indices[] = {scriptNumberArgument(chapter), scriptNumberArgument(level)};
+    ScriptResult index;
+    if (!callOptionalGlobal("levelList_getMenuIndex_FromIndices", indices, 2, &index))
+        return -1;
+    return s32(index.number);
+}
+
+void GameApplication::applyVolumes(bool noCommentary)
+{
+    const bool commentary = !noCommentary && std::strcmp(currentCommentaryTrack("test"), "test") != 0;
+    const Profile& profile = currentProfile();
+    if (musicDisabled)
+        soundGameStub::moveMusicFader(-100.0f, 0.3f);
+    else
+        soundGameStub::busVolume[0] = busVolumeFor(commentary ? 100 : profile.volumeMusic, 1.0f);
+    const f32 effects = busVolumeFor(profile.volumeFX, commentary ? 0.3f : 1.0f);
+    for (int bus = 1; bus < soundGameStub::kBuses; ++bus)
+        soundGameStub::busVolume[bus] = effects;
+    const f32 duck = commentary || effects == -100.0f ? 0.0f : -11.0f;
+    soundGameStub::ducking[0] = duck;
+    soundGameStub::ducking[1] = -40.0f;
+    soundGameStub::ducking[2] = 30.0f;
+}
+
+void GameApplication::onMusicThemeStart(const void* theme)
+{
+    if (theme && currentProfile().beenLoaded() && std::strcmp(currentCommentaryTrack("test"), "test") != 0)
+        applyVolumes(true);
+}

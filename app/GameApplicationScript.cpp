@@ -1,0 +1,170 @@
+// The game application's script interface: what startLua registers, in its order, and the
+// application's own script globals.
+#include "app/GameApplication.h"
+
+#include "app/GameFlowCalls.h"
+#include "app/level/LevelLaunch.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStats.h"
+#include "app/save/MemcardManager.h"
+#include "input/InputManager.h"
+#include "platform/window/Window.h"
+#include "render/Device.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptState.h"
+#include "script/ScriptTask.h"
+#include "script/commands/ScriptCommands.h"
+
+#include <lua.hpp>
+
+namespace {
+
+int w_cVolumes_Update(lua_State*)
+{
+    if (GameApplication* app = gameApplication())
+        app->applyVolumes(false);
+    return 0;
+}
+
+int w_cGetBuildDateTime(lua_State* L)
+{
+    lua_pushstring(L, "");
+    return 1;
+}
+
+// STAND-INS for three functions of the miscellaneous script set, not built yet: they take their
+// arguments and do nothing ("secondsSinceLastTick" then answers nothing).
+int w_queueAnimSoundStandIn(lua_State*)
+{
+    return 0;
+}
+int w_soundPlay_MenuStandIn(lua_State*)
+{
+    return 0;
+}
+int w_secondsSinceLastTickStandIn(lua_State*)
+{
+    return 0;
+}
+
+int w_nothing(lua_State*)
+{
+    return 0;
+}
+
+int w_exitGame(lua_State*)
+{
+    if (gfx::g_windowHandle)
+        win::postMessage(gfx::g_windowHandle, win::WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int w_false(lua_State* L)
+{
+    lua_pushboolean(L, 0);
+    return 1;
+}
+
+int w_isBrolkDemo(lua_State* L)
+{
+    const GameApplication* app = gameApplication();
+    lua_pushboolean(L, app && app->demoMode);
+    return 1;
+}
+
+int w_shouldUseLocalLuaAssets(lua_State* L)
+{
+    const GameApplication* app = gameApplication();
+    lua_pushboolean(L, !app || app->useLocalLuaAssets);
+    return 1;
+}
+
+int w_cRegionVersion(lua_State* L)
+{
+    lua_pushnumber(L, 1);
+    return 1;
+}
+
+int w_enableControllerCheck(lua_State* L)
+{
+    (void)lua_toboolean(L, 1);
+    return 0;
+}
+
+const luaL_Reg kApplicationFunctions[] = {
+    {"cVolumes_Update", w_cVolumes_Update},
+    {"cGetBuildDateTime", w_cGetBuildDateTime},
+    {"queueAnimSound", w_queueAnimSoundStandIn},
+    {"soundPlay_Menu", w_soundPlay_MenuStandIn},
+    {"shell_Goto_Minigames", w_nothing},
+    {"exitGame", w_exitGame},
+    {"secondsSinceLastTick", w_secondsSinceLastTickStandIn},
+    {"isWidescreen", w_false},
+    {"playWiimoteSound", w_nothing},
+    {"returnToWiiMenu", w_nothing},
+    {"continueWithoutSaving", w_nothing},
+    {"isBrolkDemo", w_isBrolkDemo},
+    {"deleteSaveFile", w_nothing},
+    {"shouldUseLocalLuaAssets", w_shouldUseLocalLuaAssets},
+    {"cRegionVersion", w_cRegionVersion},
+    {"enableControllerCheck", w_enableControllerCheck},
+    {nullptr, nullptr},
+};
+
+struct CreateFunctionRow {
+    s32 typeId;
+    const char* typeName;
+};
+// The world objects whose create functions the script start-up registers, in its order.
+const CreateFunctionRow kCreateFunctions[] = {
+    {23, "trigger_button"},
+    {47, "combat_generator"},
+    {38, "pickup_unique"},
+    {18, "smash_cannon"},
+    {19, "enemy_cart"},
+    {30, "effect_console"},
+    {22, "PesterFairy"},
+    {24, "trigger_button_puzzle"},
+    {25, "trigger_pressure_plate"},
+    {27, "region_player_teleport"},
+    {42, "multi_smash_target"},
+    {32, "effect_rope_to_bone"},
+    {39, "pickup_coin_pattern"},
+};
+
+void registerAll(lua_State* L, const luaL_Reg* functions)
+{
+    for (const luaL_Reg* f = functions; f->name; ++f)
+        lua_register(L, f->name, f->func);
+}
+
+} // namespace
+
+void GameApplication::registerLuaGlobals(lua_State* L)
+{
+    taskHandleMetatableRef = -2; // forgotten, not released: the script threads build it again
+    registerMemcardScripts(L);
+    registerLevelStatsScripts(L);
+    registerLevelLaunchScripts(L);
+    registerPickupCommands(L);
+    registerAll(L, kApplicationFunctions);
+    registerGameFlowScripts(L);
+}
+
+void GameApplication::startLua()
+{
+    lua_State* L = g_luaState;
+    registerLevelScriptFunctions(L);
+    registerCutsceneCallbacks();
+    registerKeyMappingScripts(L);
+    registerLuaGlobals(L);
+    registerGameScriptCommands(L);
+    combatStub::registerSpeciesCommands();
+    for (const CreateFunctionRow& row : kCreateFunctions)
+        objectStub::registerCreateFunction(row.typeId, row.typeName);
+    objectStub::preparePropertyTemplates();
+    runScriptResource("lua/init", L);
+    callOptionalGlobal("redefinePrint", nullptr, 0);
+    readElementDefaults();
+}

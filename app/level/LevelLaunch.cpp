@@ -1,0 +1,139 @@
+#include "app/level/LevelLaunch.h"
+
+#include "app/GameFlow.h"
+#include "app/GameTasks.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
+#include "core/Random.h"
+#include "script/ScriptCall.h"
+
+#include <cstring>
+
+namespace {
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// A puppet-show path goes to the movie state; true when it did.
+bool launchMovie(const char* path)
+{
+    if (!startsWith(path, kPuppetShowPrefix))
+        return false;
+    movieStateStub::movieName.assign(path);
+    if (g_gameFlow)
+        g_gameFlow->changeState("movie", 0.0f, false);
+    return true;
+}
+
+void requestSave()
+{
+    MemcardManager::instance().profileDirty = 1;
+    pushGameState("memcard save auto");
+}
+
+struct VoiceLineRow {
+    f32 below; // r below this picks the row
+    const char* sound;
+};
+const VoiceLineRow kVoiceLines[] = {
+    {0.25f, "loc/eng/sounds/cha_menu_dialogue_4"},
+    {0.5f, "loc/eng/sounds/pvk_menu_dialogue_7"},
+    {0.75f, "loc/eng/sounds/brl_menu_dialogue_12"},
+    {2.0f, "loc/eng/sounds/vsk_menu_dialogue_16"},
+};
+constexpr int kSilencedEffectsBus = 4; // the fourth of the five effects buses
+
+} // namespace
+
+void launchNextLevelMultiPlayer()
+{
+    const char* path = levelFlowStub::nextLevelPath.c_str();
+    if (launchMovie(path) || levelFlowStub::active)
+        return;
+    levelFlowStub::prepareLaunch(true);
+    levelFlowStub::launchSmashLevel(path);
+}
+
+void launchNextLevelSinglePlayer()
+{
+    const char* path = levelFlowStub::nextLevelPath.c_str();
+    if (launchMovie(path) || levelFlowStub::active)
+        return;
+    if (startsWith(path, kCastleAttackPrefix)) {
+        setupCastleAttackMatch(path);
+        levelFlowStub::prepareLaunch(true);
+        levelFlowStub::launchSmashLevel(path);
+    } else {
+        levelFlowStub::prepareLaunch(false);
+        levelFlowStub::launchStoryLevel(path);
+    }
+}
+
+void launchNextLevelFromMenu()
+{
+    launchNextLevelSinglePlayer();
+    Profile& profile = currentProfile();
+    if (!profile.beenLoaded() && !profile.demoMode) {
+        requestSave();
+        return;
+    }
+    const ScriptArgument args[] = {scriptTextArgument(levelFlowStub::nextLevelPath.c_str()),
+                                   scriptTextArgument(levelFlowStub::nextLevelVersion.c_str())};
+    ScriptResult result;
+    if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result))
+        return;
+    const s32 chapter = s32(result.table.getFloat("chapterIndex", 0.0f));
+    const s32 level = s32(result.table.getFloat("levelIndex", 0.0f));
+    if (chapter >= 1 && level >= 1) {
+        profile.chapNext = u32(chapter);
+        profile.lvlNext = u32(level);
+        requestSave();
+    }
+}
+
+void setupCastleAttackMatch(const char* levelPath)
+{
+    const bool prison = std::strstr(levelPath, "prison") != nullptr;
+    const Profile& profile = currentProfile();
+    const s32 d = profile.fixedNormalDifficulty ? 2 : s32(profile.difficulty);
+    castleSmashStub::MatchSetup& setup = castleSmashStub::setup;
+    setup.side1Character = 0;
+    setup.side1CastleStyle = prison ? 1 : 0;
+    setup.side2Character = 1;
+    setup.side2CastleStyle = prison ? 1 : 0;
+    setup.gameType = 2;
+    setup.timeLimit = s32(f32((prison ? 160 : 105) - (d - 2) * 25));
+    s32 count = prison ? 8 : 4;
+    if (!profile.fixedNormalDifficulty) {
+        if (profile.difficulty >= 3)
+            count = prison ? 9 : 5;
+        else if (profile.difficulty <= 1)
+            count = prison ? 6 : 3;
+    }
+    setup.countLimit = count;
+    setup.rounds = 1;
+}
+
+const char* launchVoiceLine(f32 r)
+{
+    for (const VoiceLineRow& row : kVoiceLines)
+        if (r < row.below)
+            return row.sound;
+    return kVoiceLines[3].sound;
+}
+
+void launchWithVoiceLine()
+{
+    const char* line = launchVoiceLine(randomFloat(1.0f));
+    void* sound = soundGameStub::findWave(line);
+    soundGameStub::busVolume[kSilencedEffectsBus] = -100.0f;
+    soundStub::VoiceStub* voice = sound ? soundStub::startVoice(sound, 5) : nullptr;
+    if (voice && voice->is3D())
+        voice->setPosition({0.0f, 0.0f, 0.0f});
+    frontEndStub::singlePlayerLaunching = true;
+    new DismissOwnerTask(voice);
+}

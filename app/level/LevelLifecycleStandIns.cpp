@@ -1,0 +1,375 @@
+#include "app/level/LevelLifecycleStandIns.h"
+
+#include "app/FrameworkStandIns.h"
+#include "app/World.h"
+#include "render/Renderer.h"
+#include "scene/World.h"
+
+using standin::note;
+
+namespace rendererLevelStub {
+
+bool glowEnabled = false;
+
+namespace {
+zym::World* levelCells = nullptr;
+}
+
+void init(const void* levelData, s32 capacity)
+{
+    note("renderer.init");
+    fw::World* world = fw::gameInstance();
+    if (!levelData || !world)
+        return;
+    if (world->renderer) {
+        world->renderer->init(static_cast<const LevelRecord*>(levelData), capacity);
+        return;
+    }
+    if (!levelCells)
+        levelCells = new zym::World;
+    levelCells->init(static_cast<const zym::LevelDefinition*>(levelData), 0);
+    world->cellTable = levelCells;
+}
+
+void releaseLevel()
+{
+    note("renderer.releaseLevel");
+    if (fw::World* world = fw::gameInstance(); world && world->renderer)
+        world->renderer->releaseLevel();
+    if (fw::World* world = fw::gameInstance(); world && world->cellTable == levelCells)
+        world->cellTable = nullptr;
+    delete levelCells;
+    levelCells = nullptr;
+}
+
+} // namespace rendererLevelStub
+
+namespace levelRecordStub {
+NodeGraphResource* nodeGraphDefinition(const void*)
+{
+    return nullptr;
+}
+} // namespace levelRecordStub
+
+namespace aiStub {
+void reserveNavMesh(s32, s32)
+{
+    note("ai.reserveNavMesh");
+}
+void buildNavMesh(const void*)
+{
+    note("ai.buildNavMesh");
+}
+void createCookieCrumbs(const char*)
+{
+    note("ai.createCookieCrumbs");
+}
+void destroyCookieCrumbs()
+{
+    note("ai.destroyCookieCrumbs");
+}
+void registerQueryNames()
+{
+    note("ai.registerQueryNames");
+}
+void setLevelStartFlag()
+{
+    note("ai.setLevelStartFlag");
+}
+} // namespace aiStub
+
+namespace objectStub {
+void registerBehaviourNames()
+{
+    note("objects.registerBehaviourNames");
+}
+void registerObjectTypeNames()
+{
+    note("objects.registerObjectTypeNames");
+}
+void registerGameBehaviorsAndGenerator()
+{
+    note("objects.registerGameBehaviorsAndGenerator");
+}
+void registerCreateFunction(s32, const char*)
+{
+    note("objects.registerCreateFunction");
+}
+void preparePropertyTemplates()
+{
+    note("objects.preparePropertyTemplates");
+}
+void initLevelObjectRegistry()
+{
+    note("objects.initLevelObjectRegistry");
+}
+void destroyAll()
+{
+    note("objects.destroyAll");
+}
+void clearCurrentObject()
+{
+    note("objects.clearCurrentObject");
+}
+void prepareBehaviourPools()
+{
+    note("objects.prepareBehaviourPools");
+}
+void destroyBehaviourInstances()
+{
+    note("objects.destroyBehaviourInstances");
+}
+void resetPerLevelState()
+{
+    note("objects.resetPerLevelState");
+}
+bool hasPlayer()
+{
+    return false;
+}
+void warpPlayer(const Vec3&, const Quat&, void*)
+{
+    note("objects.warpPlayer");
+}
+void* createCamera(const char*)
+{
+    note("objects.createCamera");
+    return nullptr;
+}
+void runFrameHooksOfGroup8(f32)
+{
+    note("objects.frameHooksGroup8");
+}
+void defaultCombatControlModes()
+{
+    note("objects.defaultCombatControlModes");
+}
+} // namespace objectStub
+
+namespace uiGameStub {
+namespace {
+bool pauseMenu = false;
+}
+void createSceneCell()
+{
+    note("ui.createSceneCell");
+}
+void removeSceneCell()
+{
+    note("ui.removeSceneCell");
+}
+void updateManager()
+{
+    note("ui.updateManager");
+}
+bool pauseMenuOpen()
+{
+    return pauseMenu;
+}
+void openPauseMenu()
+{
+    note("ui.openPauseMenu");
+    pauseMenu = true;
+}
+void closePauseMenu()
+{
+    note("ui.closePauseMenu");
+    pauseMenu = false;
+}
+void resetPauseMenu()
+{
+    note("ui.resetPauseMenu");
+    pauseMenu = false;
+}
+void drawLoadingScreen()
+{
+    note("ui.drawLoadingScreen");
+}
+bool popupOpen()
+{
+    return false;
+}
+void drawPopup()
+{
+    note("ui.drawPopup");
+}
+void createTextBoxSettings(const char*)
+{
+    note("ui.createTextBoxSettings");
+}
+void destroyMenuScreens()
+{
+    note("ui.destroyMenuScreens");
+}
+} // namespace uiGameStub
+
+namespace faderStub {
+void fadeIn(f32, const Vec3&, f32, f32)
+{
+    note("fader.fadeIn");
+}
+} // namespace faderStub
+
+namespace levelFlowStub {
+bool active = false;
+s32 phase = 0;
+f32 exitRemaining = 0.0f;
+bool smashLevel = false;
+FixedString<64> nextStateName;
+void update(f32)
+{
+    note("levelFlow.update");
+}
+void teardown()
+{
+    note("levelFlow.teardown");
+    active = false;
+    phase = 0;
+}
+void prepareLaunch(bool smash)
+{
+    note("levelFlow.prepareLaunch");
+    smashLevel = smash;
+}
+void launchStoryLevel(const char*)
+{
+    note("levelFlow.launchStoryLevel");
+}
+void launchSmashLevel(const char*)
+{
+    note("levelFlow.launchSmashLevel");
+}
+} // namespace levelFlowStub
+
+namespace castleSmashStub {
+bool active = false;
+s32 state = 0;
+MatchSetup setup;
+void update(f32)
+{
+    note("castleSmash.update");
+}
+void reset()
+{
+    note("castleSmash.reset");
+    active = false;
+}
+} // namespace castleSmashStub
+
+namespace combatStub {
+void advanceSpinTracker(f32) {}
+void advanceKnockbackMovers(f32) {}
+void advanceCharacterRing() {}
+void readStyleMeterConfig()
+{
+    note("combat.readStyleMeterConfig");
+}
+void resetStyleMeter()
+{
+    note("combat.resetStyleMeter");
+}
+void registerSpeciesCommands()
+{
+    note("combat.registerSpeciesCommands");
+}
+} // namespace combatStub
+
+namespace physicsGameStub {
+void registerContactListeners(NodeGraph*)
+{
+    note("physics.registerContactListeners");
+}
+void dropLevelSystems()
+{
+    note("physics.dropLevelSystems");
+}
+void installEntityRemovalHook()
+{
+    note("physics.installEntityRemovalHook");
+}
+void setGravity(const Vec3&)
+{
+    note("physics.setGravity");
+}
+void wakeBodiesNear(const Vec3&, f32) {}
+void disableWarnings(const u32*, int)
+{
+    note("physics.disableWarnings");
+}
+} // namespace physicsGameStub
+
+namespace movieStateStub {
+FixedString<260> movieName;
+} // namespace movieStateStub
+
+namespace soundGameStub {
+bool voicePoolAccepting = true;
+f32 busVolume[kBuses] = {};
+f32 musicFaderTarget = 1.0f;
+f32 ducking[3] = {};
+void stopAllVoices()
+{
+    note("sound.stopAllVoices");
+    soundStub::stopPlayingActiveVoices();
+}
+void stopMusicThemes(f32)
+{
+    note("sound.stopMusicThemes");
+}
+void pauseActiveVoices()
+{
+    note("sound.pauseActiveVoices");
+}
+void resumeActiveVoices()
+{
+    note("sound.resumeActiveVoices");
+}
+void moveMusicFader(f32 target, f32)
+{
+    musicFaderTarget = target;
+}
+void* findWave(const char*)
+{
+    return nullptr;
+}
+} // namespace soundGameStub
+
+namespace frontEndStub {
+bool singlePlayerLaunching = false;
+} // namespace frontEndStub
+
+namespace objectStub {
+s32 liveCombatCharacters = 0;
+s32 liveCombatCharacterCount()
+{
+    return liveCombatCharacters;
+}
+void deleteObject(void*)
+{
+    note("objects.deleteObject");
+}
+void freeDynamicBodyNames()
+{
+    note("objects.freeDynamicBodyNames");
+}
+void releaseGraphicsLevelCaches()
+{
+    note("gfx.releaseLevelCaches");
+}
+void clearSpawnIndicators()
+{
+    note("objects.clearSpawnIndicators");
+}
+void clearSceneObjectLinks()
+{
+    note("scene.clearObjectLinks");
+}
+void clearNamedGraphRegistry()
+{
+    note("scene.clearNamedGraphRegistry");
+}
+void destroyScriptObjects()
+{
+    note("script.destroyObjects");
+}
+} // namespace objectStub

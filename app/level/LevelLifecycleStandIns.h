@@ -1,0 +1,174 @@
+// STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
+// frame renderer's level data, the level record's node-graph definition, the navigation mesh and
+// the AI's cookie crumbs, game objects and behaviour factories, the user interface's scene cell and
+// pause menu, the screen fader, the level flow, the castle-smash mode, the combat helpers and the
+// physics contact listeners. Each keeps its owner's interface with the "nothing there" answer and
+// notes its call in the framework's stand-in log (standin::note), so tests can check the order.
+// The owners' own work replaces this pair.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/String.h"
+#include "core/Types.h"
+
+class NodeGraph;
+class NodeGraphResource;
+
+// The frame renderer's level data: Renderer::init and Renderer::releaseLevel of the game instance's
+// renderer. Without one (the framework alone) the level's cells are still built from the record
+// and published in the game instance.
+namespace rendererLevelStub {
+void init(const void* levelData, s32 capacity);
+void releaseLevel();
+extern bool glowEnabled;
+} // namespace rendererLevelStub
+
+// The level record's parts whose layout the frame renderer's reader fixes.
+namespace levelRecordStub {
+NodeGraphResource* nodeGraphDefinition(const void* levelData); // null: the level has no graph
+} // namespace levelRecordStub
+
+// Navigation mesh and the AI's per-level objects.
+namespace aiStub {
+void reserveNavMesh(s32 triangles, s32 capacity);
+void buildNavMesh(const void* levelData);
+void createCookieCrumbs(const char* levelBaseName);
+void destroyCookieCrumbs();
+void registerQueryNames(); // ids 0 to 8
+void setLevelStartFlag();
+} // namespace aiStub
+
+// Game objects, behaviours and their factories.
+namespace objectStub {
+void registerBehaviourNames();  // ids 21 to 39, 40 to 67, 1 to 20
+void registerObjectTypeNames(); // ids 2 to 9, 10 to 49
+void registerGameBehaviorsAndGenerator();
+// One of the thirteen create functions the script start-up registers by type id.
+void registerCreateFunction(s32 typeId, const char* typeName);
+void preparePropertyTemplates();
+void initLevelObjectRegistry();
+void destroyAll();
+void clearCurrentObject();
+void prepareBehaviourPools();
+void destroyBehaviourInstances();
+void resetPerLevelState();
+bool hasPlayer();
+// The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
+void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);
+// The level camera: a "ZUvoCam_3Platformer" or "Cameraman" object; null until objects exist.
+void* createCamera(const char* typeName);
+void runFrameHooksOfGroup8(f32 dt);
+void defaultCombatControlModes(); // control mode 0 becomes 3
+} // namespace objectStub
+
+// The user interface: the UI manager's scene cell, the pause menu, the popup and the overlays.
+namespace uiGameStub {
+void createSceneCell();
+void removeSceneCell();
+void updateManager();
+bool pauseMenuOpen();
+void openPauseMenu();
+void closePauseMenu();
+void resetPauseMenu();
+void drawLoadingScreen();
+bool popupOpen();
+void drawPopup();
+void createTextBoxSettings(const char* fontName);
+void destroyMenuScreens();
+} // namespace uiGameStub
+
+// The screen fader's first operation (fadeIn).
+namespace faderStub {
+void fadeIn(f32 time, const Vec3& colour, f32 from, f32 to);
+} // namespace faderStub
+
+// The level flow's record and operations (the level-flow Part).
+namespace levelFlowStub {
+extern bool active;
+extern s32 phase;         // 2 or 3 while a level runs
+extern f32 exitRemaining; // seconds of a level-exit fade still to run
+extern bool smashLevel;
+extern FixedString<64> nextStateName;
+void update(f32 dt);
+void teardown();
+void prepareLaunch(bool smash);
+void launchStoryLevel(const char* path);
+void launchSmashLevel(const char* path);
+} // namespace levelFlowStub
+
+// The castle-smash mode and its match set-up values.
+namespace castleSmashStub {
+struct MatchSetup {
+    s32 side1Character = 0;
+    s32 side1CastleStyle = 0;
+    s32 side2Character = 0;
+    s32 side2CastleStyle = 0;
+    s32 gameType = 0;
+    s32 timeLimit = 0;
+    s32 countLimit = 0;
+    s32 rounds = 0;
+};
+extern bool active;
+extern s32 state;
+extern MatchSetup setup;
+void update(f32 dt);
+void reset();
+} // namespace castleSmashStub
+
+// Combat helpers the per-frame hooks advance, and the style meter.
+namespace combatStub {
+void advanceSpinTracker(f32 dt);
+void advanceKnockbackMovers(f32 dt);
+void advanceCharacterRing();
+void readStyleMeterConfig();
+void resetStyleMeter();
+void registerSpeciesCommands();
+} // namespace combatStub
+
+// Physics: the game's contact listener on the level's bodies, gravity and the level systems.
+namespace physicsGameStub {
+void registerContactListeners(NodeGraph* levelGraph);
+void dropLevelSystems();
+void installEntityRemovalHook();
+void setGravity(const Vec3& gravity);
+void wakeBodiesNear(const Vec3& centre, f32 reach);
+void disableWarnings(const u32* ids, int count);
+} // namespace physicsGameStub
+
+// The movie state's movie name (the movie state's Part).
+namespace movieStateStub {
+extern FixedString<260> movieName;
+} // namespace movieStateStub
+
+// Sound: the voice pool's refusal during an unload, music themes, buses and voices.
+namespace soundGameStub {
+constexpr int kBuses = 6; // 0 music, 1 to 5 effects
+extern bool voicePoolAccepting;
+extern f32 busVolume[kBuses];
+extern f32 musicFaderTarget;
+extern f32 ducking[3];
+void stopAllVoices();
+void stopMusicThemes(f32 fadeSeconds);
+void pauseActiveVoices();
+void resumeActiveVoices();
+void moveMusicFader(f32 target, f32 seconds);
+void* findWave(const char* name); // null: no such sound
+} // namespace soundGameStub
+
+// The front end's launch flag, which slides the loading screen in over the menu.
+namespace frontEndStub {
+extern bool singlePlayerLaunching;
+} // namespace frontEndStub
+
+// Game objects of the level-object registry and the character-body name table.
+namespace objectStub {
+extern s32 liveCombatCharacters; // what the count answers
+s32 liveCombatCharacterCount();  // group 12 without the dying
+void deleteObject(void* object);
+void freeDynamicBodyNames(); // entries 98 to 168
+void releaseGraphicsLevelCaches();
+void clearSpawnIndicators();
+void clearSceneObjectLinks();
+void clearNamedGraphRegistry();
+void destroyScriptObjects();
+} // namespace objectStub

@@ -1,0 +1,244 @@
+#include "app/GameApplication.h"
+#include "app/GameFlow.h"
+#include "app/World.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "core/ResourceManager.h"
+#include "gameobject/LevelObjectStub.h"
+#include "scene/NodeGraph.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptState.h"
+#include "script/commands/ScriptCommands.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+namespace {
+
+class GameApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = new GameApplication;
+        g_app = app;
+    }
+    void TearDown() override
+    {
+        delete app;
+        g_app = nullptr;
+        setPermanentGroup(nullptr);
+        for (ResourceGroup* group : groups) {
+            group->unloadAll();
+            destroyResourceGroup(group);
+        }
+        if (g_luaState)
+            closeScriptState();
+    }
+    void createHeaps()
+    {
+        app->createHeaps();
+        for (const auto& [key, group] : app->resourceGroups)
+            groups.push_back(group);
+    }
+    std::string call(const char* expression)
+    {
+        const std::string text = "result = tostring(" + std::string(expression) + ")";
+        EXPECT_TRUE(runScriptText(text.c_str())) << lastScriptWarning();
+        lua_getglobal(g_luaState, "result");
+        std::string value = lua_tostring(g_luaState, -1);
+        lua_pop(g_luaState, 1);
+        return value;
+    }
+
+    TempDir dir;
+    GameApplication* app = nullptr;
+    std::vector<ResourceGroup*> groups;
+};
+
+TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
+{
+    createHeaps();
+    EXPECT_EQ(app->resourceGroups.size(), 6u);
+    EXPECT_FLOAT_EQ(app->nearClip, 0.5f);
+    app->startUp();
+    ASSERT_NE(g_gameFlow, nullptr);
+    g_gameFlow->update(0.0f);
+    EXPECT_EQ(g_gameFlow->depth(), 1);
+    EXPECT_STREQ(g_gameFlow->topName(), "initial");
+    for (const char* name : {"loading", "game play", "memcard save auto", "dialogstate"})
+        EXPECT_NE(g_gameFlow->findState(name), nullptr) << name;
+    EXPECT_EQ(permanentGroup(), app->getResourceGroup(3));
+    for (s32 player = 0; player < 5; ++player)
+        EXPECT_EQ(static_cast<GameInputSlot*>(app->getUpdater(player))->mapping.player, player);
+    EXPECT_EQ(NodeGraph::liveLimit, 2000);
+    EXPECT_TRUE(app->variableStep);
+    ASSERT_NE(fw::gameInstance(), nullptr);
+    EXPECT_NE(fw::gameInstance()->scheduler, nullptr);
+    EXPECT_NE(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
+
+    ASSERT_TRUE(runScriptText("function redefinePrint() printRedefined = true end"));
+    app->startGameScripts();
+    EXPECT_EQ(call("printRedefined"), "true");
+    EXPECT_EQ(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
+    EXPECT_EQ(call("cRegionVersion()"), "1");
+    EXPECT_EQ(call("isWidescreen()"), "false");
+    EXPECT_EQ(call("string.len(cGetBuildDateTime())"), "0");
+    EXPECT_EQ(call("shouldUseLocalLuaAssets()"), "true");
+    for (const char* name :
+         {"change_gameState", "setNextFuncTimer", "cMemCard_beenLoaded", "waitForKeyPress"})
+        EXPECT_EQ(call((std::string("type(") + name + ")").c_str()), "function") << name;
+}
+
+TEST_F(GameApplicationTest, GameOptionsMatchInAnyCase)
+{
+    char program[] = "brolkhaven";
+    char language[] = "-LANGUAGE";
+    char music[] = "--NoMusic";
+    char* argv[] = {program, language, music};
+    app->parseGameOptions(3, argv);
+    EXPECT_FALSE(app->useLocalLuaAssets);
+    EXPECT_TRUE(app->musicDisabled);
+}
+
+TEST_F(GameApplicationTest, CastleAndMultiplayerLevelsShareOneLocalisedFile)
+{
+    createHeaps();
+    struct Case {
+        const char* path;
+        const char* queued;
+    };
+    const Case cases[] = {
+        {"levels/castle_attack/prison.res", "loc/eng/levels/multiplayer.res"},
+        {"levels/multiplayer/arena.res", "loc/eng/levels/multiplayer.res"},
+        {"levels/academy_cutscene.res", "loc/eng/levels/academy_cutscene.res"},
+    };
+    for (const Case& c : cases) {
+        app->loadLocalisedResources(c.path, 2, 0);
+        EXPECT_STREQ(app->getResourceGroup(2)->files.back().name.c_str(), c.queued) << c.path;
+    }
+}
+
+TEST_F(GameApplicationTest, BusVolumesFromTheSettings)
+{
+    EXPECT_FLOAT_EQ(busVolumeFor(50, 1.0f), -12.5f);
+    EXPECT_FLOAT_EQ(busVolumeFor(0, 1.0f), -100.0f);
+    EXPECT_FLOAT_EQ(busVolumeFor(100, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(busVolumeFor(100, 0.3f), -24.5f); // effects in commentary mode
+    currentProfile().volumeMusic = 50;
+    app->applyVolumes(true);
+    EXPECT_FLOAT_EQ(soundGameStub::busVolume[0], -12.5f);
+    EXPECT_FLOAT_EQ(soundGameStub::ducking[0], -11.0f);
+    currentProfile().volumeMusic = 75;
+}
+
+struct RestartCase {
+    const char* level;
+    const char* version;
+    const char* target;
+    const char* nextVersion;
+};
+const RestartCase kRestartCases[] = {
+    {"levels/academy_cutscene", "ending", "levels/castle_attack/worcestershire", "default"},
+    {"levels/academy_cutscene", "", "levels/academy_cutscene", "kept"},
+    {"levels/prison_cutscene", "finale", "levels/castle_attack/prison", "default"},
+    {"levels/prison_cutscene", "Finale", "levels/prison_cutscene", "kept"},
+};
+
+class GameApplicationRestart : public GameApplicationTest, public testing::WithParamInterface<RestartCase> {};
+
+TEST_P(GameApplicationRestart, RedirectsOrRestartsTheLevel)
+{
+    const RestartCase& c = GetParam();
+    createScriptState();
+    app->startedUp = true;
+    app->setLevelName(c.level);
+    app->levelVersion.assign(c.version);
+    levelFlowStub::nextLevelVersion.assign("kept");
+    app->restartRequested = true;
+    app->preUpdate(0.0f);
+    EXPECT_FALSE(app->restartRequested);
+    EXPECT_STREQ(app->getLevelName(), c.target);
+    EXPECT_STREQ(levelFlowStub::nextLevelPath.c_str(), c.target);
+    EXPECT_STREQ(levelFlowStub::nextLevelVersion.c_str(), c.nextVersion);
+    EXPECT_STREQ(levelFlowStub::nextStateName.c_str(), "game play");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GameApplicationRestart, testing::ValuesIn(kRestartCases));
+
+TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)
+{
+    EXPECT_FLOAT_EQ(app->pauseToggleCooldown, -1.0f);
+    app->pauseSimulation();
+    EXPECT_FLOAT_EQ(app->pauseToggleCooldown, 1.0f);
+    app->resumeSimulation();
+    app->resumeSimulation();
+    EXPECT_FALSE(app->isSimulationPaused());
+    EXPECT_EQ(app->simulationPauseCount, 0);
+}
+
+TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
+{
+    static int created;
+    created = 0;
+    GameObjectTypeNamesStub::registerName("combat", 15);
+    GameObjectFactoryStub::setCreateHook([](const GameObjectInitData& data) -> GameObjectStub* {
+        ++created;
+        EXPECT_FLOAT_EQ(data.scale.x, 2.0f);
+        EXPECT_GE(data.orientation.w, 0.0f);
+        return reinterpret_cast<GameObjectStub*>(&created);
+    });
+    PropertySetStub props;
+    props.name = "knight";
+    props.strings["maxObjectCount"] = "3";
+    LevelObjectDescription description = {};
+    description.typeName = "combat";
+    description.properties = &props;
+    description.axes[0] = {2.0f, 0.0f, 0.0f};
+    description.axes[1] = {0.0f, 1.0f, 0.0f};
+    description.axes[2] = {0.0f, 0.0f, 1.0f};
+    description.orientation = {0.0f, 0.0f, 0.0f, -2.0f};
+    objectStub::liveCombatCharacters = 3;
+    EXPECT_NE(app->spawnLevelObject(description), nullptr) << "the fourth spawns";
+    objectStub::liveCombatCharacters = 4;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app->spawnLevelObject(description), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Spawn rejected (max limit reached: 4)...\n");
+    description.typeName = "no such type";
+    EXPECT_EQ(app->spawnLevelObject(description), nullptr);
+    EXPECT_EQ(created, 1);
+    objectStub::liveCombatCharacters = 0;
+    GameObjectFactoryStub::setCreateHook(nullptr);
+    GameObjectTypeNamesStub::clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameApplicationTest, PendulumCommandsStartAndStopTheSwing)
+{
+    createScriptState();
+    registerGameScriptCommands(g_luaState);
+    ASSERT_TRUE(
+        runScriptText("cEnable_Pendulum_Gravity({swingTime = 2, swingAngle = 90, swingAxisRotation = 90})"));
+    EXPECT_TRUE(app->pendulumActive);
+    EXPECT_FLOAT_EQ(app->pendulumPeriod, 2.0f);
+    EXPECT_NEAR(app->pendulumAmplitude, 1.5707963f, 1e-6f);
+    EXPECT_NEAR(app->pendulumAxis.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(app->pendulumAxis.y, 1.0f, 1e-6f);
+    ASSERT_TRUE(runScriptText("cEnable_Pendulum_Gravity({swingTime = 5})"));
+    EXPECT_FLOAT_EQ(app->pendulumPeriod, 2.0f) << "a running swing is not changed";
+    app->pendulumTime = 0.5f;
+    ASSERT_TRUE(runScriptText("cDisable_Pendulum_Gravity({finishCurrentSwing = true})"));
+    EXPECT_FALSE(app->pendulumActive);
+    EXPECT_FLOAT_EQ(app->pendulumTime, 0.5f) << "the swing runs to its end";
+    ASSERT_TRUE(runScriptText("cDisable_Pendulum_Gravity({})"));
+    EXPECT_FLOAT_EQ(app->pendulumTime, 0.0f);
+}
+
+} // namespace

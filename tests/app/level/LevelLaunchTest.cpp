@@ -1,0 +1,204 @@
+#include "app/level/LevelLaunch.h"
+#include "app/GameFlow.h"
+#include "app/GameFlowCalls.h"
+#include "app/level/FunctionTimer.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptState.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+struct CastleCase {
+    const char* path;
+    u32 difficulty;
+    bool fixedNormal;
+    s32 castleStyle;
+    s32 timeLimit;
+    s32 countLimit;
+};
+
+// Known values: prison 160 s and 8 targets at normal, 25 s fewer per step of difficulty above it.
+const CastleCase kCastleCases[] = {
+    {"levels/castle_attack/prison", 4, false, 1, 110, 9},
+    {"levels/castle_attack/keep", 0, false, 0, 155, 3},
+    {"levels/castle_attack/keep", 2, false, 0, 105, 4},
+    {"levels/castle_attack/prison", 1, false, 1, 185, 6},
+    {"levels/castle_attack/prison", 4, true, 1, 160, 8}, // fixed normal: difficulty counts as 2
+};
+
+class CastleAttackMatch : public testing::TestWithParam<CastleCase> {};
+
+TEST_P(CastleAttackMatch, SetUpFollowsPlaceAndDifficulty)
+{
+    const CastleCase& c = GetParam();
+    Profile& profile = currentProfile();
+    profile.difficulty = c.difficulty;
+    profile.fixedNormalDifficulty = c.fixedNormal;
+    setupCastleAttackMatch(c.path);
+    const castleSmashStub::MatchSetup& setup = castleSmashStub::setup;
+    EXPECT_EQ(setup.side1CastleStyle, c.castleStyle);
+    EXPECT_EQ(setup.side2CastleStyle, c.castleStyle);
+    EXPECT_EQ(setup.timeLimit, c.timeLimit);
+    EXPECT_EQ(setup.countLimit, c.countLimit);
+    EXPECT_EQ(setup.gameType, 2);
+    EXPECT_EQ(setup.rounds, 1);
+    EXPECT_EQ(setup.side2Character, 1);
+    profile.difficulty = 1;
+    profile.fixedNormalDifficulty = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CastleAttackMatch, testing::ValuesIn(kCastleCases));
+
+TEST(LevelLaunch, VoiceLineByQuarter)
+{
+    EXPECT_STREQ(launchVoiceLine(0.0f), "loc/eng/sounds/cha_menu_dialogue_4");
+    EXPECT_STREQ(launchVoiceLine(0.25f), "loc/eng/sounds/pvk_menu_dialogue_7");
+    EXPECT_STREQ(launchVoiceLine(0.7499f), "loc/eng/sounds/brl_menu_dialogue_12");
+    EXPECT_STREQ(launchVoiceLine(0.75f), "loc/eng/sounds/vsk_menu_dialogue_16");
+}
+
+TEST(LevelLaunch, PuppetShowGoesToTheMovieEvenDuringALevel)
+{
+    levelFlowStub::active = true;
+    levelFlowStub::nextLevelPath.assign("movies/puppetshows/intro");
+    launchNextLevelSinglePlayer();
+    EXPECT_STREQ(movieStateStub::movieName.c_str(), "movies/puppetshows/intro");
+    levelFlowStub::nextLevelPath.assign("levels/castle_attack/prison");
+    castleSmashStub::setup = {};
+    launchNextLevelSinglePlayer();
+    EXPECT_EQ(castleSmashStub::setup.gameType, 0) << "no level launch while a level flow is active";
+    levelFlowStub::active = false;
+    launchNextLevelSinglePlayer();
+    EXPECT_EQ(castleSmashStub::setup.gameType, 2);
+    EXPECT_TRUE(levelFlowStub::smashLevel);
+}
+
+// Script-side tests: a state with the launch, timer and game-flow globals.
+class LaunchScripts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        L = g_luaState;
+        registerLevelLaunchScripts(L);
+        registerGameFlowScripts(L);
+        setTimerSleep([](u32) {});
+    }
+    void TearDown() override
+    {
+        waitForTimerThreads();
+        takeFinishedTimers();
+        setTimerSleep(nullptr);
+        closeScriptState();
+    }
+    void run(const char* text) { ASSERT_TRUE(runScriptText(text)) << lastScriptWarning(); }
+    double number(const char* name)
+    {
+        lua_getglobal(L, name);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    lua_State* L = nullptr;
+};
+
+TEST_F(LaunchScripts, TwoTimersWithinTheWaitBothCallTheSecondName)
+{
+    run("a, b = 0, 0 function A() a = a + 1 end function B() b = b + 1 end");
+    run("setNextFuncTimer(2, 'A') setNextFuncTimer(2, 'B')");
+    waitForTimerThreads();
+    EXPECT_EQ(number("b"), 0) << "nothing is called off the main thread";
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("a"), 0);
+    EXPECT_EQ(number("b"), 2) << "both waits end in a call, neither is lost";
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("b"), 2);
+}
+
+TEST_F(LaunchScripts, TimerWaitsWholeSecondsOnItsThread)
+{
+    static int sleeps;
+    sleeps = 0;
+    setTimerSleep([](u32 milliseconds) { sleeps += milliseconds == 1000 ? 1 : 100; });
+    run("n = 0 function F() n = n + 1 end setNextFuncTimer(3.9, 'F')");
+    waitForTimerThreads();
+    EXPECT_EQ(sleeps, 3);
+    run("setNextFuncTimer(0, 'F')");
+    waitForTimerThreads();
+    EXPECT_EQ(sleeps, 3);
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("n"), 2);
+    run("setNextFuncTimer(1, 'notAFunction')");
+    waitForTimerThreads();
+    runFinishedFunctionTimers(); // skipped silently
+}
+
+TEST_F(LaunchScripts, AutoLoadOnlyBeforeAnyProfileAndSaveOnlyAfter)
+{
+    GameFlow flow;
+    flow.init();
+    g_gameFlow = &flow;
+    Profile& profile = currentProfile();
+    profile.version = kProfileNeverLoaded;
+    run("autoSaveMemStick() autoLoadMemStick()");
+    EXPECT_EQ(flow.hasPendingTransitions(), true);
+    profile.version = 3;
+    GameFlow second;
+    second.init();
+    g_gameFlow = &second;
+    run("autoLoadMemStick()");
+    EXPECT_FALSE(second.hasPendingTransitions());
+    MemcardManager::instance().profileDirty = 0;
+    run("autoSaveGameWinPC()");
+    EXPECT_EQ(MemcardManager::instance().profileDirty, 1);
+    EXPECT_TRUE(second.hasPendingTransitions());
+    MemcardManager::instance().profileDirty = 0;
+    profile.version = kProfileNeverLoaded;
+    g_gameFlow = nullptr;
+}
+
+TEST_F(LaunchScripts, CallsOfGlobalsByName)
+{
+    run("function take(v) got = v end");
+    callLuaFunction("take", 2147483648u);
+    EXPECT_EQ(number("got"), 2147483648.0) << "the value is unsigned";
+    callLuaGlobal("missingGlobal");
+    run("notAFunction = 3");
+    callLuaGlobal("notAFunction");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LaunchScripts, ChangeGameStateUsesTheLastArgument)
+{
+    struct Plain : zuvo::ZUvoGameState {};
+    GameFlow flow;
+    flow.init();
+    for (const char* name : {"bottom", "first", "second"})
+        flow.registerState(name, new Plain);
+    flow.update(0.0f);
+    g_gameFlow = &flow;
+    run("change_gameState('first', 'second') change_gameState() change_gameState(true)");
+    flow.update(0.0f);
+    EXPECT_STREQ(flow.topName(), "second");
+    EXPECT_FALSE(flow.hasPendingTransitions()) << "no name, no change";
+    g_gameFlow = nullptr;
+}
+
+using LaunchScriptsDeathTest = LaunchScripts;
+
+TEST_F(LaunchScriptsDeathTest, ScriptErrorInACalledGlobalIsFatal)
+{
+    run("function broken() error('hook failed') end");
+    EXPECT_EXIT(callLuaGlobal("broken"), testing::ExitedWithCode(3), "hook failed");
+}
+
+} // namespace

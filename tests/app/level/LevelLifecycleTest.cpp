@@ -1,0 +1,226 @@
+#include "app/Application.h"
+#include "app/World.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptState.h"
+#include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/ScriptResourceWriter.h"
+
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr f32 kStep = 0.25f;
+const char* kLevel = "levels/testlevel";
+const char* kLevelScript = "function onLevelStart(name) started = name end "
+                           "function onLevelEnd(name) ended = name end";
+
+// A level file with its record and, when given, its level script.
+void writeLevel(const char* name, const char* script, bool withRecord = true)
+{
+    resbuild::ResourceFileWriter writer;
+    if (withRecord)
+        writer.add(name, makeResourceTag("levl"),
+                   resbuild::writeLevelCells(std::vector<resbuild::LevelCell>(2), {}));
+    else
+        writer.add(name, makeResourceTag("lua!"), resbuild::writeScriptResource("x = 1"));
+    if (script)
+        writer.add((std::string(name) + "/levelscript").c_str(), makeResourceTag("lua!"),
+                   resbuild::writeScriptResource(script));
+    std::filesystem::create_directories("levels");
+    writeResourceFile(std::string(name) + ".res", writer);
+}
+
+// The framework's application with its four groups, a game instance and a script state.
+class LevelLifecycle : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        fw::setGameInstance(world = new fw::World);
+        world->levelRequest->clear();
+        app.createHeaps();
+        app.minLoadTime = 1.0f;
+    }
+
+    void TearDown() override
+    {
+        if (app.isLevelRunning())
+            app.endLevel();
+        while (app.levelState == fw::LEVEL_UNLOADING)
+            app.updateLoading(kStep);
+        setPermanentGroup(nullptr);
+        for (const auto& [key, group] : app.resourceGroups) {
+            group->unloadAll();
+            destroyResourceGroup(group);
+        }
+        app.resourceGroups.clear();
+        fw::setGameInstance(nullptr);
+        delete world;
+        closeScriptState();
+    }
+
+    // One pre-update's loading step after a tick of the process-wide scheduler (the disk's poll).
+    void step()
+    {
+        Scheduler& scheduler = *Scheduler::instance();
+        scheduler.run(scheduler.currentTick + 1, 1.0f);
+        app.updateLoading(kStep);
+    }
+
+    // Steps until the level runs; the number of steps taken, or -1 after too many.
+    int stepUntilRunning()
+    {
+        for (int steps = 1; steps <= 200; ++steps) {
+            step();
+            if (app.isLevelRunning())
+                return steps;
+        }
+        return -1;
+    }
+
+    std::string global(const char* name)
+    {
+        lua_getglobal(g_luaState, name);
+        const char* text = lua_tostring(g_luaState, -1);
+        std::string value = text ? text : "(nil)";
+        lua_pop(g_luaState, 1);
+        return value;
+    }
+
+    TempDir dir;
+    fw::World* world = nullptr;
+    fw::Application app;
+};
+
+TEST_F(LevelLifecycle, StartsAfterTheMinimumLoadTimeAndRunsTheLevelScript)
+{
+    writeLevel(kLevel, kLevelScript);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    EXPECT_EQ(app.levelState, fw::LEVEL_LOADING);
+    // The files are in long before a second has passed; the start waits for the fourth step.
+    EXPECT_GE(stepUntilRunning(), 4);
+    EXPECT_GE(app.loadTime, 1.0f);
+    EXPECT_NE(app.levelData, nullptr);
+    EXPECT_TRUE(app.levelScriptStarted);
+    EXPECT_EQ(global("started"), kLevel);
+    ASSERT_NE(world->cellTable, nullptr) << "the level's cells are in the world";
+    EXPECT_NE(world->getCellById(1), nullptr);
+    EXPECT_NE(world->levelRequest->playerPlacement, nullptr) << "no start spot: the default record";
+
+    app.endLevel();
+    EXPECT_EQ(global("ended"), kLevel);
+    EXPECT_EQ(global("onLevelStart"), "(nil)");
+    EXPECT_EQ(app.levelState, fw::LEVEL_UNLOADING);
+    step();
+    EXPECT_EQ(app.levelState, fw::LEVEL_NONE);
+    EXPECT_TRUE(app.getResourceGroup(2)->files.empty()) << "the level's files are released";
+}
+
+TEST_F(LevelLifecycle, RequestWhileRunningLoadsTheNextLevelAfterTheUnload)
+{
+    writeLevel(kLevel, kLevelScript);
+    writeLevel("levels/second", nullptr);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    ASSERT_GT(stepUntilRunning(), 0);
+
+    app.setLevelName("levels/second");
+    app.requestLevelLoad();
+    EXPECT_EQ(app.levelState, fw::LEVEL_UNLOADING);
+    EXPECT_TRUE(app.levelChangePending);
+    ASSERT_GT(stepUntilRunning(), 0) << "loaded without a second request";
+    EXPECT_STREQ(world->levelName.c_str(), "levels/second");
+    EXPECT_FALSE(app.levelScriptStarted) << "the second level has no script";
+}
+
+TEST_F(LevelLifecycle, RequestWhileLoadingIsIgnored)
+{
+    writeLevel(kLevel, kLevelScript);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    app.setLevelName("levels/other");
+    app.requestLevelLoad();
+    EXPECT_FALSE(app.levelChangePending);
+    EXPECT_EQ(app.getResourceGroup(2)->files.size(), 2u) << "the level and its localised copy only";
+}
+
+TEST_F(LevelLifecycle, PathsOfTheLocalisedResources)
+{
+    app.language = 1;
+    EXPECT_STREQ(app.getLocalisedFolder().c_str(), "loc/fre");
+    EXPECT_STREQ(app.getLegalScreenPath().c_str(), "loc/fre/levels/legal.res");
+    app.loadLocalisedResources("levels/a.res", 2, 0);
+    app.loadLanguageResources(0);
+    EXPECT_STREQ(app.getResourceGroup(2)->files.back().name.c_str(), "loc/fre/levels/a.res");
+    EXPECT_STREQ(app.getResourceGroup(1)->files.back().name.c_str(), "loc/fre.res");
+    EXPECT_EQ(permanentGroup(), app.getResourceGroup(3)) << "group 3 is the default group";
+}
+
+TEST_F(LevelLifecycle, ElementDefaultsFillWhatTheCommandLineLeftOpen)
+{
+    app.setPlayerName("fromCommandLine", 0);
+    runScriptText("elemDefaults = { levelName = 'levels/x', playerName = 'p', minLoadTime = 2.5 }");
+    app.readElementDefaults();
+    EXPECT_STREQ(app.getLevelName(), "levels/x");
+    EXPECT_STREQ(app.getPlayerName(0), "fromCommandLine");
+    EXPECT_FLOAT_EQ(app.minLoadTime, 2.5f);
+    runScriptText("elemDefaults = {}");
+    app.readElementDefaults();
+    EXPECT_FLOAT_EQ(app.minLoadTime, 1.0f);
+}
+
+TEST(ApplicationCounters, PausesAndInputBlocksStopAtZero)
+{
+    fw::Application app;
+    app.resumeSimulation();
+    app.unblockInput();
+    EXPECT_EQ(app.simulationPauseCount, 0);
+    EXPECT_EQ(app.inputBlockCount, 0);
+    app.pauseSimulation();
+    app.blockInput();
+    // "Release all" loops until the count is 0; it ends after one step from 1.
+    int releases = 0;
+    while (app.isSimulationPaused() && releases < 10) {
+        app.resumeSimulation();
+        ++releases;
+    }
+    EXPECT_EQ(releases, 1);
+    app.unblockInput();
+    app.unblockInput();
+    EXPECT_FALSE(app.isInputBlocked());
+    app.blockInput();
+    EXPECT_TRUE(app.isInputBlocked()) << "a block after extra releases counts at once";
+}
+
+using LevelLifecycleDeathTest = LevelLifecycle;
+
+TEST_F(LevelLifecycleDeathTest, LevelFileWithoutItsRecordIsRefused)
+{
+    writeLevel(kLevel, nullptr, false);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    EXPECT_EXIT(stepUntilRunning(), testing::ExitedWithCode(3),
+                "holds no 'levl' record named \"levels/testlevel\"");
+}
+
+TEST_F(LevelLifecycleDeathTest, ScriptErrorInOnLevelStartIsFatal)
+{
+    writeLevel(kLevel, "function onLevelStart(name) error('broken start') end");
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    EXPECT_EXIT(stepUntilRunning(), testing::ExitedWithCode(3), "broken start");
+}
+
+} // namespace
