@@ -2,6 +2,7 @@
 
 #include "app/FrameworkStandIns.h"
 #include "app/World.h"
+#include "core/ResourceManager.h"
 #include "render/Renderer.h"
 #include "scene/World.h"
 
@@ -45,9 +46,11 @@ void releaseLevel()
 } // namespace rendererLevelStub
 
 namespace levelRecordStub {
-NodeGraphResource* nodeGraphDefinition(const void*)
+NodeGraphResource* nodeGraphDefinition(const void* levelData)
 {
-    return nullptr;
+    const char* name = levelData ? static_cast<const LevelRecord*>(levelData)->levelGraphName() : nullptr;
+    return name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node")))
+                : nullptr;
 }
 } // namespace levelRecordStub
 
