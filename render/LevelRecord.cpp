@@ -112,6 +112,11 @@ const LevelMeshRecord* LevelRecord::meshes() const
     return reinterpret_cast<const LevelMeshRecord*>(fieldTarget(&levelMeshesOffset));
 }
 
+const char* LevelRecord::levelGraphName() const
+{
+    return nodeGraphName.offset == 0 || nodeGraphName.isNone() ? nullptr : nodeGraphName.get();
+}
+
 const LevelCellFog& cellFog(const zym::LevelCellRecord& cell)
 {
     return *reinterpret_cast<const LevelCellFog*>(reinterpret_cast<const u8*>(&cell) + kCellFogOffset);
@@ -125,6 +130,12 @@ const char* checkLevelRecord(const void* data, u32 size)
     if (size < sizeof(LevelRecord))
         return "the level record is too small for its mesh and terrain tables";
     const auto& level = *static_cast<const LevelRecord*>(data);
+    if (level.nodeGraphName.offset != 0 && !level.nodeGraphName.isNone()) {
+        const char* name = target(level.nodeGraphName);
+        if (!area.holds(name, 1) ||
+            !std::memchr(name, 0, std::size_t(area.end - reinterpret_cast<const u8*>(name))))
+            return "the level graph's name lies outside the level record or is not terminated";
+    }
     const u32 cellCount = level.definition()->cellCount;
     if (level.skyCellId != zym::kNoCell && level.skyCellId >= cellCount)
         return "the sky cell does not exist";

@@ -11,6 +11,8 @@
 //   gfx::GeometryBlock; a model with no indices or no vertices has no geometry.
 // - The fog record of a cell starts at 0x0C of its 72-byte cell record, so its colour is the
 //   background colour at 0x18.
+// - The level's node graph is the 'node' resource named by the text at 0x00 (0 or 1: none), so
+//   the graph is checked by its own load hook and found by name, never reached by an offset.
 #pragma once
 
 #include "core/Types.h"
@@ -20,7 +22,8 @@
 constexpr u32 kLevelRecordVersion = 125;
 
 struct LevelRecord {
-    u8 notRead[0x18];
+    RelPtr<const char> nodeGraphName; // inside the record; 0 or 1: no graph
+    u8 notRead[0x14];
     f32 skyOrigin[3]; // scaled by 0.01 on load
     u16 unused;
     u16 skyCellId;       // zym::kNoCell: no sky cell
@@ -35,6 +38,7 @@ struct LevelRecord {
         return reinterpret_cast<const zym::LevelDefinition*>(this);
     }
     const struct LevelMeshRecord* meshes() const;
+    const char* levelGraphName() const; // null: none
 };
 static_assert(sizeof(LevelRecord) == 0x48);
 static_assert(offsetof(LevelRecord, skyOrigin) == 0x18 && offsetof(LevelRecord, skyCellId) == 0x26);

@@ -2,13 +2,17 @@
 
 #include "app/FrameworkStandIns.h"
 #include "audio/SoundVoices.h"
+#include "core/ResourceManager.h"
+#include "render/LevelRecord.h"
 
 using standin::note;
 
 namespace levelRecordStub {
-NodeGraphResource* nodeGraphDefinition(const void*)
+NodeGraphResource* nodeGraphDefinition(const void* levelData)
 {
-    return nullptr;
+    const char* name = levelData ? static_cast<const LevelRecord*>(levelData)->levelGraphName() : nullptr;
+    return name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node")))
+                : nullptr;
 }
 } // namespace levelRecordStub
 

@@ -14,7 +14,9 @@ class NodeGraph;
 class SoundVoice;
 class NodeGraphResource;
 
-// The level record's parts whose layout the frame renderer's reader fixes.
+// The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
+// loaded 'node' resource the record names (render/LevelRecord.h); null when it names none or none
+// of that name is loaded.
 namespace levelRecordStub {
 NodeGraphResource* nodeGraphDefinition(const void* levelData); // null: the level has no graph
 } // namespace levelRecordStub

@@ -14,6 +14,7 @@ namespace {
 resbuild::LevelDescription sampleDescription()
 {
     resbuild::LevelDescription level;
+    level.nodeGraph = "levels/yard/graph";
     level.skyOrigin = {100.0f, 200.0f, 300.0f};
     level.skyCell = 1;
     level.cells.resize(2);
@@ -40,6 +41,7 @@ TEST(LevelRecord, WriterAndReaderAgree)
     ASSERT_EQ(checkLevelRecord(block.words.data(), block.size), nullptr);
     ASSERT_EQ(zym::checkLevelCells(block.words.data(), block.size), nullptr);
     const LevelRecord& level = *record(block);
+    EXPECT_STREQ(level.levelGraphName(), "levels/yard/graph");
     EXPECT_EQ(level.skyOrigin[2], 300.0f);
     EXPECT_EQ(level.skyCellId, 1);
     EXPECT_EQ(level.definition()->cellCount, 2u);
@@ -70,6 +72,7 @@ TEST(LevelRecord, CellsOnlyLevelHasNoSkyAndNoMeshes)
     const LevelBlock block({{}, {}}, {});
     ASSERT_EQ(checkLevelRecord(block.words.data(), block.size), nullptr);
     EXPECT_EQ(record(block)->skyCellId, zym::kNoCell);
+    EXPECT_EQ(record(block)->levelGraphName(), nullptr);
     EXPECT_EQ(record(block)->levelMeshCount, 0);
 }
 
@@ -90,6 +93,8 @@ LevelModelRecord& modelOf(LevelBlock& block)
 }
 
 const Damage kDamages[] = {
+    {"graph name outside",
+     [](LevelBlock& b) { const_cast<LevelRecord*>(record(b))->nodeGraphName.offset = 1 << 20; }},
     {"sky cell past the cells", [](LevelBlock& b) { const_cast<LevelRecord*>(record(b))->skyCellId = 2; }},
     {"negative mesh count", [](LevelBlock& b) { const_cast<LevelRecord*>(record(b))->levelMeshCount = -1; }},
     {"too many meshes", [](LevelBlock& b) { const_cast<LevelRecord*>(record(b))->levelMeshCount = 5000; }},

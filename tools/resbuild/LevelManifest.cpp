@@ -1,5 +1,6 @@
 // The manifest's "levl" entries: Lua tables read into a level description for writeLevel.
-//   { name = "levels/yard", type = "levl", sky = { cell = 1, origin = { x, y, z } },
+//   { name = "levels/yard", type = "levl", graph = "levels/yard/graph", sky = { cell = 1, origin = { x, y, z
+//   } },
 //     cells = { { name = "hall", colour = { r, g, b, a }, fog = { start, end }, lights = { ... } } },
 //     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
 //     models = { { shader = { type = 0, colour = { r, g, b }, opacity = 1, glow = 0 },
@@ -127,6 +128,7 @@ LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>
 bool writeLevelEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
     LevelDescription level;
+    level.nodeGraph = stringField(L, entry, "graph");
     withTable(L, entry, "sky", [&](int sky) {
         level.skyCell = u16(numberField(L, sky, "cell", 0xffff));
         std::array<f32, 3> xyz = {0, 0, 0};

@@ -156,6 +156,11 @@ ResourceData writeLevel(const LevelDescription& level)
     data.setU32(offsetof(LevelDefinition, portalCount), u32(level.portals.size()));
     data.setU32(offsetof(LevelRecord, levelMeshCount), u32(level.meshes.size()));
     data.setNone(offsetof(LevelRecord, terrainsOffset));
+    if (level.nodeGraph.empty())
+        data.setNone(offsetof(LevelRecord, nodeGraphName));
+    else
+        data.setRelative(offsetof(LevelRecord, nodeGraphName), data.appendString(level.nodeGraph.c_str()));
+    data.alignTo(4);
 
     const u32 cellTable = data.appendZeros(u32(level.cells.size() * sizeof(LevelCellRecord)));
     data.setRelative(offsetof(LevelDefinition, cellsOffset), cellTable);

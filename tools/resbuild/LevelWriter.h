@@ -64,6 +64,7 @@ struct LevelMesh {
 };
 
 struct LevelDescription {
+    std::string nodeGraph;               // the name of the level graph's 'node' resource; empty: none
     Vec3 skyOrigin = {0.0f, 0.0f, 0.0f}; // written as given; the renderer scales it by 0.01
     u16 skyCell = 0xffff;
     std::vector<LevelCell> cells;

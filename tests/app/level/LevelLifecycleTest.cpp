@@ -4,6 +4,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "render/Frame.h"
 #include "render/Renderer.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
@@ -129,6 +130,53 @@ TEST_F(LevelLifecycle, StartsAfterTheMinimumLoadTimeAndRunsTheLevelScript)
     step();
     EXPECT_EQ(app.levelState, fw::LEVEL_NONE);
     EXPECT_TRUE(app.getResourceGroup(2)->files.empty()) << "the level's files are released";
+}
+
+TEST_F(LevelLifecycle, TheLevelsMeshesGoToTheGameInstancesRenderer)
+{
+    resbuild::LevelDescription level;
+    level.cells.resize(2);
+    resbuild::LevelModel quad;
+    quad.shader = resbuild::flatSurfaceShader(0, std::vector<f32>{0, 1, 0}.data());
+    quad.vertices = resbuild::batchVertices({{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}}, 0xFFFFFFFF);
+    quad.vertexCount = 3;
+    quad.indices = {0, 1, 2};
+    level.models.push_back(quad);
+    for (u16 cell = 0; cell < 2; ++cell) {
+        resbuild::LevelMesh mesh;
+        mesh.cells = {cell};
+        mesh.lods = {{0, 1000.0f}};
+        const f32 bounds[6] = {-1, -1, 0, 1, 1, 0};
+        std::copy(bounds, bounds + 6, mesh.localBounds);
+        level.meshes.push_back(mesh);
+    }
+    resbuild::ResourceFileWriter writer;
+    writer.add(kLevel, makeResourceTag("levl"), resbuild::writeLevel(level));
+    writer.add((std::string(kLevel) + "/levelscript").c_str(), makeResourceTag("lua!"),
+               resbuild::writeScriptResource(kLevelScript));
+    std::filesystem::create_directories("levels");
+    writeResourceFile(std::string(kLevel) + ".res", writer);
+
+    Renderer renderer;
+    world->renderer = &renderer;
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    ASSERT_GE(stepUntilRunning(), 1);
+    EXPECT_EQ(global("started"), kLevel);
+    ASSERT_EQ(renderer.levelMeshCount, 2);
+    EXPECT_EQ(world->cellTable, renderer.cellTable);
+    EXPECT_TRUE(world->getCellById(1)->contains(&renderer.levelMeshes[1]));
+
+    gfx::setFrustum(-1, 1, -1, 1, 0.1f, 100.0f);
+    gfx::setCamera({0, 0, 0, 1}, {0, 0, 10});
+    renderer.gather(world->getCellById(0));
+    ASSERT_EQ(renderer.main.lists[kDrawListOpaque].size(), 1u) << "the camera's cell only: no portals";
+    EXPECT_EQ(renderer.main.lists[kDrawListOpaque][0].renderable, &renderer.levelMeshes[0]);
+
+    app.endLevel();
+    while (app.levelState == fw::LEVEL_UNLOADING)
+        step();
+    world->renderer = nullptr; // the renderer lets the level go as it is destroyed
 }
 
 TEST_F(LevelLifecycle, RequestWhileRunningLoadsTheNextLevelAfterTheUnload)
