@@ -157,8 +157,7 @@ TEST_F(LevelLifecycle, TheLevelsMeshesGoToTheGameInstancesRenderer)
     std::filesystem::create_directories("levels");
     writeResourceFile(std::string(kLevel) + ".res", writer);
 
-    Renderer renderer;
-    world->renderer = &renderer;
+    Renderer& renderer = *world->renderer;
     app.setLevelName(kLevel);
     app.requestLevelLoad();
     ASSERT_GE(stepUntilRunning(), 1);
@@ -176,7 +175,6 @@ TEST_F(LevelLifecycle, TheLevelsMeshesGoToTheGameInstancesRenderer)
     app.endLevel();
     while (app.levelState == fw::LEVEL_UNLOADING)
         step();
-    world->renderer = nullptr; // the renderer lets the level go as it is destroyed
 }
 
 TEST_F(LevelLifecycle, RequestWhileRunningLoadsTheNextLevelAfterTheUnload)
