@@ -70,15 +70,22 @@ void RenderItemStub::applyMaterial()
     material.factorColour[3] = alpha * fade;
     material.glow = shader.glowAmount;
     gfx::MaterialStage& stage = material.stages[0];
+    // The lit vertex programs give the factor's alpha as the diffuse alpha.
     stage.colourArg1 = gfx::kArgDiffuse, stage.colourOp = gfx::kOpModulate,
     stage.colourArg2 = gfx::kArgFactor;
-    stage.alphaArg1 = gfx::kArgDiffuse, stage.alphaOp = gfx::kOpModulate, stage.alphaArg2 = gfx::kArgFactor;
+    stage.alphaArg1 = gfx::kArgDiffuse, stage.alphaOp = gfx::kOpSelectArg1;
     material.layerCount = 1;
     material.stageCount = 0;
     material.alphaFunc = 0;
     const bool blended = translucent || faded;
     material.blendMode = blended ? 4 : 0;
     material.flags = 0x20 | gfx::kMaterialCullNone | (blended ? 0u : gfx::kMaterialDepthWrite);
+    // Lit without lights and with a black ambient: the vertex programs give the vertex colour.
+    material.flags |= gfx::kMaterialLighting;
+    material.lightCount = 0;
+    for (int c = 0; c < 3; ++c)
+        material.ambientColour[c] = 0.0f;
+    material.ambientColour[3] = 1.0f;
 }
 
 void RenderItemStub::draw(const gfx::DrawRecord& record, bool perDrawFlag)
