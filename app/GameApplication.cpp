@@ -117,6 +117,14 @@ GameApplication* gameApplication()
     return g_gameApplication;
 }
 
+GameValues& gameValues()
+{
+    if (g_gameApplication)
+        return *g_gameApplication;
+    static GameValues standalone;
+    return standalone;
+}
+
 GameApplication::GameApplication()
 {
     g_gameApplication = this;
@@ -221,7 +229,6 @@ void GameApplication::startUp()
     objectStub::registerGameBehaviorsAndGenerator();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
-    gameAppValues().levelNamedAtStart = levelNamedAtStart; // what the intro state reads for now
     objectStub::initLevelObjectRegistry();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);

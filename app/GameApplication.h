@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/GameValues.h"
 #include "core/Path.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -47,10 +48,9 @@ struct LevelObjectDescription {
     s32 objectId;
 };
 
-constexpr int kLevelVersionCapacity = 64; // 63 characters and the terminator
 constexpr int kViewCameras = 5;
 
-class GameApplication : public fw::Application {
+class GameApplication : public fw::Application, public GameValues {
 public:
     GameApplication();
     ~GameApplication() override;
@@ -98,22 +98,16 @@ public:
     void applyVolumes(bool noCommentary);
     void onMusicThemeStart(const void* theme);
 
-    // Fields, in the game's order.
+    // Fields, in the game's order; the ones the states share are in GameValues.
     Path dataFolder;
-    bool playerControl = true;
     bool musicDisabled = false;
     bool menuRequested = false;
     bool restartRequested = false;
-    f32 frameDelta = 0.0f;
     f32 pauseToggleCooldown = -1.0f; // seconds; the pause button is ignored while 0 or more
     bool splitScreen = false;
     ViewCamera viewCameras[kViewCameras];
     PopupStub popup;
     bool hasNavMeshNode = false;
-    bool levelNamedAtStart = false;
-    FixedString<kLevelVersionCapacity> levelVersion;
-    FixedString<kLevelVersionCapacity> levelEndScript; // a chunk run once when the level ends
-    bool demoMode = false;
     bool pendulumActive = false;
     f32 pendulumTime = 0.0f;
     f32 pendulumPeriod = 0.0f;

@@ -341,7 +341,7 @@ void LevelFlow::update(f32 dt)
         if (!smashMode) {
             spawnAtStartSpot();
         }
-        gameAppValues().playerControl = !smashMode;
+        gameValues().playerControl = !smashMode;
         if (autoSpawnOnRespawn) {
             autoRunLevelScripts();
             levelObjectsFlowStub::runAutoSpawns();
@@ -401,7 +401,7 @@ void LevelFlow::runLoadScripts()
     path += "/script/";
     path += version;
     onLevelLoadedScripts(path.c_str());
-    gameAppValues().levelVersion.assign(version);
+    gameValues().levelVersion.assign(version);
 }
 
 void LevelFlow::runPhase(LevelPhase p)
@@ -418,7 +418,7 @@ void LevelFlow::runPhase(LevelPhase p)
         resetRunValues(false);
         const u32 index = u32(gameAppStub::levelMenuIndex());
         levelMenuIndex = s32(index > u32(kLevelMenuIndexCap) ? u32(kLevelMenuIndexCap) : index);
-        gameAppValues().playerControl = true;
+        gameValues().playerControl = true;
         LevelStats::instance().reset();
         LevelStats::instance().loadFromLevelFile();
         combatStub::loadCharacterResource(kTitleSpecies);

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "input/InputManager.h"
@@ -16,7 +17,6 @@ const char* const kLogoMovies[] = {
 namespace {
 [[maybe_unused]] const fw::RTTI& registered = IntroState::classRecord();
 
-constexpr const char* kMultiplayerPrefix = "levels/multiplayer/";
 } // namespace
 
 bool anyPadNewlyPressed()
@@ -84,15 +84,15 @@ void IntroState::update(f32, bool covered)
         return;
     }
     const char* level =
-        g_app && gameAppValues().levelNamedAtStart && g_app->hasLevelName() ? g_app->getLevelName() : nullptr;
+        g_app && gameValues().levelNamedAtStart && g_app->hasLevelName() ? g_app->getLevelName() : nullptr;
     if (level) {
         setNextLevelPath(level);
         setNextStateName("game play");
         g_gameFlow->changeState("loading", 0.0f, false);
         if (std::strncmp(nextLevelPath(), kMultiplayerPrefix, std::strlen(kMultiplayerPrefix)) == 0) {
-            gameAppStub::launchNextLevelMultiPlayer();
+            launchNextLevelMultiPlayer();
         } else {
-            gameAppStub::launchNextLevelSinglePlayer();
+            launchNextLevelSinglePlayer();
         }
     } else {
         setNextStateName("menustate");

@@ -180,7 +180,7 @@ void drawLoadingScreen(f32 ox, f32 oy)
     draw2DStub::drawSprite2D(screen.titleScroll, ox + 0.5f, oy + 0.35f, 0.35f, 0.125f, 4, kWhite);
 
     if (!(g_app && g_app->isSimulationPaused())) {
-        screen.emblemPhase += gameAppValues().frameDelta * 0.2f;
+        screen.emblemPhase += gameValues().frameDelta * 0.2f;
         if (screen.emblemPhase >= 1.0f) {
             screen.emblemPhase -= 1.0f;
         }
@@ -261,19 +261,19 @@ void LoadingState::onEnter(const char*)
         }
         if (isPlainName(shortName)) {
             std::snprintf(text, sizeof text, "dialogueLines.sec_%s = nil", shortName.c_str());
-            gameAppValues().levelEndScript.assign(text);
+            gameValues().levelEndScript.assign(text);
         } else {
             logPrintf("LoadingState::onEnter - level name \"%s\" is not a plain name; its dialogue lines are "
                       "kept\n",
                       shortName.c_str());
-            gameAppValues().levelEndScript.clear();
+            gameValues().levelEndScript.clear();
         }
     }
 
     if (g_app) {
         g_app->setLevelName(path);
     }
-    gameAppValues().levelVersion.assign(nextLevelVersion());
+    gameValues().levelVersion.assign(nextLevelVersion());
     loadRequested = false;
 
     const s32 index = gameAppStub::levelMenuIndex();

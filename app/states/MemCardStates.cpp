@@ -26,7 +26,7 @@ namespace {
 
 bool demoMode()
 {
-    return gameAppValues().demoMode;
+    return gameValues().demoMode;
 }
 
 void popSelf()
@@ -39,7 +39,7 @@ void popSelf()
 // The level is hidden behind the loading screen; in the front end the menu stays visible.
 void drawBackground()
 {
-    if (!gameAppValues().inFrontEnd) {
+    if (!gameValues().inFrontEnd) {
         drawLoadingScreen(0.0f, 0.0f);
     }
 }

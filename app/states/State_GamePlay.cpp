@@ -131,7 +131,7 @@ void State_GamePlay::updateZoom(f32 dt)
         g_gamePlayCamera.cameraCloseUp = false;
     }
 
-    if (!gameAppValues().playerControl) {
+    if (!gameValues().playerControl) {
         target = kZoomNormal;
     } else if (!held && combatStub::hudButtonPressedOnce(kZoomButtonSlot)) {
         const f32 before = g_zoomTarget;

@@ -5,30 +5,21 @@
 #include "app/GameApplication.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
 #include "core/Quat.h"
 #include "scene/Node.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-GameAppValuesStub& gameAppValues()
-{
-    static GameAppValuesStub values;
-    return values;
-}
-
 namespace gameAppStub {
 void startGameScripts()
 {
-    ++gameAppValues().startGameScriptsCalls;
     standin::note("gameApp.startGameScripts");
     if (GameApplication* app = gameApplication())
         app->startGameScripts();
 }
 void applyVolumes(bool fromMenu)
 {
-    ++gameAppValues().applyVolumesCalls;
     standin::note("gameApp.applyVolumes");
     if (GameApplication* app = gameApplication())
         app->applyVolumes(fromMenu);
@@ -40,35 +31,11 @@ void releaseLegalScreen()
 {
     standin::note("gameApp.releaseLegalScreen");
 }
-void launchNextLevelSinglePlayer()
-{
-    if (gameApplication()) {
-        ::launchNextLevelSinglePlayer();
-        return;
-    }
-    LevelFlow& flow = LevelFlow::instance();
-    if (flow.active)
-        return;
-    flow.prepareLaunch(false);
-    flow.launchStoryLevel(nextLevelPath());
-}
-void launchNextLevelMultiPlayer()
-{
-    if (gameApplication()) {
-        ::launchNextLevelMultiPlayer();
-        return;
-    }
-    LevelFlow& flow = LevelFlow::instance();
-    if (flow.active)
-        return;
-    flow.prepareLaunch(true);
-    flow.launchSmashLevel(nextLevelPath());
-}
 s32 levelMenuIndex()
 {
     if (!g_app)
         return -1;
-    const char* version = gameAppValues().levelVersion.c_str();
+    const char* version = gameValues().levelVersion.c_str();
     const ScriptArgument fileArgs[2] = {scriptTextArgument(g_app->getLevelName()),
                                         scriptTextArgument(version)};
     ScriptResult place;

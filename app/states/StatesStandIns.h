@@ -7,26 +7,14 @@
 // work replaces each namespace here with the real calls.
 #pragma once
 
+#include "app/GameValues.h"
 #include "core/String.h"
 #include "core/Types.h"
 
 #include <string>
 #include <vector>
 
-// The game application's fields and steps the states read and call; GameApplication replaces it.
-struct GameAppValuesStub {
-    bool levelNamedAtStart = false; // a level was named on the command line
-    bool playerControl = true;      // the player's pad steers the player character
-    bool demoMode = false;          // the full game's end-of-game menus are missing
-    f32 frameDelta = 0.0f;          // the pre-update's dt of the current frame
-    FixedString<64> levelVersion;
-    FixedString<64> levelEndScript; // run once when the level ends
-    bool inFrontEnd = false;        // the front-end menu state runs
-    s32 startGameScriptsCalls = 0;
-    s32 applyVolumesCalls = 0;
-};
-GameAppValuesStub& gameAppValues();
-
+// The game application's steps the states call; each calls the game application when one exists.
 namespace gameAppStub {
 void startGameScripts(); // the second half of the start-up
 void applyVolumes(bool fromMenu);
@@ -34,10 +22,6 @@ void applyVolumes(bool fromMenu);
 s32 levelMenuIndex();
 // The localised legal screen's resource file, released from resource group 2 when the intro ends.
 void releaseLegalScreen();
-// The level launch functions: the level part alone (no movie paths, no castle-attack set-up):
-// prepare the level flow for the kind and launch the next level path, when the flow is idle.
-void launchNextLevelSinglePlayer();
-void launchNextLevelMultiPlayer();
 // Whether the game instance holds a level node graph; tests may force the answer.
 bool hasLevelGraph();
 void forceLevelGraph(int answer); // -1: the game instance's own answer

@@ -71,7 +71,7 @@ TEST_F(GamePlayStateTest, PlayerControlOffReturnsTheZoomAndIgnoresTheButton)
     pressZoom();
     settle(0.5f);
     ASSERT_EQ(state.zoom, kZoomNear);
-    gameAppValues().playerControl = false;
+    gameValues().playerControl = false;
     combatStub::setHudButtonPress(kZoomButtonSlot);
     settle(0.5f);
     EXPECT_EQ(state.zoom, kZoomNormal);

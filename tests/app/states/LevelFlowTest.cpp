@@ -111,8 +111,8 @@ TEST_F(LevelFlowTest, StoryStartSpawnsTheDefaultCharacterAndFadesIn)
 {
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
     EXPECT_EQ(levelFlow.levelMenuIndex, kLevelMenuIndexCap) << "unknown to the level list";
-    EXPECT_TRUE(gameAppValues().playerControl);
-    EXPECT_EQ(std::string(gameAppValues().levelVersion.c_str()), "default");
+    EXPECT_TRUE(gameValues().playerControl);
+    EXPECT_EQ(std::string(gameValues().levelVersion.c_str()), "default");
     EXPECT_EQ(levelFlow.fadeInTime, kLevelStartFadeIn);
     EXPECT_NE(levelFlow.fadeElapsed, 0.0f);
     EXPECT_EQ(levelFlow.overlayAlpha, 1.0f);
@@ -232,7 +232,7 @@ TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
     levelFlow.respawnPending = 1;
     levelFlow.update(kFrame);
     EXPECT_FALSE(combatStub::player().exists);
-    EXPECT_FALSE(gameAppValues().playerControl);
+    EXPECT_FALSE(gameValues().playerControl);
     ASSERT_FALSE(levelObjectsFlowStub::scriptLog().empty());
     EXPECT_EQ(levelObjectsFlowStub::scriptLog().back(), "smashRespawn");
     levelFlow.teardown();

@@ -128,7 +128,7 @@ TEST_F(LoadingStateTest, FirstScreenHidesTheHintAndEmblemsStopWhilePaused)
 {
     giveTextures();
     loadingScreen().hintLines[0].assign("a hint");
-    gameAppValues().frameDelta = 1.0f;
+    gameValues().frameDelta = 1.0f;
     drawLoadingScreen(0.0f, 0.0f);
     EXPECT_TRUE(texts().empty()) << "the first loading screen shows no hint";
     EXPECT_NEAR(loadingScreen().emblemPhase, 0.2f, 1e-6f);
@@ -157,7 +157,7 @@ TEST_F(LoadingStateTest, EndsTheOldLevelRequestsTheNewOneAndChangesWhenRunning)
     flow.update(0.0f); // entered, then updated: the level ended, the new one requested
     EXPECT_EQ(app.levelEnds, 1);
     EXPECT_STREQ(app.getLevelName(), "levels/menu");
-    EXPECT_STREQ(gameAppValues().levelEndScript.c_str(), "dialogueLines.sec_menu = nil");
+    EXPECT_STREQ(gameValues().levelEndScript.c_str(), "dialogueLines.sec_menu = nil");
     EXPECT_EQ(app.loadRequests, 1);
     flow.update(0.0f);
     EXPECT_STREQ(flow.topName(), "menustate");
@@ -180,7 +180,7 @@ TEST_F(LoadingStateTest, LevelNameThatIsNoPlainNameKeepsNoEndScript)
     flow.registerState("loading", new LoadingState);
     setNextLevelPath("levels/x = nil os.exit() --");
     flow.update(0.0f);
-    EXPECT_TRUE(gameAppValues().levelEndScript.empty());
+    EXPECT_TRUE(gameValues().levelEndScript.empty());
 }
 
 class LoadingScriptTest : public ScriptFixture {

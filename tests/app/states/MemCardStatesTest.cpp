@@ -96,7 +96,7 @@ TEST_F(MemCardStatesTest, SaveOverGamePlayHidesTheLevelForOneFrameAndSaves)
 
 TEST_F(MemCardStatesTest, InTheFrontEndTheMenuStaysVisible)
 {
-    gameAppValues().inFrontEnd = true;
+    gameValues().inFrontEnd = true;
     push("memcard save auto");
     drawFrame();
     EXPECT_FALSE(drewLoadingScreen());
@@ -105,7 +105,7 @@ TEST_F(MemCardStatesTest, InTheFrontEndTheMenuStaysVisible)
 
 TEST_F(MemCardStatesTest, DemoModeTouchesNoFileAndShowsNothing)
 {
-    gameAppValues().demoMode = true;
+    gameValues().demoMode = true;
     manager->requestSave(true, true);
     push("memcard save auto");
     EXPECT_FALSE(fileExists(saveFile()));
@@ -128,7 +128,7 @@ TEST_F(MemCardStatesTest, FirstLoadOfAProfileCallsTheGameLoadedHook)
     EXPECT_NE(profile().version, kProfileNeverLoaded);
     flow.update(0.0f);
     EXPECT_EQ(script.global("loaded"), "1");
-    EXPECT_EQ(gameAppValues().applyVolumesCalls, 1);
+    EXPECT_EQ(callCount("gameApp.applyVolumes"), 1);
 
     push("memcard load auto"); // a profile existed on entry
     flow.update(0.0f);

@@ -75,16 +75,16 @@ protected:
 TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
 {
     app.setLevelName("levels/docks");
-    gameAppValues().levelNamedAtStart = true;
+    gameValues().levelNamedAtStart = true;
     runFrames(10);
     EXPECT_STREQ(flow.topName(), "initial") << "the legal screen holds for five seconds";
-    EXPECT_EQ(gameAppValues().startGameScriptsCalls, 1);
+    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
     advanceSeconds(5.1);
     runFrames(30);
     const std::vector<std::string> expected = {"initial", "intro",   "memcard load auto",
                                                "intro",   "loading", "game play"};
     EXPECT_EQ(road, expected);
-    EXPECT_EQ(gameAppValues().startGameScriptsCalls, 1) << "the start-up's second half runs once";
+    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1) << "the start-up's second half runs once";
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
@@ -111,7 +111,7 @@ TEST_F(StateRoadTest, MultiplayerLevelStartsTheCastleSmashLaunch)
 {
     app.fastStart = true;
     app.setLevelName("levels/multiplayer/arena");
-    gameAppValues().levelNamedAtStart = true;
+    gameValues().levelNamedAtStart = true;
     runFrames(8);
     EXPECT_EQ(LevelFlow::instance().smashMode, 1);
     EXPECT_STREQ(nextStateName(), "game play");
@@ -121,7 +121,7 @@ TEST_F(StateRoadTest, FastStartStillRunsTheStartUpFirst)
 {
     app.fastStart = true;
     frame();
-    EXPECT_EQ(gameAppValues().startGameScriptsCalls, 1);
+    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
     EXPECT_EQ(callCount("combat.loadGlobalTables"), 1);
     frame();
     EXPECT_STREQ(flow.topName(), "intro");

@@ -36,7 +36,7 @@ public:
 
 inline void resetStateStandIns()
 {
-    gameAppValues() = GameAppValuesStub();
+    gameValues() = GameValues();
     combatStub::player() = combatStub::PlayerStub();
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
