@@ -164,6 +164,7 @@ void GameFlow::enterState(const TransitionRecord& record)
         }
     }
     pushEntry(name, next);
+    logPrintf("GameFlow: entered \"%s\"\n", name);
     next->onEnter(old.c_str());
 }
 

@@ -1,0 +1,128 @@
+// The program itself on a level built with resbuild: a headless start with the level named on the
+// command line goes through the states into game play, runs the level's script and quits cleanly.
+#include "core/ResourceFile.h"
+#include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/ResourceFileWriter.h"
+#include "tools/resbuild/ScriptResourceWriter.h"
+
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kLevel = "levels/testlevel";
+
+// A quad mesh in each of the two cells, one colour each.
+resbuild::LevelDescription levelWithMeshes()
+{
+    resbuild::LevelDescription level;
+    level.cells.resize(2);
+    level.cells[0].name = "hall";
+    level.cells[1].name = "yard";
+    for (int i = 0; i < 2; ++i) {
+        const f32 colour[3] = {1.0f, i ? 1.0f : 0.0f, 0.0f};
+        resbuild::LevelModel model;
+        model.shader = resbuild::flatSurfaceShader(0, colour);
+        model.vertices =
+            resbuild::batchVertices({{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}}, 0xff808080u);
+        model.vertexCount = 4;
+        model.indices = {0, 1, 2, 2, 1, 3};
+        level.models.push_back(model);
+        resbuild::LevelMesh mesh;
+        mesh.cells = {u16(i)};
+        mesh.lods.push_back({i, 1000.0f});
+        const f32 bounds[6] = {-1, -1, -1, 1, 1, 1};
+        std::copy(bounds, bounds + 6, mesh.localBounds);
+        level.meshes.push_back(mesh);
+    }
+    return level;
+}
+
+// The resident files the start-up loads and the level file with its record and level script.
+void writeGameData(const char* levelScript)
+{
+    resbuild::ResourceFileWriter interface;
+    interface.add("interface/placeholder", makeResourceTag("lua!"), resbuild::writeScriptResource("x = 1"));
+    writeResourceFile("interface.res", interface);
+    resbuild::ResourceFileWriter system;
+    system.add("system/placeholder", makeResourceTag("lua!"), resbuild::writeScriptResource("y = 1"));
+    writeResourceFile("system.res", system);
+    resbuild::ResourceFileWriter lua;
+    lua.add("lua/init", makeResourceTag("lua!"),
+            resbuild::writeScriptResource("function redefinePrint() print = dprint end"));
+    writeResourceFile("lua.res", lua);
+
+    resbuild::ResourceFileWriter level;
+    level.add(kLevel, makeResourceTag("levl"), resbuild::writeLevel(levelWithMeshes()));
+    level.add((std::string(kLevel) + "/levelscript").c_str(), makeResourceTag("lua!"),
+              resbuild::writeScriptResource(levelScript));
+    std::filesystem::create_directories("levels");
+    writeResourceFile(std::string(kLevel) + ".res", level);
+}
+
+// Runs the program in the current folder; its exit code, or -1 when it did not exit by itself.
+int runProgram(const std::vector<std::string>& arguments)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        std::string program = BROLKHAVEN_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        setenv("XDG_RUNTIME_DIR", std::filesystem::current_path().c_str(), 1);
+        if (!freopen("stdout.txt", "w", stdout))
+            _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayAndItsScript)
+{
+    TempDir dir;
+    writeGameData("function onLevelStart(name)\n"
+                  "    local file = io.open('level_started.txt', 'w')\n"
+                  "    file:write(name)\n"
+                  "    file:close()\n"
+                  "    dprint('level script started ' .. name)\n"
+                  "end\n");
+    // The legal screen holds for five seconds of real time and the frames are not paced, so the
+    // frame count that covers the road depends on the machine: the run is repeated with more.
+    const std::string kGamePlay = "GameFlow: entered \"game play\"";
+    int exitCode = -1;
+    for (const char* frames : {"600", "2400", "9600"}) {
+        exitCode = runProgram({"-headless", "-frames", frames, kLevel});
+        if (exitCode != 0 || readWholeFile("log.txt").find(kGamePlay) != std::string::npos)
+            break;
+    }
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    EXPECT_EQ(readWholeFile("level_started.txt"), kLevel) << "onLevelStart ran with the level's name";
+    const std::string log = readWholeFile("log.txt");
+    // The road in order: each state entered after the one before it.
+    size_t from = 0;
+    for (const char* state : {"intro", "memcard load auto", "loading", "game play"}) {
+        const size_t at = log.find("GameFlow: entered \"" + std::string(state) + "\"", from);
+        ASSERT_NE(at, std::string::npos) << state << " after the states before it\n" << log;
+        from = at;
+    }
+    EXPECT_FALSE(std::filesystem::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+}
+
+} // namespace
