@@ -519,15 +519,15 @@ public:
     {
         registerResourceType(kNodeGraphTag, kNodeGraphVersion, kNodeGraphAlignment);
         tables.reserve(std::size(kCatalogue));
-        for (const TypeSpec& spec : kCatalogue) {
-            const NodeTypeDescriptor* parent = NodeTypeDescriptor::find(spec.parent);
+        for (const TypeSpec& recipe : kCatalogue) {
+            const NodeTypeDescriptor* parent = NodeTypeDescriptor::find(recipe.parent);
             const s32 first = parent->totalCount;
             auto& table = tables.emplace_back();
-            for (const AttributeSpec& attribute : spec.attributes)
+            for (const AttributeSpec& attribute : recipe.attributes)
                 table.push_back(
                     {first + s32(table.size()), attribute.name, attribute.typeCode, attribute.defaultValue});
             descriptors.push_back(std::make_unique<NodeTypeDescriptor>(
-                parent, spec.name, false, first + s32(table.size()), spec.repeatCount, table.data()));
+                parent, recipe.name, false, first + s32(table.size()), recipe.repeatCount, table.data()));
         }
     }
     ~NodeCatalogue()

@@ -285,10 +285,10 @@ TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
     EXPECT_FALSE(
         world->castRay(Vec3{0, 0, 5}, Vec3{0, 0, -5}, kRayBodiesAndPhantoms, nullptr, &hit)); // no world yet
 
-    resbuild::PhysicsPackfile spec;
-    spec.addBody("floor", spec.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
-    spec.addSystemOfAll("level");
-    std::vector<unsigned char> resource = resbuild::writePhysicsResource(spec).bytes();
+    resbuild::PhysicsPackfile recipe;
+    recipe.addBody("floor", recipe.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    recipe.addSystemOfAll("level");
+    std::vector<unsigned char> resource = resbuild::writePhysicsResource(recipe).bytes();
     auto* record = reinterpret_cast<PhysicsPackfileResource*>(resource.data());
     PhysicsSystemEntry* entry = world->physicsWorld->addSystem(world->physicsWorld->getPhysicsSystem(record),
                                                                1, record, nullptr, false, true, false);

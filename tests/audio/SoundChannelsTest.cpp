@@ -30,13 +30,13 @@ protected:
     {
         SoundScript* script = channels.allocateScript(set);
         set->setScriptProbability(script, probability);
-        for (const EntrySpec& spec : entries) {
+        for (const EntrySpec& recipe : entries) {
             SoundScriptEntry* entry = channels.allocateEntry(script);
             entry->enabled = 1;
             entry->is3D = 0;
-            entry->looped = spec.looped ? 1 : 0;
-            entry->stopTrigger = spec.stopTrigger ? 1 : 0;
-            entry->definition = tone(spec.seconds);
+            entry->looped = recipe.looped ? 1 : 0;
+            entry->stopTrigger = recipe.stopTrigger ? 1 : 0;
+            entry->definition = tone(recipe.seconds);
         }
         return script;
     }

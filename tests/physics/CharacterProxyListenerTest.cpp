@@ -19,11 +19,11 @@ struct Toucher : RecordingProxyListener {
 // A floor and a wall whose face is at x = 1, with a character walking into it.
 resbuild::PhysicsPackfile roomSpec()
 {
-    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
-    spec.systems.clear();
-    spec.addBody("wall", spec.addBox(0.5f, 10, 2), phys::MOTION_FIXED, 1.5f, 0, 2, 0);
-    spec.addSystemOfAll("room");
-    return spec;
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    recipe.systems.clear();
+    recipe.addBody("wall", recipe.addBox(0.5f, 10, 2), phys::MOTION_FIXED, 1.5f, 0, 2, 0);
+    recipe.addSystemOfAll("room");
+    return recipe;
 }
 
 void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speed, int ticks)

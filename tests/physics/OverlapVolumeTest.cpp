@@ -7,8 +7,8 @@ namespace {
 
 // Three crates in a row at x = 0, 2 and 4 on the floor.
 struct Crates {
-    Crates() : level(spec()) {}
-    static resbuild::PhysicsPackfile spec()
+    Crates() : level(recipe()) {}
+    static resbuild::PhysicsPackfile recipe()
     {
         resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
         s.systems.clear();

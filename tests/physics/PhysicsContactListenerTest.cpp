@@ -284,14 +284,14 @@ TEST(PhysicsContactListener, ACrateDroppedOnTheFloorSoundsThroughTheWorld)
 {
     ScriptTables tables(R"(materialSounds = { [1] = { [2] = { soundHit = "clang" } } })");
     FakeVoices voices;
-    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
-    spec.systems.clear();
-    spec.addProperty(0, PROPERTY_SOUND_MATERIAL, 2);
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    recipe.systems.clear();
+    recipe.addProperty(0, PROPERTY_SOUND_MATERIAL, 2);
     const std::uint32_t crate =
-        spec.addBody("crate", spec.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_DYNAMIC, 0, 0, 3, 5);
-    spec.addProperty(crate, PROPERTY_SOUND_MATERIAL, 1);
-    spec.addSystemOfAll("level");
-    PhysicsLevel level(spec);
+        recipe.addBody("crate", recipe.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_DYNAMIC, 0, 0, 3, 5);
+    recipe.addProperty(crate, PROPERTY_SOUND_MATERIAL, 1);
+    recipe.addSystemOfAll("level");
+    PhysicsLevel level(recipe);
     PhysicsContactListener& listener = PhysicsContactListener::instance();
     listener.attach(*level.system->rigidBodies()[1]);
     level.tick(90);

@@ -27,11 +27,11 @@ void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speedX, f32 speedY, int 
 
 resbuild::PhysicsPackfile floorWith(void (*add)(resbuild::PhysicsPackfile&))
 {
-    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
-    spec.systems.clear();
-    add(spec);
-    spec.addSystemOfAll("level");
-    return spec;
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    recipe.systems.clear();
+    add(recipe);
+    recipe.addSystemOfAll("level");
+    return recipe;
 }
 
 struct ShapeCase {

@@ -15,19 +15,19 @@ using phys::MOTION_KEYFRAMED;
 // A crate with a sound material, a lever joined to it, and a fast ball.
 resbuild::PhysicsPackfile propSpec()
 {
-    resbuild::PhysicsPackfile spec;
-    const std::uint32_t box = spec.addBox(0.5f, 0.5f, 0.5f);
-    const std::uint32_t crate = spec.addBody("prop|crate", box, MOTION_DYNAMIC, 1, 2, 3, 4);
-    spec.addProperty(crate, PROPERTY_SOUND_MATERIAL, 3);
-    spec.addBody("prop|lever", box, MOTION_FIXED, 2, 2, 3, 0);
-    spec.addBody("prop|ball PHYSCC", spec.addSphere(0.1f), MOTION_DYNAMIC, 3, 2, 3, 1);
-    spec.addSystemOfAll("props");
-    return spec;
+    resbuild::PhysicsPackfile recipe;
+    const std::uint32_t box = recipe.addBox(0.5f, 0.5f, 0.5f);
+    const std::uint32_t crate = recipe.addBody("prop|crate", box, MOTION_DYNAMIC, 1, 2, 3, 4);
+    recipe.addProperty(crate, PROPERTY_SOUND_MATERIAL, 3);
+    recipe.addBody("prop|lever", box, MOTION_FIXED, 2, 2, 3, 0);
+    recipe.addBody("prop|ball PHYSCC", recipe.addSphere(0.1f), MOTION_DYNAMIC, 3, 2, 3, 1);
+    recipe.addSystemOfAll("props");
+    return recipe;
 }
 
 struct Packfile {
-    explicit Packfile(const resbuild::PhysicsPackfile& spec)
-        : bytes(resbuild::writePhysicsResource(spec).bytes())
+    explicit Packfile(const resbuild::PhysicsPackfile& recipe)
+        : bytes(resbuild::writePhysicsResource(recipe).bytes())
     {}
     PhysicsPackfileResource* record() { return reinterpret_cast<PhysicsPackfileResource*>(bytes.data()); }
     u32 userTag() const
@@ -79,9 +79,9 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
 
 TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 {
-    resbuild::PhysicsPackfile spec = propSpec();
-    spec.bodies[0].shape = 40;
-    Packfile packfile(spec);
+    resbuild::PhysicsPackfile recipe = propSpec();
+    recipe.bodies[0].shape = 40;
+    Packfile packfile(recipe);
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
     EXPECT_EXIT(world->getPhysicsSystem(packfile.record()), testing::ExitedWithCode(3),
                 "PhysicsWorld::getPhysicsSystem - bad physics packfile: shape index 40 of 2");

@@ -62,13 +62,13 @@ public:
     int cellChanges = 0;
 };
 
-// A world whose defining system is a floor (and whatever else the spec holds), registered under
+// A world whose defining system is a floor (and whatever else the recipe holds), registered under
 // the key 1 and added to the world.
 struct PhysicsLevel {
-    explicit PhysicsLevel(const resbuild::PhysicsPackfile& spec) : world(new PhysicsWorld)
+    explicit PhysicsLevel(const resbuild::PhysicsPackfile& recipe) : world(new PhysicsWorld)
     {
         setCurrentPhysicsWorld(world.get());
-        resource = resbuild::writePhysicsResource(spec).bytes();
+        resource = resbuild::writePhysicsResource(recipe).bytes();
         system = world->getPhysicsSystem(record());
         entry = world->addSystem(system, 1, record(), nullptr, false, true, false);
         world->addToWorld(*entry);
@@ -77,10 +77,10 @@ struct PhysicsLevel {
 
     static resbuild::PhysicsPackfile floorSpec()
     {
-        resbuild::PhysicsPackfile spec;
-        spec.addBody("floor", spec.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
-        spec.addSystemOfAll("level");
-        return spec;
+        resbuild::PhysicsPackfile recipe;
+        recipe.addBody("floor", recipe.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+        recipe.addSystemOfAll("level");
+        return recipe;
     }
 
     PhysicsPackfileResource* record() { return reinterpret_cast<PhysicsPackfileResource*>(resource.data()); }

@@ -13,11 +13,11 @@ namespace {
 // 9.8 times the step the world took, which tells the step sizes apart.
 resbuild::PhysicsPackfile fallingBallSpec()
 {
-    resbuild::PhysicsPackfile spec = PhysicsLevel::floorSpec();
-    spec.systems.clear();
-    spec.addBody("ball", spec.addSphere(0.5f), phys::MOTION_DYNAMIC, 0, 0, 500, 1);
-    spec.addSystemOfAll("level");
-    return spec;
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    recipe.systems.clear();
+    recipe.addBody("ball", recipe.addSphere(0.5f), phys::MOTION_DYNAMIC, 0, 0, 500, 1);
+    recipe.addSystemOfAll("level");
+    return recipe;
 }
 
 struct StepCase {

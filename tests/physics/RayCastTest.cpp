@@ -25,7 +25,7 @@ const GameObject* ownerOf(u64 sceneObject)
 
 // A floor, a crate standing on it at x = 5 bound to a scene object, and a character at the origin.
 struct RayScene {
-    RayScene() : level(spec()), walker({0, 0, 1.0f})
+    RayScene() : level(recipe()), walker({0, 0, 1.0f})
     {
         PhysicsWorld::setSceneObjectOwner(ownerOf);
         crate = level.system->rigidBodies()[1];
@@ -34,7 +34,7 @@ struct RayScene {
     }
     ~RayScene() { PhysicsWorld::setSceneObjectOwner(nullptr); }
 
-    static resbuild::PhysicsPackfile spec()
+    static resbuild::PhysicsPackfile recipe()
     {
         resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
         s.systems.clear();

@@ -15,21 +15,21 @@ namespace {
 // A crate on a floor joined to a lever, one phantom, and a sound material on the crate.
 resbuild::PhysicsPackfile crateSpec()
 {
-    resbuild::PhysicsPackfile spec;
-    const std::uint32_t floor = spec.addBox(5, 5, 0.5f);
-    const std::uint32_t ball = spec.addSphere(0.25f);
-    spec.addBody("floor", floor, MOTION_FIXED, 0, 0, -0.5f, 0);
-    const std::uint32_t crate = spec.addBody("room|crate", ball, MOTION_DYNAMIC, 0, 0, 1, 4);
-    spec.addProperty(crate, 5, 3);
-    spec.addBody(nullptr, ball, MOTION_BOX_INERTIA, 1, 0, 1, 2);
-    spec.addConstraint(CONSTRAINT_BALL_AND_SOCKET, 1, 2);
+    resbuild::PhysicsPackfile recipe;
+    const std::uint32_t floor = recipe.addBox(5, 5, 0.5f);
+    const std::uint32_t ball = recipe.addSphere(0.25f);
+    recipe.addBody("floor", floor, MOTION_FIXED, 0, 0, -0.5f, 0);
+    const std::uint32_t crate = recipe.addBody("room|crate", ball, MOTION_DYNAMIC, 0, 0, 1, 4);
+    recipe.addProperty(crate, 5, 3);
+    recipe.addBody(nullptr, ball, MOTION_BOX_INERTIA, 1, 0, 1, 2);
+    recipe.addConstraint(CONSTRAINT_BALL_AND_SOCKET, 1, 2);
     PhantomRecord phantom{};
-    phantom.name = spec.addString("sensor");
+    phantom.name = recipe.addString("sensor");
     phantom.shape = floor;
     phantom.rotation[3] = 1;
-    spec.phantoms.push_back(phantom);
-    spec.addSystemOfAll("crates");
-    return spec;
+    recipe.phantoms.push_back(phantom);
+    recipe.addSystemOfAll("crates");
+    return recipe;
 }
 
 TEST(PhysicsPackfile, LoadsTheFirstSystemWithEverythingInIt)
@@ -143,10 +143,10 @@ class PhysicsPackfileBad : public testing::TestWithParam<BadCase> {};
 
 TEST_P(PhysicsPackfileBad, IsRefusedWithAReason)
 {
-    resbuild::PhysicsPackfile spec = crateSpec();
+    resbuild::PhysicsPackfile recipe = crateSpec();
     if (GetParam().editSpec)
-        GetParam().editSpec(spec);
-    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(spec);
+        GetParam().editSpec(recipe);
+    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(recipe);
     if (GetParam().editBytes)
         GetParam().editBytes(bytes);
     const PackfileLoad load = loadPackfile(bytes.data(), bytes.size());

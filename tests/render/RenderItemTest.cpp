@@ -71,10 +71,10 @@ const AlphaCase kAlphaCases[] = {
 TEST_F(RenderItemTest, AlphaScaleAndReferenceAreClampedOnlyOutsideTheirRange)
 {
     for (const AlphaCase& c : kAlphaCases) {
-        resbuild::SurfaceShaderSpec spec = plainSpec(0, {0xFFFFFFFF});
-        spec.alphaReference = c.reference;
-        spec.alphaCompare = 500;
-        BuiltShader shader(spec);
+        resbuild::SurfaceShaderSpec recipe = plainSpec(0, {0xFFFFFFFF});
+        recipe.alphaReference = c.reference;
+        recipe.alphaCompare = 500;
+        BuiltShader shader(recipe);
         RenderItem item;
         item.setAlphaScale(c.alphaScale);
         built(item, shader);
@@ -112,11 +112,11 @@ const BlendCase kBlendCases[] = {
 TEST_F(RenderItemTest, BlendCodeTranslucencyAndDepthWrite)
 {
     for (const BlendCase& c : kBlendCases) {
-        resbuild::SurfaceShaderSpec spec = plainSpec(0, {0xFFFFFFFF});
-        spec.blendCode = c.blendCode;
-        spec.opacity = c.opacity;
-        spec.depthWriteMode = c.depthWriteMode;
-        BuiltShader shader(spec);
+        resbuild::SurfaceShaderSpec recipe = plainSpec(0, {0xFFFFFFFF});
+        recipe.blendCode = c.blendCode;
+        recipe.opacity = c.opacity;
+        recipe.depthWriteMode = c.depthWriteMode;
+        BuiltShader shader(recipe);
         RenderItem item;
         item.setFade(c.fade);
         built(item, shader);
@@ -130,9 +130,9 @@ TEST_F(RenderItemTest, BlendCodeTranslucencyAndDepthWrite)
 
 TEST_F(RenderItemTest, LayerAlphaCountsOnlyForTheLayersTheTypeInspects)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.layers[0].samplingFlags = 0x111; // a texture with alpha
-    BuiltShader detail(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.layers[0].samplingFlags = 0x111; // a texture with alpha
+    BuiltShader detail(recipe);
     RenderItem item;
     EXPECT_FALSE(built(item, detail).translucent); // stage mode inspects no layer
     {
@@ -140,19 +140,19 @@ TEST_F(RenderItemTest, LayerAlphaCountsOnlyForTheLayersTheTypeInspects)
         item.invalidate();
         EXPECT_TRUE(item.isTranslucent()); // the layer-blend path inspects the first
     }
-    spec.type = 0;
-    BuiltShader basic(spec);
+    recipe.type = 0;
+    BuiltShader basic(recipe);
     EXPECT_TRUE(built(item, basic).translucent);
 }
 
 TEST_F(RenderItemTest, ColoursGoToTheMaterialAndTheSettersAnswerThePrevious)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(0, {});
-    spec.colour = {0.1f, 0.2f, 0.3f};
-    spec.alternateColour = {0.4f, 0.5f, 0.6f};
-    spec.thirdColour = {0.7f, 0.8f, 0.9f};
-    spec.flags |= kShaderAlternateColour | kShaderNoColourHalving;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+    recipe.colour = {0.1f, 0.2f, 0.3f};
+    recipe.alternateColour = {0.4f, 0.5f, 0.6f};
+    recipe.thirdColour = {0.7f, 0.8f, 0.9f};
+    recipe.flags |= kShaderAlternateColour | kShaderNoColourHalving;
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_EQ(item.material.lightScaleA[1], 0.5f); // the alternate colour
@@ -188,11 +188,11 @@ TEST_F(RenderItemTest, MaterialClockWrapsIntoOneDay)
 
 TEST_F(RenderItemTest, AnimatedLayersFollowTheClockAndRebuildOnEveryBind)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.layers[0].uScrollSpeed = 2.0f;
-    spec.layers[0].vOffset = 0.25f;
-    spec.layers[1].frameSpeed = 10.0f;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.layers[0].uScrollSpeed = 2.0f;
+    recipe.layers[0].vOffset = 0.25f;
+    recipe.layers[1].frameSpeed = 10.0f;
+    BuiltShader shader(recipe);
     setMaterialClock(1.75f);
     RenderItem item;
     built(item, shader);
@@ -218,11 +218,11 @@ TEST_F(RenderItemTest, AnimatedLayersFollowTheClockAndRebuildOnEveryBind)
 
 TEST_F(RenderItemTest, ExplicitMatricesAndScaledLayersUseTheItemsSlots)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.layers[0].matrixMode = kMatrixModeExplicit;
-    spec.layers[0].matrix[12] = 7.0f;
-    spec.layers[1].scale = 2.0f;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.layers[0].matrixMode = kMatrixModeExplicit;
+    recipe.layers[0].matrix[12] = 7.0f;
+    recipe.layers[1].scale = 2.0f;
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_EQ(item.material.stages[0].textureMatrix, &item.textureMatrices[0].m[0][0]);
@@ -233,9 +233,9 @@ TEST_F(RenderItemTest, ExplicitMatricesAndScaledLayersUseTheItemsSlots)
 
 TEST_F(RenderItemTest, FixedMatrixDetailPinsTheIdentityAndStaysAnimated)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(16, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.layers[0].scale = 3.0f;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(16, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.layers[0].scale = 3.0f;
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_EQ(item.material.stages[0].textureMatrix, &item.textureMatrices[0].m[0][0]);
@@ -247,10 +247,10 @@ TEST_F(RenderItemTest, FixedMatrixDetailPinsTheIdentityAndStaysAnimated)
 
 TEST_F(RenderItemTest, LayerStacksStayWithinTheMaterialsLayersAndMatrixSlots)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(15, std::vector<u32>(9, 0xFFFFFFFF));
-    for (auto& layer : spec.layers)
+    resbuild::SurfaceShaderSpec recipe = plainSpec(15, std::vector<u32>(9, 0xFFFFFFFF));
+    for (auto& layer : recipe.layers)
         layer.scale = 2.0f;
-    BuiltShader shader(spec);
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_TRUE(item.materialValid);
@@ -284,9 +284,9 @@ TEST_F(RenderItemTest, TypesThatAreNotDrawn)
 
 TEST_F(RenderItemTest, AlphaSpriteCullsFromTheSecondBuildAndNeedsStageMode)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(12, {0xFFFFFFFF});
-    spec.flags = 0;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(12, {0xFFFFFFFF});
+    recipe.flags = 0;
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_EQ(item.material.flags & kMaterialCullMask, 0x20000u);
@@ -301,9 +301,9 @@ TEST_F(RenderItemTest, AlphaSpriteCullsFromTheSecondBuildAndNeedsStageMode)
 
 TEST_F(RenderItemTest, TintFollowsTheBlendCodeField)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(11, {0xFFFFFFFF});
-    spec.blendCode = 1234;
-    BuiltShader first(spec), second(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(11, {0xFFFFFFFF});
+    recipe.blendCode = 1234;
+    BuiltShader first(recipe), second(recipe);
     RenderItem a, b;
     built(a, first);
     built(b, second);
@@ -314,16 +314,16 @@ TEST_F(RenderItemTest, TintFollowsTheBlendCodeField)
 
 TEST_F(RenderItemTest, RotatedSecondLayerOfTheAdditivePairIsNotRotated)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(25, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.layers[1].rotation = 30.0f;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(25, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.layers[1].rotation = 30.0f;
+    BuiltShader shader(recipe);
     RenderItem item;
     built(item, shader);
     EXPECT_EQ(item.material.layerCount, 2);
     EXPECT_EQ(item.material.stages[1].textureMatrix, nullptr);
     EXPECT_EQ(shader.shader().layer(1).rotation, 30.0f);
-    spec.type = 23;
-    BuiltShader rotating(spec);
+    recipe.type = 23;
+    BuiltShader rotating(recipe);
     built(item, rotating);
     EXPECT_NE(item.material.stages[1].textureMatrix, nullptr);
 }
@@ -365,9 +365,9 @@ TEST_P(LayerBlendCodes, FillTheLayersFromTheirRecords)
     std::vector<u32> texels;
     for (int k = 0; k < c.layers; ++k)
         texels.push_back(0xFF000000u | u32(k));
-    resbuild::SurfaceShaderSpec spec = plainSpec(c.type, texels);
-    spec.opacity = c.opacity;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(c.type, texels);
+    recipe.opacity = c.opacity;
+    BuiltShader shader(recipe);
     LayerBlendPath path;
     RenderItem item;
     built(item, shader);
@@ -400,9 +400,9 @@ TEST_F(RenderItemTest, LayerBlendPathSpecials)
 
 TEST_F(RenderItemTest, ReversedBlendIsOpaqueAndKeepsDepthWrite)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(28, {0xFFFFFFFF, 0xFFFFFFFF});
-    spec.opacity = 0.2f;
-    BuiltShader shader(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(28, {0xFFFFFFFF, 0xFFFFFFFF});
+    recipe.opacity = 0.2f;
+    BuiltShader shader(recipe);
     RenderItem item;
     item.material.flags &= ~kMaterialDepthWrite;
     built(item, shader);
@@ -466,11 +466,11 @@ class SurfaceShaderFits : public testing::TestWithParam<FitCase> {};
 // Layer 0 embeds a texture; layer 1 names "tex/a", written last.
 TEST_P(SurfaceShaderFits, RefusesRecordsReachingOutside)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(3, {0xFFFFFFFF});
+    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF});
     resbuild::SurfaceShaderLayerSpec named;
     named.textureName = "tex/a";
-    spec.layers.push_back(named);
-    BuiltShader shader(spec);
+    recipe.layers.push_back(named);
+    BuiltShader shader(recipe);
     // The size ends with the name's terminator, so that a cut of one byte takes it.
     u32 size = shader.size;
     while (size > 0 && reinterpret_cast<const u8*>(shader.words.data())[size - 1] == 0)
@@ -495,11 +495,11 @@ protected:
         resbuild::ResourceFileWriter writer;
         writer.add("tex/stone", makeResourceTag("surf"), resbuild::writeSurface(texture));
         for (const char* name : {"tex/stone", "tex/missing"}) {
-            resbuild::SurfaceShaderSpec spec = plainSpec(0, {});
-            spec.layers.resize(1);
-            spec.layers[0].textureName = name;
+            resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+            recipe.layers.resize(1);
+            recipe.layers[0].textureName = name;
             writer.add(name[4] == 's' ? "mat/stone" : "mat/missing", makeResourceTag("gshd"),
-                       resbuild::writeSurfaceShader(spec));
+                       resbuild::writeSurfaceShader(recipe));
         }
         writeResourceFile("shaders.res", writer);
         group = createResourceGroup(1 << 16, 8);
@@ -532,10 +532,10 @@ TEST_F(NamedTextureTest, LayersFindTheirTexturesByName)
 TEST(SurfaceShaderDeathTest, ARecordOutsideItsResourceEndsTheLoad)
 {
     TempDir dir;
-    resbuild::SurfaceShaderSpec spec = plainSpec(0, {});
-    spec.layerCountOverride = 40;
+    resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+    recipe.layerCountOverride = 40;
     resbuild::ResourceFileWriter writer;
-    writer.add("mat/broken", makeResourceTag("gshd"), resbuild::writeSurfaceShader(spec));
+    writer.add("mat/broken", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));
     writeResourceFile("broken.res", writer);
     EXPECT_EXIT(loadResourceFile("broken.res", 0, true, nullptr), testing::ExitedWithCode(3),
                 "'gshd' resource in broken.res: its layers or textures lie outside the resource");
@@ -676,10 +676,10 @@ protected:
 
 TEST_F(SurfaceShaderLoadTest, TheLoadPrecompilesAndTheProjectedPairKeepsItsSource)
 {
-    resbuild::SurfaceShaderSpec spec = plainSpec(21, {});
-    spec.layers.resize(2);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(21, {});
+    recipe.layers.resize(2);
     resbuild::ResourceFileWriter writer;
-    writer.add("mat/projected", makeResourceTag("gshd"), resbuild::writeSurfaceShader(spec));
+    writer.add("mat/projected", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));
     writeResourceFile("projected.res", writer);
     const u32 before = ShaderProgram::cachedCount();
     group = createResourceGroup(1 << 16, 8);

@@ -360,9 +360,9 @@ protected:
         built.clear();
     }
     // The records outlive the renderer, which lists their embedded textures until it goes down.
-    BuiltShader& build(const resbuild::SurfaceShaderSpec& spec)
+    BuiltShader& build(const resbuild::SurfaceShaderSpec& recipe)
     {
-        built.push_back(std::make_unique<BuiltShader>(spec));
+        built.push_back(std::make_unique<BuiltShader>(recipe));
         return *built.back();
     }
     std::vector<std::unique_ptr<BuiltShader>> built;
@@ -390,12 +390,12 @@ protected:
 TEST_P(SurfaceShaderTypes, DrawsTheTypesArithmetic)
 {
     const TypeCase& c = GetParam();
-    resbuild::SurfaceShaderSpec spec = plainSpec(c.type, c.texels);
-    spec.opacity = c.opacity;
-    spec.blendCode = c.blendCode;
-    if (spec.layers.size() > 1)
-        spec.layers[1].rotation = c.rotation1;
-    BuiltShader& shader = build(spec);
+    resbuild::SurfaceShaderSpec recipe = plainSpec(c.type, c.texels);
+    recipe.opacity = c.opacity;
+    recipe.blendCode = c.blendCode;
+    if (recipe.layers.size() > 1)
+        recipe.layers[1].rotation = c.rotation1;
+    BuiltShader& shader = build(recipe);
     drawBackground();
 
     RenderItem item;

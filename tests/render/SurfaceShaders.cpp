@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-BuiltShader::BuiltShader(const resbuild::SurfaceShaderSpec& spec)
+BuiltShader::BuiltShader(const resbuild::SurfaceShaderSpec& recipe)
 {
-    const resbuild::ResourceData data = resbuild::writeSurfaceShader(spec);
+    const resbuild::ResourceData data = resbuild::writeSurfaceShader(recipe);
     words.resize(data.size() / 8 + 1);
     std::memcpy(words.data(), data.bytes().data(), data.size());
     size = data.size();
@@ -22,14 +22,14 @@ resbuild::SurfaceShaderLayerSpec texelLayer(std::uint32_t argb)
 
 resbuild::SurfaceShaderSpec plainSpec(std::uint32_t type, const std::vector<std::uint32_t>& texels)
 {
-    resbuild::SurfaceShaderSpec spec;
-    spec.type = type;
-    spec.flags = kShaderCullNone;
-    spec.depthCompareMode = 1;
-    spec.alphaCompare = 0;
+    resbuild::SurfaceShaderSpec recipe;
+    recipe.type = type;
+    recipe.flags = kShaderCullNone;
+    recipe.depthCompareMode = 1;
+    recipe.alphaCompare = 0;
     for (std::uint32_t argb : texels)
-        spec.layers.push_back(texelLayer(argb));
-    return spec;
+        recipe.layers.push_back(texelLayer(argb));
+    return recipe;
 }
 
 ScreenQuad::ScreenQuad(float width, float height, std::uint32_t colour) : block(), indices(), vertices()

@@ -12,7 +12,7 @@
 #include <vector>
 
 struct BuiltShader {
-    explicit BuiltShader(const resbuild::SurfaceShaderSpec& spec);
+    explicit BuiltShader(const resbuild::SurfaceShaderSpec& recipe);
     SurfaceShader& shader() { return *reinterpret_cast<SurfaceShader*>(words.data()); }
     std::vector<std::uint64_t> words;
     std::uint32_t size;
@@ -21,7 +21,7 @@ struct BuiltShader {
 // A layer whose texture is an embedded 1 x 1 record of one 0xAARRGGBB texel.
 resbuild::SurfaceShaderLayerSpec texelLayer(std::uint32_t argb);
 
-// The shader spec the pixel tests start from: lighting off, no culling, depth always, alpha test
+// The shader recipe the pixel tests start from: lighting off, no culling, depth always, alpha test
 // off, opaque, automatic blending.
 resbuild::SurfaceShaderSpec plainSpec(std::uint32_t type, const std::vector<std::uint32_t>& texels);
 

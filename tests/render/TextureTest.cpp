@@ -18,9 +18,9 @@ namespace {
 
 // A built record kept in 4-byte aligned memory for as long as the test needs it.
 struct BuiltSurface {
-    explicit BuiltSurface(const resbuild::SurfaceSpec& spec)
+    explicit BuiltSurface(const resbuild::SurfaceSpec& recipe)
     {
-        const resbuild::ResourceData data = resbuild::writeSurface(spec);
+        const resbuild::ResourceData data = resbuild::writeSurface(recipe);
         words.resize((data.size() + 3) / 4 + 1);
         std::memcpy(words.data(), data.bytes().data(), data.size());
         size = data.size();
@@ -37,17 +37,17 @@ std::vector<u8> filled(u32 texels, u32 argb)
 
 resbuild::SurfaceSpec argbSpec(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
 {
-    resbuild::SurfaceSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.levelCount = levels;
+    resbuild::SurfaceSpec recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.levelCount = levels;
     for (u32 colour : frameColours) {
         std::vector<std::vector<u8>> frame;
         for (u32 l = 0; l < levels; ++l)
             frame.push_back(filled(std::max(1u, u32(w) >> l) * std::max(1u, u32(h) >> l), colour));
-        spec.frames.push_back(frame);
+        recipe.frames.push_back(frame);
     }
-    return spec;
+    return recipe;
 }
 
 gpu::Format levelFormat(TextureRecord& record, u32 frame)
@@ -60,9 +60,9 @@ gpu::Format levelFormat(TextureRecord& record, u32 frame)
 class TextureTest : public RenderTest {
 protected:
     // Built records live in the fixture: the renderer lists them until it goes down.
-    BuiltSurface& build(const resbuild::SurfaceSpec& spec)
+    BuiltSurface& build(const resbuild::SurfaceSpec& recipe)
     {
-        built.push_back(std::make_unique<BuiltSurface>(spec));
+        built.push_back(std::make_unique<BuiltSurface>(recipe));
         return *built.back();
     }
     std::vector<std::unique_ptr<BuiltSurface>> built;
@@ -107,9 +107,9 @@ protected:
 TEST_F(TextureTest, LoadTimeCompressionFollowsTheAlphaScan)
 {
     BuiltSurface& opaque = build(argbSpec(8, 8, {0xFF2080C0}));
-    resbuild::SurfaceSpec spec = argbSpec(8, 8, {0xFF2080C0, 0xFF2080C0});
-    spec.frames[1][0][4 * 5 + 3] = 0xFE; // one texel of frame 1 not quite opaque
-    BuiltSurface& mixed = build(spec);
+    resbuild::SurfaceSpec recipe = argbSpec(8, 8, {0xFF2080C0, 0xFF2080C0});
+    recipe.frames[1][0][4 * 5 + 3] = 0xFE; // one texel of frame 1 not quite opaque
+    BuiltSurface& mixed = build(recipe);
     ASSERT_TRUE(textureRecordFits(opaque.record(), opaque.size));
     createTexturesAtLoad(opaque.record());
     createTexturesAtLoad(mixed.record());

@@ -1,8 +1,8 @@
 #include "scene/NodeGraph.h"
 
 #include "core/ByteBuffer.h"
-#include "scene/NodeGraphInspector.h"
 #include "scene/NodeGraphPhysicsStub.h"
+#include "scene/NodeGraphViewer.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/scene/ProbeNode.h"
 #include "tests/support/NodeGraphs.h"

@@ -14,28 +14,29 @@ void appendFloats(ResourceData& out, const f32* values, int count)
 
 } // namespace
 
-ResourceData writeSurfaceShader(const SurfaceShaderSpec& spec)
+ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe)
 {
     ResourceData out;
     out.appendU32(0);
     out.appendU32(0); // animated: the renderer computes it
-    out.appendU32(spec.type);
-    appendFloats(out, spec.colour.data(), 3);
-    appendFloats(out, spec.alternateColour.data(), 3);
+    out.appendU32(recipe.type);
+    appendFloats(out, recipe.colour.data(), 3);
+    appendFloats(out, recipe.alternateColour.data(), 3);
     out.appendZeros(12);
-    appendFloats(out, spec.thirdColour.data(), 3);
+    appendFloats(out, recipe.thirdColour.data(), 3);
     out.appendU32(0);
-    out.appendU32(spec.flags);
-    out.appendF32(spec.opacity);
-    out.appendU32(spec.alphaCompare);
-    out.appendF32(spec.alphaReference);
-    out.appendU32(spec.depthWriteMode);
-    out.appendU32(spec.depthCompareMode);
-    out.appendU32(spec.blendCode);
-    out.appendF32(spec.glow);
-    out.appendU32(u32(spec.layerCountOverride >= 0 ? spec.layerCountOverride : s32(spec.layers.size())));
+    out.appendU32(recipe.flags);
+    out.appendF32(recipe.opacity);
+    out.appendU32(recipe.alphaCompare);
+    out.appendF32(recipe.alphaReference);
+    out.appendU32(recipe.depthWriteMode);
+    out.appendU32(recipe.depthCompareMode);
+    out.appendU32(recipe.blendCode);
+    out.appendF32(recipe.glow);
+    out.appendU32(
+        u32(recipe.layerCountOverride >= 0 ? recipe.layerCountOverride : s32(recipe.layers.size())));
     std::vector<u32> textureFields;
-    for (const SurfaceShaderLayerSpec& layer : spec.layers) {
+    for (const SurfaceShaderLayerSpec& layer : recipe.layers) {
         out.appendU32(layer.textureName.empty() ? 0 : 1);
         textureFields.push_back(out.appendU32(1));
         out.appendF32(layer.frameSpeed);
@@ -52,8 +53,8 @@ ResourceData writeSurfaceShader(const SurfaceShaderSpec& spec)
         out.appendU32(layer.matrixMode);
         appendFloats(out, layer.matrix.data(), 16);
     }
-    for (std::size_t k = 0; k < spec.layers.size(); ++k) {
-        const SurfaceShaderLayerSpec& layer = spec.layers[k];
+    for (std::size_t k = 0; k < recipe.layers.size(); ++k) {
+        const SurfaceShaderLayerSpec& layer = recipe.layers[k];
         if (!layer.textureName.empty()) {
             out.setRelative(textureFields[k], out.appendString(layer.textureName.c_str()));
         } else if (layer.embedded) {
@@ -123,23 +124,23 @@ SurfaceShaderLayerSpec readLayer(lua_State* L, int index)
 bool writeSurfaceShaderEntry(lua_State* L, int entry, const std::string&, ResourceData& out,
                              std::string& error)
 {
-    SurfaceShaderSpec spec;
-    spec.type = wordField(L, entry, "shaderType", 0);
-    if (spec.type > 28) {
+    SurfaceShaderSpec recipe;
+    recipe.type = wordField(L, entry, "shaderType", 0);
+    if (recipe.type > 28) {
         error = "needs a `shaderType` of 0 to 28";
         return false;
     }
-    colourField(L, entry, "colour", spec.colour);
-    colourField(L, entry, "alternateColour", spec.alternateColour);
-    colourField(L, entry, "thirdColour", spec.thirdColour);
-    spec.flags = wordField(L, entry, "flags", spec.flags);
-    spec.opacity = floatField(L, entry, "opacity", spec.opacity);
-    spec.alphaCompare = wordField(L, entry, "alphaCompare", spec.alphaCompare);
-    spec.alphaReference = floatField(L, entry, "alphaReference", spec.alphaReference);
-    spec.depthWriteMode = wordField(L, entry, "depthWrite", spec.depthWriteMode);
-    spec.depthCompareMode = wordField(L, entry, "depthCompare", spec.depthCompareMode);
-    spec.blendCode = wordField(L, entry, "blend", spec.blendCode);
-    spec.glow = floatField(L, entry, "glow", spec.glow);
+    colourField(L, entry, "colour", recipe.colour);
+    colourField(L, entry, "alternateColour", recipe.alternateColour);
+    colourField(L, entry, "thirdColour", recipe.thirdColour);
+    recipe.flags = wordField(L, entry, "flags", recipe.flags);
+    recipe.opacity = floatField(L, entry, "opacity", recipe.opacity);
+    recipe.alphaCompare = wordField(L, entry, "alphaCompare", recipe.alphaCompare);
+    recipe.alphaReference = floatField(L, entry, "alphaReference", recipe.alphaReference);
+    recipe.depthWriteMode = wordField(L, entry, "depthWrite", recipe.depthWriteMode);
+    recipe.depthCompareMode = wordField(L, entry, "depthCompare", recipe.depthCompareMode);
+    recipe.blendCode = wordField(L, entry, "blend", recipe.blendCode);
+    recipe.glow = floatField(L, entry, "glow", recipe.glow);
     lua_getfield(L, entry, "layers");
     if (lua_istable(L, -1)) {
         const int list = lua_gettop(L);
@@ -149,12 +150,12 @@ bool writeSurfaceShaderEntry(lua_State* L, int entry, const std::string&, Resour
                 lua_pop(L, 1);
                 break;
             }
-            spec.layers.push_back(readLayer(L, lua_gettop(L)));
+            recipe.layers.push_back(readLayer(L, lua_gettop(L)));
             lua_pop(L, 1);
         }
     }
     lua_pop(L, 1);
-    out = writeSurfaceShader(spec);
+    out = writeSurfaceShader(recipe);
     return true;
 }
 

@@ -49,7 +49,7 @@ struct SurfaceShaderSpec {
     s32 layerCountOverride = -1; // >= 0: the count written, whatever `layers` holds (bad files)
 };
 
-ResourceData writeSurfaceShader(const SurfaceShaderSpec& spec);
+ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe);
 
 // The manifest's 'gshd' entries:
 //   { name = "mat/grass", type = "gshd", shaderType = 3, colour = { 1, 1, 1 }, flags = 1,

@@ -6,17 +6,17 @@
 
 namespace resbuild {
 
-ResourceData writeSurface(const SurfaceSpec& spec)
+ResourceData writeSurface(const SurfaceSpec& recipe)
 {
     ResourceData out;
-    const u32 frames = u32(spec.frames.size()), levels = std::max<u32>(spec.levelCount, 1);
+    const u32 frames = u32(recipe.frames.size()), levels = std::max<u32>(recipe.levelCount, 1);
     out.appendU32(0); // texture-set slot
     out.appendU32(0);
-    const u8 counts[4] = {spec.kind, u8(frames), 1, u8(levels)};
+    const u8 counts[4] = {recipe.kind, u8(frames), 1, u8(levels)};
     out.append(counts, 4);
-    const u16 size[2] = {spec.width, spec.height};
+    const u16 size[2] = {recipe.width, recipe.height};
     out.append(size, 4);
-    out.appendU32(spec.width);
+    out.appendU32(recipe.width);
     const u32 paletteField = out.appendU32(1);
     const u32 table = out.size();
     out.appendZeros(4 * std::max(frames * levels, 1u));
@@ -25,7 +25,7 @@ ResourceData writeSurface(const SurfaceSpec& spec)
     for (u32 f = 0; f < frames; ++f)
         for (u32 l = 0; l < levels; ++l) {
             const u32 field = table + 4 * (f * levels + l);
-            const std::vector<u8>* bytes = l < spec.frames[f].size() ? &spec.frames[f][l] : nullptr;
+            const std::vector<u8>* bytes = l < recipe.frames[f].size() ? &recipe.frames[f][l] : nullptr;
             if (!bytes || bytes->empty()) {
                 out.setNone(field);
                 continue;
@@ -34,12 +34,12 @@ ResourceData writeSurface(const SurfaceSpec& spec)
             out.setRelative(field, out.append(bytes->data(), u32(bytes->size())));
         }
     out.setNone(paletteField);
-    if (spec.kind == 0x15) {
+    if (recipe.kind == 0x15) {
         out.alignTo(4);
         const u32 block = out.appendU32(0);
         const u32 entries = out.size();
         for (u32 i = 0; i < 256; ++i)
-            out.appendU32(i < spec.palette.size() ? spec.palette[i] : 0);
+            out.appendU32(i < recipe.palette.size() ? recipe.palette[i] : 0);
         out.setRelative(block, entries);
         out.setRelative(paletteField, block);
     }
@@ -85,12 +85,13 @@ std::vector<u32> numberList(lua_State* L)
 
 bool writeSurfaceEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
-    SurfaceSpec spec;
-    spec.kind = u8(numberField(L, entry, "kind", 0x13));
-    spec.width = u16(numberField(L, entry, "width", 1));
-    spec.height = u16(numberField(L, entry, "height", 1));
-    spec.levelCount = u8(numberField(L, entry, "levels", 1));
-    if (spec.kind < 0x13 || spec.kind > 0x15 || spec.width == 0 || spec.height == 0 || spec.levelCount == 0) {
+    SurfaceSpec recipe;
+    recipe.kind = u8(numberField(L, entry, "kind", 0x13));
+    recipe.width = u16(numberField(L, entry, "width", 1));
+    recipe.height = u16(numberField(L, entry, "height", 1));
+    recipe.levelCount = u8(numberField(L, entry, "levels", 1));
+    if (recipe.kind < 0x13 || recipe.kind > 0x15 || recipe.width == 0 || recipe.height == 0 ||
+        recipe.levelCount == 0) {
         error = "needs a kind of 0x13, 0x14 or 0x15 and a width, height and level count above 0";
         return false;
     }
@@ -107,24 +108,24 @@ bool writeSurfaceEntry(lua_State* L, int entry, const std::string&, ResourceData
             break;
         }
         std::vector<std::vector<u8>> frame;
-        for (int l = 1; l <= spec.levelCount; ++l) {
+        for (int l = 1; l <= recipe.levelCount; ++l) {
             lua_rawgeti(L, -1, l);
             std::vector<u32> values = lua_istable(L, -1) ? numberList(L) : std::vector<u32>();
             lua_pop(L, 1);
-            if (spec.kind == 0x13)
+            if (recipe.kind == 0x13)
                 frame.push_back(argbTexels(values));
             else
                 frame.emplace_back(values.begin(), values.end());
         }
-        spec.frames.push_back(std::move(frame));
+        recipe.frames.push_back(std::move(frame));
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
     lua_getfield(L, entry, "palette");
     if (lua_istable(L, -1))
-        spec.palette = numberList(L);
+        recipe.palette = numberList(L);
     lua_pop(L, 1);
-    out = writeSurface(spec);
+    out = writeSurface(recipe);
     return true;
 }
 

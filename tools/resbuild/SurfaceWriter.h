@@ -21,7 +21,7 @@ struct SurfaceSpec {
     std::vector<u32> palette; // kind 0x15: 256 entries, bytes R, G, B, A from the low byte up
 };
 
-ResourceData writeSurface(const SurfaceSpec& spec);
+ResourceData writeSurface(const SurfaceSpec& recipe);
 
 // The manifest's 'surf' entries:
 //   { name = "ui/dot", type = "surf", kind = 0x13, width = 2, height = 1, levels = 1,

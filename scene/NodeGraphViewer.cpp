@@ -1,4 +1,4 @@
-#include "scene/NodeGraphInspector.h"
+#include "scene/NodeGraphViewer.h"
 
 NodeInspectorWindow::~NodeInspectorWindow()
 {
