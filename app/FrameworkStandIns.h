@@ -115,6 +115,7 @@ f32 cameraFieldOfView(); // degrees
 bool cameraHasCell();
 bool cameraHidesHud();
 void cameraPosition(Vec3& position);
+// In the camera's own frame: identity looks along +y with +z up; the render hook turns it into the view's.
 void cameraOrientation(Quat& orientation);
 u16 cameraCellId(); // 0xFFFF: none
 f32 cameraDistanceScale();
