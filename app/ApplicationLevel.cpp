@@ -17,7 +17,7 @@
 #include "core/Scheduler.h"
 #include "render/Frame.h"
 #include "render/Renderer.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphInstanceStub.h"
 #include "script/ScriptState.h"
@@ -116,7 +116,7 @@ void clearLevelContents(World& world, const void* levelData)
     objectStub::destroyAll();
     gameContextStub::updateCaches();
     if (world.cameraStack)
-        world.cameraStack->cameras.clear();
+        world.cameraStack->clear();
     world.playerWords[0] = nullptr;
     world.playerWords[1] = nullptr;
 }
@@ -253,7 +253,7 @@ void Application::finishLevelUnload()
     if (ResourceGroup* group = groupOf(*this, kLevelGroup))
         group->releaseFiles(2);
     if (World* world = gameInstance(); world && world->cameraStack)
-        world->cameraStack->cameras.clear();
+        world->cameraStack->clear();
     levelState = LEVEL_NONE;
     soundGameStub::voicePoolAccepting = true;
     resetFrameStatistics();
