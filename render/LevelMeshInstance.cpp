@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
 namespace {
 
@@ -37,16 +36,12 @@ u16 passBitsFor(const SurfaceShader* shader, bool transparent)
 }
 
 // What the render item takes of the renderable's lighting: the lights its cells' selection chose
-// (at most eight) and no shadows. The selection's records must be the renderer's gfx::Light for
-// the item to use them; while the scene still selects its stand-in records (LightStub), the item
-// gets no lights, and this is the one place that changes when the scene moves to gfx::Light.
-template <typename SceneLight> LightingRecord lightingOf(SceneLight* const* lights, s32 count)
+// (at most eight). Shadows are not handed on: the record's shadow list stays empty.
+LightingRecord lightingOf(const zym::Renderable& renderable)
 {
     LightingRecord record{};
-    if constexpr (std::is_same_v<SceneLight, gfx::Light>) {
-        record.lightCount = std::clamp(count, 0, zym::kMaxSelectedLights);
-        std::copy(lights, lights + record.lightCount, record.lights);
-    }
+    record.lightCount = std::clamp(renderable.lightCount, 0, zym::kMaxSelectedLights);
+    std::copy(renderable.lights, renderable.lights + record.lightCount, record.lights);
     return record;
 }
 
@@ -237,7 +232,7 @@ void LevelMeshInstance::onStateChanged(zym::RenderEntry& entry)
     SurfaceShader* shader = currentLod->model;
     const u32 stamp = renderer ? renderer->visitStamp : 0;
     if (sharedItem->beginRefresh(stamp)) {
-        const LightingRecord lighting = lightingOf(lights, lightCount);
+        const LightingRecord lighting = lightingOf(*this);
         item.setLights(&lighting, shader);
         item.setAlphaScale(fadeA);
         item.setFade(fade * fadeB);

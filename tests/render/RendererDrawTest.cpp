@@ -160,16 +160,17 @@ TEST_F(RendererDraw, ATexturedLayerShowsTheSurfResourceItNames)
     destroyResourceGroup(group);
 }
 
-// Lit, the diffuse colour is the ambient (black here) plus each light times the shader's colour
-// plus the vertex colour, and the basic type doubles it.
-TEST_F(RendererDraw, ALitMaterialAddsItsLightsToTheVertexColour)
+// Lit, the diffuse colour is the ambient (black here) plus each light of the mesh's light list
+// times the shader's colour plus the vertex colour, and the basic type doubles it.
+TEST_F(RendererDraw, ALightOfTheMeshsCellLightsItsMaterial)
 {
     const f32 white[3] = {1, 1, 1};
     resbuild::SurfaceShaderSpec recipe =
         resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
     recipe.thirdColour = {0, 0, 0};
-    block = loadLevel(*renderer, singleCellLevel({quadModel(-2, -1, 2, 1, 0, 0xFF404040u,
-                                                            resbuild::surfaceShaderBytes(recipe))}));
+    const resbuild::LevelDescription level =
+        singleCellLevel({quadModel(-2, -1, 2, 1, 0, 0xFF404040u, resbuild::surfaceShaderBytes(recipe))});
+    block = loadLevel(*renderer, level);
     drawFrame();
     EXPECT_TRUE(colourNear(pixel(0.0f), 0xFF808080, 3)) << "no lights: the vertex colour doubled";
     gfx::endFrame();
@@ -177,18 +178,18 @@ TEST_F(RendererDraw, ALitMaterialAddsItsLightsToTheVertexColour)
     gfx::Light sun;
     sun.init();
     sun.type = gfx::kLightDirectional;
+    sun.setEnabled(true);
     sun.setDirection(0, 0, 1); // towards the light: straight above the quad
     sun.setColour(0.125f, 0.25f, 0.0f);
-    LightingRecord lighting{};
-    lighting.lightCount = 1;
-    lighting.lights[0] = &sun;
-    beginView();
-    renderer->gather(renderer->cellTable->getCellById(0));
-    LevelMeshInstance& mesh = renderer->levelMeshes[0];
-    mesh.sharedItem->item->setLights(&lighting, mesh.currentLod->model);
-    renderer->renderScene();
+    block = loadLevel(*renderer, level);
+    renderer->cellTable->getCellById(0)->addLightRef(&sun);
+    drawFrame();
     EXPECT_TRUE(colourNear(pixel(0.0f), 0xFFBFFF80, 3)) << "2 x (light + vertex colour)";
     gfx::endFrame();
+    const LevelMeshInstance& mesh = renderer->levelMeshes[0];
+    ASSERT_EQ(mesh.lightCount, 1);
+    EXPECT_EQ(mesh.sharedItem->item->material.lights[0], &sun);
+    renderer->releaseLevel();
 }
 
 struct ReuseCase {
