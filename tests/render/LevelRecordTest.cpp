@@ -2,6 +2,7 @@
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "tests/render/LevelFixtures.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ resbuild::LevelDescription sampleDescription()
     resbuild::SurfaceShaderSpec textured = colourSpec(0, 1, 0);
     textured.layers.resize(2);
     textured.layers[0].textureName = "tex/stone";
+    textured.layers[1].embedded = true;
+    textured.layers[1].texture.frames = {{resbuild::argbTexels({0xFF00FF00u})}};
     level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFF00FF00, resbuild::surfaceShaderBytes(textured)));
     level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFF0000FF, {}));
     resbuild::LevelMesh mesh = meshOf(0, {0, 1});
@@ -70,7 +73,9 @@ TEST(LevelRecord, WriterAndReaderAgree)
     EXPECT_EQ(shader.colour[1], 1.0f);
     ASSERT_EQ(shader.layerCount, 2);
     EXPECT_STREQ(reinterpret_cast<const char*>(shader.layer(0).textureRef.get()), "tex/stone");
-    EXPECT_TRUE(shader.layer(1).textureRef.isNone());
+    EXPECT_EQ(layerTexture(shader.layer(1)),
+              reinterpret_cast<const gfx::TextureRecord*>(shader.layer(1).textureRef.get())); // embedded
+    EXPECT_NE(layerTexture(shader.layer(1)), nullptr);
     EXPECT_TRUE(mesh.lods.get()[1].model.get()->shader.isNone());
     EXPECT_EQ(level.terrainCount, 0);
 }
