@@ -1,6 +1,7 @@
 // The program itself on a level built with resbuild: a headless start with the level named on the
 // command line goes through the states into game play, runs the level's script and quits cleanly.
 #include "core/ResourceFile.h"
+#include "render/SurfaceShader.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/ResourceFileWriter.h"
@@ -37,9 +38,15 @@ resbuild::LevelDescription levelWithMeshes()
     for (int i = 0; i < 2; ++i) {
         const f32 colour[3] = {1.0f, i ? 1.0f : 0.0f, 0.0f};
         resbuild::LevelModel model;
-        model.shader = resbuild::flatSurfaceShader(0, colour);
+        // Lit, with half the colour as its ambient colour over black vertices: without lights the
+        // basic type doubles the ambient part and shows the colour itself.
+        resbuild::SurfaceShaderSpec shader = resbuild::flatShaderSpec(0, colour, 1.0f, 0.0f, kAutomaticCode,
+                                                                      kShaderLighting | kShaderCullNone);
+        for (f32& c : shader.thirdColour)
+            c *= 0.5f;
+        model.shader = resbuild::surfaceShaderBytes(shader);
         model.vertices =
-            resbuild::batchVertices({{-2, 0, -2}, {2, 0, -2}, {-2, 0, 2}, {2, 0, 2}}, 0xffffffffu);
+            resbuild::batchVertices({{-2, 0, -2}, {2, 0, -2}, {-2, 0, 2}, {2, 0, 2}}, 0xff000000u);
         model.vertexCount = 4;
         model.indices = {0, 1, 2, 2, 1, 3};
         level.models.push_back(model);
