@@ -65,9 +65,11 @@ const CommandLineSwitch kSwitches[] = {
     {"-language", true, [](ParseState& s, const char* code) { s.app.language = languageFromName(code); }},
     {"-luadebug", false, [](ParseState&, const char*) { frameworkOptions().luaDebug->setValue(1); }},
     {"-dumpversions", false, [](ParseState& s, const char*) { s.dumpVersions = true; }},
-    // The platform layer's own: run without a window, and quit after a number of frames.
+    // The platform layer's own: run without a window, quit after a number of frames, and write the
+    // last of them to a TGA file.
     {"-headless", false, [](ParseState&, const char*) { os::setHeadless(true); }},
     {"-frames", true, [](ParseState&, const char* count) { gfx::setFrameLimit(u32(std::atoi(count))); }},
+    {"-capture", true, [](ParseState&, const char* file) { gfx::setExitCapture(file); }},
 };
 
 const CommandLineSwitch* findSwitch(const char* argument)

@@ -8,10 +8,14 @@
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 
+#include "core/Log.h"
 #include "core/Memory.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace gfx {
 
@@ -36,6 +40,32 @@ void setPlane(PlaneSet& set, int index, f32 a, f32 b, f32 c, f32 d)
     set.planes[index][1] = b;
     set.planes[index][2] = c;
     set.planes[index][3] = d;
+}
+
+std::string& exitCapturePath()
+{
+    static std::string path;
+    return path;
+}
+
+// Called before the frame is shown: the last frame of the frame limit goes to the capture file.
+void captureLastFrame()
+{
+    std::string& path = exitCapturePath();
+    if (path.empty() || !g_device || g_frame.frameLimit == 0 || g_frame.frameNumber + 1 < g_frame.frameLimit)
+        return;
+    g_device->saveScreenshotTGA(path.c_str());
+    char* full = realpath(path.c_str(), nullptr);
+    if (full) {
+        std::printf("Frame capture written to %s\n", full);
+        logPrintf("Frame capture written to %s\n", full);
+        std::free(full);
+    } else {
+        std::printf("Frame capture could not be written to %s\n", path.c_str());
+        logPrintf("Frame capture could not be written to %s\n", path.c_str());
+    }
+    std::fflush(stdout);
+    path.clear();
 }
 
 // After the frame limit of "-frames N" the program is asked to end.
@@ -76,6 +106,7 @@ bool beginFrameFlagged()
 
 void endFrame()
 {
+    captureLastFrame();
     if (g_device)
         g_device->endScene(true);
     countEndedFrame();
@@ -85,6 +116,7 @@ void endFrame()
 
 void finishFrame(bool present)
 {
+    captureLastFrame();
     if (g_device)
         g_device->endScene(present);
     countEndedFrame();
@@ -491,6 +523,11 @@ f32* getAspectPair()
 void setFrameLimit(u32 frames)
 {
     g_frame.frameLimit = frames;
+}
+
+void setExitCapture(const char* path)
+{
+    exitCapturePath() = path ? path : "";
 }
 
 } // namespace gfx

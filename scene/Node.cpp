@@ -106,7 +106,7 @@ NodeGraph* Node::subGraph()
 {
     return nullptr;
 }
-void* Node::lightRecord()
+gfx::Light* Node::lightRecord()
 {
     return nullptr;
 }

@@ -30,6 +30,10 @@ class TransformGroup;
 class TransformNode;
 class DagNode;
 
+namespace gfx {
+struct Light;
+}
+
 constexpr u32 kDirtyAll = 0xFFFFFFFFu;
 constexpr u32 kDirtyParentMatrix = 1u << 30;
 constexpr u32 kDirtyRun = 1u << 31; // an attribute at 30 or above, a trigger, or a re-arm
@@ -100,7 +104,7 @@ public:
     // The graph a node embeds; null for every type built so far.
     virtual NodeGraph* subGraph();
     // The light record a light node puts in its graph's light table.
-    virtual void* lightRecord();
+    virtual gfx::Light* lightRecord();
 
     // The group this node's dag children hang from, and the dag view of a node that hangs in one:
     // the script views of parents and children.

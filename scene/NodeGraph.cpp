@@ -220,7 +220,7 @@ bool NodeGraph::initNodes(NodeBuildContext& context)
     }
     if (highestLight < 0)
         return true;
-    lightTable = static_cast<void**>(allocateArray(u32(highestLight + 1) * u32(sizeof(void*))));
+    lightTable = static_cast<gfx::Light**>(allocateArray(u32(highestLight + 1) * u32(sizeof(gfx::Light*))));
     if (!lightTable)
         return false;
     lightCount = u32(highestLight + 1);

@@ -145,7 +145,7 @@ public:
     u32* dirtyBits = nullptr;              // one bit per node
     f32* valueStorage = nullptr;           // every node's values, in node order
     Allocator* allocator = nullptr;        // not owned; the arrays and the node arena come from it
-    void** lightTable = nullptr;           // the light record of each light id
+    gfx::Light** lightTable = nullptr;     // each light id's light record; null for an unused id
     u32 lightCount = 0;
     IntMap materialMap; // handed to the nodes; nothing fills it yet
 

@@ -113,9 +113,17 @@ struct LocatorDefinition {
 };
 static_assert(sizeof(LocatorDefinition) == 0x28);
 
+// The light kind codes of a "light" record (not the renderer's type codes).
+constexpr u8 kLightKindAmbient = 0;
+constexpr u8 kLightKindDirectional = 1;
+constexpr u8 kLightKindPoint = 2;
+
 struct LightDefinition {
     LocatorDefinition locator;
-    u32 unused28;
+    u8 kind; // kLightKind*; any other code makes an ambient light without flags
+    u8 unused29;
+    u8 flagA;    // non-zero: the light does not light static receivers
+    u8 flagB;    // non-zero: the light does not light dynamic receivers
     u16 lightId; // index into the graph's light table
     u16 unused2e;
 };

@@ -1,7 +1,7 @@
 #include "scene/Renderable.h"
 
 #include "core/DebugOption.h"
-#include "render/LightStub.h"
+#include "render/Light.h"
 #include "render/QuadShadow.h"
 #include "scene/SceneOptions.h"
 #include "scene/World.h"
@@ -25,6 +25,12 @@ f32 squaredDistanceToBox(const Vec3& p, const Aabb& box)
 Vec3 boxCentre(const Aabb& box)
 {
     return (box.min + box.max) * 0.5f;
+}
+
+f32 attenuationAt(const gfx::Light& light, const Vec3& p)
+{
+    const f32 point[3] = {p.x, p.y, p.z};
+    return light.attenuation(point);
 }
 
 } // namespace
@@ -93,13 +99,14 @@ Thing* Renderable::asThing()
 
 // ---- Light selection.
 
-bool Renderable::qualifies(const LightStub* light, u32 references) const
+bool Renderable::qualifies(const gfx::Light* light, u32 references) const
 {
-    if (references == 0 || !light || !(light->flags & kLightEnabled))
+    if (references == 0 || !light || !(light->flags & gfx::kLightEnabled))
         return false;
-    if (light->flags & (isDynamic() ? kLightNoDynamicReceivers : kLightNoStaticReceivers))
+    if (light->flags & (isDynamic() ? gfx::kLightNotDynamic : gfx::kLightNotStatic))
         return false;
-    return squaredDistanceToBox(light->position, renderBounds) <= light->range * light->range;
+    const Vec3 position = {light->position[0], light->position[1], light->position[2]};
+    return squaredDistanceToBox(position, renderBounds) <= light->range * light->range;
 }
 
 void Renderable::updateLights(Cell* const* cells, int count)
@@ -129,7 +136,7 @@ bool Renderable::updateChangedLights(Cell* const* cells, int count)
     for (int c = 0; c < count; ++c) {
         const LightLink& ring = cells[c]->changedLights;
         for (const LightLink* link = ring.next; link != &ring; link = link->next) {
-            const LightStub* light = link->light;
+            const gfx::Light* light = link->light;
             int index = -1;
             for (int i = 0; i < lightCount; ++i)
                 if (lights[i] == light)
@@ -141,7 +148,7 @@ bool Renderable::updateChangedLights(Cell* const* cells, int count)
             }
             if (index < 0)
                 return false;
-            const f32 value = light->attenuation(centre);
+            const f32 value = attenuationAt(*light, centre);
             const f32 before = index > 0 ? attenuations[index - 1] : 3.4028235e38f;
             const f32 after = attenuations[index + 1];
             if (value > before || value < after)
@@ -155,18 +162,18 @@ bool Renderable::updateChangedLights(Cell* const* cells, int count)
 void Renderable::selectAllLights(Cell* const* cells, int count)
 {
     const Vec3 centre = boxCentre(renderBounds);
-    LightStub* chosen[kLightSlots] = {};
+    gfx::Light* chosen[kLightSlots] = {};
     f32 values[kLightSlots];
     std::fill(std::begin(values), std::end(values), kNoAttenuation);
     int chosenCount = 0;
     for (int c = 0; c < count; ++c) {
         for (const LightLink* ring : {&cells[c]->changedLights, &cells[c]->settledLights}) {
             for (const LightLink* link = ring->next; link != ring; link = link->next) {
-                LightStub* light = link->light;
+                gfx::Light* light = link->light;
                 if (!qualifies(light, link->references) ||
                     std::find(chosen, chosen + chosenCount, light) != chosen + chosenCount)
                     continue;
-                const f32 value = light->attenuation(centre);
+                const f32 value = attenuationAt(*light, centre);
                 int place = chosenCount;
                 for (int i = 0; i < chosenCount; ++i) {
                     if (values[i] < value) {
@@ -190,7 +197,7 @@ void Renderable::selectAllLights(Cell* const* cells, int count)
     storeSelection(chosen, values, chosenCount);
 }
 
-void Renderable::storeSelection(LightStub* const* chosen, const f32* values, int count)
+void Renderable::storeSelection(gfx::Light* const* chosen, const f32* values, int count)
 {
     if (std::equal(chosen, chosen + kLightSlots, lights))
         return;

@@ -7,8 +7,11 @@
 #include "core/Bounds.h"
 #include "core/Quat.h"
 
-struct LightStub;
 class QuadShadow;
+
+namespace gfx {
+struct Light;
+}
 
 namespace zym {
 
@@ -87,17 +90,17 @@ public:
     f32 fade;      // 0..1
     f32 depthBias; // added, times the depth scale, to the listed distance
     s32 lightCount;
-    LightStub* lights[kLightSlots];           // not owned; by decreasing attenuation, null after the last
+    gfx::Light* lights[kLightSlots];          // not owned; by decreasing attenuation, null after the last
     f32 attenuations[kLightSlots];            // -1 after the last
     QuadShadow* shadowLinks[kMaxShadowLinks]; // not owned
     int shadowLinkCount;
     QuadShadow* carriedShadow; // the shadow this object throws; not owned; null for none
 
 private:
-    bool qualifies(const LightStub* light, u32 references) const;
+    bool qualifies(const gfx::Light* light, u32 references) const;
     void selectAllLights(Cell* const* cells, int count);
     bool updateChangedLights(Cell* const* cells, int count); // false: a full selection is needed
-    void storeSelection(LightStub* const* chosen, const f32* values, int count);
+    void storeSelection(gfx::Light* const* chosen, const f32* values, int count);
 };
 
 } // namespace zym

@@ -5,7 +5,6 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
 #include "render/LevelRecord.h"
-#include "render/LightStub.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
 
@@ -429,7 +428,7 @@ void Cell::removeShadow(QuadShadow* shadow)
     shadow->clearReceivers();
 }
 
-LightLink* Cell::findLight(const LightStub* light, bool* settled)
+LightLink* Cell::findLight(const gfx::Light* light, bool* settled)
 {
     for (LightLink* ring : {&changedLights, &settledLights}) {
         for (LightLink* link = ring->next; link != ring; link = link->next) {
@@ -443,7 +442,7 @@ LightLink* Cell::findLight(const LightStub* light, bool* settled)
     return nullptr;
 }
 
-void Cell::addLightRef(LightStub* light)
+void Cell::addLightRef(gfx::Light* light)
 {
     if (LightLink* link = findLight(light)) {
         ++link->references;
@@ -457,7 +456,7 @@ void Cell::addLightRef(LightStub* light)
     ringAppend(&changedLights, link);
 }
 
-void Cell::releaseLightRef(LightStub* light)
+void Cell::releaseLightRef(gfx::Light* light)
 {
     bool settled = false;
     LightLink* link = findLight(light, &settled);
@@ -615,8 +614,8 @@ Cell* World::findCellByName(const char* cellName) const
 }
 
 template <typename Apply>
-void World::forEachLevelLight(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount,
-                              Apply&& apply)
+void World::forEachLevelLight(const LevelDefinition* definition, gfx::Light* const* lightTable,
+                              u32 lightCount, Apply&& apply)
 {
     const u32 cells = std::min(definition->cellCount, staticCellCount);
     for (u32 i = 0; i < cells; ++i) {
@@ -632,16 +631,17 @@ void World::forEachLevelLight(const LevelDefinition* definition, LightStub* cons
     }
 }
 
-void World::linkLevelLights(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount)
+void World::linkLevelLights(const LevelDefinition* definition, gfx::Light* const* lightTable, u32 lightCount)
 {
     forEachLevelLight(definition, lightTable, lightCount,
-                      [](Cell& cell, LightStub* light) { cell.addLightRef(light); });
+                      [](Cell& cell, gfx::Light* light) { cell.addLightRef(light); });
 }
 
-void World::unlinkLevelLights(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount)
+void World::unlinkLevelLights(const LevelDefinition* definition, gfx::Light* const* lightTable,
+                              u32 lightCount)
 {
     forEachLevelLight(definition, lightTable, lightCount,
-                      [](Cell& cell, LightStub* light) { cell.releaseLightRef(light); });
+                      [](Cell& cell, gfx::Light* light) { cell.releaseLightRef(light); });
     for (u32 i = 0; i < staticCellCount; ++i) {
         LightLink& ring = staticCells[i].changedLights;
         while (ring.next != &ring)

@@ -15,8 +15,11 @@
 #include <cstddef>
 #include <vector>
 
-struct LightStub;
 class QuadShadow;
+
+namespace gfx {
+struct Light;
+}
 
 namespace zym {
 
@@ -93,8 +96,8 @@ struct CellMember : MemberLink, AabbTreeEntry {
 struct LightLink {
     LightLink* next;
     LightLink* prev;
-    LightStub* light; // not owned
-    u32 references;   // how many level references put the light into the cell
+    gfx::Light* light; // not owned
+    u32 references;    // how many level references put the light into the cell
 };
 
 // Portal flags: the record's flags shifted left by 4, and the walk's mark.
@@ -151,8 +154,8 @@ public:
     // A member whose bounds became dirty: counted, and its record moved to the front.
     void noteMemberDirty(Renderable* renderable);
 
-    void addLightRef(LightStub* light); // an exhausted pool drops it
-    void releaseLightRef(LightStub* light);
+    void addLightRef(gfx::Light* light); // an exhausted pool drops it
+    void releaseLightRef(gfx::Light* light);
     bool hasChangedLights() const { return changedLights.next != &changedLights; }
     // The changed ring emptied: links without references to the pool, the rest to the settled ring.
     void settleChangedLights();
@@ -184,7 +187,7 @@ public:
     FixedString<80> secondName;
 
 private:
-    LightLink* findLight(const LightStub* light, bool* settled = nullptr);
+    LightLink* findLight(const gfx::Light* light, bool* settled = nullptr);
     CellMember* findMember(const Renderable* renderable) const;
 };
 
@@ -214,8 +217,8 @@ public:
 
     // Light references of the static cells' records, indices into the level graph's light table.
     // An index outside the table is fatal.
-    void linkLevelLights(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount);
-    void unlinkLevelLights(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount);
+    void linkLevelLights(const LevelDefinition* definition, gfx::Light* const* lightTable, u32 lightCount);
+    void unlinkLevelLights(const LevelDefinition* definition, gfx::Light* const* lightTable, u32 lightCount);
 
     // The frame's collection from the camera's cell (none: nothing is visited) into the first two
     // lists of lists, which it clears with the other two.
@@ -234,7 +237,7 @@ public:
 
 private:
     template <typename Apply>
-    void forEachLevelLight(const LevelDefinition* definition, LightStub* const* lightTable, u32 lightCount,
+    void forEachLevelLight(const LevelDefinition* definition, gfx::Light* const* lightTable, u32 lightCount,
                            Apply&& apply);
     void visitCell(Cell& cell, const PlaneSet& volume);
     void prepareCell(Cell& cell);

@@ -7,6 +7,8 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "core/Quat.h"
+#include "render/Device.h"
+#include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
@@ -103,6 +105,11 @@ void drawSprite2D(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 f
         call.colour[i] = colour[i];
     }
     record(std::move(call));
+    if (gfx::g_device) {
+        const f32 size[2] = {halfX, halfY};
+        ::drawSprite2D(flags, size, static_cast<gfx::TextureRecord*>(const_cast<void*>(texture)), x, y,
+                       colour);
+    }
 }
 namespace {
 void recordText(Draw2DCall::Kind kind, const void* font, const char* text, f32 x, f32 y, f32 size, u32 align,
@@ -124,14 +131,20 @@ void recordText(Draw2DCall::Kind kind, const void* font, const char* text, f32 x
 void drawText2D(const void* font, const char* text, f32 x, f32 y, f32 size, u32 align, const f32 colour[4])
 {
     recordText(Draw2DCall::TEXT, font, text, x, y, size, align, colour);
+    if (gfx::g_device)
+        ::drawText2D(static_cast<const Font*>(font), text, x, y, colour, size, align);
 }
 void drawButtonText(const void* font, const char* text, f32 x, f32 y, f32 size, const f32 colour[4])
 {
     recordText(Draw2DCall::BUTTON_TEXT, font, text, x, y, size, 0, colour);
+    if (gfx::g_device)
+        ::drawText2D(static_cast<const Font*>(font), text, x, y, colour, size, 0);
 }
 void flush()
 {
     record(bare(Draw2DCall::FLUSH));
+    if (gfx::g_device)
+        flush2D();
 }
 void setIdentityWorld()
 {

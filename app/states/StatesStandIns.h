@@ -28,7 +28,8 @@ void forceLevelGraph(int answer); // -1: the game instance's own answer
 } // namespace gameAppStub
 
 // The 2D batcher, the device's whole-screen operations and the HUD's button text. Sprite flags: 0
-// untextured, 4 textured, 12 textured and mirrored left to right.
+// untextured, 4 textured, 12 textured and mirrored left to right. While a graphics device exists,
+// sprites, texts and the flush also draw through render/Draw2D; the rest only note the call.
 struct Draw2DCall {
     enum Kind { SPRITE, TEXT, BUTTON_TEXT, FLUSH, IDENTITY, CLEAR, RELEASE_TARGETS } kind;
     const void* texture; // sprites: null draws untextured

@@ -5,6 +5,7 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
+#include "scene/nodes/LightNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -36,7 +37,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"lod", createNodeOf<LodNode>},
     {"latch", createNodeOf<LatchNode>},
     {"levelSwitch", nullptr},
-    {"light", nullptr},
+    {"light", createNodeOf<LightNode>},
     {"locator", createNodeOf<LocatorNode>},
     {"luaScript", nullptr},
     {"mathNode", createNodeOf<MathNode>},

@@ -7,6 +7,7 @@
 
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Tga.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayAndItsScript)
     const std::string kGamePlay = "GameFlow: entered \"game play\"";
     int exitCode = -1;
     for (const char* frames : {"600", "2400", "9600"}) {
-        exitCode = runProgram({"-headless", "-frames", frames, kLevel});
+        exitCode = runProgram({"-headless", "-frames", frames, "-capture", "frame.tga", kLevel});
         if (exitCode != 0 || readWholeFile("log.txt").find(kGamePlay) != std::string::npos)
             break;
     }
@@ -123,6 +124,10 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayAndItsScript)
         from = at;
     }
     EXPECT_FALSE(std::filesystem::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    const TgaImage frame = readTga("frame.tga");
+    EXPECT_EQ(frame.width, 800) << readWholeFile("stdout.txt");
+    EXPECT_EQ(frame.height, 600);
+    EXPECT_NE(readWholeFile("stdout.txt").find("Frame capture written to "), std::string::npos);
 }
 
 } // namespace

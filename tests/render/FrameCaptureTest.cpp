@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -55,6 +56,49 @@ TEST_F(RenderTest, CaptureOutsideAFrameTakesTheLastPresentedOneAtTheViewportSize
     ASSERT_EQ(file.size(), 18u + 8 * 4 * 4);
     EXPECT_EQ(tgaPixel(file, 8, 7, 3), 0xFF00FF00u);
     saveScreenshotTGA("/no/such/folder/x.tga"); // cannot be opened: nothing happens
+}
+
+// "-frames 3 -capture FILE": the third frame is written before it is shown, once, and the quit
+// follows; a file that cannot be written is reported, not taken for a capture.
+TEST_F(RenderTest, TheFrameThatReachesTheFrameLimitIsCaptured)
+{
+    TempDir folder;
+    const u32 firstFrame = g_frame.frameNumber;
+    setFrameLimit(firstFrame + 3);
+    setExitCapture("last.tga");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        beginFrame();
+        setViewport(0, 0, 640, 480);
+        const f32 colour[4] = {0, i == 2 ? 1.0f : 0.0f, i == 2 ? 0.0f : 1.0f, 1};
+        gfx::clear(colour, 1);
+        EXPECT_FALSE(std::filesystem::exists("last.tga")) << "not before the last frame";
+        endFrame();
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Frame capture written to " + std::filesystem::absolute("last.tga").string()),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(g_quitFlag);
+    const std::string file = readWholeFile(folder.file("last.tga"));
+    ASSERT_EQ(file.size(), 18u + 1228800u);
+    EXPECT_EQ(tgaPixel(file, 640, 300, 200), 0xFF00FF00u) << "the last frame's green";
+
+    std::filesystem::remove("last.tga");
+    beginFrame();
+    endFrame();
+    EXPECT_FALSE(std::filesystem::exists("last.tga")) << "one capture only";
+
+    setFrameLimit(g_frame.frameNumber + 1);
+    setExitCapture("/no/such/folder/x.tga");
+    testing::internal::CaptureStdout();
+    beginFrame();
+    endFrame();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("could not be written to /no/such/folder/x.tga"),
+              std::string::npos);
+    setFrameLimit(0);
+    setExitCapture(nullptr);
+    g_quitFlag = false;
 }
 
 TEST_F(RenderTest, TheMovieBufferIsZeroFilledMemoryAtTheMoviesSize)

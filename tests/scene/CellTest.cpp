@@ -2,7 +2,7 @@
 
 #include "SceneFixtures.h"
 #include "core/ResourceFile.h"
-#include "render/LightStub.h"
+#include "render/Light.h"
 #include "render/QuadShadow.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +211,7 @@ TEST_F(CellTest, LightLinksCountReferences)
 {
     build({{}}, {});
     Cell& room = cell(0);
-    LightStub lamp;
+    gfx::Light lamp;
     const int free = zym::freeLightLinkCount();
     room.addLightRef(&lamp);
     room.addLightRef(&lamp);
@@ -230,8 +230,8 @@ TEST_F(CellTest, LightLinksCountReferences)
 TEST_F(CellTest, AnExhaustedLightPoolDropsTheReference)
 {
     build({{}}, {});
-    std::vector<LightStub> lamps(zym::kLightLinkPoolSize + 1);
-    for (LightStub& lamp : lamps)
+    std::vector<gfx::Light> lamps(zym::kLightLinkPoolSize + 1);
+    for (gfx::Light& lamp : lamps)
         cell(0).addLightRef(&lamp);
     EXPECT_EQ(zym::freeLightLinkCount(), 0);
     int linked = 0;
@@ -243,8 +243,8 @@ TEST_F(CellTest, AnExhaustedLightPoolDropsTheReference)
 TEST_F(CellTest, LevelLightsLinkAndUnlink)
 {
     build({namedCell("a", {0, 1, 1}), namedCell("b", {1})}, {});
-    LightStub lamps[2];
-    LightStub* table[2] = {&lamps[0], &lamps[1]};
+    gfx::Light lamps[2];
+    gfx::Light* table[2] = {&lamps[0], &lamps[1]};
     const int free = zym::freeLightLinkCount();
     world.linkLevelLights(level->definition(), table, 2);
     EXPECT_EQ(zym::freeLightLinkCount(), free - 3);
@@ -356,8 +356,8 @@ TEST(LevelCellsDeathTest, LightIndexPastTheTableIsFatal)
     LevelBlock level({namedCell("a", {3})}, {});
     World world;
     world.init(level.definition(), 0);
-    LightStub lamp;
-    LightStub* table[1] = {&lamp};
+    gfx::Light lamp;
+    gfx::Light* table[1] = {&lamp};
     EXPECT_EXIT(world.linkLevelLights(level.definition(), table, 1), testing::ExitedWithCode(3),
                 "World::linkLevelLights - cell 0 names light 3 of 1");
 }

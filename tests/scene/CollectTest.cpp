@@ -4,7 +4,7 @@
 #include "core/DebugOption.h"
 #include "render/Frame.h"
 #include "render/FrameStub.h"
-#include "render/LightStub.h"
+#include "render/Light.h"
 #include "render/QuadShadow.h"
 
 #include <gtest/gtest.h>
@@ -375,9 +375,11 @@ TEST_F(CollectTest, ChangedLightsAreSeenForOneCollection)
     build();
     setCamera({10, 0, 0});
     BoxThing* member = place(0, {5, 0, 0});
-    LightStub lamp;
-    lamp.flags = kLightEnabled;
-    lamp.position = {5, 0, 2};
+    gfx::Light lamp;
+    lamp.init();
+    lamp.type = gfx::kLightPoint;
+    lamp.setIntensity(100.0f); // reaches 30 units
+    lamp.setPosition(5, 0, 2);
     Cell* room = world.getCellById(0);
     room->addLightRef(&lamp);
     collect();

@@ -2,7 +2,7 @@
 
 #include "SceneFixtures.h"
 #include "core/DebugOption.h"
-#include "render/LightStub.h"
+#include "render/Light.h"
 #include "render/QuadShadow.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,14 @@ using scenetest::BoxThing;
 using zym::Cell;
 
 // A point light at distance d from the origin along x, enabled, reaching 100 units.
-LightStub pointLight(f32 d)
+gfx::Light pointLight(f32 d)
 {
-    LightStub light;
-    light.type = 1;
-    light.position = {d, 0, 0};
+    gfx::Light light;
+    light.init();
+    light.type = gfx::kLightPoint;
+    light.setPosition(d, 0, 0);
     light.range = 100;
-    light.flags = kLightEnabled;
+    light.flags = gfx::kLightEnabled;
     return light;
 }
 
@@ -60,7 +61,7 @@ protected:
     zym::World world;
     Cell* room = nullptr;
     Cell* cells[1] = {};
-    std::vector<LightStub> lamps;
+    std::vector<gfx::Light> lamps;
     BoxThing object{box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)};
 
     void linkAll(int count)
@@ -96,10 +97,10 @@ TEST_F(LightSelectionTest, FewerLightsEndWithTheSentinel)
 
 TEST_F(LightSelectionTest, OnlyQualifyingLightsAreChosen)
 {
-    lamps[0].flags = 0;                         // disabled
-    lamps[1].flags |= kLightNoStaticReceivers;  // not for static objects
-    lamps[2].range = 1.0f;                      // reaches 1 unit, from 4 away
-    lamps[3].flags |= kLightNoDynamicReceivers; // only excluded for dynamic objects
+    lamps[0].flags = 0;                      // disabled
+    lamps[1].flags |= gfx::kLightNotStatic;  // not for static objects
+    lamps[2].range = 1.0f;                   // reaches 1 unit, from 4 away
+    lamps[3].flags |= gfx::kLightNotDynamic; // only excluded for dynamic objects
     linkAll(4);
     select();
     ASSERT_EQ(object.lightCount, 1);
@@ -114,7 +115,7 @@ TEST_F(LightSelectionTest, OnlyQualifyingLightsAreChosen)
 TEST_F(LightSelectionTest, UnchangedLightsAndCellsKeepTheSelection)
 {
     selectAndMoveOn(2);
-    lamps[0].position = {50, 0, 0}; // moved, but nothing says so
+    lamps[0].setPosition(50, 0, 0); // moved, but nothing says so
     world.lightsChanged = 0;
     select();
     EXPECT_EQ(object.lights[0], &lamps[0]);
@@ -131,17 +132,18 @@ TEST_F(LightSelectionTest, AChangedLightThatKeepsItsPlaceIsUpdatedInPlace)
     selectAndMoveOn(3);
     world.lightsChanged = 1;
     // Light 1 moves a little: still between lights 0 and 2.
-    lamps[1].position = {3.2f, 0, 0};
+    lamps[1].setPosition(3.2f, 0, 0);
     room->releaseLightRef(&lamps[1]);
     room->addLightRef(&lamps[1]);
     ASSERT_TRUE(room->hasChangedLights()); // the link dropped to 0 and went to the changed ring
     select();
     EXPECT_EQ(object.lights[1], &lamps[1]);
-    EXPECT_FLOAT_EQ(object.attenuations[1], lamps[1].attenuation({0, 0, 0}));
+    const f32 centre[3] = {0, 0, 0};
+    EXPECT_FLOAT_EQ(object.attenuations[1], lamps[1].attenuation(centre));
     EXPECT_FALSE(object.flags & zym::kRenderChanged);
 
     // Moving past light 0 changes the order: a full selection follows.
-    lamps[1].position = {1, 0, 0};
+    lamps[1].setPosition(1, 0, 0);
     select();
     EXPECT_EQ(object.lights[0], &lamps[1]);
     EXPECT_TRUE(object.flags & zym::kRenderChanged);

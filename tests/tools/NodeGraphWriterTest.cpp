@@ -1,6 +1,7 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
 #include "core/ResourceImage.h"
+#include "render/Light.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,26 +33,43 @@ const char* kDoorManifest = R"(
           saved = { "clock" } },
     })";
 
+// The one node graph of a manifest, written into a file and loaded from it as the game loads it,
+// after the load check.
+class ManifestGraph {
+public:
+    ManifestGraph(const char* manifest, const char* name)
+    {
+        installNodeTypes();
+        TempDir dir;
+        writeWholeFile(dir.file("graph.lua"), manifest);
+        resbuild::ResourceFileWriter writer;
+        std::string error;
+        EXPECT_TRUE(resbuild::readManifest(dir.file("graph.lua"), writer, error)) << error;
+        const std::vector<u8> file = writer.build();
+        ResourceTypeRegistry registry;
+        registerStandardResourceTypes(registry);
+        loadResourceImage(*image, file.data(), file.size(), "graph.res", registry, true);
+        const ResourceDirectoryEntry* entry =
+            ResourceDirectory::find(resourceDirectory(image->area, image->header()), name);
+        if (!entry || entry->tag != kNodeGraphTag)
+            return;
+        const ResourceMetaEntries meta = resourceMetaEntries(image->area, image->header());
+        EXPECT_EQ(checkNodeGraphResource(entry->data.get(), meta.first[0].size), nullptr);
+        resource = reinterpret_cast<NodeGraphResource*>(entry->data.get());
+    }
+    ~ManifestGraph() { image->release(); }
+    ManifestGraph(const ManifestGraph&) = delete;
+    ManifestGraph& operator=(const ManifestGraph&) = delete;
+
+    std::unique_ptr<ResourceImage> image = std::make_unique<ResourceImage>();
+    NodeGraphResource* resource = nullptr; // inside the image; null when the manifest made none
+};
+
 TEST(NodeGraphManifest, WritesAGraphTheLoaderAcceptsAndTheRuntimeBuilds)
 {
-    installNodeTypes();
-    TempDir dir;
-    writeWholeFile(dir.file("door.lua"), kDoorManifest);
-    resbuild::ResourceFileWriter writer;
-    std::string error;
-    ASSERT_TRUE(resbuild::readManifest(dir.file("door.lua"), writer, error)) << error;
-    const std::vector<u8> file = writer.build();
-    auto image = std::make_unique<ResourceImage>();
-    ResourceTypeRegistry registry;
-    registerStandardResourceTypes(registry);
-    loadResourceImage(*image, file.data(), file.size(), "door.res", registry, true);
-    const ResourceDirectoryEntry* entry =
-        ResourceDirectory::find(resourceDirectory(image->area, image->header()), "fx/door");
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->tag, kNodeGraphTag);
-    auto* resource = reinterpret_cast<NodeGraphResource*>(entry->data.get());
-    const ResourceMetaEntries meta = resourceMetaEntries(image->area, image->header());
-    EXPECT_EQ(checkNodeGraphResource(resource, meta.first[0].size), nullptr);
+    ManifestGraph file(kDoorManifest, "fx/door");
+    NodeGraphResource* resource = file.resource;
+    ASSERT_NE(resource, nullptr);
 
     NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
     ASSERT_TRUE(graph.build(defaultHeapAllocators[0], resource, nullptr, CellIdList(), nullptr));
@@ -72,8 +91,49 @@ TEST(NodeGraphManifest, WritesAGraphTheLoaderAcceptsAndTheRuntimeBuilds)
 
     graph.evaluate();
     EXPECT_EQ(sum->values[17], 0.5f); // currentTime 0 (no scheduler) times 2, plus 0.5
-    graph.clear();
-    image->release();
+}
+
+TEST(NodeGraphManifest, LightNodesCarryTheirKindFlagsAndId)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/lamps", type = "node",
+              nodes = {
+                  { name = "sun", type = "light", kind = "directional", light = 1, noStaticReceivers = true },
+                  { name = "bulb", type = "light", kind = "point", light = 0, noDynamicReceivers = true,
+                    cells = { 7 }, values = { intensity = 2 } },
+                  { name = "glow", type = "light", light = 2 },
+                  { name = "odd", type = "light", kind = 5, light = 3 },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/lamps");
+    ASSERT_NE(file.resource, nullptr);
+    const struct {
+        u8 kind, flagA, flagB;
+        u16 id;
+    } expected[] = {{kLightKindDirectional, 1, 0, 1},
+                    {kLightKindPoint, 0, 1, 0},
+                    {kLightKindAmbient, 0, 0, 2},
+                    {5, 0, 0, 3}};
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+    for (u32 i = 0; i < std::size(expected); ++i) {
+        const auto* record = reinterpret_cast<const LightDefinition*>(nodes[i].get());
+        EXPECT_EQ(record->kind, expected[i].kind) << i;
+        EXPECT_EQ(record->flagA, expected[i].flagA) << i;
+        EXPECT_EQ(record->flagB, expected[i].flagB) << i;
+        EXPECT_EQ(record->lightId, expected[i].id) << i;
+        EXPECT_EQ(record->unused29, 0);
+        EXPECT_EQ(record->unused2e, 0);
+    }
+    EXPECT_EQ(reinterpret_cast<const LightDefinition*>(nodes[1].get())->locator.cellCount, 1u);
+
+    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
+    ASSERT_TRUE(graph.build(defaultHeapAllocators[0], file.resource, nullptr, CellIdList(), nullptr));
+    ASSERT_EQ(graph.lightCount, 4u);
+    EXPECT_EQ(graph.lightTable[1], graph.node(0)->lightRecord());
+    EXPECT_EQ(graph.lightTable[0]->type, gfx::kLightPoint);
+    EXPECT_EQ(graph.lightTable[0]->flags, gfx::kLightNotDynamic);
+    EXPECT_EQ(graph.lightTable[1]->flags, gfx::kLightNotStatic);
 }
 
 TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
@@ -96,6 +156,7 @@ TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
         {"nodes = { { name = 'a', type = 'timer' } }, saved = { 'b' }", "saved node b"},
         {"nodes = { { name = 'a', type = 'timer' } }, links = { l = 'b' }", "link l names no node"},
         {"graph = 'x'", "needs a `nodes` list"},
+        {"nodes = { { name = 'a', type = 'light', kind = 'spot' } }", "node a: unknown light kind spot"},
     };
     TempDir dir;
     for (const auto& c : cases) {

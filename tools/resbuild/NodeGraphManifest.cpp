@@ -1,16 +1,45 @@
 // The manifest's "node" entries: Lua tables read into a graph description for writeNodeGraph.
+// A light node names its kind, kind = "ambient", "directional" or "point" (or gives the record's
+// code as a number), and may set noStaticReceivers = true and noDynamicReceivers = true.
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace resbuild {
 
 namespace {
 
 using namespace manifest;
+
+// By the record's kind code.
+const char* const kLightKindNames[] = {"ambient", "directional", "point"};
+
+// The `kind` field: a number is a transform's frame kind and a light's kind code alike; a name is a
+// light's kind. False with a message for a name that is no kind.
+bool readKind(lua_State* L, int node, NodeDescription& d, std::string& error)
+{
+    lua_getfield(L, node, "kind");
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    const u8 code = u8(lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0);
+    lua_pop(L, 1);
+    if (!name) {
+        d.frameKind = d.lightKind = code;
+        return true;
+    }
+    const auto* found = std::find_if(std::begin(kLightKindNames), std::end(kLightKindNames),
+                                     [&](const char* kind) { return std::strcmp(kind, name) == 0; });
+    if (found == std::end(kLightKindNames)) {
+        error = "node " + d.name + ": unknown light kind " + name;
+        return false;
+    }
+    d.lightKind = u8(found - std::begin(kLightKindNames));
+    return true;
+}
 
 void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
 {
@@ -26,7 +55,7 @@ void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
     lua_pop(L, 1);
 }
 
-NodeDescription readNode(lua_State* L, int node)
+NodeDescription readNode(lua_State* L, int node, std::string& error)
 {
     NodeDescription d;
     d.name = stringField(L, node, "name");
@@ -62,7 +91,10 @@ NodeDescription readNode(lua_State* L, int node)
     numberArray(L, node, "scalePivotTranslation", d.scalePivotTranslation);
     numberArray(L, node, "rotatePivot", d.rotatePivot);
     numberArray(L, node, "rotatePivotTranslation", d.rotatePivotTranslation);
-    d.frameKind = u8(numberField(L, node, "kind", 0));
+    if (!readKind(L, node, d, error))
+        return d;
+    d.lightNotStatic = boolField(L, node, "noStaticReceivers");
+    d.lightNotDynamic = boolField(L, node, "noDynamicReceivers");
     d.axisOrder = u8(numberField(L, node, "axisOrder", 0));
     d.nameLookup = boolField(L, node, "nameLookup");
     d.compensateParentScale = boolField(L, node, "compensate");
@@ -106,7 +138,15 @@ bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceDa
         error = "needs a `nodes` list";
         return false;
     }
-    forEachItem(L, entry, "nodes", [&](int node) { graph.nodes.push_back(readNode(L, node)); });
+    std::string nodeError;
+    forEachItem(L, entry, "nodes", [&](int node) {
+        if (nodeError.empty())
+            graph.nodes.push_back(readNode(L, node, nodeError));
+    });
+    if (!nodeError.empty()) {
+        error = nodeError;
+        return false;
+    }
     forEachItem(L, entry, "connections",
                 [&](int connection) { graph.connections.push_back(readConnection(L, connection)); });
     forEachNamed(L, entry, "links", [&](const std::string& key, int value) {

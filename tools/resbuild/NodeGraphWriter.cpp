@@ -326,7 +326,17 @@ private:
                             out.append(cells.data(), u32(cells.size() * 2)));
         }
         if (plan.type->isKindOf(light))
-            out.setU32(plan.record + offsetof(LightDefinition, lightId), plan.description->lightId);
+            writeLightFields(plan);
+    }
+
+    void writeLightFields(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        static_assert(offsetof(LightDefinition, flagB) == offsetof(LightDefinition, kind) + 3);
+        out.setU32(plan.record + offsetof(LightDefinition, kind),
+                   u32(node.lightKind) | u32(node.lightNotStatic ? 1 : 0) << 16 |
+                       u32(node.lightNotDynamic ? 1 : 0) << 24);
+        out.setU32(plan.record + offsetof(LightDefinition, lightId), node.lightId);
     }
 
     void relativeStringOrNone(u32 field, const std::string& text)

@@ -53,6 +53,12 @@ struct NodeDescription {
     std::vector<u16> cells;                                   // locator types
     u16 lightId = 0;                                          // light types
 
+    // light: the record's kind code (kLightKind*: 0 ambient, 1 directional, 2 point) and its two
+    // receiver flags (flag A and flag B of the record)
+    u8 lightKind = 0;
+    bool lightNotStatic = false;
+    bool lightNotDynamic = false;
+
     std::string combinerOperator;       // combiner: a keyword ("plus", ">=", ...)
     u32 inputCount = 0;                 // combiner, blendWeighted
     std::vector<std::string> variables; // gameState: value0 .. value9; latch: the first
