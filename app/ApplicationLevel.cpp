@@ -17,7 +17,7 @@
 #include "core/Scheduler.h"
 #include "render/Frame.h"
 #include "render/Renderer.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphInstanceStub.h"
 #include "script/ScriptState.h"
@@ -88,18 +88,35 @@ void cancelGameSchedulerTasks()
         gameScheduler->clear();
 }
 
+// The level graph's lights go into the static cells whose records name them, and come out again
+// before the graph that owns them goes.
+void linkLevelLights(World& world, const void* levelData)
+{
+    if (world.levelGraph && world.cellTable && levelData)
+        world.cellTable->linkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
+                                         world.levelGraph->lightTable, world.levelGraph->lightCount);
+}
+
+void unlinkLevelLights(World& world, const void* levelData)
+{
+    if (world.levelGraph && world.cellTable && levelData)
+        world.cellTable->unlinkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
+                                           world.levelGraph->lightTable, world.levelGraph->lightCount);
+}
+
 // Tears the level's graphs, objects and per-level context down; shared by unload and restart.
-void clearLevelContents(World& world)
+void clearLevelContents(World& world, const void* levelData)
 {
     for (NodeGraphInstanceStub* instance : world.dynamicInstances)
         instance->setInputTrue(true);
     world.purgeDeadObjects();
+    unlinkLevelLights(world, levelData);
     delete world.levelGraph;
     world.levelGraph = nullptr;
     objectStub::destroyAll();
     gameContextStub::updateCaches();
     if (world.cameraStack)
-        world.cameraStack->cameras.clear();
+        world.cameraStack->clear();
     world.playerWords[0] = nullptr;
     world.playerWords[1] = nullptr;
 }
@@ -200,7 +217,7 @@ void Application::unloadLevel()
     // The graph's teardown needs a graph; the level's render data and record go in any case, so
     // a level built without a graph does not keep them past its unload.
     if (World* world = gameInstance(); world && world->levelGraph) {
-        clearLevelContents(*world);
+        clearLevelContents(*world, levelData);
         aiStub::destroyCookieCrumbs();
     }
     releaseRendererLevel();
@@ -236,7 +253,7 @@ void Application::finishLevelUnload()
     if (ResourceGroup* group = groupOf(*this, kLevelGroup))
         group->releaseFiles(2);
     if (World* world = gameInstance(); world && world->cameraStack)
-        world->cameraStack->cameras.clear();
+        world->cameraStack->clear();
     levelState = LEVEL_NONE;
     soundGameStub::voicePoolAccepting = true;
     resetFrameStatistics();
@@ -306,8 +323,10 @@ void Application::startLevel()
     initRenderer(levelData, rendererCapacity);
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
-    if (world)
+    if (world) {
         world->levelGraph = buildLevelGraph(levelData);
+        linkLevelLights(*world, levelData);
+    }
     if (hasCutsceneName() && g_luaState) {
         const char* part = std::strchr(cutsceneName.c_str(), '/');
         FixedString<kAppNameCapacity> script;
@@ -336,13 +355,14 @@ void Application::restartLevel()
     cancelGameSchedulerTasks();
     World* world = gameInstance();
     if (world)
-        clearLevelContents(*world);
+        clearLevelContents(*world, levelData);
     gfx::releaseAllRenderTargets();
     releaseRendererLevel();
 
     initRenderer(levelData, rendererCapacity);
     if (world) {
         world->levelGraph = buildLevelGraph(levelData);
+        linkLevelLights(*world, levelData);
         if (world->levelGraph)
             world->levelGraph->scheduleNow();
     }

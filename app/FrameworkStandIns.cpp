@@ -9,6 +9,7 @@
 #include "render/PrimBatch.h"
 #include "render/RenderItem.h"
 #include "render/Renderer.h"
+#include "scene/CameraStack.h"
 #include "ui/text/Font.h"
 
 #include <algorithm>
@@ -212,17 +213,28 @@ void faderColour(f32 colour[4])
         colour[i] = 0.0f;
 }
 
+namespace {
+// The top of the game instance's camera stack; null without a game instance, a stack or a camera.
+const CameraObject* topCamera()
+{
+    const fw::World* game = fw::gameInstance();
+    return game && game->cameraStack ? game->cameraStack->top() : nullptr;
+}
+} // namespace
+
 bool hasCamera()
 {
-    return false;
+    return topCamera() != nullptr;
 }
 f32 cameraFieldOfView()
 {
-    return 60.0f;
+    const CameraObject* camera = topCamera();
+    return camera ? camera->fieldOfView() : 60.0f;
 }
 bool cameraHasCell()
 {
-    return false;
+    const CameraObject* camera = topCamera();
+    return camera && camera->currentCell();
 }
 bool cameraHidesHud()
 {
@@ -231,19 +243,24 @@ bool cameraHidesHud()
 
 void cameraPosition(Vec3& position)
 {
-    position = {0.0f, 0.0f, 0.0f};
+    const CameraObject* camera = topCamera();
+    position = camera ? camera->position() : Vec3{0.0f, 0.0f, 0.0f};
 }
 void cameraOrientation(Quat& orientation)
 {
-    orientation = kQuatIdentity;
+    const CameraObject* camera = topCamera();
+    orientation = camera ? camera->orientation() : kQuatIdentity;
 }
 u16 cameraCellId()
 {
-    return 0xFFFF;
+    const CameraObject* camera = topCamera();
+    const fw::World* game = fw::gameInstance();
+    return camera && game ? game->getCellId(camera->currentCell()) : 0xFFFF;
 }
 f32 cameraDistanceScale()
 {
-    return 1.0f;
+    const CameraObject* camera = topCamera();
+    return camera ? camera->distanceScale() : 1.0f;
 }
 void setCameraScreenSize(f32, f32)
 {

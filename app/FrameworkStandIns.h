@@ -98,7 +98,8 @@ struct FogRecordStub {
 };
 
 // The game context: made by the game's start-up, so absent for the framework alone. Everything
-// answers "no context": no camera, no level request, no physics world.
+// answers "no context" (no level request, no physics world) except the camera queries, which
+// answer from the top of the game instance's camera stack.
 namespace gameContextStub {
 bool exists();
 Scheduler* scheduler(); // the context's own game scheduler; null
@@ -108,12 +109,13 @@ void tickPhysicsPostStep(f32 dt);
 void updateCaches();
 // The game instance's fader colour; (0, 0, 0, 0) while there is no fader.
 void faderColour(f32 colour[4]);
-bool hasCamera();
-// The camera's lens and flags; meaningful only while hasCamera answers true.
+bool hasCamera(); // the stack has a top camera
+// The top camera's lens, cell, placement and flags; meaningful only while hasCamera answers true.
 f32 cameraFieldOfView(); // degrees
 bool cameraHasCell();
 bool cameraHidesHud();
 void cameraPosition(Vec3& position);
+// In the camera's own frame: identity looks along +y with +z up; the render hook turns it into the view's.
 void cameraOrientation(Quat& orientation);
 u16 cameraCellId(); // 0xFFFF: none
 f32 cameraDistanceScale();

@@ -21,7 +21,7 @@
 #include "core/Scheduler.h"
 #include "input/InputMapping.h"
 #include "render/Renderer.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptState.h"
@@ -251,8 +251,8 @@ void GameApplication::startUp()
     world->scheduler = createGameScheduler();
     gameScheduler = world->scheduler;
     world->renderer = new Renderer;
-    world->cameraStack = new CameraStackStub;
-    world->cameraStack->cameras.reserve(kCameraStackRoom);
+    world->cameraStack = new CameraStack;
+    world->cameraStack->reserve(kCameraStackRoom);
     world->screenFader = new ScreenFader(Scheduler::instance());
 
     g_gameFlow = new GameFlow;

@@ -16,7 +16,7 @@
 #include <vector>
 
 class AabbTree;
-class CameraStackStub;
+class CameraStack;
 class HelpDisplayStub;
 class Locator;
 class Node;
@@ -100,10 +100,10 @@ public:
                  RayHit* hit) const;
 
     FixedString<80> levelName;
-    PhysicsWorld* physicsWorld = nullptr;   // owned, for the World's whole life; also the current one
-    Scheduler* scheduler = nullptr;         // the game scheduler; set and owned by the application
-    CameraStackStub* cameraStack = nullptr; // set and owned by the application
-    Renderer* renderer = nullptr;           // the frame renderer; set and owned by the application
+    PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
+    Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
+    CameraStack* cameraStack = nullptr;   // set and owned by the application
+    Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
     AabbTree* collisionTree = nullptr; // the world box tree of every scene object; owned by the application
     void* playerWords[2] = {};         // the application's player code

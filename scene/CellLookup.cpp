@@ -3,7 +3,7 @@
 #include "app/World.h"
 #include "core/Quat.h"
 #include "gameobject/LevelObjectStub.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/World.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ Cell* cameraCell()
     fw::World* game = fw::gameInstance();
     if (!game || !game->cameraStack)
         return nullptr;
-    CameraObjectStub* camera = game->cameraStack->top();
+    CameraObject* camera = game->cameraStack->top();
     return camera ? camera->currentCell() : nullptr;
 }
 

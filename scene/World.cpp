@@ -626,7 +626,8 @@ void World::forEachLevelLight(const LevelDefinition* definition, gfx::Light* con
             if (indices[j] >= lightCount)
                 fatalError("World::linkLevelLights - cell %u names light %u of %u", i, indices[j],
                            lightCount);
-            apply(staticCells[i], lightTable[indices[j]]);
+            if (gfx::Light* light = lightTable[indices[j]]) // an id no light node took: no light
+                apply(staticCells[i], light);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioNodes.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/CameraNode.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
@@ -23,7 +24,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"aiPath", nullptr},
     {"body", nullptr},
     {"blendWeighted", createNodeOf<BlendWeightedNode>},
-    {"camera", nullptr},
+    {"camera", createNodeOf<CameraNode>},
     {"combiner", createNodeOf<CombinerNode>},
     {"damper", createNodeOf<DamperNode>},
     {"effectControl", nullptr},

@@ -4,7 +4,7 @@
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "render/TransformBuilders.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/PlayerStub.h"
 
@@ -33,7 +33,7 @@ f32 clamp01(f32 v)
 }
 
 // The top camera of the game's camera stack; null without a game instance, a stack or a camera.
-const CameraObjectStub* topCamera()
+const CameraObject* topCamera()
 {
     const fw::World* world = fw::gameInstance();
     return world && world->cameraStack ? world->cameraStack->top() : nullptr;
@@ -203,13 +203,13 @@ void TransformNode::getParentScale(Vec3& out) const
 
 void TransformNode::getCameraPosition(Vec3& out) const
 {
-    const CameraObjectStub* camera = topCamera();
+    const CameraObject* camera = topCamera();
     out = camera ? camera->position() : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 void TransformNode::getCameraOrientation(Quat& out) const
 {
-    const CameraObjectStub* camera = topCamera();
+    const CameraObject* camera = topCamera();
     out = camera ? camera->orientation() : kQuatIdentity;
 }
 
@@ -264,7 +264,7 @@ void LodNode::evaluate(u32 dirtyMask)
         }
     }
 
-    const CameraObjectStub* camera = topCamera();
+    const CameraObject* camera = topCamera();
     if (!camera)
         return;
     const f32 distance = vec3Length(camera->position() - pivotWorld);

@@ -4,7 +4,7 @@
 #include "app/World.h"
 #include "gameobject/GameObjectStub.h"
 #include "gameobject/LevelObjectStub.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using scenetest::box;
 using scenetest::BoxThing;
 using zym::Cell;
 
-class FixedCamera : public CameraObjectStub {
+class FixedCamera : public CameraObject {
 public:
     Cell* currentCell() const override { return cell; }
     Cell* cell = nullptr;
@@ -36,7 +36,7 @@ protected:
         game->cellTable = &cells;
         game->cameraStack = &stack;
         camera.cell = cells.getCellById(0);
-        stack.cameras.push_back(&camera);
+        stack.push(&camera);
         fw::setGameInstance(game.get());
     }
     void TearDown() override
@@ -62,7 +62,7 @@ protected:
         {scenetest::namedCell("yard"), scenetest::namedCell("hall"), scenetest::namedCell("cellar")},
         {scenetest::wallPortal(0, 50, 0, 1)}};
     zym::World cells;
-    CameraStackStub stack;
+    CameraStack stack;
     FixedCamera camera;
     std::unique_ptr<fw::World> game;
     std::vector<std::unique_ptr<BoxThing>> members;
@@ -99,7 +99,7 @@ TEST_F(CellLookupTest, NoCameraCellGivesNoCell)
 {
     camera.cell = nullptr;
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
-    stack.cameras.clear();
+    stack.clear();
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
     fw::setGameInstance(nullptr);
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);

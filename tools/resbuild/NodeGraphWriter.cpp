@@ -20,6 +20,15 @@ namespace resbuild {
 namespace {
 
 constexpr u32 kMaxConnectionAttribute = 0xFE; // 0xFF marks a trigger
+constexpr f32 kDegToRad = 0.017453292f;
+
+// The catalogue gives the defaults of angle attributes in degrees (a camera's fov of 90); node
+// values hold angles in radians.
+f32 storedDefault(const NodeAttributeDef& attribute)
+{
+    const bool angle = (attribute.typeCode & 7u) == NODE_ATTR_ANGLE;
+    return angle ? attribute.defaultValue * kDegToRad : attribute.defaultValue;
+}
 
 // What the writer works out about one node before it writes anything.
 struct NodePlan {
@@ -115,7 +124,7 @@ private:
             plan.values.assign(plan.attributeCount, 0.0f);
             for (u32 i = 0; plan.type && i < plan.typedCount; ++i)
                 if (const NodeAttributeDef* def = plan.type->getAttribute(s32(i)))
-                    plan.values[i] = def->defaultValue;
+                    plan.values[i] = storedDefault(*def);
             const auto& extras = plan.description->extras;
             for (size_t k = 0; k < extras.size(); ++k)
                 plan.values[plan.typedCount + k] = extras[k].second;

@@ -3,7 +3,7 @@
 #include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
-#include "scene/CameraStackStub.h"
+#include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -173,7 +173,7 @@ TEST(TransformNode, SnapshotsDriveTheLocalMatrixAndTheAttributes)
     expectNear(worldOf(graph, "knob"), {0.0f, 4.0f, 0.0f});
 }
 
-class PlacedCamera : public CameraObjectStub {
+class PlacedCamera : public CameraObject {
 public:
     zym::Cell* currentCell() const override { return nullptr; }
     Vec3 position() const override { return at; }
@@ -184,7 +184,7 @@ class LodNodes : public testing::Test {
 protected:
     void SetUp() override
     {
-        stack.cameras = {&camera};
+        stack.push(&camera);
         world->cameraStack = &stack;
         fw::setGameInstance(world.get());
         scheduler.secondsPerTick = 0.375f; // a cross-fade step of 0.25 levels
@@ -210,7 +210,7 @@ protected:
         return graph["lod"]->values[LodNode::kFirstOutput + i];
     }
     std::unique_ptr<fw::World> world = std::make_unique<fw::World>();
-    CameraStackStub stack;
+    CameraStack stack;
     PlacedCamera camera;
     Scheduler scheduler;
 };
@@ -258,7 +258,7 @@ TEST_F(LodNodes, WholeLevelsWithoutCrossFadeAndLevelZeroAtAZeroThreshold)
 
 TEST_F(LodNodes, WithoutACameraTheOutputsStay)
 {
-    stack.cameras.clear();
+    stack.clear();
     BuiltGraph graph(lod({10}), &scheduler);
     ASSERT_TRUE(graph.built);
     tick();

@@ -1,0 +1,64 @@
+// The game instance's camera stack: an ordered list of camera objects whose last entry, the top, is
+// the active camera. Pushing a camera makes it the top and activates it with the camera that was
+// active before; removing the top activates the one below. The stack owns none of its cameras:
+// camera objects push and remove themselves as they are activated and deactivated.
+#pragma once
+
+#include "core/Quat.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace zym {
+class Cell;
+}
+
+// A camera of the camera family, as the stack and the camera's readers see it.
+class CameraObject {
+public:
+    virtual ~CameraObject() = default;
+
+    // The camera has become the top; previous is the camera active before it (null for none; the
+    // camera itself when it already was the top).
+    virtual void activateCamera(CameraObject* previous);
+    virtual zym::Cell* currentCell() const = 0; // null for none
+    virtual Vec3 position() const;
+    virtual Quat orientation() const;
+    virtual f32 fieldOfView() const; // degrees
+    // The factor "lod" nodes and the frame renderer apply to distances from the camera.
+    virtual f32 distanceScale() const;
+
+    u8 eligible = 0; // restoreTop may make this camera the top
+    u8 onStack = 0;  // set by the camera while it is pushed; remove ignores a camera without it
+};
+
+class CameraStack {
+public:
+    CameraStack() = default;
+    // Frees the list only: its cameras are neither activated, deactivated nor destroyed.
+    virtual ~CameraStack() = default;
+    CameraStack(const CameraStack&) = delete;
+    CameraStack& operator=(const CameraStack&) = delete;
+
+    // Takes the camera out of the list where it is, appends it and activates it with the previous
+    // top (null when the stack was empty). Null is ignored.
+    virtual void push(CameraObject* camera);
+    // Only a camera with its on-stack flag that is in the list: the top is taken off and the new
+    // top, if any, activated with it as the previous camera; from below the top it is taken out
+    // without any activation.
+    virtual void remove(CameraObject* camera);
+
+    CameraObject* top() const { return cameras.empty() ? nullptr : cameras.back(); }
+    bool topEligible() const; // false for an empty stack
+    // True when the top is eligible, or when an eligible camera below it was found going down and
+    // pushed; false when none is eligible.
+    bool restoreTop();
+    void clear() { cameras.clear(); } // activates nothing
+    void reserve(std::size_t room) { cameras.reserve(room); }
+
+    int count() const { return int(cameras.size()); }
+    CameraObject* at(int index) const; // 0 is the bottom; null outside
+
+private:
+    std::vector<CameraObject*> cameras; // not owned; the last is the top
+};
