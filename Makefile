@@ -31,26 +31,20 @@ build/bench/build.ninja: | deps
 
 # `make play` starts the sample level from the sample data's folder, build/release/data. Without a
 # display the game runs headless for PLAY_FRAMES frames (paced at 60 a second: the legal screen,
-# the loading and some seconds of the level) and leaves its last frame in PLAY_CAPTURE.
+# the loading and some seconds of the level) and leaves its last frame in PLAY_CAPTURE, whose path
+# the program prints.
 PLAY_LEVEL ?= levels/sample
 PLAY_FRAMES ?= 1200
 PLAY_CAPTURE ?= $(CURDIR)/build/release/play-capture.tga
 PLAY_HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)
-PLAY_ARGS ?= $(if $(PLAY_HEADLESS),-headless -frames $(PLAY_FRAMES))
+PLAY_ARGS ?= $(if $(PLAY_HEADLESS),-headless -frames $(PLAY_FRAMES) -capture $(PLAY_CAPTURE))
 
 data: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target sample_data
 
-# A program without the -capture switch refuses it, so it is passed only once the program has it.
 play: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
-	@capture=; \
-	if [ -n "$(PLAY_HEADLESS)" ] && grep -q -a -P -e '-capture\x00' build/release/brolkhaven; then \
-		capture="-capture $(PLAY_CAPTURE)"; fi; \
-	echo "cd build/release/data && ../brolkhaven $(PLAY_ARGS) $$capture $(ARGS) $(PLAY_LEVEL)"; \
-	(cd build/release/data && ../brolkhaven $(PLAY_ARGS) $$capture $(ARGS) $(PLAY_LEVEL)) || exit $$?; \
-	if [ -n "$$capture" ]; then echo "frame capture: $(PLAY_CAPTURE)"; \
-	elif [ -n "$(PLAY_HEADLESS)" ]; then echo "no frame capture: this brolkhaven has no -capture switch yet"; fi
+	cd build/release/data && ../brolkhaven $(PLAY_ARGS) $(ARGS) $(PLAY_LEVEL)
 
 test: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)

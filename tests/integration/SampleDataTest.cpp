@@ -8,6 +8,7 @@
 #include "core/ResourceManager.h"
 #include "render/LevelRecord.h"
 #include "scene/NodeGraphResource.h"
+#include "scene/NodeType.h"
 #include "script/ScriptResource.h"
 #include "tools/resbuild/Manifest.h"
 #include "ui/text/Font.h"
@@ -19,6 +20,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -164,15 +166,28 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     const auto graphs = resourcesOf(makeResourceTag("node"));
     ASSERT_EQ(graphs.size(), 1u);
     EXPECT_EQ(graphs[0].second, graph);
-    // The graph places the camera and the light.
+    // The graph places the camera, the light and the start spot the level flow spawns the player
+    // at (without one the player counts as dead and the screen stays dark).
     const auto& resource = *static_cast<const NodeGraphResource*>(graph);
-    std::vector<std::string> types;
+    std::vector<std::string> nodes;
     for (u32 i = 0; i < resource.nodeCount; ++i) {
-        const char* type = resource.nodes.get()[i].get()->typeName();
-        types.emplace_back(type ? type : "");
+        const NodeDefinition& node = *resource.nodes.get()[i].get();
+        const char* type = node.typeName();
+        nodes.push_back(std::string(type ? type : "") + " " + node.name.get());
     }
-    for (const char* type : {"camera", "light"})
-        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+    for (const char* node : {"camera camera", "light lamp", "locator startspot"})
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), node), nodes.end()) << node;
+
+    // Node values hold angles in radians: a field of view written in degrees turns the view over.
+    const NodeAttributeDef* fov = NodeTypeDescriptor::find("camera")->findAttributeByName("fov");
+    ASSERT_NE(fov, nullptr);
+    const auto camera = std::find(nodes.begin(), nodes.end(), "camera camera") - nodes.begin();
+    ASSERT_LT(u32(camera), resource.nodeCount);
+    const u32 bits = resource.nodes.get()[camera].get()->initialValues.get()[fov->index];
+    f32 radians = 0.0f;
+    std::memcpy(&radians, &bits, sizeof radians);
+    EXPECT_GT(radians, 0.1f);
+    EXPECT_LT(radians, 3.0f);
 }
 
 TEST_F(SampleData, EveryScriptCompiles)

@@ -1,7 +1,8 @@
 -- "levels/sample.res": the sample level. Three rooms in a row along +y, each a cell, joined by
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2); cell 3 is the sky, whose colour fills the background.
--- The level graph holds the camera and the lamp; the level script greets the player.
+-- The level graph holds the camera, the player's start spot and the lamp; the level script greets
+-- the player.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
 
@@ -63,16 +64,20 @@ return {
     { name = kName .. "/graph", type = "node", graph = "sample",
       nodes = {
           -- The camera stands in the gate, 2 above the floor, looking along +y through the doors:
-          -- a camera looks along its own -z, and a quarter turn about x (radians) points that
-          -- along +y.
+          -- a camera looks along its own -z, and a quarter turn about x points that along +y.
+          -- Node values hold angles in radians, the rotation and the field of view alike.
           { name = "camera place", type = "transform",
             values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
           { name = "camera", type = "camera", parent = "camera place", cells = { kGate },
-            values = { enable = 1, followPlayer = 0, fov = 60 } },
+            values = { enable = 1, followPlayer = 0, fov = math.rad(60) } },
+          -- Where the player starts: in the gate, facing the doors.
+          { name = "start place", type = "transform", values = { translateY = -8 } },
+          { name = "startspot", type = "locator", parent = "start place", cells = { kGate } },
           -- A warm point light over the middle of the hall; its id is the hall's light index.
           { name = "lamp place", type = "transform",
             values = { translateX = 0, translateY = 6, translateZ = 3.5 } },
-          { name = "lamp", type = "light", parent = "lamp place", cells = { kHall }, light = 0,
+          { name = "lamp", type = "light", kind = "point", parent = "lamp place", cells = { kHall },
+            light = 0,
             values = { colorR = 1, colorG = 0.85, colorB = 0.6, intensity = 1.5 } },
       } },
 

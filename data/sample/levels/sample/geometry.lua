@@ -33,7 +33,7 @@ function geometry.piece(level, cells, quads, colour)
         end
     end
     level.models[#level.models + 1] = {
-        shader = { type = 0, colour = { 1, 1, 1 } },
+        shader = { colour = { 1, 1, 1 } }, -- surface shader type 0, the default
         vertices = vertices, colour = colour, indices = indices,
     }
     level.meshes[#level.meshes + 1] = {
