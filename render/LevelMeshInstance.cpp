@@ -2,10 +2,12 @@
 
 #include "core/DebugOption.h"
 #include "render/Frame.h"
+#include "render/Light.h"
+#include "render/RenderItem.h"
 #include "render/RenderItemCache.h"
-#include "render/RenderItemStub.h"
 #include "render/RenderOptions.h"
 #include "render/Renderer.h"
+#include "render/SurfaceShader.h"
 #include "scene/World.h"
 
 #include <algorithm>
@@ -17,20 +19,30 @@ constexpr f32 kLastLodMargin = 16.0f;
 constexpr u32 kShaderTypePostOpaque = 19;
 constexpr u32 kShaderTypeGlowOnly = 26;
 
-u16 passBitsFor(const SurfaceShaderStub* shader, bool transparent)
+u16 passBitsFor(const SurfaceShader* shader, bool transparent)
 {
     if (transparent) {
         if (!shader)
             return 0x106;
         if (shader->type == kShaderTypeGlowOnly)
             return 0x22;
-        return shader->glowAmount != 0.0f ? 0x26 : 0x106;
+        return shader->glow != 0.0f ? 0x26 : 0x106;
     }
     if (!shader)
         return 0x0B;
     if (shader->type == kShaderTypeGlowOnly)
         return 0x12;
-    return shader->glowAmount != 0.0f ? 0x13 : 0x0B;
+    return shader->glow != 0.0f ? 0x13 : 0x0B;
+}
+
+// What the render item takes of the renderable's lighting: the lights its cells' selection chose
+// (at most eight). Shadows are not handed on: the record's shadow list stays empty.
+LightingRecord lightingOf(const zym::Renderable& renderable)
+{
+    LightingRecord record{};
+    record.lightCount = std::clamp(renderable.lightCount, 0, zym::kMaxSelectedLights);
+    std::copy(renderable.lights, renderable.lights + record.lightCount, record.lights);
+    return record;
 }
 
 } // namespace
@@ -86,8 +98,7 @@ void LevelMeshInstance::init(const LevelMeshRecord& record, Renderer& owner, boo
     for (int i = 0; i < lodCount; ++i) {
         LevelMeshLod& lod = lods[i];
         lod.record = entries[i].model.get();
-        lod.model =
-            lod.record ? reinterpret_cast<const SurfaceShaderStub*>(lod.record->shader.get()) : nullptr;
+        lod.model = lod.record ? lod.record->shader.get() : nullptr;
         lod.maxDistance = entries[i].maxDistance;
     }
 }
@@ -122,13 +133,13 @@ void LevelMeshInstance::setFadeB(f32 value)
     fadeB = value;
 }
 
-void LevelMeshInstance::remapModels(const std::map<const SurfaceShaderStub*, const SurfaceShaderStub*>& map,
+void LevelMeshInstance::remapModels(const std::map<const SurfaceShader*, SurfaceShader*>& map,
                                     bool useRecordTargets)
 {
     for (int i = 0; i < lodCount; ++i) {
-        const SurfaceShaderStub* key = lods[i].model;
+        const SurfaceShader* key = lods[i].model;
         if (useRecordTargets && lods[i].record)
-            key = reinterpret_cast<const SurfaceShaderStub*>(lods[i].record->shader.get());
+            key = lods[i].record->shader.get();
         auto found = map.find(key);
         if (found != map.end())
             lods[i].model = found->second;
@@ -217,11 +228,12 @@ void LevelMeshInstance::onStateChanged(zym::RenderEntry& entry)
     if (!currentLod)
         return;
     shareItem();
-    RenderItemStub& item = *sharedItem->item;
-    const SurfaceShaderStub* shader = currentLod->model;
+    RenderItem& item = *sharedItem->item;
+    SurfaceShader* shader = currentLod->model;
     const u32 stamp = renderer ? renderer->visitStamp : 0;
     if (sharedItem->beginRefresh(stamp)) {
-        item.setLights(this, shader);
+        const LightingRecord lighting = lightingOf(*this);
+        item.setLights(&lighting, shader);
         item.setAlphaScale(fadeA);
         item.setFade(fade * fadeB);
     }
@@ -231,11 +243,12 @@ void LevelMeshInstance::onStateChanged(zym::RenderEntry& entry)
     flags |= passBitsFor(shader, transparent);
     drawRecord.flags = drawFlagsFour ? gfx::kDrawFromMemory : 0;
     drawRecord.block = &currentLod->record->geometry;
+    drawRecord.world = &placement;
     if (!shader || !shader->animated)
         flags &= u16(~(kPassPrepare | 0x800));
 }
 
-void LevelMeshInstance::drawWith(RenderItemStub& item, s32 pass, bool mayReuse)
+void LevelMeshInstance::drawWith(RenderItem& item, s32 pass, bool mayReuse)
 {
     if (!currentLod)
         return;
@@ -265,7 +278,7 @@ void LevelMeshInstance::render(s32 pass, const zym::RenderEntry&)
         drawWith(*sharedItem->item, pass, true);
 }
 
-void LevelMeshInstance::renderWithItem(s32 pass, RenderItemStub& item)
+void LevelMeshInstance::renderWithItem(s32 pass, RenderItem& item)
 {
     drawWith(item, pass, false);
 }

@@ -13,9 +13,10 @@
 #include <map>
 
 struct CachedRenderItem;
+struct LightingRecord;
 class Renderer;
-class RenderItemStub;
-struct SurfaceShaderStub;
+class RenderItem;
+struct SurfaceShader;
 
 // Pass bits the preparation sets besides 0x02 (prepare at each gather).
 constexpr u16 kPassOpaque = 0x01;
@@ -32,7 +33,7 @@ constexpr u16 kPassKeptByPreparation = 0x36C2;
 
 struct LevelMeshLod {
     const LevelModelRecord* record; // inside the level resource
-    const SurfaceShaderStub* model; // the record's shader; null for none
+    SurfaceShader* model;           // the record's shader; null for none
     f32 maxDistance;
 };
 
@@ -48,10 +49,9 @@ public:
     void setFadeA(f32 value);
     void setFadeB(f32 value);
     // Swaps models (or, with useRecordTargets, the records' own shaders) found in the map.
-    void remapModels(const std::map<const SurfaceShaderStub*, const SurfaceShaderStub*>& map,
-                     bool useRecordTargets);
+    void remapModels(const std::map<const SurfaceShader*, SurfaceShader*>& map, bool useRecordTargets);
     // The drawing of render, with the given item and no reuse of bound state.
-    void renderWithItem(s32 pass, RenderItemStub& item);
+    void renderWithItem(s32 pass, RenderItem& item);
 
     void updateRenderBounds() override;
     f32 drawDistance() const override;
@@ -66,7 +66,7 @@ public:
     bool boundsValid = false;
     CachedRenderItem* sharedItem = nullptr;   // one reference held while set
     const LevelMeshLod* currentLod = nullptr; // null: not drawn this gather
-    gfx::DrawRecord drawRecord{};
+    gfx::DrawRecord drawRecord{};             // world: placement
     u32 recordFlags = 0;
     Matrix44 placement;
     zym::Cell* cells[6] = {};
@@ -84,5 +84,5 @@ private:
     void chooseLod(f32 depth);
     void shareItem();
     void releaseItem();
-    void drawWith(RenderItemStub& item, s32 pass, bool mayReuse);
+    void drawWith(RenderItem& item, s32 pass, bool mayReuse);
 };

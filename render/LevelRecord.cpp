@@ -1,5 +1,7 @@
 #include "render/LevelRecord.h"
 
+#include "render/SurfaceShader.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -62,14 +64,12 @@ const char* checkModel(const LevelModelRecord* model, const RecordArea& area)
     if (!area.holds(model, sizeof(LevelModelRecord)) || !area.aligned(model))
         return "a model record lies outside the level record";
     if (!model->shader.isNone()) {
-        const u8* shader = target(model->shader);
-        if (!area.holds(shader, kSurfaceShaderHeaderSize) || !area.aligned(shader))
+        const SurfaceShader* shader = target(model->shader);
+        if (!area.holds(shader, sizeof(SurfaceShader)) || !area.aligned(shader))
             return "a model's surface shader lies outside the level record";
-        s32 layers;
-        std::memcpy(&layers, shader + kSurfaceShaderLayerCountOffset, 4);
-        if (layers < 0 ||
-            !area.holds(shader, kSurfaceShaderHeaderSize + u64(layers) * kSurfaceShaderLayerSize))
-            return "a model's surface shader layers lie outside the level record";
+        const auto* start = reinterpret_cast<const u8*>(shader);
+        if (!surfaceShaderFits(*shader, u32(area.end - start)))
+            return "a model's surface shader layers or textures lie outside the level record";
     }
     return checkGeometry(model->geometry, area);
 }

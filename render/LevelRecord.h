@@ -5,10 +5,13 @@
 //
 // Layout decisions of this project (tools/resbuild/LevelWriter writes exactly this):
 // - Everything a level mesh reaches lies inside the level record itself: its cell ids, LOD entries,
-//   matrix elements, the model records the LODs name, each model's surface shader record and the
-//   geometry's indices and vertices. The load check below can therefore verify all of it.
+//   matrix elements, the model records the LODs name, each model's surface shader record with its
+//   texture layers and their texture names or embedded textures, and the geometry's indices and
+//   vertices. The load check below can therefore verify all of it.
 // - A model record is a self-relative offset to its surface shader (1: none) followed by one
-//   gfx::GeometryBlock; a model with no indices or no vertices has no geometry.
+//   gfx::GeometryBlock; a model with no indices or no vertices has no geometry. The shader is a
+//   whole SurfaceShader record (render/SurfaceShader.h), used in place: render items write the
+//   fields it marks as written. A texture layer that names its texture names a 'surf' resource.
 // - The fog record of a cell starts at 0x0C of its 72-byte cell record, so its colour is the
 //   background colour at 0x18.
 // - The level's node graph is the 'node' resource named by the text at 0x00 (0 or 1: none), so
@@ -79,9 +82,10 @@ struct LevelMeshLodRecord {
 };
 static_assert(sizeof(LevelMeshLodRecord) == 8);
 
-// The shader's first words as the render item reads them; the full layout is the surface shader's.
+struct SurfaceShader;
+
 struct LevelModelRecord {
-    RelPtr<const u8> shader; // a surface shader record (100 bytes + 120 per texture layer)
+    RelPtr<SurfaceShader> shader; // with its texture layers; none: the model is not drawn
     gfx::GeometryBlock geometry;
 
     bool hasGeometry() const { return geometry.indexCount > 0 && geometry.vertexCount > 0; }
@@ -95,13 +99,11 @@ static_assert(sizeof(LevelTerrainRecord) == 16);
 
 constexpr int kMaxMeshCells = 5;
 constexpr int kMaxMeshLods = 4;
-constexpr u32 kSurfaceShaderHeaderSize = 100;
-constexpr u32 kSurfaceShaderLayerSize = 120;
-constexpr u32 kSurfaceShaderLayerCountOffset = 96;
 
 // Checks the renderer's part of a level record of size bytes: the sky cell, the mesh and terrain
 // arrays and everything each mesh reaches (cell ids, LODs, matrix elements, model records, their
-// shader records and geometry, each index below its vertex count). Null when they hold, else what
+// shader records with the layers and textures they hold, as the 'gshd' load check holds them, and
+// geometry, each index below its vertex count). Null when they hold, else what
 // is wrong. The 'levl' load hook (scene/World.cpp) refuses files that fail it or the scene's cell
 // check.
 const char* checkLevelRecord(const void* data, u32 size);

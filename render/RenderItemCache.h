@@ -5,18 +5,17 @@
 // An owner's use in every pass: build a key (CachedRenderItem::init, then its lights, light
 // values, factors and mesh), acquire the entry for it, refresh the entry's item when
 // beginRefresh says so, draw it (the short path when the draw stamp says another owner drew it
-// already) and release the entry when the owner goes. Render items stand in until the renderer
-// draws with its own (render/RenderItemStub.h). Main thread only.
+// already) and release the entry when the owner goes. Main thread only.
 #pragma once
 
 #include "core/Types.h"
-#include "render/RenderItemStub.h"
+#include "render/RenderItem.h"
 
 #include <cstdint>
 #include <map>
 
 struct CachedRenderItem {
-    using Item = RenderItemStub;
+    using Item = RenderItem;
     static constexpr int kMaxLights = 10;
     static constexpr int kMaxLightValues = 8;
 

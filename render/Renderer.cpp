@@ -6,6 +6,7 @@
 #include "core/Memory.h"
 #include "render/FallbackShadows.h"
 #include "render/Frame.h"
+#include "render/RenderItem.h"
 #include "render/RenderOptions.h"
 #include "scene/NodeGraph.h"
 
@@ -15,6 +16,12 @@
 bool sameSortKeyAsPrevious = false;
 bool postOpaqueHookNeeded = false;
 f32 inverseDistanceScale = 1.0f;
+
+RenderItem& casterRenderItem()
+{
+    static RenderItem item;
+    return item;
+}
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "render/LevelRecord.h"
 #include "scene/World.h"
 
+class RenderItem;
+
 using DrawListEntry = zym::RenderEntry; // renderable, sort key (equal: same render state), depth
 // Opaque, transparent, opaque glow, transparent glow; lists keep their capacity between frames.
 using DrawLists = zym::RenderLists;
@@ -89,3 +91,6 @@ extern bool sameSortKeyAsPrevious;
 extern bool postOpaqueHookNeeded;
 // The distance scale published for the visibility gather is zym::g_depthScale; this is its inverse.
 extern f32 inverseDistanceScale;
+
+// The one render item that every renderable draws with in the shadow-caster pass (mask 0x40).
+RenderItem& casterRenderItem();

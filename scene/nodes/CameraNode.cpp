@@ -10,11 +10,15 @@ constexpr f32 kRadToDeg = 57.29578f;
 constexpr Quat kNodeToCameraTurn = {-0.70710677f, 0.0f, 0.0f, 0.70710677f};
 constexpr u32 kPlacementBits = dirtyBitOf(1) | dirtyBitOf(2) | dirtyBitOf(3) | kDirtyParentMatrix;
 
-// The first cell of the list as a cell of the game instance; null without either.
+// The world's default cell, for a graph placed in no cell (a level's own graph): its first cell.
+constexpr u16 kDefaultCellId = 0;
+
+// The first cell of the list, or the default cell for an empty list, as a cell of the game
+// instance; null without a game instance or such a cell.
 zym::Cell* firstCell(const CellIdList& cells)
 {
     const fw::World* game = fw::gameInstance();
-    return game ? game->getCellById(cells.ids[0]) : nullptr;
+    return game ? game->getCellById(cells.count() > 0 ? cells.ids[0] : kDefaultCellId) : nullptr;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The program itself on a level built with resbuild: a headless start with the level named on the
 // command line goes through the states into game play, runs the level's script and quits cleanly.
 #include "core/ResourceFile.h"
+#include "render/SurfaceShader.h"
 #include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/ResourceFileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 
@@ -22,31 +24,59 @@
 namespace {
 
 const char* kLevel = "levels/testlevel";
+const char* kLevelGraph = "levels/testlevel/graph";
 
-// A quad mesh in each of the two cells, one colour each.
+// A quad mesh in each of the two cells, one colour each, upright in the x-z plane: the first cell's
+// is red and 4 units wide, the second cell's (not seen from the first) is yellow.
 resbuild::LevelDescription levelWithMeshes()
 {
     resbuild::LevelDescription level;
+    level.nodeGraph = kLevelGraph;
     level.cells.resize(2);
     level.cells[0].name = "hall";
     level.cells[1].name = "yard";
     for (int i = 0; i < 2; ++i) {
         const f32 colour[3] = {1.0f, i ? 1.0f : 0.0f, 0.0f};
         resbuild::LevelModel model;
-        model.shader = resbuild::flatSurfaceShader(0, colour);
+        // Lit, with half the colour as its ambient colour over black vertices: without lights the
+        // basic type doubles the ambient part and shows the colour itself.
+        resbuild::SurfaceShaderSpec shader = resbuild::flatShaderSpec(0, colour, 1.0f, 0.0f, kAutomaticCode,
+                                                                      kShaderLighting | kShaderCullNone);
+        for (f32& c : shader.thirdColour)
+            c *= 0.5f;
+        model.shader = resbuild::surfaceShaderBytes(shader);
         model.vertices =
-            resbuild::batchVertices({{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}}, 0xff808080u);
+            resbuild::batchVertices({{-2, 0, -2}, {2, 0, -2}, {-2, 0, 2}, {2, 0, 2}}, 0xff000000u);
         model.vertexCount = 4;
         model.indices = {0, 1, 2, 2, 1, 3};
         level.models.push_back(model);
         resbuild::LevelMesh mesh;
         mesh.cells = {u16(i)};
         mesh.lods.push_back({i, 1000.0f});
-        const f32 bounds[6] = {-1, -1, -1, 1, 1, 1};
+        const f32 bounds[6] = {-2, -1, -2, 2, 1, 2};
         std::copy(bounds, bounds + 6, mesh.localBounds);
         level.meshes.push_back(mesh);
     }
     return level;
+}
+
+// The level graph: a camera 10 units in front of the first cell's quad, looking at it along +y
+// (the camera node looks along its own -z, so its parent turns it a quarter turn about x), and the
+// start spot (without one the level flow finds no player and fades to black as for a death).
+resbuild::ResourceData levelGraph()
+{
+    resbuild::NodeGraphDescription graph;
+    resbuild::NodeDescription rig{"rig", "transform"};
+    rig.values = {{"translateY", -10.0f}, {"rotateX", 1.5707964f}};
+    resbuild::NodeDescription eye{"eye", "camera", "rig"};
+    eye.values = {{"enable", 1.0f}};
+    resbuild::NodeDescription spot{"startspot", "locator"};
+    spot.values = {{"localPositionY", -5.0f}};
+    graph.nodes = {rig, eye, spot};
+    resbuild::ResourceData data;
+    std::string error;
+    EXPECT_TRUE(resbuild::writeNodeGraph(graph, data, error)) << error;
+    return data;
 }
 
 // The resident files the start-up loads and the level file with its record and level script.
@@ -65,6 +95,7 @@ void writeGameData(const char* levelScript)
 
     resbuild::ResourceFileWriter level;
     level.add(kLevel, makeResourceTag("levl"), resbuild::writeLevel(levelWithMeshes()));
+    level.add(kLevelGraph, makeResourceTag("node"), levelGraph());
     level.add((std::string(kLevel) + "/levelscript").c_str(), makeResourceTag("lua!"),
               resbuild::writeScriptResource(levelScript));
     std::filesystem::create_directories("levels");
@@ -95,7 +126,7 @@ int runProgram(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayAndItsScript)
+TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMeshes)
 {
     TempDir dir;
     writeGameData("function onLevelStart(name)\n"
@@ -128,6 +159,14 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayAndItsScript)
     EXPECT_EQ(frame.width, 800) << readWholeFile("stdout.txt");
     EXPECT_EQ(frame.height, 600);
     EXPECT_NE(readWholeFile("stdout.txt").find("Frame capture written to "), std::string::npos);
+    // The red quad, 4 units wide at 10 units' distance, fills the middle of the view and no more.
+    ASSERT_EQ(frame.pixels.size(), 800u * 600u);
+    const auto isRed = [](u32 p) { return red(p) > 128 && green(p) < 64 && blue(p) < 64; };
+    EXPECT_EQ(frame.count(340, 240, 120, 120, isRed), 120 * 120) << "the quad covers the middle";
+    const int allRed = frame.count(0, 0, 800, 600, isRed);
+    EXPECT_EQ(allRed, frame.count(250, 150, 300, 300, isRed)) << "all of it lies near the centre";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, [](u32 p) { return green(p) > 128; }), 0)
+        << "the second cell's yellow quad is not seen from the first";
 }
 
 } // namespace

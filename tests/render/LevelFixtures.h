@@ -3,6 +3,7 @@
 
 #include "render/LevelRecord.h"
 #include "render/Renderer.h"
+#include "render/SurfaceShader.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tools/resbuild/LevelWriter.h"
 
@@ -27,10 +28,26 @@ inline resbuild::LevelModel quadModel(f32 x0, f32 y0, f32 x1, f32 y1, f32 height
     return model;
 }
 
-inline std::vector<u8> shaderOfColour(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0, f32 glow = 0.0f)
+// Vertex colours that add nothing to a lit material's diffuse colour.
+constexpr u32 kBlackVertices = 0xFF000000u;
+
+// A lit, two-sided surface shader without layers whose ambient colour is half the colour: over
+// black vertex colours and without lights the basic type, which adds the diffuse colour to itself,
+// then shows the colour.
+inline resbuild::SurfaceShaderSpec colourSpec(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0,
+                                              f32 glow = 0.0f)
 {
     const f32 colour[3] = {r, g, b};
-    return resbuild::flatSurfaceShader(type, colour, opacity, glow);
+    resbuild::SurfaceShaderSpec recipe = resbuild::flatShaderSpec(type, colour, opacity, glow, kAutomaticCode,
+                                                                  kShaderLighting | kShaderCullNone);
+    for (f32& c : recipe.thirdColour)
+        c *= 0.5f;
+    return recipe;
+}
+
+inline std::vector<u8> shaderOfColour(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0, f32 glow = 0.0f)
+{
+    return resbuild::surfaceShaderBytes(colourSpec(r, g, b, opacity, type, glow));
 }
 
 inline resbuild::LevelMesh meshOf(int model, std::vector<u16> cells, f32 maxDistance = 1000.0f)

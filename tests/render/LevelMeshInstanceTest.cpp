@@ -1,8 +1,9 @@
 #include "render/LevelMeshInstance.h"
 #include "render/Frame.h"
+#include "render/RenderItem.h"
 #include "render/RenderItemCache.h"
-#include "render/RenderItemStub.h"
 #include "render/Renderer.h"
+#include "render/SurfaceShader.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
 
@@ -162,6 +163,22 @@ TEST_F(MeshLevel, HiddenByFadeANothingBeyondAndPostOpaqueHook)
     prepare(mesh(1), 1.0f);
     EXPECT_TRUE(postOpaqueHookNeeded);
     postOpaqueHookNeeded = false;
+}
+
+TEST_F(MeshLevel, AShaderOnTheMaterialClockIsPreparedAtEveryGather)
+{
+    resbuild::SurfaceShaderSpec scrolling = colourSpec(1, 1, 1);
+    scrolling.layers.resize(1);
+    scrolling.layers[0].uScrollSpeed = 0.5f;
+    resbuild::LevelDescription level = levelWithModels(1, 0);
+    level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFFFFFFFF, resbuild::surfaceShaderBytes(scrolling)));
+    level.meshes.push_back(meshOf(0, {0}));
+    load(level);
+    prepare(mesh(0), 1.0f);
+    ASSERT_NE(mesh(0).currentLod, nullptr);
+    EXPECT_EQ(mesh(0).currentLod->model->animated, 1u);
+    EXPECT_NE(mesh(0).flags & kPassPrepare, 0);
+    EXPECT_EQ(mesh(0).sharedItem->item->shader, mesh(0).currentLod->model);
 }
 
 TEST_F(MeshLevel, IdenticalPlacementsShareOneRenderItem)

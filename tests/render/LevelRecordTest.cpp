@@ -1,10 +1,11 @@
 #include "render/LevelRecord.h"
 #include "core/ResourceFile.h"
+#include "render/SurfaceShader.h"
 #include "tests/render/LevelFixtures.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 using namespace rendertest;
@@ -21,7 +22,12 @@ resbuild::LevelDescription sampleDescription()
     level.cells[1].colour[0] = 0.25f;
     level.cells[1].fogStart = 5.0f;
     level.cells[1].fogEnd = 50.0f;
-    level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFF00FF00, shaderOfColour(0, 1, 0)));
+    resbuild::SurfaceShaderSpec textured = colourSpec(0, 1, 0);
+    textured.layers.resize(2);
+    textured.layers[0].textureName = "tex/stone";
+    textured.layers[1].embedded = true;
+    textured.layers[1].texture.frames = {{resbuild::argbTexels({0xFF00FF00u})}};
+    level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFF00FF00, resbuild::surfaceShaderBytes(textured)));
     level.models.push_back(quadModel(0, 0, 1, 1, 0, 0xFF0000FF, {}));
     resbuild::LevelMesh mesh = meshOf(0, {0, 1});
     mesh.lods.push_back({1, 2000.0f});
@@ -62,7 +68,14 @@ TEST(LevelRecord, WriterAndReaderAgree)
     const LevelModelRecord* model = mesh.lods.get()[0].model.get();
     ASSERT_TRUE(model->hasGeometry());
     EXPECT_EQ(model->geometry.indices.get()[5], 3);
-    EXPECT_FALSE(model->shader.isNone());
+    ASSERT_FALSE(model->shader.isNone());
+    const SurfaceShader& shader = *model->shader.get();
+    EXPECT_EQ(shader.colour[1], 1.0f);
+    ASSERT_EQ(shader.layerCount, 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(shader.layer(0).textureRef.get()), "tex/stone");
+    EXPECT_EQ(layerTexture(shader.layer(1)),
+              reinterpret_cast<const gfx::TextureRecord*>(shader.layer(1).textureRef.get())); // embedded
+    EXPECT_NE(layerTexture(shader.layer(1)), nullptr);
     EXPECT_TRUE(mesh.lods.get()[1].model.get()->shader.isNone());
     EXPECT_EQ(level.terrainCount, 0);
 }
@@ -116,16 +129,15 @@ const Damage kDamages[] = {
     {"vertex count past the record", [](LevelBlock& b) { modelOf(b).geometry.vertexCount = 40000; }},
     {"unknown vertex format", [](LevelBlock& b) { modelOf(b).geometry.vertexFormat = 6; }},
     {"bad primitive type", [](LevelBlock& b) { modelOf(b).geometry.primitiveType = 0; }},
-    {"shader layers outside",
-     [](LevelBlock& b) {
-         const s32 layers = 1000;
-         std::memcpy(const_cast<u8*>(modelOf(b).shader.get()) + kSurfaceShaderLayerCountOffset, &layers, 4);
-     }},
-    {"negative shader layers",
-     [](LevelBlock& b) {
-         const s32 layers = -1;
-         std::memcpy(const_cast<u8*>(modelOf(b).shader.get()) + kSurfaceShaderLayerCountOffset, &layers, 4);
-     }},
+    {"shader layers outside", [](LevelBlock& b) { modelOf(b).shader.get()->layerCount = 1000; }},
+    {"negative shader layers", [](LevelBlock& b) { modelOf(b).shader.get()->layerCount = -1; }},
+    {"shader outside", [](LevelBlock& b) { modelOf(b).shader.offset = 1 << 20; }},
+    {"texture name outside",
+     [](LevelBlock& b) { modelOf(b).shader.get()->layer(0).textureRef.offset = 1 << 20; }},
+    {"texture name before its shader record",
+     [](LevelBlock& b) { modelOf(b).shader.get()->layer(0).textureRef.offset = -400; }},
+    {"embedded texture overruns the record",
+     [](LevelBlock& b) { modelOf(b).shader.get()->layer(0).textureByName = 0; }},
 };
 
 class LevelRecordCheck : public testing::TestWithParam<Damage> {};

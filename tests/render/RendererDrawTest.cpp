@@ -1,9 +1,17 @@
+#include "core/DebugOption.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
 #include "render/Frame.h"
+#include "render/Light.h"
+#include "render/RenderItem.h"
 #include "render/RenderItemCache.h"
-#include "render/RenderItemStub.h"
+#include "render/RenderOptions.h"
 #include "render/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +50,10 @@ resbuild::LevelDescription roomsLevel()
     portal.vertices = {{-2, -2, 5}, {2, -2, 5}, {2, 2, 5}, {-2, 2, 5}}; // its front faces the camera
     level.portals.push_back(portal);
 
-    level.models.push_back(quadModel(-8, -1, -4, 1, 0, 0xFFFFFFFF, shaderOfColour(0, 1, 0)));
-    level.models.push_back(quadModel(-6, -1, -4, 1, 0.5f, 0xFFFFFFFF, shaderOfColour(1, 0, 0, 0.5f)));
-    level.models.push_back(quadModel(-1, -1, 1, 1, 0, 0xFFFFFFFF, shaderOfColour(0, 0, 1)));
-    level.models.push_back(quadModel(6, -1, 8, 1, 0, 0xFFFFFFFF, shaderOfColour(1, 0, 0)));
+    level.models.push_back(quadModel(-8, -1, -4, 1, 0, kBlackVertices, shaderOfColour(0, 1, 0)));
+    level.models.push_back(quadModel(-6, -1, -4, 1, 0.5f, kBlackVertices, shaderOfColour(1, 0, 0, 0.5f)));
+    level.models.push_back(quadModel(-1, -1, 1, 1, 0, kBlackVertices, shaderOfColour(0, 0, 1)));
+    level.models.push_back(quadModel(6, -1, 8, 1, 0, kBlackVertices, shaderOfColour(1, 0, 0)));
     level.meshes.push_back(flatMesh(0, {0}, -8, -4, 0));
     level.meshes.push_back(flatMesh(1, {0}, -6, -4, 0.5f));
     level.meshes.push_back(flatMesh(2, {1}, -1, 1, 0));
@@ -69,12 +77,16 @@ protected:
     // One frame of the scene from above the floor; the pixels are read before it ends.
     void drawFrame()
     {
+        beginView();
+        renderer->gather(renderer->cellTable->getCellById(0));
+        renderer->renderScene();
+    }
+    void beginView()
+    {
         ASSERT_TRUE(gfx::beginFrame());
         gfx::setViewport(0, 0, 640, 480);
         gfx::setFrustum(-4.0f / 3.0f, 4.0f / 3.0f, -1.0f, 1.0f, 1.0f, 100.0f);
         gfx::setCamera({0, 0, 0, 1}, {0, 0, 10});
-        renderer->gather(renderer->cellTable->getCellById(0));
-        renderer->renderScene();
     }
     u32 pixel(f32 x) { return targetPixel(pixelX(x), 240) | 0xFF000000u; } // colour only
 
@@ -106,32 +118,135 @@ TEST_F(RendererDraw, AClosedPortalHidesTheCellBehindIt)
     gfx::endFrame();
 }
 
-TEST_F(RendererDraw, SameItemDrawsAgainWithTheBoundStateAndCasterPassHonoursTheFlag)
+// One cell with the given models, each placed once, and an empty grey sky.
+resbuild::LevelDescription singleCellLevel(std::vector<resbuild::LevelModel> models)
 {
     resbuild::LevelDescription level;
-    level.cells.resize(1);
-    level.models.push_back(quadModel(-2, -1, 2, 1, 0, 0xFFFFFFFF, shaderOfColour(1, 1, 1)));
-    level.meshes.push_back(flatMesh(0, {0}, -2, 2, 0));
-    level.meshes.push_back(flatMesh(0, {0}, -2, 2, 0));
+    level.cells.resize(2);
+    level.skyCell = 1;
+    const f32 grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    std::copy(grey, grey + 4, level.cells[1].colour);
+    level.models = std::move(models);
+    for (std::size_t i = 0; i < level.models.size(); ++i)
+        level.meshes.push_back(flatMesh(int(i), {0}, -10, 10, 0));
+    return level;
+}
+
+TEST_F(RendererDraw, ATexturedLayerShowsTheSurfResourceItNames)
+{
+    TempDir dir;
+    resbuild::SurfaceSpec texture;
+    texture.frames = {{resbuild::argbTexels({0xFFFF8000u})}};
+    resbuild::ResourceFileWriter writer;
+    writer.add("tex/amber", makeResourceTag("surf"), resbuild::writeSurface(texture));
+    writeResourceFile("textures.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 16, 8);
+    group->load("textures.res", false, true);
+
+    const f32 white[3] = {1, 1, 1};
+    resbuild::SurfaceShaderSpec recipe =
+        resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderCullNone);
+    recipe.layers.resize(1);
+    recipe.layers[0].textureName = "tex/amber";
+    block = loadLevel(*renderer, singleCellLevel({quadModel(-2, -1, 2, 1, 0, kBlackVertices,
+                                                            resbuild::surfaceShaderBytes(recipe))}));
+    drawFrame();
+    // Unlit, the basic type doubles the texel times the 0.5 grey diffuse: the texel as it is.
+    EXPECT_TRUE(colourNear(pixel(0.0f), 0xFFFF8000, 3));
+    EXPECT_TRUE(colourNear(pixel(5.0f), 0xFF333333)) << "beside the quad: the sky's colour";
+    gfx::endFrame();
+    EXPECT_NE(renderer->levelMeshes[0].sharedItem->item->material.stages[0].texture, nullptr);
+    renderer->releaseLevel();
+    destroyResourceGroup(group);
+}
+
+// Lit, the diffuse colour is the ambient (black here) plus each light of the mesh's light list
+// times the shader's colour plus the vertex colour, and the basic type doubles it.
+TEST_F(RendererDraw, ALightOfTheMeshsCellLightsItsMaterial)
+{
+    const f32 white[3] = {1, 1, 1};
+    resbuild::SurfaceShaderSpec recipe =
+        resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
+    recipe.thirdColour = {0, 0, 0};
+    const resbuild::LevelDescription level =
+        singleCellLevel({quadModel(-2, -1, 2, 1, 0, 0xFF404040u, resbuild::surfaceShaderBytes(recipe))});
+    block = loadLevel(*renderer, level);
+    drawFrame();
+    EXPECT_TRUE(colourNear(pixel(0.0f), 0xFF808080, 3)) << "no lights: the vertex colour doubled";
+    gfx::endFrame();
+
+    gfx::Light sun;
+    sun.init();
+    sun.type = gfx::kLightDirectional;
+    sun.setEnabled(true);
+    sun.setDirection(0, 0, 1); // towards the light: straight above the quad
+    sun.setColour(0.125f, 0.25f, 0.0f);
+    block = loadLevel(*renderer, level);
+    renderer->cellTable->getCellById(0)->addLightRef(&sun);
+    drawFrame();
+    EXPECT_TRUE(colourNear(pixel(0.0f), 0xFFBFFF80, 3)) << "2 x (light + vertex colour)";
+    gfx::endFrame();
+    const LevelMeshInstance& mesh = renderer->levelMeshes[0];
+    ASSERT_EQ(mesh.lightCount, 1);
+    EXPECT_EQ(mesh.sharedItem->item->material.lights[0], &sun);
+    renderer->releaseLevel();
+}
+
+struct ReuseCase {
+    f32 option;      // "renderer/reuse shaders"
+    bool fullRedraw; // the second placement binds the item again
+};
+
+class RendererReuse : public RendererDraw, public testing::WithParamInterface<ReuseCase> {};
+
+// The second placement of one item draws with the state the first bound. It carries the per-draw
+// flag (pass bit 0x1000), which only a full draw writes into the item's material.
+TEST_P(RendererReuse, TheSecondPlacementOfAnItemReusesItsBoundState)
+{
+    DebugOption* reuse = gfx::g_optionReuseShaders;
+    const f32 saved = reuse->value;
+    reuse->value = GetParam().option;
+    resbuild::LevelDescription level =
+        singleCellLevel({quadModel(-2, -1, 2, 1, 0, kBlackVertices, shaderOfColour(1, 1, 1))});
+    level.meshes.push_back(level.meshes[0]);
+    block = loadLevel(*renderer, level);
+    beginView();
+    renderer->gather(renderer->cellTable->getCellById(0));
+    const std::vector<DrawListEntry>& opaque = renderer->main.lists[kDrawListOpaque];
+    ASSERT_EQ(opaque.size(), 2u);
+    opaque[1].renderable->flags |= kPassDrawFlag;
+    renderer->runPass(opaque, kPassOpaque); // in list order: the flagged placement draws second
+    gfx::endFrame();
+    reuse->value = saved;
+    LevelMeshInstance& first = renderer->levelMeshes[0];
+    ASSERT_EQ(first.sharedItem, renderer->levelMeshes[1].sharedItem);
+    EXPECT_EQ(first.sharedItem->drawStamp, renderer->visitStamp);
+    EXPECT_EQ((first.sharedItem->item->material.flags & 0x100u) != 0, GetParam().fullRedraw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Option, RendererReuse,
+                         testing::Values(ReuseCase{1.0f, false}, ReuseCase{0.0f, true}));
+
+TEST_F(RendererDraw, TheCasterPassSkipsPlacementsFlaggedOutOfIt)
+{
+    resbuild::LevelDescription level =
+        singleCellLevel({quadModel(-2, -1, 2, 1, 0, kBlackVertices, shaderOfColour(1, 1, 1))});
+    level.meshes.push_back(level.meshes[0]);
     level.meshes.back().flags = kMeshNoShadowCaster;
     block = loadLevel(*renderer, level);
     drawFrame();
     gfx::endFrame();
     LevelMeshInstance& first = renderer->levelMeshes[0];
-    ASSERT_EQ(first.sharedItem, renderer->levelMeshes[1].sharedItem);
-    EXPECT_EQ(first.sharedItem->item->drawCount, 2u);
-    EXPECT_EQ(first.sharedItem->item->reuseCount, 1u);
-
-    RenderItemStub& caster = casterRenderItem();
-    const SurfaceShaderStub* shader = first.currentLod->model;
-    caster.setLights(nullptr, shader);
-    const u32 before = caster.drawCount;
+    RenderItem& caster = casterRenderItem();
+    caster.setShader(first.currentLod->model);
     ASSERT_TRUE(gfx::beginFrame());
+    gfx::g_frame.drawFilter = true; // counts the draws
     const zym::RenderEntry entry{&first, 0, 0};
     first.render(kPassShadowCaster, entry);
     renderer->levelMeshes[1].render(kPassShadowCaster, entry);
+    EXPECT_EQ(gfx::g_frame.drawNumber, 1u);
+    gfx::g_frame.drawFilter = false;
     gfx::endFrame();
-    EXPECT_EQ(caster.drawCount, before + 1);
     caster.init();
 }
 

@@ -133,6 +133,17 @@ TEST_F(CameraNodeTest, InitMakesTheCameramanAndEvaluatePlacesItsCameraUnderThePa
     EXPECT_EQ(cameraman->currentCell(), cells.getCellById(0));
 }
 
+// A level's own graph is built with no cells: its cameras start in the world's first cell.
+TEST_F(CameraNodeTest, AGraphWithoutCellsPutsItsCameraInTheFirstCell)
+{
+    NodeGraphDescription description;
+    description.nodes = {graphNode("camera", "eye", {{"enable", 1}})};
+    BuiltGraph graph(description, nullptr, CellIdList());
+    ASSERT_TRUE(graph.built);
+    ASSERT_NE(cells.getCellById(0), nullptr);
+    EXPECT_EQ(cameramanOf(graph)->currentCell(), cells.getCellById(0));
+}
+
 TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
 {
     GameObjectStub player;

@@ -3,6 +3,7 @@
 #include "core/DataTable.h"
 #include "core/ResourceImage.h"
 #include "render/LevelRecord.h"
+#include "render/SurfaceShader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,9 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     writeWholeFile(dir.file("level.lua"), R"(
         return { { name = "levels/yard", type = "levl", sky = { cell = 1, origin = { 0, 0, 500 } },
                    cells = { { name = "yard", fog = { 10, 90 } }, { name = "sky", colour = { 0.5, 0.6, 0.7, 1 } } },
-                   models = { { shader = { colour = { 0, 1, 0 } }, colour = 0xFFFFFFFF,
+                   models = { { shader = { shaderType = 3, colour = { 0, 1, 0 }, flags = 1,
+                                           layers = { { texture = "tex/stone" }, { texture = "tex/moss", scale = 4 } } },
+                                colour = 0xFFFFFFFF,
                                 vertices = { { 0, 0, 0 }, { 2, 0, 0 }, { 0, 3, 1 } }, indices = { 0, 1, 2 } } },
                    meshes = { { cells = { 0 }, lods = { { model = 1, distance = 300 } }, position = { 5, 6, 7 } } } } })");
     LoadedImage loaded;
@@ -189,7 +192,15 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     EXPECT_EQ(mesh.localBounds[4], 3.0f); // from the vertices
     EXPECT_EQ(mesh.matrixElements.get()[2], 7.0f);
     EXPECT_EQ(mesh.lods.get()[0].maxDistance, 300.0f);
-    EXPECT_EQ(mesh.lods.get()[0].model.get()->geometry.vertexCount, 3u);
+    const LevelModelRecord& model = *mesh.lods.get()[0].model.get();
+    EXPECT_EQ(model.geometry.vertexCount, 3u);
+    ASSERT_FALSE(model.shader.isNone());
+    const SurfaceShader& shader = *model.shader.get();
+    EXPECT_EQ(shader.type, 3u);
+    EXPECT_EQ(shader.flags, 1u);
+    ASSERT_EQ(shader.layerCount, 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(shader.layer(1).textureRef.get()), "tex/moss");
+    EXPECT_EQ(shader.layer(1).scale, 4.0f);
 
     writeWholeFile(dir.file("bad.lua"), R"(
         return { { name = "l", type = "levl", cells = { {} },
@@ -198,4 +209,10 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     resbuild::ResourceFileWriter writer;
     EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error));
     EXPECT_NE(error.find("a model's index is not below its vertex count"), std::string::npos) << error;
+
+    writeWholeFile(dir.file("badshader.lua"), R"(
+        return { { name = "l", type = "levl", cells = { {} },
+                   models = { { shader = { shaderType = 40 }, vertices = { { 0, 0, 0 } }, indices = { 0 } } } } })");
+    EXPECT_FALSE(resbuild::readManifest(dir.file("badshader.lua"), writer, error));
+    EXPECT_NE(error.find("a model's shader needs a `shaderType` of 0 to 28"), std::string::npos) << error;
 }

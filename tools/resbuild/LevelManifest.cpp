@@ -3,10 +3,13 @@
 //   } },
 //     cells = { { name = "hall", colour = { r, g, b, a }, fog = { start, end }, lights = { ... } } },
 //     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
-//     models = { { shader = { type = 0, colour = { r, g, b }, opacity = 1, glow = 0 },
+//     models = { { shader = { shaderType = 0, colour = { r, g, b }, flags = 1, opacity = 1,
+//                             layers = { { texture = "tex/stone" } } },
 //                  vertices = { { x, y, z }, ... }, colour = 0xFFFFFFFF, indices = { ... } } },
 //     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { x, y, z },
 //                  depthBias = 0, flags = 0, bounds = { x0, y0, z0, x1, y1, z1 } } } }
+// A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
+// layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
 // A mesh without bounds takes those of its first LOD's vertices. Geometry is a triangle list of
 // format-0 vertices.
@@ -75,21 +78,24 @@ LevelPortal readPortal(lua_State* L, int table)
     return portal;
 }
 
-LevelModel readModel(lua_State* L, int table, std::vector<Vec3>& positions)
+bool readModel(lua_State* L, int table, const std::string& folder, LevelModel& model,
+               std::vector<Vec3>& positions, std::string& error)
 {
-    LevelModel model;
+    bool ok = true;
     withTable(L, table, "shader", [&](int shader) {
-        std::array<f32, 3> colour = {1, 1, 1};
-        numberArray(L, shader, "colour", colour);
-        model.shader =
-            flatSurfaceShader(u32(numberField(L, shader, "type", 0)), colour.data(),
-                              numberField(L, shader, "opacity", 1.0f), numberField(L, shader, "glow", 0.0f));
+        ResourceData record;
+        ok = writeSurfaceShaderEntry(L, shader, folder, record, error);
+        model.shader = record.bytes();
     });
+    if (!ok) {
+        error = "a model's shader " + error;
+        return false;
+    }
     positions = pointList(L, table, "vertices");
     model.vertices = batchVertices(positions, u32(numberField(L, table, "colour", f32(0xFFFFFFFFu))));
     model.vertexCount = u32(positions.size());
     model.indices = numberList<u16>(L, table, "indices");
-    return model;
+    return true;
 }
 
 LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>& modelPoints)
@@ -125,7 +131,8 @@ LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>
 
 } // namespace
 
-bool writeLevelEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                     std::string& error)
 {
     LevelDescription level;
     level.nodeGraph = stringField(L, entry, "graph");
@@ -138,10 +145,15 @@ bool writeLevelEntry(lua_State* L, int entry, const std::string&, ResourceData& 
     forEachItem(L, entry, "cells", [&](int cell) { level.cells.push_back(readCell(L, cell)); });
     forEachItem(L, entry, "portals", [&](int portal) { level.portals.push_back(readPortal(L, portal)); });
     std::vector<std::vector<Vec3>> modelPoints;
+    bool modelsRead = true;
     forEachItem(L, entry, "models", [&](int model) {
         modelPoints.emplace_back();
-        level.models.push_back(readModel(L, model, modelPoints.back()));
+        level.models.emplace_back();
+        modelsRead =
+            modelsRead && readModel(L, model, folder, level.models.back(), modelPoints.back(), error);
     });
+    if (!modelsRead)
+        return false;
     forEachItem(L, entry, "meshes",
                 [&](int mesh) { level.meshes.push_back(readMesh(L, mesh, modelPoints)); });
     if (level.cells.empty()) {

@@ -4,6 +4,7 @@
 #include "render/LevelRecord.h"
 #include "scene/World.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -192,21 +193,29 @@ ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vec
     return writeLevel(level);
 }
 
+SurfaceShaderSpec flatShaderSpec(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
+                                 u32 flags)
+{
+    SurfaceShaderSpec recipe;
+    recipe.type = type;
+    std::copy(colour, colour + 3, recipe.colour.begin());
+    recipe.alternateColour = recipe.thirdColour = recipe.colour;
+    recipe.flags = flags;
+    recipe.opacity = opacity;
+    recipe.blendCode = blendCode;
+    recipe.glow = glow;
+    return recipe;
+}
+
+std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe)
+{
+    return writeSurfaceShader(recipe).bytes();
+}
+
 std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
                                   u32 flags)
 {
-    ResourceData data;
-    data.appendZeros(kSurfaceShaderHeaderSize);
-    data.setU32(8, type);
-    setF32s(data, 12, colour, 3);
-    setF32s(data, 24, colour, 3);
-    setF32s(data, 48, colour, 3);
-    data.setU32(64, flags);
-    data.setU32(68, floatBits(opacity));
-    data.setU32(72, 500);
-    data.setU32(88, blendCode);
-    data.setU32(92, floatBits(glow));
-    return data.bytes();
+    return surfaceShaderBytes(flatShaderSpec(type, colour, opacity, glow, blendCode, flags));
 }
 
 std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour)

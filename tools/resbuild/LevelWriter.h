@@ -7,6 +7,7 @@
 
 #include "core/Vector.h"
 #include "tools/resbuild/ResourceFileWriter.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct LevelPortal {
 
 // One model: a surface shader record and indexed geometry.
 struct LevelModel {
-    std::vector<u8> shader; // the surface shader record's bytes; empty: none
+    std::vector<u8> shader; // a whole 'gshd' record as writeSurfaceShader makes it; empty: none
     u32 primitiveType = 4;  // triangle list
     std::vector<u16> indices;
     u32 vertexFormat = 0;
@@ -77,8 +78,14 @@ ResourceData writeLevel(const LevelDescription& level);
 // A level of cells and portals only.
 ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vector<LevelPortal>& portals);
 
-// A surface shader record with no texture layers: type, colour (RGB), flags, opacity, blend code
-// and glow amount; alpha test automatic, depth write and compare automatic.
+// A surface shader with no texture layers: type, colour (RGB; also the alternate and the third,
+// ambient, colour), flags, opacity, blend code and glow amount; alpha test automatic, depth write
+// and compare automatic. Add layers to the recipe for a textured model.
+SurfaceShaderSpec flatShaderSpec(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
+                                 u32 blendCode = 500, u32 flags = 0);
+// The bytes of a model's shader record.
+std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe);
+// flatShaderSpec's record.
 std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
                                   u32 blendCode = 500, u32 flags = 0);
 // Format-0 vertices (position, normal +z, colour 0xAARRGGBB, zero texture coordinates).
