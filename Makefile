@@ -1,5 +1,6 @@
 # The two commands of the README, and the benchmarks.
 #   make play   build a release tree and start the game on the bundled sample data
+#   make data   build the sample data only, into build/release/data
 #   make test   build a sanitized debug tree and run every test
 #   make bench  build a release tree with the benchmarks and run them
 #   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS (part of make test)
@@ -9,7 +10,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test bench fuzz deps clean
+.PHONY: play data test bench fuzz deps clean
 
 deps:
 	@tools/install-deps
@@ -28,12 +29,22 @@ build/bench/build.ninja: | deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROLKHAVEN_TESTS=OFF \
 		-DBROLKHAVEN_BENCH=ON $(CMAKE_FLAGS)
 
-# Without a display the game runs headless for a fixed number of frames.
-PLAY_ARGS ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-headless -frames 600)
+# `make play` starts the sample level from the sample data's folder, build/release/data. Without a
+# display the game runs headless for PLAY_FRAMES frames (paced at 60 a second: the legal screen,
+# the loading and some seconds of the level) and leaves its last frame in PLAY_CAPTURE, whose path
+# the program prints.
+PLAY_LEVEL ?= levels/sample
+PLAY_FRAMES ?= 1200
+PLAY_CAPTURE ?= $(CURDIR)/build/release/play-capture.tga
+PLAY_HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)
+PLAY_ARGS ?= $(if $(PLAY_HEADLESS),-headless -frames $(PLAY_FRAMES) -capture $(PLAY_CAPTURE))
+
+data: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target sample_data
 
 play: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
-	build/release/brolkhaven $(PLAY_ARGS) $(ARGS)
+	cd build/release/data && ../brolkhaven $(PLAY_ARGS) $(ARGS) $(PLAY_LEVEL)
 
 test: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)

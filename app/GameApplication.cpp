@@ -25,6 +25,7 @@
 #include "scene/NodeGraph.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameScriptRegistrars.h"
 
 #include <new>
 #include <strings.h>
@@ -224,6 +225,8 @@ void GameApplication::startUp()
     if (ResourceGroup* lua = getResourceGroup(kLuaGroup))
         lua->load("lua.res", false, false);
 
+    // The game library's script registrations go in first: the state's set-up calls them.
+    installGameScriptRegistrars();
     createScriptState();
     registerNodeTypes();
     objectStub::registerGameBehaviorsAndGenerator();

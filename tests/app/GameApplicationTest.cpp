@@ -89,8 +89,8 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     EXPECT_EQ(call("isWidescreen()"), "false");
     EXPECT_EQ(call("string.len(cGetBuildDateTime())"), "0");
     EXPECT_EQ(call("shouldUseLocalLuaAssets()"), "true");
-    for (const char* name :
-         {"change_gameState", "setNextFuncTimer", "cMemCard_beenLoaded", "waitForKeyPress"})
+    for (const char* name : {"change_gameState", "setNextFuncTimer", "cMemCard_beenLoaded", "waitForKeyPress",
+                             "LuaCommand_PrintText"})
         EXPECT_EQ(call((std::string("type(") + name + ")").c_str()), "function") << name;
 }
 

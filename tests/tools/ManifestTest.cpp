@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -68,6 +69,32 @@ TEST(ResbuildManifest, BuildsTablesAndFilesTheLoaderReads)
     EXPECT_EQ(loaded.find("gone", makeResourceTag("surf")), nullptr);
 }
 
+// Included files are named from the manifest's folder, wherever the manifest is read from, and
+// share entries and helper functions with it.
+TEST(ResbuildManifest, IncludesFilesOfItsFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data/parts"));
+    writeWholeFile(dir.file("data/parts/helpers.lua"), R"(
+        return { note = function(name, text) return { name = name, type = "raw ", text = text } end })");
+    writeWholeFile(dir.file("data/parts/entries.lua"), R"(
+        local helpers = include("parts/helpers.lua")
+        return { helpers.note("docs/first", "one") })");
+    writeWholeFile(dir.file("data/main.lua"), R"(
+        local helpers = include("parts/helpers.lua")
+        local entries = include("parts/entries.lua")
+        entries[#entries + 1] = helpers.note("docs/second", "two")
+        return entries)");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("data/main.lua"), loaded, error)) << error;
+    for (const auto& [name, text] : {std::pair{"docs/first", "one"}, std::pair{"docs/second", "two"}}) {
+        const auto* bytes = static_cast<const char*>(loaded.find(name, makeResourceTag("raw ")));
+        ASSERT_NE(bytes, nullptr) << name;
+        EXPECT_EQ(std::string(bytes, 3), text);
+    }
+}
+
 TEST(ResbuildManifest, ReportsWhatIsWrongWithAnEntry)
 {
     TempDir dir;
@@ -81,6 +108,7 @@ TEST(ResbuildManifest, ReportsWhatIsWrongWithAnEntry)
         {"return 5", "must return a table of entries"},
         {"return { 'x' }", "entry 1 is not a table"},
         {"return { { name = 'a', type = 'raw ', text = io.open('x') } }", "io"},
+        {"return include('absent.lua')", "absent.lua"},
     };
     for (const auto& c : cases) {
         writeWholeFile(dir.file("bad.lua"), c.source);

@@ -163,6 +163,25 @@ ResourceTag tagFromCode(const char* code)
     return makeResourceTag(padded);
 }
 
+// include(file): runs another Lua file, named relative to the manifest's folder, in the same
+// state and answers its first result, so manifests share entries and helper functions. Only Lua
+// values are alive here, since a failure raises a script error.
+int includeFile(lua_State* L)
+{
+    luaL_checkstring(L, 1);
+    if (lua_tostring(L, 1)[0] == '/') {
+        lua_settop(L, 1);
+    } else {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushvalue(L, 1);
+        lua_concat(L, 2);
+    }
+    if (luaL_loadfile(L, lua_tostring(L, -1)) != 0)
+        return lua_error(L);
+    lua_call(L, 0, 1);
+    return 1;
+}
+
 struct LuaCloser {
     void operator()(lua_State* L) const { lua_close(L); }
 };
@@ -226,6 +245,10 @@ bool readManifest(const std::string& path, ResourceFileWriter& writer, std::stri
         return false;
     }
     openSafeLibraries(L);
+    const std::string folder = folderOf(path);
+    lua_pushstring(L, folder.c_str());
+    lua_pushcclosure(L, includeFile, 1);
+    lua_setglobal(L, "include");
     if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
         error = lua_tostring(L, -1) ? lua_tostring(L, -1) : path + ": cannot run";
         return false;
@@ -235,7 +258,6 @@ bool readManifest(const std::string& path, ResourceFileWriter& writer, std::stri
         return false;
     }
     const int entries = lua_gettop(L);
-    const std::string folder = folderOf(path);
     for (int i = 1;; ++i) {
         lua_rawgeti(L, entries, i);
         if (lua_isnil(L, -1))

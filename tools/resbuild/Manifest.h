@@ -21,10 +21,11 @@
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
-//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out }, ... }
-//   with pre and post. A source without ".attribute" is a trigger.
+//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
+//   ... } with pre and post. A source without ".attribute" is a trigger.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
-// table and math libraries only.
+// table and math libraries only, and `include(file)`, which runs a Lua file of the manifest's
+// folder and answers what it returns (a list of entries, a table of helper functions).
 #pragma once
 
 #include "tools/resbuild/ResourceFileWriter.h"

@@ -1,0 +1,89 @@
+-- "levels/sample.res": the sample level. Three rooms in a row along +y, each a cell, joined by
+-- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
+-- by the lamp) and the yard (cell 2); cell 3 is the sky, whose colour fills the background.
+-- The level graph holds the camera, the player's start spot and the lamp; the level script greets
+-- the player.
+local geometry = include("sample/geometry.lua")
+local images = include("../images.lua")
+
+local kName = "levels/sample"
+local kHeight = 5
+local kDoor = { halfWidth = 2, height = 3 }
+local kGate, kHall, kYard, kSky = 0, 1, 2, 3
+local kStone, kDarkStone = 0xFF8A8578, 0xFF6E6A60
+
+local level = geometry.newLevel()
+
+-- The gate: x -5 .. 5, y -14 .. 0.
+geometry.floor(level, { kGate }, -5, -14, 5, 0, 0, 0xFF5E7A4A)
+geometry.sideWalls(level, { kGate }, -5, 5, -14, 0, kHeight, kStone)
+geometry.crossWall(level, { kGate }, -14, -5, 5, kHeight, kDarkStone)
+geometry.block(level, { kGate }, { -4, -6, 0 }, { -2.5, -4.5, 1.5 }, 0xFFC0392B)
+geometry.block(level, { kGate }, { 2.5, -3, 0 }, { 4, -1.5, 1 }, 0xFFE0B030)
+
+-- The hall: y 0 .. 12, its walls shared with the rooms beside it.
+geometry.crossWall(level, { kGate, kHall }, 0, -5, 5, kHeight, kStone, kDoor)
+geometry.floor(level, { kHall }, -5, 0, 5, 12, 0, 0xFF7A6A58)
+geometry.sideWalls(level, { kHall }, -5, 5, 0, 12, kHeight, kDarkStone)
+-- Two pillars beside the line of sight through the doors.
+geometry.block(level, { kHall }, { -2.8, 5, 0 }, { -2, 5.8, 3.5 }, 0xFF3A6FC0)
+geometry.block(level, { kHall }, { 2, 5, 0 }, { 2.8, 5.8, 3.5 }, 0xFF3A6FC0)
+
+-- The yard: y 12 .. 24.
+geometry.crossWall(level, { kHall, kYard }, 12, -5, 5, kHeight, kStone, kDoor)
+geometry.floor(level, { kYard }, -5, 12, 5, 24, 0, 0xFF4F8A3C)
+geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
+geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone)
+geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
+geometry.block(level, { kYard }, { 2, 15, 0 }, { 3, 16, 1 }, 0xFFD9782B)
+
+-- Flagstones: a texture and a surface shader that draws with it, for the textured surfaces.
+local function flagstone(x, y)
+    if x % 16 == 0 or y % 16 == 0 then
+        return 0xFF4A4640
+    end
+    return images.mix(0xFF9C9484, 0xFFB4AC98, ((x * 7 + y * 13) % 11) / 10)
+end
+
+return {
+    { name = kName, type = "levl", graph = kName .. "/graph",
+      sky = { cell = kSky },
+      cells = {
+          { name = "gate" },
+          { name = "hall", lights = { 0 } },
+          { name = "yard" },
+          { name = "sky", colour = { 0.45, 0.62, 0.86, 1 } },
+      },
+      portals = {
+          geometry.doorPortal(0, kGate, kHall, kDoor),
+          geometry.doorPortal(12, kHall, kYard, kDoor),
+      },
+      models = level.models,
+      meshes = level.meshes },
+
+    { name = kName .. "/graph", type = "node", graph = "sample",
+      nodes = {
+          -- The camera stands in the gate, 2 above the floor, looking along +y through the doors:
+          -- a camera looks along its own -z, and a quarter turn about x points that along +y.
+          -- Node values hold angles in radians, the rotation and the field of view alike.
+          { name = "camera place", type = "transform",
+            values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
+          { name = "camera", type = "camera", parent = "camera place", cells = { kGate },
+            values = { enable = 1, followPlayer = 0, fov = math.rad(60) } },
+          -- Where the player starts: in the gate, facing the doors.
+          { name = "start place", type = "transform", values = { translateY = -8 } },
+          { name = "startspot", type = "locator", parent = "start place", cells = { kGate } },
+          -- A warm point light over the middle of the hall; its id is the hall's light index.
+          { name = "lamp place", type = "transform",
+            values = { translateX = 0, translateY = 6, translateZ = 3.5 } },
+          { name = "lamp", type = "light", kind = "point", parent = "lamp place", cells = { kHall },
+            light = 0,
+            values = { colorR = 1, colorG = 0.85, colorB = 0.6, intensity = 1.5 } },
+      } },
+
+    { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },
+
+    images.surface(kName .. "/textures/flagstones", 32, 32, flagstone),
+    { name = kName .. "/shaders/flagstones", type = "gshd", shaderType = 0, colour = { 1, 1, 1 },
+      layers = { { texture = kName .. "/textures/flagstones", scale = 4 } } },
+}

@@ -1,0 +1,96 @@
+-- Builders of the sample level's geometry for its 'levl' entry. Each piece becomes one model (a
+-- flat white surface shader over vertices of one colour) and one mesh that places it in its
+-- cells. The world is z up; triangles are listed with both windings, so a wall shows from
+-- either room whatever the device culls.
+local geometry = {}
+
+-- An empty level description to add pieces to.
+function geometry.newLevel()
+    return { models = {}, meshes = {} }
+end
+
+-- Scales the red, green and blue of 0xAARRGGBB by factor, for the darker sides of a block.
+function geometry.shade(colour, factor)
+    local alpha = math.floor(colour / 0x1000000)
+    local result = alpha * 0x1000000
+    for shift = 0, 2 do
+        local scale = 256 ^ shift
+        result = result + math.floor((math.floor(colour / scale) % 256) * factor + 0.5) * scale
+    end
+    return result
+end
+
+-- One piece from quads (four corners each, in order around the quad) in one colour.
+function geometry.piece(level, cells, quads, colour)
+    local vertices, indices = {}, {}
+    for _, quad in ipairs(quads) do
+        local base = #vertices
+        for _, corner in ipairs(quad) do
+            vertices[#vertices + 1] = corner
+        end
+        for _, index in ipairs({ 0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2 }) do
+            indices[#indices + 1] = base + index
+        end
+    end
+    level.models[#level.models + 1] = {
+        shader = { colour = { 1, 1, 1 } }, -- surface shader type 0, the default
+        vertices = vertices, colour = colour, indices = indices,
+    }
+    level.meshes[#level.meshes + 1] = {
+        cells = cells, lods = { { model = #level.models, distance = 1000 } },
+    }
+end
+
+-- A floor rectangle at height z from (x0, y0) to (x1, y1).
+function geometry.floor(level, cells, x0, y0, x1, y1, z, colour)
+    geometry.piece(level, cells, { { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } } }, colour)
+end
+
+-- A wall along x at y, from x0 to x1 and z0 to z1.
+local function wallAlongX(y, x0, x1, z0, z1)
+    return { { x0, y, z0 }, { x1, y, z0 }, { x1, y, z1 }, { x0, y, z1 } }
+end
+
+-- A wall along y at x, from y0 to y1 and z0 to z1.
+local function wallAlongY(x, y0, y1, z0, z1)
+    return { { x, y0, z0 }, { x, y1, z0 }, { x, y1, z1 }, { x, y0, z1 } }
+end
+
+-- A wall across the level at y from x0 to x1, height h; with a door, the doorway's half width
+-- and height leave an opening about x = 0.
+function geometry.crossWall(level, cells, y, x0, x1, h, colour, door)
+    if not door then
+        geometry.piece(level, cells, { wallAlongX(y, x0, x1, 0, h) }, colour)
+        return
+    end
+    geometry.piece(level, cells, {
+        wallAlongX(y, x0, -door.halfWidth, 0, h),
+        wallAlongX(y, door.halfWidth, x1, 0, h),
+        wallAlongX(y, -door.halfWidth, door.halfWidth, door.height, h),
+    }, colour)
+end
+
+-- The two side walls of a room from y0 to y1 at x0 and x1, height h.
+function geometry.sideWalls(level, cells, x0, x1, y0, y1, h, colour)
+    geometry.piece(level, cells, { wallAlongY(x0, y0, y1, 0, h), wallAlongY(x1, y0, y1, 0, h) }, colour)
+end
+
+-- A block from min to max ({ x, y, z } each): its top in colour, its sides a little darker.
+function geometry.block(level, cells, min, max, colour)
+    local x0, y0, z0, x1, y1, z1 = min[1], min[2], min[3], max[1], max[2], max[3]
+    geometry.piece(level, cells, { { { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 } } }, colour)
+    geometry.piece(level, cells, { wallAlongX(y0, x0, x1, z0, z1), wallAlongX(y1, x0, x1, z0, z1) },
+        geometry.shade(colour, 0.8))
+    geometry.piece(level, cells, { wallAlongY(x0, y0, y1, z0, z1), wallAlongY(x1, y0, y1, z0, z1) },
+        geometry.shade(colour, 0.62))
+end
+
+-- A doorway's portal in the wall at y between the first cell (on the -y side, which the portal
+-- faces) and the second.
+function geometry.doorPortal(y, firstCell, secondCell, door)
+    local w, h = door.halfWidth, door.height
+    return { cells = { firstCell, secondCell },
+             vertices = { { -w, y, 0 }, { w, y, 0 }, { w, y, h }, { -w, y, h } } }
+end
+
+return geometry

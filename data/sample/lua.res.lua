@@ -1,0 +1,4 @@
+-- "lua.res": the game's start-up scripts, run once the script state is made.
+return {
+    { name = "lua/init", type = "lua!", file = "lua/init.lua" },
+}

@@ -1,0 +1,290 @@
+// The sample data set as the build makes it: every manifest under data/sample builds with
+// resbuild's manifest reader and loads through the resource loader with the game's load hooks
+// (level record, node graph, font, texture, shader and script checks), the resources the start-up
+// and the level flow ask for are there by name, and the scripts compile and do what the level
+// needs.
+#include "core/NameTable.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "render/LevelRecord.h"
+#include "scene/NodeGraphResource.h"
+#include "scene/NodeType.h"
+#include "script/ScriptResource.h"
+#include "tools/resbuild/Manifest.h"
+#include "ui/text/Font.h"
+
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSampleFolder = BROLKHAVEN_SAMPLE_DATA;
+const char* const kManifestSuffix = ".res.lua";
+const char* const kLevel = "levels/sample";
+
+// The ".res" files the sample's manifests make, relative to the data folder, in name order.
+std::vector<std::string> sampleFiles()
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kSampleFolder)) {
+        const std::string path = fs::relative(entry.path(), kSampleFolder).generic_string();
+        const std::string suffix = kManifestSuffix;
+        if (entry.is_regular_file() && path.size() > suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(path.substr(0, path.size() - 4)); // without ".lua"
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct LuaState {
+    std::unique_ptr<lua_State, void (*)(lua_State*)> state{luaL_newstate(), lua_close};
+    lua_State* get() const { return state.get(); }
+};
+
+// The size of each level record as its file loads: the checks are run again on exactly that.
+class LevelSizes : public ResourceLoadHook {
+public:
+    LevelSizes() : ResourceLoadHook(makeResourceTag("levl")) {}
+    void onLoad(void* data, u32 size) override { sizes.emplace_back(data, size); }
+    std::vector<std::pair<const void*, u32>> sizes;
+};
+
+// The sample built into a fresh folder and loaded into one resource group.
+class SampleData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        files = sampleFiles();
+        group = createResourceGroup(16u << 20, 64);
+        for (const std::string& file : files) {
+            resbuild::ResourceFileWriter writer;
+            std::string error;
+            const std::string manifest = std::string(kSampleFolder) + "/" + file + ".lua";
+            ASSERT_TRUE(resbuild::readManifest(manifest, writer, error)) << error;
+            if (fs::path(file).has_parent_path())
+                fs::create_directories(fs::path(file).parent_path());
+            writeResourceFile(file, writer);
+            loaded.push_back(group->load(file.c_str(), false, true));
+        }
+    }
+    void TearDown() override { destroyResourceGroup(group); }
+
+    // Every resource of the loaded files whose type is tag, by name.
+    std::vector<std::pair<std::string, const void*>> resourcesOf(ResourceTag tag) const
+    {
+        std::vector<std::pair<std::string, const void*>> found;
+        for (const ResourceFile* file : loaded) {
+            const NameTable* directory = file ? file->directory() : nullptr;
+            if (!directory)
+                continue;
+            const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
+            for (u32 i = 0; i < directory->count; ++i)
+                if (entries[i].tag == tag)
+                    found.emplace_back(entries[i].name.get(), entries[i].data.get());
+        }
+        return found;
+    }
+
+    TempDir dir;
+    LevelSizes levelSizes;
+    std::vector<std::string> files;
+    std::vector<ResourceFile*> loaded;
+    ResourceGroup* group = nullptr;
+};
+
+TEST_F(SampleData, EveryManifestBuildsAndItsFileLoads)
+{
+    for (const char* expected :
+         {"interface.res", "levels/sample.res", "loc/eng/levels/legal.res", "lua.res", "system.res"})
+        EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
+    ASSERT_EQ(loaded.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        ASSERT_NE(loaded[i], nullptr) << files[i];
+        EXPECT_EQ(loaded[i]->state(), RESOURCE_FILE_LOADED) << files[i];
+    }
+}
+
+struct NamedResource {
+    const char* name;
+    const char* tag;
+};
+
+// What the start-up, the legal screen and the level flow look up by name.
+const NamedResource kAskedFor[] = {
+    {"interface/Plain Regular28", "font"},
+    {"lua/init", "lua!"},
+    {"loc/eng/textures/legal_0.tif", "surf"},
+    {"interface/loading.tif", "surf"},
+    {"levels/sample", "levl"},
+    {"levels/sample/levelscript", "lua!"},
+    {"levels/sample/graph", "node"},
+    {"levels/sample/textures/flagstones", "surf"},
+    {"levels/sample/shaders/flagstones", "gshd"},
+};
+
+TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
+{
+    for (const NamedResource& resource : kAskedFor)
+        EXPECT_NE(ResourceManager::find(resource.name, makeResourceTag(resource.tag)), nullptr)
+            << resource.name;
+    EXPECT_NE(Font::getDefault(), nullptr) << "the default font";
+}
+
+TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
+{
+    const auto levels = resourcesOf(makeResourceTag("levl"));
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levelSizes.sizes.size(), 1u);
+    ASSERT_EQ(levelSizes.sizes[0].first, levels[0].second);
+    const auto& record = *static_cast<const LevelRecord*>(levels[0].second);
+    const u32 size = levelSizes.sizes[0].second;
+    ASSERT_EQ(zym::checkLevelCells(&record, size), nullptr);
+    ASSERT_EQ(checkLevelRecord(&record, size), nullptr);
+
+    EXPECT_EQ(record.definition()->cellCount, 4u) << "three rooms and the sky";
+    EXPECT_EQ(record.definition()->portalCount, 2u);
+    EXPECT_EQ(record.skyCellId, 3);
+    EXPECT_GE(record.levelMeshCount, 3);
+    ASSERT_NE(record.levelGraphName(), nullptr);
+    EXPECT_STREQ(record.levelGraphName(), "levels/sample/graph");
+
+    const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
+    ASSERT_NE(graph, nullptr);
+    const auto graphs = resourcesOf(makeResourceTag("node"));
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(graphs[0].second, graph);
+    // The graph places the camera, the light and the start spot the level flow spawns the player
+    // at (without one the player counts as dead and the screen stays dark).
+    const auto& resource = *static_cast<const NodeGraphResource*>(graph);
+    std::vector<std::string> nodes;
+    for (u32 i = 0; i < resource.nodeCount; ++i) {
+        const NodeDefinition& node = *resource.nodes.get()[i].get();
+        const char* type = node.typeName();
+        nodes.push_back(std::string(type ? type : "") + " " + node.name.get());
+    }
+    for (const char* node : {"camera camera", "light lamp", "locator startspot"})
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), node), nodes.end()) << node;
+
+    // Node values hold angles in radians: a field of view written in degrees turns the view over.
+    const NodeAttributeDef* fov = NodeTypeDescriptor::find("camera")->findAttributeByName("fov");
+    ASSERT_NE(fov, nullptr);
+    const auto camera = std::find(nodes.begin(), nodes.end(), "camera camera") - nodes.begin();
+    ASSERT_LT(u32(camera), resource.nodeCount);
+    const u32 bits = resource.nodes.get()[camera].get()->initialValues.get()[fov->index];
+    f32 radians = 0.0f;
+    std::memcpy(&radians, &bits, sizeof radians);
+    EXPECT_GT(radians, 0.1f);
+    EXPECT_LT(radians, 3.0f);
+}
+
+TEST_F(SampleData, EveryScriptCompiles)
+{
+    const auto scripts = resourcesOf(makeResourceTag("lua!"));
+    ASSERT_GE(scripts.size(), 2u);
+    for (const auto& [name, data] : scripts) {
+        const ScriptChunk chunk = scriptChunkAt(data);
+        LuaState lua;
+        EXPECT_EQ(luaL_loadbuffer(lua.get(), chunk.bytes, chunk.size, name.c_str()), 0)
+            << name << ": " << lua_tostring(lua.get(), -1);
+    }
+}
+
+int recordNothing(lua_State*)
+{
+    return 0;
+}
+
+// LuaCommand_PrintText's texts go to the list `texts`.
+int recordText(lua_State* L)
+{
+    lua_getglobal(L, "texts");
+    lua_getfield(L, 1, "textToPrint");
+    lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+    return 0;
+}
+
+// setNextFuncTimer's seconds and function name go to `timerSeconds` and `timerFunction`.
+int recordTimer(lua_State* L)
+{
+    lua_pushvalue(L, 2);
+    lua_setglobal(L, "timerFunction");
+    lua_pushvalue(L, 1);
+    lua_setglobal(L, "timerSeconds");
+    return 0;
+}
+
+// A script state with the engine functions the sample's scripts call, each recording its call.
+class RecordingState {
+public:
+    RecordingState()
+    {
+        luaL_openlibs(L);
+        luaL_dostring(L, "texts = {}");
+        lua_register(L, "dprint", recordNothing);
+        lua_register(L, "LuaCommand_PrintText", recordText);
+        lua_register(L, "setNextFuncTimer", recordTimer);
+    }
+
+    // Runs the script resource, then the Lua text; the error message, or "" when both ran.
+    std::string run(const char* script, const char* then)
+    {
+        const ScriptChunk chunk = findScriptChunk(script);
+        if (!chunk.bytes)
+            return std::string("no script ") + script;
+        if (luaL_loadbuffer(L, chunk.bytes, chunk.size, script) != 0 || lua_pcall(L, 0, 0, 0) != 0 ||
+            luaL_dostring(L, then) != 0)
+            return lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
+        return "";
+    }
+
+    // The expression's value as tostring gives it.
+    std::string value(const char* expression)
+    {
+        luaL_dostring(L, (std::string("return tostring(") + expression + ")").c_str());
+        const char* text = lua_tostring(L, -1);
+        std::string result = text ? text : lua_typename(L, lua_type(L, -1));
+        lua_pop(L, 1);
+        return result;
+    }
+
+private:
+    LuaState state;
+    lua_State* L = state.get();
+};
+
+TEST_F(SampleData, TheLevelScriptPrintsAndItsTimerPrintsAgain)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    EXPECT_EQ(lua.value("#texts"), "1");
+    EXPECT_EQ(lua.value("type(texts[1])"), "string");
+    EXPECT_EQ(lua.value("type(_G[timerFunction])"), "function") << "the timer names a function";
+    EXPECT_EQ(lua.value("timerSeconds > 0"), "true");
+
+    ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
+    EXPECT_EQ(lua.value("#texts"), "2");
+}
+
+TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "redefinePrint()"), "");
+    EXPECT_EQ(lua.value("print == dprint"), "true");
+    EXPECT_EQ(lua.value("type(elemDefaults)"), "table");
+}
+
+} // namespace
