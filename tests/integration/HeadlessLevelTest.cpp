@@ -7,16 +7,13 @@
 #include "tools/resbuild/ResourceFileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 
+#include "tests/support/Program.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,30 +99,6 @@ void writeGameData(const char* levelScript)
     writeResourceFile(std::string(kLevel) + ".res", level);
 }
 
-// Runs the program in the current folder; its exit code, or -1 when it did not exit by itself.
-int runProgram(const std::vector<std::string>& arguments)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        std::string program = BROLKHAVEN_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        setenv("XDG_RUNTIME_DIR", std::filesystem::current_path().c_str(), 1);
-        if (!freopen("stdout.txt", "w", stdout))
-            _exit(126);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMeshes)
 {
     TempDir dir;
@@ -140,7 +113,7 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMesh
     const std::string kGamePlay = "GameFlow: entered \"game play\"";
     int exitCode = -1;
     for (const char* frames : {"600", "2400", "9600"}) {
-        exitCode = runProgram({"-headless", "-frames", frames, "-capture", "frame.tga", kLevel});
+        exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", frames, "-capture", "frame.tga", kLevel});
         if (exitCode != 0 || readWholeFile("log.txt").find(kGamePlay) != std::string::npos)
             break;
     }

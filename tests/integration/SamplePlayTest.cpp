@@ -1,0 +1,50 @@
+// The game on its bundled sample data, as `make play` runs it without a display: headless, through
+// the legal screen, the intro and the loading screen into the sample level, for a fixed number of
+// frames, leaving a capture of its last frame.
+#include "tests/support/Program.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Tga.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
+
+bool isText(u32 p)
+{
+    return red(p) > 200 && green(p) > 200 && blue(p) > 200;
+}
+
+TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
+{
+    TempDir dir;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
+        fs::create_symlink(entry.path(), entry.path().filename());
+    // 900 frames at 60 a second: five seconds of legal screen, the loading screen, and the level
+    // for longer than its script's three-second timer.
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
+    const std::string said = readWholeFile("stdout.txt");
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_NE(readWholeFile("log.txt").find("GameFlow: entered \"game play\""), std::string::npos)
+        << readWholeFile("log.txt");
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    EXPECT_NE(said.find("Frame capture written to " + fs::absolute("frame.tga").string()), std::string::npos)
+        << said;
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    // The greeting at the top and, below it, the line the level script's timer adds.
+    EXPECT_GT(frame.count(100, 25, 620, 45, isText), 1000) << "the greeting";
+    EXPECT_GT(frame.count(100, 75, 620, 45, isText), 1000) << "the timer's line";
+    EXPECT_EQ(frame.count(0, 250, 800, 350, isText), 0) << "no text lower down";
+}
+
+} // namespace
