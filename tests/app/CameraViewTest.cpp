@@ -63,12 +63,13 @@ resbuild::LevelDescription wallAndFloor()
     level.cells.resize(1);
     resbuild::LevelModel wall;
     wall.shader = rendertest::shaderOfColour(0, 0, 1);
-    wall.vertices = resbuild::batchVertices({{-1, 0, 1}, {1, 0, 1}, {-1, 0, 3}, {1, 0, 3}}, 0xFFFFFFFF);
+    wall.vertices =
+        resbuild::batchVertices({{-1, 0, 1}, {1, 0, 1}, {-1, 0, 3}, {1, 0, 3}}, rendertest::kBlackVertices);
     wall.vertexCount = 4;
     wall.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3};
     level.models.push_back(wall);
-    resbuild::LevelModel floor =
-        rendertest::quadModel(-20, -20, 20, -1, 0, 0xFFFFFFFF, rendertest::shaderOfColour(1, 0, 0));
+    resbuild::LevelModel floor = rendertest::quadModel(-20, -20, 20, -1, 0, rendertest::kBlackVertices,
+                                                       rendertest::shaderOfColour(1, 0, 0));
     floor.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 1, 2, 3};
     level.models.push_back(floor);
     level.meshes.push_back(rendertest::meshOf(0, {0}));
