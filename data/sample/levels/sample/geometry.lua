@@ -1,8 +1,19 @@
--- Builders of the sample level's geometry for its 'levl' entry. Each piece becomes one model (a
--- flat white surface shader over vertices of one colour) and one mesh that places it in its
--- cells. The world is z up; triangles are listed with both windings, so a wall shows from
--- either room whatever the device culls.
+-- Builders of the sample level's geometry for its 'levl' entry. Each piece becomes one model and
+-- one mesh that places it in its cells. A model's surface shader is lit and drawn from both sides
+-- (a wall shows from either room); the basic type shows its ambient colour doubled, so half the
+-- piece's colour stands there, over black vertices. The world is z up.
 local geometry = {}
+
+local kLighting, kCullNone = 0x01, 0x02
+
+-- Red, green and blue of 0xAARRGGBB from 0 to 1, each scaled by factor.
+local function channels(colour, factor)
+    local result = {}
+    for i, shift in ipairs({ 2, 1, 0 }) do
+        result[i] = (math.floor(colour / 256 ^ shift) % 256) / 255 * factor
+    end
+    return result
+end
 
 -- An empty level description to add pieces to.
 function geometry.newLevel()
@@ -28,13 +39,14 @@ function geometry.piece(level, cells, quads, colour)
         for _, corner in ipairs(quad) do
             vertices[#vertices + 1] = corner
         end
-        for _, index in ipairs({ 0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2 }) do
+        for _, index in ipairs({ 0, 1, 2, 0, 2, 3 }) do
             indices[#indices + 1] = base + index
         end
     end
     level.models[#level.models + 1] = {
-        shader = { colour = { 1, 1, 1 } }, -- surface shader type 0, the default
-        vertices = vertices, colour = colour, indices = indices,
+        shader = { shaderType = 0, colour = { 1, 1, 1 }, thirdColour = channels(colour, 0.5),
+                   flags = kLighting + kCullNone },
+        vertices = vertices, colour = 0xFF000000, indices = indices,
     }
     level.meshes[#level.meshes + 1] = {
         cells = cells, lods = { { model = #level.models, distance = 1000 } },
