@@ -113,7 +113,8 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMesh
     const std::string kGamePlay = "GameFlow: entered \"game play\"";
     int exitCode = -1;
     for (const char* frames : {"600", "2400", "9600"}) {
-        exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", frames, "-capture", "frame.tga", kLevel});
+        exitCode =
+            runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", frames, "-capture", "frame.tga", kLevel});
         if (exitCode != 0 || readWholeFile("log.txt").find(kGamePlay) != std::string::npos)
             break;
     }

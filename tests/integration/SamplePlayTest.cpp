@@ -28,8 +28,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         fs::create_symlink(entry.path(), entry.path().filename());
     // 900 frames at 60 a second: five seconds of legal screen, the loading screen, and the level
     // for longer than its script's three-second timer.
-    const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
+    const int exitCode = runProgram(
+        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_NE(readWholeFile("log.txt").find("GameFlow: entered \"game play\""), std::string::npos)
@@ -45,6 +45,17 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_GT(frame.count(100, 25, 620, 45, isText), 1000) << "the greeting";
     EXPECT_GT(frame.count(100, 75, 620, 45, isText), 1000) << "the timer's line";
     EXPECT_EQ(frame.count(0, 250, 800, 350, isText), 0) << "no text lower down";
+    // The rooms seen from the camera: the gate's green floor across the bottom, the hall's two blue
+    // pillars through the first doorway, the red block at the left and the sky above the walls.
+    const auto floorGreen = [](u32 p) { return green(p) > red(p) + 15 && green(p) > blue(p) + 30; };
+    const auto pillarBlue = [](u32 p) { return blue(p) > red(p) + 80 && blue(p) > green(p) + 40; };
+    const auto blockRed = [](u32 p) { return red(p) > green(p) + 60 && red(p) > blue(p) + 60; };
+    const auto skyBlue = [](u32 p) { return blue(p) > 180 && green(p) > 130 && blue(p) > red(p) + 60; };
+    EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 40000) << "the floor";
+    EXPECT_GT(frame.count(250, 200, 300, 200, pillarBlue), 5000) << "the pillars";
+    EXPECT_GT(frame.count(0, 350, 200, 250, blockRed), 5000) << "the block";
+    EXPECT_GT(frame.count(0, 0, 800, 60, skyBlue), 20000) << "the sky";
+    EXPECT_EQ(frame.count(0, 200, 800, 400, skyBlue), 0) << "walls all round below it";
 }
 
 } // namespace
