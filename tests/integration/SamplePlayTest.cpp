@@ -55,6 +55,11 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_GT(frame.count(250, 200, 300, 200, pillarBlue), 5000) << "the pillars";
     EXPECT_GT(frame.count(0, 350, 200, 250, blockRed), 5000) << "the block";
     EXPECT_GT(frame.count(0, 0, 800, 60, skyBlue), 20000) << "the sky";
+    // The hall's floor beyond the doorway is textured: light flagstones with dark joints.
+    const auto stone = [](u32 p) { return red(p) > 130 && red(p) < 210 && red(p) > blue(p) + 10; };
+    const auto joint = [](u32 p) { return red(p) < 100 && green(p) < 100 && blue(p) < 100; };
+    EXPECT_GT(frame.count(270, 395, 260, 35, stone), 3000) << "the flagstones";
+    EXPECT_GT(frame.count(270, 395, 260, 35, joint), 50) << "their joints";
     EXPECT_EQ(frame.count(0, 200, 800, 400, skyBlue), 0) << "walls all round below it";
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataTable.h"
 #include "core/ResourceImage.h"
+#include "render/Device.h"
 #include "render/LevelRecord.h"
 #include "render/SurfaceShader.h"
 #include "tests/support/TempDir.h"
@@ -176,7 +177,7 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
                    cells = { { name = "yard", fog = { 10, 90 } }, { name = "sky", colour = { 0.5, 0.6, 0.7, 1 } } },
                    models = { { shader = { shaderType = 3, colour = { 0, 1, 0 }, flags = 1,
                                            layers = { { texture = "tex/stone" }, { texture = "tex/moss", scale = 4 } } },
-                                colour = 0xFFFFFFFF,
+                                colour = 0xFF8040C1, uvs = { { 0, 0 }, { 1, 0.5 }, { 0, 1 } },
                                 vertices = { { 0, 0, 0 }, { 2, 0, 0 }, { 0, 3, 1 } }, indices = { 0, 1, 2 } } },
                    meshes = { { cells = { 0 }, lods = { { model = 1, distance = 300 } }, position = { 5, 6, 7 } } } } })");
     LoadedImage loaded;
@@ -194,6 +195,11 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     EXPECT_EQ(mesh.lods.get()[0].maxDistance, 300.0f);
     const LevelModelRecord& model = *mesh.lods.get()[0].model.get();
     EXPECT_EQ(model.geometry.vertexCount, 3u);
+    gfx::BatchVertex second;
+    std::memcpy(&second, model.geometry.vertices.get() + sizeof second, sizeof second);
+    EXPECT_EQ(second.colour, 0xFF8040C1u) << "every bit of the colour, blue's too";
+    EXPECT_EQ(second.uv0[0], 1.0f);
+    EXPECT_EQ(second.uv0[1], 0.5f);
     ASSERT_FALSE(model.shader.isNone());
     const SurfaceShader& shader = *model.shader.get();
     EXPECT_EQ(shader.type, 3u);
@@ -209,6 +215,12 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     resbuild::ResourceFileWriter writer;
     EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error));
     EXPECT_NE(error.find("a model's index is not below its vertex count"), std::string::npos) << error;
+
+    writeWholeFile(dir.file("baduvs.lua"), R"(
+        return { { name = "l", type = "levl", cells = { {} },
+                   models = { { vertices = { { 0, 0, 0 }, { 1, 0, 0 } }, uvs = { { 0, 0 } }, indices = { 0 } } } } })");
+    EXPECT_FALSE(resbuild::readManifest(dir.file("baduvs.lua"), writer, error));
+    EXPECT_NE(error.find("a model has 1 texture coordinates for 2 vertices"), std::string::npos) << error;
 
     writeWholeFile(dir.file("badshader.lua"), R"(
         return { { name = "l", type = "levl", cells = { {} },

@@ -5,12 +5,14 @@
 //     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
 //     models = { { shader = { shaderType = 0, colour = { r, g, b }, flags = 1, opacity = 1,
 //                             layers = { { texture = "tex/stone" } } },
-//                  vertices = { { x, y, z }, ... }, colour = 0xFFFFFFFF, indices = { ... } } },
+//                  vertices = { { x, y, z }, ... }, uvs = { { u, v }, ... }, colour = 0xFFFFFFFF,
+//                  indices = { ... } } },
 //     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { x, y, z },
 //                  depthBias = 0, flags = 0, bounds = { x0, y0, z0, x1, y1, z1 } } } }
 // A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
 // layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
+// A model's uvs, when given, are the first texture coordinates of its vertices, one pair each.
 // A mesh without bounds takes those of its first LOD's vertices. Geometry is a triangle list of
 // format-0 vertices.
 #include "core/Bounds.h"
@@ -92,7 +94,22 @@ bool readModel(lua_State* L, int table, const std::string& folder, LevelModel& m
         return false;
     }
     positions = pointList(L, table, "vertices");
-    model.vertices = batchVertices(positions, u32(numberField(L, table, "colour", f32(0xFFFFFFFFu))));
+    std::vector<std::array<f32, 2>> uvs;
+    forEachItem(L, table, "uvs", [&](int item) {
+        std::array<f32, 2> uv = {0.0f, 0.0f};
+        for (int k = 0; k < 2; ++k) {
+            lua_rawgeti(L, item, k + 1);
+            uv[k] = f32(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        uvs.push_back(uv);
+    });
+    if (!uvs.empty() && uvs.size() != positions.size()) {
+        error = "a model has " + std::to_string(uvs.size()) + " texture coordinates for " +
+                std::to_string(positions.size()) + " vertices";
+        return false;
+    }
+    model.vertices = batchVertices(positions, u32Field(L, table, "colour", 0xFFFFFFFFu), uvs);
     model.vertexCount = u32(positions.size());
     model.indices = numberList<u16>(L, table, "indices");
     return true;

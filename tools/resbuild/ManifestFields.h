@@ -31,6 +31,16 @@ inline f32 numberField(lua_State* L, int table, const char* key, f32 fallback)
     return value;
 }
 
+// A whole number such as a packed 0xAARRGGBB colour, read without passing through a float (which
+// would lose its low bits); the fallback when missing or out of the u32 range.
+inline u32 u32Field(lua_State* L, int table, const char* key, u32 fallback)
+{
+    lua_getfield(L, table, key);
+    const lua_Number number = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+    lua_pop(L, 1);
+    return number >= 0.0 && number <= 4294967295.0 ? u32(number) : fallback;
+}
+
 inline bool boolField(lua_State* L, int table, const char* key)
 {
     lua_getfield(L, table, key);

@@ -23,7 +23,7 @@ geometry.block(level, { kGate }, { 2.5, -3, 0 }, { 4, -1.5, 1 }, 0xFFE0B030)
 
 -- The hall: y 0 .. 12, its walls shared with the rooms beside it.
 geometry.crossWall(level, { kGate, kHall }, 0, -5, 5, kHeight, kStone, kDoor)
-geometry.floor(level, { kHall }, -5, 0, 5, 12, 0, 0xFF7A6A58)
+geometry.texturedFloor(level, { kHall }, -5, 0, 5, 12, 0, kName .. "/textures/flagstones")
 geometry.sideWalls(level, { kHall }, -5, 5, 0, 12, kHeight, kDarkStone)
 -- Two pillars beside the line of sight through the doors.
 geometry.block(level, { kHall }, { -2.8, 5, 0 }, { -2, 5.8, 3.5 }, 0xFF3A6FC0)

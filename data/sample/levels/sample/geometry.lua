@@ -58,6 +58,22 @@ function geometry.floor(level, cells, x0, y0, x1, y1, z, colour)
     geometry.piece(level, cells, { { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } } }, colour)
 end
 
+-- A floor rectangle like floor, with a texture stretched over it once (texture coordinates run
+-- from 0 to 1 across it). Its shader is lit like the others with a grey ambient colour, so the
+-- texture shows at its own brightness.
+function geometry.texturedFloor(level, cells, x0, y0, x1, y1, z, texture)
+    level.models[#level.models + 1] = {
+        shader = { shaderType = 0, colour = { 1, 1, 1 }, thirdColour = { 0.5, 0.5, 0.5 },
+                   flags = kLighting + kCullNone, layers = { { texture = texture } } },
+        vertices = { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } },
+        uvs = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } },
+        colour = 0xFF000000, indices = { 0, 1, 2, 0, 2, 3 },
+    }
+    level.meshes[#level.meshes + 1] = {
+        cells = cells, lods = { { model = #level.models, distance = 1000 } },
+    }
+end
+
 -- A wall along x at y, from x0 to x1 and z0 to z1.
 local function wallAlongX(y, x0, x1, z0, z1)
     return { { x0, y, z0 }, { x1, y, z0 }, { x1, y, z1 }, { x0, y, z1 } }
