@@ -57,14 +57,11 @@ void captureLastFrame()
     g_device->saveScreenshotTGA(path.c_str());
     char* full = realpath(path.c_str(), nullptr);
     if (full) {
-        std::printf("Frame capture written to %s\n", full);
         logPrintf("Frame capture written to %s\n", full);
         std::free(full);
     } else {
-        std::printf("Frame capture could not be written to %s\n", path.c_str());
         logPrintf("Frame capture could not be written to %s\n", path.c_str());
     }
-    std::fflush(stdout);
     path.clear();
 }
 

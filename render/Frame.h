@@ -103,7 +103,8 @@ f32* getAspectPair();
 // After this many ended frames the quit flag rises ("-frames N"); 0 for no limit.
 void setFrameLimit(u32 frames);
 // The frame that reaches the frame limit is written to this TGA file before it is shown ("-capture
-// FILE"); the outcome and the file's full path go to standard output and the log. Empty: none.
+// FILE"); the outcome and the file's full path go to the log (and so to standard output). Empty:
+// none.
 void setExitCapture(const char* path);
 
 // The frame API's state.
