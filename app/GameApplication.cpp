@@ -222,8 +222,11 @@ void GameApplication::startUp()
     }
     if (ResourceGroup* sounds = getResourceGroup(kSoundGroup))
         sounds->load("sounds.res", true, false);
-    if (ResourceGroup* lua = getResourceGroup(kLuaGroup))
+    if (ResourceGroup* lua = getResourceGroup(kLuaGroup)) {
         lua->load("lua.res", false, false);
+        // The legal screen's picture shares the group; the intro releases it when it ends.
+        lua->load(getLegalScreenPath().c_str(), false, false);
+    }
 
     // The game library's script registrations go in first: the state's set-up calls them.
     installGameScriptRegistrars();

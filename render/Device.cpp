@@ -68,6 +68,7 @@ TextureRecord* makeMovieBufferRecord()
 }
 
 // Textures of kind 0x13 are made as their resource loads; the others wait for their first use.
+// A record's textures go with its file: the live list must not outlive the resource memory.
 class SurfLoadHook final : public ResourceLoadHook {
 public:
     SurfLoadHook() : ResourceLoadHook(makeResourceTag("surf")) {}
@@ -83,6 +84,7 @@ public:
         if (record.kind == kTexelArgb8888)
             createTexturesAtLoad(record);
     }
+    void onUnload(void* data, u32) override { forgetTexture(*static_cast<TextureRecord*>(data)); }
 };
 SurfLoadHook g_surfLoadHook;
 

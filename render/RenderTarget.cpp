@@ -108,11 +108,8 @@ TextureRecord* Device::getCurrentRenderTarget()
 
 void Device::releaseRenderTarget(TextureRecord* record, s32)
 {
-    if (!record)
-        return;
-    releaseTextureSet(*record);
-    auto& list = liveTextures();
-    list.erase(std::remove(list.begin(), list.end(), record), list.end());
+    if (record)
+        forgetTexture(*record);
 }
 
 void Device::releaseAllRenderTargets()

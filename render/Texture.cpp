@@ -32,6 +32,13 @@ std::vector<TextureRecord*>& liveTextures()
     return list;
 }
 
+void forgetTexture(TextureRecord& record)
+{
+    releaseTextureSet(record);
+    auto& list = liveTextures();
+    list.erase(std::remove(list.begin(), list.end(), &record), list.end());
+}
+
 TextureSet* allocateTextureSet(u8 frameCount, u8 volatileFlag)
 {
     auto* set = static_cast<TextureSet*>(lowAllocOrDie(sizeof(TextureSet)));

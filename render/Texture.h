@@ -71,4 +71,8 @@ bool textureRecordFits(const TextureRecord& record, u32 size);
 // Every record with device textures; a record with several frames stands once per frame.
 std::vector<TextureRecord*>& liveTextures();
 
+// Releases the record's textures and takes every entry of it off the live list, so the list never
+// points into resource data that is about to be freed.
+void forgetTexture(TextureRecord& record);
+
 } // namespace gfx

@@ -7,6 +7,8 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "core/Quat.h"
+#include "core/ReleaseHandle.h"
+#include "core/ResourceManager.h"
 #include "render/Device.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"
@@ -31,7 +33,13 @@ int levelGraphAnswer = -1;
 } // namespace
 void releaseLegalScreen()
 {
-    standin::note("gameApp.releaseLegalScreen");
+    constexpr s32 kLegalScreenGroup = 2;
+    if (!g_app)
+        return;
+    ResourceGroup* group = g_app->getResourceGroup(kLegalScreenGroup);
+    const auto path = g_app->getLegalScreenPath();
+    if (group && group->findRecord(path.c_str()))
+        group->releaseFile(path.c_str(), kReleaseForce);
 }
 s32 levelMenuIndex()
 {

@@ -14,6 +14,14 @@ function images.surface(name, width, height, colourAt)
              frames = { { texels } } }
 end
 
+-- The 'surf' entry of a picture drawn flat on the screen. Screen sprites put the texture's first
+-- row at the bottom, so these rows are stored bottom first and the picture stands upright.
+function images.screenSurface(name, width, height, colourAt)
+    return images.surface(name, width, height, function(x, y)
+        return colourAt(x, height - 1 - y)
+    end)
+end
+
 -- A blend of two colours, t from 0 (the first) to 1 (the second); alpha comes from the first.
 function images.mix(a, b, t)
     local result = math.floor(a / 0x1000000) * 0x1000000

@@ -4,6 +4,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
+#include "app/states/IntroState.h"
 #include "app/states/LoadingState.h"
 #include "core/ResourceManager.h"
 #include "gameobject/LevelObjectStub.h"
@@ -69,6 +70,7 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     app->startUp();
     ASSERT_NE(g_gameFlow, nullptr);
     EXPECT_NE(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
+    EXPECT_NE(app->getResourceGroup(2)->findRecord("loc/eng/levels/legal.res"), nullptr) << "the legal picture";
     ASSERT_TRUE(runScriptText("function redefinePrint() printRedefined = true end"));
     // The initial state starts the game scripts once the resource manager is idle.
     g_gameFlow->update(0.0f);
@@ -92,6 +94,10 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     for (const char* name : {"change_gameState", "setNextFuncTimer", "cMemCard_beenLoaded", "waitForKeyPress",
                              "LuaCommand_PrintText"})
         EXPECT_EQ(call((std::string("type(") + name + ")").c_str()), "function") << name;
+    // The intro lets the legal screen's file go when it ends.
+    IntroState intro;
+    intro.onExit("loading");
+    EXPECT_EQ(app->getResourceGroup(2)->findRecord("loc/eng/levels/legal.res"), nullptr);
 }
 
 TEST_F(GameApplicationTest, GameOptionsMatchInAnyCase)

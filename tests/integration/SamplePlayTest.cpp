@@ -21,11 +21,16 @@ bool isText(u32 p)
     return red(p) > 200 && green(p) > 200 && blue(p) > 200;
 }
 
+void linkSampleData()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
+        fs::create_symlink(entry.path(), entry.path().filename());
+}
+
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
     TempDir dir;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
-        fs::create_symlink(entry.path(), entry.path().filename());
+    linkSampleData();
     // 900 frames at 60 a second: five seconds of legal screen, the loading screen, and the level
     // for longer than its script's three-second timer.
     const int exitCode = runProgram(
@@ -61,6 +66,34 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_GT(frame.count(270, 395, 260, 35, stone), 3000) << "the flagstones";
     EXPECT_GT(frame.count(270, 395, 260, 35, joint), 50) << "their joints";
     EXPECT_EQ(frame.count(0, 200, 800, 400, skyBlue), 0) << "walls all round below it";
+}
+
+// The first frames show the legal screen's picture over black; the intro then releases its file,
+// and the run still ends cleanly.
+TEST(SamplePlay, TheLegalScreenShowsItsPictureUpright)
+{
+    TempDir dir;
+    linkSampleData();
+    // Well inside the five seconds the picture holds, and late enough for its file to be in.
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "60", "-capture", "legal.tga", "levels/sample"});
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    const TgaImage frame = readTga("legal.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    // A gold border four texels wide, the title's yellow letters in the upper half and the light
+    // caption below them; the dusk gradient runs from dark blue at the top to purple at the bottom.
+    const auto gold = [](u32 p) { return red(p) > 150 && green(p) > 110 && blue(p) < 90; };
+    const auto yellow = [](u32 p) { return red(p) > 200 && green(p) > 170 && blue(p) < 170; };
+    const auto caption = [](u32 p) { return red(p) > 210 && green(p) > 210 && blue(p) > 210; };
+    EXPECT_GT(frame.count(0, 0, 800, 12, gold), 8000) << "the top border";
+    EXPECT_GT(frame.count(0, 588, 800, 12, gold), 8000) << "the bottom border";
+    EXPECT_GT(frame.count(40, 150, 720, 100, yellow), 10000) << "the title, high up";
+    EXPECT_EQ(frame.count(40, 330, 720, 240, yellow), 0) << "no title low down";
+    EXPECT_GT(frame.count(100, 340, 600, 90, caption), 3000) << "the caption under the title";
+    const u32 top = frame.at(400, 40), bottom = frame.at(400, 560);
+    EXPECT_GT(blue(top), red(top) + 20) << "dark blue at the top";
+    EXPECT_GT(red(bottom), red(top) + 30) << "purple at the bottom";
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "tests/render/RenderFixture.h"
 
+#include "core/ReleaseHandle.h"
+#include "core/ResourceManager.h"
+#include "core/ResourceType.h"
 #include "platform/gfx/Gpu.h"
 #include "render/Frame.h"
 #include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/TextureCompress.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <algorithm>
@@ -163,6 +168,32 @@ TEST_F(TextureTest, FramesStandInTheLiveListOnceEachAndWrap)
     endFrame();
     releaseAllRenderTargets();
     EXPECT_FALSE(record.hasSet());
+    EXPECT_TRUE(liveTextures().empty());
+}
+
+TEST_F(TextureTest, ReleasingTheFileFreesItsTexturesAndTakesThemOffTheLiveList)
+{
+    TempDir folder;
+    resbuild::ResourceFileWriter writer;
+    writer.add("textures/one", makeResourceTag("surf"), resbuild::writeSurface(argbSpec(4, 4, {0xFF00FF00})));
+    writer.add("textures/two", makeResourceTag("surf"),
+               resbuild::writeSurface(argbSpec(4, 4, {0xFFFF0000, 0xFF0000FF})));
+    writeResourceFile("pictures.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    ASSERT_NE(group->load("pictures.res", false, true), nullptr);
+    auto* one = static_cast<TextureRecord*>(ResourceManager::find("textures/one", makeResourceTag("surf")));
+    auto* two = static_cast<TextureRecord*>(ResourceManager::find("textures/two", makeResourceTag("surf")));
+    ASSERT_TRUE(one && two);
+    ASSERT_TRUE(one->hasSet() && two->hasSet()); // 32-bit records are made as their file loads
+    const std::size_t live = liveTextures().size();
+    ASSERT_GE(live, 3u); // a record stands once per frame
+
+    ASSERT_TRUE(group->releaseFile("pictures.res", kReleaseForce));
+    EXPECT_EQ(liveTextures().size(), live - 3);
+    for (const TextureRecord* record : liveTextures())
+        EXPECT_TRUE(record != one && record != two) << "the list points into freed resource data";
+    destroyResourceGroup(group);
+    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
     EXPECT_TRUE(liveTextures().empty());
 }
 

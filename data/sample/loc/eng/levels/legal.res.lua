@@ -19,5 +19,5 @@ local function legalTexel(x, y)
 end
 
 return {
-    images.surface("loc/eng/textures/legal_0.tif", kWidth, kHeight, legalTexel),
+    images.screenSurface("loc/eng/textures/legal_0.tif", kWidth, kHeight, legalTexel),
 }
