@@ -70,7 +70,8 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     app->startUp();
     ASSERT_NE(g_gameFlow, nullptr);
     EXPECT_NE(app->getResourceGroup(2)->findRecord("lua.res"), nullptr);
-    EXPECT_NE(app->getResourceGroup(2)->findRecord("loc/eng/levels/legal.res"), nullptr) << "the legal picture";
+    EXPECT_NE(app->getResourceGroup(2)->findRecord("loc/eng/levels/legal.res"), nullptr)
+        << "the legal picture";
     ASSERT_TRUE(runScriptText("function redefinePrint() printRedefined = true end"));
     // The initial state starts the game scripts once the resource manager is idle.
     g_gameFlow->update(0.0f);

@@ -75,8 +75,8 @@ TEST(SamplePlay, TheLegalScreenShowsItsPictureUpright)
     TempDir dir;
     linkSampleData();
     // Well inside the five seconds the picture holds, and late enough for its file to be in.
-    const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "60", "-capture", "legal.tga", "levels/sample"});
+    const int exitCode = runProgram(BROLKHAVEN_PROGRAM,
+                                    {"-headless", "-frames", "60", "-capture", "legal.tga", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const TgaImage frame = readTga("legal.tga");
     ASSERT_EQ(frame.width, 800);
