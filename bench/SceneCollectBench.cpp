@@ -6,7 +6,6 @@
 #include "bench/CounterReporter.h"
 #include "core/Memory.h"
 #include "render/Frame.h"
-#include "render/FrameStub.h"
 #include "scene/Thing.h"
 #include "scene/World.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -105,7 +104,6 @@ struct Scene {
         }
         view.planes[4].d -= 0.1f;                                    // near
         view.planes[5] = {-forward, vec3Dot(forward, eye) + 400.0f}; // far
-        gfx::resetFrameStub();
         gfx::g_frame.camera.setRow(0, right);
         gfx::g_frame.camera.setRow(1, up);
         gfx::g_frame.camera.setRow(2, -forward);

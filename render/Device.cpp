@@ -371,8 +371,6 @@ void Device::presentFrameTarget()
     }
     g_gpuDevice->setTexture(0, nullptr);
     material.destroyBinding();
-    if (g_currentMaterial == &material)
-        g_currentMaterial = nullptr;
 }
 
 void Device::endScene(bool)

@@ -217,6 +217,10 @@ void Material::setStage(s32 index, TextureRecord* texture, u32 texCoordType, u32
 
 void Material::destroyBinding()
 {
+    // Materials on the stack end with their binding: the current-material pointer must not
+    // outlive them.
+    if (g_currentMaterial == this)
+        g_currentMaterial = nullptr;
     if (!binding)
         return;
     if (g_currentBinding == binding)

@@ -4,8 +4,9 @@
 #include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
+#include "render/Device.h"
 #include "render/Frame.h"
-#include "render/FrameStub.h"
+#include "render/Material.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
 #include "scene/SceneOptions.h"
@@ -450,9 +451,10 @@ void Portal::draw(s32)
     }
     Matrix44 identity;
     mat44Identity(identity);
-    gfx::setWorldStub(identity);
+    gfx::setWorld(identity);
 
-    gfx::MaterialStub material;
+    gfx::Material material = {};
+    material.reset();
     material.factorColour[0] = colour[0];
     material.factorColour[1] = colour[1];
     material.factorColour[2] = colour[2];
@@ -460,11 +462,13 @@ void Portal::draw(s32)
     material.blendMode = 4;
     material.alphaFunc = 0;
     material.alphaRef = 0.0f;
-    material.flags = alpha >= 1.0f ? 0x10121 : 0x10120; // depth write only for an opaque fill
-    material.stages[0].frame = 0.0f;
-    gfx::MaterialStageStub& stage = material.stages[0];
-    if (gfx::g_frameStub.reducedPath) {
-        material.setLayerCount(1);
+    // Less-or-equal depth test, lighting off, no culling; depth write only for an opaque fill.
+    material.flags = alpha >= 1.0f ? 0x10121 : 0x10120;
+    gfx::MaterialStage& stage = material.stages[0];
+    stage.frame = 0.0f;
+    // One combiner layer on either path: the binding applies the combiners of its layers only.
+    material.setLayerCount(1);
+    if (gfx::g_reducedDevicePath) {
         material.stageCount = 1;
         stage.texCoordType = 0;
         stage.samplerFlags = 0;
@@ -474,14 +478,14 @@ void Portal::draw(s32)
     } else {
         // The fill is the factor colour and alpha: select argument 2 (texture factor).
         material.stageCount = 0;
-        stage.colourArg1 = stage.alphaArg1 = 3;
-        stage.colourOp = stage.alphaOp = 25;
-        stage.colourArg2 = stage.alphaArg2 = 4;
+        stage.colourArg1 = stage.alphaArg1 = gfx::kArgTexture;
+        stage.colourOp = stage.alphaOp = gfx::kOpSelectArg2;
+        stage.colourArg2 = stage.alphaArg2 = gfx::kArgFactor2;
     }
     material.bind(false);
 
     u16 indices[kPortalVertexCapacity];
-    gfx::BatchVertexStub fan[kPortalVertexCapacity] = {};
+    gfx::BatchVertex fan[kPortalVertexCapacity] = {};
     for (u32 i = 0; i < vertexCount; ++i) {
         indices[i] = u16(i);
         fan[i].position[0] = vertices[i].x;
@@ -489,7 +493,7 @@ void Portal::draw(s32)
         fan[i].position[2] = vertices[i].z;
         fan[i].colour = 0xffffffff;
     }
-    gfx::drawPrimitiveStub(s32(vertexCount), indices, s32(vertexCount), fan, 0, 6, true);
+    gfx::drawPrimitive(s32(vertexCount), indices, s32(vertexCount), fan, 0, 6, true);
     material.destroyBinding();
 }
 

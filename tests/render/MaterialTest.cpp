@@ -124,6 +124,23 @@ TEST_F(MaterialTest, LayerCountAndTextureFactor)
     EXPECT_EQ(packArgb(colour), 0xFFFF8000u);
 }
 
+TEST_F(MaterialTest, DestroyingTheBindingForgetsTheCurrentMaterial)
+{
+    {
+        Material local = {};
+        local.reset();
+        ASSERT_TRUE(local.bind(false));
+        EXPECT_EQ(g_currentMaterial, &local);
+        local.destroyBinding();
+    }
+    EXPECT_EQ(g_currentMaterial, nullptr) << "left pointing at a material that is gone";
+    ASSERT_TRUE(material.bind(false));
+    Material other = {};
+    other.reset();
+    other.destroyBinding(); // another material's end leaves the current one alone
+    EXPECT_EQ(g_currentMaterial, &material);
+}
+
 TEST_F(MaterialTest, TextureCoordinateTypesFillTheStageMatrices)
 {
     makeSmallTexture(textures[0], 2, 1, std::array<u32, 2>{0xFFFFFFFF, 0xFF000000}.data());

@@ -118,6 +118,43 @@ TEST_F(RendererDraw, AClosedPortalHidesTheCellBehindIt)
     gfx::endFrame();
 }
 
+// A fading portal with a colour of its own fills its polygon with it, more opaque as the camera
+// goes further: nothing before the fade starts, half alpha halfway, opaque past the fade's end,
+// where the cell behind is no longer drawn; 0.3 alpha throughout with constant translucency; never
+// a white one. Portals stand in both the portal pass and the transparent pass, so a translucent
+// fill is blended twice: red over blue at 0.5, twice, leaves three quarters red.
+TEST_F(RendererDraw, AFadingPortalFillsItsPolygonWithItsColour)
+{
+    struct Case {
+        const char* what;
+        u32 flags;
+        f32 green; // of the portal's colour, otherwise red; 1 makes it white
+        f32 fadeStart, fadeEnd;
+        u32 expected;
+    };
+    constexpr u32 kFade = zym::kPortalFadeToSecond, kConstant = zym::kPortalConstantTranslucency;
+    // The camera stands 5 from the portal; the blue quad lies behind it, the grey sky past it.
+    const Case cases[] = {
+        {"halfway through the fade", kFade, 0, 0, 10, 0xFFBF0040},
+        {"past the fade's end", kFade, 0, 0, 4, 0xFFFF0000},
+        {"before the fade starts", kFade, 0, 6, 10, 0xFF0000FF},
+        {"constant translucency", kFade | kConstant, 0, 0, 10, 0xFF82007D},
+        {"white, past the end", kFade, 1, 0, 4, 0xFF333333},
+    };
+    zym::Portal& portal = renderer->cellTable->portals[0];
+    for (const Case& c : cases) {
+        const f32 colour[4] = {1.0f, c.green, c.green, 1.0f};
+        std::copy(colour, colour + 4, portal.colour);
+        portal.portalFlags = (portal.portalFlags & ~(kFade | kConstant)) | c.flags;
+        portal.fadeStart = c.fadeStart;
+        portal.fadeEnd = c.fadeEnd;
+        drawFrame();
+        EXPECT_TRUE(colourNear(pixel(0.0f), c.expected, 4)) << c.what << ": " << std::hex << pixel(0.0f);
+        EXPECT_TRUE(colourNear(pixel(-7.0f), 0xFF00FF00)) << c.what << ": outside the portal";
+        gfx::endFrame();
+    }
+}
+
 // One cell with the given models, each placed once, and an empty grey sky.
 resbuild::LevelDescription singleCellLevel(std::vector<resbuild::LevelModel> models)
 {

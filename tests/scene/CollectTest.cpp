@@ -3,7 +3,6 @@
 #include "SceneFixtures.h"
 #include "core/DebugOption.h"
 #include "render/Frame.h"
-#include "render/FrameStub.h"
 #include "render/Light.h"
 #include "render/QuadShadow.h"
 
@@ -30,14 +29,12 @@ protected:
     void SetUp() override
     {
         scenetest::ensureScratchArea();
-        gfx::resetFrameStub();
         noPlanes.count = 0;
     }
     void TearDown() override
     {
         for (auto& thing : things)
             thing->setCell(nullptr);
-        gfx::resetFrameStub();
     }
 
     void build(std::vector<LevelPortal> portals = {wallPortal(0, 2, 0, 1), wallPortal(-20, 2, 1, 2)},
@@ -284,57 +281,6 @@ TEST_F(CollectTest, FadingPortalsAreListedAndHideWhatLiesPastTheirEnd)
     collect();
     EXPECT_FALSE(listed(past));
     EXPECT_TRUE(listed(&world.portals[0], 1));
-}
-
-TEST_F(CollectTest, PortalsDrawTheirFadeColour)
-{
-    LevelPortal fading = wallPortal(0, 2, 0, 1);
-    fading.flags = 0x2;
-    fading.colour[0] = 0.2f;
-    fading.colour[1] = 0.4f;
-    fading.colour[2] = 0.6f;
-    fading.fadeStart = 4;
-    fading.fadeEnd = 8;
-    LevelPortal white = wallPortal(-20, 2, 0, 1);
-    LevelPortal constant = wallPortal(-30, 2, 0, 1);
-    constant.flags = 0x1;
-    constant.colour[3] = 0.5f;
-    build({fading, white, constant}, 2);
-    zym::Portal& portal = world.portals[0];
-
-    portal.distance = 3;
-    portal.draw(0);
-    EXPECT_EQ(gfx::g_frameStub.drawCount, 0u); // before the fade starts
-    portal.distance = 6;
-    portal.draw(0);
-    ASSERT_EQ(gfx::g_frameStub.drawCount, 1u);
-    const gfx::MaterialStub& bound = gfx::g_frameStub.bound;
-    EXPECT_FLOAT_EQ(bound.factorColour[1], 0.4f);
-    EXPECT_FLOAT_EQ(bound.factorColour[3], 0.5f);
-    EXPECT_EQ(bound.flags, 0x10120u); // no depth write while translucent
-    EXPECT_EQ(bound.blendMode, 4u);
-    EXPECT_EQ(bound.stageCount, 0);
-    EXPECT_EQ(bound.stages[0].colourOp, 25u);
-    EXPECT_EQ(bound.stages[0].alphaArg2, 4u);
-    EXPECT_EQ(gfx::g_frameStub.lastPrimitiveType, 6);
-    EXPECT_EQ(gfx::g_frameStub.lastVertexCount, 4);
-    EXPECT_EQ(gfx::g_frameStub.lastIndices[3], 3);
-    EXPECT_FLOAT_EQ(gfx::g_frameStub.lastVertices[2].position[1], 2.0f);
-    EXPECT_EQ(gfx::g_frameStub.lastVertices[2].colour, 0xffffffffu);
-
-    portal.distance = 20;
-    gfx::g_frameStub.reducedPath = true;
-    portal.draw(0);
-    EXPECT_FLOAT_EQ(gfx::g_frameStub.bound.factorColour[3], 1.0f);
-    EXPECT_EQ(gfx::g_frameStub.bound.flags, 0x10121u); // opaque: depth write
-    EXPECT_EQ(gfx::g_frameStub.bound.stageCount, 1);
-    EXPECT_EQ(gfx::g_frameStub.bound.stages[0].reducedPathWords[0], 4u);
-
-    world.portals[2].draw(0);
-    EXPECT_FLOAT_EQ(gfx::g_frameStub.bound.factorColour[3], 0.3f); // constant translucency
-    const u32 draws = gfx::g_frameStub.drawCount;
-    world.portals[1].draw(0); // (1, 1, 1, 1) is never drawn
-    EXPECT_EQ(gfx::g_frameStub.drawCount, draws);
 }
 
 TEST_F(CollectTest, ThePortalsOptionListsEveryPassedPortalOnce)
