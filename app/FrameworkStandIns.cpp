@@ -5,9 +5,11 @@
 #include "app/level/LevelLaunch.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
 #include "render/RenderItem.h"
+#include "render/RenderOptions.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "ui/text/Font.h"
@@ -365,9 +367,12 @@ void setIdentityWorld()
     mat44Identity(identity);
     gfx::setWorld(identity);
 }
-void drawCellView(const void*, const Vec3&, bool)
+void drawCellView(const void* cell, const Vec3& eye, bool glowOnly)
 {
     note("renderer.drawCellView");
+    Renderer* renderer = gameRenderer();
+    if (renderer && cell)
+        renderer->drawCellView(static_cast<zym::Cell*>(const_cast<void*>(cell)), eye, glowOnly);
 }
 } // namespace rendererStub
 
@@ -390,10 +395,12 @@ void initSkinnedBodyTables()
 void updateShadowDirection()
 {
     note("render.updateShadowDirection");
+    gfx::updateShadowDirection(0);
 }
 void createShadowStageBinding()
 {
     note("render.createShadowStageBinding");
+    gfx::fallbackShadows().material.getStageBinding();
 }
 void updateSceneTimers(f32)
 {

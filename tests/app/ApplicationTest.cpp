@@ -18,6 +18,7 @@
 #include "platform/window/Window.h"
 #include "render/Device.h"
 #include "render/DisplaySettings.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Movie.h"
@@ -466,6 +467,8 @@ TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
     const RunRecord run = runAndLog({"-headless", "-frames", "2"});
     EXPECT_EQ(run.calls, expected);
     EXPECT_EQ(run.framesPresented, 2u);
+    EXPECT_NE(gfx::fallbackShadows().material.binding, nullptr)
+        << "the shadow material's binding is made at start";
 }
 
 TEST(ApplicationRun, NoSoundStartsNoSound)
