@@ -5,6 +5,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
 #include "render/LevelRecord.h"
+#include "render/Light.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
 
@@ -469,6 +470,18 @@ void Cell::releaseLightRef(gfx::Light* light)
     }
 }
 
+void Cell::takeBackChangedLights()
+{
+    for (LightLink* link = settledLights.next; link != &settledLights;) {
+        LightLink* next = link->next;
+        if (link->light && (link->light->flags & gfx::kLightChanged)) {
+            ringUnlink(link);
+            ringAppend(&changedLights, link);
+        }
+        link = next;
+    }
+}
+
 void Cell::settleChangedLights()
 {
     while (changedLights.next != &changedLights) {
@@ -476,6 +489,8 @@ void Cell::settleChangedLights()
         if (link->references == 0) {
             giveLightLink(link);
         } else {
+            if (link->light)
+                link->light->flags &= u8(~gfx::kLightChanged);
             ringUnlink(link);
             ringAppend(&settledLights, link);
         }

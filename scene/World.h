@@ -157,7 +157,11 @@ public:
     void addLightRef(gfx::Light* light); // an exhausted pool drops it
     void releaseLightRef(gfx::Light* light);
     bool hasChangedLights() const { return changedLights.next != &changedLights; }
-    // The changed ring emptied: links without references to the pool, the rest to the settled ring.
+    // Settled links whose light moved or changed its power since the last collection go back to the
+    // changed ring, so the members that chose their lights already choose again.
+    void takeBackChangedLights();
+    // The changed ring emptied: links without references to the pool, the rest to the settled ring,
+    // their lights' changed bits cleared.
     void settleChangedLights();
 
     void removeShadow(QuadShadow* shadow); // and the shadow loses all its receivers

@@ -127,9 +127,11 @@ void World::collect(s32 frame, const Vec3& camera, RenderLists* lists, const Pla
     volume.assign(view);
     pendingShadows.clear();
     lightsChanged = 0;
-    for (u32 i = 0; i < staticCellCount; ++i)
+    for (u32 i = 0; i < staticCellCount; ++i) {
+        staticCells[i].takeBackChangedLights();
         if (staticCells[i].hasChangedLights())
             lightsChanged = 1;
+    }
     if (cameraCell)
         visitCell(*cameraCell, volume);
     for (u32 i = 0; i < staticCellCount; ++i)

@@ -63,11 +63,18 @@ resbuild::LevelDescription levelWithMeshes()
 resbuild::ResourceData levelGraph()
 {
     resbuild::NodeGraphDescription graph;
-    resbuild::NodeDescription rig{"rig", "transform"};
+    resbuild::NodeDescription rig;
+    rig.name = "rig";
+    rig.type = "transform";
     rig.values = {{"translateY", -10.0f}, {"rotateX", 1.5707964f}};
-    resbuild::NodeDescription eye{"eye", "camera", "rig"};
+    resbuild::NodeDescription eye;
+    eye.name = "eye";
+    eye.type = "camera";
+    eye.parent = "rig";
     eye.values = {{"enable", 1.0f}};
-    resbuild::NodeDescription spot{"startspot", "locator"};
+    resbuild::NodeDescription spot;
+    spot.name = "startspot";
+    spot.type = "locator";
     spot.values = {{"localPositionY", -5.0f}};
     graph.nodes = {rig, eye, spot};
     resbuild::ResourceData data;

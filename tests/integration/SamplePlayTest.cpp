@@ -58,6 +58,10 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const auto skyBlue = [](u32 p) { return blue(p) > 180 && green(p) > 130 && blue(p) > red(p) + 60; };
     EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 40000) << "the floor";
     EXPECT_GT(frame.count(250, 200, 300, 200, pillarBlue), 5000) << "the pillars";
+    // The hall's lamp stands between its door and the pillars and lights their fronts, which are
+    // a darker blue where no light falls.
+    const auto litBlue = [](u32 p) { return blue(p) > 200 && green(p) > 120 && red(p) < 140; };
+    EXPECT_GT(frame.count(250, 200, 300, 200, litBlue), 2000) << "the lamp on the pillars";
     EXPECT_GT(frame.count(0, 350, 200, 250, blockRed), 5000) << "the block";
     EXPECT_GT(frame.count(0, 0, 800, 60, skyBlue), 20000) << "the sky";
     // The hall's floor beyond the doorway is textured: light flagstones with dark joints.
@@ -65,7 +69,11 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const auto joint = [](u32 p) { return red(p) < 100 && green(p) < 100 && blue(p) < 100; };
     EXPECT_GT(frame.count(270, 395, 260, 35, stone), 3000) << "the flagstones";
     EXPECT_GT(frame.count(270, 395, 260, 35, joint), 50) << "their joints";
-    EXPECT_EQ(frame.count(0, 200, 800, 400, skyBlue), 0) << "walls all round below it";
+    // Walls all round below the sky: no sky colour beside the lit pillars or under them.
+    EXPECT_EQ(frame.count(0, 200, 250, 400, skyBlue) + frame.count(550, 200, 250, 400, skyBlue) +
+                  frame.count(250, 400, 300, 200, skyBlue),
+              0)
+        << "walls all round below it";
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

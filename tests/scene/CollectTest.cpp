@@ -336,6 +336,35 @@ TEST_F(CollectTest, ChangedLightsAreSeenForOneCollection)
     EXPECT_EQ(world.lightsChanged, 0);
 }
 
+// A level's lights are linked into their cells before the level graph first powers them: the
+// members that chose no light then hear of the change at the next collection, and only at that one.
+TEST_F(CollectTest, ALightPoweredAfterItsLinkReachesTheMembersThatPassedItOver)
+{
+    build();
+    setCamera({10, 0, 0});
+    BoxThing* member = place(0, {5, 0, 0});
+    gfx::Light lamp;
+    lamp.init(); // not powered yet
+    lamp.type = gfx::kLightPoint;
+    lamp.setPosition(5, 0, 2);
+    Cell* room = world.getCellById(0);
+    room->addLightRef(&lamp);
+    collect();
+    EXPECT_EQ(member->lightCount, 0);
+    lamp.setIntensity(100.0f);
+    collect();
+    EXPECT_EQ(world.lightsChanged, 1);
+    ASSERT_EQ(member->lightCount, 1);
+    EXPECT_EQ(member->lights[0], &lamp);
+    EXPECT_FALSE(lamp.flags & gfx::kLightChanged) << "the collection has taken the change";
+    collect();
+    EXPECT_EQ(world.lightsChanged, 0);
+    lamp.setPosition(5, 0, 3); // moved: seen again
+    collect();
+    EXPECT_EQ(world.lightsChanged, 1);
+    EXPECT_EQ(member->lights[0], &lamp);
+}
+
 TEST_F(CollectTest, CastShadowsFallOnTheMembersUnderThem)
 {
     build();

@@ -178,6 +178,7 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
                    models = { { shader = { shaderType = 3, colour = { 0, 1, 0 }, flags = 1,
                                            layers = { { texture = "tex/stone" }, { texture = "tex/moss", scale = 4 } } },
                                 colour = 0xFF8040C1, uvs = { { 0, 0 }, { 1, 0.5 }, { 0, 1 } },
+                                normals = { { 0, -1, 0 }, { 0.6, 0, 0.8 }, { 0, 0, 1 } },
                                 vertices = { { 0, 0, 0 }, { 2, 0, 0 }, { 0, 3, 1 } }, indices = { 0, 1, 2 } } },
                    meshes = { { cells = { 0 }, lods = { { model = 1, distance = 300 } }, position = { 5, 6, 7 } } } } })");
     LoadedImage loaded;
@@ -200,6 +201,8 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     EXPECT_EQ(second.colour, 0xFF8040C1u) << "every bit of the colour, blue's too";
     EXPECT_EQ(second.uv0[0], 1.0f);
     EXPECT_EQ(second.uv0[1], 0.5f);
+    EXPECT_EQ(second.normal[0], 0.6f);
+    EXPECT_EQ(second.normal[2], 0.8f);
     ASSERT_FALSE(model.shader.isNone());
     const SurfaceShader& shader = *model.shader.get();
     EXPECT_EQ(shader.type, 3u);
@@ -221,6 +224,12 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
                    models = { { vertices = { { 0, 0, 0 }, { 1, 0, 0 } }, uvs = { { 0, 0 } }, indices = { 0 } } } } })");
     EXPECT_FALSE(resbuild::readManifest(dir.file("baduvs.lua"), writer, error));
     EXPECT_NE(error.find("a model has 1 texture coordinates for 2 vertices"), std::string::npos) << error;
+
+    writeWholeFile(dir.file("badnormals.lua"), R"(
+        return { { name = "l", type = "levl", cells = { {} },
+                   models = { { vertices = { { 0, 0, 0 } }, normals = { { 0, 0, 1 }, { 0, 1, 0 } }, indices = { 0 } } } } })");
+    EXPECT_FALSE(resbuild::readManifest(dir.file("badnormals.lua"), writer, error));
+    EXPECT_NE(error.find("a model has 2 normals for 1 vertices"), std::string::npos) << error;
 
     writeWholeFile(dir.file("badshader.lua"), R"(
         return { { name = "l", type = "levl", cells = { {} },

@@ -5,14 +5,16 @@
 //     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
 //     models = { { shader = { shaderType = 0, colour = { r, g, b }, flags = 1, opacity = 1,
 //                             layers = { { texture = "tex/stone" } } },
-//                  vertices = { { x, y, z }, ... }, uvs = { { u, v }, ... }, colour = 0xFFFFFFFF,
-//                  indices = { ... } } },
+//                  vertices = { { x, y, z }, ... }, uvs = { { u, v }, ... },
+//                  normals = { { x, y, z }, ... }, colour = 0xFFFFFFFF, indices = { ... } } },
 //     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { x, y, z },
 //                  depthBias = 0, flags = 0, bounds = { x0, y0, z0, x1, y1, z1 } } } }
 // A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
 // layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
-// A model's uvs, when given, are the first texture coordinates of its vertices, one pair each.
+// A model's uvs, when given, are the first texture coordinates of its vertices, one pair each; its
+// normals, when given, one per vertex (else each vertex's normal is +z). Lights shade a lit
+// surface by its normals.
 // A mesh without bounds takes those of its first LOD's vertices. Geometry is a triangle list of
 // format-0 vertices.
 #include "core/Bounds.h"
@@ -109,7 +111,13 @@ bool readModel(lua_State* L, int table, const std::string& folder, LevelModel& m
                 std::to_string(positions.size()) + " vertices";
         return false;
     }
-    model.vertices = batchVertices(positions, u32Field(L, table, "colour", 0xFFFFFFFFu), uvs);
+    const std::vector<Vec3> normals = pointList(L, table, "normals");
+    if (!normals.empty() && normals.size() != positions.size()) {
+        error = "a model has " + std::to_string(normals.size()) + " normals for " +
+                std::to_string(positions.size()) + " vertices";
+        return false;
+    }
+    model.vertices = batchVertices(positions, u32Field(L, table, "colour", 0xFFFFFFFFu), uvs, normals);
     model.vertexCount = u32(positions.size());
     model.indices = numberList<u16>(L, table, "indices");
     return true;

@@ -219,14 +219,19 @@ std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity, f3
 }
 
 std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour,
-                              const std::vector<std::array<f32, 2>>& uvs)
+                              const std::vector<std::array<f32, 2>>& uvs, const std::vector<Vec3>& normals)
 {
     std::vector<u8> bytes(positions.size() * sizeof(gfx::BatchVertex));
     const bool textured = uvs.size() == positions.size();
+    const bool shaped = normals.size() == positions.size();
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const std::array<f32, 2> uv = textured ? uvs[i] : std::array<f32, 2>{0.0f, 0.0f};
-        const gfx::BatchVertex vertex = {
-            {positions[i].x, positions[i].y, positions[i].z}, {0, 0, 1}, colour, {uv[0], uv[1]}, {0, 0}};
+        const Vec3 n = shaped ? normals[i] : Vec3{0.0f, 0.0f, 1.0f};
+        const gfx::BatchVertex vertex = {{positions[i].x, positions[i].y, positions[i].z},
+                                         {n.x, n.y, n.z},
+                                         colour,
+                                         {uv[0], uv[1]},
+                                         {0, 0}};
         std::memcpy(bytes.data() + i * sizeof vertex, &vertex, sizeof vertex);
     }
     return bytes;

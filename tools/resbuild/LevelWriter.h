@@ -89,10 +89,12 @@ std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe);
 // flatShaderSpec's record.
 std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
                                   u32 blendCode = 500, u32 flags = 0);
-// Format-0 vertices (position, normal +z, colour 0xAARRGGBB, the first texture coordinates from
-// uvs when it has one pair per position, else zero; the second zero).
+// Format-0 vertices (position, the normal from normals when it has one per position, else +z,
+// colour 0xAARRGGBB, the first texture coordinates from uvs when it has one pair per position,
+// else zero; the second zero).
 std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour,
-                              const std::vector<std::array<f32, 2>>& uvs = {});
+                              const std::vector<std::array<f32, 2>>& uvs = {},
+                              const std::vector<Vec3>& normals = {});
 
 // The manifest's 'levl' entries (the fields are listed in LevelManifest.cpp).
 bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,

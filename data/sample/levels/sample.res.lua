@@ -17,12 +17,15 @@ local level = geometry.newLevel()
 -- The gate: x -5 .. 5, y -14 .. 0.
 geometry.floor(level, { kGate }, -5, -14, 5, 0, 0, 0xFF5E7A4A)
 geometry.sideWalls(level, { kGate }, -5, 5, -14, 0, kHeight, kStone)
-geometry.crossWall(level, { kGate }, -14, -5, 5, kHeight, kDarkStone)
+local gateInside = geometry.into({ 0, -7, kHeight / 2 })
+geometry.crossWall(level, { kGate }, -14, -5, 5, kHeight, kDarkStone, gateInside)
 geometry.block(level, { kGate }, { -4, -6, 0 }, { -2.5, -4.5, 1.5 }, 0xFFC0392B)
 geometry.block(level, { kGate }, { 2.5, -3, 0 }, { 4, -1.5, 1 }, 0xFFE0B030)
 
 -- The hall: y 0 .. 12, its walls shared with the rooms beside it.
-geometry.crossWall(level, { kGate, kHall }, 0, -5, 5, kHeight, kStone, kDoor)
+-- A wall between two rooms takes the lights of the room that lists it first, the one further
+-- from the camera: the hall's lamp would light it on both sides. It faces away from the hall.
+geometry.crossWall(level, { kGate, kHall }, 0, -5, 5, kHeight, kStone, gateInside, kDoor)
 geometry.texturedFloor(level, { kHall }, -5, 0, 5, 12, 0, kName .. "/textures/flagstones")
 geometry.sideWalls(level, { kHall }, -5, 5, 0, 12, kHeight, kDarkStone)
 -- Two pillars beside the line of sight through the doors.
@@ -30,10 +33,11 @@ geometry.block(level, { kHall }, { -2.8, 5, 0 }, { -2, 5.8, 3.5 }, 0xFF3A6FC0)
 geometry.block(level, { kHall }, { 2, 5, 0 }, { 2.8, 5.8, 3.5 }, 0xFF3A6FC0)
 
 -- The yard: y 12 .. 24.
-geometry.crossWall(level, { kHall, kYard }, 12, -5, 5, kHeight, kStone, kDoor)
+local yardInside = geometry.into({ 0, 18, kHeight / 2 })
+geometry.crossWall(level, { kHall, kYard }, 12, -5, 5, kHeight, kStone, yardInside, kDoor)
 geometry.floor(level, { kYard }, -5, 12, 5, 24, 0, 0xFF4F8A3C)
 geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
-geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone)
+geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside)
 geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
 geometry.block(level, { kYard }, { 2, 15, 0 }, { 3, 16, 1 }, 0xFFD9782B)
 
@@ -73,12 +77,13 @@ return {
           -- Where the player starts: in the gate, facing the doors.
           { name = "start place", type = "transform", values = { translateY = -8 } },
           { name = "startspot", type = "locator", parent = "start place", cells = { kGate } },
-          -- A warm point light over the middle of the hall; its id is the hall's light index.
+          -- A warm point light in the hall, between its door and the pillars, whose fronts it lights;
+          -- its id is the hall's light index.
           { name = "lamp place", type = "transform",
-            values = { translateX = 0, translateY = 6, translateZ = 3.5 } },
+            values = { translateX = 0, translateY = 2.5, translateZ = 3.2 } },
           { name = "lamp", type = "light", kind = "point", parent = "lamp place", cells = { kHall },
             light = 0,
-            values = { colorR = 1, colorG = 0.85, colorB = 0.6, intensity = 1.5 } },
+            values = { colorR = 1, colorG = 0.85, colorB = 0.6, intensity = 60000 } },
       } },
 
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },

@@ -1,7 +1,8 @@
 -- Builders of the sample level's geometry for its 'levl' entry. Each piece becomes one model and
 -- one mesh that places it in its cells. A model's surface shader is lit and drawn from both sides
 -- (a wall shows from either room); the basic type shows its ambient colour doubled, so half the
--- piece's colour stands there, over black vertices. The world is z up.
+-- piece's colour stands there, over black vertices, and the piece's colour is also its diffuse
+-- colour, which the lights it faces add to. The world is z up.
 local geometry = {}
 
 local kLighting, kCullNone = 0x01, 0x02
@@ -31,22 +32,65 @@ function geometry.shade(colour, factor)
     return result
 end
 
--- One piece from quads (four corners each, in order around the quad) in one colour.
-function geometry.piece(level, cells, quads, colour)
-    local vertices, indices = {}, {}
+-- The unit normal of a quad's plane, turned to face the point towards(centre) gives for the
+-- quad's centre: lights shade each side of a room by the normals its surfaces show into it.
+local function faceNormal(quad, towards)
+    local a, b, d = quad[1], quad[2], quad[4]
+    local u = { b[1] - a[1], b[2] - a[2], b[3] - a[3] }
+    local v = { d[1] - a[1], d[2] - a[2], d[3] - a[3] }
+    local n = { u[2] * v[3] - u[3] * v[2], u[3] * v[1] - u[1] * v[3], u[1] * v[2] - u[2] * v[1] }
+    local length = math.sqrt(n[1] * n[1] + n[2] * n[2] + n[3] * n[3])
+    local centre = { 0, 0, 0 }
+    for _, corner in ipairs(quad) do
+        for k = 1, 3 do
+            centre[k] = centre[k] + corner[k] / #quad
+        end
+    end
+    local target = towards(centre)
+    local side = 0
+    for k = 1, 3 do
+        n[k] = n[k] / length
+        side = side + n[k] * (target[k] - centre[k])
+    end
+    if side < 0 then
+        n = { -n[1], -n[2], -n[3] }
+    end
+    return n
+end
+
+-- Normals that face a room's inside: towards the given point.
+function geometry.into(point)
+    return function()
+        return point
+    end
+end
+
+-- Normals that face out of a block with the given centre.
+local function outOf(middle)
+    return function(centre)
+        return { 2 * centre[1] - middle[1], 2 * centre[2] - middle[2], 2 * centre[3] - middle[3] }
+    end
+end
+
+-- One piece from quads (four corners each, in order around the quad) in one colour, its normals
+-- facing as towards says.
+function geometry.piece(level, cells, quads, colour, towards)
+    local vertices, normals, indices = {}, {}, {}
     for _, quad in ipairs(quads) do
         local base = #vertices
+        local normal = faceNormal(quad, towards)
         for _, corner in ipairs(quad) do
             vertices[#vertices + 1] = corner
+            normals[#normals + 1] = normal
         end
         for _, index in ipairs({ 0, 1, 2, 0, 2, 3 }) do
             indices[#indices + 1] = base + index
         end
     end
     level.models[#level.models + 1] = {
-        shader = { shaderType = 0, colour = { 1, 1, 1 }, thirdColour = channels(colour, 0.5),
+        shader = { shaderType = 0, colour = channels(colour, 1), thirdColour = channels(colour, 0.5),
                    flags = kLighting + kCullNone },
-        vertices = vertices, colour = 0xFF000000, indices = indices,
+        vertices = vertices, normals = normals, colour = 0xFF000000, indices = indices,
     }
     level.meshes[#level.meshes + 1] = {
         cells = cells, lods = { { model = #level.models, distance = 1000 } },
@@ -55,7 +99,8 @@ end
 
 -- A floor rectangle at height z from (x0, y0) to (x1, y1).
 function geometry.floor(level, cells, x0, y0, x1, y1, z, colour)
-    geometry.piece(level, cells, { { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } } }, colour)
+    geometry.piece(level, cells, { { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } } }, colour,
+        geometry.into({ x0, y0, z + 1 }))
 end
 
 -- A floor rectangle like floor, with a texture stretched over it once (texture coordinates run
@@ -67,6 +112,7 @@ function geometry.texturedFloor(level, cells, x0, y0, x1, y1, z, texture)
                    flags = kLighting + kCullNone, layers = { { texture = texture } } },
         vertices = { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } },
         uvs = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } },
+        normals = { { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 } },
         colour = 0xFF000000, indices = { 0, 1, 2, 0, 2, 3 },
     }
     level.meshes[#level.meshes + 1] = {
@@ -84,33 +130,36 @@ local function wallAlongY(x, y0, y1, z0, z1)
     return { { x, y0, z0 }, { x, y1, z0 }, { x, y1, z1 }, { x, y0, z1 } }
 end
 
--- A wall across the level at y from x0 to x1, height h; with a door, the doorway's half width
--- and height leave an opening about x = 0.
-function geometry.crossWall(level, cells, y, x0, x1, h, colour, door)
+-- A wall across the level at y from x0 to x1, height h, its normals facing as towards says; with
+-- a door, the doorway's half width and height leave an opening about x = 0.
+function geometry.crossWall(level, cells, y, x0, x1, h, colour, towards, door)
     if not door then
-        geometry.piece(level, cells, { wallAlongX(y, x0, x1, 0, h) }, colour)
+        geometry.piece(level, cells, { wallAlongX(y, x0, x1, 0, h) }, colour, towards)
         return
     end
     geometry.piece(level, cells, {
         wallAlongX(y, x0, -door.halfWidth, 0, h),
         wallAlongX(y, door.halfWidth, x1, 0, h),
         wallAlongX(y, -door.halfWidth, door.halfWidth, door.height, h),
-    }, colour)
+    }, colour, towards)
 end
 
--- The two side walls of a room from y0 to y1 at x0 and x1, height h.
+-- The two side walls of a room from y0 to y1 at x0 and x1, height h, facing into the room.
 function geometry.sideWalls(level, cells, x0, x1, y0, y1, h, colour)
-    geometry.piece(level, cells, { wallAlongY(x0, y0, y1, 0, h), wallAlongY(x1, y0, y1, 0, h) }, colour)
+    geometry.piece(level, cells, { wallAlongY(x0, y0, y1, 0, h), wallAlongY(x1, y0, y1, 0, h) }, colour,
+        geometry.into({ (x0 + x1) / 2, (y0 + y1) / 2, h / 2 }))
 end
 
 -- A block from min to max ({ x, y, z } each): its top in colour, its sides a little darker.
 function geometry.block(level, cells, min, max, colour)
     local x0, y0, z0, x1, y1, z1 = min[1], min[2], min[3], max[1], max[2], max[3]
-    geometry.piece(level, cells, { { { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 } } }, colour)
+    local out = outOf({ (x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2 })
+    geometry.piece(level, cells, { { { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 } } }, colour,
+        out)
     geometry.piece(level, cells, { wallAlongX(y0, x0, x1, z0, z1), wallAlongX(y1, x0, x1, z0, z1) },
-        geometry.shade(colour, 0.8))
+        geometry.shade(colour, 0.8), out)
     geometry.piece(level, cells, { wallAlongY(x0, y0, y1, z0, z1), wallAlongY(x1, y0, y1, z0, z1) },
-        geometry.shade(colour, 0.62))
+        geometry.shade(colour, 0.62), out)
 end
 
 -- A doorway's portal in the wall at y between the first cell (on the -y side, which the portal
