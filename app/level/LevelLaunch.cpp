@@ -8,6 +8,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "app/states/State_Movie.h"
 #include "core/Random.h"
 #include "script/ScriptCall.h"
 
@@ -25,7 +26,7 @@ bool launchMovie(const char* path)
 {
     if (!startsWith(path, kPuppetShowPrefix))
         return false;
-    movieStateStub::movieName.assign(path);
+    setMovieName(path);
     if (g_gameFlow)
         g_gameFlow->changeState("movie", 0.0f, false);
     return true;

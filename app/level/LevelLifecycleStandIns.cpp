@@ -225,9 +225,9 @@ void disableWarnings(const u32*, int)
 }
 } // namespace physicsGameStub
 
-namespace movieStateStub {
-FixedString<260> movieName;
-} // namespace movieStateStub
+namespace nextLevelStub {
+bool showEndOfLevelMenus = false;
+} // namespace nextLevelStub
 
 namespace soundGameStub {
 bool voicePoolAccepting = true;

@@ -109,10 +109,10 @@ void wakeBodiesNear(const Vec3& centre, f32 reach);
 void disableWarnings(const u32* ids, int count);
 } // namespace physicsGameStub
 
-// The movie state's movie name (the movie state's Part).
-namespace movieStateStub {
-extern FixedString<260> movieName;
-} // namespace movieStateStub
+// The next-level state's switch for its end-of-level screens; the movie state clears it.
+namespace nextLevelStub {
+extern bool showEndOfLevelMenus;
+} // namespace nextLevelStub
 
 // Sound: the voice pool's refusal during an unload, music themes, buses and voices.
 namespace soundGameStub {

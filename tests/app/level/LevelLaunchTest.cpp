@@ -6,6 +6,7 @@
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
+#include "app/states/State_Movie.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 
@@ -73,7 +74,7 @@ TEST(LevelLaunch, PuppetShowGoesToTheMovieEvenDuringALevel)
     flow.active = true;
     setNextLevelPath("movies/puppetshows/intro");
     launchNextLevelSinglePlayer();
-    EXPECT_STREQ(movieStateStub::movieName.c_str(), "movies/puppetshows/intro");
+    EXPECT_STREQ(movieName(), "movies/puppetshows/intro");
     setNextLevelPath("levels/castle_attack/prison");
     castleSmashStub::setup = {};
     launchNextLevelSinglePlayer();
