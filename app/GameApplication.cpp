@@ -11,6 +11,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/MemCardStates.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/State_Movie.h"
 #include "app/states/StatesStandIns.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
@@ -80,7 +81,7 @@ const StateRow kGameStates[] = {
     {"intro", createState<IntroState>},
     {"loading", createState<LoadingState>},
     {"menustate", createPendingState},
-    {"movie", createPendingState},
+    {"movie", createState<State_Movie>},
     {"next level", createPendingState},
     {"game play", createState<State_GamePlay>},
     {"memcard load auto", createState<State_MemCard_Load_Auto>},
