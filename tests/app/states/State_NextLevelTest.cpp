@@ -6,6 +6,8 @@
 #include "app/states/MemCardStates.h"
 #include "app/states/State_NextLevel.h"
 #include "audio/SoundDefinition.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "input/InputManager.h"
@@ -305,6 +307,50 @@ TEST_F(CoinCountTest, MissingIconLeavesThePilesUndrawn)
     EXPECT_TRUE(sprites().empty());
     ASSERT_FALSE(draw2DStub::calls().empty());
     EXPECT_EQ(draw2DStub::calls().back().kind, Draw2DCall::FLUSH);
+}
+
+// The same screen with the sound system on its loopback device.
+class NextLevelSoundTest : public NextLevelTest {
+protected:
+    void SetUp() override
+    {
+        NextLevelTest::SetUp();
+        SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+        SoundSystem::init();
+        ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+        SoundVoices::createPool();
+    }
+    void TearDown() override
+    {
+        SoundVoices::destroyAll();
+        SoundSystem::shutdown();
+        NextLevelTest::TearDown();
+    }
+    // The voices of the sound that are playing or about to.
+    int voicesOf(const char* name)
+    {
+        const void* wanted = ResourceManager::find(name, kSoundDefinitionTag);
+        int count = 0;
+        for (SoundVoice* v = SoundVoices::firstActive(); v; v = SoundVoices::nextActive(v))
+            count += v->definition == wanted && v->isPlaying() ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(NextLevelSoundTest, TheCountSoundsUntilItEndsThenTheFinalCoin)
+{
+    writeEndGameFile();
+    g_showEndOfLevelMenus = true;
+    enter();
+    openEndScreen();
+    ASSERT_EQ(run("stateNextLevel_Anim_Coins() stateNextLevel_Anim_Coins()"), ""); // started twice
+    ASSERT_NE(state->countVoice, nullptr);
+    EXPECT_EQ(voicesOf("menus/end_game/sounds/sfx_coin_count"), 1) << "a second start stops the first";
+    flow.update(0.7f);
+    flow.update(0.1f); // the total of 0 counts to 1
+    EXPECT_EQ(state->countVoice, nullptr);
+    EXPECT_EQ(voicesOf("menus/end_game/sounds/sfx_coin_count"), 0);
+    EXPECT_EQ(voicesOf("menus/end_game/sounds/sfx_final_coin"), 1);
 }
 
 TEST_F(NextLevelTest, LeavingUnloadsTheEndOfLevelFilesEvenWhileLoading)
