@@ -1,0 +1,22 @@
+#include "app/states/NextLevelStandIns.h"
+
+#include "app/FrameworkStandIns.h"
+
+namespace menuStateStub {
+void resumeMenuControllers()
+{
+    standin::note("menu.resumeMenuControllers");
+}
+void loadBackdrops()
+{
+    standin::note("menu.loadBackdrops");
+}
+void updateBackdrops(f32)
+{
+    standin::note("menu.updateBackdrops");
+}
+void drawBackdrops()
+{
+    standin::note("menu.drawBackdrops");
+}
+} // namespace menuStateStub
