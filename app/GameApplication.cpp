@@ -12,6 +12,7 @@
 #include "app/states/MemCardStates.h"
 #include "app/states/State_GamePlay.h"
 #include "app/states/State_Movie.h"
+#include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
@@ -82,7 +83,7 @@ const StateRow kGameStates[] = {
     {"loading", createState<LoadingState>},
     {"menustate", createPendingState},
     {"movie", createState<State_Movie>},
-    {"next level", createPendingState},
+    {"next level", createState<State_NextLevel>},
     {"game play", createState<State_GamePlay>},
     {"memcard load auto", createState<State_MemCard_Load_Auto>},
     {"memcard save auto", createState<State_MemCard_Save_Auto>},

@@ -8,6 +8,7 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
+#include "app/states/State_NextLevel.h"
 #include "input/InputManager.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -150,6 +151,7 @@ void GameApplication::registerLuaGlobals(lua_State* L)
     registerLoadingScripts(L);
     registerLevelLaunchScripts(L);
     registerPickupCommands(L);
+    registerNextLevelScripts(L);
     registerAll(L, kApplicationFunctions);
     registerGameFlowScripts(L);
 }

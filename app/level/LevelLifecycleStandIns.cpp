@@ -225,10 +225,6 @@ void disableWarnings(const u32*, int)
 }
 } // namespace physicsGameStub
 
-namespace nextLevelStub {
-bool showEndOfLevelMenus = false;
-} // namespace nextLevelStub
-
 namespace soundGameStub {
 bool voicePoolAccepting = true;
 f32 busVolume[kBuses] = {};

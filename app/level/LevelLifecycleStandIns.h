@@ -109,11 +109,6 @@ void wakeBodiesNear(const Vec3& centre, f32 reach);
 void disableWarnings(const u32* ids, int count);
 } // namespace physicsGameStub
 
-// The next-level state's switch for its end-of-level screens; the movie state clears it.
-namespace nextLevelStub {
-extern bool showEndOfLevelMenus;
-} // namespace nextLevelStub
-
 // Sound: the voice pool's refusal during an unload, music themes, buses and voices.
 namespace soundGameStub {
 constexpr int kBuses = 6; // 0 music, 1 to 5 effects

@@ -7,6 +7,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "core/Language.h"
@@ -164,7 +165,7 @@ void State_Movie::moveOn()
         nextLevelAfterMovie(file, version);
     }
     if (!file.empty()) {
-        nextLevelStub::showEndOfLevelMenus = false; // no end-of-level screens after a movie
+        g_showEndOfLevelMenus = false; // no end-of-level screens after a movie
         setNextLevelPath(file.c_str());
         setNextLevelVersion(version.c_str());
         if (g_gameFlow)

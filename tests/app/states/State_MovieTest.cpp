@@ -5,6 +5,7 @@
 #include "app/GameApplication.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/states/State_Movie.h"
+#include "app/states/State_NextLevel.h"
 #include "audio/MusicThemeManager.h"
 #include "input/InputManager.h"
 #include "render/Frame.h"
@@ -77,7 +78,7 @@ protected:
         flow.update(0.0f); // enters the bottom state
         createScriptState();
         setMovieName("");
-        nextLevelStub::showEndOfLevelMenus = true;
+        g_showEndOfLevelMenus = true;
         clearPads();
     }
     void TearDown() override
@@ -156,7 +157,7 @@ TEST_F(MovieStateTest, EmptyNamePlaysTheLogoMovieThenGoesToTheMenu)
     EXPECT_STREQ(nextStateName(), "menustate");
     EXPECT_STREQ(nextLevelPath(), "levels/menu");
     EXPECT_EQ(number("lookups"), 0) << "no level-list lookup for the logo movie";
-    EXPECT_TRUE(nextLevelStub::showEndOfLevelMenus);
+    EXPECT_TRUE(g_showEndOfLevelMenus);
 }
 
 TEST_F(MovieStateTest, PuppetShowGoesOnToTheLevelListsNextLevel)
@@ -177,7 +178,7 @@ TEST_F(MovieStateTest, PuppetShowGoesOnToTheLevelListsNextLevel)
     EXPECT_EQ(number("l"), 3);
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(nextLevelVersion(), "night");
-    EXPECT_FALSE(nextLevelStub::showEndOfLevelMenus);
+    EXPECT_FALSE(g_showEndOfLevelMenus);
     EXPECT_EQ(profile().chapNext, 2u) << "the movie counts as a finished entry of the level list";
     EXPECT_EQ(profile().lvlNext, 4u);
     frame();
