@@ -2,7 +2,9 @@
 // application's own script globals.
 #include "app/GameApplication.h"
 
+#include "app/Credits.h"
 #include "app/GameFlowCalls.h"
+#include "app/MiscScripts.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStats.h"
@@ -33,21 +35,6 @@ int w_cGetBuildDateTime(lua_State* L)
 {
     lua_pushstring(L, "");
     return 1;
-}
-
-// STAND-INS for three functions of the miscellaneous script set, not built yet: they take their
-// arguments and do nothing ("secondsSinceLastTick" then answers nothing).
-int w_queueAnimSoundStandIn(lua_State*)
-{
-    return 0;
-}
-int w_soundPlay_MenuStandIn(lua_State*)
-{
-    return 0;
-}
-int w_secondsSinceLastTickStandIn(lua_State*)
-{
-    return 0;
 }
 
 int w_nothing(lua_State*)
@@ -97,11 +84,11 @@ int w_enableControllerCheck(lua_State* L)
 const luaL_Reg kApplicationFunctions[] = {
     {"cVolumes_Update", w_cVolumes_Update},
     {"cGetBuildDateTime", w_cGetBuildDateTime},
-    {"queueAnimSound", w_queueAnimSoundStandIn},
-    {"soundPlay_Menu", w_soundPlay_MenuStandIn},
+    {"queueAnimSound", w_queueAnimSound},
+    {"soundPlay_Menu", w_soundPlay_Menu},
     {"shell_Goto_Minigames", w_nothing},
     {"exitGame", w_exitGame},
-    {"secondsSinceLastTick", w_secondsSinceLastTickStandIn},
+    {"secondsSinceLastTick", w_secondsSinceLastTick},
     {"isWidescreen", w_false},
     {"playWiimoteSound", w_nothing},
     {"returnToWiiMenu", w_nothing},
@@ -145,6 +132,8 @@ void registerAll(lua_State* L, const luaL_Reg* functions)
 
 void GameApplication::registerLuaGlobals(lua_State* L)
 {
+    registerMiscScripts(L);
+    registerCreditScripts(L);
     taskHandleMetatableRef = -2; // forgotten, not released: the script threads build it again
     registerMemcardScripts(L);
     registerLevelStatsScripts(L);

@@ -1,0 +1,82 @@
+// The game's small script globals beside the credits: the scheduler's tick length, numbers with a
+// thousands separator, menu sounds, sounds queued on an object's animation, and a line reader over
+// the text of a script resource.
+#pragma once
+
+#include "core/String.h"
+#include "core/Types.h"
+
+#include <string>
+
+class GameObjectStub;
+struct SoundDefinition;
+struct lua_State;
+struct luaL_Reg;
+
+// Reads a 'lua!' resource's text line by line. The text is copied at opening, so the handle
+// outlives the resource file.
+class LuaTextFileHandle {
+public:
+    static constexpr int kLineCapacity = 256;
+
+    explicit LuaTextFileHandle(const char* resourceName); // none: at its end from the start
+
+    // The next line without its "\n" (a "\r" before it stays), cut to 255 characters; null after
+    // the last. The text stays valid until the next call.
+    const char* nextLine();
+
+    std::string text;
+    std::size_t position = 0;
+    FixedString<kLineCapacity> line;
+};
+
+// The 'wave' resource of that name played once on the interface bus, at the origin when it is a
+// positional sound; false when there is no such sound or no voice started.
+bool playMenuSound(const char* name);
+
+// The three the application's table registers again under its own order.
+int w_secondsSinceLastTick(lua_State* L);
+int w_soundPlay_Menu(lua_State* L);
+int w_queueAnimSound(lua_State* L);
+
+// A userdata type of that name whose values answer the methods (a table ended by a null name);
+// gc, when given, runs as a value is collected. Registering again replaces the methods.
+void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* methods,
+                        int (*gc)(lua_State*) = nullptr);
+
+// "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu", "queueAnimSound",
+// "openLuaTextFile" and the "LuaTextFileHandle" type.
+void registerMiscScripts(lua_State* L);
+
+// STAND-INS until the object manager, the animated bodies and the combat control exist: objects
+// found by id with an optional animated body whose sound queue has eight slots, and the player's
+// attack level. Tests register objects and set the level.
+namespace animSoundStub {
+
+struct QueuedAnimSound {
+    const SoundDefinition* sound;
+    f32 offset; // animation frames
+    f32 pitch;
+    f32 volume;
+    f32 minDistance;
+    f32 maxDistance;
+};
+
+struct AnimatedBodyStub {
+    static constexpr int kSlots = 8;
+    bool queueAnimSound(const QueuedAnimSound& sound); // the first free slot; false when full
+
+    QueuedAnimSound slots[kSlots] = {};
+    int used = 0;
+};
+
+void registerObject(s32 id, GameObjectStub* object, AnimatedBodyStub* body); // body may be null
+void forgetObjects();
+GameObjectStub* findObject(s32 id);
+AnimatedBodyStub* animatedBody(const GameObjectStub* object);
+
+// The player's current attack level; 0 while there is no player.
+s32 playerAttackLevel();
+void setPlayerAttackLevel(s32 level);
+
+} // namespace animSoundStub
