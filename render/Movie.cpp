@@ -1,5 +1,6 @@
 #include "render/Movie.h"
 
+#include "audio/SoundSystem.h"
 #include "platform/movie/MovieFile.h"
 #include "render/Frame.h"
 #include "render/Texture.h"
@@ -11,6 +12,7 @@ constexpr f32 kSecondsPerShownFrame = 0.0333333f;
 struct MoviePlayer {
     movie::MovieFile file;
     const movie::Clock* paceClock = nullptr; // not owned; null: the system's
+    sound::System* soundOutput = nullptr;    // not owned: the sound system's at the open, or none
     bool bufferCreated = false;
     f32 clock = 0.0f;
 };
@@ -30,6 +32,15 @@ void decodeIntoBuffer(movie::MovieFile& file, gfx::TextureRecord& buffer)
     file.decodeFrame(buffer.level0.get(), s32(buffer.rowLength * 4), buffer.width, buffer.height);
 }
 
+// The sound system may be shut down while a movie plays; its voice went with it.
+void forgetSoundOutputWhenGone(MoviePlayer& state)
+{
+    if (state.soundOutput && SoundSystem::system() != state.soundOutput) {
+        state.file.forgetSoundOutput();
+        state.soundOutput = nullptr;
+    }
+}
+
 } // namespace
 
 FixedString<260> Movie::fileName(const char* name)
@@ -45,8 +56,11 @@ FixedString<260> Movie::fileName(const char* name)
 bool Movie::open(const MovieSettings& settings, const char* name, const char* captionName)
 {
     MoviePlayer& state = player();
-    if (state.file.open(fileName(name).c_str(), settings.audioTrack, state.paceClock) != movie::RESULT_OK)
+    sound::System* output = SoundSystem::system();
+    if (state.file.open(fileName(name).c_str(), settings.audioTrack, state.paceClock, output) !=
+        movie::RESULT_OK)
         return false;
+    state.soundOutput = output;
     if (!gfx::createMovieBuffer(state.file.width(), state.file.height()).created) {
         state.file.close();
         return false;
@@ -63,6 +77,8 @@ void Movie::update()
     MoviePlayer& state = player();
     if (!state.file.isOpen())
         return;
+    forgetSoundOutputWhenGone(state);
+    state.file.feedAudio();
     if (state.file.nextFrameDue() && gfx::beginFrame()) {
         gfx::TextureRecord* buffer = gfx::getMovieBuffer();
         state.clock += kSecondsPerShownFrame;
@@ -79,7 +95,9 @@ void Movie::update()
 void Movie::close()
 {
     MoviePlayer& state = player();
+    forgetSoundOutputWhenGone(state);
     state.file.close();
+    state.soundOutput = nullptr;
     if (state.bufferCreated)
         gfx::destroyMovieBuffer();
     state.bufferCreated = false;

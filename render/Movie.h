@@ -1,6 +1,6 @@
 // Full-screen movie playback: one movie at a time, decoded by the movie layer at the movie's own
 // pace into the device's 32-bit movie buffer, which the movie presents itself from the
-// application's pre-update.
+// application's pre-update. Its sound plays on the sound system's output when there is one.
 #pragma once
 
 #include "core/String.h"

@@ -1,5 +1,6 @@
 #include "platform/movie/MovieFile.h"
 
+#include "platform/movie/MovieAudio.h"
 #include "platform/movie/MovieInternal.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Os.h"
@@ -13,7 +14,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -84,7 +84,7 @@ struct MovieFileData {
 
     // Reads the stream's next picture into frame; false at the stream's end.
     bool readFrame();
-    Result open(const char* path);
+    Result open(const char* path, std::uint32_t audioTrack, sound::System* soundOutput);
 
     AVFormatContext* format = nullptr;
     AVCodecContext* decoder = nullptr;
@@ -103,6 +103,7 @@ struct MovieFileData {
     std::uint32_t currentFrame = 0;
     double framesPerSecond = kDefaultFramesPerSecond;
     std::uint32_t audioTrack = 0;
+    MovieAudio audio;
 };
 
 bool MovieFileData::readFrame()
@@ -121,8 +122,10 @@ bool MovieFileData::readFrame()
             avcodec_send_packet(decoder, nullptr);
             continue;
         }
-        if (packet->stream_index == videoStream && avcodec_send_packet(decoder, packet) < 0 &&
-            ++badPackets > kMaxBadPackets) {
+        if (packet->stream_index == audio.stream() && audio.active())
+            audio.decode(*packet);
+        else if (packet->stream_index == videoStream && avcodec_send_packet(decoder, packet) < 0 &&
+                 ++badPackets > kMaxBadPackets) {
             av_packet_unref(packet);
             return false;
         }
@@ -130,7 +133,7 @@ bool MovieFileData::readFrame()
     }
 }
 
-Result MovieFileData::open(const char* path)
+Result MovieFileData::open(const char* path, std::uint32_t track, sound::System* soundOutput)
 {
     const std::string resolved = os::resolvePath(path);
     if (const int opened = avformat_open_input(&format, resolved.c_str(), nullptr, nullptr); opened < 0)
@@ -160,27 +163,15 @@ Result MovieFileData::open(const char* path)
     framesPerSecond = framesPerSecondOf(stream);
     countEstimated = stream.nb_frames <= 0;
     frameCount = frameCountOf(*format, stream, framesPerSecond);
+    // Before the first read, so that no sound read with the first picture is lost.
+    if (soundOutput)
+        audio.open(*format, videoStream, track, *soundOutput);
     // The first picture is read here: a file that only looks like a movie is refused at open.
     if (!readFrame())
         return RESULT_NOT_A_MOVIE;
     if (frameCount == 0)
         frameCount = 1;
     return RESULT_OK;
-}
-
-const char* resultText(Result result)
-{
-    static const char* const kTexts[] = {
-        "ok",
-        "file not found",
-        "not a movie",
-        "invalid parameter",
-        "decoding failed",
-        "encoding failed",
-        "out of memory",
-    };
-    const int index = int(result);
-    return index >= 0 && index < int(std::size(kTexts)) ? kTexts[index] : "unknown result";
 }
 
 const Clock& systemClock()
@@ -194,7 +185,8 @@ MovieFile::~MovieFile()
     close();
 }
 
-Result MovieFile::open(const char* path, std::uint32_t audioTrack, const Clock* clock)
+Result MovieFile::open(const char* path, std::uint32_t audioTrack, const Clock* clock,
+                       sound::System* soundOutput)
 {
     close();
     if (!path)
@@ -203,13 +195,14 @@ Result MovieFile::open(const char* path, std::uint32_t audioTrack, const Clock* 
         return RESULT_NOT_FOUND;
     quietLibraryLog();
     auto* opened = new MovieFileData;
-    if (const Result result = opened->open(path); result != RESULT_OK) {
+    if (const Result result = opened->open(path, audioTrack, soundOutput); result != RESULT_OK) {
         delete opened;
         return result;
     }
     opened->clock = clock ? clock : &systemClock();
     opened->startTime = opened->clock->microseconds();
     opened->audioTrack = audioTrack;
+    opened->audio.feed();
     data = opened;
     return RESULT_OK;
 }
@@ -250,6 +243,11 @@ std::uint32_t MovieFile::audioTrack() const
     return data ? data->audioTrack : 0;
 }
 
+bool MovieFile::hasAudio() const
+{
+    return data && data->audio.active();
+}
+
 bool MovieFile::nextFrameDue() const
 {
     if (!data || data->currentFrame >= data->frameCount)
@@ -282,6 +280,19 @@ void MovieFile::nextFrame()
         data->frameCount = data->currentFrame;
     else if (data->currentFrame >= data->frameCount)
         data->frameCount = data->currentFrame + 1; // an estimate that fell short
+    data->audio.feed();
+}
+
+void MovieFile::feedAudio()
+{
+    if (data)
+        data->audio.feed();
+}
+
+void MovieFile::forgetSoundOutput()
+{
+    if (data)
+        data->audio.forgetOutput();
 }
 
 } // namespace movie

@@ -15,11 +15,18 @@
 //   that the stream falls short of drops the same way.
 // - Pixels are B, G, R, A in memory (one little-endian 0xAARRGGBB word); alpha is 255 unless the
 //   movie carries its own.
-// - Audio: the track number is kept for a sound output; no sound is decoded yet.
+// - Sound: with an output given at open, the audio track plays on a voice of it from the open
+//   on, at its own pace; feedAudio keeps that voice supplied and must be called at least every
+//   half second (nextFrame calls it too). Without an output, or when the track cannot be played,
+//   the movie is silent and plays all the same.
 // - Main thread only.
 #pragma once
 
 #include <cstdint>
+
+namespace sound {
+class System;
+}
 
 namespace movie {
 
@@ -32,9 +39,6 @@ enum Result : int {
     RESULT_ENCODE,        // writing: no such container or encoder, or it refused the frames
     RESULT_MEMORY,
 };
-
-// Short English text of a result, for logs.
-const char* resultText(Result result);
 
 // Microseconds of a steady clock. The system's counter by default; tests give their own.
 class Clock {
@@ -54,9 +58,11 @@ public:
     MovieFile& operator=(const MovieFile&) = delete;
 
     // The path may use '\' separators and any case (resolved as the file system does). The
-    // audio track is 0 for the movie's own; the clock must outlive the open movie (null: the
-    // system's). An open movie is closed first.
-    Result open(const char* path, std::uint32_t audioTrack, const Clock* clock = nullptr);
+    // audio track is 0 for the movie's own, n for the file's n-th audio stream. The clock (null:
+    // the system's) and the sound output (null: silent) must outlive the open movie. An open movie
+    // is closed first.
+    Result open(const char* path, std::uint32_t audioTrack, const Clock* clock = nullptr,
+                sound::System* soundOutput = nullptr);
     void close();
     bool isOpen() const { return data != nullptr; }
 
@@ -67,6 +73,7 @@ public:
     std::uint32_t currentFrame() const;
     double framesPerSecond() const;
     std::uint32_t audioTrack() const;
+    bool hasAudio() const; // a track is decoded for a sound output
 
     // True when the current frame's time has come (false when closed or ended).
     bool nextFrameDue() const;
@@ -74,6 +81,10 @@ public:
     Result decodeFrame(void* pixels, std::int32_t pitch, std::uint32_t width, std::uint32_t height);
     // Steps to the next frame and reads it from the stream; nothing once the movie has ended.
     void nextFrame();
+    void feedAudio();
+    // The sound output was released while the movie was open: the movie goes on silent without
+    // touching what went with the output.
+    void forgetSoundOutput();
 
 private:
     MovieFileData* data = nullptr;

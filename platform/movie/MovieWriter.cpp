@@ -3,11 +3,13 @@
 #include "platform/movie/MovieInternal.h"
 #include "platform/os/FileSystem.h"
 
+#include <algorithm>
 #include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libswscale/swscale.h>
 }
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr std::uint32_t kMaxSide = 4096;
 constexpr std::int64_t kBitRate = 4000000; // high enough that solid colours come back close
+constexpr std::uint32_t kMaxAudioChannels = 8;
+constexpr std::uint32_t kAudioChunk = 1024; // samples per channel in one audio frame
 
 // BGRA when the encoder takes it, otherwise its first format.
 AVPixelFormat pixelFormatFor(const AVCodec& codec)
@@ -37,19 +41,28 @@ struct Writer {
         avformat_free_context(output);
         sws_freeContext(scaler);
         av_frame_free(&frame);
+        av_frame_free(&audioFrame);
         av_packet_free(&packet);
         avcodec_free_context(&encoder);
+        avcodec_free_context(&audioEncoder);
     }
 
     Result begin(const std::string& path, const MovieWriteSettings& settings);
+    // Opens the set-up encoder and describes its stream by it.
+    bool openEncoder(AVCodecContext* encoder, const AVCodec* codec, AVStream* into);
+    Result beginAudio(const MovieWriteSettings& settings);
     // Sends the frame (null: the end) and writes every packet the encoder has ready.
-    Result send(const AVFrame* picture);
+    Result send(AVCodecContext* to, AVStream* into, const AVFrame* source);
     Result addFrame(const std::uint8_t* pixels, std::int64_t number);
+    Result addAudio(const MovieWriteSettings& settings);
 
     AVFormatContext* output = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
+    AVCodecContext* audioEncoder = nullptr;
+    AVStream* audioStream = nullptr;
+    AVFrame* audioFrame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     bool fileOpen = false;
@@ -74,13 +87,12 @@ Result Writer::begin(const std::string& path, const MovieWriteSettings& settings
     encoder->pix_fmt = pixelFormatFor(*codec);
     encoder->bit_rate = kBitRate;
     encoder->gop_size = 1;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER)
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder, codec, nullptr) < 0 ||
-        avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
+    if (!openEncoder(encoder, codec, stream))
         return RESULT_ENCODE;
-    stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
+    if (settings.audioFrames > 0)
+        if (const Result audio = beginAudio(settings); audio != RESULT_OK)
+            return audio;
     if (!(output->oformat->flags & AVFMT_NOFILE)) {
         if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             return RESULT_NOT_FOUND;
@@ -94,18 +106,46 @@ Result Writer::begin(const std::string& path, const MovieWriteSettings& settings
     return avformat_write_header(output, nullptr) < 0 ? RESULT_ENCODE : RESULT_OK;
 }
 
-Result Writer::send(const AVFrame* picture)
+bool Writer::openEncoder(AVCodecContext* context, const AVCodec* codec, AVStream* into)
 {
-    if (avcodec_send_frame(encoder, picture) < 0)
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(context, codec, nullptr) < 0 ||
+        avcodec_parameters_from_context(into->codecpar, context) < 0)
+        return false;
+    into->time_base = context->time_base;
+    return true;
+}
+
+Result Writer::beginAudio(const MovieWriteSettings& settings)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("pcm_s16le");
+    if (!codec)
+        return RESULT_ENCODE;
+    audioStream = avformat_new_stream(output, nullptr);
+    audioEncoder = avcodec_alloc_context3(codec);
+    audioFrame = av_frame_alloc();
+    if (!audioStream || !audioEncoder || !audioFrame)
+        return RESULT_MEMORY;
+    audioEncoder->sample_fmt = AV_SAMPLE_FMT_S16;
+    audioEncoder->sample_rate = int(settings.audioRate);
+    av_channel_layout_default(&audioEncoder->ch_layout, int(settings.audioChannels));
+    audioEncoder->time_base = {1, int(settings.audioRate)};
+    return openEncoder(audioEncoder, codec, audioStream) ? RESULT_OK : RESULT_ENCODE;
+}
+
+Result Writer::send(AVCodecContext* to, AVStream* into, const AVFrame* source)
+{
+    if (avcodec_send_frame(to, source) < 0)
         return RESULT_ENCODE;
     for (;;) {
-        const int received = avcodec_receive_packet(encoder, packet);
+        const int received = avcodec_receive_packet(to, packet);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return RESULT_OK;
         if (received < 0)
             return RESULT_ENCODE;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
+        av_packet_rescale_ts(packet, to->time_base, into->time_base);
+        packet->stream_index = into->index;
         if (av_interleaved_write_frame(output, packet) < 0)
             return RESULT_ENCODE;
     }
@@ -123,7 +163,29 @@ Result Writer::addFrame(const std::uint8_t* pixels, std::int64_t number)
     if (converted != RESULT_OK)
         return converted;
     frame->pts = number;
-    return send(frame);
+    return send(encoder, stream, frame);
+}
+
+// The whole track in chunks; the muxer interleaves it with the pictures.
+Result Writer::addAudio(const MovieWriteSettings& settings)
+{
+    const std::size_t channels = settings.audioChannels;
+    for (std::uint32_t start = 0; start < settings.audioFrames; start += kAudioChunk) {
+        av_frame_unref(audioFrame);
+        audioFrame->format = AV_SAMPLE_FMT_S16;
+        audioFrame->sample_rate = audioEncoder->sample_rate;
+        audioFrame->nb_samples = int(std::min(kAudioChunk, settings.audioFrames - start));
+        if (av_channel_layout_copy(&audioFrame->ch_layout, &audioEncoder->ch_layout) < 0 ||
+            av_frame_get_buffer(audioFrame, 0) < 0)
+            return RESULT_MEMORY;
+        const std::int16_t* from = settings.audioSamples + std::size_t(start) * channels;
+        std::copy(from, from + std::size_t(audioFrame->nb_samples) * channels,
+                  reinterpret_cast<std::int16_t*>(audioFrame->data[0]));
+        audioFrame->pts = start;
+        if (const Result sent = send(audioEncoder, audioStream, audioFrame); sent != RESULT_OK)
+            return sent;
+    }
+    return send(audioEncoder, audioStream, nullptr);
 }
 
 } // namespace
@@ -134,6 +196,9 @@ Result writeMovie(const char* path, const MovieWriteSettings& settings, const vo
     if (!path || !frames || frameCount == 0 || settings.width == 0 || settings.height == 0 ||
         settings.width > kMaxSide || settings.height > kMaxSide || settings.framesPerSecond == 0)
         return RESULT_INVALID_PARAM;
+    if (settings.audioFrames > 0 && (!settings.audioSamples || settings.audioChannels == 0 ||
+                                     settings.audioChannels > kMaxAudioChannels || settings.audioRate == 0))
+        return RESULT_INVALID_PARAM;
     quietLibraryLog();
     Writer writer;
     if (const Result begun = writer.begin(os::resolvePath(path), settings); begun != RESULT_OK)
@@ -143,8 +208,11 @@ Result writeMovie(const char* path, const MovieWriteSettings& settings, const vo
     for (std::uint32_t number = 0; number < frameCount; ++number)
         if (const Result added = writer.addFrame(pixels + number * frameBytes, number); added != RESULT_OK)
             return added;
-    if (const Result flushed = writer.send(nullptr); flushed != RESULT_OK)
+    if (const Result flushed = writer.send(writer.encoder, writer.stream, nullptr); flushed != RESULT_OK)
         return flushed;
+    if (writer.audioEncoder)
+        if (const Result audio = writer.addAudio(settings); audio != RESULT_OK)
+            return audio;
     return av_write_trailer(writer.output) < 0 ? RESULT_ENCODE : RESULT_OK;
 }
 

@@ -12,6 +12,11 @@ struct MovieWriteSettings {
     std::uint32_t width = 0;            // even sizes suit every encoder
     std::uint32_t height = 0;
     std::uint32_t framesPerSecond = 25;
+    // An optional sound track of interleaved 16-bit samples, stored as "pcm_s16le".
+    const std::int16_t* audioSamples = nullptr;
+    std::uint32_t audioFrames = 0; // samples per channel; 0: no track
+    std::uint32_t audioChannels = 2;
+    std::uint32_t audioRate = 48000;
 };
 
 // Writes frameCount pictures of width x height B, G, R, A pixels, packed one after another, to

@@ -1,5 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
+#include "audio/SoundSystem.h"
 #include "platform/movie/MovieWriter.h"
 #include "platform/window/Window.h"
 #include "render/Frame.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -60,16 +62,7 @@ protected:
     {
         RenderTest::SetUp();
         std::filesystem::create_directories("movies");
-        std::vector<u32> pixels;
-        for (u32 colour : kMovieColours)
-            pixels.insert(pixels.end(), kMovieWidth * kMovieHeight, colour);
-        movie::MovieWriteSettings settings;
-        settings.container = "nut";
-        settings.codec = "rawvideo";
-        settings.width = kMovieWidth;
-        settings.height = kMovieHeight;
-        ASSERT_EQ(movie::writeMovie("movies/intro.bik", settings, pixels.data(), kMovieFrames),
-                  movie::RESULT_OK);
+        writeSolidMovie("movies/intro.bik", {});
         Movie::setPaceClock(&clock);
     }
     void TearDown() override
@@ -77,6 +70,19 @@ protected:
         Movie::close();
         Movie::setPaceClock(nullptr);
         RenderTest::TearDown();
+    }
+
+    // The solid frames, with the sound given.
+    void writeSolidMovie(const char* path, movie::MovieWriteSettings settings)
+    {
+        std::vector<u32> pixels;
+        for (u32 colour : kMovieColours)
+            pixels.insert(pixels.end(), kMovieWidth * kMovieHeight, colour);
+        settings.container = "nut";
+        settings.codec = "rawvideo";
+        settings.width = kMovieWidth;
+        settings.height = kMovieHeight;
+        ASSERT_EQ(movie::writeMovie(path, settings, pixels.data(), kMovieFrames), movie::RESULT_OK);
     }
 
     u32 bufferPixel(u32 x, u32 y)
@@ -135,6 +141,47 @@ TEST_F(MoviePlayback, AWindowCloseRequestClosesTheMovieOnTheSameUpdate)
     EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * 2) << "the frame that was due was still shown";
     win::Message message;
     EXPECT_TRUE(win::peekMessage(&message, nullptr, win::WM_CLOSE, win::WM_CLOSE, true)) << "left waiting";
+}
+
+// The sound plays on the sound system's output; a shutdown of the sound system during the movie
+// leaves it playing silent.
+TEST_F(MoviePlayback, PlaysItsSoundAndOutlivesTheSoundSystem)
+{
+    std::vector<s16> samples;
+    for (int i = 0; i < sound::kLoopbackRate / 5; ++i) {
+        const s16 value = s16(std::lround(16000.0 * std::sin(2.0 * M_PI * 440.0 * i / sound::kLoopbackRate)));
+        samples.insert(samples.end(), {value, value});
+    }
+    movie::MovieWriteSettings settings;
+    settings.audioSamples = samples.data();
+    settings.audioFrames = u32(samples.size() / 2);
+    writeSolidMovie("movies/tone.bik", settings);
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr);
+
+    ASSERT_TRUE(Movie::open(MovieSettings{}, "movies/tone", nullptr));
+    constexpr int kSlice = sound::kLoopbackRate / 100;
+    std::vector<f32> mix(kSlice * 2);
+    f32 loudest = 0.0f;
+    for (int i = 0; i < 6; ++i) { // frames 0 and 1
+        clock.now += 10000;
+        Movie::update();
+        SoundSystem::update();
+        SoundSystem::renderSamples(mix.data(), kSlice);
+        for (f32 sample : mix)
+            loudest = std::max(loudest, std::fabs(sample));
+    }
+    EXPECT_GT(loudest, 0.3f) << "the tone peaks near 0.49";
+
+    SoundSystem::shutdown();
+    ASSERT_TRUE(Movie::isPlaying());
+    clock.now += kFramePeriod;
+    Movie::update(); // frame 2
+    EXPECT_TRUE(Movie::isPlaying());
+    EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * 3);
+    Movie::close(); // touches nothing of the released output
+    SoundSystem::setDeviceKind(sound::DEVICE_DEFAULT);
 }
 
 } // namespace

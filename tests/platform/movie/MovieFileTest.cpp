@@ -1,10 +1,12 @@
 #include "platform/movie/MovieFile.h"
 #include "platform/movie/MovieWriter.h"
+#include "platform/sound/SoundOutput.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,9 +38,9 @@ std::vector<std::uint32_t> solidFrames(std::uint32_t width, std::uint32_t height
     return pixels;
 }
 
-movie::Result writeSolidMovie(const char* path, const char* container, const char* codec)
+movie::Result writeSolidMovie(const char* path, const char* container, const char* codec,
+                              movie::MovieWriteSettings settings = {})
 {
-    movie::MovieWriteSettings settings;
     settings.container = container;
     settings.codec = codec;
     settings.width = kWidth;
@@ -193,6 +195,110 @@ TEST(MovieFile, DecodeRefusesABufferTooSmallForItsPitch)
     EXPECT_EQ(file.decodeFrame(target.data(), kWidth * 4, kWidth, kHeight), movie::RESULT_OK);
 }
 
+// The movie's sound on the loopback output, rendered 10 ms at a time while the movie is stepped at
+// its pace.
+class MovieFileSound : public testing::Test {
+protected:
+    static constexpr int kRate = sound::kLoopbackRate;
+    static constexpr int kSlice = kRate / 100;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(sound::System::create(&output), sound::RESULT_OK);
+        ASSERT_EQ(output->init(4, 0, sound::DEVICE_LOOPBACK), sound::RESULT_OK);
+    }
+    void TearDown() override
+    {
+        file.close(); // its voice goes before the output
+        if (output)
+            output->release();
+    }
+
+    // A movie with a 440 Hz tone of 0.2 s on the left and silence on the right: as long as its
+    // pictures, with the rate given.
+    void writeToneMovie(const char* path, int rate)
+    {
+        std::vector<std::int16_t> samples;
+        const int frames = rate / 5;
+        for (int i = 0; i < frames; ++i) {
+            samples.push_back(std::int16_t(std::lround(16000.0 * std::sin(2.0 * M_PI * 440.0 * i / rate))));
+            samples.push_back(0);
+        }
+        movie::MovieWriteSettings settings;
+        settings.audioSamples = samples.data();
+        settings.audioFrames = std::uint32_t(frames);
+        settings.audioChannels = 2;
+        settings.audioRate = std::uint32_t(rate);
+        ASSERT_EQ(writeSolidMovie(path, "nut", "rawvideo", settings), movie::RESULT_OK);
+    }
+
+    // Root mean square of each side over one slice, after stepping the movie when a frame is due.
+    std::pair<double, double> slice()
+    {
+        clock.now += 10000;
+        if (file.nextFrameDue())
+            file.nextFrame();
+        file.feedAudio();
+        output->update();
+        std::vector<float> out(kSlice * 2);
+        output->renderSamples(out.data(), kSlice);
+        double left = 0, right = 0;
+        for (int i = 0; i < kSlice; ++i) {
+            left += double(out[2 * i]) * out[2 * i];
+            right += double(out[2 * i + 1]) * out[2 * i + 1];
+        }
+        return {std::sqrt(left / kSlice), std::sqrt(right / kSlice)};
+    }
+
+    sound::System* output = nullptr;
+    ManualClock clock;
+    movie::MovieFile file;
+};
+
+// 22.05 kHz comes out at the output's rate; after its end the ring plays silence, also when it has
+// wrapped round past what was written.
+TEST_F(MovieFileSound, TheTrackPlaysOnceOnTheOutput)
+{
+    TempDir folder;
+    writeToneMovie("tone.bik", 22050);
+    ASSERT_EQ(file.open("tone.bik", 0, &clock, output), movie::RESULT_OK);
+    ASSERT_TRUE(file.hasAudio());
+    double loudLeft = 0, loudRight = 0, lateLoudest = 0;
+    for (int i = 0; i < 150; ++i) { // 1.5 s
+        const auto [left, right] = slice();
+        if (i >= 5 && i < 20) {
+            loudLeft = std::max(loudLeft, left);
+            loudRight = std::max(loudRight, right);
+        }
+        if (i >= 35)
+            lateLoudest = std::max(lateLoudest, std::max(left, right));
+    }
+    EXPECT_EQ(file.currentFrame(), kFrames) << "the pictures played at their pace";
+    EXPECT_GT(loudLeft, 0.2) << "the tone, at about 0.35 rms";
+    EXPECT_LT(loudRight, 0.02) << "the right side is silent";
+    EXPECT_LT(lateLoudest, 1e-4) << "nothing after the track's end";
+}
+
+TEST_F(MovieFileSound, ATrackTheFileLacksLeavesTheMovieSilent)
+{
+    TempDir folder;
+    writeToneMovie("tone.bik", kRate);
+    ASSERT_EQ(file.open("tone.bik", 2, &clock, output), movie::RESULT_OK);
+    EXPECT_FALSE(file.hasAudio());
+    double loudest = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto [left, right] = slice();
+        loudest = std::max(loudest, std::max(left, right));
+    }
+    EXPECT_LT(loudest, 1e-4);
+    EXPECT_EQ(file.currentFrame(), kFrames);
+
+    ASSERT_EQ(file.open("tone.bik", 1, &clock, nullptr), movie::RESULT_OK);
+    EXPECT_FALSE(file.hasAudio()) << "no output given";
+    ASSERT_EQ(file.open("tone.bik", 1, &clock, output), movie::RESULT_OK);
+    EXPECT_TRUE(file.hasAudio()) << "track 1 is the file's first";
+}
+
 TEST(MovieWriter, RefusesUnknownFormatsAndEmptyInput)
 {
     TempDir folder;
@@ -207,6 +313,9 @@ TEST(MovieWriter, RefusesUnknownFormatsAndEmptyInput)
     settings.container = "no-such-container";
     EXPECT_EQ(movie::writeMovie("none.mkv", settings, frames.data(), 1), movie::RESULT_ENCODE);
     settings.container = "matroska";
+    settings.audioFrames = 100; // a track without samples
+    EXPECT_EQ(movie::writeMovie("none.mkv", settings, frames.data(), 1), movie::RESULT_INVALID_PARAM);
+    settings.audioFrames = 0;
     EXPECT_EQ(movie::writeMovie("no/such/folder/a.mkv", settings, frames.data(), 1), movie::RESULT_NOT_FOUND);
 }
 
