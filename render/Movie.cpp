@@ -1,14 +1,18 @@
 #include "render/Movie.h"
 
-#include "platform/os/FileSystem.h"
+#include "audio/SoundSystem.h"
+#include "platform/movie/MovieFile.h"
 #include "render/Frame.h"
+#include "render/Texture.h"
 
 namespace {
 
 constexpr f32 kSecondsPerShownFrame = 0.0333333f;
 
 struct MoviePlayer {
-    MovieDecoderStub decoder;
+    movie::MovieFile file;
+    const movie::Clock* paceClock = nullptr; // not owned; null: the system's
+    sound::System* soundOutput = nullptr;    // not owned: the sound system's at the open, or none
     bool bufferCreated = false;
     f32 clock = 0.0f;
 };
@@ -19,30 +23,25 @@ MoviePlayer& player()
     return state;
 }
 
+// The current frame into the movie buffer's own pixels, a row length of pixels apart; a buffer
+// whose allocation failed has none, and the frame is passed over.
+void decodeIntoBuffer(movie::MovieFile& file, gfx::TextureRecord& buffer)
+{
+    if (buffer.level0.isNone())
+        return;
+    file.decodeFrame(buffer.level0.get(), s32(buffer.rowLength * 4), buffer.width, buffer.height);
+}
+
+// The sound system may be shut down while a movie plays; its voice went with it.
+void forgetSoundOutputWhenGone(MoviePlayer& state)
+{
+    if (state.soundOutput && SoundSystem::system() != state.soundOutput) {
+        state.file.forgetSoundOutput();
+        state.soundOutput = nullptr;
+    }
+}
+
 } // namespace
-
-bool MovieDecoderStub::open(const char* path, u32)
-{
-    if (!os::fileExists(path))
-        return false;
-    width = 16;
-    height = 16;
-    frameCount = 0;
-    currentFrame = 0;
-    isOpen = true;
-    return true;
-}
-
-void MovieDecoderStub::close()
-{
-    *this = MovieDecoderStub{};
-}
-
-void MovieDecoderStub::copyFrame(void*, s32, u32, u32)
-{
-    if (currentFrame < frameCount)
-        ++currentFrame;
-}
 
 FixedString<260> Movie::fileName(const char* name)
 {
@@ -57,10 +56,13 @@ FixedString<260> Movie::fileName(const char* name)
 bool Movie::open(const MovieSettings& settings, const char* name, const char* captionName)
 {
     MoviePlayer& state = player();
-    if (!state.decoder.open(fileName(name).c_str(), settings.audioTrack))
+    sound::System* output = SoundSystem::system();
+    if (state.file.open(fileName(name).c_str(), settings.audioTrack, state.paceClock, output) !=
+        movie::RESULT_OK)
         return false;
-    if (!gfx::createMovieBuffer(state.decoder.width, state.decoder.height).created) {
-        state.decoder.close();
+    state.soundOutput = output;
+    if (!gfx::createMovieBuffer(state.file.width(), state.file.height()).created) {
+        state.file.close();
         return false;
     }
     state.bufferCreated = true;
@@ -73,28 +75,29 @@ bool Movie::open(const MovieSettings& settings, const char* name, const char* ca
 void Movie::update()
 {
     MoviePlayer& state = player();
-    if (!state.decoder.isOpen)
+    if (!state.file.isOpen())
         return;
-    if (state.decoder.nextFrameDue() && gfx::beginFrame()) {
+    forgetSoundOutputWhenGone(state);
+    state.file.feedAudio();
+    if (state.file.nextFrameDue() && gfx::beginFrame()) {
         gfx::TextureRecord* buffer = gfx::getMovieBuffer();
-        void* pixels = nullptr;
-        s32 pitch = 0;
-        gfx::lockColorBuffer(buffer, &pixels, &pitch);
         state.clock += kSecondsPerShownFrame;
-        if (pixels)
-            state.decoder.copyFrame(pixels, pitch, state.decoder.width, state.decoder.height);
-        gfx::unlockColorBuffer(buffer);
+        if (buffer)
+            decodeIntoBuffer(state.file, *buffer);
+        state.file.nextFrame();
         gfx::presentMovieBuffer();
         gfx::endFrame();
     }
-    if (state.decoder.currentFrame >= state.decoder.frameCount || gfx::quitRequested())
+    if (state.file.currentFrame() >= state.file.frameCount() || gfx::quitRequested())
         close();
 }
 
 void Movie::close()
 {
     MoviePlayer& state = player();
-    state.decoder.close();
+    forgetSoundOutputWhenGone(state);
+    state.file.close();
+    state.soundOutput = nullptr;
     if (state.bufferCreated)
         gfx::destroyMovieBuffer();
     state.bufferCreated = false;
@@ -102,23 +105,28 @@ void Movie::close()
 
 bool Movie::isPlaying()
 {
-    const MovieDecoderStub& decoder = player().decoder;
-    return decoder.isOpen && decoder.currentFrame < decoder.frameCount;
+    const movie::MovieFile& file = player().file;
+    return file.isOpen() && file.currentFrame() < file.frameCount();
 }
 
 f32 Movie::width()
 {
-    const MovieDecoderStub& decoder = player().decoder;
-    return decoder.isOpen ? f32(decoder.width) : 1.0f;
+    const movie::MovieFile& file = player().file;
+    return file.isOpen() ? f32(file.width()) : 1.0f;
 }
 
 f32 Movie::height()
 {
-    const MovieDecoderStub& decoder = player().decoder;
-    return decoder.isOpen ? f32(decoder.height) : 1.0f;
+    const movie::MovieFile& file = player().file;
+    return file.isOpen() ? f32(file.height()) : 1.0f;
 }
 
 f32 Movie::clock()
 {
     return player().clock;
+}
+
+void Movie::setPaceClock(const movie::Clock* clock)
+{
+    player().paceClock = clock;
 }

@@ -1,7 +1,6 @@
-// Full-screen movie playback: one movie at a time, decoded into the device's 32-bit movie buffer,
-// which the movie presents itself from the application's pre-update. Frames come from a decoder;
-// until a video decoder lands, MovieDecoderStub stands in: it opens the file and reports no
-// frames, so every movie that exists ends at its first update.
+// Full-screen movie playback: one movie at a time, decoded by the movie layer at the movie's own
+// pace into the device's 32-bit movie buffer, which the movie presents itself from the
+// application's pre-update. Its sound plays on the sound system's output when there is one.
 #pragma once
 
 #include "core/String.h"
@@ -18,21 +17,9 @@ struct MovieSettings {
     u32 audioTrack = 0; // 0: the movie's own track
 };
 
-// Stand-in for the video decoder: what the player asks of one open movie file.
-class MovieDecoderStub {
-public:
-    bool open(const char* path, u32 audioTrack); // false when the file cannot be found
-    void close();
-    bool nextFrameDue() const { return false; } // no frame is ever decoded
-    // Decodes the current frame into 32-bit pixels (pitch in pixels) and steps to the next.
-    void copyFrame(void* pixels, s32 pitch, u32 width, u32 height);
-
-    u32 width = 0;
-    u32 height = 0;
-    u32 frameCount = 0;
-    u32 currentFrame = 0;
-    bool isOpen = false;
-};
+namespace movie {
+class Clock;
+}
 
 class Movie {
 public:
@@ -47,6 +34,8 @@ public:
     static f32 width();      // the open movie's size; 1 when none is open
     static f32 height();
     static f32 clock(); // seconds shown: 1/30 per frame, whatever the movie's own rate
+    // The clock that paces the movies opened after it (null: the system's); it must outlive them.
+    static void setPaceClock(const movie::Clock* clock);
 
     // "%s.bik" with every '/' turned into '\'.
     static FixedString<260> fileName(const char* name);
