@@ -7,6 +7,7 @@
 #include "app/states/StatesStandIns.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
+#include "script/commands/LevelExitCommands.h"
 
 #include <lua.hpp>
 
@@ -331,7 +332,8 @@ void LevelFlow::update(f32 dt)
         fadeColour = FADE_BLACK;
         if (exitRemaining <= 0.0f) {
             exitRemaining = 0.0f;
-            levelObjectsFlowStub::levelAdvance(exitSkipMenus != 0);
+            const bool skipMenus = exitSkipMenus != 0;
+            gotoNextLevel(&skipMenus);
             return;
         }
     }

@@ -475,10 +475,6 @@ void stopDynamicEffects()
 {
     standin::note("effects.stopDynamic");
 }
-void levelAdvance(bool)
-{
-    standin::note("level.advance");
-}
 std::vector<std::string>& scriptLog()
 {
     static std::vector<std::string> log;

@@ -146,7 +146,6 @@ void collectCellSpawnIndicators();
 void preloadSpeciesOfLevelObjects();
 void setCastleSmashPhysics(bool on);
 void stopDynamicEffects();
-void levelAdvance(bool skipMenus);
 // Every level script the level flow starts, in order; tests empty it. The script itself goes to
 // the level script manager.
 std::vector<std::string>& scriptLog();

@@ -27,20 +27,20 @@ constexpr auto VERIFY = ARGUMENTS_VERIFY;
 
 // Owners of the bodies still to come, by the subsystem each body drives.
 constexpr const char* kBuilt = "built";
-constexpr const char* kTemplates = "game-object framework: templates, groups and messages (no issue yet)";
-constexpr const char* kActors = "game objects and behaviours: actor messages (no issue yet)";
-constexpr const char* kBoss = "characters and combat: the ice-dragon boss (no issue yet)";
-constexpr const char* kSound = "issue 16: sound voices";
-constexpr const char* kNodeGraphs = "issue 13: node graphs and game-state variables";
-constexpr const char* kScene = "issue 12: world cells and portals";
-constexpr const char* kGameFlow = "issue 14: game application, level flow and screen fader";
-constexpr const char* kShake = "issue 11: the application's shake envelope";
-constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD (no issue yet)";
-constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions (no issue yet)";
-constexpr const char* kCamera = "AI, behaviours and camera: the camera (no issue yet)";
-constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries (no issue yet)";
-constexpr const char* kPlayer = "characters and combat: the player character (no issue yet)";
-constexpr const char* kPickups = "issues 14 and 15: level statistics, achievements and the saved profile";
+constexpr const char* kTemplates = "game-object framework: templates, groups and messages";
+constexpr const char* kActors = "game objects and behaviours: actor messages";
+constexpr const char* kBoss = "characters and combat: the ice-dragon boss";
+constexpr const char* kSound = "audio: sound voices";
+constexpr const char* kNodeGraphs = "scene: node graphs and game-state variables";
+constexpr const char* kScene = "scene: world cells and portals";
+constexpr const char* kGameFlow = "game application: level flow and screen fader";
+constexpr const char* kShake = "game application: the shake envelope";
+constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
+constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions";
+constexpr const char* kCamera = "AI, behaviours and camera: the camera";
+constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries";
+constexpr const char* kPlayer = "characters and combat: the player character";
+constexpr const char* kPickups = "game application: level statistics, achievements and the saved profile";
 
 constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     // The level-script handlers.
@@ -133,13 +133,13 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
      "finishCurrentSwing", "built"},
     {"cKillObjects_FarAway", nullptr, GAME, TABLE, nullptr, kTemplates},
     {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr,
-     "built; cancelling the camera fade waits for issue 14"},
+     "built; cancelling the camera fade waits for the screen fader"},
     {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr,
      "built; stopping dialogue and callback behaviours waits for the game objects"},
     {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},
     {"cPlayer_Force_Death", nullptr, GAME, TABLE, nullptr, kPlayer},
-    {"cLevel_Exit", nullptr, GAME, TABLE, "skip_EndOfLevel_Menus", kGameFlow},
-    {"cLevel_CheckPoint", nullptr, GAME, TABLE, "location", kGameFlow},
+    {"cLevel_Exit", Game_ScriptCommands::cmd_Level_Exit, GAME, TABLE, "skip_EndOfLevel_Menus", kBuilt},
+    {"cLevel_CheckPoint", Game_ScriptCommands::cmd_Level_CheckPoint, GAME, TABLE, "location", kBuilt},
     {"cGame_Puzzle_Pickups", nullptr, GAME, TABLE, "active", kInterface},
     {"cGame_Quest_SetDone", nullptr, GAME, TABLE, "questIndex", kPickups},
     {"cHUD_Display_HelpString", nullptr, GAME, TABLE, "locKey", kInterface},

@@ -57,5 +57,7 @@ int cmd_KillTimers(lua_State* L);
 int cmd_KillScripts(lua_State* L);
 int cmd_Enable_Pendulum_Gravity(lua_State* L);
 int cmd_Disable_Pendulum_Gravity(lua_State* L);
+int cmd_Level_Exit(lua_State* L);       // script/commands/LevelExitCommands.cpp
+int cmd_Level_CheckPoint(lua_State* L); // script/commands/LevelExitCommands.cpp
 
 } // namespace Game_ScriptCommands

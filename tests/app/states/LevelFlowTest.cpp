@@ -2,6 +2,7 @@
 
 #include "app/World.h"
 #include "app/states/State_GamePlay.h"
+#include "script/commands/LevelExitStandIns.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <cmath>
@@ -244,12 +245,13 @@ TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
     levelFlow.exitSkipMenus = 1;
     levelFlow.exitRemaining = levelFlow.exitDuration = 0.5f;
+    hudCoinsStub::coinCounter() = 7; // the advance resets the HUD's coin display
     levelFlow.update(0.25f);
     EXPECT_NEAR(levelFlow.overlayAlpha, 0.5f, 1e-5f);
-    EXPECT_EQ(callCount("level.advance"), 0);
+    EXPECT_EQ(hudCoinsStub::coinCounter(), 7);
     combatStub::player().dead = true;
     levelFlow.update(0.3f);
-    EXPECT_EQ(callCount("level.advance"), 1);
+    EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
     EXPECT_EQ(levelFlow.exitRemaining, 0.0f);
     EXPECT_EQ(levelFlow.deadTime, 0.0f) << "the rest of the frame is skipped";
 }
