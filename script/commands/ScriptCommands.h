@@ -49,6 +49,30 @@ int LuaCommand_TimerAssign(lua_State* L);
 int LuaCommand_Timeclock_Start(lua_State* L);
 int LuaCommand_Timeclock_Stop(lua_State* L);
 
+// The pickup commands (script/commands/PickupCommands.cpp), in registration order.
+int cPickup_Coin(lua_State* L);
+int cPickup_Dinar(lua_State* L);
+int cPickup_Wand(lua_State* L);
+int cPickup_PuzzleItem(lua_State* L);
+int cPickup_VerifyChalice(lua_State* L);
+int cPickup_VerifyPickup(lua_State* L);
+int cPickup_Chalice(lua_State* L);
+int cPickup_VerifyParchment(lua_State* L);
+int cPickup_Parchment(lua_State* L);
+int cPickup_FairyDust(lua_State* L);
+int cPickup_Onion(lua_State* L);
+int cPickup_Fish(lua_State* L);
+int cPickup_Ham(lua_State* L);
+int cPickup_Turkey(lua_State* L);
+int cPickup_PirateHook(lua_State* L);
+int cPickup_Trophy(lua_State* L);
+int cPickup_SnowmanCap(lua_State* L);
+int cPickup_PegLeg(lua_State* L);
+int cPickup_PoisonApple(lua_State* L);
+int cPickup_TheaterTicket(lua_State* L);
+int cPickup_Toy(lua_State* L);
+int cPickup_Crowns(lua_State* L);
+
 namespace Game_ScriptCommands {
 
 // Built game commands (their other halves wait for their subsystems; see the table).

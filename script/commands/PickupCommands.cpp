@@ -1,0 +1,385 @@
+#include "script/commands/PickupCommands.h"
+
+#include "app/Application.h"
+#include "app/GameApplication.h"
+#include "app/level/LevelStats.h"
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
+#include "app/states/StatesStandIns.h"
+#include "core/String.h"
+#include "gameobject/LevelObjectStub.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptNumbers.h"
+#include "script/ScriptState.h"
+#include "script/ZUvoBeh_Timer.h"
+#include "script/commands/LevelExitStandIns.h"
+#include "script/commands/ScriptCommands.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <strings.h>
+
+namespace {
+
+constexpr f32 kTurkeyFairyDust = 33.5f;
+constexpr f32 kHamFairyDust = 66.5f; // the fish gives as much
+constexpr f32 kFoundTreasureDustAmount = 1.0f;
+constexpr f32 kFoundTreasureDustDelay = 0.0f;
+constexpr f32 kHighlightSeconds = 1.0f;
+
+// Argument index as the script library's to-string conversion reads it; null when missing or
+// neither a text nor a number.
+const char* textArgument(lua_State* L, int index)
+{
+    return lua_tostring(L, index);
+}
+
+GameObjTemplStub* templateNamed(const char* name)
+{
+    return gameObjTemplMgrStub::findGameObjTempl(name);
+}
+
+// The template named by argument 1 when it has a live object; null otherwise.
+GameObjTemplStub* liveTemplateArgument(lua_State* L)
+{
+    GameObjTemplStub* templ = templateNamed(textArgument(L, 1));
+    return templ && templ->getSpawned_GameObject() ? templ : nullptr;
+}
+
+// A property of a live object; false when the object has no property set or the property is
+// absent.
+bool objectProperty(const SpawnedObjectStub& object, const char* name, std::string& out)
+{
+    return object.properties && PropsStub::getString(object.properties, name, out);
+}
+
+f32 numberProperty(const SpawnedObjectStub& object, const char* name)
+{
+    std::string text;
+    return objectProperty(object, name, text) ? std::strtof(text.c_str(), nullptr) : 0.0f;
+}
+
+// The level list's index of the running level; -1 when it cannot say, which the profile treats
+// as out of range: collectibles of an unknown level count as found and are never recorded.
+s32 currentLevelIndex()
+{
+    GameApplication* game = gameApplication();
+    return game ? game->levelList_getDataFromLevelFile() : -1;
+}
+
+bool livingPlayer()
+{
+    const combatStub::PlayerStub& player = combatStub::player();
+    return player.exists && !player.dead;
+}
+
+int takeMoney(lua_State* L, u32 value, u32 LevelStats::*counter)
+{
+    GameObjTemplStub* templ = liveTemplateArgument(L);
+    if (!templ)
+        return 0;
+    currentProfile().addDinars(value);
+    ++(LevelStats::instance().*counter);
+    hudCoinsStub::resetCoinCounter();
+    templ->pickupState = kPickupCollected;
+    return 0;
+}
+
+int eatFood(f32 fairyDust)
+{
+    if (livingPlayer()) {
+        PlayerStatsStub& stats = playerStatsStub::stats();
+        stats.health = stats.maxHealth;
+        playerStatsStub::addPlayerStat(kPlayerStatFairyDust, fairyDust);
+    }
+    LevelStats::instance().advance(ACHIEVEMENT_FOOD);
+    return 0;
+}
+
+// Treasure need not have a live object: the template alone is marked.
+int takeTreasure(lua_State* L, AchievementId kind)
+{
+    LevelStats::instance().advance(kind);
+    const char* name = textArgument(L, 1);
+    if (GameObjTemplStub* templ = templateNamed(name ? name : ""))
+        templ->pickupState = kPickupCollected;
+    return 0;
+}
+
+// A collectible found in an earlier visit gives fairy dust where it lies.
+void spawnFairyDustAt(const SpawnedObjectStub& object)
+{
+    for (int k = 0; k < kFairyDustForFoundTreasure; ++k)
+        fairyDustStub::spawn(object.position, object.rotation, object.cell, kFoundTreasureDustAmount,
+                             kFoundTreasureDustDelay);
+}
+
+int pushAnswer(lua_State* L, bool answer)
+{
+    lua_pushboolean(L, answer ? 1 : 0);
+    return 1;
+}
+
+} // namespace
+
+int cPickup_Coin(lua_State* L)
+{
+    return takeMoney(L, kCoinValue, &LevelStats::coins);
+}
+
+int cPickup_Dinar(lua_State* L)
+{
+    return takeMoney(L, kDinarValue, &LevelStats::dinars);
+}
+
+// The wand and fairy-dust pickup objects grant what they hold themselves; their commands only
+// look at the property.
+int cPickup_Wand(lua_State* L)
+{
+    if (GameObjTemplStub* templ = liveTemplateArgument(L)) {
+        std::string wandType;
+        objectProperty(*templ->getSpawned_GameObject(), "wandType", wandType);
+    }
+    return 0;
+}
+
+int cPickup_FairyDust(lua_State* L)
+{
+    if (GameObjTemplStub* templ = liveTemplateArgument(L))
+        numberProperty(*templ->getSpawned_GameObject(), "dustAmount");
+    return 0;
+}
+
+int cPickup_PuzzleItem(lua_State* L)
+{
+    GameObjTemplStub* templ = liveTemplateArgument(L);
+    if (!templ)
+        return 0;
+    std::string itemType;
+    const bool typed = objectProperty(*templ->getSpawned_GameObject(), "puzzleItemType", itemType);
+    hudPickupsStub::puzzleReceiveItem(typed ? itemType.c_str() : nullptr);
+    return 0;
+}
+
+int cPickup_VerifyChalice(lua_State* L)
+{
+    const s32 chalice = scriptInteger(lua_tonumber(L, 1));
+    return pushAnswer(L, !currentProfile().hasChalice(currentLevelIndex(), chalice));
+}
+
+int cPickup_VerifyPickup(lua_State* L)
+{
+    lua_tonumber(L, 1); // read, and nothing follows from it
+    if (g_app && g_app->isCindralMode())
+        return pushAnswer(L, true);
+    const GameObjTemplStub* templ = templateNamed(textArgument(L, 2));
+    return pushAnswer(L, !templ || templ->pickupState != kPickupCollected);
+}
+
+int cPickup_Chalice(lua_State* L)
+{
+    GameObjTemplStub* templ = liveTemplateArgument(L);
+    if (!templ)
+        return 0;
+    const SpawnedObjectStub& object = *templ->getSpawned_GameObject();
+    const s32 chalice = scriptInteger(numberProperty(object, "unique_ID"));
+    const s32 level = currentLevelIndex();
+    Profile& profile = currentProfile();
+    if (profile.hasChalice(level, chalice)) {
+        spawnFairyDustAt(object);
+        return 0;
+    }
+    LevelStats& stats = LevelStats::instance();
+    stats.advance(ACHIEVEMENT_EXPLORER);
+    ++stats.chalicesFound;
+    profile.setChalice(level, chalice, true);
+    return 0;
+}
+
+int cPickup_VerifyParchment(lua_State* L)
+{
+    return pushAnswer(L, !currentProfile().hasParchment(currentLevelIndex()));
+}
+
+int cPickup_Parchment(lua_State* L)
+{
+    GameObjTemplStub* templ = liveTemplateArgument(L);
+    if (!templ)
+        return 0;
+    const s32 level = currentLevelIndex();
+    Profile& profile = currentProfile();
+    if (profile.hasParchment(level)) {
+        spawnFairyDustAt(*templ->getSpawned_GameObject());
+        return 0;
+    }
+    levelParchmentStub::found() = 1;
+    profile.setParchment(level, true);
+    return 0;
+}
+
+int cPickup_Onion(lua_State*)
+{
+    if (livingPlayer())
+        playerStatsStub::addPlayerStat(kPlayerStatSecondMeter, 1.0f);
+    return 0;
+}
+
+int cPickup_Fish(lua_State*)
+{
+    return eatFood(kHamFairyDust);
+}
+
+int cPickup_Ham(lua_State*)
+{
+    return eatFood(kHamFairyDust);
+}
+
+int cPickup_Turkey(lua_State*)
+{
+    return eatFood(kTurkeyFairyDust);
+}
+
+int cPickup_PirateHook(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_PIRATE_HOOKS);
+}
+
+int cPickup_Trophy(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_TROPHY);
+}
+
+int cPickup_SnowmanCap(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_SNOWCAPS);
+}
+
+int cPickup_PegLeg(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_PEGLEGS);
+}
+
+int cPickup_PoisonApple(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_POISON_APPLES);
+}
+
+int cPickup_TheaterTicket(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_THEATER_TICKETS);
+}
+
+int cPickup_Toy(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_TOYS);
+}
+
+int cPickup_Crowns(lua_State* L)
+{
+    return takeTreasure(L, ACHIEVEMENT_CROWNS);
+}
+
+// --- Stand-ins --------------------------------------------------------------------------------
+
+namespace gameObjTemplMgrStub {
+namespace {
+std::map<std::string, GameObjTemplStub>& templates()
+{
+    static std::map<std::string, GameObjTemplStub> byName;
+    return byName;
+}
+} // namespace
+
+GameObjTemplStub* findGameObjTempl(const char* name)
+{
+    if (!name)
+        return nullptr;
+    auto found = templates().find(toLowerCopy(name));
+    return found == templates().end() ? nullptr : &found->second;
+}
+
+GameObjTemplStub& add(const char* name)
+{
+    const std::string key = toLowerCopy(name ? name : "");
+    GameObjTemplStub& templ = templates()[key];
+    templ.name = key;
+    return templ;
+}
+
+void clear()
+{
+    templates().clear();
+}
+} // namespace gameObjTemplMgrStub
+
+namespace playerStatsStub {
+PlayerStatsStub& stats()
+{
+    static PlayerStatsStub record;
+    return record;
+}
+
+void addPlayerStat(s32 kind, f32 amount)
+{
+    PlayerStatsStub& record = stats();
+    if (!record.statsEnabled)
+        return;
+    if (kind == kPlayerStatFairyDust) {
+        record.fairyDust = std::min(record.fairyDust + amount, record.fairyDustCapacity);
+        hudPickupsStub::fairyDustHighlight() = kHighlightSeconds;
+    } else if (kind == kPlayerStatSecondMeter) {
+        record.secondMeter = std::min(record.secondMeter + amount, 1.0f);
+    }
+}
+} // namespace playerStatsStub
+
+namespace hudPickupsStub {
+f32& fairyDustHighlight()
+{
+    static f32 seconds = 0.0f;
+    return seconds;
+}
+
+PuzzleCounterStub& puzzleCounter()
+{
+    static PuzzleCounterStub counter;
+    return counter;
+}
+
+void puzzleReceiveItem(const char* itemType)
+{
+    PuzzleCounterStub& counter = puzzleCounter();
+    if (!itemType || counter.itemType.empty() || strcasecmp(itemType, counter.itemType.c_str()) != 0)
+        return;
+    ++counter.count;
+    callLevelVariableChange(counter.variable.empty() ? nullptr : counter.variable.c_str(),
+                            f32(counter.count));
+    runLevelScript(g_luaState, counter.onChange.c_str());
+    if (counter.count == counter.target)
+        runLevelScript(g_luaState, counter.onReachedTarget.c_str());
+}
+} // namespace hudPickupsStub
+
+namespace fairyDustStub {
+std::vector<FairyDustSpawnStub>& spawned()
+{
+    static std::vector<FairyDustSpawnStub> spawns;
+    return spawns;
+}
+
+void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay)
+{
+    spawned().push_back({position, rotation, cell, amount, delay});
+}
+} // namespace fairyDustStub
+
+namespace levelParchmentStub {
+u8& found()
+{
+    static u8 flag = 0;
+    return flag;
+}
+} // namespace levelParchmentStub

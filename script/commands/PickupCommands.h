@@ -1,0 +1,120 @@
+// The pickup commands ("cPickup_" + item, declared in ScriptCommands.h): what the level's pickups
+// call through their script callbacks when they are about to appear and when the player takes
+// them. They take positional arguments: argument 1 is the pickup object's name. Coins and dinars
+// pay into the profile's money, food heals and gives fairy dust, treasure advances the level's
+// achievements, and the parchment and the chalices are recorded in the profile once; taken again
+// in a later visit they turn into fairy dust. A taken template is marked collected so that its
+// pickup does not appear again while the level's templates live.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+
+#include <string>
+#include <vector>
+
+namespace zym {
+class Cell;
+}
+struct PropertySetStub;
+
+// What a coin and a dinar are worth; the coins "cSpawn_Coins" scatters are worth the same.
+constexpr u32 kCoinValue = 3;
+constexpr u32 kDinarValue = 10;
+
+// A template's pickup state once its pickup is taken; any other value lets the pickup appear.
+constexpr s32 kPickupCollected = -1;
+
+// Fairy-dust pickups that replace a parchment or chalice already in the profile.
+constexpr int kFairyDustForFoundTreasure = 3;
+
+// Player stat kinds of addPlayerStat.
+constexpr s32 kPlayerStatFairyDust = 0;
+constexpr s32 kPlayerStatSecondMeter = 1;
+
+// --- STAND-INS --------------------------------------------------------------------------------
+// What the pickup commands ask of work not built yet: the game-object template manager with its
+// spawned objects, the player's stats, the HUD's fairy-dust highlight and puzzle-pickup counter,
+// the fairy-dust pickup's spawn and the level statistics' parchment flag. Each keeps its owner's
+// interface with the simplest behaviour; the owners' own work replaces each namespace here.
+
+// A template's live spawned game object, as far as the pickups read it.
+struct SpawnedObjectStub {
+    Vec3 position = {0.0f, 0.0f, 0.0f};
+    Quat rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    zym::Cell* cell = nullptr;                   // not owned
+    const PropertySetStub* properties = nullptr; // not owned; null: the object has no property set
+};
+
+// A game-object template of the level: its placement and at most one live spawned object.
+struct GameObjTemplStub {
+    // The live object; null when the template was never spawned or its object is gone.
+    SpawnedObjectStub* getSpawned_GameObject() { return spawned ? &object : nullptr; }
+
+    std::string name; // lower-cased
+    Vec3 placement = {0.0f, 0.0f, 0.0f};
+    s32 pickupState = 0; // kPickupCollected once taken
+    bool spawned = false;
+    SpawnedObjectStub object;
+};
+
+// The template manager (g_gameObjTemplMgr); names compare ignoring case.
+namespace gameObjTemplMgrStub {
+GameObjTemplStub* findGameObjTempl(const char* name); // null for a null or unknown name
+GameObjTemplStub& add(const char* name);              // a new template, or the one of that name
+void clear();
+} // namespace gameObjTemplMgrStub
+
+// The player's stats; the player itself (whether it exists, whether it is dead) is combatStub's.
+struct PlayerStatsStub {
+    f32 fairyDust = 0.0f;
+    f32 secondMeter = 0.0f; // 0 to 1
+    u8 statsEnabled = 1;
+    f32 health = 100.0f;
+    f32 maxHealth = 100.0f;
+    f32 fairyDustCapacity = 100.0f; // the capacity of the fairy-dust level table's last entry
+};
+namespace playerStatsStub {
+PlayerStatsStub& stats();
+// Only while the stats are enabled: fairy dust (kind 0) grows to at most its capacity and starts
+// the HUD's fairy-dust highlight; the second meter (kind 1) grows to at most 1. Other kinds do
+// nothing.
+void addPlayerStat(s32 kind, f32 amount);
+} // namespace playerStatsStub
+
+// The HUD's fairy-dust highlight and its puzzle-pickup counter.
+struct PuzzleCounterStub {
+    std::string itemType; // the type counted; empty counts nothing
+    s32 count = 0;
+    s32 target = 0;
+    std::string variable; // the level variable that receives the count
+    std::string onChange;
+    std::string onReachedTarget;
+};
+namespace hudPickupsStub {
+f32& fairyDustHighlight(); // seconds of highlight left; 0 at start
+PuzzleCounterStub& puzzleCounter();
+// Counts an item whose type equals the counter's ignoring case (null counts nothing): the count
+// grows by 1 and goes to the level variable, "onChange" runs, and "onReachedTarget" runs when the
+// count equals the target.
+void puzzleReceiveItem(const char* itemType);
+} // namespace hudPickupsStub
+
+// The fairy-dust pickup's spawn (FairyDust::spawn).
+struct FairyDustSpawnStub {
+    Vec3 position;
+    Quat rotation;
+    zym::Cell* cell; // not owned
+    f32 amount;
+    f32 delay;
+};
+namespace fairyDustStub {
+void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay);
+std::vector<FairyDustSpawnStub>& spawned(); // every spawn so far; tests empty it
+} // namespace fairyDustStub
+
+// The level statistics' flag telling that the level's parchment was found.
+namespace levelParchmentStub {
+u8& found(); // 0 at start; tests clear it
+} // namespace levelParchmentStub

@@ -1,0 +1,385 @@
+#include "script/commands/PickupCommands.h"
+
+#include "app/GameApplication.h"
+#include "app/level/LevelStandIns.h"
+#include "app/level/LevelStats.h"
+#include "app/save/MemcardManager.h"
+#include "app/states/StatesStandIns.h"
+#include "core/Scheduler.h"
+#include "gameobject/LevelObjectStub.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptTask.h"
+#include "script/commands/LevelExitStandIns.h"
+#include "script/commands/ScriptCommands.h"
+#include "tests/script/ScriptFixture.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+Scheduler* testScheduler = nullptr;
+
+// The level list places the running level at the menu index in the global menuIndex (5 unless a
+// test changes it); level variables live in vars, and level scripts started through the manager
+// are noted in ran.
+constexpr const char* kLevelScripts =
+    "menuIndex = 5 "
+    "function levelList_getData_FromLevelFile(file, version) return {chapterIndex = 1, levelIndex = 2} end "
+    "function levelList_getMenuIndex_FromIndices(chapter, level) return menuIndex end "
+    "vars = {} function levelVariableLookup(n) return vars[n] end "
+    "function levelVariableChange(n, v) vars[n] = v end "
+    "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
+
+// A game application (the level index, the editing mode), the pickup commands on a fresh script
+// state, and every stand-in they reach cleared.
+class PickupCommandsTest : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        scheduler.secondsPerTick = 1.0f / 30.0f;
+        scheduler.tickRate = 30.0f;
+        testScheduler = &scheduler;
+        scriptHost().applicationScheduler = [] { return testScheduler; };
+        game = std::make_unique<GameApplication>();
+        game->setLevelName("levels/forest");
+        g_app = game.get();
+        registerPickupCommands(L);
+        ASSERT_EQ(run(kLevelScripts), "");
+        LevelStats::instance() = LevelStats();
+        currentProfile().reset();
+        gameObjTemplMgrStub::clear();
+        combatStub::player() = combatStub::PlayerStub();
+        playerStatsStub::stats() = PlayerStatsStub();
+        hudPickupsStub::fairyDustHighlight() = 0.0f;
+        hudPickupsStub::puzzleCounter() = PuzzleCounterStub();
+        fairyDustStub::spawned().clear();
+        levelParchmentStub::found() = 0;
+        hudCoinsStub::coinCounter() = 0;
+        hudStub::messages().clear();
+        PropsStub::clearSets();
+    }
+    void TearDown() override
+    {
+        scheduler.clear();
+        cancelAllScriptTasks();
+        scriptHost() = ScriptHost{};
+        g_app = nullptr;
+        game.reset();
+        gameObjTemplMgrStub::clear();
+        PropsStub::clearSets();
+        currentProfile().reset();
+        LevelStats::instance() = LevelStats();
+        ScriptFixture::TearDown();
+    }
+
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            scheduler.run(scheduler.currentTick + 1, 1.0f);
+    }
+
+    // A template with a live object whose property set holds the given strings.
+    GameObjTemplStub& livePickup(const char* name, std::map<std::string, std::string> properties = {})
+    {
+        GameObjTemplStub& templ = gameObjTemplMgrStub::add(name);
+        templ.spawned = true;
+        templ.object.position = {1.0f, 2.0f, 3.0f};
+        templ.object.rotation = {0.0f, 0.0f, 1.0f, 0.0f};
+        if (!properties.empty()) {
+            PropertySetStub set;
+            set.name = std::string(name) + "_props";
+            set.strings = std::move(properties);
+            PropsStub::addSet(set);
+            templ.object.properties = PropsStub::findSet(set.name.c_str());
+        }
+        return templ;
+    }
+
+    // An achievement slot of the level counting that kind, far from its target.
+    void countAchievement(int slot, u32 kind)
+    {
+        LevelStats::instance().entries[slot].id = kind;
+        LevelStats::instance().entries[slot].target = 100;
+    }
+    u32 progress(int slot) const { return LevelStats::instance().entries[slot].progress; }
+
+    // The boolean a verification command answers, or its error text.
+    std::string answer(const char* call)
+    {
+        const std::string code = std::string("answer = ") + call;
+        const std::string error = run(code.c_str());
+        return error.empty() ? global("answer") : error;
+    }
+
+    Scheduler scheduler;
+    std::unique_ptr<GameApplication> game;
+};
+
+TEST_F(PickupCommandsTest, CoinsAndDinarsPayAndMarkTheirTemplate)
+{
+    GameObjTemplStub& coin = livePickup("Coin01");
+    livePickup("dinar01");
+    currentProfile().dinars = 7;
+    hudCoinsStub::coinCounter() = 42;
+    ASSERT_EQ(run("cPickup_Coin('COIN01') cPickup_Dinar('dinar01')"), "");
+    EXPECT_EQ(currentProfile().dinars, 7u + 3u + 10u);
+    EXPECT_EQ(LevelStats::instance().coins, 1u);
+    EXPECT_EQ(LevelStats::instance().dinars, 1u);
+    EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
+    EXPECT_EQ(coin.pickupState, kPickupCollected);
+    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("dinar01")->pickupState, kPickupCollected);
+}
+
+TEST_F(PickupCommandsTest, ACoinPaysAgainOnlyWhileItsObjectLives)
+{
+    GameObjTemplStub& coin = livePickup("coin01");
+    ASSERT_EQ(run("cPickup_Coin('coin01') cPickup_Coin('coin01')"), "");
+    EXPECT_EQ(currentProfile().dinars, 6u);
+    coin.spawned = false;
+    ASSERT_EQ(run("cPickup_Coin('coin01')"), "");
+    EXPECT_EQ(currentProfile().dinars, 6u);
+    EXPECT_EQ(LevelStats::instance().coins, 2u);
+    EXPECT_EQ(coin.pickupState, kPickupCollected);
+}
+
+TEST_F(PickupCommandsTest, MoneyNeedsALiveObjectAndSaturates)
+{
+    gameObjTemplMgrStub::add("unspawned");
+    currentProfile().dinars = 4294967294u;
+    hudCoinsStub::coinCounter() = 9;
+    ASSERT_EQ(run("cPickup_Coin('unspawned') cPickup_Coin('nothing') cPickup_Coin() cPickup_Dinar(12)"), "");
+    EXPECT_EQ(currentProfile().dinars, 4294967294u);
+    EXPECT_EQ(hudCoinsStub::coinCounter(), 9);
+    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("unspawned")->pickupState, 0);
+    livePickup("12"); // a number names the template of its text
+    ASSERT_EQ(run("cPickup_Dinar(12) cPickup_Coin('12')"), "");
+    EXPECT_EQ(currentProfile().dinars, 4294967295u);
+    EXPECT_EQ(LevelStats::instance().dinars, 1u);
+}
+
+TEST_F(PickupCommandsTest, VerifyPickupRefusesOnlyACollectedTemplate)
+{
+    livePickup("coin01");
+    EXPECT_EQ(answer("cPickup_VerifyPickup(0, 'coin01')"), "true");
+    EXPECT_EQ(answer("cPickup_VerifyPickup(0, 'unknown')"), "true");
+    EXPECT_EQ(answer("cPickup_VerifyPickup()"), "true");
+    ASSERT_EQ(run("cPickup_Coin('coin01')"), "");
+    EXPECT_EQ(answer("cPickup_VerifyPickup(0, 'Coin01')"), "false");
+    EXPECT_EQ(answer("cPickup_VerifyPickup('coin01')"), "true"); // the name is argument 2
+    game->cindralMode = true;
+    EXPECT_EQ(answer("cPickup_VerifyPickup(0, 'coin01')"), "true");
+    EXPECT_EQ(run("assert(select('#', cPickup_VerifyPickup(0, 'coin01')) == 1)"), "");
+}
+
+struct TreasureCase {
+    const char* what;
+    const char* command;
+    u32 kind;
+};
+
+const TreasureCase kTreasures[] = {
+    {"hook", "cPickup_PirateHook", ACHIEVEMENT_PIRATE_HOOKS},
+    {"trophy", "cPickup_Trophy", ACHIEVEMENT_TROPHY},
+    {"cap", "cPickup_SnowmanCap", ACHIEVEMENT_SNOWCAPS},
+    {"pegleg", "cPickup_PegLeg", ACHIEVEMENT_PEGLEGS},
+    {"apple", "cPickup_PoisonApple", ACHIEVEMENT_POISON_APPLES},
+    {"toy", "cPickup_Toy", ACHIEVEMENT_TOYS},
+    {"ticket", "cPickup_TheaterTicket", ACHIEVEMENT_THEATER_TICKETS},
+    {"crowns", "cPickup_Crowns", ACHIEVEMENT_CROWNS},
+};
+
+class PickupTreasureTest : public PickupCommandsTest, public testing::WithParamInterface<TreasureCase> {};
+
+// The kind is counted whatever the template; a template without a live object is still marked.
+TEST_P(PickupTreasureTest, CountsItsKindAndMarksTheTemplate)
+{
+    const TreasureCase& c = GetParam();
+    countAchievement(0, c.kind);
+    countAchievement(1, ACHIEVEMENT_FOOD); // another kind stays untouched
+    GameObjTemplStub& templ = gameObjTemplMgrStub::add("treasure01");
+    const std::string code =
+        std::string(c.command) + "('treasure01') " + c.command + "('no such') " + c.command + "()";
+    ASSERT_EQ(run(code.c_str()), "");
+    EXPECT_EQ(progress(0), 3u);
+    EXPECT_EQ(progress(1), 0u);
+    EXPECT_EQ(templ.pickupState, kPickupCollected);
+    EXPECT_EQ(answer("cPickup_VerifyPickup(0, 'treasure01')"), "false");
+}
+
+INSTANTIATE_TEST_SUITE_P(Treasures, PickupTreasureTest, testing::ValuesIn(kTreasures),
+                         caseName<TreasureCase>);
+
+TEST_F(PickupCommandsTest, FoodHealsGivesFairyDustAndCounts)
+{
+    countAchievement(0, ACHIEVEMENT_FOOD);
+    combatStub::player().exists = true;
+    PlayerStatsStub& stats = playerStatsStub::stats();
+    stats.health = 10.0f;
+    stats.maxHealth = 80.0f;
+    stats.fairyDust = 1.0f;
+    ASSERT_EQ(run("cPickup_Turkey()"), "");
+    EXPECT_EQ(stats.health, 80.0f);
+    EXPECT_FLOAT_EQ(stats.fairyDust, 34.5f);
+    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 1.0f);
+    ASSERT_EQ(run("cPickup_Ham() cPickup_Fish()"), "");
+    EXPECT_FLOAT_EQ(stats.fairyDust, 100.0f); // 167.5 capped at the last level's capacity
+    EXPECT_EQ(progress(0), 3u);
+}
+
+TEST_F(PickupCommandsTest, FoodWithoutALivingPlayerStillCounts)
+{
+    countAchievement(0, ACHIEVEMENT_FOOD);
+    PlayerStatsStub& stats = playerStatsStub::stats();
+    stats.health = 10.0f;
+    ASSERT_EQ(run("cPickup_Turkey()"), ""); // no player
+    combatStub::player().exists = true;
+    combatStub::player().dead = true;
+    ASSERT_EQ(run("cPickup_Fish()"), "");
+    EXPECT_EQ(stats.health, 10.0f);
+    EXPECT_EQ(stats.fairyDust, 0.0f);
+    EXPECT_EQ(progress(0), 2u);
+}
+
+TEST_F(PickupCommandsTest, TheOnionFillsTheSecondMeterWhileStatsAreEnabled)
+{
+    PlayerStatsStub& stats = playerStatsStub::stats();
+    stats.secondMeter = 0.25f;
+    ASSERT_EQ(run("cPickup_Onion()"), ""); // no player
+    EXPECT_EQ(stats.secondMeter, 0.25f);
+    combatStub::player().exists = true;
+    stats.statsEnabled = 0;
+    ASSERT_EQ(run("cPickup_Onion() cPickup_Turkey()"), "");
+    EXPECT_EQ(stats.secondMeter, 0.25f);
+    EXPECT_EQ(stats.fairyDust, 0.0f);
+    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
+    stats.statsEnabled = 1;
+    ASSERT_EQ(run("cPickup_Onion()"), "");
+    EXPECT_EQ(stats.secondMeter, 1.0f);
+    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
+}
+
+TEST_F(PickupCommandsTest, AParchmentIsRecordedOnceThenTurnsIntoFairyDust)
+{
+    livePickup("parchment");
+    EXPECT_EQ(answer("cPickup_VerifyParchment()"), "true");
+    ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
+    EXPECT_EQ(currentProfile().parchment, 1u << 5);
+    EXPECT_EQ(levelParchmentStub::found(), 1);
+    EXPECT_TRUE(fairyDustStub::spawned().empty());
+    EXPECT_EQ(answer("cPickup_VerifyParchment()"), "false");
+    levelParchmentStub::found() = 0;
+    ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
+    EXPECT_EQ(levelParchmentStub::found(), 0);
+    ASSERT_EQ(fairyDustStub::spawned().size(), 3u);
+    const FairyDustSpawnStub& dust = fairyDustStub::spawned()[2];
+    EXPECT_EQ(dust.position.y, 2.0f);
+    EXPECT_EQ(dust.rotation.z, 1.0f);
+    EXPECT_EQ(dust.amount, 1.0f);
+    EXPECT_EQ(dust.delay, 0.0f);
+}
+
+TEST_F(PickupCommandsTest, ParchmentsBeyondTheProfilesLevelsCountAsFound)
+{
+    livePickup("parchment");
+    for (const char* index :
+         {"menuIndex = 32", "menuIndex = -1", "levelList_getMenuIndex_FromIndices = nil"}) {
+        ASSERT_EQ(run(index), "");
+        EXPECT_EQ(answer("cPickup_VerifyParchment()"), "false") << index;
+        fairyDustStub::spawned().clear();
+        ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
+        EXPECT_EQ(fairyDustStub::spawned().size(), 3u) << index;
+    }
+    EXPECT_EQ(currentProfile().parchment, 0u);
+    EXPECT_EQ(levelParchmentStub::found(), 0);
+    gameObjTemplMgrStub::add("parchment").spawned = false;
+    ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
+    EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
+}
+
+TEST_F(PickupCommandsTest, AChaliceIsRecordedByItsUniqueId)
+{
+    countAchievement(0, ACHIEVEMENT_EXPLORER);
+    livePickup("chalice3", {{"unique_ID", "3.9"}});
+    EXPECT_EQ(answer("cPickup_VerifyChalice(3.9)"), "true");
+    ASSERT_EQ(run("cPickup_Chalice('chalice3')"), "");
+    EXPECT_TRUE(currentProfile().hasChalice(5, 3));
+    EXPECT_FALSE(currentProfile().hasChalice(5, 0));
+    EXPECT_EQ(LevelStats::instance().chalicesFound, 1u);
+    EXPECT_EQ(progress(0), 1u);
+    EXPECT_EQ(answer("cPickup_VerifyChalice(3)"), "false");
+    EXPECT_EQ(answer("cPickup_VerifyChalice('3')"), "false");
+    EXPECT_EQ(answer("cPickup_VerifyChalice(2)"), "true");
+
+    ASSERT_EQ(run("cPickup_Chalice('chalice3')"), ""); // already in the profile
+    EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
+    EXPECT_EQ(LevelStats::instance().chalicesFound, 1u);
+    EXPECT_EQ(progress(0), 1u);
+}
+
+TEST_F(PickupCommandsTest, AChaliceWithoutPropertiesIsChaliceZero)
+{
+    livePickup("plain");
+    ASSERT_EQ(run("cPickup_Chalice('plain')"), "");
+    EXPECT_TRUE(currentProfile().hasChalice(5, 0));
+    EXPECT_EQ(answer("cPickup_VerifyChalice()"), "false"); // a missing id reads 0
+}
+
+TEST_F(PickupCommandsTest, ChalicesOutOfRangeCountAsHad)
+{
+    countAchievement(0, ACHIEVEMENT_EXPLORER);
+    livePickup("chalice8", {{"unique_ID", "8"}});
+    livePickup("chaliceNeg", {{"unique_ID", "-1"}});
+    EXPECT_EQ(answer("cPickup_VerifyChalice(8)"), "false");
+    EXPECT_EQ(answer("cPickup_VerifyChalice(-1)"), "false");
+    ASSERT_EQ(run("cPickup_Chalice('chalice8') cPickup_Chalice('chaliceNeg')"), "");
+    EXPECT_EQ(fairyDustStub::spawned().size(), 6u);
+    ASSERT_EQ(run("menuIndex = 40"), "");
+    EXPECT_EQ(answer("cPickup_VerifyChalice(0)"), "false");
+    EXPECT_EQ(LevelStats::instance().chalicesFound, 0u);
+    EXPECT_EQ(progress(0), 0u);
+    for (u32 word : currentProfile().chalices)
+        EXPECT_EQ(word, 0u);
+}
+
+TEST_F(PickupCommandsTest, PuzzleItemsOfTheCountersTypeAdvanceIt)
+{
+    PuzzleCounterStub& counter = hudPickupsStub::puzzleCounter();
+    counter.itemType = "Gear";
+    counter.target = 2;
+    counter.variable = "gears";
+    counter.onChange = "gearTaken";
+    counter.onReachedTarget = "allGears";
+    livePickup("gear1", {{"puzzleItemType", "gEAR"}});
+    livePickup("gear2", {{"puzzleItemType", "gear"}});
+    livePickup("bolt", {{"puzzleItemType", "bolt"}});
+    livePickup("untyped");
+    ASSERT_EQ(run("cPickup_PuzzleItem('bolt') cPickup_PuzzleItem('untyped') cPickup_PuzzleItem('none')"), "");
+    EXPECT_EQ(counter.count, 0);
+    ASSERT_EQ(run("cPickup_PuzzleItem('gear1')"), "");
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(run("assert(vars.gears == 1)"), "");
+    ASSERT_EQ(run("cPickup_PuzzleItem('gear2')"), "");
+    tick(2);
+    EXPECT_EQ(run("assert(vars.gears == 2 and #ran == 3 and ran[1] == 'gearTaken' and ran[2] == 'gearTaken' "
+                  "and ran[3] == 'allGears')"),
+              "");
+}
+
+TEST_F(PickupCommandsTest, WandAndFairyDustOnlyLookAtTheirObject)
+{
+    livePickup("wand", {{"wandType", "frost"}});
+    livePickup("dust", {{"dustAmount", "25"}});
+    ASSERT_EQ(run("cPickup_Wand('wand') cPickup_FairyDust('dust') cPickup_Wand() cPickup_FairyDust('none')"),
+              "");
+    EXPECT_EQ(playerStatsStub::stats().fairyDust, 0.0f);
+    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("wand")->pickupState, 0);
+    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("dust")->pickupState, 0);
+    EXPECT_EQ(run("assert(select('#', cPickup_Wand('wand')) == 0)"), "");
+}
+
+} // namespace
