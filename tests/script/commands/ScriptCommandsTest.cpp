@@ -96,10 +96,11 @@ TEST_F(ScriptCommandsTest, CommandsThatReadNothingAcceptNoArgument)
     EXPECT_TRUE(timerList().empty());
 }
 
-TEST_F(ScriptCommandsTest, VerificationsAnswerThatThePickupMayAppear)
+// Without a level the list can place, a chalice or parchment counts as found already.
+TEST_F(ScriptCommandsTest, VerificationsAnswerOneBoolean)
 {
-    EXPECT_EQ(run("assert(cPickup_VerifyPickup(0, 'coin') == true and cPickup_VerifyChalice(3) == true "
-                  "and cPickup_VerifyParchment() == true)"),
+    EXPECT_EQ(run("assert(cPickup_VerifyPickup(0, 'coin') == true and cPickup_VerifyChalice(3) == false "
+                  "and cPickup_VerifyParchment() == false)"),
               "");
     EXPECT_EQ(run("assert(select('#', cPickup_Coin('coin')) == 0)"), "");
 }
