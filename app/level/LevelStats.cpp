@@ -223,6 +223,7 @@ void LevelStats::reset()
     opponentsDefeated = 0;
     smashed = 0;
     chalicesFound = 0;
+    parchmentFound = 0;
     playerRetries = 0;
     coins = 0;
     dinars = 0;

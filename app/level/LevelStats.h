@@ -115,6 +115,7 @@ public:
     u32 opponentsDefeated = 0;
     u32 smashed = 0;
     u32 chalicesFound = 0;
+    u8 parchmentFound = 0; // the level's parchment was taken in this visit
     u32 playerRetries = 0;
     u32 coins = 0;
     u32 dinars = 0;

@@ -215,7 +215,7 @@ int cPickup_Parchment(lua_State* L)
         spawnFairyDustAt(*templ->getSpawned_GameObject());
         return 0;
     }
-    levelParchmentStub::found() = 1;
+    LevelStats::instance().parchmentFound = 1;
     profile.setParchment(level, true);
     return 0;
 }
@@ -375,11 +375,3 @@ void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amou
     spawned().push_back({position, rotation, cell, amount, delay});
 }
 } // namespace fairyDustStub
-
-namespace levelParchmentStub {
-u8& found()
-{
-    static u8 flag = 0;
-    return flag;
-}
-} // namespace levelParchmentStub

@@ -113,8 +113,3 @@ namespace fairyDustStub {
 void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay);
 std::vector<FairyDustSpawnStub>& spawned(); // every spawn so far; tests empty it
 } // namespace fairyDustStub
-
-// The level statistics' flag telling that the level's parchment was found.
-namespace levelParchmentStub {
-u8& found(); // 0 at start; tests clear it
-} // namespace levelParchmentStub

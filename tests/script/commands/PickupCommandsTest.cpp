@@ -58,7 +58,7 @@ protected:
         hudPickupsStub::fairyDustHighlight() = 0.0f;
         hudPickupsStub::puzzleCounter() = PuzzleCounterStub();
         fairyDustStub::spawned().clear();
-        levelParchmentStub::found() = 0;
+        LevelStats::instance().parchmentFound = 0;
         hudCoinsStub::coinCounter() = 0;
         hudStub::messages().clear();
         PropsStub::clearSets();
@@ -269,12 +269,13 @@ TEST_F(PickupCommandsTest, AParchmentIsRecordedOnceThenTurnsIntoFairyDust)
     EXPECT_EQ(answer("cPickup_VerifyParchment()"), "true");
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
     EXPECT_EQ(currentProfile().parchment, 1u << 5);
-    EXPECT_EQ(levelParchmentStub::found(), 1);
+    EXPECT_EQ(LevelStats::instance().parchmentFound, 1);
     EXPECT_TRUE(fairyDustStub::spawned().empty());
     EXPECT_EQ(answer("cPickup_VerifyParchment()"), "false");
-    levelParchmentStub::found() = 0;
+    LevelStats::instance().reset(); // the next visit of the level
+    EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
-    EXPECT_EQ(levelParchmentStub::found(), 0);
+    EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
     ASSERT_EQ(fairyDustStub::spawned().size(), 3u);
     const FairyDustSpawnStub& dust = fairyDustStub::spawned()[2];
     EXPECT_EQ(dust.position.y, 2.0f);
@@ -295,7 +296,7 @@ TEST_F(PickupCommandsTest, ParchmentsBeyondTheProfilesLevelsCountAsFound)
         EXPECT_EQ(fairyDustStub::spawned().size(), 3u) << index;
     }
     EXPECT_EQ(currentProfile().parchment, 0u);
-    EXPECT_EQ(levelParchmentStub::found(), 0);
+    EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
     gameObjTemplMgrStub::add("parchment").spawned = false;
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
     EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
