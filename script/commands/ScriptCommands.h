@@ -48,6 +48,17 @@ int LuaCommand_Assert(lua_State* L);
 int LuaCommand_TimerAssign(lua_State* L);
 int LuaCommand_Timeclock_Start(lua_State* L);
 int LuaCommand_Timeclock_Stop(lua_State* L);
+// script/commands/HandlerCommands.cpp
+int LuaCommand_SpawnGroup(lua_State* L);
+int LuaCommand_KillGroup(lua_State* L);
+int LuaCommand_PlaySound(lua_State* L);
+int LuaCommand_PlaySound_Node(lua_State* L);
+int LuaCommand_Maya_GameState_Set(lua_State* L);
+int LuaCommand_Effect_Death_Request(lua_State* L);
+int LuaCommand_World_Portal_OpenClose(lua_State* L);
+int LuaCommand_Fade_In(lua_State* L);
+int LuaCommand_Fade_Out(lua_State* L);
+int LuaCommand_Start_Conversation(lua_State* L);
 
 // The pickup commands (script/commands/PickupCommands.cpp), in registration order.
 int cPickup_Coin(lua_State* L);
@@ -83,5 +94,10 @@ int cmd_Enable_Pendulum_Gravity(lua_State* L);
 int cmd_Disable_Pendulum_Gravity(lua_State* L);
 int cmd_Level_Exit(lua_State* L);       // script/commands/LevelExitCommands.cpp
 int cmd_Level_CheckPoint(lua_State* L); // script/commands/LevelExitCommands.cpp
+// script/commands/CameraCommands.cpp
+int cmd_Camera_Fade(lua_State* L);
+int cmd_Camera_Shake(lua_State* L);
+int cmd_Camera_SetTarget_Player(lua_State* L);
+int cmd_ForceListenFromCamera(lua_State* L);
 
 } // namespace Game_ScriptCommands

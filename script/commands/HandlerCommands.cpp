@@ -1,0 +1,450 @@
+#include "script/commands/HandlerCommands.h"
+
+#include "app/ScreenFader.h"
+#include "app/World.h"
+#include "audio/AudioNodes.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundVoices.h"
+#include "audio/ZUvoTask_CallInfScr_OnSoundDone.h"
+#include "core/ResourceManager.h"
+#include "scene/GameStateRegistry.h"
+#include "scene/NodeGraph.h"
+#include "scene/World.h"
+#include "scene/nodes/GameStateNodes.h"
+#include "script/LuaRef.h"
+#include "script/ScriptCommand.h"
+#include "script/commands/LevelExitStandIns.h"
+#include "script/commands/ScriptCommands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr f32 kSemitone = 0.0833333f; // octaves
+
+bool hasText(const char* text)
+{
+    return text && *text;
+}
+
+// --- Object groups ------------------------------------------------------------------------------
+
+// The group of that name, tried first, or else the template of that name.
+void actOnGroupOrTemplate(const LuaRef& params, void (*onGroup)(const gameObjTemplStub::GroupStub&),
+                          void (*onTemplate)(gameObjTemplStub::TemplStub&))
+{
+    const char* name = params.getString("groupName", nullptr);
+    if (!name)
+        return;
+    if (const gameObjTemplStub::GroupStub* group = gameObjTemplStub::findGameObjGroup(name))
+        onGroup(*group);
+    else if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(name))
+        onTemplate(*templ);
+}
+
+void spawnUnforced(gameObjTemplStub::TemplStub& templ)
+{
+    gameObjTemplStub::spawnGameObjTempl(templ, false);
+}
+
+int spawnGroup(lua_State*, const LuaRef& params)
+{
+    actOnGroupOrTemplate(params, gameObjTemplStub::spawnGameObjGroup, spawnUnforced);
+    return 0;
+}
+
+int killGroup(lua_State*, const LuaRef& params)
+{
+    actOnGroupOrTemplate(params, gameObjTemplStub::killGameObjGroup, gameObjTemplStub::killGameObjTempl);
+    return 0;
+}
+
+int effectDeathRequest(lua_State*, const LuaRef& params)
+{
+    const char* name = params.getString("targetEffect", nullptr);
+    if (!hasText(name))
+        return 0;
+    if (const gameObjTemplStub::GroupStub* group = gameObjTemplStub::findGameObjGroup(name)) {
+        for (const std::string& member : group->members)
+            if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(member.c_str()))
+                gameObjTemplStub::sendMessage(*templ, kMessageDeathRequest);
+    } else if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(name)) {
+        gameObjTemplStub::sendMessage(*templ, kMessageDeathRequest);
+    }
+    return 0;
+}
+
+// --- Sounds -------------------------------------------------------------------------------------
+
+enum class SoundPlace { NONE, FOUND, REFUSED };
+
+// The sound's position: a live object's, else a marker's. A target that names a template without
+// a live object refuses the sound.
+SoundPlace soundPosition(const LuaRef& params, Vec3& out)
+{
+    const char* target = params.getString("targetObject", nullptr);
+    if (hasText(target))
+        if (const gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(target)) {
+            if (!templ->alive)
+                return SoundPlace::REFUSED;
+            out = templ->position;
+            return SoundPlace::FOUND;
+        }
+    const char* markerName = params.getString("markerID", nullptr);
+    const markerRegistryStub::MarkerStub* marker =
+        markerName && markerRegistryStub::isActive()
+            ? markerRegistryStub::findMarkerByQualifiedName(markerName)
+            : nullptr;
+    if (!marker)
+        return SoundPlace::NONE;
+    out = Vec3{marker->position[0], marker->position[1], marker->position[2]};
+    return SoundPlace::FOUND;
+}
+
+// Distances and fades belong to a placed sound; pan, pitch and volume to every sound.
+void shapeVoice(SoundVoice& voice, const LuaRef& params, bool placed)
+{
+    if (placed) {
+        const f32 minDistance = params.getFloat("dstMin", -1.0f);
+        if (minDistance >= 0.0f)
+            voice.setMinDistance(minDistance);
+        const f32 maxDistance = params.getFloat("dstMax", -1.0f);
+        if (maxDistance >= 0.0f)
+            voice.setMaxDistance(maxDistance);
+        const f32 fadeIn = params.getFloat("fadeInTime", 0.0f);
+        if (fadeIn > 0.0f)
+            voice.setFadeInTime(fadeIn);
+        const f32 fadeOut = params.getFloat("fadeOutTime", 0.0f);
+        if (fadeOut > 0.0f)
+            voice.setFadeOutTime(fadeOut);
+    }
+    const f32 pan = params.getFloat("panShift", 0.0f);
+    if (pan > 0.0f)
+        voice.setPan(pan);
+    const f32 pitch = params.getFloat("pitchShift", 0.0f);
+    if (pitch != 0.0f)
+        voice.setPitch(pitch * kSemitone);
+    const f32 volume = params.getFloat("volumeShift", 0.0f);
+    if (volume != 0.0f)
+        voice.setVolume(volume);
+}
+
+int playSound(lua_State*, const LuaRef& params)
+{
+    const char* name = params.getString("soundName", nullptr);
+    const void* found = name ? ResourceManager::find(name, kSoundDefinitionTag) : nullptr;
+    if (!found)
+        return 0;
+    Vec3 position = {0.0f, 0.0f, 0.0f};
+    const SoundPlace place = soundPosition(params, position);
+    if (place == SoundPlace::REFUSED)
+        return 0;
+    const bool placed = place == SoundPlace::FOUND;
+    const u32 flags =
+        levelSoundChannel(params.getString("mixChannel", nullptr)) | (placed ? kVoiceFlag3D : 0u);
+    SoundVoice* voice = SoundVoices::start(nullptr, soundDefinition(found), flags);
+    if (!voice)
+        return 0;
+    if (voice->is3D())
+        voice->setPosition(position);
+    voice->play(0.0f);
+    shapeVoice(*voice, params, placed);
+    const char* onDone = params.getString("onDone", nullptr);
+    if (hasText(onDone))
+        new ZUvoTask_CallInfScr_OnSoundDone(voice, onDone); // lets the voice go when it has run
+    else
+        voice->release();
+    return 0;
+}
+
+// --- Node graphs and game state -----------------------------------------------------------------
+
+// A sound node's play input: its enable attribute. Null for a node of another kind.
+AuControlNode* soundNode(Node* node)
+{
+    AuControlNode* control = dynamic_cast<AuControlNode*>(node);
+    return control && control->values && control->attributeCount() > kAuControlEnable ? control : nullptr;
+}
+
+int playSoundNode(lua_State*, const LuaRef& params)
+{
+    const char* name = params.getString("nodeName", nullptr);
+    const bool enable = params.getBool("enable", true);
+    const fw::World* world = fw::gameInstance();
+    if (!name || !world)
+        return 0;
+    AuControlNode* node = soundNode(world->findNode(name));
+    if (node)
+        node->setFloatAttribute(kAuControlEnable, enable ? 1.0f : 0.0f); // an equal value changes nothing
+    return 0;
+}
+
+bool namesVariable(const GameStateVariable* variable, const char* name)
+{
+    return variable && std::strcmp(GameStateRegistry::instance().nameOf(variable), name) == 0;
+}
+
+int gameStateSet(lua_State*, const LuaRef& params)
+{
+    const char* found = params.getString("varName", nullptr);
+    if (!found)
+        return 0;
+    const std::string name = found;
+    const f32 value = params.getFloat("value", 0.0f);
+    const fw::World* world = fw::gameInstance();
+    const NodeGraph* graph = world ? world->levelGraph : nullptr;
+    if (!graph)
+        return 0;
+    for (u32 i = 0; i < graph->nodeCount(); ++i) {
+        Node* node = graph->node(i);
+        if (LatchNode* latch = node->asLatch()) {
+            if (namesVariable(latch->binding, name.c_str())) {
+                latch->binding->set(value);
+                return 0; // a single-value node ends the search
+            }
+        } else if (GameStateNode* group = node->asGameState()) {
+            for (GameStateVariable* variable : group->bindings)
+                if (namesVariable(variable, name.c_str())) {
+                    variable->set(value);
+                    break; // one value per group node
+                }
+        }
+    }
+    return 0;
+}
+
+// --- World portals ------------------------------------------------------------------------------
+
+int portalOpenClose(lua_State*, const LuaRef& params)
+{
+    const char* firstName = params.getString("cell_0", nullptr);
+    const std::string first = firstName ? firstName : "";
+    const char* secondName = params.getString("cell_1", nullptr);
+    const std::string second = secondName ? secondName : "";
+    const bool open = params.getBool("open", false);
+    const fw::World* world = fw::gameInstance();
+    if (!firstName || !secondName || !world || !world->cellTable)
+        return 0;
+    zym::Cell* a = world->cellTable->findCellByName(first.c_str());
+    zym::Cell* b = world->cellTable->findCellByName(second.c_str());
+    if (!a || !b)
+        return 0;
+    for (zym::Portal* portal : a->portals) {
+        if (std::find(b->portals.begin(), b->portals.end(), portal) == b->portals.end())
+            continue;
+        if (open)
+            portal->portalFlags &= ~zym::kPortalClosed;
+        else
+            portal->portalFlags |= zym::kPortalClosed;
+    }
+    return 0;
+}
+
+// --- Screen fades and conversations -------------------------------------------------------------
+
+int screenFade(const LuaRef& params, bool in)
+{
+    const f32 time = params.getFloat("time", 0.0f);
+    const f32 colour[4] = {params.getFloat("color_r", 0.0f), params.getFloat("color_g", 0.0f),
+                           params.getFloat("color_b", 0.0f), 1.0f};
+    const bool volume = params.getBool("volume", false);
+    ScreenFader* fader = fw::gameScreenFader();
+    if (!fader)
+        return 0;
+    // The fader copies the colour.
+    if (in)
+        fader->fadeIn(time, colour, volume, false);
+    else
+        fader->fadeOut(time, colour, volume, false);
+    return 0;
+}
+
+int fadeIn(lua_State*, const LuaRef& params)
+{
+    return screenFade(params, true);
+}
+
+int fadeOut(lua_State*, const LuaRef& params)
+{
+    return screenFade(params, false);
+}
+
+int startConversation(lua_State*, const LuaRef& params)
+{
+    const char* name = params.getString("conversationName", nullptr);
+    if (name)
+        conversationStub::start(name);
+    return 0;
+}
+
+// --- Stand-ins ----------------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<gameObjTemplStub::TemplStub>>& templates()
+{
+    static std::vector<std::unique_ptr<gameObjTemplStub::TemplStub>> list;
+    return list;
+}
+
+std::vector<gameObjTemplStub::GroupStub>& groups()
+{
+    static std::vector<gameObjTemplStub::GroupStub> list;
+    return list;
+}
+
+std::vector<std::string>& conversations()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+} // namespace
+
+u32 levelSoundChannel(const char* name)
+{
+    static const char* const kChannels[] = {"fx", "dialog", "music", "background", "specialFX", "interface"};
+    for (u32 i = 0; name && i < std::size(kChannels); ++i)
+        if (std::strcmp(name, kChannels[i]) == 0)
+            return i;
+    return 0;
+}
+
+int LuaCommand_SpawnGroup(lua_State* L)
+{
+    return runScriptCommand(L, spawnGroup);
+}
+int LuaCommand_KillGroup(lua_State* L)
+{
+    return runScriptCommand(L, killGroup);
+}
+int LuaCommand_PlaySound(lua_State* L)
+{
+    return runScriptCommand(L, playSound);
+}
+int LuaCommand_PlaySound_Node(lua_State* L)
+{
+    return runScriptCommand(L, playSoundNode);
+}
+int LuaCommand_Maya_GameState_Set(lua_State* L)
+{
+    return runScriptCommand(L, gameStateSet);
+}
+int LuaCommand_Effect_Death_Request(lua_State* L)
+{
+    return runScriptCommand(L, effectDeathRequest);
+}
+int LuaCommand_World_Portal_OpenClose(lua_State* L)
+{
+    return runScriptCommand(L, portalOpenClose);
+}
+int LuaCommand_Fade_In(lua_State* L)
+{
+    return runScriptCommand(L, fadeIn);
+}
+int LuaCommand_Fade_Out(lua_State* L)
+{
+    return runScriptCommand(L, fadeOut);
+}
+int LuaCommand_Start_Conversation(lua_State* L)
+{
+    return runScriptCommand(L, startConversation);
+}
+
+namespace gameObjTemplStub {
+
+void addTemplate(const TemplStub& templ)
+{
+    if (TemplStub* existing = findGameObjTempl(templ.name.c_str()))
+        *existing = templ;
+    else
+        templates().push_back(std::make_unique<TemplStub>(templ));
+}
+
+void addGroup(const GroupStub& group)
+{
+    if (GroupStub* existing = findGameObjGroup(group.name.c_str()))
+        *existing = group;
+    else
+        groups().push_back(group);
+}
+
+void clear()
+{
+    templates().clear();
+    groups().clear();
+}
+
+TemplStub* findGameObjTempl(const char* name)
+{
+    for (const std::unique_ptr<TemplStub>& templ : templates())
+        if (name && templ->name == name)
+            return templ.get();
+    return nullptr;
+}
+
+GroupStub* findGameObjGroup(const char* name)
+{
+    for (GroupStub& group : groups())
+        if (name && group.name == name)
+            return &group;
+    return nullptr;
+}
+
+void spawnGameObjTempl(TemplStub& templ, bool force)
+{
+    if (templ.alive && !force)
+        return;
+    templ.alive = true;
+    templ.messages.clear();
+    ++templ.spawns;
+}
+
+void spawnGameObjGroup(const GroupStub& group)
+{
+    for (const std::string& member : group.members)
+        if (TemplStub* templ = findGameObjTempl(member.c_str()))
+            spawnGameObjTempl(*templ, false);
+}
+
+void killGameObjTempl(TemplStub& templ)
+{
+    if (!templ.alive)
+        return;
+    templ.alive = false;
+    ++templ.kills;
+}
+
+void killGameObjGroup(const GroupStub& group)
+{
+    for (const std::string& member : group.members)
+        if (TemplStub* templ = findGameObjTempl(member.c_str()))
+            killGameObjTempl(*templ);
+}
+
+void sendMessage(TemplStub& templ, u32 message)
+{
+    if (templ.alive)
+        templ.messages.push_back(message);
+}
+
+} // namespace gameObjTemplStub
+
+namespace conversationStub {
+
+void start(const char* name)
+{
+    conversations().push_back(name ? name : "");
+}
+
+const std::vector<std::string>& started()
+{
+    return conversations();
+}
+
+void clear()
+{
+    conversations().clear();
+}
+
+} // namespace conversationStub
