@@ -253,11 +253,12 @@ int screenFade(const LuaRef& params, bool in)
     ScreenFader* fader = fw::gameScreenFader();
     if (!fader)
         return 0;
-    // The fader copies the colour.
+    // The fader copies the colour. The colour is shown: a screen fade that only faded the sound
+    // would leave the level's script fading nothing on screen.
     if (in)
-        fader->fadeIn(time, colour, volume, false);
+        fader->fadeIn(time, colour, volume, true);
     else
-        fader->fadeOut(time, colour, volume, false);
+        fader->fadeOut(time, colour, volume, true);
     return 0;
 }
 

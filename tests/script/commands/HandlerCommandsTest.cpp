@@ -18,6 +18,7 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ Scheduler* soundScheduler = nullptr;
 // (live at 1, 2, 3) and "ghost" (no live object); marker 5 at 7, 8, 9.
 class LevelSoundTest : public ScriptFixture {
 protected:
+    TempDir folder; // the sound file is written in a folder of the test's own
     void SetUp() override
     {
         ScriptFixture::SetUp();
@@ -506,7 +508,12 @@ TEST_F(ScreenFadeCommandTest, FadesTakeTheColourTimeAndVolumeFlag)
     EXPECT_EQ(fader->colour[1], 0.5f);
     EXPECT_EQ(fader->colour[2], 0.25f);
     EXPECT_TRUE(fader->fadeVolume);
-    EXPECT_FALSE(fader->showColour);
+    EXPECT_TRUE(fader->showColour) << "a screen fade shows its colour";
+    run("LuaCommand_Fade_Out({time = 0, color_r = 1})"); // covered at once
+    f32 shown[4];
+    fader->getColour(shown);
+    EXPECT_EQ(shown[0], 1.0f);
+    EXPECT_EQ(shown[3], 1.0f) << "the screen is covered";
 
     ASSERT_EQ(run("LuaCommand_Fade_In({time = 0.5})"), "");
     EXPECT_EQ(fader->target, 0.0f);
