@@ -43,6 +43,19 @@ const fw::RTTI& IntroState::classRecord()
     return record;
 }
 
+namespace {
+
+// A logo movie: no captions, full volume, stretched to the screen, the first audio track.
+void playLogoMovie(const char* name)
+{
+    static const f32 kVolume = 1.0f;
+    static const u32 kAudioTrack = 0;
+    if (g_app)
+        g_app->playMovie(name, nullptr, &kVolume, true, &kAudioTrack);
+}
+
+} // namespace
+
 void IntroState::onEnter(const char*)
 {
     phase = INTRO_BETWEEN_MOVIES;
@@ -53,11 +66,11 @@ void IntroState::update(f32, bool covered)
 {
     const bool skip = anyPadNewlyPressed();
     if (phase == INTRO_MOVIE_PLAYING) {
-        if (!movieStateStub::isPlaying()) {
+        if (!g_app || !g_app->isMoviePlaying()) {
             ++movieIndex;
             phase = INTRO_BETWEEN_MOVIES;
         } else if (skip && movieIndex > 0) {
-            movieStateStub::close();
+            g_app->closeMovie();
             draw2DStub::clearScreen();
             draw2DStub::clearScreen();
             movieIndex = padActionsStub::isHeld(0, kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
@@ -70,7 +83,7 @@ void IntroState::update(f32, bool covered)
     if (movieIndex < kLogoMovieEnd && kLogoMovies[movieIndex]) {
         draw2DStub::releaseRenderTargets();
         phase = INTRO_MOVIE_PLAYING;
-        movieStateStub::play(kLogoMovies[movieIndex]);
+        playLogoMovie(kLogoMovies[movieIndex]);
         return;
     }
     if (!profileLoadRequested) {
@@ -103,7 +116,8 @@ void IntroState::update(f32, bool covered)
 
 void IntroState::onExit(const char*)
 {
-    movieStateStub::close();
+    if (g_app)
+        g_app->closeMovie();
     gameAppStub::releaseLegalScreen();
 }
 

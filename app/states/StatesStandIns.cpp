@@ -481,32 +481,3 @@ std::vector<std::string>& scriptLog()
     return log;
 }
 } // namespace levelObjectsFlowStub
-
-namespace movieStateStub {
-namespace {
-bool playing = false;
-std::string last;
-} // namespace
-bool isPlaying()
-{
-    return playing;
-}
-void setPlaying(bool on)
-{
-    playing = on;
-}
-void play(const char* name)
-{
-    last = name ? name : "";
-    standin::note("movie.play");
-}
-void close()
-{
-    playing = false;
-    standin::note("movie.close");
-}
-const std::string& lastPlayed()
-{
-    return last;
-}
-} // namespace movieStateStub

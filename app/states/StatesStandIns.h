@@ -1,7 +1,7 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
 // game play) and the level flow ask of work not built yet: the game application's own fields and
 // start-up steps, the 2D batcher and its text, characters and combat, the HUDs and the pause menu,
-// the camera stack, game-object lists, the castle-smash game and movies. Each keeps its owner's
+// the camera stack, game-object lists and the castle-smash game. Each keeps its owner's
 // interface with the "none" answer (no player, no camera, no HUD drawn) and, while the call log
 // of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
 // work replaces each namespace here with the real calls.
@@ -150,12 +150,3 @@ void stopDynamicEffects();
 // the level script manager.
 std::vector<std::string>& scriptLog();
 } // namespace levelObjectsFlowStub
-
-// Movies of the framework's level lifecycle.
-namespace movieStateStub {
-bool isPlaying();
-void setPlaying(bool on); // tests: a movie plays or ends
-void play(const char* name);
-void close();
-const std::string& lastPlayed();
-} // namespace movieStateStub

@@ -92,7 +92,7 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     EXPECT_TRUE(hudStubs::hudActive());
     EXPECT_FALSE(app.isInputBlocked());
     EXPECT_EQ(app.loadRequests, 1);
-    EXPECT_EQ(callCount("movie.play"), 4) << "logo movies 1 to 4";
+    EXPECT_EQ(app.moviesPlayed, 4) << "logo movies 1 to 4";
 }
 
 TEST_F(StateRoadTest, NoLevelGoesToTheFrontEnd)
@@ -161,7 +161,7 @@ protected:
     // One intro update while a movie plays.
     void updatePlaying()
     {
-        movieStateStub::setPlaying(true);
+        app.moviePlaying = true;
         intro->update(kFrameTime, false);
     }
 
@@ -171,17 +171,21 @@ protected:
 TEST_F(IntroTest, APressSkipsOneMovie)
 {
     updatePlaying(); // starts movie 1
-    EXPECT_EQ(movieStateStub::lastPlayed(), "movies/logos/brindle_logo");
+    EXPECT_EQ(app.lastMovie, "movies/logos/brindle_logo");
+    EXPECT_FALSE(app.lastMovieCaptioned);
+    EXPECT_EQ(app.lastMovieVolume, 1.0f);
+    EXPECT_TRUE(app.lastMovieStretched);
+    EXPECT_EQ(app.lastMovieTrack, 0);
     press(1, PAD_X);
     updatePlaying(); // skipped
     EXPECT_EQ(intro->movieIndex, 2u);
     updatePlaying(); // the next one starts
-    EXPECT_EQ(movieStateStub::lastPlayed(), "movies/logos/quoreng");
+    EXPECT_EQ(app.lastMovie, "movies/logos/quoreng");
     updatePlaying(); // the button is still held: no new press
     EXPECT_EQ(intro->movieIndex, 2u);
     EXPECT_EQ(intro->phase, INTRO_MOVIE_PLAYING);
     release(1, PAD_X);
-    EXPECT_EQ(callCount("movie.close"), 1);
+    EXPECT_EQ(app.moviesClosed, 1);
 }
 
 TEST_F(IntroTest, SkipAllWithActionTenHeld)
@@ -200,10 +204,10 @@ TEST_F(IntroTest, SkipAllWithActionTenHeld)
 TEST_F(IntroTest, AMovieThatEndsMovesOn)
 {
     updatePlaying();
-    movieStateStub::setPlaying(false);
+    app.moviePlaying = false;
     intro->update(kFrameTime, false); // ended: the next one starts at once
     EXPECT_EQ(intro->movieIndex, 2u);
-    EXPECT_EQ(movieStateStub::lastPlayed(), "movies/logos/quoreng");
+    EXPECT_EQ(app.lastMovie, "movies/logos/quoreng");
 }
 
 } // namespace

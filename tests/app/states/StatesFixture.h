@@ -29,9 +29,34 @@ public:
         ++levelEnds;
         levelState = fw::LEVEL_NONE;
     }
+    // Movies are recorded; one plays until the test ends it.
+    void playMovie(const char* name, const char* captions, const f32* volume, bool stretch,
+                   const u32* track) override
+    {
+        lastMovie = name ? name : "";
+        lastMovieCaptioned = captions && *captions;
+        lastMovieVolume = volume ? *volume : -1.0f;
+        lastMovieStretched = stretch;
+        lastMovieTrack = track ? s32(*track) : -1;
+        ++moviesPlayed;
+    }
+    void closeMovie() override
+    {
+        moviePlaying = false;
+        ++moviesClosed;
+    }
+    bool isMoviePlaying() override { return moviePlaying; }
 
     int loadRequests = 0;
     int levelEnds = 0;
+    std::string lastMovie;
+    bool lastMovieCaptioned = false;
+    f32 lastMovieVolume = 0.0f;
+    bool lastMovieStretched = false;
+    s32 lastMovieTrack = 0;
+    bool moviePlaying = false;
+    int moviesPlayed = 0;
+    int moviesClosed = 0;
 };
 
 inline void resetStateStandIns()
@@ -42,7 +67,6 @@ inline void resetStateStandIns()
     cameraStub::setFieldOfView(60.0f);
     levelObjectsFlowStub::setStartSpots(false, true);
     levelObjectsFlowStub::scriptLog().clear();
-    movieStateStub::setPlaying(false);
     padActionsStub::setHeld(0, 10, false);
     gameAppStub::forceLevelGraph(1);
     for (int slot = 0; slot < 32; ++slot)
