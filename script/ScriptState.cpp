@@ -5,6 +5,7 @@
 #include "core/String.h"
 #include "script/LuaVector.h"
 #include "script/ScriptResource.h"
+#include "script/ScriptSandbox.h"
 #include "script/ScriptTables.h"
 #include "script/ScriptTask.h"
 
@@ -245,6 +246,7 @@ void createScriptState()
 
     openLibrary(L, luaopen_os, LUA_OSLIBNAME);
     openLibrary(L, luaopen_io, LUA_IOLIBNAME);
+    confineScriptLibraries(L);
 
     registerScriptCoreFunctions(L);
 
@@ -336,7 +338,7 @@ int loadScriptResource(lua_State* L, const char* name)
     const ScriptChunk chunk = findScriptChunk(name);
     if (!chunk.bytes)
         return -1;
-    if (chunk.size > 0 && chunk.bytes[0] == LUA_SIGNATURE[0]) {
+    if (isPrecompiledChunk(chunk.bytes, chunk.size)) {
         lua_pushfstring(L, "%s: precompiled chunks are refused; script resources carry source text", name);
         return LUA_ERRSYNTAX;
     }

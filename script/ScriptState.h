@@ -1,7 +1,8 @@
 // The one script state of the game and the protected calls through which the engine reaches it:
-// the set-up with the libraries and the older names the scripts rely on, the "_TRACEBACK" message
-// handler, script resources ('lua!'), the core globals "doresource" and "dprint", and the fatal end
-// of an engine call that failed. The state lives until the process ends.
+// the set-up with the libraries (narrowed for scripts from downloaded data: script/ScriptSandbox.h)
+// and the older names the scripts rely on, the "_TRACEBACK" message handler, script resources
+// ('lua!'), the core globals "doresource" and "dprint", and the fatal end of an engine call that
+// failed. The state lives until the process ends.
 #pragma once
 
 #include "core/Types.h"

@@ -360,22 +360,14 @@ bool MemcardManager::readOptions()
 
 bool MemcardManager::saveFolder(std::string& folder)
 {
-    if (!os::userFolder(os::USER_FOLDER_DATA, folder))
-        return false;
-    folder += "/";
-    folder += kSaveFolderName;
-    return true;
+    return os::gameFolder(os::USER_FOLDER_DATA, folder);
 }
 
 bool MemcardManager::optionsFolder(std::string& folder)
 {
     if (kSystemMajorVersion >= kOptionsBesideSaveFromVersion)
         return saveFolder(folder);
-    if (!os::userFolder(os::USER_FOLDER_STATE, folder))
-        return false;
-    folder += "/";
-    folder += kSaveFolderName;
-    return true;
+    return os::gameFolder(os::USER_FOLDER_STATE, folder);
 }
 
 bool MemcardManager::filePaths(bool options, std::string& folder, std::string& path)

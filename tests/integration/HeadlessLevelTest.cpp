@@ -9,6 +9,7 @@
 
 #include "tests/support/Program.h"
 #include "tests/support/ResourceFiles.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
 
@@ -109,8 +110,11 @@ void writeGameData(const char* levelScript)
 TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMeshes)
 {
     TempDir dir;
+    // Level scripts write only in the game's user folders: here one inside the test's folder.
+    std::filesystem::create_directories("user/Brolkhaven");
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", dir.file("user").c_str());
     writeGameData("function onLevelStart(name)\n"
-                  "    local file = io.open('level_started.txt', 'w')\n"
+                  "    local file = io.open('user/Brolkhaven/level_started.txt', 'w')\n"
                   "    file:write(name)\n"
                   "    file:close()\n"
                   "    dprint('level script started ' .. name)\n"
@@ -126,7 +130,8 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMesh
             break;
     }
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
-    EXPECT_EQ(readWholeFile("level_started.txt"), kLevel) << "onLevelStart ran with the level's name";
+    EXPECT_EQ(readWholeFile("user/Brolkhaven/level_started.txt"), kLevel)
+        << "onLevelStart ran with the level's name";
     const std::string log = readWholeFile("log.txt");
     // The road in order: each state entered after the one before it.
     size_t from = 0;

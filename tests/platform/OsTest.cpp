@@ -165,6 +165,41 @@ TEST(FileSystem, MakesNestedFolders)
     EXPECT_FALSE(os::makeDirectories("a/file/d"));
 }
 
+// Canonical paths take out "..", "." and links; a file not made yet keeps its name in its folder's
+// canonical path, unless its folder is missing or the name is a link that leads nowhere.
+TEST(FileSystem, CanonicalPathsTakeOutDotsAndLinks)
+{
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directories("real/inner");
+    writeWholeFile("real/file.txt", "x");
+    std::filesystem::create_directory_symlink("real", "linked");
+    std::filesystem::create_symlink("real/gone.txt", "dangling");
+    const struct {
+        const char* asked;
+        const char* found; // from the folder's canonical path; null: false
+    } cases[] = {
+        {"real/file.txt", "/real/file.txt"},
+        {"real/inner/../file.txt", "/real/file.txt"},
+        {"./linked/inner/./../file.txt", "/real/file.txt"},
+        {"linked/new.txt", "/real/new.txt"},
+        {"real", "/real"},
+        {"dangling", nullptr},
+        {"missing/new.txt", nullptr},
+        {"real/file.txt/new.txt", nullptr},
+        {"real/inner/", "/real/inner"},
+        {"real/new/", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string canonical;
+        EXPECT_EQ(os::canonicalPath(c.asked, canonical), c.found != nullptr) << c.asked;
+        if (c.found) {
+            EXPECT_EQ(canonical, root + c.found) << c.asked;
+        }
+    }
+}
+
 TEST(Headless, FollowsTheSwitch)
 {
     os::setHeadless(false);
