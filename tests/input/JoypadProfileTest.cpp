@@ -1,5 +1,7 @@
 #include "input/JoypadProfile.h"
 
+#include "core/Log.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,29 @@ TEST_F(JoypadProfilesTest, UnreadableAndOtherFilesAreSkipped)
     EXPECT_EQ(profiles.at(0).productGuid.data1, 0x00060005u);
     EXPECT_EQ(profiles.at(0).button[1], 2);
     EXPECT_FALSE(std::filesystem::exists(folder.file("joypads/default.xml")));
+}
+
+std::string g_logged;
+
+void keepLog(const char* text)
+{
+    g_logged += text;
+}
+
+// A description of some megabytes: the profile is refused whole, by name, and the next one loads.
+TEST_F(JoypadProfilesTest, AnOversizedProfileIsSkippedWithItsNameInTheLog)
+{
+    const std::string description(4 * 1024 * 1024, 'd');
+    writeProfile("huge.xml", "<PadAttributes><Joypad VendorID=\"1\" ProductID=\"2\" Description=\"" +
+                                 description + "\"/></PadAttributes>");
+    writeProfile("small.xml", profileXml("5", "6", ""));
+    g_logged.clear();
+    setLogHook(keepLog);
+    load();
+    setLogHook(nullptr);
+    ASSERT_EQ(profiles.count(), 2);
+    EXPECT_EQ(profiles.at(0).description, "test pad");
+    EXPECT_NE(g_logged.find("huge.xml: larger than"), std::string::npos) << g_logged;
 }
 
 TEST_F(JoypadProfilesTest, UnknownElementsAndSlotsWithoutElementsReadAsButtonZero)
