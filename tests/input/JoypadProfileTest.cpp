@@ -1,11 +1,13 @@
 #include "input/JoypadProfile.h"
 
 #include "core/Log.h"
+#include "platform/os/Os.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -203,6 +205,19 @@ TEST_F(JoypadProfilesTest, AnOversizedProfileIsSkippedWithItsNameInTheLog)
     ASSERT_EQ(profiles.count(), 2);
     EXPECT_EQ(profiles.at(0).description, "test pad");
     EXPECT_NE(g_logged.find("huge.xml: larger than"), std::string::npos) << g_logged;
+}
+
+TEST_F(JoypadProfilesTest, AfterAQuitSignalNoMoreFilesAreRead)
+{
+    writeProfile("pad.xml", profileXml("5", "6", ""));
+    os::installQuitSignalHandlers();
+    std::raise(SIGTERM);
+    load();
+    os::clearQuitSignal();
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.at(0).description, "unknown") << "only the built-in profile";
+    load();
+    EXPECT_EQ(profiles.count(), 2);
 }
 
 TEST_F(JoypadProfilesTest, UnknownElementsAndSlotsWithoutElementsReadAsButtonZero)
