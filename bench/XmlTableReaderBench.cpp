@@ -42,6 +42,13 @@ std::string writeBenchFile(const std::string& text)
     return written ? path : std::string();
 }
 
+void countReads(benchmark::State& state)
+{
+    state.SetBytesProcessed(s64(state.iterations()) * s64(benchText.size()));
+    state.counters["per_read"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void readThroughTheTableReader(benchmark::State& state)
 {
     static const XmlFieldSpec fields[] = {
@@ -62,9 +69,7 @@ void readThroughTheTableReader(benchmark::State& state)
         }
         benchmark::DoNotOptimize(record);
     }
-    state.SetBytesProcessed(s64(state.iterations()) * s64(benchText.size()));
-    state.counters["per_read"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countReads(state);
 }
 
 void parseOnceFloor(benchmark::State& state)
@@ -79,9 +84,7 @@ void parseOnceFloor(benchmark::State& state)
             break;
         }
     }
-    state.SetBytesProcessed(s64(state.iterations()) * s64(benchText.size()));
-    state.counters["per_read"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countReads(state);
 }
 
 } // namespace
