@@ -1,7 +1,7 @@
 // Reading an XML table file as large as the reader takes, most of it one attribute, through the
 // table reader (the file read once, a checking pass, the record pass) against the floor: the parser
 // going once over the same bytes in memory, without handlers. A parse that rescanned the long token
-// piece by piece would be some hundred times the floor; the reader stays under twice it.
+// piece by piece would be some hundred times the floor; the reader is about twice it.
 #include "bench/CounterReporter.h"
 #include "core/XmlTableReader.h"
 
