@@ -7,6 +7,7 @@
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
+#include "core/Log.h"
 #include "core/Memory.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
@@ -15,6 +16,7 @@
 #include "core/Scheduler.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
+#include "platform/os/Os.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
@@ -324,6 +326,8 @@ s32 Application::run(s32 argc, char** argv)
 
     while (!runFramePass()) {
     }
+    if (const int signal = os::quitSignal())
+        logPrintf("Quit requested by signal %d; shutting down\n", signal);
 
     shutDownPlatform();
     return 0;

@@ -63,7 +63,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Start-up, the frame loop until a fixed update reports a quit, shutdown; returns 0.
+    // Start-up, the frame loop until a fixed update reports a quit, shutdown; returns 0. A quit by
+    // signal is logged before the shutdown.
     virtual s32 run(s32 argc, char** argv);
     // Reads the arguments once, before the window, device, sound and input exist. An unknown
     // single-dash switch, and "-dumpversions", end the process with status 1.
@@ -215,7 +216,8 @@ public:
     FixedString<kAppNameCapacity> getLegalScreenPath();
 
     // One pass of the frame loop; true when a fixed update asked to quit (the pass then ends
-    // without its post-update and render).
+    // without its post-update and render). A quit already requested (gfx::quitRequested) when the
+    // pass begins also skips its pre-update, and with it the start-up and the level load's steps.
     bool runFramePass();
 
     // Fields, in the order of the framework's record.

@@ -64,7 +64,9 @@ bool Application::runFramePass()
     frameTime = f32(steps) * g_frameTiming.period;
     const f32 dt = frameTime * timeScale;
 
-    preUpdate(dt);
+    // A pass that ends in a quit starts nothing more: no start-up, no step of a level load.
+    if (!gfx::quitRequested())
+        preUpdate(dt);
     bool quit = false;
     if (variableStep) {
         quit = fixedUpdate(dt);

@@ -1,5 +1,6 @@
 // The program itself on a level built with resbuild: a headless start with the level named on the
-// command line goes through the states into game play, runs the level's script and quits cleanly.
+// command line goes through the states into game play, runs the level's script and quits cleanly,
+// also when a quit signal comes while it loads.
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,8 +86,11 @@ resbuild::ResourceData levelGraph()
     return data;
 }
 
-// The resident files the start-up loads and the level file with its record and level script.
-void writeGameData(const char* levelScript)
+const char* const kInitScript = "function redefinePrint() print = dprint end";
+
+// The resident files the start-up loads ("lua/init" from initScript) and the level file with its
+// record and level script.
+void writeGameData(const char* levelScript, const char* initScript = kInitScript)
 {
     resbuild::ResourceFileWriter interface;
     interface.add("interface/placeholder", makeResourceTag("lua!"), resbuild::writeScriptResource("x = 1"));
@@ -94,8 +99,7 @@ void writeGameData(const char* levelScript)
     system.add("system/placeholder", makeResourceTag("lua!"), resbuild::writeScriptResource("y = 1"));
     writeResourceFile("system.res", system);
     resbuild::ResourceFileWriter lua;
-    lua.add("lua/init", makeResourceTag("lua!"),
-            resbuild::writeScriptResource("function redefinePrint() print = dprint end"));
+    lua.add("lua/init", makeResourceTag("lua!"), resbuild::writeScriptResource(initScript));
     writeResourceFile("lua.res", lua);
 
     resbuild::ResourceFileWriter level;
@@ -153,6 +157,46 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMesh
     EXPECT_EQ(allRed, frame.count(250, 150, 300, 300, isRed)) << "all of it lies near the centre";
     EXPECT_EQ(frame.count(0, 0, 800, 600, [](u32 p) { return green(p) > 128; }), 0)
         << "the second cell's yellow quad is not seen from the first";
+}
+
+// The loading screen holds: the level's minimum load time is longer than any run.
+const char* const kHoldingInitScript = "function redefinePrint() print = dprint end\n"
+                                       "elemDefaults = { minLoadTime = 1e9 }\n";
+
+// A quit signal while the level loads ends the run through its normal shutdown: the exit code of a
+// quit, no crash record, and the level never starts. The frame limit only ends a run that ignores
+// the signal.
+TEST(HeadlessLevel, AQuitSignalWhileTheLevelLoadsEndsTheRunCleanly)
+{
+    TempDir dir;
+    writeGameData("function onLevelStart(name) dprint('level started') end\n", kHoldingInitScript);
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        RunningProgram program(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "6000", kLevel});
+        ASSERT_TRUE(program.waitFor("GameFlow: entered \"loading\"")) << program.output;
+        program.signal(number);
+        EXPECT_EQ(program.wait(), 0) << program.output;
+        EXPECT_NE(program.output.find("Quit requested by signal " + std::to_string(number)),
+                  std::string::npos)
+            << program.output;
+        EXPECT_EQ(program.output.find("level started"), std::string::npos) << program.output;
+        EXPECT_EQ(program.output.find("GameFlow: entered \"game play\""), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    }
+}
+
+// A quit signal that waits, blocked, when the program starts is taken before the start-up loads
+// anything: no game state is ever entered.
+TEST(HeadlessLevel, AQuitSignalWaitingAtTheStartEndsTheRunBeforeTheStartUp)
+{
+    TempDir dir;
+    writeGameData("", kInitScript);
+    RunningProgram program(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "600", kLevel}, SIGTERM);
+    EXPECT_EQ(program.wait(), 0) << program.output;
+    EXPECT_NE(program.output.find("Quit requested by signal " + std::to_string(SIGTERM)), std::string::npos)
+        << program.output;
+    EXPECT_EQ(program.output.find("GameFlow: entered"), std::string::npos) << program.output;
+    EXPECT_FALSE(std::filesystem::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include "tests/support/TempDir.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +209,43 @@ TEST(Headless, FollowsTheSwitch)
     EXPECT_FALSE(os::headless());
     os::setHeadless(true);
     EXPECT_TRUE(os::headless());
+}
+
+// Each quit signal only sets the flag, once: the handler is gone after it, so a second signal ends
+// the process as it would without the handler.
+TEST(QuitSignals, EachSetsTheFlagAndASecondEndsTheProcess)
+{
+    for (int number : {SIGTERM, SIGINT}) {
+        os::clearQuitSignal();
+        os::installQuitSignalHandlers();
+        std::raise(number);
+        EXPECT_EQ(os::quitSignal(), number);
+    }
+    os::clearQuitSignal();
+    EXPECT_EQ(os::quitSignal(), 0);
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EXIT(
+        {
+            os::installQuitSignalHandlers();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+}
+
+// A launcher may start the game with the signals blocked: one that waits is taken at the install.
+TEST(QuitSignals, ABlockedSignalThatWaitsArrivesAtTheInstall)
+{
+    os::clearQuitSignal();
+    sigset_t quitSet;
+    sigemptyset(&quitSet);
+    sigaddset(&quitSet, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &quitSet, nullptr);
+    std::raise(SIGINT);
+    EXPECT_EQ(os::quitSignal(), 0);
+    os::installQuitSignalHandlers();
+    EXPECT_EQ(os::quitSignal(), SIGINT);
+    os::clearQuitSignal();
 }
 
 } // namespace
