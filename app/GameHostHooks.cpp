@@ -1,6 +1,8 @@
 #include "app/GameHostHooks.h"
 
 #include "app/Application.h"
+#include "app/GameApplication.h"
+#include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/LevelObjectStub.h"
@@ -22,6 +24,13 @@ Scheduler* publishedApplicationScheduler()
 bool applicationFrozen()
 {
     return g_app && g_app->isFrozen();
+}
+
+// Each segment the music queues re-applies the volumes, as the game's options set them.
+void segmentQueued(const MusicSegment& segment)
+{
+    if (GameApplication* app = gameApplication())
+        app->onMusicThemeStart(&segment);
 }
 
 // STAND-INS, each until the subsystem it names installs its own function in its place.
@@ -70,6 +79,7 @@ void installGameHostHooks()
     script.applicationScheduler = publishedApplicationScheduler;
     script.gameScheduler = fw::currentGameScheduler;
     script.isFrozen = applicationFrozen;
+    musicSegmentHook = segmentQueued;
     SoundScriptHost& sound = soundScriptHost();
     sound.rangeAccepts = standInRangeAccepts;
     sound.cameraListenFlag = standInCameraListenFlag;
@@ -88,6 +98,7 @@ void clearGameHostHooks()
     if (!installed)
         return;
     scriptHost() = ScriptHost{};
+    musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
     nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);

@@ -4,6 +4,7 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
+#include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
@@ -43,7 +44,8 @@ struct StartUpHook {
     bool clearedAtShutdown; // the game's shutdown takes it back with the schedulers it answers
 };
 
-// Every hook, function pointer or registrar that tests set by hand.
+// Every hook, function pointer or registrar that tests set by hand, and every other one the game's
+// start-up is to set.
 const StartUpHook kStartUpHooks[] = {
     {"scriptHost().applicationScheduler", [] { return scriptHost().applicationScheduler != nullptr; }, true},
     {"scriptHost().gameScheduler", [] { return scriptHost().gameScheduler != nullptr; }, true},
@@ -60,6 +62,7 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"scriptStateRegistrars().levelScriptCommands",
      [] { return scriptStateRegistrars().levelScriptCommands != nullptr; }, false},
+    {"musicSegmentHook", [] { return musicSegmentHook != nullptr; }, true},
     {"soundScriptHost().rangeAccepts", [] { return soundScriptHost().rangeAccepts != nullptr; }, true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
