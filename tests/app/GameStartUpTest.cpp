@@ -32,7 +32,8 @@ namespace {
 
 using AnyFunction = void (*)();
 
-// A host that gains or loses an entry fails here: give the entry its row in kStartUpHooks.
+// A host that gains or loses an entry fails here: set the entry in app/GameHostHooks.cpp and give
+// it its row in kStartUpHooks.
 static_assert(sizeof(ScriptHost) == 3 * sizeof(AnyFunction));
 static_assert(sizeof(ScriptStateRegistrars) == 6 * sizeof(AnyFunction));
 static_assert(sizeof(SoundScriptHost) == 2 * sizeof(AnyFunction));
