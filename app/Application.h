@@ -181,6 +181,9 @@ public:
     virtual bool isSimulationPaused() { return simulationPauseCount != 0; }
     virtual void pauseSimulation();
     virtual void resumeSimulation();
+    // Level timers and time clocks count nothing while the application is frozen. Nothing raises
+    // the count yet: the debug mode controller's freeze and unfreeze are still to come.
+    virtual bool isFrozen() { return freezeCount != 0; }
     virtual bool isInputBlocked() { return inputBlockCount != 0; }
     virtual void blockInput() { ++inputBlockCount; }
     // Also latches every pad button, whatever the count, so buttons held during the block are
@@ -244,6 +247,7 @@ public:
     MovieSettings* movie = nullptr; // owned; the movie being played
     bool moviePlaying = false;
     s32 simulationPauseCount = 0;
+    s32 freezeCount = 0;
     s32 inputBlockCount = 0;
     s32 language = 0;
     void* font = nullptr;
@@ -282,6 +286,9 @@ private:
 // the heap is exhausted.
 DisplaySettings* createDisplaySettings();
 void freeDisplaySettings(DisplaySettings* settings);
+
+// The game scheduler when there is one, else the game context's; null when neither exists.
+Scheduler* currentGameScheduler();
 
 // The physics kit's system allocation pair: aligned, zero-filled heap blocks.
 void* physicsKitAllocate(u32 size, u32 alignment);

@@ -37,12 +37,12 @@ AudioBusContribution& faderVolume()
     return contribution;
 }
 
+} // namespace
+
 Scheduler* currentGameScheduler()
 {
     return gameScheduler ? gameScheduler : gameContextStub::scheduler();
 }
-
-} // namespace
 
 bool Application::runFramePass()
 {

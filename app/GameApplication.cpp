@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 
 #include "app/GameFlow.h"
+#include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
@@ -146,6 +147,8 @@ GameApplication::~GameApplication()
     g_gameFlow = nullptr;
     delete g_rumbleTask;
     g_rumbleTask = nullptr;
+    // The hooks answer the game instance's scheduler and camera stack, which go next.
+    clearGameHostHooks();
     if (fw::World* world = fw::gameInstance()) {
         fw::setGameInstance(nullptr);
         delete world->cameraStack;
@@ -230,7 +233,9 @@ void GameApplication::startUp()
         lua->load(getLegalScreenPath().c_str(), false, false);
     }
 
-    // The game library's script registrations go in first: the state's set-up calls them.
+    // The lower layers' hooks into the game, then the game library's script registrations: the
+    // state's set-up calls those.
+    installGameHostHooks();
     installGameScriptRegistrars();
     createScriptState();
     registerNodeTypes();

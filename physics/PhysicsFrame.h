@@ -108,6 +108,7 @@ public:
     bool addMarkerAttachment(const char* markerName);
 
     static void setRagdollInstanceQuery(RagdollInstanceQuery query);
+    static RagdollInstanceQuery getRagdollInstanceQuery();
     static const void* ragdollBodyInstance(u64 ragdoll);
 
     PhysicsFrameSettings settings;

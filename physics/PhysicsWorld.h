@@ -140,6 +140,7 @@ public:
     bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
                  RayHit& out) const;
     static void setSceneObjectOwner(SceneObjectOwner query);
+    static SceneObjectOwner getSceneObjectOwner();
     static const GameObject* sceneObjectOwner(u64 sceneObject);
 
     phys::World* kitWorld() const { return world.get(); }
