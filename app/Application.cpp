@@ -80,11 +80,6 @@ DebugMenuWindow* createRootDebugWindow()
 
 } // namespace
 
-ApplicationBase* application()
-{
-    return g_app;
-}
-
 DisplaySettings* createDisplaySettings()
 {
     auto* settings = new (memAllocZeroed(sizeof(DisplaySettings))) DisplaySettings;
@@ -109,6 +104,7 @@ Application::Application()
     uiStub::registerWidgetFactories();
     getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
+    gfx::setDisplayHost(this);
 }
 
 Application::~Application()
@@ -134,6 +130,8 @@ Application::~Application()
     }
     destroyUIManager();
     rumble.unregister();
+    if (gfx::displayHost() == this)
+        gfx::setDisplayHost(nullptr);
 }
 
 void Application::configureDisplay()

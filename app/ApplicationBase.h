@@ -1,10 +1,12 @@
 // The interface every application object offers, without fields: what the rest of the program may
 // ask of g_app. fw::Application implements all of it and adds the operations only the framework's
-// own loop and the game call.
+// own loop and the game call. The device's window sees four of its operations through the
+// renderer's display host.
 #pragma once
 
 #include "core/String.h"
 #include "core/Types.h"
+#include "render/DisplayHost.h"
 
 class DebugMenuWindow;
 class ResourceGroup;
@@ -17,9 +19,9 @@ class Updater;
 
 constexpr int kAppNameCapacity = 260; // 259 characters and the terminator
 
-class ApplicationBase {
+class ApplicationBase : public gfx::DisplayHost {
 public:
-    virtual ~ApplicationBase() = default;
+    ~ApplicationBase() override = default;
 
     virtual s32 run(s32 argc, char** argv) = 0;
     virtual void parseCommandLine(s32 argc, char** argv) = 0;
@@ -28,7 +30,7 @@ public:
     virtual void createHeaps() = 0;
     virtual void configureDisplay() = 0;
     virtual void setLanguage(s32 id) = 0;
-    virtual s32 getLanguage() = 0;
+    s32 getLanguage() override = 0;
     virtual const char* getLanguageName(s32 id) = 0;
     virtual const char* getLanguageCode(s32 id) = 0;
     virtual FixedString<kAppNameCapacity> getLocalisedFolder() = 0;
@@ -108,17 +110,13 @@ public:
     virtual void unblockInput() = 0;
     virtual bool isCindralMode() = 0;
     virtual bool isFastStart() = 0;
-    virtual bool isPaused() = 0;
-    virtual void pause() = 0;
-    virtual void unpause() = 0;
+    bool isPaused() override = 0;
+    void pause() override = 0;
+    void unpause() override = 0;
     virtual void setPendingValue(u32 value) = 0;
     virtual void stopRumble() = 0;
     virtual void setFirstMenuFlag(bool on) = 0;
     virtual bool getFirstMenuFlag() = 0;
 };
-
-// g_app seen through its interface, for code below the framework (the device's window); null
-// before the application object exists and after it is destroyed.
-ApplicationBase* application();
 
 } // namespace fw
