@@ -32,7 +32,7 @@ namespace fw {
 f32 g_farClipDefault = 10000.0f;
 s32 g_particleRunUp = 60;
 ProfileSoundSettings g_profileSound;
-void* Application::g_debugFont = nullptr;
+const Font* Application::g_debugFont = nullptr;
 
 namespace {
 
@@ -182,7 +182,7 @@ bool Application::isLoading()
 
 void Application::setDebugFontByName(const char* name)
 {
-    setDebugFont(ResourceManager::find(name, makeResourceTag("font")));
+    setDebugFont(static_cast<const Font*>(ResourceManager::find(name, makeResourceTag("font"))));
 }
 
 ResourceGroup* Application::getResourceGroup(s32 key)

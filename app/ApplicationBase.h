@@ -9,8 +9,13 @@
 #include "render/DisplayHost.h"
 
 class DebugMenuWindow;
+class GameObject;
+struct LevelRecord;
+class LuaRef;
+class Node;
 class ResourceGroup;
 class Scheduler;
+struct Font;
 struct UIManagerStub;
 
 namespace fw {
@@ -25,7 +30,7 @@ public:
 
     virtual s32 run(s32 argc, char** argv) = 0;
     virtual void parseCommandLine(s32 argc, char** argv) = 0;
-    virtual void* getElementDefaults() = 0;
+    virtual LuaRef* getElementDefaults() = 0;
     virtual void readElementDefaults() = 0;
     virtual void createHeaps() = 0;
     virtual void configureDisplay() = 0;
@@ -38,32 +43,30 @@ public:
     virtual void releaseLanguageResources() = 0;
     virtual bool isLoading() = 0;
     virtual void loadLocalisedResources(const char* name, s32 groupKey, s32 flags) = 0;
-    virtual void* getFont() = 0;
+    virtual const Font* getFont() = 0;
     virtual void loadFont() = 0;
-    virtual void setDebugFont(void* debugFont) = 0;
+    virtual void setDebugFont(const Font* debugFont) = 0;
     virtual void setDebugFontByName(const char* name) = 0;
     virtual void setUserData(u32 value) = 0;
     virtual u32 getUserData() = 0;
-    virtual bool emptyQueryA(s32, s32) = 0;
-    virtual bool emptyQueryB(s32, s32) = 0;
+    // Two queries that answer false hold this place in the interface.
     virtual void addResourceGroup(s32 key, ResourceGroup* group) = 0;
     virtual ResourceGroup* getResourceGroup(s32 key) = 0;
     virtual bool isAnySoundPlaying() = 0;
     virtual bool isGroupSoundPlaying(s32 key) = 0;
     virtual bool isSoundDisabled() = 0;
-    virtual void onTriggerFired(void* node) = 0;
+    virtual void onTriggerFired(Node* node) = 0;
     virtual DebugMenuWindow* createDebugMenuWindow() = 0;
     virtual void registerCutsceneCallbacks() = 0;
     virtual void beginCutscene() = 0;
     virtual void endCutscene() = 0;
-    virtual void emptyHook(s32, s32) = 0;
-    virtual bool emptyQueryC(s32) = 0;
+    // A hook that does nothing and a query that answers false hold this place in the interface.
     virtual Updater* getUpdater(u32 i) = 0;
     virtual UIManagerStub* getUIManager() = 0;
     virtual void createUIManager() = 0;
     virtual void destroyUIManager() = 0;
-    virtual void setCameraObject(void* object) = 0;
-    virtual void* getCameraObject() = 0;
+    virtual void setCameraObject(GameObject* object) = 0;
+    virtual GameObject* getCameraObject() = 0;
     virtual bool fixedUpdate(f32 dt) = 0;
     virtual void preUpdate(f32 dt) = 0;
     virtual void frameUpdate(f32 dt) = 0;
@@ -92,7 +95,7 @@ public:
     virtual void requestLevel(const char* name) = 0;
     virtual s32 getLevelState() = 0;
     virtual void resetFrameStatistics() = 0;
-    virtual void* getLevelData() = 0;
+    virtual LevelRecord* getLevelData() = 0;
     virtual void restartLevel() = 0;
     virtual void playMovie(const char* name, const char* captionName, const f32* volume, bool stretch,
                            const u32* audioTrack) = 0;

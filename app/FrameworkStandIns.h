@@ -12,6 +12,7 @@
 #include <vector>
 
 class Scheduler;
+struct Font;
 
 namespace standin {
 
@@ -66,7 +67,7 @@ void drawLine(const f32 colour[4], f32 x0, f32 y0, f32 x1, f32 y1);
 bool visibleWithParents(const WidgetStub* widget);
 // The interface's frame: half its width and height in its own units.
 void halfExtents(f32* x, f32* y);
-void* defaultFont();
+const Font* defaultFont();
 } // namespace uiStub
 
 // Game objects: the manager's per-frame update and its pause notifications.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Allocator.h"
+#include "core/Quat.h"
 #include "core/ReleaseHandle.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -18,6 +19,7 @@
 
 class AabbTree;
 class CameraStack;
+class Critter;
 class Locator;
 class Node;
 class NodeGraph;
@@ -33,15 +35,34 @@ class Thing;
 
 namespace fw {
 
+// STAND-IN for the records behind the words of the game instance that no code reads yet (the
+// level request's second and fourth words, the application's three words), until the code that
+// fills them names their types.
+struct WorldRecordStub;
+
+// Where the followed object is put on the application's next update.
+struct PlayerPlacement {
+    Vec3 position;
+    Quat orientation;
+    u16 cellId; // kNoCell: none
+};
+
+// The level, movie and start spot the application changes to on its next update.
+struct LevelChangeRequest {
+    char levelPath[260];
+    char moviePath[260];
+    char startSpotName[260];
+};
+
 // Where the application keeps the level change it performs on its next update.
 struct LevelRequestHolder {
     void clear(); // everything back to zero
 
     u8 flag = 0;
-    void* playerPlacement = nullptr;
-    void* second = nullptr;
-    void* levelChange = nullptr;
-    void* fourth = nullptr;
+    PlayerPlacement* playerPlacement = nullptr;
+    WorldRecordStub* second = nullptr;
+    LevelChangeRequest* levelChange = nullptr;
+    WorldRecordStub* fourth = nullptr;
 };
 
 // A ring link, linked to itself while in no ring.
@@ -100,13 +121,13 @@ public:
     Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
-    void* playerWords[2] = {}; // the application's player code
+    Critter* playerWords[2] = {}; // the player's animated body, as the player code stores it
     WorldLink link;
     ScreenFader* screenFader = nullptr; // set and owned by the application
     LevelRequestHolder* levelRequest = nullptr;
     TextBoxStub* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;
-    void* applicationWords[3] = {};                       // owned by the application
+    WorldRecordStub* applicationWords[3] = {};            // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
     std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
 };
