@@ -124,7 +124,7 @@ public:
 
     // Updaters, the user interface and the camera object.
     virtual Updater* getUpdater(u32 i) { return i < u32(kUpdaterSlots) ? updaters[i] : nullptr; }
-    virtual UIManagerStub* getUIManager() { return uiManager; }
+    virtual UIManager* getUIManager() { return uiManager; }
     virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
     virtual void destroyUIManager();
     virtual void setCameraObject(GameObject* object) { cameraObject = object; }
@@ -227,7 +227,7 @@ public:
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};
-    UIManagerStub* uiManager = nullptr;
+    UIManager* uiManager = nullptr;
     DisplaySettings* displaySettings = nullptr;
     Scheduler* appScheduler = nullptr;
     bool variableStep = false; // one fixed update per pass with the pass's whole time

@@ -16,7 +16,7 @@ class Node;
 class ResourceGroup;
 class Scheduler;
 struct Font;
-struct UIManagerStub;
+struct UIManager;
 
 namespace fw {
 
@@ -62,7 +62,7 @@ public:
     virtual void endCutscene() = 0;
     // A hook that does nothing and a query that answers false hold this place in the interface.
     virtual Updater* getUpdater(u32 i) = 0;
-    virtual UIManagerStub* getUIManager() = 0;
+    virtual UIManager* getUIManager() = 0;
     virtual void createUIManager() = 0;
     virtual void destroyUIManager() = 0;
     virtual void setCameraObject(GameObject* object) = 0;

@@ -47,11 +47,13 @@ struct WidgetStub {
     WidgetStub* parent = nullptr;
     std::vector<WidgetStub*> children; // not owned
 };
-struct UIManagerStub {
+// The user interface's manager; the framework names it UIManager already.
+struct UIManager {
     s32 drawingMode = 0;        // 2 while the scene cell draws, else 0
     void* sceneCell = nullptr;  // the interface's 3D scene cell; null: none
     WidgetStub* root = nullptr; // the current root widget; null: none
 };
+using UIManagerStub = UIManager;
 namespace uiStub {
 UIManagerStub* createUIManager();
 void destroyUIManager(UIManagerStub* manager);

@@ -6,6 +6,7 @@
 #include "scene/LevelGraphLookup.h"
 #include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
+#include "ui/TextBoxStub.h"
 
 namespace fw {
 

@@ -12,7 +12,6 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
-#include "ui/TextBoxStub.h"
 
 #include <cstddef>
 #include <vector>
@@ -27,6 +26,7 @@ class NodeGraphInstanceStub;
 class Renderer;
 class ScreenFader;
 class Scheduler;
+class TextBox;
 struct Vec3;
 
 namespace zym {
@@ -125,7 +125,7 @@ public:
     WorldLink link;
     ScreenFader* screenFader = nullptr; // set and owned by the application
     LevelRequestHolder* levelRequest = nullptr;
-    TextBoxStub* helpTextBox = nullptr; // owned
+    TextBox* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;
     WorldRecordStub* applicationWords[3] = {};            // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order

@@ -8,6 +8,7 @@
 #include "scene/Thing.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
+#include "ui/TextBoxStub.h"
 
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
