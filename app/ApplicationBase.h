@@ -49,7 +49,8 @@ public:
     virtual void setDebugFontByName(const char* name) = 0;
     virtual void setUserData(u32 value) = 0;
     virtual u32 getUserData() = 0;
-    // Two queries that answer false hold this place in the interface.
+    // Here the interface keeps two queries that answer false (emptyQueryA, emptyQueryB); nothing
+    // calls them, so they are left out.
     virtual void addResourceGroup(s32 key, ResourceGroup* group) = 0;
     virtual ResourceGroup* getResourceGroup(s32 key) = 0;
     virtual bool isAnySoundPlaying() = 0;
@@ -60,7 +61,8 @@ public:
     virtual void registerCutsceneCallbacks() = 0;
     virtual void beginCutscene() = 0;
     virtual void endCutscene() = 0;
-    // A hook that does nothing and a query that answers false hold this place in the interface.
+    // Here the interface keeps a hook that does nothing (emptyHook) and a query that answers false
+    // (emptyQueryC); nothing calls them, so they are left out.
     virtual Updater* getUpdater(u32 i) = 0;
     virtual UIManager* getUIManager() = 0;
     virtual void createUIManager() = 0;

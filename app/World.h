@@ -47,11 +47,13 @@ struct PlayerPlacement {
     u16 cellId; // kNoCell: none
 };
 
+constexpr int kLevelChangePathCapacity = 260; // 259 characters and the terminator
+
 // The level, movie and start spot the application changes to on its next update.
 struct LevelChangeRequest {
-    char levelPath[260];
-    char moviePath[260];
-    char startSpotName[260];
+    char levelPath[kLevelChangePathCapacity];
+    char moviePath[kLevelChangePathCapacity];
+    char startSpotName[kLevelChangePathCapacity];
 };
 
 // Where the application keeps the level change it performs on its next update.
@@ -73,7 +75,9 @@ struct WorldLink {
 
 using zym::kNoCell;
 
-// The game instance is the scene's context: what it publishes there it holds itself.
+// The game instance is the scene's context: the camera stack, collision tree, cell table, level
+// graph, help display and restore point are the fields of that base, and its instance and update
+// lists point at the World's own lists.
 class World final : public ReleaseObserver, public SceneContext {
 public:
     // Creates the level request holder and the physics world and joins the global release

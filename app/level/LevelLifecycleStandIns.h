@@ -13,7 +13,7 @@
 class GameObject;
 class NodeGraph;
 class SoundVoice;
-class NodeGraphResource;
+struct NodeGraphResource;
 
 // The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
 // loaded 'node' resource the record names (render/LevelRecord.h); null when it names none or none
