@@ -34,7 +34,7 @@ namespace fw {
 f32 g_farClipDefault = 10000.0f;
 s32 g_particleRunUp = 60;
 ProfileSoundSettings g_profileSound;
-void* Application::g_debugFont = nullptr;
+const Font* Application::g_debugFont = nullptr;
 
 namespace {
 
@@ -82,11 +82,6 @@ DebugMenuWindow* createRootDebugWindow()
 
 } // namespace
 
-ApplicationBase* application()
-{
-    return g_app;
-}
-
 DisplaySettings* createDisplaySettings()
 {
     auto* settings = new (memAllocZeroed(sizeof(DisplaySettings))) DisplaySettings;
@@ -111,6 +106,7 @@ Application::Application()
     uiStub::registerWidgetFactories();
     getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
+    gfx::setDisplayHost(this);
 }
 
 Application::~Application()
@@ -136,6 +132,8 @@ Application::~Application()
     }
     destroyUIManager();
     rumble.unregister();
+    if (gfx::displayHost() == this)
+        gfx::setDisplayHost(nullptr);
 }
 
 void Application::configureDisplay()
@@ -186,7 +184,7 @@ bool Application::isLoading()
 
 void Application::setDebugFontByName(const char* name)
 {
-    setDebugFont(ResourceManager::find(name, makeResourceTag("font")));
+    setDebugFont(static_cast<const Font*>(ResourceManager::find(name, makeResourceTag("font"))));
 }
 
 ResourceGroup* Application::getResourceGroup(s32 key)

@@ -13,10 +13,16 @@
 
 #include <map>
 
+class GameObject;
 class InputMapping;
+struct LevelRecord;
+class LuaRef;
+class Node;
+class ResourceFile;
 class ResourceGroup;
 class Scheduler;
 struct DisplaySettings;
+struct Font;
 struct MovieSettings;
 
 namespace fw {
@@ -69,7 +75,7 @@ public:
     // Reads the arguments once, before the window, device, sound and input exist. An unknown
     // single-dash switch, and "-dumpversions", end the process with status 1.
     virtual void parseCommandLine(s32 argc, char** argv);
-    virtual void* getElementDefaults() { return elementDefaults; }
+    virtual LuaRef* getElementDefaults() { return elementDefaults; }
     virtual void readElementDefaults();
     virtual void createHeaps(); // groups 0 to 3; group 3 becomes the default group
     virtual void configureDisplay();
@@ -89,16 +95,12 @@ public:
     virtual s32 initLanguage();
 
     // Fonts and odds and ends.
-    virtual void* getFont() { return font; }
+    virtual const Font* getFont() { return font; }
     virtual void loadFont();
-    virtual void setDebugFont(void* debugFont) { g_debugFont = debugFont; }
+    virtual void setDebugFont(const Font* debugFont) { g_debugFont = debugFont; }
     virtual void setDebugFontByName(const char* name); // the 'font' resource, or none
     virtual void setUserData(u32 value) { userData = value; }
     virtual u32 getUserData() { return userData; }
-    virtual bool emptyQueryA(s32, s32) { return false; }
-    virtual bool emptyQueryB(s32, s32) { return false; }
-    virtual void emptyHook(s32, s32) {}
-    virtual bool emptyQueryC(s32) { return false; }
 
     // Resource groups by key; a key already present keeps its first group.
     virtual void addResourceGroup(s32 key, ResourceGroup* group) { resourceGroups.emplace(key, group); }
@@ -113,7 +115,7 @@ public:
     virtual bool isDemoDataSet() { return false; }
 
     // Hooks of the scene, the debug menu and cut-scenes.
-    virtual void onTriggerFired(void*) {}
+    virtual void onTriggerFired(Node*) {}
     // A root window labelled with the build banner, its pages built; owned by the caller.
     virtual DebugMenuWindow* createDebugMenuWindow();
     virtual InputMapping* createInputMapping(); // a new base mapping, owned by the caller
@@ -123,11 +125,11 @@ public:
 
     // Updaters, the user interface and the camera object.
     virtual Updater* getUpdater(u32 i) { return i < u32(kUpdaterSlots) ? updaters[i] : nullptr; }
-    virtual UIManagerStub* getUIManager() { return uiManager; }
+    virtual UIManager* getUIManager() { return uiManager; }
     virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
     virtual void destroyUIManager();
-    virtual void setCameraObject(void* object) { cameraObject = object; }
-    virtual void* getCameraObject() { return cameraObject; }
+    virtual void setCameraObject(GameObject* object) { cameraObject = object; }
+    virtual GameObject* getCameraObject() { return cameraObject; }
 
     // The frame hooks, called by the loop in this order each pass.
     virtual void preUpdate(f32 dt);
@@ -162,7 +164,7 @@ public:
     virtual void requestLevel(const char*) {}
     virtual s32 getLevelState() { return levelState; }
     virtual void resetFrameStatistics() { g_frameStatistics.reset(); }
-    virtual void* getLevelData() { return levelData; }
+    virtual LevelRecord* getLevelData() { return levelData; }
     virtual void restartLevel(); // rebuilds the running level from its loaded files
     // Opens the movie "name" (a path without extension) full screen, stretched or centred; the
     // pre-update advances it and frees its record after the last frame. The volume is not used.
@@ -224,13 +226,13 @@ public:
     bool runFramePass();
 
     // Fields, in the order of the framework's record.
-    void* levelFile = nullptr;    // the level's queued resource file; not owned
-    void* levelData = nullptr;    // the running level's record; null without a level
-    void* cameraObject = nullptr; // the level's camera control object; not owned
+    ResourceFile* levelFile = nullptr;  // the level's queued resource file; not owned
+    LevelRecord* levelData = nullptr;   // the running level's record; null without a level
+    GameObject* cameraObject = nullptr; // the level's camera control object; not owned
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};
-    UIManagerStub* uiManager = nullptr;
+    UIManager* uiManager = nullptr;
     DisplaySettings* displaySettings = nullptr;
     Scheduler* appScheduler = nullptr;
     bool variableStep = false; // one fixed update per pass with the pass's whole time
@@ -250,9 +252,9 @@ public:
     s32 freezeCount = 0;
     s32 inputBlockCount = 0;
     s32 language = 0;
-    void* font = nullptr;
+    const Font* font = nullptr;
     u32 userData = 0;
-    void* elementDefaults = nullptr; // reference to the script table "elemDefaults"
+    LuaRef* elementDefaults = nullptr; // reference to the script table "elemDefaults"
     FixedString<kAppNameCapacity> levelName;
     FixedString<kAppNameCapacity> cutsceneName;
     FixedString<kAppNameCapacity> playerName;
@@ -273,7 +275,7 @@ public:
     u32 pendingValueCompanion = 0;
     bool firstMenuFlag = false;
 
-    static void* g_debugFont;
+    static const Font* g_debugFont;
 
 private:
     void startPlatform();

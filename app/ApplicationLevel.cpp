@@ -41,12 +41,7 @@ constexpr s32 kLevelGroup = 2;
 constexpr s32 kDefaultGroup = 3;
 
 // Where the player stands when the level has no start spot.
-struct StartRecord {
-    Vec3 position;
-    Quat orientation;
-    u16 cellId; // kNoCell: none
-};
-StartRecord g_defaultStartRecord = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0};
+PlayerPlacement g_defaultStartRecord = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0};
 
 const char* kStartSpotNode = "startspot";
 
@@ -64,7 +59,7 @@ ResourceFile* queueInto(Application& app, s32 key, const char* name, bool pinned
 
 // The level record named like the level in the level's file; fatal when the file is loaded but
 // holds none, since every later step of the start reads it.
-void* findLevelRecord(const ResourceFile* file, const char* levelName)
+LevelRecord* findLevelRecord(const ResourceFile* file, const char* levelName)
 {
     if (!file || file->state() != RESOURCE_FILE_LOADED)
         fatalError("Application::startLevel - level file \"%s.res\" did not load", levelName);
@@ -72,7 +67,7 @@ void* findLevelRecord(const ResourceFile* file, const char* levelName)
     if (!entry || entry->tag != makeResourceTag("levl") || !entry->data.get())
         fatalError("Application::startLevel - \"%s.res\" holds no 'levl' record named \"%s\"", levelName,
                    levelName);
-    return entry->data.get();
+    return reinterpret_cast<LevelRecord*>(entry->data.get());
 }
 
 // The text after the last "/" (the whole name when it has none).
@@ -319,7 +314,7 @@ static void runLevelScript(Application& app)
 
 void Application::startLevel()
 {
-    levelData = findLevelRecord(static_cast<ResourceFile*>(levelFile), levelName.c_str());
+    levelData = findLevelRecord(levelFile, levelName.c_str());
     initRenderer(levelData, rendererCapacity);
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
@@ -403,7 +398,7 @@ void Application::warpPlayerToStart()
     World* world = gameInstance();
     if (!world || !world->levelRequest || !world->levelRequest->playerPlacement)
         return;
-    const auto* record = static_cast<const StartRecord*>(world->levelRequest->playerPlacement);
+    const PlayerPlacement* record = world->levelRequest->playerPlacement;
     world->levelRequest->playerPlacement = nullptr;
     void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
     if (objectStub::hasPlayer())

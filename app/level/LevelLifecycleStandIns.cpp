@@ -96,7 +96,7 @@ void warpPlayer(const Vec3&, const Quat&, void*)
 {
     note("objects.warpPlayer");
 }
-void* createCamera(const char*)
+GameObject* createCamera(const char*)
 {
     note("objects.createCamera");
     return nullptr;

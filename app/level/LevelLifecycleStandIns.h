@@ -10,9 +10,10 @@
 #include "core/String.h"
 #include "core/Types.h"
 
+class GameObject;
 class NodeGraph;
 class SoundVoice;
-class NodeGraphResource;
+struct NodeGraphResource;
 
 // The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
 // loaded 'node' resource the record names (render/LevelRecord.h); null when it names none or none
@@ -49,7 +50,7 @@ bool hasPlayer();
 // The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
 void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);
 // The level camera: a "ZUvoCam_3Platformer" or "Cameraman" object; null until objects exist.
-void* createCamera(const char* typeName);
+GameObject* createCamera(const char* typeName);
 void runFrameHooksOfGroup8(f32 dt);
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
