@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/Quat.h"
+#include "core/RTTIStub.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
 #include "core/Vector.h"
-#include "gameobject/RTTIStub.h"
 #include "platform/physics/CharacterProxy.h"
 
 #include <memory>

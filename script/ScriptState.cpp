@@ -333,6 +333,36 @@ void collectScriptGarbage()
         lua_gc(g_luaState, LUA_GCCOLLECT, 0);
 }
 
+void collectScriptGarbageFully()
+{
+    lua_State* L = g_luaState;
+    if (!L)
+        return;
+    for (int pass = 0; pass < 64; ++pass) {
+        const int before = lua_gc(L, LUA_GCCOUNT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (lua_gc(L, LUA_GCCOUNT, 0) == before)
+            break;
+    }
+}
+
+std::string scriptGlobalFieldText(const char* table, const char* field)
+{
+    std::string text;
+    lua_State* L = g_luaState;
+    if (!L)
+        return text;
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        if (lua_isstring(L, -1))
+            text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return text;
+}
+
 int loadScriptResource(lua_State* L, const char* name)
 {
     const ScriptChunk chunk = findScriptChunk(name);

@@ -8,6 +8,7 @@
 #include "core/Types.h"
 
 #include <cstddef>
+#include <string>
 
 struct lua_State;
 
@@ -57,6 +58,13 @@ int runScriptResource(const char* name, lua_State* L);
 
 // A full collection of g_luaState, finalizers included.
 void collectScriptGarbage();
+// Full collections of g_luaState until the memory in use, in whole KiB, no longer changes (at most
+// 64): what a level left behind is gone, finalizers and what they released included.
+void collectScriptGarbageFully();
+
+// The text of the string (or number) field of a global table of g_luaState; "" without a state,
+// when the global is no table, or when the field is neither a string nor a number.
+std::string scriptGlobalFieldText(const char* table, const char* field);
 
 // Loads the chunk of a 'lua!' resource under its name, refusing precompiled chunks. Returns the
 // library's load status with the chunk or the message on top; null resource: nothing pushed, -1.

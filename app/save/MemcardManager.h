@@ -9,9 +9,9 @@
 
 #include "app/save/Profile.h"
 #include "app/save/ProfileBlob.h"
+#include "core/RTTIStub.h"
 #include "core/String.h"
 #include "core/Types.h"
-#include "gameobject/RTTIStub.h"
 
 #include <string>
 

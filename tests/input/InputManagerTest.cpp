@@ -6,11 +6,12 @@
 #include "script/ScriptState.h"
 
 #include "tests/input/InputFixture.h"
+#include "tests/support/Scripts.h"
 
 #include <cmath>
 #include <cstring>
-#include <lua.hpp>
 #include <filesystem>
+#include <lua.hpp>
 #include <vector>
 
 namespace {
@@ -565,7 +566,7 @@ TEST_F(InputFixture, TeardownReleasesTheCallbacksAndUnlinksTheTask)
     lua_State* L = g_luaState;
     start();
     ASSERT_TRUE(manager->isQueued());
-    luaL_dostring(L, "function shown() end function unmapped() end");
+    ASSERT_EQ(runScript(L, "function shown() end function unmapped() end"), "");
     lua_getglobal(L, "shown");
     LuaRef shown = LuaRef::fromTop(L);
     lua_getglobal(L, "unmapped");

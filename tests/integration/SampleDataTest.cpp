@@ -14,6 +14,7 @@
 #include "ui/text/Font.h"
 
 #include "tests/support/ResourceFiles.h"
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ public:
     RecordingState()
     {
         luaL_openlibs(L);
-        luaL_dostring(L, "texts = {} threads = {}");
+        EXPECT_EQ(runScript(L, "texts = {} threads = {}"), "");
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
