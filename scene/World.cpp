@@ -225,11 +225,10 @@ public:
     LevelRecordLoadHook() : ResourceLoadHook(makeResourceTag("levl")) {}
     void onLoad(void* data, u32 size) override
     {
-        const char* file = resourceFileBeingLoaded();
         if (const char* reason = checkLevelCells(data, size))
-            failResourceLoad(file ? file : "", "level cells: %s", reason);
+            refuseResourceBeingLoaded("level cells", reason);
         if (const char* reason = checkLevelRecord(data, size))
-            failResourceLoad(file ? file : "", "level record: %s", reason);
+            refuseResourceBeingLoaded("level record", reason);
     }
 };
 

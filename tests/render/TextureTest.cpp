@@ -1,6 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
 #include "core/ReleaseHandle.h"
+#include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "platform/gfx/Gpu.h"
@@ -8,6 +9,7 @@
 #include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/TextureCompress.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/SurfaceWriter.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace gfx;
@@ -248,6 +251,74 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     unknown.record().kind = 0x30;
     EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
 }
+
+namespace {
+
+// Words of a 'surf' record its load hook holds the file to; each case damages one of a 4 x 4
+// record with two levels, or of a 2 x 2 palette record, in the built file, and names the refusal
+// it expects.
+struct SurfDamage {
+    const char* name;
+    bool palette;
+    void (*damage)(u8* record);
+    const char* reason;
+};
+
+void putU32(u8* at, u32 value)
+{
+    std::memcpy(at, &value, 4);
+}
+
+const SurfDamage kSurfDamages[] = {
+    {"slot holding an address", false, [](u8* r) { putU32(r, 0x00100000); }, "its texture-set slot is not 0"},
+    {"slot holding one", false, [](u8* r) { putU32(r, 1); }, "its texture-set slot is not 0"},
+    {"unknown kind", false, [](u8* r) { r[0x08] = 0x30; }, "an unknown texel kind"},
+    {"zero width", false, [](u8* r) { r[0x0C] = 0; }, "a width or height of 0"},
+    {"zero height", false, [](u8* r) { r[0x0E] = 0; }, "a width or height of 0"},
+    {"levels past one texel", false, [](u8* r) { r[0x0B] = 4; }, "more mip levels than its size has"},
+    {"frames past the table", false, [](u8* r) { r[0x09] = 200; },
+     "its level table lies outside the resource"},
+    {"faces past the table", false, [](u8* r) { r[0x0A] = 90; }, "its level table lies outside the resource"},
+    {"texels past the end", false, [](u8* r) { putU32(r + 0x18, 0x100000); },
+     "its texels lie outside the resource"},
+    {"texels before the start", false, [](u8* r) { putU32(r + 0x1C, u32(-64)); },
+     "its texels lie outside the resource"},
+    {"no palette", true, [](u8* r) { putU32(r + 0x14, 1); }, "its palette lies outside the resource"},
+    {"palette entries outside", true,
+     [](u8* r) {
+         s32 block;
+         std::memcpy(&block, r + 0x14, 4);
+         putU32(r + 0x14 + block, 0x100000);
+     },
+     "its palette lies outside the resource"},
+};
+
+} // namespace
+
+class SurfRecordDeathTest : public testing::TestWithParam<SurfDamage> {};
+
+TEST_P(SurfRecordDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir folder;
+    resbuild::SurfaceSpec recipe = argbSpec(4, 4, {0xFF102030}, 2);
+    if (GetParam().palette) {
+        recipe = {};
+        recipe.kind = kTexelPalette8;
+        recipe.width = recipe.height = 2;
+        recipe.frames = {{{0, 1, 2, 3}}};
+        recipe.palette.assign(256, 0xFF000000);
+    }
+    resbuild::ResourceFileWriter writer;
+    writer.add("textures/bad", makeResourceTag("surf"), resbuild::writeSurface(recipe));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    GetParam().damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: 'surf' resource: ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SurfRecordDeathTest, testing::ValuesIn(kSurfDamages), caseNameOf<SurfDamage>);
 
 TEST(TextureCompressTest, BlocksDecodeNearTheirTexels)
 {

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "script/ScriptState.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cctype>
 #include <string>
 
 // Runs a chunk on the state; the error text when it fails, else "".
@@ -52,9 +52,5 @@ protected:
 // Test names from a case table's "what" column.
 template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& info)
 {
-    std::string name = info.param.what;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return testNameOf(info.param.what);
 }
