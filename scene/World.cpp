@@ -219,7 +219,7 @@ const char* checkLevelCells(const void* data, u32 size)
 namespace {
 
 // The scene's cell check and the renderer's own, as each level file loads: both parts are used in
-// place without further checks.
+// place without further checks. The textures its models embed go with the file.
 class LevelRecordLoadHook : public ResourceLoadHook {
 public:
     LevelRecordLoadHook() : ResourceLoadHook(makeResourceTag("levl")) {}
@@ -230,6 +230,7 @@ public:
         if (const char* reason = checkLevelRecord(data, size))
             refuseResourceBeingLoaded("level record", reason);
     }
+    void onUnload(void* data, u32) override { forgetLevelTextures(data); }
 };
 
 LevelRecordLoadHook levelRecordLoadHook;

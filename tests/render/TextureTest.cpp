@@ -1,5 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
+#include "tests/render/LevelFixtures.h"
+
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -195,6 +197,49 @@ TEST_F(TextureTest, ReleasingTheFileFreesItsTexturesAndTakesThemOffTheLiveList)
     EXPECT_EQ(liveTextures().size(), live - 3);
     for (const TextureRecord* record : liveTextures())
         EXPECT_TRUE(record != one && record != two) << "the list points into freed resource data";
+    destroyResourceGroup(group);
+    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
+    EXPECT_TRUE(liveTextures().empty());
+}
+
+// Records embedded in surface shaders and level models get their textures on first use; they
+// leave the live list with their file as 'surf' records do.
+TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
+{
+    TempDir folder;
+    const f32 grey[3] = {0.5f, 0.5f, 0.5f};
+    resbuild::SurfaceShaderSpec recipe = resbuild::flatShaderSpec(0, grey);
+    recipe.layers.resize(1);
+    recipe.layers[0].embedded = true;
+    recipe.layers[0].texture = argbSpec(2, 2, {0xFF00FF00});
+    resbuild::LevelDescription level;
+    level.cells.resize(1);
+    level.models.push_back(
+        rendertest::quadModel(0, 0, 1, 1, 0, 0xFF000000, resbuild::surfaceShaderBytes(recipe)));
+    level.meshes.push_back(rendertest::meshOf(0, {0}));
+    resbuild::ResourceFileWriter writer;
+    writer.add("mat/embedded", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));
+    writer.add("levels/embedded", makeResourceTag("levl"), resbuild::writeLevel(level));
+    writeResourceFile("embedded.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    ASSERT_NE(group->load("embedded.res", false, true), nullptr);
+    const auto* shader =
+        static_cast<const SurfaceShader*>(ResourceManager::find("mat/embedded", makeResourceTag("gshd")));
+    const auto* record =
+        static_cast<const LevelRecord*>(ResourceManager::find("levels/embedded", makeResourceTag("levl")));
+    ASSERT_TRUE(shader && record);
+    TextureRecord* inShader = layerTexture(shader->layer(0));
+    TextureRecord* inLevel =
+        layerTexture(record->meshes()[0].lods.get()[0].model.get()->shader.get()->layer(0));
+    ASSERT_TRUE(inShader && inLevel);
+    ASSERT_TRUE(createTexture(*inShader));
+    ASSERT_TRUE(createTexture(*inLevel));
+    const std::size_t live = liveTextures().size();
+
+    ASSERT_TRUE(group->releaseFile("embedded.res", kReleaseForce));
+    EXPECT_EQ(liveTextures().size(), live - 2);
+    for (const TextureRecord* entry : liveTextures())
+        EXPECT_TRUE(entry != inShader && entry != inLevel) << "the list points into freed resource data";
     destroyResourceGroup(group);
     releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
     EXPECT_TRUE(liveTextures().empty());
