@@ -77,6 +77,22 @@ protected:
     }
     std::vector<std::unique_ptr<BuiltSurface>> built;
 
+    // Releases the group's file: the live list loses the removed entries of its records and keeps
+    // none that points into the freed data, then the group goes.
+    void releaseWithItsTextures(ResourceGroup* group, const char* file,
+                                std::vector<const TextureRecord*> records, std::size_t removed)
+    {
+        const std::size_t live = liveTextures().size();
+        ASSERT_TRUE(group->releaseFile(file, kReleaseForce));
+        EXPECT_EQ(liveTextures().size(), live - removed);
+        for (const TextureRecord* entry : liveTextures())
+            EXPECT_EQ(std::count(records.begin(), records.end(), entry), 0)
+                << "the list points into freed resource data";
+        destroyResourceGroup(group);
+        releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
+        EXPECT_TRUE(liveTextures().empty());
+    }
+
     // A quad over the whole target showing stage 0's texture, colour and alpha as they are.
     u32 drawTextured(TextureRecord& record, f32 frame = 0.0f)
     {
@@ -192,14 +208,7 @@ TEST_F(TextureTest, ReleasingTheFileFreesItsTexturesAndTakesThemOffTheLiveList)
     ASSERT_TRUE(one->hasSet() && two->hasSet()); // 32-bit records are made as their file loads
     const std::size_t live = liveTextures().size();
     ASSERT_GE(live, 3u); // a record stands once per frame
-
-    ASSERT_TRUE(group->releaseFile("pictures.res", kReleaseForce));
-    EXPECT_EQ(liveTextures().size(), live - 3);
-    for (const TextureRecord* record : liveTextures())
-        EXPECT_TRUE(record != one && record != two) << "the list points into freed resource data";
-    destroyResourceGroup(group);
-    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
-    EXPECT_TRUE(liveTextures().empty());
+    releaseWithItsTextures(group, "pictures.res", {one, two}, 3);
 }
 
 // Records embedded in surface shaders and level models get their textures on first use; they
@@ -234,15 +243,7 @@ TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
     ASSERT_TRUE(inShader && inLevel);
     ASSERT_TRUE(createTexture(*inShader));
     ASSERT_TRUE(createTexture(*inLevel));
-    const std::size_t live = liveTextures().size();
-
-    ASSERT_TRUE(group->releaseFile("embedded.res", kReleaseForce));
-    EXPECT_EQ(liveTextures().size(), live - 2);
-    for (const TextureRecord* entry : liveTextures())
-        EXPECT_TRUE(entry != inShader && entry != inLevel) << "the list points into freed resource data";
-    destroyResourceGroup(group);
-    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
-    EXPECT_TRUE(liveTextures().empty());
+    releaseWithItsTextures(group, "embedded.res", {inShader, inLevel}, 2);
 }
 
 TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
