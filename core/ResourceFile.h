@@ -139,5 +139,24 @@ public:
     ResourceLoadHook* next = nullptr; // newest first
 };
 
+// Ends the load of the file whose hooks are being told, through failResourceLoad naming it:
+// "<what>: <reason>".
+[[noreturn]] void refuseResourceBeingLoaded(const char* what, const char* reason);
+
+// A hook that holds every resource of its type to a check as its file loads, for readers that use
+// the resources in place without further checks: a resource the check finds fault with (it returns
+// the reason, null for none) is refused through refuseResourceBeingLoaded.
+class CheckedResourceLoadHook : public ResourceLoadHook {
+public:
+    using Check = const char* (*)(const void* data, u32 size);
+    CheckedResourceLoadHook(ResourceTag tag, const char* what, Check check);
+
+    void onLoad(void* data, u32 size) override;
+
+private:
+    const char* what;
+    Check check;
+};
+
 void notifyLoadHooks(ResourceTag tag, void* data, u32 size);
 void notifyUnloadHooks(ResourceTag tag, void* data, u32 size);

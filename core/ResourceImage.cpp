@@ -110,6 +110,28 @@ void checkMetaEntries(const AreaView& view)
     }
 }
 
+// Readers write into their resources (texture slots, cached creators, user tags), each after its
+// own hook checked it; bytes shared by two resources would change under the other's checks.
+void checkResourcesApart(const AreaView& view)
+{
+    // Kept between loads so that a fatal-error hook that jumps out of here leaks nothing.
+    static std::vector<std::pair<u64, s32>> order; // (start, index) of the resources with bytes
+    order.clear();
+    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
+    for (s32 i = 0; i < meta.count; ++i)
+        if (meta.first[i].size > 0)
+            order.push_back({meta.first[i].start(), i});
+    std::sort(order.begin(), order.end());
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const ResourceMetaEntry& before = meta.first[order[k - 1].second];
+        const ResourceMetaEntry& after = meta.first[order[k].second];
+        if (u64(before.start()) + before.size > after.start())
+            failResourceLoad(view.name, "resources %d ('%.4s') and %d ('%.4s') share bytes",
+                             order[k - 1].second, reinterpret_cast<const char*>(&before.tag), order[k].second,
+                             reinterpret_cast<const char*>(&after.tag));
+    }
+}
+
 // Every resource that find can hand out must be one the load hooks are shown, so that each reader
 // can check its own layout: a directory entry with data names the start of a meta-data entry of
 // the same tag.
@@ -269,6 +291,7 @@ void checkResourceArea(const u8* area, const ResourceFileHeader& header, const c
     const AreaView view{area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize};
     checkDirectory(view);
     checkMetaEntries(view);
+    checkResourcesApart(view);
     checkDirectoryAgainstMeta(view);
 }
 

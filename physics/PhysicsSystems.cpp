@@ -5,10 +5,13 @@
 
 #include "core/Log.h"
 #include "core/Quat.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceImage.h"
 #include "core/ResourceType.h"
 #include "platform/physics/Packfile.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -17,9 +20,15 @@ namespace {
 constexpr const char* kContinuousBodyMark = "PHYSCC";
 constexpr u32 kUserTagOffset = 8;
 
+constexpr ResourceTag kPackfileTag = makeResourceTag("hkx ");
+
 struct RegisterPackfileType {
-    RegisterPackfileType() { registerResourceType(makeResourceTag("hkx "), 3, 32); }
+    RegisterPackfileType() { registerResourceType(kPackfileTag, 3, 32); }
 } registerPackfileType;
+
+// Packfiles are reached through their record's offset and size, and their user tag is read as a
+// cache, so each record is held to its resource as its file loads.
+CheckedResourceLoadHook packfileLoadHook(kPackfileTag, "physics packfile", checkPhysicsPackfileResource);
 
 u32 readUserTag(const u8* packfile)
 {
@@ -85,6 +94,24 @@ void setBodyProperty(phys::RigidBody& body, u32 key, u64 value)
         body.editProperty(key, value);
     else
         body.addProperty(key, value);
+}
+
+const char* checkPhysicsPackfileResource(const void* data, u32 size)
+{
+    if (size < sizeof(PhysicsPackfileResource))
+        return "shorter than its record";
+    PhysicsPackfileResource record;
+    std::memcpy(&record, data, sizeof record);
+    if (record.offset == 1)
+        return nullptr; // no packfile
+    const s64 start = s64(offsetof(PhysicsPackfileResource, offset)) + record.offset;
+    if (start < s64(sizeof record) || start > s64(size) || start % 4 != 0 || record.size > size - u64(start))
+        return "the packfile lies outside the resource";
+    if (record.size < sizeof(phys::PackfileHeader))
+        return "the packfile is shorter than its header";
+    if (readUserTag(static_cast<const u8*>(data) + start) != 0)
+        return "the packfile's user tag is not 0";
+    return nullptr;
 }
 
 phys::PhysicsSystem* PhysicsWorld::getPhysicsSystem(PhysicsPackfileResource* resource)

@@ -51,6 +51,11 @@ struct PhysicsPackfileResource {
 };
 static_assert(sizeof(PhysicsPackfileResource) == 8);
 
+// Why the "hkx " resource of size bytes at data cannot be read in place; null when it can: the
+// packfile lies after the record inside the resource, holds at least its header, and its user-tag
+// word, the game's cache of the loaded system, is 0 as stored. The load hook refuses the others.
+const char* checkPhysicsPackfileResource(const void* data, u32 size);
+
 // The initial state of a system's bodies, one construction record per body in body order, shared
 // by every registration of the same packfile.
 class PhysicsSystemSnapshot {

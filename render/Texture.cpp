@@ -8,6 +8,7 @@
 #include "render/TextureCompress.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 
@@ -222,18 +223,26 @@ void createTexturesAtLoad(TextureRecord& record)
     createTextures(record, Creation::LOAD_TIME);
 }
 
-bool textureRecordFits(const TextureRecord& record, u32 size)
+const char* checkTextureRecord(const TextureRecord& record, u32 size)
 {
     if (size < sizeof(TextureRecord))
-        return false;
+        return "shorter than its record";
+    // The slot is the runtime's: frameTexture follows any value but 0 as the address of a set.
+    if (record.textureSet.value != 0)
+        return "its texture-set slot is not 0";
     if (record.kind != kTexelArgb8888 && record.kind != kTexelDxt1 && record.kind != kTexelPalette8)
-        return false;
+        return "an unknown texel kind";
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
     if (entries == 0)
-        return true; // no frames: nothing to make
+        return nullptr; // no frames: nothing to make
+    // The device makes no texture without texels, nor levels past the 1 x 1 one.
+    if (record.width == 0 || record.height == 0)
+        return "a width or height of 0";
+    if (record.levelCount > std::bit_width(u32(std::max(record.width, record.height))))
+        return "more mip levels than its size has";
     if (sizeof(TextureRecord) + (entries - 1) * 4 > size)
-        return false;
+        return "its level table lies outside the resource";
     const auto* start = reinterpret_cast<const u8*>(&record);
     const u8* end = start + size;
     auto inside = [&](const u8* at, u64 bytes) { return at >= start && at <= end && u64(end - at) >= bytes; };
@@ -245,16 +254,20 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
         const u32 level = u32(i % levels);
         if (!inside(entry.get(), storedLevelBytes(record.kind, levelSide(record.width, level),
                                                   levelSide(record.height, level))))
-            return false;
+            return "its texels lie outside the resource";
     }
     if (record.kind == kTexelPalette8) {
         const u8* block = record.palette.get();
-        if (!block || !inside(block, 4))
-            return false;
-        if (!inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
-            return false;
+        if (!block || !inside(block, 4) ||
+            !inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
+            return "its palette lies outside the resource";
     }
-    return true;
+    return nullptr;
+}
+
+bool textureRecordFits(const TextureRecord& record, u32 size)
+{
+    return checkTextureRecord(record, size) == nullptr;
 }
 
 } // namespace gfx

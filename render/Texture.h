@@ -65,7 +65,11 @@ void releaseTextureSet(TextureRecord& record);
 bool createTexture(TextureRecord& record);
 // The resource load's creation: compressed, as above.
 void createTexturesAtLoad(TextureRecord& record);
-// Whether the record's level table, texels and palette lie inside its size bytes.
+// Why the record, as its file holds it in size bytes, cannot be used in place; null when it can.
+// Its texture-set slot must be 0 (the runtime's own word), its kind known, its sides and level
+// count a texture the device can make, and its level table, texels and palette inside the size.
+const char* checkTextureRecord(const TextureRecord& record, u32 size);
+// checkTextureRecord finds nothing wrong.
 bool textureRecordFits(const TextureRecord& record, u32 size);
 
 // Every record with device textures; a record with several frames stands once per frame.

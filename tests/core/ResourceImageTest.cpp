@@ -392,6 +392,16 @@ const BadFile kBadFiles[] = {
     {"NegativeFixupCount", [] { return withMetaEntryWord(12, 0x80000000u); }, "negative fixup count"},
     {"FixupsOutsideMeta", [] { return withMetaEntryWord(12, 5000); },
      "the 5000 fixups of resource 1 lie outside"},
+    // "Gate" stretched over the first word of "tower", which a reader may write after its own check.
+    {"ResourcesShareBytes",
+     [] {
+         ResourceFileLayout layout;
+         std::vector<u8> file = linkedFile(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8,
+                layout.resourceOffsets[1] - layout.resourceOffsets[0] + 4);
+         return file;
+     },
+     "resources 0 ('test') and 1 ('test') share bytes"},
 };
 
 class ResourceImageDeathTest : public testing::TestWithParam<BadFile> {};

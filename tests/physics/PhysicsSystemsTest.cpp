@@ -1,10 +1,17 @@
 #include "physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
+#include "tests/support/CaseNames.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+
+#include "core/NameTable.h"
+#include "core/ResourceFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -85,6 +92,80 @@ TEST(RegistryDeathTest, MalformedPackfileIsFatal)
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
     EXPECT_EXIT(world->getPhysicsSystem(packfile.record()), testing::ExitedWithCode(3),
                 "PhysicsWorld::getPhysicsSystem - bad physics packfile: shape index 40 of 2");
+}
+
+// Words of an "hkx " resource its load hook holds the file to: the record's size and offset, and
+// the packfile's user tag, 0 as stored. Each case puts one word into propSpec's resource in the
+// built file; a resource of 4 bytes is cut short of its record.
+struct PackfileDamage {
+    const char* name;
+    u32 field; // byte offset in the resource
+    u32 value;
+    const char* reason;
+};
+
+const PackfileDamage kPackfileDamages[] = {
+    {"size past the resource", 0, 0x10000, "the packfile lies outside the resource"},
+    {"size below the header", 0, 16, "the packfile is shorter than its header"},
+    {"offset past the resource", 4, 0x100000, "the packfile lies outside the resource"},
+    {"offset into the record", 4, u32(-4), "the packfile lies outside the resource"},
+    {"offset misaligned", 4, 6, "the packfile lies outside the resource"},
+    {"user tag set", 8 + 8, 1, "the packfile's user tag is not 0"},
+};
+
+class PackfileResourceDeathTest : public testing::TestWithParam<PackfileDamage> {};
+
+TEST_P(PackfileResourceDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir folder;
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    std::memcpy(file.data() + layout.mainOffset + layout.resourceOffsets[0] + GetParam().field,
+                &GetParam().value, 4);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: physics packfile: ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PackfileResourceDeathTest, testing::ValuesIn(kPackfileDamages),
+                         caseNameOf<PackfileDamage>);
+
+TEST(PackfileResourceDeathTest, ARecordCutShortEndsTheLoad)
+{
+    TempDir folder;
+    resbuild::ResourceData cut;
+    cut.appendU32(0);
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), cut);
+    writeResourceFile("bad.res", writer);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                "load of \"bad.res\" failed: physics packfile: shorter than its record");
+}
+
+TEST_F(Registry, LoadedPackfileResourcesGiveTheirSystems)
+{
+    TempDir folder;
+    resbuild::ResourceData none;
+    none.appendU32(0);
+    none.appendU32(1);
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/none", makeResourceTag("hkx "), none);
+    writeResourceFile("props.res", writer);
+    ResourceFile* file = loadResourceFile("props.res", 0, true, nullptr);
+    ASSERT_EQ(file->state(), RESOURCE_FILE_LOADED);
+    const ResourceDirectoryEntry* props = ResourceDirectory::find(file->directory(), "props/physics");
+    const ResourceDirectoryEntry* empty = ResourceDirectory::find(file->directory(), "props/none");
+    ASSERT_TRUE(props && empty);
+    phys::PhysicsSystem* system =
+        world->getPhysicsSystem(reinterpret_cast<PhysicsPackfileResource*>(props->data.get()));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+    EXPECT_EQ(world->getPhysicsSystem(reinterpret_cast<PhysicsPackfileResource*>(empty->data.get())),
+              nullptr);
+    file->release();
 }
 
 TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)

@@ -459,6 +459,12 @@ const FitCase kFitCases[] = {
     {"a name without its terminator", [](BuiltShader&) {}, 1},
     {"a name read as an embedded texture", [](BuiltShader& s) { s.shader().layer(1).textureByName = 0; }, 0},
     {"a misaligned embedded texture", [](BuiltShader& s) { s.shader().layer(0).textureRef.offset += 1; }, 0},
+    {"an embedded texture whose texture-set slot is set",
+     [](BuiltShader& s) {
+         reinterpret_cast<gfx::TextureRecord*>(s.shader().layer(0).textureRef.get())->textureSet.value =
+             0x100000;
+     },
+     0},
 };
 
 class SurfaceShaderFits : public testing::TestWithParam<FitCase> {};

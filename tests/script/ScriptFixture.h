@@ -2,12 +2,12 @@
 #pragma once
 
 #include "script/ScriptState.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cctype>
 #include <string>
 
 class ScriptFixture : public testing::Test {
@@ -29,9 +29,5 @@ protected:
 // Test names from a case table's "what" column.
 template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& info)
 {
-    std::string name = info.param.what;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return testNameOf(info.param.what);
 }
