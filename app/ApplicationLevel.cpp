@@ -16,6 +16,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "render/Frame.h"
+#include "render/LevelRecord.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -84,17 +85,23 @@ void cancelGameSchedulerTasks()
 }
 
 // The level graph's lights go into the static cells whose records name them, and come out again
-// before the graph that owns them goes.
+// before the graph that owns them goes. A graph whose build failed never runs and lights nothing:
+// the cells keep no lights of it.
+bool levelLightsLinkable(const World& world, const void* levelData)
+{
+    return world.levelGraph && world.levelGraph->isActive() && world.cellTable && levelData;
+}
+
 void linkLevelLights(World& world, const void* levelData)
 {
-    if (world.levelGraph && world.cellTable && levelData)
+    if (levelLightsLinkable(world, levelData))
         world.cellTable->linkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
                                          world.levelGraph->lightTable, world.levelGraph->lightCount);
 }
 
 void unlinkLevelLights(World& world, const void* levelData)
 {
-    if (world.levelGraph && world.cellTable && levelData)
+    if (levelLightsLinkable(world, levelData))
         world.cellTable->unlinkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
                                            world.levelGraph->lightTable, world.levelGraph->lightCount);
 }
@@ -275,7 +282,8 @@ void Application::beginLevelLoad()
 }
 
 // Builds the level graph from the record's definition on the game scheduler, off its queue (the
-// evaluation schedules it); null when the record has no graph.
+// evaluation schedules it); null when the record has no graph. A graph that fails to build stays
+// the level's, inactive: the level goes on without what it would have done.
 static NodeGraph* buildLevelGraph(const void* levelData)
 {
     NodeGraphResource* definition = levelRecordStub::nodeGraphDefinition(levelData);
@@ -283,7 +291,9 @@ static NodeGraph* buildLevelGraph(const void* levelData)
     if (!definition || !world)
         return nullptr;
     auto* graph = new NodeGraph(gameScheduler, SCHED_MAIN_NODEGRAPH);
-    graph->build(*world->allocators[0], definition, nullptr, CellIdList{}, nullptr);
+    if (!graph->build(*world->allocators[0], definition, nullptr, CellIdList{}, nullptr))
+        logPrintf("Application: level graph \"%s\" could not be built; the level runs without it\n",
+                  static_cast<const LevelRecord*>(levelData)->levelGraphName());
     graph->unlink();
     return graph;
 }

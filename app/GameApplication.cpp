@@ -239,7 +239,9 @@ void GameApplication::startUp()
     installGameScriptRegistrars();
     createScriptState();
     registerNodeTypes();
-    objectStub::registerGameBehaviorsAndGenerator();
+    // Level graphs hold generators; the camera-man's behaviours and the generator's spawn hook
+    // come with the game objects themselves.
+    registerGameObjectGeneratorNode();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
     objectStub::initLevelObjectRegistry();

@@ -52,10 +52,6 @@ void registerObjectTypeNames()
 {
     note("objects.registerObjectTypeNames");
 }
-void registerGameBehaviorsAndGenerator()
-{
-    note("objects.registerGameBehaviorsAndGenerator");
-}
 void registerCreateFunction(s32, const char*)
 {
     note("objects.registerCreateFunction");

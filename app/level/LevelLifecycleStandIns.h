@@ -36,7 +36,6 @@ void setLevelStartFlag();
 namespace objectStub {
 void registerBehaviourNames();  // ids 21 to 39, 40 to 67, 1 to 20
 void registerObjectTypeNames(); // ids 2 to 9, 10 to 49
-void registerGameBehaviorsAndGenerator();
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
 void preparePropertyTemplates();

@@ -568,6 +568,8 @@ protected:
         fallbackShadows().reset();
         g_optionRenderShadows->value = 1;
         g_optionForceFallbackMode->value = 0;
+        g_glowEnabled = false;
+        g_glowCapture = false;
         endFrame();
         RenderTest::TearDown();
         built.clear();
@@ -648,6 +650,27 @@ TEST_F(RenderItemShadowTest, ShadowsSwitchedOffTakeBackTheStagesOfTheLastDraw)
     EXPECT_EQ(item.material.layerCount, 3);
     EXPECT_EQ(item.material.stageCount, 2);
     EXPECT_EQ(item.shadowMask, 0u);
+}
+
+// Glow that is on draws shadows as always; the glow capture itself draws none of them.
+TEST_F(RenderItemShadowTest, OnlyTheGlowCaptureLeavesTheShadowsOut)
+{
+    RenderItem item;
+    item.setShader(&build(3, 2).shader());
+    shadows[1].opacity = 0.5f;
+    g_glowEnabled = true;
+    draw(item, 2);
+    EXPECT_EQ(item.material.layerCount, 4);
+    EXPECT_EQ(item.material.sortKey, 3);
+    EXPECT_EQ(item.shadowMask, 0x2u);
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1);
+
+    g_glowCapture = true;
+    draw(item, 2);
+    EXPECT_EQ(item.material.layerCount, 3); // the stage of the colour pass is taken back
+    EXPECT_EQ(item.material.stageCount, 2);
+    EXPECT_EQ(item.shadowMask, 0u);
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1); // nothing more queued
 }
 
 TEST_F(RenderItemShadowTest, LayerBlendShadowStagesCarryTheShadowsCodes)
