@@ -23,6 +23,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "input/InputMapping.h"
+#include "platform/os/FileSystem.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -58,6 +59,8 @@ const u32 kSilencedPhysicsWarnings[] = {0x761ec287, 0x1693884c, 0x53fe2ebc, 0x1f
 constexpr s32 kLiveGraphLimit = 2000;
 constexpr s32 kNavMeshTriangles = 5000;
 constexpr int kCameraStackRoom = 2;
+// Only the full game's data set holds the end-of-game menus.
+constexpr const char* kEndGameMenuFile = "menu_end_game.res";
 
 // A game state whose own class is not built yet: every hook keeps the base's default.
 class PendingGameState final : public zuvo::ZUvoGameState {};
@@ -179,6 +182,7 @@ s32 GameApplication::run(s32 argc, char** argv)
         folder = folder.parentDirectory();
     const std::string data = folder.toString() + "/data";
     dataFolder.parse(data.c_str());
+    demoMode = !os::fileExists(kEndGameMenuFile);
     parseGameOptions(argc, argv);
     return Application::run(argc, argv);
 }

@@ -97,24 +97,53 @@ protected:
             closeScriptState();
     }
 
+    // As the entry point runs the program: the object built in a zero-filled block and published
+    // in g_app, then run with a headless command line for one frame, whose pre-update starts the
+    // game.
+    void runOneFrame()
+    {
+        std::vector<std::string> words = {"brolkhaven", "-headless", "-frames", "1"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        gfx::g_frame.frameNumber = 0;
+        gfx::g_quitFlag = false;
+        const ApplicationType type = applicationTypeOf<GameApplication>();
+        memory = memAllocZeroed(type.size);
+        g_app = type.construct(memory);
+        ASSERT_EQ(g_app->run(s32(argv.size()), argv.data()), 0);
+        ASSERT_TRUE(g_app->startedUp);
+    }
+
+    // Destroys the application as the entry point does; its resource groups stay for
+    // releaseGroups.
+    void destroyApplication()
+    {
+        for (const auto& [key, group] : g_app->resourceGroups)
+            groups.push_back(group);
+        g_app->~Application();
+        memFree(memory);
+        memory = nullptr;
+        g_app = nullptr;
+    }
+
+    void releaseGroups()
+    {
+        for (ResourceGroup* group : groups) {
+            group->unloadAll();
+            destroyResourceGroup(group);
+        }
+        groups.clear();
+    }
+
     TempDir dir;
+    void* memory = nullptr;
+    std::vector<ResourceGroup*> groups;
 };
 
-// As the entry point runs the program: the object built in a zero-filled block and published in
-// g_app, then run with a headless command line for one frame, whose pre-update starts the game.
 TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
 {
-    std::vector<std::string> words = {"brolkhaven", "-headless", "-frames", "1"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    gfx::g_quitFlag = false;
-    gfx::g_frame.frameNumber = 0;
-    const ApplicationType type = applicationTypeOf<GameApplication>();
-    void* memory = memAllocZeroed(type.size);
-    g_app = type.construct(memory);
-    ASSERT_EQ(g_app->run(s32(argv.size()), argv.data()), 0);
-    ASSERT_TRUE(g_app->startedUp);
+    runOneFrame();
 
     for (const StartUpHook& hook : kStartUpHooks)
         EXPECT_TRUE(hook.isSet()) << hook.name << " is not set by the start-up";
@@ -128,12 +157,7 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     EXPECT_TRUE(scriptGameFrozen()) << "the freeze is the application's";
     g_app->freezeCount = 0;
 
-    std::vector<ResourceGroup*> groups;
-    for (const auto& [key, group] : g_app->resourceGroups)
-        groups.push_back(group);
-    g_app->~Application();
-    memFree(memory);
-    g_app = nullptr;
+    destroyApplication();
     for (const StartUpHook& hook : kStartUpHooks) {
         if (hook.clearedAtShutdown) {
             EXPECT_FALSE(hook.isSet()) << hook.name << " outlives the game";
@@ -141,10 +165,37 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     }
     EXPECT_EQ(scriptApplicationScheduler(), nullptr);
     EXPECT_EQ(scriptGameScheduler(), nullptr);
-    for (ResourceGroup* group : groups) {
-        group->unloadAll();
-        destroyResourceGroup(group);
-    }
+    releaseGroups();
 }
+
+struct DemoDataCase {
+    const char* what;
+    bool endGameMenus; // "menu_end_game.res" lies in the data folder
+    bool demo;
+};
+
+const DemoDataCase kDemoDataCases[] = {
+    {"FullDataSet", true, false},
+    {"WithoutTheEndGameMenus", false, true},
+};
+
+class GameStartUpDemo : public GameStartUp, public testing::WithParamInterface<DemoDataCase> {};
+
+// The data set decides at start-up: the menus of the game's end are missing only from the demo's.
+TEST_P(GameStartUpDemo, DemoModeFollowsTheEndGameMenusFile)
+{
+    if (GetParam().endGameMenus)
+        writeWholeFile(dir.file("menu_end_game.res"), "only its presence counts");
+    runOneFrame();
+    auto* game = static_cast<GameApplication*>(g_app);
+    EXPECT_EQ(game->demoMode, GetParam().demo);
+    EXPECT_EQ(game->isDemoDataSet(), GetParam().demo);
+    EXPECT_EQ(gameValues().demoMode, GetParam().demo) << "the states read it here";
+    destroyApplication();
+    releaseGroups();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSets, GameStartUpDemo, testing::ValuesIn(kDemoDataCases),
+                         [](const testing::TestParamInfo<DemoDataCase>& info) { return info.param.what; });
 
 } // namespace

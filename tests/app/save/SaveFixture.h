@@ -5,7 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
+#include "input/InputManager.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -51,8 +51,8 @@ protected:
         manager = std::make_unique<MemcardManager>();
         manager->displayModes = &displays;
         MemcardManager::install(manager.get());
-        KeyMapperStub::instance().resetBindings();
-        KeyMapperStub::instance().mouseScale = 85.0f;
+        InputManager::instance()->resetKeyMapping();
+        InputManager::instance()->setMouseSensitivity(75); // the profile's default
     }
     void tearDownSave() { MemcardManager::install(nullptr); }
 
