@@ -398,8 +398,8 @@ void readStandardLayout(SDL_GameController* pad, RawSample& raw)
             raw.axis[i] = SDL_GameControllerGetAxis(pad, kStandardAxes[i]);
     for (const StandardButton& entry : kStandardButtons)
         raw.button[entry.button] = SDL_GameControllerGetButton(pad, entry.sdl) != 0;
-    raw.button[STANDARD_LEFT_TRIGGER] = raw.axis[3] >= kTriggerDown;
-    raw.button[STANDARD_RIGHT_TRIGGER] = raw.axis[4] >= kTriggerDown;
+    raw.button[STANDARD_LEFT_TRIGGER] = raw.axis[OFFSET_RX / 4] >= kTriggerDown;
+    raw.button[STANDARD_RIGHT_TRIGGER] = raw.axis[OFFSET_RY / 4] >= kTriggerDown;
     // The hat bits of the direction pad: opposite directions held together cancel.
     std::uint8_t hat = SDL_HAT_CENTERED;
     if (raw.button[STANDARD_DPAD_UP] != raw.button[STANDARD_DPAD_DOWN])
@@ -409,9 +409,9 @@ void readStandardLayout(SDL_GameController* pad, RawSample& raw)
     raw.hat[0] = hat;
 }
 
-// SDL's joystick of the open controller, device index i, with its game controller when SDL's
-// controller database knows the model. False when the joystick cannot be opened; a known model whose
-// controller will not open is read as a plain joystick.
+// Opens SDL's joystick at device index, with its game controller when SDL's controller database
+// knows the model. False when the joystick cannot be opened; a known model whose controller will
+// not open is read as a plain joystick.
 bool openController(int index, SDL_Joystick** stick, SDL_GameController** pad)
 {
     *stick = SDL_JoystickOpen(index);
