@@ -3,6 +3,10 @@
 // XML files in the "joypads" folder of the working directory; a built-in profile, always the last
 // record, serves every other controller. A folder without any profile gets the template
 // "default.xml".
+//
+// Button and axis numbers are those the input layer reports: for a controller whose model SDL's
+// controller database knows, its standard layout (platform/input/InputKit.h), which the built-in
+// profile follows; for any other, the controller's own numbering.
 #pragma once
 
 #include "core/Types.h"
