@@ -8,6 +8,8 @@
 #include "app/states/LoadingState.h"
 #include "audio/DuckingTask.h"
 #include "audio/MusicThemeManager.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "gameobject/LevelObjectStub.h"
@@ -15,6 +17,8 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
+
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -176,6 +180,29 @@ TEST_F(GameApplicationTest, TheProfilesVolumesReachTheBusesTheVoicesPlayThrough)
     for (AudioBusContribution& contribution : options.contributions)
         contribution.setVolume(0.0f);
     setGlobalDucking(0.0f, -200.0f, 20.0f);
+}
+
+TEST_F(GameApplicationTest, PausingTheSimulationPausesTheVoicesUntilTheLastResume)
+{
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+    const std::vector<u8> tone =
+        resbuild::writeSoundDefinition(resbuild::sineTone(1.0f, 440.0f, 0.5f, 22050)).bytes();
+    SoundVoice* voice = SoundVoices::startAt(nullptr, soundDefinition(tone.data()), kVoiceFlagLooping,
+                                             {0.0f, 0.0f, 0.0f}, 0.0f);
+    ASSERT_NE(voice, nullptr);
+    app->pauseSimulation();
+    EXPECT_TRUE(voice->isPaused());
+    app->pauseSimulation();
+    app->resumeSimulation();
+    EXPECT_TRUE(voice->isPaused()) << "still paused once";
+    app->resumeSimulation();
+    EXPECT_FALSE(voice->isPaused());
+    voice->stop();
+    voice->release();
+    SoundVoices::destroyAll();
+    SoundSystem::shutdown();
 }
 
 TEST_F(GameApplicationTest, NoMusicOnTheCommandLineFadesTheMusicOut)
