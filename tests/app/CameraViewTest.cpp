@@ -78,6 +78,25 @@ resbuild::LevelDescription wallAndFloor()
     return level;
 }
 
+// A camera node under a transform 10 units before the wall and 2 up, turned a quarter turn about x
+// so that it looks along +y.
+resbuild::NodeGraphDescription uprightCameraRig()
+{
+    resbuild::NodeGraphDescription description;
+    description.nodes = {
+        graphNode("transform", "rig", {{"translateY", -10}, {"translateZ", 2}, {"rotateX", kQuarterTurn}}),
+        graphNode("camera", "eye", {{"enable", 1}})};
+    description.nodes[1].parent = "rig";
+    return description;
+}
+
+CellIdList cellZero()
+{
+    CellIdList cells;
+    cells.add(0);
+    return cells;
+}
+
 class CameraView : public testing::Test {
 protected:
     void SetUp() override
@@ -137,14 +156,7 @@ protected:
 
 TEST_F(CameraView, ACameraNodeTurnedUprightLooksAlongPlusYAtTheWallInFront)
 {
-    resbuild::NodeGraphDescription description;
-    description.nodes = {
-        graphNode("transform", "rig", {{"translateY", -10}, {"translateZ", 2}, {"rotateX", kQuarterTurn}}),
-        graphNode("camera", "eye", {{"enable", 1}})};
-    description.nodes[1].parent = "rig";
-    CellIdList cells;
-    cells.add(0);
-    BuiltGraph graph(description, nullptr, cells);
+    BuiltGraph graph(uprightCameraRig(), nullptr, cellZero());
     ASSERT_TRUE(graph.built);
     graph.passes(1);
     ASSERT_NE(stack.top(), nullptr);
@@ -172,14 +184,7 @@ TEST_F(CameraView, TheListenerFollowsACameraNodeThatMoves)
     SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
     SoundSystem::init();
     ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
-    resbuild::NodeGraphDescription description;
-    description.nodes = {
-        graphNode("transform", "rig", {{"translateY", -10}, {"translateZ", 2}, {"rotateX", kQuarterTurn}}),
-        graphNode("camera", "eye", {{"enable", 1}})};
-    description.nodes[1].parent = "rig";
-    CellIdList cells;
-    cells.add(0);
-    BuiltGraph graph(description, nullptr, cells);
+    BuiltGraph graph(uprightCameraRig(), nullptr, cellZero());
     ASSERT_TRUE(graph.built);
     const auto listenerAt = [&](const Vec3& expected, const char* what) {
         graph.passes(1);
