@@ -15,6 +15,7 @@
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "scene/CameraStack.h"
 
 namespace fw {
 
@@ -35,6 +36,22 @@ AudioBusContribution& faderVolume()
     if (!contribution.bus)
         contribution.attach(AudioBus::root());
     return contribution;
+}
+
+// The listener hears from most of the way between the active camera and its view: 70% from the
+// camera object towards the view position, turned as the view. Without a camera it stays where
+// the caller put it.
+constexpr f32 kListenerTowardsView = 0.7f;
+
+void listenerPlacement(Vec3& position, Quat& orientation)
+{
+    const World* world = gameInstance();
+    const CameraObject* camera = world && world->cameraStack ? world->cameraStack->top() : nullptr;
+    if (!camera)
+        return;
+    const Vec3 scene = camera->scenePosition();
+    position = scene + (camera->position() - scene) * kListenerTowardsView;
+    orientation = camera->orientation();
 }
 
 } // namespace
@@ -167,10 +184,11 @@ void Application::frameUpdate(f32 dt)
     if (options.updateObjectsPerStep->value == 0)
         gameObjectsStub::updateAll(dt);
 
-    // Without a camera the listener stands at the origin with the identity orientation.
-    const Vec3 position = {0.0f, 0.0f, 0.0f};
+    Vec3 position = {0.0f, 0.0f, 0.0f};
+    Quat orientation = kQuatIdentity;
+    listenerPlacement(position, orientation);
     if (listenerOwnedByApplication)
-        SoundSystem::setListener(position, kQuatIdentity, {0.0f, 0.0f, 0.0f});
+        SoundSystem::setListener(position, orientation, {0.0f, 0.0f, 0.0f});
 
     if (simulationRuns) {
         rumble.update(dt);

@@ -8,6 +8,7 @@
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "audio/SoundVoices.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
@@ -205,8 +206,8 @@ void Application::requestLevelLoad()
 
 void Application::unloadLevel()
 {
-    soundGameStub::stopAllVoices();
-    soundGameStub::voicePoolAccepting = false;
+    SoundVoices::stopAll(false);
+    SoundVoices::setIgnoreNewSounds(true);
     if (levelState == LEVEL_UNLOADING)
         return;
     levelState = LEVEL_UNLOADING;
@@ -235,7 +236,7 @@ void Application::updateLoading(f32 dt)
     if (levelState == LEVEL_UNLOADING) {
         if (isAnySoundPlaying() && g_unloadRetryCount < kUnloadRetries) {
             std::fputs("Trying to stop all sounds (updateLoading)...\n", stdout);
-            soundGameStub::stopAllVoices();
+            SoundVoices::stopAll(false);
             ++g_unloadRetryCount;
             return;
         }
@@ -257,7 +258,7 @@ void Application::finishLevelUnload()
     if (World* world = gameInstance(); world && world->cameraStack)
         world->cameraStack->clear();
     levelState = LEVEL_NONE;
-    soundGameStub::voicePoolAccepting = true;
+    SoundVoices::setIgnoreNewSounds(false);
     resetFrameStatistics();
 }
 

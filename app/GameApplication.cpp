@@ -15,6 +15,7 @@
 #include "app/states/State_Movie.h"
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
+#include "audio/MusicThemeManager.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
@@ -192,7 +193,7 @@ void GameApplication::parseGameOptions(s32 argc, char** argv)
     for (s32 i = 1; i < argc; ++i) {
         if (strcasecmp(argv[i], "--nomusic") == 0) {
             musicDisabled = true;
-            soundGameStub::moveMusicFader(1e-5f, 0.3f);
+            MusicThemeManager::instance().setVolume(-100.0f, 0.3f); // a gain of 1e-5
         } else if (strcasecmp(argv[i], "-language") == 0) {
             useLocalLuaAssets = false;
         }

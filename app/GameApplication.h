@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/GameValues.h"
+#include "audio/AudioBus.h"
 #include "core/Path.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -128,3 +129,7 @@ GameApplication* gameApplication();
 // The volume of an audio bus for a setting of 0 to 100: -100 at 0, else -50 v^2 with v = 1 - x,
 // where x is the setting / 100 times scale, clamped to 0..1.
 f32 busVolumeFor(u32 setting, f32 scale);
+
+// The five buses the effects volume drives: every child bus but the music bus, in index order.
+constexpr AudioBusIndex kEffectsVolumeBuses[] = {BUS_EFFECTS, BUS_DIALOG, BUS_BACKGROUND, BUS_SPECIAL_EFFECTS,
+                                                 BUS_INTERFACE};

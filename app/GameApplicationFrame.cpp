@@ -10,6 +10,7 @@
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
+#include "audio/SoundVoices.h"
 #include "core/DebugMenu.h"
 #include "core/ResourceManager.h"
 #include "core/Vector.h"
@@ -169,7 +170,7 @@ void GameApplication::pauseSimulation()
 {
     const bool first = !isSimulationPaused();
     if (first)
-        soundGameStub::pauseActiveVoices();
+        SoundVoices::pauseAll();
     pauseToggleCooldown = kPauseCooldown;
     Application::pauseSimulation();
 }
@@ -180,7 +181,7 @@ void GameApplication::resumeSimulation()
     Application::resumeSimulation();
     pauseToggleCooldown = kPauseCooldown;
     if (wasPaused && !isSimulationPaused())
-        soundGameStub::resumeActiveVoices();
+        SoundVoices::resumeAll();
 }
 
 void GameApplication::updateLoading(f32 dt)

@@ -12,6 +12,9 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "audio/DuckingTask.h"
+#include "audio/MusicThemeManager.h"
+#include "audio/SoundVoices.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -312,17 +315,16 @@ void GameApplication::applyVolumes(bool noCommentary)
 {
     const bool commentary = !noCommentary && std::strcmp(currentCommentaryTrack("test"), "test") != 0;
     const Profile& profile = currentProfile();
+    AudioBusLink& options = SoundVoices::globalLink();
     if (musicDisabled)
-        soundGameStub::moveMusicFader(-100.0f, 0.3f);
+        MusicThemeManager::instance().setVolume(-100.0f, 0.3f);
     else
-        soundGameStub::busVolume[0] = busVolumeFor(commentary ? 100 : profile.volumeMusic, 1.0f);
+        options.child(BUS_MUSIC).setVolume(busVolumeFor(commentary ? 100 : profile.volumeMusic, 1.0f));
     const f32 effects = busVolumeFor(profile.volumeFX, commentary ? 0.3f : 1.0f);
-    for (int bus = 1; bus < soundGameStub::kBuses; ++bus)
-        soundGameStub::busVolume[bus] = effects;
+    for (AudioBusIndex bus : kEffectsVolumeBuses)
+        options.child(bus).setVolume(effects);
     const f32 duck = commentary || effects == -100.0f ? 0.0f : -11.0f;
-    soundGameStub::ducking[0] = duck;
-    soundGameStub::ducking[1] = -40.0f;
-    soundGameStub::ducking[2] = 30.0f;
+    setGlobalDucking(duck, -40.0f, 30.0f);
 }
 
 void GameApplication::onMusicThemeStart(const void* theme)

@@ -513,12 +513,14 @@ void MusicThemeManager::update()
             if (resolution == RESOLVED_THEME)
                 changeTheme(previousTheme, *currentTheme);
         } else {
+            // With nothing sounding, an unknown name starts the current theme over rather than
+            // leaving the music silent in the playing state.
             resolution = resolveTop();
-            if (resolution == RESOLVED_THEME)
+            if (resolution != RESOLVED_SPECIAL && currentTheme)
                 startTheme(*currentTheme);
         }
         // "previousMusic" and "stopMusic" have set the state they need; the theme goes on only
-        // after a theme was resolved, or unchanged after an unknown name.
+        // after a theme was resolved, or as it was after an unknown name.
         if (resolution != RESOLVED_SPECIAL && currentTheme) {
             fader = MusicFader{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
             fadeTo(volume, currentTheme->fadeIn);

@@ -1,7 +1,7 @@
 // Stand-ins for what the device and its window ask of subsystems not built yet: the application's
-// titles, the music's pause, the pause menu's open flag and the user interface's scale values.
-// Each keeps the shape its owner's interface will have and the simplest behaviour that owner
-// gives; the music and interface work replaces them.
+// titles, the pause menu's open flag and the user interface's scale values. Each keeps the shape
+// its owner's interface will have and the simplest behaviour that owner gives; the interface work
+// replaces them.
 #pragma once
 
 #include "core/Types.h"
@@ -10,23 +10,6 @@
 // the second is the window's title.
 extern const char* applicationTitle;
 extern const char* windowTitle;
-
-// Stand-in for the music theme manager's pause and resume with a fade.
-struct MusicThemeManagerStub {
-    static void pause(f32 fadeSeconds)
-    {
-        paused = true;
-        lastFade = fadeSeconds;
-    }
-    static void resume(f32 fadeSeconds)
-    {
-        paused = false;
-        lastFade = fadeSeconds;
-    }
-
-    static inline bool paused = false;
-    static inline f32 lastFade = 0.0f;
-};
 
 // Stand-in for the in-game pause menu's open flag.
 struct PauseMenuStub {

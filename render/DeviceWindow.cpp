@@ -2,6 +2,7 @@
 // switches between windowed and full-screen mode.
 #include "render/Device.h"
 
+#include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplayHost.h"
@@ -166,7 +167,7 @@ void Device::onDeactivate()
         return;
     g_windowActive = false;
     app->pause();
-    MusicThemeManagerStub::pause(kMusicFadeSeconds);
+    MusicThemeManager::instance().pause(kMusicFadeSeconds);
 }
 
 void Device::onActivate()
@@ -178,7 +179,7 @@ void Device::onActivate()
     if (PauseMenuStub::open)
         return; // the game stays paused under its pause menu
     app->unpause();
-    MusicThemeManagerStub::resume(kMusicFadeSeconds);
+    MusicThemeManager::instance().resume(kMusicFadeSeconds);
 }
 
 void Device::handleSizeChange()

@@ -22,8 +22,11 @@ public:
     // camera itself when it already was the top).
     virtual void activateCamera(CameraObject* previous);
     virtual zym::Cell* currentCell() const = 0; // null for none
-    virtual Vec3 position() const;
+    virtual Vec3 position() const;              // the view position
     virtual Quat orientation() const;
+    // Where the camera object itself stands in the scene; the view position for a camera that
+    // has no place of its own.
+    virtual Vec3 scenePosition() const { return position(); }
     virtual f32 fieldOfView() const; // degrees
     // The factor "lod" nodes and the frame renderer apply to distances from the camera.
     virtual f32 distanceScale() const;

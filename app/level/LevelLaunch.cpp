@@ -1,5 +1,6 @@
 #include "app/level/LevelLaunch.h"
 
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "app/level/LevelFlow.h"
@@ -9,7 +10,10 @@
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_Movie.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundVoices.h"
 #include "core/Random.h"
+#include "core/ResourceManager.h"
 #include "script/ScriptCall.h"
 
 #include <cstring>
@@ -48,7 +52,9 @@ const VoiceLineRow kVoiceLines[] = {
     {0.75f, "loc/eng/sounds/brl_menu_dialogue_12"},
     {2.0f, "loc/eng/sounds/vsk_menu_dialogue_16"},
 };
-constexpr int kSilencedEffectsBus = 4; // the fourth of the five effects buses
+// The fourth of the five effects buses, silenced while the line plays.
+constexpr AudioBusIndex kSilencedEffectsBus = kEffectsVolumeBuses[3];
+constexpr u32 kLaunchVoiceGroup = BUS_INTERFACE;
 
 } // namespace
 
@@ -134,9 +140,11 @@ const char* launchVoiceLine(f32 r)
 void launchWithVoiceLine()
 {
     const char* line = launchVoiceLine(randomFloat(1.0f));
-    void* sound = soundGameStub::findWave(line);
-    soundGameStub::busVolume[kSilencedEffectsBus] = -100.0f;
-    SoundVoice* voice = soundGameStub::startMenuVoice(sound);
+    const void* sound = ResourceManager::find(line, kSoundDefinitionTag);
+    SoundVoices::globalLink().child(kSilencedEffectsBus).setVolume(-100.0f);
+    SoundVoice* voice = sound ? SoundVoices::startAt(nullptr, soundDefinition(sound), kLaunchVoiceGroup,
+                                                     Vec3{0.0f, 0.0f, 0.0f}, 0.0f)
+                              : nullptr;
     frontEndStub::singlePlayerLaunching = true;
     new DismissOwnerTask(voice);
 }

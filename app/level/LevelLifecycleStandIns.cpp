@@ -1,7 +1,6 @@
 #include "app/level/LevelLifecycleStandIns.h"
 
 #include "app/FrameworkStandIns.h"
-#include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "render/LevelRecord.h"
 
@@ -222,38 +221,9 @@ void disableWarnings(const u32*, int)
 } // namespace physicsGameStub
 
 namespace soundGameStub {
-bool voicePoolAccepting = true;
-f32 busVolume[kBuses] = {};
-f32 musicFaderTarget = 1.0f;
-f32 ducking[3] = {};
-void stopAllVoices()
-{
-    note("sound.stopAllVoices");
-    SoundVoices::stopAll(false);
-}
 void stopMusicThemes(f32)
 {
     note("sound.stopMusicThemes");
-}
-void pauseActiveVoices()
-{
-    note("sound.pauseActiveVoices");
-}
-void resumeActiveVoices()
-{
-    note("sound.resumeActiveVoices");
-}
-void moveMusicFader(f32 target, f32)
-{
-    musicFaderTarget = target;
-}
-void* findWave(const char*)
-{
-    return nullptr;
-}
-SoundVoice* startMenuVoice(const void*)
-{
-    return nullptr;
 }
 } // namespace soundGameStub
 

@@ -12,7 +12,6 @@
 
 class GameObject;
 class NodeGraph;
-class SoundVoice;
 struct NodeGraphResource;
 
 // The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
@@ -109,21 +108,9 @@ void wakeBodiesNear(const Vec3& centre, f32 reach);
 void disableWarnings(const u32* ids, int count);
 } // namespace physicsGameStub
 
-// Sound: the voice pool's refusal during an unload, music themes, buses and voices.
+// Sound: the music themes' stop at a level change.
 namespace soundGameStub {
-constexpr int kBuses = 6; // 0 music, 1 to 5 effects
-extern bool voicePoolAccepting;
-extern f32 busVolume[kBuses];
-extern f32 musicFaderTarget;
-extern f32 ducking[3];
-void stopAllVoices();
 void stopMusicThemes(f32 fadeSeconds);
-void pauseActiveVoices();
-void resumeActiveVoices();
-void moveMusicFader(f32 target, f32 seconds);
-void* findWave(const char* name); // null: no such sound
-// A voice of group 5 playing the sound, placed at the origin when positional; null for none.
-SoundVoice* startMenuVoice(const void* sound);
 } // namespace soundGameStub
 
 // The front end's launch flag, which slides the loading screen in over the menu.

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
+#include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
@@ -24,6 +25,7 @@
 #include "render/GfxInit.h"
 #include "render/Movie.h"
 #include "render/RenderItem.h"
+#include "scene/CameraStack.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -285,6 +287,63 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
 
     g_gameFlow = nullptr;
     gameScheduler = nullptr;
+}
+
+// A camera of the stack whose object stands apart from its view.
+class StandingCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return nullptr; }
+    Vec3 position() const override { return view; }
+    Vec3 scenePosition() const override { return stand; }
+    Quat orientation() const override { return turn; }
+
+    Vec3 view = {0.0f, 0.0f, 0.0f};
+    Vec3 stand = {0.0f, 0.0f, 0.0f};
+    Quat turn = kQuatIdentity;
+};
+
+void expectNear(const Vec3& actual, const Vec3& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+TEST_F(FrameLoop, TheListenerHearsFromTheTopCameraEachPass)
+{
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+    fw::World* world = new fw::World; // zero-filled, as the game makes it
+    CameraStack stack;
+    world->cameraStack = &stack;
+    fw::setGameInstance(world);
+
+    pass(1.0);
+    expectNear(*SoundSystem::listenerPosition(), {0.0f, 0.0f, 0.0f}, "no camera: the origin");
+    StandingCamera camera;
+    camera.stand = {10.0f, 0.0f, 0.0f};
+    camera.view = {20.0f, 10.0f, 0.0f};
+    camera.turn = Quat{0.0f, 0.0f, 0.70710677f, 0.70710677f};
+    stack.push(&camera);
+    pass(1.0);
+    expectNear(*SoundSystem::listenerPosition(), {17.0f, 7.0f, 0.0f}, "70% of the way to the view");
+    EXPECT_FLOAT_EQ(SoundSystem::listenerOrientation()->z, 0.70710677f) << "turned as the view";
+    // The camera moves: the next pass follows it.
+    camera.stand = {0.0f, 0.0f, 100.0f};
+    camera.view = {0.0f, 0.0f, 110.0f};
+    pass(1.0);
+    expectNear(*SoundSystem::listenerPosition(), {0.0f, 0.0f, 107.0f}, "after the camera moved");
+    // A camera behaviour that owns the listener keeps the frame's hands off it.
+    listenerOwnedByApplication = false;
+    camera.view = camera.stand = {-50.0f, 0.0f, 0.0f};
+    pass(1.0);
+    listenerOwnedByApplication = true;
+    expectNear(*SoundSystem::listenerPosition(), {0.0f, 0.0f, 107.0f}, "owned by a camera behaviour");
+
+    fw::setGameInstance(nullptr);
+    delete world;
+    SoundSystem::shutdown();
 }
 
 TEST_F(FrameLoop, TimeScalesOfTheSchedulers)

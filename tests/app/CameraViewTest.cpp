@@ -5,6 +5,7 @@
 #include "app/RenderHook.h"
 #include "app/World.h"
 #include "app/ZUvoGameState.h"
+#include "audio/SoundSystem.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DisplaySettings.h"
@@ -77,6 +78,25 @@ resbuild::LevelDescription wallAndFloor()
     return level;
 }
 
+// A camera node under a transform 10 units before the wall and 2 up, turned a quarter turn about x
+// so that it looks along +y.
+resbuild::NodeGraphDescription uprightCameraRig()
+{
+    resbuild::NodeGraphDescription description;
+    description.nodes = {
+        graphNode("transform", "rig", {{"translateY", -10}, {"translateZ", 2}, {"rotateX", kQuarterTurn}}),
+        graphNode("camera", "eye", {{"enable", 1}})};
+    description.nodes[1].parent = "rig";
+    return description;
+}
+
+CellIdList cellZero()
+{
+    CellIdList cells;
+    cells.add(0);
+    return cells;
+}
+
 class CameraView : public testing::Test {
 protected:
     void SetUp() override
@@ -136,14 +156,7 @@ protected:
 
 TEST_F(CameraView, ACameraNodeTurnedUprightLooksAlongPlusYAtTheWallInFront)
 {
-    resbuild::NodeGraphDescription description;
-    description.nodes = {
-        graphNode("transform", "rig", {{"translateY", -10}, {"translateZ", 2}, {"rotateX", kQuarterTurn}}),
-        graphNode("camera", "eye", {{"enable", 1}})};
-    description.nodes[1].parent = "rig";
-    CellIdList cells;
-    cells.add(0);
-    BuiltGraph graph(description, nullptr, cells);
+    BuiltGraph graph(uprightCameraRig(), nullptr, cellZero());
     ASSERT_TRUE(graph.built);
     graph.passes(1);
     ASSERT_NE(stack.top(), nullptr);
@@ -163,6 +176,29 @@ TEST_F(CameraView, AnUnturnedCameraNodeLooksAlongItsMinusZ)
     ASSERT_TRUE(graph.built);
     graph.passes(1);
     EXPECT_TRUE(colourNear(centreSeen(), kFloorColour)) << "straight down at the floor";
+}
+
+// The sound listener hears from the camera a camera node has made, and moves when the node does.
+TEST_F(CameraView, TheListenerFollowsACameraNodeThatMoves)
+{
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+    BuiltGraph graph(uprightCameraRig(), nullptr, cellZero());
+    ASSERT_TRUE(graph.built);
+    const auto listenerAt = [&](const Vec3& expected, const char* what) {
+        graph.passes(1);
+        app.frameUpdate(1.0f / 60.0f);
+        const Vec3* listener = SoundSystem::listenerPosition();
+        EXPECT_NEAR(listener->x, expected.x, 1e-3f) << what;
+        EXPECT_NEAR(listener->y, expected.y, 1e-3f) << what;
+        EXPECT_NEAR(listener->z, expected.z, 1e-3f) << what;
+    };
+    listenerAt({0.0f, -10.0f, 2.0f}, "at the camera");
+    graph.set("rig", "translateX", 5.0f);
+    graph.set("rig", "translateY", -30.0f);
+    listenerAt({5.0f, -30.0f, 2.0f}, "after the rig moved");
+    SoundSystem::shutdown();
 }
 
 TEST_F(CameraView, WithoutACameraOnTheStackNothingOfTheLevelIsGathered)

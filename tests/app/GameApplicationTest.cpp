@@ -6,12 +6,19 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/IntroState.h"
 #include "app/states/LoadingState.h"
+#include "audio/DuckingTask.h"
+#include "audio/MusicThemeManager.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "gameobject/LevelObjectStub.h"
 #include "scene/NodeGraph.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
+
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -135,9 +142,82 @@ TEST_F(GameApplicationTest, BusVolumesFromTheSettings)
     EXPECT_FLOAT_EQ(busVolumeFor(100, 0.3f), -24.5f); // effects in commentary mode
     currentProfile().volumeMusic = 50;
     app->applyVolumes(true);
-    EXPECT_FLOAT_EQ(soundGameStub::busVolume[0], -12.5f);
-    EXPECT_FLOAT_EQ(soundGameStub::ducking[0], -11.0f);
+    AudioBusLink& options = SoundVoices::globalLink();
+    EXPECT_FLOAT_EQ(options.child(BUS_MUSIC).volume, -12.5f);
+    EXPECT_FLOAT_EQ(DuckingTask::instance().target, -11.0f);
     currentProfile().volumeMusic = 75;
+}
+
+// The settings reach the voices' game-wide offsets: the music volume the music bus, the effects
+// volume the five others, and a silenced music leaves the bus to the theme manager's fade.
+TEST_F(GameApplicationTest, TheProfilesVolumesReachTheBusesTheVoicesPlayThrough)
+{
+    Profile& profile = currentProfile();
+    profile.volumeMusic = 50;
+    profile.volumeFX = 0;
+    app->applyVolumes(true);
+    AudioBusLink& options = SoundVoices::globalLink();
+    EXPECT_FLOAT_EQ(AudioBus::effectiveVolume(AudioBus::get(BUS_MUSIC)), -12.5f);
+    for (AudioBusIndex bus : kEffectsVolumeBuses)
+        EXPECT_FLOAT_EQ(options.child(bus).volume, -100.0f) << bus;
+    EXPECT_FLOAT_EQ(DuckingTask::instance().target, 0.0f) << "no ducking with the effects off";
+    EXPECT_FLOAT_EQ(DuckingTask::instance().fallRate, -40.0f);
+    EXPECT_FLOAT_EQ(DuckingTask::instance().riseRate, 30.0f);
+
+    profile.volumeFX = 60;
+    app->musicDisabled = true;
+    MusicThemeManager& music = MusicThemeManager::instance();
+    music.setVolume(0.0f, 0.0f);
+    app->applyVolumes(true);
+    EXPECT_FLOAT_EQ(options.child(BUS_MUSIC).volume, -12.5f) << "left as it was";
+    EXPECT_FLOAT_EQ(options.child(BUS_DIALOG).volume, busVolumeFor(60, 1.0f));
+    EXPECT_NEAR(music.volume, 1e-5f, 1e-9f) << "-100 dB";
+    EXPECT_FLOAT_EQ(music.fader.duration, 0.3f);
+
+    music.setVolume(0.0f, 0.0f);
+    profile.volumeMusic = 75;
+    profile.volumeFX = 100;
+    for (AudioBusContribution& contribution : options.contributions)
+        contribution.setVolume(0.0f);
+    setGlobalDucking(0.0f, -200.0f, 20.0f);
+}
+
+TEST_F(GameApplicationTest, PausingTheSimulationPausesTheVoicesUntilTheLastResume)
+{
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+    const std::vector<u8> tone =
+        resbuild::writeSoundDefinition(resbuild::sineTone(1.0f, 440.0f, 0.5f, 22050)).bytes();
+    SoundVoice* voice = SoundVoices::startAt(nullptr, soundDefinition(tone.data()), kVoiceFlagLooping,
+                                             {0.0f, 0.0f, 0.0f}, 0.0f);
+    ASSERT_NE(voice, nullptr);
+    app->pauseSimulation();
+    EXPECT_TRUE(voice->isPaused());
+    app->pauseSimulation();
+    app->resumeSimulation();
+    EXPECT_TRUE(voice->isPaused()) << "still paused once";
+    app->resumeSimulation();
+    EXPECT_FALSE(voice->isPaused());
+    voice->stop();
+    voice->release();
+    SoundVoices::destroyAll();
+    SoundSystem::shutdown();
+}
+
+TEST_F(GameApplicationTest, NoMusicOnTheCommandLineFadesTheMusicOut)
+{
+    MusicThemeManager& music = MusicThemeManager::instance();
+    music.setVolume(0.0f, 0.0f);
+    char program[] = "brolkhaven";
+    char noMusic[] = "--NoMusic";
+    char* argv[] = {program, noMusic};
+    app->parseGameOptions(2, argv);
+    EXPECT_TRUE(app->musicDisabled);
+    EXPECT_NEAR(music.volume, 1e-5f, 1e-9f);
+    EXPECT_FLOAT_EQ(music.fader.end, music.volume);
+    EXPECT_FLOAT_EQ(music.fader.duration, 0.3f);
+    music.setVolume(0.0f, 0.0f);
 }
 
 struct RestartCase {

@@ -234,6 +234,23 @@ TEST_F(MusicThemeTest, AStopWithoutFadeKeepsTheThemeAndTheNextPlayClearsTheStrea
     EXPECT_STREQ(playingStream(), "s/e");
 }
 
+TEST_F(MusicThemeTest, AnUnknownNameWithNothingSoundingStartsTheCurrentThemeAgain)
+{
+    themes("themes = { { id = 't', segments = { { id = 'x', resource = 's/b' } } } }");
+    manager->play("t");
+    ticks(5);
+    manager->stop(0.0f);
+    tickUntil([&] { return player->activeCount() == 0; }, 60);
+    ASSERT_EQ(player->activeCount(), 0);
+    manager->play("nowhere");
+    ticks(5);
+    EXPECT_STREQ(lastScriptWarning(), "Error! Theme [nowhere] not found!");
+    EXPECT_EQ(manager->state, THEME_PLAYING);
+    EXPECT_STREQ(manager->currentTheme->id.c_str(), "t");
+    EXPECT_STREQ(playingStream(), "s/b") << "the current theme starts over";
+    EXPECT_GT(ticks(10).total(), 0.05);
+}
+
 TEST_F(MusicThemeTest, UnloadingEveryThemeDropsTheCurrentOne)
 {
     themes(

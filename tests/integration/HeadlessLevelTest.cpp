@@ -1,7 +1,9 @@
 // The program itself on a level built with resbuild: a headless start with the level named on the
 // command line goes through the states into game play, runs the level's script and quits cleanly,
 // also when a quit signal comes while it loads, and when its graph holds nodes the game does not
-// build or could not be built at all.
+// build or could not be built at all; the saved volumes reach the voices' buses.
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -277,6 +279,38 @@ TEST(HeadlessLevel, AQuitSignalWaitingAtTheStartEndsTheRunBeforeTheStartUp)
         << program.output;
     EXPECT_EQ(program.output.find("GameFlow: entered"), std::string::npos) << program.output;
     EXPECT_FALSE(std::filesystem::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+}
+
+// The saved options' volumes reach the buses every voice plays through: the level script reads the
+// game-wide offsets back once the level has started.
+TEST(HeadlessLevel, TheSavedVolumesReachTheVoicesBuses)
+{
+    TempDir dir;
+    std::filesystem::create_directories("user/Brolkhaven");
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", dir.file("user").c_str());
+    const ScopedEnvironment stateHome("XDG_STATE_HOME", dir.file("user").c_str());
+    Profile& profile = currentProfile();
+    const Profile before = profile;
+    profile.volumeMusic = 50;
+    profile.volumeFX = 20;
+    const bool saved = MemcardManager::instance().saveOptionsFile();
+    profile = before;
+    ASSERT_TRUE(saved);
+    writeGameData("function onLevelStart(name)\n"
+                  "    local file = io.open('user/Brolkhaven/volumes.txt', 'w')\n"
+                  "    file:write(string.format('%g %g %g', getVolume('music'), getVolume('sfx'),\n"
+                  "                             getVolume('gui')))\n"
+                  "    file:close()\n"
+                  "end\n");
+    int exitCode = -1;
+    for (const char* frames : {"600", "2400", "9600"}) {
+        exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", frames, kLevel});
+        if (exitCode != 0 || std::filesystem::exists("user/Brolkhaven/volumes.txt"))
+            break;
+    }
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    // Music at 50 gives -50 (1 - 0.5)^2; effects at 20 give -50 (1 - 0.2)^2 on every effects bus.
+    EXPECT_EQ(readWholeFile("user/Brolkhaven/volumes.txt"), "-12.5 -32 -32") << readWholeFile("log.txt");
 }
 
 } // namespace

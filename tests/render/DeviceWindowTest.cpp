@@ -1,6 +1,8 @@
 #include "tests/render/RenderFixture.h"
 
 #include "app/Application.h"
+#include "audio/MusicStreams.h"
+#include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
@@ -13,6 +15,13 @@ using namespace gfx;
 win::LResult send(u32 message, win::WParam wParam, win::LParam lParam = 0)
 {
     return g_device->windowProc(g_windowHandle, message, wParam, lParam);
+}
+
+// The game's music is fading out to a halt, or halted.
+bool musicPaused()
+{
+    const MusicThemeManager& music = MusicThemeManager::instance();
+    return (music.haltAtEnd != 0 && music.fader.end == 0.0f) || MusicStreams::instance().isHalted();
 }
 
 struct CommandCase {
@@ -110,12 +119,13 @@ TEST_F(RenderTest, LosingTheFocusPausesGameAndMusicAndRegainingItResumesThem)
 {
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
     EXPECT_TRUE(g_app->isPaused());
-    EXPECT_TRUE(MusicThemeManagerStub::paused);
-    EXPECT_FLOAT_EQ(MusicThemeManagerStub::lastFade, 0.25f);
+    EXPECT_TRUE(musicPaused());
+    EXPECT_FLOAT_EQ(MusicThemeManager::instance().fader.duration, 0.25f);
     EXPECT_FALSE(g_windowActive);
     send(win::WM_ACTIVATE, win::WA_ACTIVE);
     EXPECT_FALSE(g_app->isPaused());
-    EXPECT_FALSE(MusicThemeManagerStub::paused);
+    EXPECT_FALSE(musicPaused());
+    EXPECT_FLOAT_EQ(MusicThemeManager::instance().fader.duration, 0.25f);
     EXPECT_TRUE(g_windowActive);
 }
 
@@ -128,7 +138,7 @@ TEST_F(RenderTest, UnderThePauseMenuRegainingTheFocusLeavesTheGamePaused)
     EXPECT_TRUE(g_windowActive);
     PauseMenuStub::open = false;
     g_app->unpause();
-    MusicThemeManagerStub::paused = false;
+    MusicThemeManager::instance().resume(0.0f);
 }
 
 TEST_F(RenderTest, LosingTheFocusWhilePausedChangesNothing)
@@ -136,7 +146,7 @@ TEST_F(RenderTest, LosingTheFocusWhilePausedChangesNothing)
     g_app->pause();
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
     EXPECT_TRUE(g_windowActive);
-    EXPECT_FALSE(MusicThemeManagerStub::paused) << "the music is paused only with the game";
+    EXPECT_FALSE(musicPaused()) << "the music is paused only with the game";
     g_app->unpause();
 }
 

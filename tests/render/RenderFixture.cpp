@@ -1,6 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
 #include "app/Application.h"
+#include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
@@ -56,7 +57,7 @@ void RenderTest::SetUp()
     gpu::resetHeadlessAdapter();
     testApplication();
     PauseMenuStub::open = false;
-    MusicThemeManagerStub::paused = false;
+    MusicThemeManager::instance().resume(0.0f);
     startRenderer(startSettings());
     ASSERT_NE(gfx::g_device, nullptr);
     ASSERT_NE(gfx::g_gpuDevice, nullptr);

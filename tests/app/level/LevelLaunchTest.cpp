@@ -1,4 +1,5 @@
 #include "app/level/LevelLaunch.h"
+#include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
 #include "app/level/FunctionTimer.h"
@@ -7,9 +8,19 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_Movie.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
+#include "core/GameSchedulers.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
+#include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
+#include "tests/support/TempDir.h"
+#include "tools/resbuild/ResourceFileWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -66,6 +77,52 @@ TEST(LevelLaunch, VoiceLineByQuarter)
     EXPECT_STREQ(launchVoiceLine(0.25f), "loc/eng/sounds/pvk_menu_dialogue_7");
     EXPECT_STREQ(launchVoiceLine(0.7499f), "loc/eng/sounds/brl_menu_dialogue_12");
     EXPECT_STREQ(launchVoiceLine(0.75f), "loc/eng/sounds/vsk_menu_dialogue_16");
+}
+
+// The launch line: the fourth effects bus falls silent, the line speaks on the interface bus, and
+// the launch goes on only once the line has been spoken.
+TEST(LevelLaunch, TheVoiceLineSilencesTheFourthEffectsBusAndTheLaunchWaitsForIt)
+{
+    TempDir dir;
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+    resbuild::ResourceFileWriter writer;
+    for (f32 r : {0.0f, 0.25f, 0.5f, 0.75f})
+        writer.add(launchVoiceLine(r), kSoundDefinitionTag,
+                   resbuild::writeSoundDefinition(resbuild::sineTone(0.5f, 440.0f, 0.5f, 22050)));
+    writeResourceFile("lines.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 16);
+    group->load("lines.res", false, true);
+    Scheduler scheduler;
+    gameScheduler = &scheduler;
+    standin::setLogging(true);
+    standin::clearCalls();
+
+    launchWithVoiceLine();
+    EXPECT_FLOAT_EQ(SoundVoices::globalLink().child(BUS_SPECIAL_EFFECTS).volume, -100.0f);
+    EXPECT_FLOAT_EQ(SoundVoices::globalLink().child(BUS_INTERFACE).volume, 0.0f);
+    EXPECT_TRUE(frontEndStub::singlePlayerLaunching);
+    ASSERT_EQ(SoundVoices::activeCount(), 1);
+    SoundVoice* voice = SoundVoices::firstActive();
+    EXPECT_EQ(voice->bus, AudioBus::get(BUS_INTERFACE));
+    EXPECT_TRUE(voice->isPlaying());
+    scheduler.run(scheduler.currentTick + 2, 1.0f);
+    EXPECT_TRUE(standin::calls().empty()) << "the launch waits while the line plays";
+    voice->stop();
+    scheduler.run(scheduler.currentTick + 2, 1.0f);
+    ASSERT_GE(standin::calls().size(), 2u);
+    EXPECT_STREQ(standin::calls()[1], "launch.launchNextLevelFromMenu");
+
+    standin::setLogging(false);
+    gameScheduler = nullptr;
+    LevelFlow::instance().reset();
+    frontEndStub::singlePlayerLaunching = false;
+    SoundVoices::globalLink().child(BUS_SPECIAL_EFFECTS).setVolume(0.0f);
+    SoundVoices::destroyAll();
+    group->unloadAll();
+    destroyResourceGroup(group);
+    SoundSystem::shutdown();
 }
 
 TEST(LevelLaunch, PuppetShowGoesToTheMovieEvenDuringALevel)

@@ -1,6 +1,9 @@
 #include "app/Application.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
@@ -10,6 +13,7 @@
 #include "script/ScriptState.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
@@ -123,6 +127,53 @@ TEST_F(LevelLifecycle, StartsAfterTheMinimumLoadTimeAndRunsTheLevelScript)
     step();
     EXPECT_EQ(app.levelState, fw::LEVEL_NONE);
     EXPECT_TRUE(app.getResourceGroup(2)->files.empty()) << "the level's files are released";
+}
+
+// The same on the loopback output, with a looping tone to play.
+class LevelLifecycleSound : public LevelLifecycle {
+protected:
+    void SetUp() override
+    {
+        LevelLifecycle::SetUp();
+        SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+        SoundSystem::init();
+        ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
+        toneBytes = resbuild::writeSoundDefinition(resbuild::sineTone(1.0f, 440.0f, 0.5f, 22050)).bytes();
+        tone = soundDefinition(toneBytes.data());
+    }
+    void TearDown() override
+    {
+        LevelLifecycle::TearDown();
+        SoundVoices::setIgnoreNewSounds(false);
+        SoundVoices::destroyAll();
+        SoundSystem::shutdown();
+    }
+
+    std::vector<u8> toneBytes;
+    const SoundDefinition* tone = nullptr;
+};
+
+TEST_F(LevelLifecycleSound, AnUnloadStopsEveryVoiceAndRefusesNewOnesUntilItIsDone)
+{
+    writeLevel(kLevel, kLevelScript);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    ASSERT_GT(stepUntilRunning(), 0);
+    SoundVoice* loop = SoundVoices::startAt(nullptr, tone, kVoiceFlagLooping, {0.0f, 0.0f, 0.0f}, 0.0f);
+    ASSERT_NE(loop, nullptr);
+    app.endLevel();
+    ASSERT_EQ(app.levelState, fw::LEVEL_UNLOADING);
+    EXPECT_FALSE(loop->isPlaying());
+    EXPECT_TRUE(SoundVoices::ignoringNewSounds());
+    EXPECT_EQ(SoundVoices::start(nullptr, tone, 0), nullptr) << "no new sound during the unload";
+    step();
+    EXPECT_EQ(app.levelState, fw::LEVEL_NONE);
+    EXPECT_FALSE(SoundVoices::ignoringNewSounds());
+    SoundVoice* after = SoundVoices::start(nullptr, tone, 0);
+    EXPECT_NE(after, nullptr) << "the pool takes sounds again";
+    loop->release();
+    if (after)
+        after->release();
 }
 
 TEST_F(LevelLifecycle, TheLevelsMeshesGoToTheGameInstancesRenderer)
