@@ -296,6 +296,10 @@ TEST(HeadlessLevel, TheSavedVolumesReachTheVoicesBuses)
     const bool saved = MemcardManager::instance().saveOptionsFile();
     profile = before;
     ASSERT_TRUE(saved);
+    // The full data set's end-game menu file: a demo neither loads nor saves the options.
+    resbuild::ResourceFileWriter endGame;
+    endGame.add("menu/placeholder", makeResourceTag("note"), resbuild::ResourceData());
+    ASSERT_TRUE(endGame.write("menu_end_game.res"));
     writeGameData("function onLevelStart(name)\n"
                   "    local file = io.open('user/Brolkhaven/volumes.txt', 'w')\n"
                   "    file:write(string.format('%g %g %g', getVolume('music'), getVolume('sfx'),\n"
