@@ -12,6 +12,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "audio/MusicThemeManager.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -124,7 +125,7 @@ void GameApplication::requestLevel(const char* levelPath)
 void GameApplication::beginLevelLoad()
 {
     restartRequested = false;
-    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    MusicThemeManager::instance().stop(kMusicThemeFade);
     callOptionalGlobal("reverbNone", nullptr, 0);
     aiStub::setLevelStartFlag();
 
@@ -200,7 +201,7 @@ void GameApplication::resetTotalTime()
 void GameApplication::resetFrameStatistics()
 {
     hasNavMeshNode = false;
-    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    MusicThemeManager::instance().stop(kMusicThemeFade);
     if (ResourceGroup* characters = getResourceGroup(kCharacterGroup))
         characters->releaseFiles(2);
     gfx::releaseAllRenderTargets();
@@ -230,6 +231,11 @@ void GameApplication::unloadLevel()
         runScriptText(levelEndScript.c_str());
         levelEndScript.clear();
     }
+    // The next level loads its own themes, often of the same ids: these must be gone by then,
+    // after their fade-out has run its course.
+    MusicThemeManager& music = MusicThemeManager::instance();
+    music.waitForFade();
+    music.unloadAll();
     Application::unloadLevel();
 }
 

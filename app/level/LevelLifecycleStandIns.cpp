@@ -235,10 +235,6 @@ void stopAllVoices()
     note("sound.stopAllVoices");
     SoundVoices::stopAll(false);
 }
-void stopMusicThemes(f32)
-{
-    note("sound.stopMusicThemes");
-}
 void pauseActiveVoices()
 {
     note("sound.pauseActiveVoices");

@@ -118,7 +118,6 @@ extern f32 busVolume[kBuses];
 extern f32 musicFaderTarget;
 extern f32 ducking[3];
 void stopAllVoices();
-void stopMusicThemes(f32 fadeSeconds);
 void pauseActiveVoices();
 void resumeActiveVoices();
 void moveMusicFader(f32 target, f32 seconds);
