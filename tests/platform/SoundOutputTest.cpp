@@ -38,6 +38,20 @@ std::vector<std::int16_t> sine(int frames, int channels = 1, double peak = 0.5)
     return samples;
 }
 
+// A sound of the system holding the samples.
+Sound* soundOf(System* system, std::uint32_t mode, const std::vector<std::int16_t>& samples, int channels = 1)
+{
+    SoundInfo info{std::uint32_t(samples.size() * 2), channels, kRate, FORMAT_PCM16};
+    Sound* created = nullptr;
+    EXPECT_EQ(system->createSound(mode, info, &created), RESULT_OK);
+    void *a, *b;
+    std::uint32_t la, lb;
+    EXPECT_EQ(created->lock(0, info.length, &a, &b, &la, &lb), RESULT_OK);
+    std::memcpy(a, samples.data(), la);
+    created->unlock(a, b, la, lb);
+    return created;
+}
+
 class SoundOutput : public testing::Test {
 protected:
     void SetUp() override
@@ -55,15 +69,7 @@ protected:
 
     Sound* makeSound(std::uint32_t mode, const std::vector<std::int16_t>& samples, int channels = 1)
     {
-        SoundInfo info{std::uint32_t(samples.size() * 2), channels, kRate, FORMAT_PCM16};
-        Sound* created = nullptr;
-        EXPECT_EQ(system->createSound(mode, info, &created), RESULT_OK);
-        void *a, *b;
-        std::uint32_t la, lb;
-        EXPECT_EQ(created->lock(0, info.length, &a, &b, &la, &lb), RESULT_OK);
-        std::memcpy(a, samples.data(), la);
-        created->unlock(a, b, la, lb);
-        return created;
+        return soundOf(system, mode, samples, channels);
     }
 
     // Renders frames and answers the root mean square of each side.
@@ -311,15 +317,7 @@ TEST(SoundOutputMixFile, TheTimedLoopbackWritesWhatItRendersToTheFile)
     ASSERT_EQ(System::create(&system), RESULT_OK);
     ASSERT_EQ(system->init(8, 0, DEVICE_LOOPBACK_TIMED), RESULT_OK);
     setTimedMixFile(nullptr); // the system keeps the file it opened
-    const std::vector<std::int16_t> samples = sine(kRate);
-    SoundInfo info{std::uint32_t(samples.size() * 2), 1, kRate, FORMAT_PCM16};
-    Sound* tone = nullptr;
-    ASSERT_EQ(system->createSound(MODE_2D | MODE_LOOP_NORMAL, info, &tone), RESULT_OK);
-    void *a, *b;
-    std::uint32_t la, lb;
-    ASSERT_EQ(tone->lock(0, info.length, &a, &b, &la, &lb), RESULT_OK);
-    std::memcpy(a, samples.data(), la);
-    tone->unlock(a, b, la, lb);
+    Sound* tone = soundOf(system, MODE_2D | MODE_LOOP_NORMAL, sine(kRate));
     Channel channel;
     ASSERT_EQ(system->playSound(tone, false, &channel), RESULT_OK);
     for (int i = 0; i < 4; ++i) {
