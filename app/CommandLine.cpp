@@ -7,6 +7,7 @@
 #include "core/ResourceType.h"
 #include "input/InputManager.h"
 #include "platform/os/Os.h"
+#include "platform/sound/SoundOutput.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 
@@ -65,11 +66,12 @@ const CommandLineSwitch kSwitches[] = {
     {"-language", true, [](ParseState& s, const char* code) { s.app.language = languageFromName(code); }},
     {"-luadebug", false, [](ParseState&, const char*) { frameworkOptions().luaDebug->setValue(1); }},
     {"-dumpversions", false, [](ParseState& s, const char*) { s.dumpVersions = true; }},
-    // The platform layer's own: run without a window, quit after a number of frames, and write the
-    // last of them to a TGA file.
+    // The platform layer's own: run without a window, quit after a number of frames, write the
+    // last of them to a TGA file, and write a headless run's sound mix to a WAV file.
     {"-headless", false, [](ParseState&, const char*) { os::setHeadless(true); }},
     {"-frames", true, [](ParseState&, const char* count) { gfx::setFrameLimit(u32(std::atoi(count))); }},
     {"-capture", true, [](ParseState&, const char* file) { gfx::setExitCapture(file); }},
+    {"-soundcapture", true, [](ParseState&, const char* file) { sound::setTimedMixFile(file); }},
 };
 
 const CommandLineSwitch* findSwitch(const char* argument)

@@ -127,7 +127,7 @@ void GameApplication::requestLevel(const char* levelPath)
 void GameApplication::beginLevelLoad()
 {
     restartRequested = false;
-    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    MusicThemeManager::instance().stop(kMusicThemeFade);
     callOptionalGlobal("reverbNone", nullptr, 0);
     aiStub::setLevelStartFlag();
 
@@ -203,7 +203,7 @@ void GameApplication::resetTotalTime()
 void GameApplication::resetFrameStatistics()
 {
     hasNavMeshNode = false;
-    soundGameStub::stopMusicThemes(kMusicThemeFade);
+    MusicThemeManager::instance().stop(kMusicThemeFade);
     if (ResourceGroup* characters = getResourceGroup(kCharacterGroup))
         characters->releaseFiles(2);
     gfx::releaseAllRenderTargets();
@@ -233,6 +233,11 @@ void GameApplication::unloadLevel()
         runScriptText(levelEndScript.c_str());
         levelEndScript.clear();
     }
+    // The next level loads its own themes, often of the same ids: these must be gone by then,
+    // after their fade-out has run its course.
+    MusicThemeManager& music = MusicThemeManager::instance();
+    music.waitForFade();
+    music.unloadAll();
     Application::unloadLevel();
 }
 

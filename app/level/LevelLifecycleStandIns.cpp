@@ -220,13 +220,6 @@ void disableWarnings(const u32*, int)
 }
 } // namespace physicsGameStub
 
-namespace soundGameStub {
-void stopMusicThemes(f32)
-{
-    note("sound.stopMusicThemes");
-}
-} // namespace soundGameStub
-
 namespace frontEndStub {
 bool singlePlayerLaunching = false;
 } // namespace frontEndStub

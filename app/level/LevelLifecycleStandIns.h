@@ -1,8 +1,8 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
 // level record's node-graph definition, the navigation mesh and the AI's cookie crumbs, game
 // objects and behaviour factories, the user interface's scene cell and pause menu, the castle-smash
-// mode, the combat helpers, sound pieces and the physics contact listeners. Each keeps its owner's interface
-// with the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
+// mode, the combat helpers and the physics contact listeners. Each keeps its owner's interface with
+// the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
 // tests can check the order. The owners' own work replaces this pair.
 #pragma once
 
@@ -107,11 +107,6 @@ void setGravity(const Vec3& gravity);
 void wakeBodiesNear(const Vec3& centre, f32 reach);
 void disableWarnings(const u32* ids, int count);
 } // namespace physicsGameStub
-
-// Sound: the music themes' stop at a level change.
-namespace soundGameStub {
-void stopMusicThemes(f32 fadeSeconds);
-} // namespace soundGameStub
 
 // The front end's launch flag, which slides the loading screen in over the menu.
 namespace frontEndStub {

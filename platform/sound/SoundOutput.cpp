@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,36 @@ using Bytes = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 bool isWorldPositioned(std::uint32_t mode)
 {
     return (mode & MODE_3D) != 0 && (mode & MODE_3D_HEADRELATIVE) == 0;
+}
+
+std::string& timedMixPath()
+{
+    static std::string path;
+    return path;
+}
+
+void putLittle(std::uint8_t* at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = std::uint8_t(value >> (8 * i));
+}
+
+// The 44-byte header of a 16-bit stereo PCM WAV of dataBytes at the loopback rate.
+void writeMixHeader(std::FILE* file, std::uint32_t dataBytes)
+{
+    std::uint8_t header[44] = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                               ' ', 16,  0,   0,   0,  1, 0,   0,   0,   0,   0,   0,   0,   0,   0,
+                               0,   0,   0,   0,   16, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
+    const std::uint32_t frameBytes = kLoopbackChannels * 2;
+    putLittle(header + 4, 36 + dataBytes, 4);
+    putLittle(header + 22, kLoopbackChannels, 2);
+    putLittle(header + 24, kLoopbackRate, 4);
+    putLittle(header + 28, kLoopbackRate * frameBytes, 4);
+    putLittle(header + 32, frameBytes, 2);
+    putLittle(header + 40, dataBytes, 4);
+    std::fseek(file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, file);
+    std::fseek(file, 0, SEEK_END);
 }
 
 double wallSeconds()
@@ -106,6 +137,10 @@ struct System::Impl {
     std::vector<std::uint8_t> convert; // scratch for uploads
     std::vector<float> discard;        // scratch for timed rendering
     double lastRender = 0.0;
+    std::FILE* mixFile = nullptr; // the timed mix written out, when asked for
+    std::uint32_t mixBytes = 0;
+
+    void writeMix(const float* samples, size_t count);
 
     Vector toWorld(const Vector& v) const
     {
@@ -371,7 +406,28 @@ System::~System()
     }
     if (impl->device)
         alcCloseDevice(impl->device);
+    if (impl->mixFile) {
+        writeMixHeader(impl->mixFile, impl->mixBytes);
+        std::fclose(impl->mixFile);
+    }
     delete impl;
+}
+
+void setTimedMixFile(const char* path)
+{
+    timedMixPath() = path ? path : "";
+}
+
+void System::Impl::writeMix(const float* samples, size_t count)
+{
+    // A WAV holds at most 4 GB; the file stops growing well before.
+    if (!mixFile || mixBytes > 0x7FFFFFFFu - count * 2)
+        return;
+    std::vector<std::int16_t> pcm(count);
+    for (size_t i = 0; i < count; ++i)
+        pcm[i] = std::int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    // Written little-endian, the byte order of the machines we run on.
+    mixBytes += std::uint32_t(std::fwrite(pcm.data(), 2, count, mixFile) * 2);
 }
 
 Result System::create(System** out)
@@ -430,6 +486,11 @@ Result System::init(int maxChannels, std::uint32_t flags, DeviceKind kind)
         return RESULT_OUTPUT_INIT;
     }
     impl->lastRender = wallSeconds();
+    if (kind == DEVICE_LOOPBACK_TIMED && !timedMixPath().empty()) {
+        impl->mixFile = std::fopen(timedMixPath().c_str(), "wb");
+        if (impl->mixFile)
+            writeMixHeader(impl->mixFile, 0);
+    }
     return RESULT_OK;
 }
 
@@ -597,6 +658,7 @@ Result System::update()
         if (frames > 0) {
             impl->discard.resize(size_t(frames) * kLoopbackChannels);
             impl->render(impl->device, impl->discard.data(), frames);
+            impl->writeMix(impl->discard.data(), impl->discard.size());
         }
     }
     return RESULT_OK;

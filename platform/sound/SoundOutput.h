@@ -66,6 +66,11 @@ enum DeviceKind : int {
 constexpr int kLoopbackRate = 48000;
 constexpr int kLoopbackChannels = 2;
 
+// A system initialised on the timed loopback device after this call also writes what it renders
+// to the file: a 16-bit stereo WAV at the loopback rate, complete once the system is released.
+// Null or empty: no file.
+void setTimedMixFile(const char* path);
+
 struct Vector {
     float x, y, z;
 };

@@ -3,6 +3,7 @@
 // (level record, node graph, font, texture, shader and script checks), the resources the start-up
 // and the level flow ask for are there by name, and the scripts compile and do what the level
 // needs.
+#include "audio/MusicStreams.h"
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -21,6 +22,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -236,17 +238,37 @@ int recordThread(lua_State* L)
     return 0;
 }
 
+// loadMusicThemes's table paths and playMusicTheme's theme names go to the lists `themeTables`
+// and `themesPlayed`.
+int recordThemeTable(lua_State* L)
+{
+    lua_getglobal(L, "themeTables");
+    lua_pushvalue(L, 1);
+    lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+    return 0;
+}
+
+int recordThemePlayed(lua_State* L)
+{
+    lua_getglobal(L, "themesPlayed");
+    lua_pushvalue(L, 1);
+    lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+    return 0;
+}
+
 // A script state with the engine functions the sample's scripts call, each recording its call.
 class RecordingState {
 public:
     RecordingState()
     {
         luaL_openlibs(L);
-        EXPECT_EQ(runScript(L, "texts = {} threads = {}"), "");
+        EXPECT_EQ(runScript(L, "texts = {} threads = {} themeTables = {} themesPlayed = {}"), "");
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
+        lua_register(L, "loadMusicThemes", recordThemeTable);
+        lua_register(L, "playMusicTheme", recordThemePlayed);
     }
 
     // Runs the script resource, then the Lua text; the error message, or "" when both ran.
@@ -305,6 +327,44 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
     EXPECT_EQ(lua.value("#texts"), "3");
     EXPECT_NE(lua.value("texts[3]"), lua.value("texts[2]"));
+}
+
+// The level script loads its theme table and plays a theme of it, whose segments name streams of
+// the streams file (and of the demo data set's copy of it) that the music player accepts.
+TEST_F(SampleData, TheLevelScriptPlaysAThemeMadeOfTheStreamsFilesStreams)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    ASSERT_EQ(lua.value("#themeTables"), "1");
+    ASSERT_EQ(lua.value("#themesPlayed"), "1");
+    ASSERT_EQ(lua.run(script.c_str(), R"(
+        resources = {}
+        for _, theme in ipairs(_G[themeTables[1]]) do
+            if theme.id == themesPlayed[1] then
+                for _, segment in ipairs(theme.segments) do
+                    resources[#resources + 1] = segment.resource
+                end
+            end
+        end)"),
+              "");
+    const int count = std::atoi(lua.value("#resources").c_str());
+    ASSERT_GE(count, 1) << "the theme played is in the table loaded";
+    for (const char* streamsFile : {"streams.res", "demomusic.res"}) {
+        const auto file = std::find(files.begin(), files.end(), streamsFile);
+        ASSERT_NE(file, files.end()) << streamsFile;
+        const ResourceFile* streams = loaded[size_t(file - files.begin())];
+        ASSERT_NE(streams, nullptr);
+        for (int i = 1; i <= count; ++i) {
+            const std::string name = lua.value(("resources[" + std::to_string(i) + "]").c_str());
+            const ResourceDirectoryEntry* entry = ResourceDirectory::find(streams->directory(), name.c_str());
+            ASSERT_NE(entry, nullptr) << streamsFile << " " << name;
+            EXPECT_EQ(entry->tag, makeResourceTag("musc")) << name;
+            const auto* header = reinterpret_cast<const MusicStreamHeader*>(entry->data.get());
+            EXPECT_EQ(checkMusicStreamHeader(header, sizeof *header), nullptr) << name;
+            EXPECT_GE(header->dataSize, header->sampleRate * header->channelCount * 2) << "a second at least";
+        }
+    }
 }
 
 TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)

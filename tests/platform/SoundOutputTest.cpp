@@ -1,11 +1,18 @@
 // The sound output layer on OpenAL Soft's loopback device: every check reads the mixed samples.
 #include "platform/sound/SoundOutput.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +38,20 @@ std::vector<std::int16_t> sine(int frames, int channels = 1, double peak = 0.5)
     return samples;
 }
 
+// A sound of the system holding the samples.
+Sound* soundOf(System* system, std::uint32_t mode, const std::vector<std::int16_t>& samples, int channels = 1)
+{
+    SoundInfo info{std::uint32_t(samples.size() * 2), channels, kRate, FORMAT_PCM16};
+    Sound* created = nullptr;
+    EXPECT_EQ(system->createSound(mode, info, &created), RESULT_OK);
+    void *a, *b;
+    std::uint32_t la, lb;
+    EXPECT_EQ(created->lock(0, info.length, &a, &b, &la, &lb), RESULT_OK);
+    std::memcpy(a, samples.data(), la);
+    created->unlock(a, b, la, lb);
+    return created;
+}
+
 class SoundOutput : public testing::Test {
 protected:
     void SetUp() override
@@ -48,15 +69,7 @@ protected:
 
     Sound* makeSound(std::uint32_t mode, const std::vector<std::int16_t>& samples, int channels = 1)
     {
-        SoundInfo info{std::uint32_t(samples.size() * 2), channels, kRate, FORMAT_PCM16};
-        Sound* created = nullptr;
-        EXPECT_EQ(system->createSound(mode, info, &created), RESULT_OK);
-        void *a, *b;
-        std::uint32_t la, lb;
-        EXPECT_EQ(created->lock(0, info.length, &a, &b, &la, &lb), RESULT_OK);
-        std::memcpy(a, samples.data(), la);
-        created->unlock(a, b, la, lb);
-        return created;
+        return soundOf(system, mode, samples, channels);
     }
 
     // Renders frames and answers the root mean square of each side.
@@ -278,6 +291,61 @@ TEST_F(SoundOutput, ALockThatWrapsComesInTwoPieces)
     EXPECT_EQ(lb, 200u);
     EXPECT_EQ(static_cast<std::uint8_t*>(a) - static_cast<std::uint8_t*>(b), 900);
     EXPECT_EQ(ring->lock(1000, 10, &a, &b, &la, &lb), RESULT_INVALID_PARAM);
+}
+
+std::uint32_t littleWord(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// A headless run's mix: the timed loopback device renders wall-clock time at each update, and with
+// a mix file set that is written out as a WAV that is whole once the system is released. Only a
+// system initialised after the call on the timed device writes one.
+TEST(SoundOutputMixFile, TheTimedLoopbackWritesWhatItRendersToTheFile)
+{
+    TempDir dir;
+    setTimedMixFile(dir.file("mix.wav").c_str());
+    System* untimed = nullptr;
+    ASSERT_EQ(System::create(&untimed), RESULT_OK);
+    ASSERT_EQ(untimed->init(8, 0, DEVICE_LOOPBACK), RESULT_OK);
+    untimed->release();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mix.wav"))) << "the untimed loopback writes nothing";
+
+    System* system = nullptr;
+    ASSERT_EQ(System::create(&system), RESULT_OK);
+    ASSERT_EQ(system->init(8, 0, DEVICE_LOOPBACK_TIMED), RESULT_OK);
+    setTimedMixFile(nullptr); // the system keeps the file it opened
+    Sound* tone = soundOf(system, MODE_2D | MODE_LOOP_NORMAL, sine(kRate));
+    Channel channel;
+    ASSERT_EQ(system->playSound(tone, false, &channel), RESULT_OK);
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        system->update();
+    }
+    system->release();
+
+    const std::string wav = readWholeFile(dir.file("mix.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(wav.compare(8, 8, "WAVEfmt "), 0);
+    EXPECT_EQ(littleWord(wav, 4), wav.size() - 8);
+    EXPECT_EQ(littleWord(wav, 22) & 0xFFFF, 2u) << "stereo";
+    EXPECT_EQ(littleWord(wav, 24), std::uint32_t(kLoopbackRate));
+    EXPECT_EQ(littleWord(wav, 34) & 0xFFFF, 16u) << "bits";
+    EXPECT_EQ(wav.compare(36, 4, "data"), 0);
+    const std::uint32_t dataBytes = littleWord(wav, 40);
+    EXPECT_EQ(dataBytes, wav.size() - 44);
+    // Four updates 50 ms apart: at least 0.2 s of frames of two 16-bit samples, and the tone in them.
+    EXPECT_GE(dataBytes, std::uint32_t(kLoopbackRate / 5 * 4 * 95 / 100));
+    int loudest = 0;
+    for (size_t at = 44; at + 2 <= wav.size(); at += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, wav.data() + at, 2);
+        loudest = std::max(loudest, std::abs(int(sample)));
+    }
+    EXPECT_GT(loudest, 6000) << "the centred half-scale tone";
 }
 
 TEST(SoundOutputWithoutDevice, UninitialisedSystemRefusesWork)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -140,6 +142,67 @@ TEST(SoundResourceWriter, ManifestsBuildSoundsAndReverbPresets)
     resbuild::ResourceFileWriter other;
     EXPECT_FALSE(resbuild::readManifest(dir.file("broken.lua"), other, error));
     EXPECT_NE(error.find("needs a `file`"), std::string::npos);
+}
+
+// Music entries of a manifest become 'musc' records whose samples lie in the streamed data: a
+// sequence of notes keeps its rests silent, and the records sit beside the file's other entries.
+TEST(SoundResourceWriter, ManifestsBuildMusicStreamsFromNotesAndTones)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("streams.lua"), R"(
+        return {
+            { name = "music/tune", type = "musc", rate = 8000, peak = 0.5,
+              notes = { { 440, 0.25 }, { 0, 0.25 }, { 660, 0.125 } } },
+            { name = "music/drone", type = "musc", tone = { seconds = 0.5, frequency = 220, rate = 11025, channels = 2 } },
+            { name = "sounds/beep", type = "wave", tone = { seconds = 0.1, frequency = 880 } },
+        })");
+    resbuild::ResourceFileWriter writer;
+    std::string error;
+    ASSERT_TRUE(resbuild::readManifest(dir.file("streams.lua"), writer, error)) << error;
+    resbuild::ResourceFileLayout layout;
+    const std::vector<u8> file = writer.build(&layout);
+    Loaded loaded;
+    std::vector<u8> unused;
+    load(writer, loaded, unused);
+    const auto* tune =
+        static_cast<const MusicStreamHeader*>(loaded.find("music/tune", makeResourceTag("musc")));
+    const auto* drone =
+        static_cast<const MusicStreamHeader*>(loaded.find("music/drone", makeResourceTag("musc")));
+    ASSERT_NE(tune, nullptr);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_NE(loaded.find("sounds/beep", kSoundDefinitionTag), nullptr);
+    EXPECT_EQ(tune->formatCode, 1);
+    EXPECT_EQ(tune->channelCount, 1);
+    EXPECT_EQ(tune->sampleRate, 8000u);
+    EXPECT_EQ(tune->dataSize, (2000u + 2000u + 1000u) * 2u);
+    EXPECT_EQ(drone->channelCount, 2);
+    EXPECT_EQ(drone->dataSize, 5512u * 2u * 2u);
+    EXPECT_EQ(drone->dataOffset % resbuild::kMusicDataAlignment, 0u);
+    ASSERT_LE(layout.streamOffset + tune->dataOffset + tune->dataSize, file.size());
+    const auto peakOf = [&](u32 fromFrame, u32 toFrame) {
+        int peak = 0;
+        for (u32 f = fromFrame; f < toFrame; ++f) {
+            const u8* p = &file[layout.streamOffset + tune->dataOffset + f * 2];
+            peak = std::max(peak, std::abs(int(s16(u16(p[0] | p[1] << 8)))));
+        }
+        return peak;
+    };
+    EXPECT_GT(peakOf(0, 2000), 16000) << "the first note at half scale";
+    EXPECT_EQ(peakOf(2000, 4000), 0) << "the rest";
+    EXPECT_GT(peakOf(4000, 5000), 16000) << "the last note";
+    EXPECT_LT(peakOf(0, 4), 2000) << "notes fade in rather than click"; // 14000 without the ramp
+
+    for (const char* broken :
+         {R"(return { { name = "m", type = "musc" } })",
+          R"(return { { name = "m", type = "musc", notes = { { 440 } } } })",
+          R"(return { { name = "m", type = "musc", notes = { { 440, -1 } } } })",
+          R"(return { { name = "m", type = "musc", notes = { 440 } } })",
+          R"(return { { name = "m", type = "musc", bits = 12, notes = { { 440, 1 } } } })"}) {
+        writeWholeFile(dir.file("broken.lua"), broken);
+        resbuild::ResourceFileWriter other;
+        EXPECT_FALSE(resbuild::readManifest(dir.file("broken.lua"), other, error)) << broken;
+        EXPECT_NE(error.find("\"m\""), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -213,7 +213,7 @@ void openSafeLibraries(lua_State* L)
 }
 
 bool readEntry(lua_State* L, int entry, const std::string& folder, ResourceFileWriter& writer,
-               std::string& error)
+               MusicStreamSet& music, std::string& error)
 {
     const char* name = stringField(L, entry, "name");
     const char* type = stringField(L, entry, "type");
@@ -227,6 +227,16 @@ bool readEntry(lua_State* L, int entry, const std::string& folder, ResourceFileW
     lua_pop(L, 1);
     if (missing) {
         writer.addMissing(name, tag);
+        return true;
+    }
+    if (tag == makeResourceTag("musc")) {
+        // A stream's data go into the file's streamed data, laid out once every entry is read.
+        PcmSamples samples;
+        if (!readSampleSource(L, entry, folder, samples, error)) {
+            error = std::string("\"") + name + "\": " + error;
+            return false;
+        }
+        music.add(name, samples);
         return true;
     }
     ResourceData data;
@@ -269,6 +279,7 @@ bool readManifest(const std::string& path, ResourceFileWriter& writer, std::stri
         return false;
     }
     const int entries = lua_gettop(L);
+    MusicStreamSet music;
     for (int i = 1;; ++i) {
         lua_rawgeti(L, entries, i);
         if (lua_isnil(L, -1))
@@ -277,12 +288,14 @@ bool readManifest(const std::string& path, ResourceFileWriter& writer, std::stri
             error = path + ": entry " + std::to_string(i) + " is not a table";
             return false;
         }
-        if (!readEntry(L, lua_gettop(L), folder, writer, error)) {
+        if (!readEntry(L, lua_gettop(L), folder, writer, music, error)) {
             error = path + ": entry " + std::to_string(i) + " " + error;
             return false;
         }
         lua_pop(L, 1);
     }
+    if (!music.empty())
+        music.addTo(writer);
     return true;
 }
 

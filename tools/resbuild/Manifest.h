@@ -7,6 +7,7 @@
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
 //   { name = "system/dx9Shaders/shader_full", type = "raw ", file = "shader_full.fx", chunk = true }
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
+//   { name = "music/hum", type = "musc", tone = { seconds = 1, frequency = 330 } }  -- a music stream
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
@@ -23,12 +24,12 @@
 // `chunk = true` puts the bytes behind the two header words of a script resource: the game's 'raw '
 // resources (the vertex-program source) keep that layout and are refused without it.
 // Physics packfile ('hkx ') entries are described in tools/resbuild/PhysicsPackfileWriter.h, sound
-// ('wave') and reverb ('rvbw') entries in tools/resbuild/SoundResourceWriter.h, fonts ('font',
-// rasterised from a typeface) in tools/resbuild/FontWriter.h, surfaces ('surf') and surface shaders
-// ('gshd') in SurfaceWriter.h and SurfaceShaderWriter.h, level ('levl') entries in
-// tools/resbuild/LevelManifest.cpp. Every entry these comments show is built and loaded by the
-// tests (tests/integration/DocumentedManifestTest.cpp), so keep each one complete.
-// File names are relative to the manifest's folder. The manifest runs with the base, string,
+// ('wave'), reverb ('rvbw') and music stream ('musc', with their sample data in the file's streamed
+// data) entries in tools/resbuild/SoundResourceWriter.h, fonts ('font', rasterised from a typeface)
+// in tools/resbuild/FontWriter.h, surfaces ('surf') and surface shaders ('gshd') in SurfaceWriter.h
+// and SurfaceShaderWriter.h, level ('levl') entries in tools/resbuild/LevelManifest.cpp. Every entry these
+// comments show is built and loaded by the tests (tests/integration/DocumentedManifestTest.cpp), so keep each
+// one complete. File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only, and `include(file)`, which runs a Lua file of the manifest's
 // folder and answers what it returns (a list of entries, a table of helper functions).
 #pragma once

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +27,20 @@ u32 littleU32(const u8* p)
 u16 littleU16(const u8* p)
 {
     return u16(p[0] | p[1] << 8);
+}
+
+// One frame of the value (-1..1) in every channel, in the samples' own format.
+void appendSample(PcmSamples& samples, f64 value)
+{
+    for (u32 c = 0; c < samples.channels; ++c) {
+        if (samples.bitsPerSample == 16) {
+            const s16 v = s16(std::lround(value * 32767.0));
+            samples.bytes.push_back(u8(u16(v) & 0xFF));
+            samples.bytes.push_back(u8(u16(v) >> 8));
+        } else {
+            samples.bytes.push_back(u8(s8(std::lround(value * 127.0))));
+        }
+    }
 }
 
 } // namespace
@@ -61,16 +76,25 @@ PcmSamples sineTone(f32 seconds, f32 frequency, f32 peak, u32 sampleRate, u32 ch
     samples.bitsPerSample = bits;
     samples.sampleRate = sampleRate;
     const u32 frames = u32(seconds * f32(sampleRate));
-    for (u32 f = 0; f < frames; ++f) {
-        const f64 value = f64(peak) * std::sin(2.0 * kPi * f64(frequency) * f64(f) / f64(sampleRate));
-        for (u32 c = 0; c < channels; ++c) {
-            if (bits == 16) {
-                const s16 v = s16(std::lround(value * 32767.0));
-                samples.bytes.push_back(u8(u16(v) & 0xFF));
-                samples.bytes.push_back(u8(u16(v) >> 8));
-            } else {
-                samples.bytes.push_back(u8(s8(std::lround(value * 127.0))));
-            }
+    for (u32 f = 0; f < frames; ++f)
+        appendSample(samples, f64(peak) * std::sin(2.0 * kPi * f64(frequency) * f64(f) / f64(sampleRate)));
+    return samples;
+}
+
+PcmSamples toneSequence(const std::vector<ToneNote>& notes, f32 peak, u32 sampleRate, u32 channels, u32 bits)
+{
+    PcmSamples samples;
+    samples.channels = channels;
+    samples.bitsPerSample = bits;
+    samples.sampleRate = sampleRate;
+    const u32 ramp = std::max(1u, sampleRate / 200); // 5 ms
+    for (const ToneNote& note : notes) {
+        const u32 frames = u32(std::max(0.0f, note.seconds) * f32(sampleRate));
+        for (u32 f = 0; f < frames; ++f) {
+            const f64 envelope = f64(std::min({f, frames - 1 - f, ramp})) / f64(ramp);
+            const f64 value =
+                f64(peak) * envelope * std::sin(2.0 * kPi * f64(note.frequency) * f64(f) / f64(sampleRate));
+            appendSample(samples, value);
         }
     }
     return samples;
@@ -169,33 +193,97 @@ f32 numberField(lua_State* L, int table, const char* key, f32 fallback)
     return value;
 }
 
+// The notes list at the top of the stack: { frequency, seconds } pairs.
+bool readNotes(lua_State* L, std::vector<ToneNote>& notes, std::string& error)
+{
+    const int list = lua_gettop(L);
+    for (int i = 1;; ++i) {
+        lua_rawgeti(L, list, i);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return true;
+        }
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            error = "`notes` must be a list of { frequency, seconds } pairs";
+            return false;
+        }
+        lua_rawgeti(L, -1, 1);
+        lua_rawgeti(L, -2, 2);
+        const bool numbers = lua_isnumber(L, -2) && lua_isnumber(L, -1);
+        notes.push_back(ToneNote{f32(lua_tonumber(L, -2)), f32(lua_tonumber(L, -1))});
+        lua_pop(L, 3);
+        if (!numbers || notes.back().frequency < 0.0f || notes.back().seconds < 0.0f) {
+            error = "note " + std::to_string(i) + " needs a frequency and seconds, neither negative";
+            return false;
+        }
+    }
+}
+
+bool supportedFormat(const PcmSamples& samples, std::string& error)
+{
+    if ((samples.bitsPerSample == 8 || samples.bitsPerSample == 16) && samples.channels >= 1 &&
+        samples.channels <= 8 && samples.sampleRate >= 1000 && samples.sampleRate <= 192000)
+        return true;
+    error = "needs 8 or 16 bits, 1 to 8 channels and a rate of 1000 to 192000 Hz";
+    return false;
+}
+
 } // namespace
+
+bool readSampleSource(lua_State* L, int entry, const std::string& folder, PcmSamples& samples,
+                      std::string& error)
+{
+    lua_getfield(L, entry, "file");
+    const char* file = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    const std::string path = file ? (file[0] == '/' ? std::string(file) : folder + file) : std::string();
+    lua_pop(L, 1);
+    if (!path.empty())
+        return readWaveFile(path, samples, error);
+    lua_getfield(L, entry, "notes");
+    if (lua_istable(L, -1)) {
+        std::vector<ToneNote> notes;
+        const bool read = readNotes(L, notes, error);
+        lua_pop(L, 1);
+        if (!read)
+            return false;
+        samples.channels = u32(numberField(L, entry, "channels", 1.0f));
+        samples.bitsPerSample = u32(numberField(L, entry, "bits", 16.0f));
+        samples.sampleRate = u32(numberField(L, entry, "rate", 22050.0f));
+        if (!supportedFormat(samples, error))
+            return false;
+        samples = toneSequence(notes, numberField(L, entry, "peak", 0.5f), samples.sampleRate,
+                               samples.channels, samples.bitsPerSample);
+        return true;
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, entry, "tone");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        error = "needs a `file` (a PCM .wav), a `tone` or `notes`";
+        return false;
+    }
+    const int tone = lua_gettop(L);
+    samples.channels = u32(numberField(L, tone, "channels", 1.0f));
+    samples.bitsPerSample = u32(numberField(L, tone, "bits", 16.0f));
+    samples.sampleRate = u32(numberField(L, tone, "rate", 22050.0f));
+    const f32 seconds = numberField(L, tone, "seconds", 1.0f);
+    const f32 frequency = numberField(L, tone, "frequency", 440.0f);
+    const f32 peak = numberField(L, tone, "peak", 0.5f);
+    lua_pop(L, 1);
+    if (!supportedFormat(samples, error))
+        return false;
+    samples = sineTone(std::max(0.0f, seconds), frequency, peak, samples.sampleRate, samples.channels,
+                       samples.bitsPerSample);
+    return true;
+}
 
 bool writeSoundEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                      std::string& error)
 {
     PcmSamples samples;
-    lua_getfield(L, entry, "file");
-    const char* file = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-    const std::string path = file ? (file[0] == '/' ? std::string(file) : folder + file) : std::string();
-    lua_pop(L, 1);
-    if (!path.empty()) {
-        if (!readWaveFile(path, samples, error))
-            return false;
-    } else {
-        lua_getfield(L, entry, "tone");
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            error = "needs a `file` (a PCM .wav) or a `tone`";
-            return false;
-        }
-        const int tone = lua_gettop(L);
-        samples =
-            sineTone(numberField(L, tone, "seconds", 1.0f), numberField(L, tone, "frequency", 440.0f),
-                     numberField(L, tone, "peak", 0.5f), u32(numberField(L, tone, "rate", 22050.0f)),
-                     u32(numberField(L, tone, "channels", 1.0f)), u32(numberField(L, tone, "bits", 16.0f)));
-        lua_pop(L, 1);
-    }
+    if (!readSampleSource(L, entry, folder, samples, error))
+        return false;
     out = writeSoundDefinition(samples, u8(numberField(L, entry, "format", 0.0f)));
     return true;
 }

@@ -30,15 +30,39 @@ ResourceData writeReverbPreset(const std::array<u32, 12>& values);
 // A sine tone of the given seconds, frequency and peak (0..1), for test and sample sounds.
 PcmSamples sineTone(f32 seconds, f32 frequency, f32 peak, u32 sampleRate, u32 channels = 1, u32 bits = 16);
 
+struct ToneNote {
+    f32 frequency; // Hz; 0 is a rest
+    f32 seconds;
+};
+// Sine notes one after another, each faded in and out over a few milliseconds so that the joins
+// do not click.
+PcmSamples toneSequence(const std::vector<ToneNote>& notes, f32 peak, u32 sampleRate, u32 channels = 1,
+                        u32 bits = 16);
+
 // Reads a PCM ".wav" (8 or 16 bits, any channel count); 8-bit data become signed. False with a
 // message when the file is not one.
 bool readWaveFile(const std::string& path, PcmSamples& out, std::string& error);
+
+// The samples an entry names: a PCM ".wav" `file`, a `tone` = { seconds, frequency, peak, rate,
+// channels, bits }, or `notes` = { { frequency, seconds }, ... } with the entry's own peak (0.5),
+// rate (22050), channels (1) and bits (16). False with a message when it names none of them.
+bool readSampleSource(lua_State* L, int entry, const std::string& folder, PcmSamples& out,
+                      std::string& error);
 
 // Manifest entries:
 //   { name = "sounds/coin", type = "wave", file = "coin.wav" }            -- format = 7 optional
 //   { name = "sounds/beep", type = "wave", tone = { seconds = 0.5, frequency = 880, rate = 22050 } }
 //   { name = "reverb/cave", type = "rvbw", values = { 8, 1000, 0, 100, 0, 1490, 830, 0, 7, 0, 11, 0 } }
 //   (a reverb preset takes twelve words)
+// Music streams, the 'musc' entries the music player queues by name, take their samples the same
+// ways; their data go into the file's streamed data (see MusicStreamSet below), so a streams file
+// such as "streams.res" is a manifest of them:
+//   { name = "music/drone", type = "musc", tone = { seconds = 2, frequency = 220, rate = 22050 } }
+//   { name = "music/tune", type = "musc", peak = 0.4, rate = 22050,
+//     notes = { { 523.25, 0.25 }, { 0, 0.125 }, { 659.25, 0.25 }, { 783.99, 0.5 } } }
+//   { name = "music/jingle", type = "musc", file = "coin.wav" }
+// The themes that play them are script tables (audio/MusicThemeManager.h), each segment's
+// `resource` naming a stream.
 bool writeSoundEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                      std::string& error);
 bool writeReverbEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
@@ -52,6 +76,7 @@ public:
     void add(const std::string& name, const PcmSamples& samples, const std::vector<u8>& formatData = {});
     // Adds the records and the type entries of 'musc' and 'mdat', and sets the file's stream data.
     void addTo(ResourceFileWriter& writer) const;
+    bool empty() const { return streams.empty(); }
 
 private:
     struct Stream {

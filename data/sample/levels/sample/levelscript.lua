@@ -1,13 +1,25 @@
--- The sample level's script: a greeting on screen as the level starts, a timer whose function
--- adds a second line a few seconds later, and a script thread started by the timer that adds a
--- third line once it has slept for half a second.
+-- The sample level's script: a greeting on screen and the level's music theme as the level
+-- starts, a timer whose function adds a second line a few seconds later, and a script thread
+-- started by the timer that adds a third line once it has slept for half a second.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
 local kShownSeconds = 120
 
+-- The theme: the two phrases of "streams.res" in turn, for as long as the level runs. The game
+-- unloads every theme when a level ends, so the level loads its own as it starts.
+sampleMusicThemes = {
+    { id = "sample", fadeTransition = true, fadeIn = 0.5, fadeOut = 0.5,
+      segments = {
+          { id = "verse", resource = "music/sample_verse", transitionTo = { "refrain" } },
+          { id = "refrain", resource = "music/sample_refrain", transitionTo = { "verse" } },
+      } },
+}
+
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
+    loadMusicThemes("sampleMusicThemes")
+    playMusicTheme("sample")
     LuaCommand_PrintText({ textToPrint = "Welcome to the Brolkhaven sample level", xPos = -0.7,
                            yPos = -0.8, scale = 1, lifetime = kShownSeconds })
     setNextFuncTimer(3, "sampleLevelTimer")

@@ -1,0 +1,243 @@
+// The music a headless run hears: the program mixes its sound through the timed loopback device and,
+// with "-soundcapture", writes that mix to a WAV file, in which these tests look for the notes of
+// the sample's theme, while the sample level plays and after a level change stops it.
+#include "tests/support/Program.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+#include "tools/resbuild/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
+constexpr int kMixRate = 48000;
+constexpr int kWindowFrames = kMixRate / 4; // a quarter of a second: every note of the theme
+constexpr f64 kPi = 3.14159265358979323846;
+// The notes of the sample's theme (data/sample/streams.res.lua) and one it never plays.
+constexpr f64 kThemeNotes[] = {392.0, 523.25, 587.33, 659.25, 783.99, 880.0};
+constexpr f64 kForeignNote = 1234.5;
+
+// The left channel of a 16-bit stereo WAV, as the program writes its mix.
+std::vector<f32> readMix(const std::string& path)
+{
+    const std::string bytes = readWholeFile(path);
+    std::vector<f32> left;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
+        return left;
+    for (std::size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+        s16 sample;
+        std::memcpy(&sample, bytes.data() + at, 2);
+        left.push_back(f32(sample) / 32768.0f);
+    }
+    return left;
+}
+
+// The amplitude of one frequency in a window (the Goertzel filter), about the peak of a sine there.
+f64 amplitudeAt(const std::vector<f32>& mix, std::size_t from, f64 frequency)
+{
+    const f64 coefficient = 2.0 * std::cos(2.0 * kPi * frequency / kMixRate);
+    f64 previous = 0.0, beforeThat = 0.0;
+    for (std::size_t i = from; i < from + kWindowFrames; ++i) {
+        const f64 s = mix[i] + coefficient * previous - beforeThat;
+        beforeThat = previous;
+        previous = s;
+    }
+    const f64 power = previous * previous + beforeThat * beforeThat - coefficient * previous * beforeThat;
+    return 2.0 * std::sqrt(std::max(0.0, power)) / kWindowFrames;
+}
+
+struct Window {
+    f64 theme = 0.0;   // the strongest of the theme's notes
+    f64 foreign = 0.0; // the note it never plays
+    f64 peak = 0.0;
+};
+
+std::vector<Window> windowsOf(const std::vector<f32>& mix)
+{
+    std::vector<Window> windows;
+    for (std::size_t from = 0; from + kWindowFrames <= mix.size(); from += kWindowFrames) {
+        Window w;
+        for (const f64 note : kThemeNotes)
+            w.theme = std::max(w.theme, amplitudeAt(mix, from, note));
+        w.foreign = amplitudeAt(mix, from, kForeignNote);
+        for (std::size_t i = from; i < from + kWindowFrames; ++i)
+            w.peak = std::max(w.peak, f64(std::fabs(mix[i])));
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+// A note of the theme sounds clearly, and the mix is not noise that has every frequency.
+bool themeHeard(const Window& w)
+{
+    return w.theme > 0.02 && w.theme > 10.0 * w.foreign;
+}
+
+int countHeard(const std::vector<Window>& windows, std::size_t from, std::size_t to)
+{
+    int heard = 0;
+    for (std::size_t i = from; i < to && i < windows.size(); ++i)
+        heard += themeHeard(windows[i]) ? 1 : 0;
+    return heard;
+}
+
+void linkSampleData(bool withLevels)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
+        if (withLevels || entry.path().filename() != "levels")
+            fs::create_symlink(entry.path(), entry.path().filename());
+}
+
+TEST(SampleMusic, TheSampleLevelPlaysItsThemeAfterASilentLegalScreen)
+{
+    TempDir dir;
+    linkSampleData(true);
+    // Five seconds of legal screen, the loading and then some seconds of the level.
+    const int exitCode = runProgram(
+        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "720", "-soundcapture", "mix.wav", "levels/sample"});
+    ASSERT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    const std::vector<Window> windows = windowsOf(readMix("mix.wav"));
+    ASSERT_GT(windows.size(), 36u) << "at least nine seconds of mix";
+    EXPECT_EQ(countHeard(windows, 0, 16), 0) << "nothing plays during the legal screen's first four seconds";
+    f64 loudest = 0.0;
+    for (std::size_t i = 0; i < 16; ++i)
+        loudest = std::max(loudest, windows[i].peak);
+    EXPECT_LT(loudest, 0.001) << "silence before the level";
+    // The last two seconds lie inside the level, whose theme plays on; its one rest is a quarter of
+    // a second, which one window may just catch.
+    EXPECT_GE(countHeard(windows, windows.size() - 8, windows.size()), 7)
+        << "the theme at the end of the run";
+    EXPECT_GT(countHeard(windows, 0, windows.size()), 12) << "the theme for some seconds";
+}
+
+// Two levels of their own: the first plays the sample's theme and leaves for the second after a
+// few seconds; the second loads a theme of the same id whose stream the streams file lacks, and
+// plays it. The old theme must be gone with its level: had it stayed, the new one would be refused
+// as a duplicate and the old one heard again.
+
+// A level's manifest, after a line that sets `name` and `script`.
+const char* const kLevelManifest = R"(
+return {
+    { name = name, type = "levl", graph = name .. "/graph",
+      cells = { { name = "room", colour = { 0.2, 0.2, 0.2, 1 } } } },
+    { name = name .. "/graph", type = "node", graph = "graph",
+      nodes = {
+          { name = "rig", type = "transform", values = { translateY = -10, rotateX = math.pi / 2 } },
+          { name = "eye", type = "camera", parent = "rig", cells = { 0 }, values = { enable = 1 } },
+          { name = "startspot", type = "locator", cells = { 0 }, values = { localPositionY = -5 } },
+      } },
+    { name = name .. "/levelscript", type = "lua!", text = script },
+}
+)";
+
+// Both level scripts leave what they saw in files of the game's user folder.
+const char* const kMarkFunction = R"(
+local function mark(name, text)
+    local file = io.open("user/Brolkhaven/" .. name, "w")
+    file:write(text)
+    file:close()
+end
+)";
+
+const char* const kFirstLevelScript = R"(
+themes = {
+    { id = "sample", segments = {
+        { id = "verse", resource = "music/sample_verse", transitionTo = { "refrain" } },
+        { id = "refrain", resource = "music/sample_refrain", transitionTo = { "verse" } } } },
+}
+function levelList_getData_FromLevelFile(path, version)
+    return { chapterIndex = 1, levelIndex = 1 }
+end
+function levelList_getNextLevel_FromIndex(chapter, level)
+    return { levelFile = "levels/second", levelVersion = "default" }
+end
+function onLevelStart(name)
+    loadMusicThemes("themes")
+    playMusicTheme("sample")
+    setNextFuncTimer(4, "leaveFirstLevel")
+end
+function leaveFirstLevel()
+    mark("first-left.txt", tostring(isMusicPlaying()))
+    cLevel_Exit({ fadeTime = 0, skip_EndOfLevel_Menus = true })
+end
+)";
+
+const char* const kSecondLevelScript = R"(
+themes = { { id = "sample", segments = { { id = "only", resource = "music/not_in_the_file" } } } }
+function onLevelStart(name)
+    mark("second-started.txt", tostring(isMusicPlaying()))
+    loadMusicThemes("themes")
+    playMusicTheme("sample")
+    setNextFuncTimer(4, "secondLevelRan")
+end
+function secondLevelRan()
+    mark("second-ran.txt", tostring(isMusicPlaying()))
+end
+)";
+
+void writeLevel(const std::string& name, const char* script)
+{
+    const std::string manifest =
+        "local name, script = \"" + name + "\", [==[" + kMarkFunction + script + "]==]\n" + kLevelManifest;
+    writeWholeFile(name + ".lua", manifest);
+    resbuild::ResourceFileWriter writer;
+    std::string error;
+    ASSERT_TRUE(resbuild::readManifest(fs::absolute(name + ".lua").string(), writer, error)) << error;
+    ASSERT_TRUE(writer.write(name + ".res", &error)) << error;
+}
+
+TEST(SampleMusic, ALevelChangeStopsTheThemeAndTheNextLevelLoadsItsOwn)
+{
+    TempDir dir;
+    linkSampleData(false);
+    fs::create_directories("levels");
+    fs::create_directories("user/Brolkhaven");
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", dir.file("user").c_str());
+    writeLevel("levels/first", kFirstLevelScript);
+    writeLevel("levels/second", kSecondLevelScript);
+    // The full data set's end-game menu file: the run is no demo, whose level exit goes to the menu.
+    resbuild::ResourceFileWriter endGame;
+    endGame.add("menu/placeholder", makeResourceTag("note"), resbuild::ResourceData());
+    ASSERT_TRUE(endGame.write("menu_end_game.res"));
+
+    // The legal screen's five seconds, two loads and four seconds in each level, with room to spare
+    // for a slow machine; the run is repeated longer when the second level's timer did not run.
+    int exitCode = -1;
+    for (const char* frames : {"1500", "3000"}) {
+        exitCode = runProgram(BROLKHAVEN_PROGRAM,
+                              {"-headless", "-frames", frames, "-soundcapture", "mix.wav", "levels/first"});
+        if (exitCode != 0 || fs::exists("user/Brolkhaven/second-ran.txt"))
+            break;
+    }
+    ASSERT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    EXPECT_EQ(readWholeFile("user/Brolkhaven/first-left.txt"), "true")
+        << "the theme played in the first level";
+    ASSERT_TRUE(fs::exists("user/Brolkhaven/second-ran.txt")) << readWholeFile("log.txt");
+    EXPECT_EQ(readWholeFile("user/Brolkhaven/second-started.txt"), "false") << "stopped by the level change";
+    EXPECT_EQ(readWholeFile("user/Brolkhaven/second-ran.txt"), "false")
+        << "the second level's own theme, whose stream is missing, plays nothing";
+
+    const std::vector<Window> windows = windowsOf(readMix("mix.wav"));
+    std::size_t lastHeard = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (themeHeard(windows[i]))
+            lastHeard = i;
+    EXPECT_GT(countHeard(windows, 0, windows.size()), 8) << "the theme in the first level";
+    // Four seconds of the second level, and the run's frames after its timer, are silent.
+    ASSERT_GT(windows.size(), lastHeard + 16) << "the theme goes on to the end of the run";
+    f64 loudest = 0.0;
+    for (std::size_t i = windows.size() - 12; i < windows.size(); ++i)
+        loudest = std::max(loudest, windows[i].peak);
+    EXPECT_LT(loudest, 0.001) << "silence at the end";
+}
+
+} // namespace
