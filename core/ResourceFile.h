@@ -139,5 +139,28 @@ public:
     ResourceLoadHook* next = nullptr; // newest first
 };
 
+// The common hook: a check of each resource of the type, whose reason for a refusal ends the load
+// through failResourceLoad as "<what>: <reason>", naming the file.
+class CheckingLoadHook : public ResourceLoadHook {
+public:
+    using Check = const char* (*)(const void* data, u32 size); // null when the resource is sound
+    CheckingLoadHook(ResourceTag tag, const char* what, Check check)
+        : ResourceLoadHook(tag), what(what), check(check)
+    {}
+    void onLoad(void* data, u32 size) override;
+
+private:
+    const char* what;
+    Check check;
+};
+
 void notifyLoadHooks(ResourceTag tag, void* data, u32 size);
 void notifyUnloadHooks(ResourceTag tag, void* data, u32 size);
+
+// The hooks' half of a load for an image that loadResourceImage made (tools, tests, fuzz targets):
+// every resource of the image in meta-data order, with name as the file being loaded for the
+// hooks' messages. told counts the resources whose hooks have all returned, so that a caller whose
+// fatal-error hook jumps out of a hook can unload exactly those.
+void notifyImageLoadHooks(const ResourceImage& image, const char* name, s32* told);
+// The unload of the first count resources of the image, in the same order.
+void notifyImageUnloadHooks(const ResourceImage& image, s32 count);

@@ -98,6 +98,10 @@ void checkMetaEntries(const AreaView& view)
             failResourceLoad(view.name,
                              "resource %d ('%.4s', offset %u, %u bytes) lies outside the main section", i,
                              reinterpret_cast<const char*>(&entry.tag), entry.offset, entry.size);
+        // Readers overlay their records' 32-bit fields on the data where it lies.
+        if (entry.start() % 4 != 0)
+            failResourceLoad(view.name, "resource %d ('%.4s', offset %u) does not start on a 4-byte boundary",
+                             i, reinterpret_cast<const char*>(&entry.tag), entry.offset);
         if (entry.fixupCount < 0)
             failResourceLoad(view.name, "resource %d has a negative fixup count (%d)", i, entry.fixupCount);
         if (entry.fixupCount == 0)
@@ -132,6 +136,47 @@ void checkDirectoryAgainstMeta(const AreaView& view)
         if (!std::binary_search(starts.begin(), starts.end(), start << 32 | entry.tag))
             failResourceLoad(view.name, "directory entry \"%s\" ('%.4s') names no resource of the meta-data",
                              entry.name.get(), reinterpret_cast<const char*>(&entry.tag));
+    }
+}
+
+// The engine writes into some records where they lie (texture slots, cached words, clamped
+// values). A record over the name directory or over one of its names would change them after
+// their check, so every resource lies apart from both.
+void checkDirectoryApartFromResources(const AreaView& view)
+{
+    // The resources' byte ranges, merged; kept between loads like the starts above.
+    static std::vector<std::pair<u64, u64>> spans;
+    spans.clear();
+    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
+    for (s32 i = 0; i < meta.count; ++i)
+        if (meta.first[i].size > 0)
+            spans.push_back({meta.first[i].start(), u64(meta.first[i].start()) + meta.first[i].size});
+    std::sort(spans.begin(), spans.end());
+    size_t merged = 0;
+    for (const auto& span : spans) {
+        if (merged > 0 && span.first <= spans[merged - 1].second)
+            spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
+        else
+            spans[merged++] = span;
+    }
+    spans.resize(merged);
+    auto overlaps = [](u64 begin, u64 end) {
+        const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(begin, ~u64(0)));
+        return (after != spans.begin() && std::prev(after)->second > begin) ||
+               (after != spans.end() && after->first < end);
+    };
+    const NameTable* directory = resourceDirectory(view.area, view.header);
+    const u64 table = view.header.directoryOffset;
+    const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
+    const u64 first = reinterpret_cast<const u8*>(entries) - view.area;
+    if (overlaps(table, table + sizeof(NameTable)) ||
+        (directory->count > 0 && overlaps(first, first + u64(directory->count) * sizeof *entries)))
+        failResourceLoad(view.name, "a resource overlaps the name directory");
+    for (s32 i = 0; i < static_cast<s32>(directory->count); ++i) {
+        const char* name = entries[i].name.get();
+        const u64 at = reinterpret_cast<const u8*>(name) - view.area;
+        if (overlaps(at, at + std::strlen(name) + 1))
+            failResourceLoad(view.name, "a resource overlaps the name of directory entry %d", i);
     }
 }
 
@@ -286,8 +331,11 @@ void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char*
             applyFixup(area, entry, words[k], name, header.mainSize);
     }
     // A resource whose range covers the name directory can have a fixup rewrite one of its
-    // entries, so the directory is checked again as the fixups left it.
-    checkDirectory({area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize});
+    // entries, so the directory is checked again as the fixups left it; and since the engine also
+    // writes into records later, no resource may lie over it at all.
+    const AreaView view{area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize};
+    checkDirectory(view);
+    checkDirectoryApartFromResources(view);
 }
 
 ResourceMetaEntries resourceMetaEntries(const u8* area, const ResourceFileHeader& header)

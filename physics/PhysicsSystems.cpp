@@ -5,10 +5,13 @@
 
 #include "core/Log.h"
 #include "core/Quat.h"
+#include "core/ResourceFile.h"
 #include "core/ResourceType.h"
+#include "core/String.h"
 #include "platform/physics/Packfile.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -17,9 +20,13 @@ namespace {
 constexpr const char* kContinuousBodyMark = "PHYSCC";
 constexpr u32 kUserTagOffset = 8;
 
+constexpr ResourceTag kPackfileTag = makeResourceTag("hkx ");
+
 struct RegisterPackfileType {
-    RegisterPackfileType() { registerResourceType(makeResourceTag("hkx "), 3, 32); }
+    RegisterPackfileType() { registerResourceType(kPackfileTag, 3, 32); }
 } registerPackfileType;
+
+CheckingLoadHook packfileLoadHook(kPackfileTag, "physics packfile", checkPackfileResource);
 
 u32 readUserTag(const u8* packfile)
 {
@@ -85,6 +92,29 @@ void setBodyProperty(phys::RigidBody& body, u32 key, u64 value)
         body.editProperty(key, value);
     else
         body.addProperty(key, value);
+}
+
+const char* checkPackfileResource(const void* data, u32 size)
+{
+    if (size < sizeof(PhysicsPackfileResource))
+        return "shorter than its record";
+    PhysicsPackfileResource record;
+    std::memcpy(&record, data, sizeof record);
+    if (record.offset == 1)
+        return nullptr;
+    const s64 start = s64(offsetof(PhysicsPackfileResource, offset)) + record.offset;
+    if (start < s64(sizeof record) || start > s64(size) || record.size > u64(size) - u64(start))
+        return "the packfile lies outside the resource";
+    if (start % 4 != 0)
+        return "the packfile does not start on a 4-byte boundary";
+    const phys::PackfileLoad load = phys::loadPackfile(static_cast<const u8*>(data) + start, record.size);
+    if (load.system)
+        load.system->removeReference();
+    if (load.status != phys::PACKFILE_MALFORMED)
+        return nullptr;
+    static char reason[sizeof load.problem + 16];
+    formatBounded(reason, sizeof reason, "bad packfile: %s", load.problem);
+    return reason;
 }
 
 phys::PhysicsSystem* PhysicsWorld::getPhysicsSystem(PhysicsPackfileResource* resource)

@@ -51,6 +51,12 @@ struct PhysicsPackfileResource {
 };
 static_assert(sizeof(PhysicsPackfileResource) == 8);
 
+// Why the "hkx " resource of size bytes cannot be used, or null when it can: the packfile must lie
+// inside the resource, on a 4-byte boundary, and load (its loader's checks run once at load, so a
+// bad packfile ends the load naming the file rather than a later level start). The reason stays
+// valid until the next call.
+const char* checkPackfileResource(const void* data, u32 size);
+
 // The initial state of a system's bodies, one construction record per body in body order, shared
 // by every registration of the same packfile.
 class PhysicsSystemSnapshot {

@@ -78,7 +78,8 @@ public:
         const bool fits = textureRecordFits(record, size);
         if (!fits) {
             const char* file = resourceFileBeingLoaded();
-            fatalError("'surf' resource in %s: its texels lie outside the resource",
+            fatalError("'surf' resource in %s: its texels lie outside the resource, its texture slot is "
+                       "not 0 or its size is none the device can make",
                        file ? file : "a resource file");
         }
         if (record.kind == kTexelArgb8888)

@@ -92,6 +92,17 @@ public:
         }
         SurfaceShader::precompile(shader);
     }
+    // Textures of embedded records are made on first use; they go with the file that holds them,
+    // so that the live texture list never points into freed resource data.
+    void onUnload(void* data, u32) override
+    {
+        const auto& shader = *static_cast<const SurfaceShader*>(data);
+        for (s32 k = 0; k < shader.layers(); ++k) {
+            const SurfaceShaderLayer& layer = shader.layer(k);
+            if (!layer.textureByName && !layer.textureRef.isNone())
+                gfx::forgetTexture(*reinterpret_cast<gfx::TextureRecord*>(layer.textureRef.get()));
+        }
+    }
 };
 SurfaceShaderLoadHook g_surfaceShaderLoadHook;
 

@@ -85,6 +85,15 @@ gpu::Texture* frameTexture(const TextureRecord& record, f32 frame)
 
 namespace {
 
+// Levels from width x height down to 1 x 1.
+u32 mipChainLength(u32 width, u32 height)
+{
+    u32 levels = 1;
+    while ((width >> levels) || (height >> levels))
+        ++levels;
+    return levels;
+}
+
 u32 levelSide(u32 side, u32 level)
 {
     return std::max(1u, side >> std::min(level, 31u));
@@ -226,12 +235,21 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
 {
     if (size < sizeof(TextureRecord))
         return false;
+    // The texture-set slot is 0 in every file: the renderer follows any other value as its set.
+    if (record.textureSet.value != 0)
+        return false;
     if (record.kind != kTexelArgb8888 && record.kind != kTexelDxt1 && record.kind != kTexelPalette8)
         return false;
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
     if (entries == 0)
         return true; // no frames: nothing to make
+    // A texture the device cannot make would end the game at its first draw instead of its load:
+    // sides it cannot make, or more levels than the sides halve into.
+    if (record.width == 0 || record.height == 0 || record.width > gpu::kMaxTextureSide ||
+        record.height > gpu::kMaxTextureSide ||
+        record.levelCount > mipChainLength(record.width, record.height))
+        return false;
     if (sizeof(TextureRecord) + (entries - 1) * 4 > size)
         return false;
     const auto* start = reinterpret_cast<const u8*>(&record);

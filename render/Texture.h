@@ -65,7 +65,9 @@ void releaseTextureSet(TextureRecord& record);
 bool createTexture(TextureRecord& record);
 // The resource load's creation: compressed, as above.
 void createTexturesAtLoad(TextureRecord& record);
-// Whether the record's level table, texels and palette lie inside its size bytes.
+// Whether a record as its file holds it can be used: its texture-set slot 0, its level table, texels
+// and palette inside its size bytes, and, with frames, sides the device can make (1 ..
+// gpu::kMaxTextureSide) and no more levels than they halve into.
 bool textureRecordFits(const TextureRecord& record, u32 size);
 
 // Every record with device textures; a record with several frames stands once per frame.

@@ -1,10 +1,18 @@
 #include "physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -85,6 +93,77 @@ TEST(RegistryDeathTest, MalformedPackfileIsFatal)
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
     EXPECT_EXIT(world->getPhysicsSystem(packfile.record()), testing::ExitedWithCode(3),
                 "PhysicsWorld::getPhysicsSystem - bad physics packfile: shape index 40 of 2");
+}
+
+// The "hkx " load hook: a record's packfile must lie inside its resource and load, or the file's
+// load ends naming it (a level start would otherwise be the first to read it).
+struct BadPackfile {
+    const char* what;
+    void (*damage)(PhysicsPackfileResource& record); // in the built file
+    const char* reason;
+};
+
+const BadPackfile kBadPackfiles[] = {
+    {"past the resource", [](PhysicsPackfileResource& r) { r.size += 64; },
+     "the packfile lies outside the resource"},
+    {"before the record", [](PhysicsPackfileResource& r) { r.offset = -64; },
+     "the packfile lies outside the resource"},
+    {"off its 4-byte boundary",
+     [](PhysicsPackfileResource& r) {
+         r.offset += 2;
+         r.size -= 4;
+     },
+     "the packfile does not start on a 4-byte boundary"},
+    {"malformed", [](PhysicsPackfileResource& r) { r.size -= 4; }, "bad packfile: packfile size"},
+};
+
+class PackfileLoadDeathTest : public testing::TestWithParam<BadPackfile> {};
+
+TEST_P(PackfileLoadDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir dir;
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    PhysicsPackfileResource record;
+    u8* at = file.data() + layout.mainOffset + layout.resourceOffsets[0];
+    std::memcpy(&record, at, sizeof record);
+    GetParam().damage(record);
+    std::memcpy(at, &record, sizeof record);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: physics packfile: ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PackfileLoadDeathTest, testing::ValuesIn(kBadPackfiles),
+                         [](const testing::TestParamInfo<BadPackfile>& info) {
+                             std::string name = info.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
+{
+    TempDir dir;
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/none", makeResourceTag("hkx "), resbuild::writePhysicsResource({}));
+    writeResourceFile("props.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 4);
+    ASSERT_NE(group->load("props.res", false, true), nullptr);
+    auto* record = static_cast<PhysicsPackfileResource*>(
+        ResourceManager::find("props/physics", makeResourceTag("hkx ")));
+    ASSERT_NE(record, nullptr);
+    phys::PhysicsSystem* system = world->getPhysicsSystem(record);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+    EXPECT_EQ(world->getPhysicsSystem(static_cast<PhysicsPackfileResource*>(
+                  ResourceManager::find("props/none", makeResourceTag("hkx ")))),
+              nullptr);
+    world.reset(); // its cache points into the file
+    destroyResourceGroup(group);
 }
 
 TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)

@@ -1,15 +1,19 @@
 #include "tests/render/RenderFixture.h"
 
 #include "core/ReleaseHandle.h"
+#include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "platform/gfx/Gpu.h"
 #include "render/Frame.h"
 #include "render/Material.h"
 #include "render/RenderTarget.h"
+#include "render/SurfaceShader.h"
 #include "render/TextureCompress.h"
+#include "tests/render/SurfaceShaders.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <algorithm>
@@ -247,6 +251,69 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     BuiltSurface& unknown = build(argbSpec(1, 1, {0}));
     unknown.record().kind = 0x30;
     EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
+}
+
+// Records that fit their resource but that the engine could not use where they lie: each is
+// refused as its file loads rather than at its first draw.
+struct UnusableRecord {
+    const char* what;
+    void (*damage)(TextureRecord& record);
+};
+
+const UnusableRecord kUnusableRecords[] = {
+    {"a texture-set slot that is not 0", [](TextureRecord& r) { r.textureSet.value = 0x7365; }},
+    {"no width", [](TextureRecord& r) { r.width = 0; }},
+    {"no height", [](TextureRecord& r) { r.height = 0; }},
+    {"a side past the device's largest", [](TextureRecord& r) { r.height = u16(gpu::kMaxTextureSide + 1); }},
+    {"more levels than the sides halve into", [](TextureRecord& r) { r.width = 1; }}, // 2 x 1 has two
+};
+
+TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
+{
+    for (const UnusableRecord& unusable : kUnusableRecords) {
+        BuiltSurface& surface = build(argbSpec(2, 1, {0xFFFFFFFF}, 2));
+        for (int level = 0; level < 2; ++level) // no texels that the sides would be measured by
+            surface.record().levelTable()[level].offset = RelPtr<u8>::kNone;
+        ASSERT_TRUE(textureRecordFits(surface.record(), surface.size));
+        unusable.damage(surface.record());
+        EXPECT_FALSE(textureRecordFits(surface.record(), surface.size)) << unusable.what;
+    }
+}
+
+TEST(TextureDeathTest, ASetSlotInTheFileEndsItsLoad)
+{
+    TempDir dir;
+    resbuild::ResourceData data = resbuild::writeSurface(argbSpec(2, 2, {0xFF00FF00}));
+    data.setU32(0, 0x7365); // the texture-set slot, which the renderer would follow as an address
+    resbuild::ResourceFileWriter writer;
+    writer.add("textures/slot", makeResourceTag("surf"), data);
+    writeResourceFile("slot.res", writer);
+    EXPECT_EXIT(loadResourceFile("slot.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                "'surf' resource in slot.res: .*its texture slot is not 0");
+}
+
+TEST_F(TextureTest, ReleasingAFileFreesTheTexturesOfItsShadersEmbeddedRecords)
+{
+    TempDir folder;
+    resbuild::ResourceFileWriter writer;
+    writer.add("shaders/glass", makeResourceTag("gshd"),
+               resbuild::writeSurfaceShader(plainSpec(1, {0xFF00FF00})));
+    writeResourceFile("shaders.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    ASSERT_NE(group->load("shaders.res", false, true), nullptr);
+    auto* shader =
+        static_cast<SurfaceShader*>(ResourceManager::find("shaders/glass", makeResourceTag("gshd")));
+    ASSERT_NE(shader, nullptr);
+    TextureRecord* embedded = layerTexture(shader->layer(0));
+    ASSERT_NE(embedded, nullptr);
+    ASSERT_TRUE(createTexture(*embedded)); // made on first use, as a material stage makes it
+    ASSERT_NE(std::find(liveTextures().begin(), liveTextures().end(), embedded), liveTextures().end());
+
+    ASSERT_TRUE(group->releaseFile("shaders.res", kReleaseForce));
+    EXPECT_EQ(std::find(liveTextures().begin(), liveTextures().end(), embedded), liveTextures().end())
+        << "the list points into freed resource data";
+    destroyResourceGroup(group);
+    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
 }
 
 TEST(TextureCompressTest, BlocksDecodeNearTheirTexels)
