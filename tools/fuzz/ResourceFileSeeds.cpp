@@ -1,9 +1,10 @@
 // Writes the seed corpora of the fuzz targets into the folder it is given, one folder per target:
 // ResourceFile/ small files from resbuild with every part of the format in use, and <type>/ for
 // each per-type target (tools/fuzz/ResourceTypeTargets.cpp) the resources of that type from the
-// sample's manifests, each file split down to one type and what it references, and from small
-// fixtures here for the types the sample does not use yet.
+// sample's manifests, each file split down to that type, the types its records find by name and what
+// they reference, and from small fixtures here for the types the sample does not use yet.
 #include "core/DataTable.h"
+#include "tools/fuzz/ResourceTypeTargets.h"
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
 #include "tools/resbuild/Manifest.h"
@@ -141,31 +142,16 @@ bool readFixtures(const std::string& folder, ResourceFileWriter& writer)
     return true;
 }
 
-// Each target's type, and the types its records find by name (kept in its seeds).
-struct SeedTypes {
-    const char* target;
-    const char* type;
-    std::vector<const char*> foundByName;
-};
-const SeedTypes kTypeTargets[] = {
-    {"surf", "surf", {}},       {"gshd", "gshd", {"surf"}}, {"levl", "levl", {"node", "gshd", "surf"}},
-    {"node", "node", {}},       {"tabl", "tabl", {}},       {"lua", "lua!", {}},
-    {"raw", "raw ", {}},        {"font", "font", {}},       {"wave", "wave", {}},
-    {"musc", "musc", {"mdat"}}, {"rvbw", "rvbw", {}},       {"hkx", "hkx ", {}},
-};
-
 // One seed per target type the file holds, named after the file.
 bool splitByType(const std::string& folder, const std::string& fileName, const ResourceFileWriter& writer)
 {
     bool ok = true;
-    for (const SeedTypes& seed : kTypeTargets) {
-        const ResourceTag tag = makeResourceTag(seed.type);
-        if (!writer.holds(tag))
+    for (const ResourceFuzzTarget& target : resourceFuzzTargets()) {
+        if (!writer.holds(target.tag))
             continue;
-        std::vector<ResourceTag> kept = {tag};
-        for (const char* code : seed.foundByName)
-            kept.push_back(makeResourceTag(code));
-        ok &= save(folder + "/" + seed.target, fileName, writer.only(kept));
+        std::vector<ResourceTag> kept = {target.tag};
+        kept.insert(kept.end(), target.foundByName.begin(), target.foundByName.end());
+        ok &= save(folder + "/" + target.name, fileName, writer.only(kept));
     }
     return ok;
 }

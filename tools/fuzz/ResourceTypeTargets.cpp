@@ -11,11 +11,14 @@
 #include "audio/SoundVoices.h"
 #include "core/Allocator.h"
 #include "core/DataTable.h"
+#include "core/Matrix.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "render/DisplaySettings.h"
+#include "render/Frame.h"
 #include "render/GfxInit.h"
+#include "render/Material.h"
 #include "render/RenderItem.h"
 #include "render/Renderer.h"
 #include "render/SurfaceShader.h"
@@ -65,6 +68,15 @@ void startRenderer()
     if (!gfx::g_gpuDevice)
         firstUseFailed("the headless device did not start");
     gfx::g_errorShown = true;
+    // The first frame makes the frame's render target, which lives to the end. Its texture set
+    // lies in low memory, which the leak checker does not scan, so a copy of the set's texture
+    // pointer is kept where it looks.
+    gfx::beginFrame();
+    gfx::endFrame();
+    static gpu::Texture* frameTarget = nullptr;
+    if (gfx::g_frameRenderTarget && gfx::g_frameRenderTarget->hasSet())
+        frameTarget = gfx::g_frameRenderTarget->textureSet->textures[0];
+    (void)frameTarget;
 }
 
 // Each frame of the record's texture, made at load or on this first use as a material stage is.
@@ -76,9 +88,63 @@ void useTexture(gfx::TextureRecord& record)
         (void)gfx::frameTexture(record, f + 0.5f);
 }
 
+// A frame of the 640 x 480 screen under the overlay projection, around the uses that draw.
+class OverlayFrame {
+public:
+    OverlayFrame() : begun(gfx::beginFrame())
+    {
+        if (!begun)
+            return;
+        gfx::setOrtho(0, 640, 0, 480, 1, -1);
+        Matrix44 identity;
+        mat44Identity(identity);
+        gfx::setWorld(identity);
+        gfx::setView(identity);
+    }
+    ~OverlayFrame()
+    {
+        if (begun)
+            gfx::endFrame();
+    }
+    OverlayFrame(const OverlayFrame&) = delete;
+    OverlayFrame& operator=(const OverlayFrame&) = delete;
+
+private:
+    bool begun;
+};
+
+// The first draw of a texture: a quad with the record on a material's first stage, each frame.
+void drawTextured(gfx::TextureRecord& record)
+{
+    OverlayFrame frame;
+    gfx::Material material = {};
+    material.reset();
+    material.setStage(0, &record, 0, 0x1001);
+    material.stages[0].colourArg1 = gfx::kArgTexture;
+    material.stages[0].colourOp = gfx::kOpSelectArg1;
+    material.stageCount = 1;
+    material.setLayerCount(1);
+    material.flags = gfx::kMaterialDepthAlways | gfx::kMaterialCullNone;
+    const gfx::BatchVertex vertices[4] = {
+        {{0, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 1}, {0, 0}},
+        {{64, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 1}, {0, 0}},
+        {{0, 64, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 0}, {0, 0}},
+        {{64, 64, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 0}, {0, 0}},
+    };
+    const u16 indices[6] = {0, 1, 2, 2, 1, 3};
+    for (int f = 0; f <= record.frameCount; ++f) {
+        material.stages[0].frame = f32(f);
+        material.bind(false);
+        gfx::drawPrimitive(6, indices, 4, vertices, 0, 4, false);
+    }
+    material.destroyBinding();
+}
+
 void useSurface(const char*, void* data, u32)
 {
-    useTexture(*static_cast<gfx::TextureRecord*>(data));
+    auto& record = *static_cast<gfx::TextureRecord*>(data);
+    useTexture(record);
+    drawTextured(record);
 }
 
 // A render item bound to the shader builds its material, which reaches every layer's texture.
@@ -156,6 +222,10 @@ void useFont(const char*, void* data, u32)
     (void)Font::findGlyph(font, 0xFFFF);
     if (gfx::TextureRecord* texture = Font::getTexture(font))
         useTexture(*texture);
+    OverlayFrame frame;
+    Font::begin2D();
+    Font::setTextTransform({1.0f, 1.0f});
+    (void)Font::drawText(kSampleText, {-300.0f, 0.0f}, font, 1.0f);
 }
 
 void startSound()
@@ -199,26 +269,38 @@ void dropPhysicsWorld()
     g_physicsWorld.reset();
 }
 
-const ResourceFuzzTarget kTargets[] = {
-    {"surf", makeResourceTag("surf"), startRenderer, useSurface, nullptr},
-    {"gshd", makeResourceTag("gshd"), startRenderer, useSurfaceShader, nullptr},
-    {"levl", makeResourceTag("levl"), startRenderer, useLevel, nullptr},
-    {"node", makeResourceTag("node"), startNodeGraphs, useNodeGraph, nullptr},
-    {"tabl", kDataTableTag, nullptr, useDataTable, nullptr},
-    {"lua", makeResourceTag("lua!"), nullptr, useScript, nullptr},
-    {"raw", makeResourceTag("raw "), nullptr, useRawText, nullptr},
-    {"font", makeResourceTag("font"), startRenderer, useFont, nullptr},
-    {"wave", kSoundDefinitionTag, startSound, useSoundDefinition, stopVoices},
-    {"musc", makeResourceTag("musc"), nullptr, nullptr, nullptr}, // read from the stream only as it plays
-    {"rvbw", makeResourceTag("rvbw"), nullptr, useReverbPreset, nullptr},
-    {"hkx", makeResourceTag("hkx "), nullptr, usePackfile, dropPhysicsWorld},
-};
+const ResourceTag kSurf = makeResourceTag("surf"), kShader = makeResourceTag("gshd");
 
 } // namespace
 
+const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
+{
+    static const std::vector<ResourceFuzzTarget> targets = {
+        {"surf", kSurf, {}, startRenderer, useSurface, nullptr},
+        {"gshd", kShader, {kSurf}, startRenderer, useSurfaceShader, nullptr},
+        {"levl",
+         makeResourceTag("levl"),
+         {makeResourceTag("node"), kShader, kSurf},
+         startRenderer,
+         useLevel,
+         nullptr},
+        {"node", makeResourceTag("node"), {}, startNodeGraphs, useNodeGraph, nullptr},
+        {"tabl", kDataTableTag, {}, nullptr, useDataTable, nullptr},
+        {"lua", makeResourceTag("lua!"), {}, nullptr, useScript, nullptr},
+        {"raw", makeResourceTag("raw "), {}, nullptr, useRawText, nullptr},
+        {"font", makeResourceTag("font"), {}, startRenderer, useFont, nullptr},
+        {"wave", kSoundDefinitionTag, {}, startSound, useSoundDefinition, stopVoices},
+        // Music records are read from the file's stream only as they play.
+        {"musc", makeResourceTag("musc"), {makeResourceTag("mdat")}, nullptr, nullptr, nullptr},
+        {"rvbw", makeResourceTag("rvbw"), {}, nullptr, useReverbPreset, nullptr},
+        {"hkx", makeResourceTag("hkx "), {}, nullptr, usePackfile, dropPhysicsWorld},
+    };
+    return targets;
+}
+
 const ResourceFuzzTarget* findResourceFuzzTarget(const char* name)
 {
-    for (const ResourceFuzzTarget& target : kTargets)
+    for (const ResourceFuzzTarget& target : resourceFuzzTargets())
         if (std::strcmp(target.name, name) == 0)
             return &target;
     return nullptr;

@@ -7,11 +7,14 @@
 #include "core/ResourceType.h"
 #include "core/Types.h"
 
+#include <vector>
+
 struct DataTable;
 
 struct ResourceFuzzTarget {
     const char* name; // the target's name: ResourceType_<name>_fuzz
     ResourceTag tag;
+    std::vector<ResourceTag> foundByName;                // types its records look up, kept in its seeds
     void (*start)();                                     // once, before the first input; may be null
     void (*use)(const char* name, void* data, u32 size); // each named record of the tag that loaded
     void (*reset)();                                     // after each input that loaded; may be null
@@ -19,6 +22,7 @@ struct ResourceFuzzTarget {
 
 // Null when no entry has that name.
 const ResourceFuzzTarget* findResourceFuzzTarget(const char* name);
+const std::vector<ResourceFuzzTarget>& resourceFuzzTargets();
 
 // Every cell of the table through the accessors its readers use; shared with the container's target.
 void readDataTable(const DataTable& table);
