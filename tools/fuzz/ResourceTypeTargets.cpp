@@ -5,8 +5,10 @@
 #include "tools/fuzz/ResourceTypeTargets.h"
 
 #include "app/Application.h"
+#include "audio/AudioBus.h"
 #include "audio/ReverbState.h"
 #include "audio/SoundDefinition.h"
+#include "audio/SoundInstance.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "core/Allocator.h"
@@ -236,15 +238,23 @@ void startSound()
     SoundVoices::createPool();
 }
 
-// A voice of the sound plays: its samples go to the device.
+// A voice of the sound starts, and an instance of it plays: its samples go to the device.
 void useSoundDefinition(const char*, void* data, u32)
 {
-    SoundVoices::startAt(nullptr, soundDefinition(data), 0, Vec3{0.0f, 0.0f, 0.0f}, 0.0f);
+    const SoundDefinition* definition = soundDefinition(data);
+    SoundVoices::startAt(nullptr, definition, 0, Vec3{0.0f, 0.0f, 0.0f}, 0.0f);
+    if (SoundInstance* instance =
+            SoundInstance::acquire(AudioBus::get(0), definition, false, definition->allows3D())) {
+        instance->start();
+        SoundInstance::updateAll();
+        instance->release();
+    }
 }
 
 void stopVoices()
 {
     SoundVoices::destroyAll();
+    SoundInstance::resetPool();
 }
 
 void useReverbPreset(const char* name, void*, u32)
