@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 
 namespace gfx {
 
@@ -267,7 +268,7 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
     }
     if (record.kind == kTexelPalette8) {
         const u8* block = record.palette.get();
-        if (!block || !inside(block, 4))
+        if (!block || !inside(block, 4) || reinterpret_cast<std::uintptr_t>(block) % 4 != 0)
             return false;
         if (!inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
             return false;

@@ -278,6 +278,19 @@ TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
         unusable.damage(surface.record());
         EXPECT_FALSE(textureRecordFits(surface.record(), surface.size)) << unusable.what;
     }
+    // The palette block holds a self-relative word, read where it lies.
+    resbuild::SurfaceSpec indexed;
+    indexed.kind = kTexelPalette8;
+    indexed.width = indexed.height = 2;
+    indexed.frames = {{{0, 0, 0, 0}}};
+    BuiltSurface& palette = build(indexed);
+    ASSERT_TRUE(textureRecordFits(palette.record(), palette.size));
+    u8* block = const_cast<u8*>(palette.record().palette.get());
+    const u8* entries = reinterpret_cast<const RelPtr<u8>*>(block)->get();
+    palette.record().palette.offset -= 1; // a byte earlier, still naming the entries from there
+    const s32 fromThere = s32(entries - (block - 1));
+    std::memcpy(block - 1, &fromThere, sizeof fromThere);
+    EXPECT_FALSE(textureRecordFits(palette.record(), palette.size)) << "a palette block off its boundary";
 }
 
 TEST(TextureDeathTest, ASetSlotInTheFileEndsItsLoad)
