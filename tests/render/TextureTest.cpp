@@ -44,6 +44,16 @@ std::vector<u8> filled(u32 texels, u32 argb)
     return resbuild::argbTexels(std::vector<u32>(texels, argb));
 }
 
+// A 2 x 2 palette record of index 0 throughout, over a palette of zero entries.
+resbuild::SurfaceSpec blankPaletteSpec()
+{
+    resbuild::SurfaceSpec indexed;
+    indexed.kind = gfx::kTexelPalette8;
+    indexed.width = indexed.height = 2;
+    indexed.frames = {{{0, 0, 0, 0}}};
+    return indexed;
+}
+
 resbuild::SurfaceSpec argbSpec(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
 {
     resbuild::SurfaceSpec recipe;
@@ -238,11 +248,7 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     surface.record().level0.offset = 0x100000;
     EXPECT_FALSE(textureRecordFits(surface.record(), surface.size));
 
-    resbuild::SurfaceSpec indexed;
-    indexed.kind = kTexelPalette8;
-    indexed.width = indexed.height = 2;
-    indexed.frames = {{{0, 0, 0, 0}}};
-    BuiltSurface& palette = build(indexed);
+    BuiltSurface& palette = build(blankPaletteSpec());
     EXPECT_TRUE(textureRecordFits(palette.record(), palette.size));
     EXPECT_FALSE(textureRecordFits(palette.record(), palette.size - 8)); // entries cut short
     palette.record().palette.offset = 1;
@@ -279,11 +285,7 @@ TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
         EXPECT_FALSE(textureRecordFits(surface.record(), surface.size)) << unusable.what;
     }
     // The palette block holds a self-relative word, read where it lies.
-    resbuild::SurfaceSpec indexed;
-    indexed.kind = kTexelPalette8;
-    indexed.width = indexed.height = 2;
-    indexed.frames = {{{0, 0, 0, 0}}};
-    BuiltSurface& palette = build(indexed);
+    BuiltSurface& palette = build(blankPaletteSpec());
     ASSERT_TRUE(textureRecordFits(palette.record(), palette.size));
     u8* block = const_cast<u8*>(palette.record().palette.get());
     const u8* entries = reinterpret_cast<const RelPtr<u8>*>(block)->get();
