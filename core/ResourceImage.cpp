@@ -139,31 +139,48 @@ void checkDirectoryAgainstMeta(const AreaView& view)
     }
 }
 
-// The engine writes into some records where they lie (texture slots, cached words, clamped
-// values). A record over the name directory or over one of its names would change them after
-// their check, so every resource lies apart from both.
-void checkDirectoryApartFromResources(const AreaView& view)
+struct ResourceSpan {
+    u64 begin;
+    u64 end;
+    s32 index; // of the meta-data entry
+};
+
+// The non-empty resources' byte ranges by ascending start; kept between loads like the starts
+// above.
+const std::vector<ResourceSpan>& resourceSpans(const AreaView& view)
 {
-    // The resources' byte ranges, merged; kept between loads like the starts above.
-    static std::vector<std::pair<u64, u64>> spans;
+    static std::vector<ResourceSpan> spans;
     spans.clear();
     const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
     for (s32 i = 0; i < meta.count; ++i)
         if (meta.first[i].size > 0)
-            spans.push_back({meta.first[i].start(), u64(meta.first[i].start()) + meta.first[i].size});
-    std::sort(spans.begin(), spans.end());
-    size_t merged = 0;
-    for (const auto& span : spans) {
-        if (merged > 0 && span.first <= spans[merged - 1].second)
-            spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
-        else
-            spans[merged++] = span;
-    }
-    spans.resize(merged);
-    auto overlaps = [](u64 begin, u64 end) {
-        const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(begin, ~u64(0)));
-        return (after != spans.begin() && std::prev(after)->second > begin) ||
-               (after != spans.end() && after->first < end);
+            spans.push_back({meta.first[i].start(), u64(meta.first[i].start()) + meta.first[i].size, i});
+    std::sort(spans.begin(), spans.end(),
+              [](const ResourceSpan& a, const ResourceSpan& b) { return a.begin < b.begin; });
+    return spans;
+}
+
+// The engine writes into some records where they lie (texture slots, cached words, clamped
+// values), so each resource has bytes of its own: a write into one must not change another after
+// its check.
+void checkResourcesApart(const AreaView& view)
+{
+    const std::vector<ResourceSpan>& spans = resourceSpans(view);
+    for (size_t k = 1; k < spans.size(); ++k)
+        if (spans[k].begin < spans[k - 1].end)
+            failResourceLoad(view.name, "resources %d and %d overlap", spans[k - 1].index, spans[k].index);
+}
+
+// For the same reason no resource lies over the name directory or one of its names. Runs on
+// resources already known to be apart.
+void checkDirectoryApartFromResources(const AreaView& view)
+{
+    const std::vector<ResourceSpan>& spans = resourceSpans(view);
+    auto overlaps = [&spans](u64 begin, u64 end) {
+        const auto after = std::upper_bound(spans.begin(), spans.end(), begin,
+                                            [](u64 at, const ResourceSpan& span) { return at < span.begin; });
+        return (after != spans.begin() && std::prev(after)->end > begin) ||
+               (after != spans.end() && after->begin < end);
     };
     const NameTable* directory = resourceDirectory(view.area, view.header);
     const u64 table = view.header.directoryOffset;
@@ -315,6 +332,7 @@ void checkResourceArea(const u8* area, const ResourceFileHeader& header, const c
     checkDirectory(view);
     checkMetaEntries(view);
     checkDirectoryAgainstMeta(view);
+    checkResourcesApart(view);
 }
 
 void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char* name)

@@ -232,7 +232,7 @@ void createTexturesAtLoad(TextureRecord& record)
     createTextures(record, Creation::LOAD_TIME);
 }
 
-bool textureRecordFits(const TextureRecord& record, u32 size)
+bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent)
 {
     if (size < sizeof(TextureRecord))
         return false;
@@ -243,6 +243,9 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
         return false;
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
+    u64 reach = sizeof(TextureRecord) + (entries > 0 ? entries - 1 : 0) * 4;
+    if (extent)
+        *extent = sizeof(TextureRecord);
     if (entries == 0)
         return true; // no frames: nothing to make
     // A texture the device cannot make would end the game at its first draw instead of its load:
@@ -255,7 +258,12 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
         return false;
     const auto* start = reinterpret_cast<const u8*>(&record);
     const u8* end = start + size;
-    auto inside = [&](const u8* at, u64 bytes) { return at >= start && at <= end && u64(end - at) >= bytes; };
+    auto inside = [&](const u8* at, u64 bytes) {
+        if (at < start || at > end || u64(end - at) < bytes)
+            return false;
+        reach = std::max(reach, u64(at - start) + bytes);
+        return true;
+    };
     const u32 levels = std::max<u8>(record.levelCount, 1);
     for (u64 i = 0; i < entries; ++i) {
         const RelPtr<u8>& entry = const_cast<TextureRecord&>(record).levelTable()[i];
@@ -273,6 +281,8 @@ bool textureRecordFits(const TextureRecord& record, u32 size)
         if (!inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
             return false;
     }
+    if (extent)
+        *extent = reach;
     return true;
 }
 

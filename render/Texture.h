@@ -68,7 +68,8 @@ void createTexturesAtLoad(TextureRecord& record);
 // Whether a record as its file holds it can be used: its texture-set slot 0, its level table, texels
 // and palette inside its size bytes, and, with frames, sides the device can make (1 ..
 // gpu::kMaxTextureSide) and no more levels than they halve into.
-bool textureRecordFits(const TextureRecord& record, u32 size);
+// With extent, a record that fits gives the bytes from its start to the end of its last part.
+bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent = nullptr);
 
 // Every record with device textures; a record with several frames stands once per frame.
 std::vector<TextureRecord*>& liveTextures();

@@ -431,6 +431,15 @@ const BadFile kBadFiles[] = {
          return file;
      },
      "does not start on a 4-byte boundary"},
+    {"OverlappingResources",
+     [] {
+         ResourceFileLayout layout;
+         std::vector<u8> file = linkedFile(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8, // "Gate" reaches into "tower"
+                layout.resourceOffsets[1] - layout.resourceOffsets[0] + 4);
+         return file;
+     },
+     "load of \"bad.res\" failed: resources 0 and 1 overlap"},
     {"ResourceOverTheDirectory",
      [] {
          ResourceFileWriter writer;
