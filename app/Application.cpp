@@ -7,6 +7,7 @@
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
+#include "core/Log.h"
 #include "core/Memory.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
@@ -15,6 +16,7 @@
 #include "core/Scheduler.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
+#include "platform/os/Os.h"
 #include "render/DeviceStubs.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
@@ -32,7 +34,7 @@ namespace fw {
 f32 g_farClipDefault = 10000.0f;
 s32 g_particleRunUp = 60;
 ProfileSoundSettings g_profileSound;
-void* Application::g_debugFont = nullptr;
+const Font* Application::g_debugFont = nullptr;
 
 namespace {
 
@@ -80,11 +82,6 @@ DebugMenuWindow* createRootDebugWindow()
 
 } // namespace
 
-ApplicationBase* application()
-{
-    return g_app;
-}
-
 DisplaySettings* createDisplaySettings()
 {
     auto* settings = new (memAllocZeroed(sizeof(DisplaySettings))) DisplaySettings;
@@ -109,6 +106,7 @@ Application::Application()
     uiStub::registerWidgetFactories();
     getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
+    gfx::setDisplayHost(this);
 }
 
 Application::~Application()
@@ -134,6 +132,8 @@ Application::~Application()
     }
     destroyUIManager();
     rumble.unregister();
+    if (gfx::displayHost() == this)
+        gfx::setDisplayHost(nullptr);
 }
 
 void Application::configureDisplay()
@@ -184,7 +184,7 @@ bool Application::isLoading()
 
 void Application::setDebugFontByName(const char* name)
 {
-    setDebugFont(ResourceManager::find(name, makeResourceTag("font")));
+    setDebugFont(static_cast<const Font*>(ResourceManager::find(name, makeResourceTag("font"))));
 }
 
 ResourceGroup* Application::getResourceGroup(s32 key)
@@ -324,6 +324,8 @@ s32 Application::run(s32 argc, char** argv)
 
     while (!runFramePass()) {
     }
+    if (const int signal = os::quitSignal())
+        logPrintf("Quit requested by signal %d; shutting down\n", signal);
 
     shutDownPlatform();
     return 0;

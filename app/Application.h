@@ -13,10 +13,16 @@
 
 #include <map>
 
+class GameObject;
 class InputMapping;
+struct LevelRecord;
+class LuaRef;
+class Node;
+class ResourceFile;
 class ResourceGroup;
 class Scheduler;
 struct DisplaySettings;
+struct Font;
 struct MovieSettings;
 
 namespace fw {
@@ -63,12 +69,13 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Start-up, the frame loop until a fixed update reports a quit, shutdown; returns 0.
+    // Start-up, the frame loop until a fixed update reports a quit, shutdown; returns 0. A quit by
+    // signal is logged before the shutdown.
     virtual s32 run(s32 argc, char** argv);
     // Reads the arguments once, before the window, device, sound and input exist. An unknown
     // single-dash switch, and "-dumpversions", end the process with status 1.
     virtual void parseCommandLine(s32 argc, char** argv);
-    virtual void* getElementDefaults() { return elementDefaults; }
+    virtual LuaRef* getElementDefaults() { return elementDefaults; }
     virtual void readElementDefaults();
     virtual void createHeaps(); // groups 0 to 3; group 3 becomes the default group
     virtual void configureDisplay();
@@ -88,16 +95,12 @@ public:
     virtual s32 initLanguage();
 
     // Fonts and odds and ends.
-    virtual void* getFont() { return font; }
+    virtual const Font* getFont() { return font; }
     virtual void loadFont();
-    virtual void setDebugFont(void* debugFont) { g_debugFont = debugFont; }
+    virtual void setDebugFont(const Font* debugFont) { g_debugFont = debugFont; }
     virtual void setDebugFontByName(const char* name); // the 'font' resource, or none
     virtual void setUserData(u32 value) { userData = value; }
     virtual u32 getUserData() { return userData; }
-    virtual bool emptyQueryA(s32, s32) { return false; }
-    virtual bool emptyQueryB(s32, s32) { return false; }
-    virtual void emptyHook(s32, s32) {}
-    virtual bool emptyQueryC(s32) { return false; }
 
     // Resource groups by key; a key already present keeps its first group.
     virtual void addResourceGroup(s32 key, ResourceGroup* group) { resourceGroups.emplace(key, group); }
@@ -112,7 +115,7 @@ public:
     virtual bool isDemoDataSet() { return false; }
 
     // Hooks of the scene, the debug menu and cut-scenes.
-    virtual void onTriggerFired(void*) {}
+    virtual void onTriggerFired(Node*) {}
     // A root window labelled with the build banner, its pages built; owned by the caller.
     virtual DebugMenuWindow* createDebugMenuWindow();
     virtual InputMapping* createInputMapping(); // a new base mapping, owned by the caller
@@ -122,11 +125,11 @@ public:
 
     // Updaters, the user interface and the camera object.
     virtual Updater* getUpdater(u32 i) { return i < u32(kUpdaterSlots) ? updaters[i] : nullptr; }
-    virtual UIManagerStub* getUIManager() { return uiManager; }
+    virtual UIManager* getUIManager() { return uiManager; }
     virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
     virtual void destroyUIManager();
-    virtual void setCameraObject(void* object) { cameraObject = object; }
-    virtual void* getCameraObject() { return cameraObject; }
+    virtual void setCameraObject(GameObject* object) { cameraObject = object; }
+    virtual GameObject* getCameraObject() { return cameraObject; }
 
     // The frame hooks, called by the loop in this order each pass.
     virtual void preUpdate(f32 dt);
@@ -161,7 +164,7 @@ public:
     virtual void requestLevel(const char*) {}
     virtual s32 getLevelState() { return levelState; }
     virtual void resetFrameStatistics() { g_frameStatistics.reset(); }
-    virtual void* getLevelData() { return levelData; }
+    virtual LevelRecord* getLevelData() { return levelData; }
     virtual void restartLevel(); // rebuilds the running level from its loaded files
     // Opens the movie "name" (a path without extension) full screen, stretched or centred; the
     // pre-update advances it and frees its record after the last frame. The volume is not used.
@@ -180,6 +183,9 @@ public:
     virtual bool isSimulationPaused() { return simulationPauseCount != 0; }
     virtual void pauseSimulation();
     virtual void resumeSimulation();
+    // Level timers and time clocks count nothing while the application is frozen. Nothing raises
+    // the count yet: the debug mode controller's freeze and unfreeze are still to come.
+    virtual bool isFrozen() { return freezeCount != 0; }
     virtual bool isInputBlocked() { return inputBlockCount != 0; }
     virtual void blockInput() { ++inputBlockCount; }
     // Also latches every pad button, whatever the count, so buttons held during the block are
@@ -215,17 +221,18 @@ public:
     FixedString<kAppNameCapacity> getLegalScreenPath();
 
     // One pass of the frame loop; true when a fixed update asked to quit (the pass then ends
-    // without its post-update and render).
+    // without its post-update and render). A quit already requested (gfx::quitRequested) when the
+    // pass begins also skips its pre-update, and with it the start-up and the level load's steps.
     bool runFramePass();
 
     // Fields, in the order of the framework's record.
-    void* levelFile = nullptr;    // the level's queued resource file; not owned
-    void* levelData = nullptr;    // the running level's record; null without a level
-    void* cameraObject = nullptr; // the level's camera control object; not owned
+    ResourceFile* levelFile = nullptr;  // the level's queued resource file; not owned
+    LevelRecord* levelData = nullptr;   // the running level's record; null without a level
+    GameObject* cameraObject = nullptr; // the level's camera control object; not owned
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};
-    UIManagerStub* uiManager = nullptr;
+    UIManager* uiManager = nullptr;
     DisplaySettings* displaySettings = nullptr;
     Scheduler* appScheduler = nullptr;
     bool variableStep = false; // one fixed update per pass with the pass's whole time
@@ -242,11 +249,12 @@ public:
     MovieSettings* movie = nullptr; // owned; the movie being played
     bool moviePlaying = false;
     s32 simulationPauseCount = 0;
+    s32 freezeCount = 0;
     s32 inputBlockCount = 0;
     s32 language = 0;
-    void* font = nullptr;
+    const Font* font = nullptr;
     u32 userData = 0;
-    void* elementDefaults = nullptr; // reference to the script table "elemDefaults"
+    LuaRef* elementDefaults = nullptr; // reference to the script table "elemDefaults"
     FixedString<kAppNameCapacity> levelName;
     FixedString<kAppNameCapacity> cutsceneName;
     FixedString<kAppNameCapacity> playerName;
@@ -267,7 +275,7 @@ public:
     u32 pendingValueCompanion = 0;
     bool firstMenuFlag = false;
 
-    static void* g_debugFont;
+    static const Font* g_debugFont;
 
 private:
     void startPlatform();
@@ -280,6 +288,9 @@ private:
 // the heap is exhausted.
 DisplaySettings* createDisplaySettings();
 void freeDisplaySettings(DisplaySettings* settings);
+
+// The game scheduler when there is one, else the game context's; null when neither exists.
+Scheduler* currentGameScheduler();
 
 // The physics kit's system allocation pair: aligned, zero-filled heap blocks.
 void* physicsKitAllocate(u32 size, u32 alignment);

@@ -1,15 +1,22 @@
 // The interface every application object offers, without fields: what the rest of the program may
 // ask of g_app. fw::Application implements all of it and adds the operations only the framework's
-// own loop and the game call.
+// own loop and the game call. The device's window sees four of its operations through the
+// renderer's display host.
 #pragma once
 
 #include "core/String.h"
 #include "core/Types.h"
+#include "render/DisplayHost.h"
 
 class DebugMenuWindow;
+class GameObject;
+struct LevelRecord;
+class LuaRef;
+class Node;
 class ResourceGroup;
 class Scheduler;
-struct UIManagerStub;
+struct Font;
+struct UIManager;
 
 namespace fw {
 
@@ -17,18 +24,18 @@ class Updater;
 
 constexpr int kAppNameCapacity = 260; // 259 characters and the terminator
 
-class ApplicationBase {
+class ApplicationBase : public gfx::DisplayHost {
 public:
-    virtual ~ApplicationBase() = default;
+    ~ApplicationBase() override = default;
 
     virtual s32 run(s32 argc, char** argv) = 0;
     virtual void parseCommandLine(s32 argc, char** argv) = 0;
-    virtual void* getElementDefaults() = 0;
+    virtual LuaRef* getElementDefaults() = 0;
     virtual void readElementDefaults() = 0;
     virtual void createHeaps() = 0;
     virtual void configureDisplay() = 0;
     virtual void setLanguage(s32 id) = 0;
-    virtual s32 getLanguage() = 0;
+    s32 getLanguage() override = 0;
     virtual const char* getLanguageName(s32 id) = 0;
     virtual const char* getLanguageCode(s32 id) = 0;
     virtual FixedString<kAppNameCapacity> getLocalisedFolder() = 0;
@@ -36,32 +43,32 @@ public:
     virtual void releaseLanguageResources() = 0;
     virtual bool isLoading() = 0;
     virtual void loadLocalisedResources(const char* name, s32 groupKey, s32 flags) = 0;
-    virtual void* getFont() = 0;
+    virtual const Font* getFont() = 0;
     virtual void loadFont() = 0;
-    virtual void setDebugFont(void* debugFont) = 0;
+    virtual void setDebugFont(const Font* debugFont) = 0;
     virtual void setDebugFontByName(const char* name) = 0;
     virtual void setUserData(u32 value) = 0;
     virtual u32 getUserData() = 0;
-    virtual bool emptyQueryA(s32, s32) = 0;
-    virtual bool emptyQueryB(s32, s32) = 0;
+    // Here the interface keeps two queries that answer false (emptyQueryA, emptyQueryB); nothing
+    // calls them, so they are left out.
     virtual void addResourceGroup(s32 key, ResourceGroup* group) = 0;
     virtual ResourceGroup* getResourceGroup(s32 key) = 0;
     virtual bool isAnySoundPlaying() = 0;
     virtual bool isGroupSoundPlaying(s32 key) = 0;
     virtual bool isSoundDisabled() = 0;
-    virtual void onTriggerFired(void* node) = 0;
+    virtual void onTriggerFired(Node* node) = 0;
     virtual DebugMenuWindow* createDebugMenuWindow() = 0;
     virtual void registerCutsceneCallbacks() = 0;
     virtual void beginCutscene() = 0;
     virtual void endCutscene() = 0;
-    virtual void emptyHook(s32, s32) = 0;
-    virtual bool emptyQueryC(s32) = 0;
+    // Here the interface keeps a hook that does nothing (emptyHook) and a query that answers false
+    // (emptyQueryC); nothing calls them, so they are left out.
     virtual Updater* getUpdater(u32 i) = 0;
-    virtual UIManagerStub* getUIManager() = 0;
+    virtual UIManager* getUIManager() = 0;
     virtual void createUIManager() = 0;
     virtual void destroyUIManager() = 0;
-    virtual void setCameraObject(void* object) = 0;
-    virtual void* getCameraObject() = 0;
+    virtual void setCameraObject(GameObject* object) = 0;
+    virtual GameObject* getCameraObject() = 0;
     virtual bool fixedUpdate(f32 dt) = 0;
     virtual void preUpdate(f32 dt) = 0;
     virtual void frameUpdate(f32 dt) = 0;
@@ -90,7 +97,7 @@ public:
     virtual void requestLevel(const char* name) = 0;
     virtual s32 getLevelState() = 0;
     virtual void resetFrameStatistics() = 0;
-    virtual void* getLevelData() = 0;
+    virtual LevelRecord* getLevelData() = 0;
     virtual void restartLevel() = 0;
     virtual void playMovie(const char* name, const char* captionName, const f32* volume, bool stretch,
                            const u32* audioTrack) = 0;
@@ -108,17 +115,13 @@ public:
     virtual void unblockInput() = 0;
     virtual bool isCindralMode() = 0;
     virtual bool isFastStart() = 0;
-    virtual bool isPaused() = 0;
-    virtual void pause() = 0;
-    virtual void unpause() = 0;
+    bool isPaused() override = 0;
+    void pause() override = 0;
+    void unpause() override = 0;
     virtual void setPendingValue(u32 value) = 0;
     virtual void stopRumble() = 0;
     virtual void setFirstMenuFlag(bool on) = 0;
     virtual bool getFirstMenuFlag() = 0;
 };
-
-// g_app seen through its interface, for code below the framework (the device's window); null
-// before the application object exists and after it is destroyed.
-ApplicationBase* application();
 
 } // namespace fw

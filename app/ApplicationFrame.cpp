@@ -37,12 +37,12 @@ AudioBusContribution& faderVolume()
     return contribution;
 }
 
+} // namespace
+
 Scheduler* currentGameScheduler()
 {
     return gameScheduler ? gameScheduler : gameContextStub::scheduler();
 }
-
-} // namespace
 
 bool Application::runFramePass()
 {
@@ -64,7 +64,9 @@ bool Application::runFramePass()
     frameTime = f32(steps) * g_frameTiming.period;
     const f32 dt = frameTime * timeScale;
 
-    preUpdate(dt);
+    // A pass that ends in a quit starts nothing more: no start-up, no step of a level load.
+    if (!gfx::quitRequested())
+        preUpdate(dt);
     bool quit = false;
     if (variableStep) {
         quit = fixedUpdate(dt);

@@ -16,6 +16,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "render/Frame.h"
+#include "render/LevelRecord.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -41,12 +42,7 @@ constexpr s32 kLevelGroup = 2;
 constexpr s32 kDefaultGroup = 3;
 
 // Where the player stands when the level has no start spot.
-struct StartRecord {
-    Vec3 position;
-    Quat orientation;
-    u16 cellId; // kNoCell: none
-};
-StartRecord g_defaultStartRecord = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0};
+PlayerPlacement g_defaultStartRecord = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0};
 
 const char* kStartSpotNode = "startspot";
 
@@ -64,7 +60,7 @@ ResourceFile* queueInto(Application& app, s32 key, const char* name, bool pinned
 
 // The level record named like the level in the level's file; fatal when the file is loaded but
 // holds none, since every later step of the start reads it.
-void* findLevelRecord(const ResourceFile* file, const char* levelName)
+LevelRecord* findLevelRecord(const ResourceFile* file, const char* levelName)
 {
     if (!file || file->state() != RESOURCE_FILE_LOADED)
         fatalError("Application::startLevel - level file \"%s.res\" did not load", levelName);
@@ -72,7 +68,7 @@ void* findLevelRecord(const ResourceFile* file, const char* levelName)
     if (!entry || entry->tag != makeResourceTag("levl") || !entry->data.get())
         fatalError("Application::startLevel - \"%s.res\" holds no 'levl' record named \"%s\"", levelName,
                    levelName);
-    return entry->data.get();
+    return reinterpret_cast<LevelRecord*>(entry->data.get());
 }
 
 // The text after the last "/" (the whole name when it has none).
@@ -89,17 +85,23 @@ void cancelGameSchedulerTasks()
 }
 
 // The level graph's lights go into the static cells whose records name them, and come out again
-// before the graph that owns them goes.
+// before the graph that owns them goes. A graph whose build failed never runs and lights nothing:
+// the cells keep no lights of it.
+bool levelLightsLinkable(const World& world, const void* levelData)
+{
+    return world.levelGraph && world.levelGraph->isActive() && world.cellTable && levelData;
+}
+
 void linkLevelLights(World& world, const void* levelData)
 {
-    if (world.levelGraph && world.cellTable && levelData)
+    if (levelLightsLinkable(world, levelData))
         world.cellTable->linkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
                                          world.levelGraph->lightTable, world.levelGraph->lightCount);
 }
 
 void unlinkLevelLights(World& world, const void* levelData)
 {
-    if (world.levelGraph && world.cellTable && levelData)
+    if (levelLightsLinkable(world, levelData))
         world.cellTable->unlinkLevelLights(static_cast<const LevelRecord*>(levelData)->definition(),
                                            world.levelGraph->lightTable, world.levelGraph->lightCount);
 }
@@ -280,7 +282,8 @@ void Application::beginLevelLoad()
 }
 
 // Builds the level graph from the record's definition on the game scheduler, off its queue (the
-// evaluation schedules it); null when the record has no graph.
+// evaluation schedules it); null when the record has no graph. A graph that fails to build stays
+// the level's, inactive: the level goes on without what it would have done.
 static NodeGraph* buildLevelGraph(const void* levelData)
 {
     NodeGraphResource* definition = levelRecordStub::nodeGraphDefinition(levelData);
@@ -288,7 +291,9 @@ static NodeGraph* buildLevelGraph(const void* levelData)
     if (!definition || !world)
         return nullptr;
     auto* graph = new NodeGraph(gameScheduler, SCHED_MAIN_NODEGRAPH);
-    graph->build(*world->allocators[0], definition, nullptr, CellIdList{}, nullptr);
+    if (!graph->build(*world->allocators[0], definition, nullptr, CellIdList{}, nullptr))
+        logPrintf("Application: level graph \"%s\" could not be built; the level runs without it\n",
+                  static_cast<const LevelRecord*>(levelData)->levelGraphName());
     graph->unlink();
     return graph;
 }
@@ -319,7 +324,7 @@ static void runLevelScript(Application& app)
 
 void Application::startLevel()
 {
-    levelData = findLevelRecord(static_cast<ResourceFile*>(levelFile), levelName.c_str());
+    levelData = findLevelRecord(levelFile, levelName.c_str());
     initRenderer(levelData, rendererCapacity);
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
@@ -403,7 +408,7 @@ void Application::warpPlayerToStart()
     World* world = gameInstance();
     if (!world || !world->levelRequest || !world->levelRequest->playerPlacement)
         return;
-    const auto* record = static_cast<const StartRecord*>(world->levelRequest->playerPlacement);
+    const PlayerPlacement* record = world->levelRequest->playerPlacement;
     world->levelRequest->playerPlacement = nullptr;
     void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
     if (objectStub::hasPlayer())

@@ -256,7 +256,7 @@ void Application::renderUserInterface()
 
 // The interface's own 3D cell behind its widgets: a black backdrop, an orthographic camera on the
 // interface's frame looking along +Y from (0, -4.8, 0).
-void drawInterfaceScene(UIManagerStub& manager)
+void drawInterfaceScene(UIManager& manager)
 {
     static constexpr f32 kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     s32 x;

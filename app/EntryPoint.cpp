@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Memory.h"
 #include "platform/os/NamedLock.h"
+#include "platform/os/Os.h"
 
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ int runEntryPoint(int argc, char** argv, const ApplicationType& type)
     if (g_singleInstanceLock.creationError == os::kErrorAlreadyExists)
         return 0;
 
+    os::installQuitSignalHandlers();
     void* memory = memAllocZeroed(type.size);
     g_app = type.construct(memory);
     const int result = g_app->run(argc, argv);

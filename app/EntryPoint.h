@@ -36,7 +36,7 @@ template <typename T> ApplicationType applicationTypeOf()
     return {u32(sizeof(T)), [](void* memory) -> fw::Application* { return new (memory) T; }};
 }
 
-// Returns 0 at once when another process holds the lock. Otherwise builds the object (heap
-// exhaustion is fatal), publishes it in g_app, runs it with the arguments, destroys it and returns
-// what run returned.
+// Returns 0 at once when another process holds the lock. Otherwise installs the quit signal
+// handlers, builds the object (heap exhaustion is fatal), publishes it in g_app, runs it with the
+// arguments, destroys it and returns what run returned.
 int runEntryPoint(int argc, char** argv, const ApplicationType& type);

@@ -135,9 +135,9 @@ void halfExtents(f32* x, f32* y)
     *x = 320.0f;
     *y = 240.0f;
 }
-void* defaultFont()
+const Font* defaultFont()
 {
-    return const_cast<Font*>(Font::getDefault());
+    return Font::getDefault();
 }
 
 } // namespace uiStub

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Scheduler;
+struct Font;
 
 namespace standin {
 
@@ -46,11 +47,13 @@ struct WidgetStub {
     WidgetStub* parent = nullptr;
     std::vector<WidgetStub*> children; // not owned
 };
-struct UIManagerStub {
+// The user interface's manager; the framework names it UIManager already.
+struct UIManager {
     s32 drawingMode = 0;        // 2 while the scene cell draws, else 0
     void* sceneCell = nullptr;  // the interface's 3D scene cell; null: none
     WidgetStub* root = nullptr; // the current root widget; null: none
 };
+using UIManagerStub = UIManager;
 namespace uiStub {
 UIManagerStub* createUIManager();
 void destroyUIManager(UIManagerStub* manager);
@@ -66,7 +69,7 @@ void drawLine(const f32 colour[4], f32 x0, f32 y0, f32 x1, f32 y1);
 bool visibleWithParents(const WidgetStub* widget);
 // The interface's frame: half its width and height in its own units.
 void halfExtents(f32* x, f32* y);
-void* defaultFont();
+const Font* defaultFont();
 } // namespace uiStub
 
 // Game objects: the manager's per-frame update and its pause notifications.

@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 
 #include "app/GameFlow.h"
+#include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
@@ -22,6 +23,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "input/InputMapping.h"
+#include "platform/os/FileSystem.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -57,6 +59,8 @@ const u32 kSilencedPhysicsWarnings[] = {0x761ec287, 0x1693884c, 0x53fe2ebc, 0x1f
 constexpr s32 kLiveGraphLimit = 2000;
 constexpr s32 kNavMeshTriangles = 5000;
 constexpr int kCameraStackRoom = 2;
+// Only the full game's data set holds the end-of-game menus.
+constexpr const char* kEndGameMenuFile = "menu_end_game.res";
 
 // A game state whose own class is not built yet: every hook keeps the base's default.
 class PendingGameState final : public zuvo::ZUvoGameState {};
@@ -146,6 +150,8 @@ GameApplication::~GameApplication()
     g_gameFlow = nullptr;
     delete g_rumbleTask;
     g_rumbleTask = nullptr;
+    // The hooks answer the game instance's scheduler and camera stack, which go next.
+    clearGameHostHooks();
     if (fw::World* world = fw::gameInstance()) {
         fw::setGameInstance(nullptr);
         delete world->cameraStack;
@@ -176,6 +182,7 @@ s32 GameApplication::run(s32 argc, char** argv)
         folder = folder.parentDirectory();
     const std::string data = folder.toString() + "/data";
     dataFolder.parse(data.c_str());
+    demoMode = !os::fileExists(kEndGameMenuFile);
     parseGameOptions(argc, argv);
     return Application::run(argc, argv);
 }
@@ -230,11 +237,15 @@ void GameApplication::startUp()
         lua->load(getLegalScreenPath().c_str(), false, false);
     }
 
-    // The game library's script registrations go in first: the state's set-up calls them.
+    // The lower layers' hooks into the game, then the game library's script registrations: the
+    // state's set-up calls those.
+    installGameHostHooks();
     installGameScriptRegistrars();
     createScriptState();
     registerNodeTypes();
-    objectStub::registerGameBehaviorsAndGenerator();
+    // Level graphs hold generators; the camera-man's behaviours and the generator's spawn hook
+    // come with the game objects themselves.
+    registerGameObjectGeneratorNode();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
     objectStub::initLevelObjectRegistry();

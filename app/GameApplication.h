@@ -13,12 +13,13 @@
 
 #include <memory>
 
+class GameObject;
 struct lua_State;
 
 // One player's view of the split-screen render.
 struct ViewCamera {
-    void* camera = nullptr; // a camera game object; null when none
-    f32 x = 0.0f;           // viewport rectangle in pixels
+    GameObject* camera = nullptr; // a camera game object; null when none
+    f32 x = 0.0f;                 // viewport rectangle in pixels
     f32 y = 0.0f;
     f32 width = 0.0f;
     f32 height = 0.0f;
@@ -58,7 +59,7 @@ public:
     s32 run(s32 argc, char** argv) override;
     void parseGameOptions(s32 argc, char** argv);
     void createHeaps() override;
-    void onTriggerFired(void*) override {}
+    void onTriggerFired(Node*) override {}
     void beginCutscene() override {}
     void endCutscene() override {}
     InputMapping* createInputMapping() override; // the game's vocabulary

@@ -1,9 +1,9 @@
 #include "app/GameTasks.h"
 
+#include "app/Application.h"
 #include "app/FrameworkOptions.h"
 #include "app/FrameworkStandIns.h"
 #include "audio/SoundVoices.h"
-#include "core/GameSchedulers.h"
 #include "core/Profiler.h"
 #include "core/Random.h"
 #include "input/InputManager.h"
@@ -90,10 +90,8 @@ namespace {
 // so that the task still runs rather than waiting forever.
 Scheduler* dismissScheduler()
 {
-    if (gameScheduler)
-        return gameScheduler;
-    if (Scheduler* own = gameContextStub::scheduler())
-        return own;
+    if (Scheduler* game = fw::currentGameScheduler())
+        return game;
     return Scheduler::instance();
 }
 

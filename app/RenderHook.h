@@ -35,7 +35,7 @@ Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f
 
 // The user interface's 3D scene cell: a black backdrop, an orthographic camera at (0, -4.8, 0)
 // looking along +Y over the interface's frame, the cell drawn with the manager in drawing mode 2.
-void drawInterfaceScene(UIManagerStub& manager);
+void drawInterfaceScene(UIManager& manager);
 // "render/Menu/draw extents": four white lines around each child of a visible root that the root
 // shows and that is visible with all its parents. Nothing without a root.
 void drawWidgetExtents(const WidgetStub* root);

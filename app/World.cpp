@@ -6,6 +6,7 @@
 #include "scene/LevelGraphLookup.h"
 #include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
+#include "ui/TextBoxStub.h"
 
 namespace fw {
 
@@ -29,12 +30,16 @@ World::World()
     addGlobalReleaseObserver(this);
     deferredDeletes.reserve(kDeferredDeleteRoom);
     dynamicInstances.reserve(kDynamicInstanceRoom);
+    instanceList = &dynamicInstances;
+    updateList = &sceneThings;
     physicsWorld = new PhysicsWorld;
     setCurrentPhysicsWorld(physicsWorld);
 }
 
 World::~World()
 {
+    if (sceneContext() == this)
+        setSceneContext(nullptr);
     delete levelRequest;
     delete helpTextBox;
     // The physics world lives as long as the World; nothing else ends it.
@@ -121,16 +126,6 @@ bool World::teleportPlayerTo(const char* name)
     return true;
 }
 
-zym::Cell* World::getCellById(u16 cellId) const
-{
-    return cellTable ? cellTable->getCellById(cellId) : nullptr;
-}
-
-u16 World::getCellId(const zym::Cell* cell) const
-{
-    return cellTable ? cellTable->cellToId(cell) : kNoCell;
-}
-
 Node* World::findNode(const char* name) const
 {
     return findInLevelGraphs<Node>(levelGraph, dynamicInstances, name, findNodeInGraph);
@@ -165,6 +160,7 @@ World* gameInstance()
 void setGameInstance(World* world)
 {
     currentGameInstance = world;
+    setSceneContext(world);
 }
 
 void setFrameTiming(f32 secondsPerTick, f32 tickRate)

@@ -5,19 +5,20 @@
 #pragma once
 
 #include "core/Allocator.h"
+#include "core/Quat.h"
 #include "core/ReleaseHandle.h"
 #include "core/String.h"
 #include "core/Types.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/SceneContext.h"
 #include "scene/World.h"
-#include "ui/TextBoxStub.h"
 
 #include <cstddef>
 #include <vector>
 
 class AabbTree;
 class CameraStack;
-class HelpDisplayStub;
+class Critter;
 class Locator;
 class Node;
 class NodeGraph;
@@ -25,6 +26,7 @@ class NodeGraphInstanceStub;
 class Renderer;
 class ScreenFader;
 class Scheduler;
+class TextBox;
 struct Vec3;
 
 namespace zym {
@@ -33,15 +35,36 @@ class Thing;
 
 namespace fw {
 
+// STAND-IN for the records behind the words of the game instance that no code reads yet (the
+// level request's second and fourth words, the application's three words), until the code that
+// fills them names their types.
+struct WorldRecordStub;
+
+// Where the followed object is put on the application's next update.
+struct PlayerPlacement {
+    Vec3 position;
+    Quat orientation;
+    u16 cellId; // kNoCell: none
+};
+
+constexpr int kLevelChangePathCapacity = 260; // 259 characters and the terminator
+
+// The level, movie and start spot the application changes to on its next update.
+struct LevelChangeRequest {
+    char levelPath[kLevelChangePathCapacity];
+    char moviePath[kLevelChangePathCapacity];
+    char startSpotName[kLevelChangePathCapacity];
+};
+
 // Where the application keeps the level change it performs on its next update.
 struct LevelRequestHolder {
     void clear(); // everything back to zero
 
     u8 flag = 0;
-    void* playerPlacement = nullptr;
-    void* second = nullptr;
-    void* levelChange = nullptr;
-    void* fourth = nullptr;
+    PlayerPlacement* playerPlacement = nullptr;
+    WorldRecordStub* second = nullptr;
+    LevelChangeRequest* levelChange = nullptr;
+    WorldRecordStub* fourth = nullptr;
 };
 
 // A ring link, linked to itself while in no ring.
@@ -52,7 +75,10 @@ struct WorldLink {
 
 using zym::kNoCell;
 
-class World final : public ReleaseObserver {
+// The game instance is the scene's context: the camera stack, collision tree, cell table, level
+// graph, help display and restore point are the fields of that base, and its instance and update
+// lists point at the World's own lists.
+class World final : public ReleaseObserver, public SceneContext {
 public:
     // Creates the level request holder and the physics world and joins the global release
     // observers. The application makes one World at start-up and keeps it until exit.
@@ -84,11 +110,6 @@ public:
     // nothing, for an empty name, no level graph, or no such player location.
     bool teleportPlayerTo(const char* name);
 
-    // 0 .. static count - 1: the static cells; then the dynamic cells; null for kNoCell, for ids
-    // past the last dynamic cell and while there is no cell table.
-    zym::Cell* getCellById(u16 cellId) const;
-    // The inverse: kNoCell for null, for a cell of no table and while there is none.
-    u16 getCellId(const zym::Cell* cell) const;
     // The node of that name, or its locator view, in the level graph or a dynamic instance.
     Node* findNode(const char* name) const;
     Locator* findLocator(const char* name) const;
@@ -102,26 +123,21 @@ public:
     FixedString<80> levelName;
     PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
-    CameraStack* cameraStack = nullptr;   // set and owned by the application
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
-    AabbTree* collisionTree = nullptr; // the world box tree of every scene object; owned by the application
-    void* playerWords[2] = {};         // the application's player code
+    Critter* playerWords[2] = {}; // the player's animated body, as the player code stores it
     WorldLink link;
     ScreenFader* screenFader = nullptr; // set and owned by the application
-    zym::World* cellTable = nullptr;    // the level's cells and portals; owned by the renderer
     LevelRequestHolder* levelRequest = nullptr;
-    NodeGraph* levelGraph = nullptr;        // null while no level is loaded
-    TextBoxStub* helpTextBox = nullptr;     // owned
-    HelpDisplayStub* helpDisplay = nullptr; // not owned; null when the game has none
-    FixedString<260> restorePointName;      // the save point the next level start restores at
+    TextBox* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;
-    void* applicationWords[3] = {};                       // owned by the application
+    WorldRecordStub* applicationWords[3] = {};            // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
     std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
 };
 
-// The process-wide game instance; null before start-up and after exit.
+// The process-wide game instance; null before start-up and after exit. Setting it publishes it as
+// the scene context too (null: none).
 World* gameInstance();
 void setGameInstance(World* world);
 

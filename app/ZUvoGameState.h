@@ -3,8 +3,8 @@
 // frame and in the frame's render passes, with their defaults.
 #pragma once
 
+#include "core/RTTIStub.h"
 #include "core/Types.h"
-#include "gameobject/RTTIStub.h"
 
 #include <cstddef>
 

@@ -23,19 +23,7 @@ constexpr f32 kShutdownFade = 1.0f;
 
 u8 readBuffer[kMusicReadBufferSize];
 
-class MusicStreamLoadHook : public ResourceLoadHook {
-public:
-    MusicStreamLoadHook() : ResourceLoadHook(kMusicStreamTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkMusicStreamHeader(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "music stream: %s", reason);
-        }
-    }
-};
-
-MusicStreamLoadHook musicStreamLoadHook;
+CheckedResourceLoadHook musicStreamLoadHook(kMusicStreamTag, "music stream", checkMusicStreamHeader);
 
 // Whether a cursor that moved from a to b passed p: p in the circular interval (a, b].
 bool passed(s32 p, s32 a, s32 b)

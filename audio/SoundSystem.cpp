@@ -55,19 +55,8 @@ sound::DeviceKind chosenDeviceKind()
 }
 
 // Sample data that reaches outside its resource would be read by every play of the sound.
-class SoundDefinitionLoadHook : public ResourceLoadHook {
-public:
-    SoundDefinitionLoadHook() : ResourceLoadHook(kSoundDefinitionTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkSoundDefinition(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "sound definition: %s", reason);
-        }
-    }
-};
-
-SoundDefinitionLoadHook soundDefinitionLoadHook;
+CheckedResourceLoadHook soundDefinitionLoadHook(kSoundDefinitionTag, "sound definition",
+                                                checkSoundDefinition);
 
 } // namespace
 

@@ -19,19 +19,7 @@ const char* cellText(const DataTableCell* cell)
 }
 
 // Tables are read in place with no further checks, so each one is checked as its file loads.
-class DataTableLoadHook : public ResourceLoadHook {
-public:
-    DataTableLoadHook() : ResourceLoadHook(kDataTableTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkDataTable(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "data table: %s", reason);
-        }
-    }
-};
-
-DataTableLoadHook dataTableLoadHook;
+CheckedResourceLoadHook dataTableLoadHook(kDataTableTag, "data table", checkDataTable);
 
 } // namespace
 

@@ -434,14 +434,23 @@ ResourceLoadHook::~ResourceLoadHook()
 
 void ResourceLoadHook::onLoad(void*, u32) {}
 
-void CheckingLoadHook::onLoad(void* data, u32 size)
-{
-    if (const char* reason = check(data, size)) {
-        const char* file = resourceFileBeingLoaded();
-        failResourceLoad(file ? file : "", "%s: %s", what, reason);
-    }
-}
 void ResourceLoadHook::onUnload(void*, u32) {}
+
+void refuseResourceBeingLoaded(const char* what, const char* reason)
+{
+    const char* file = resourceFileBeingLoaded();
+    failResourceLoad(file ? file : "", "%s: %s", what, reason);
+}
+
+CheckedResourceLoadHook::CheckedResourceLoadHook(ResourceTag tag, const char* what, Check check)
+    : ResourceLoadHook(tag), what(what), check(check)
+{}
+
+void CheckedResourceLoadHook::onLoad(void* data, u32 size)
+{
+    if (const char* reason = check(data, size))
+        refuseResourceBeingLoaded(what, reason);
+}
 
 void notifyLoadHooks(ResourceTag tag, void* data, u32 size)
 {

@@ -139,14 +139,18 @@ public:
     ResourceLoadHook* next = nullptr; // newest first
 };
 
-// The common hook: a check of each resource of the type, whose reason for a refusal ends the load
-// through failResourceLoad as "<what>: <reason>", naming the file.
-class CheckingLoadHook : public ResourceLoadHook {
+// Ends the load of the file whose hooks are being told, through failResourceLoad naming it:
+// "<what>: <reason>".
+[[noreturn]] void refuseResourceBeingLoaded(const char* what, const char* reason);
+
+// A hook that holds every resource of its type to a check as its file loads, for readers that use
+// the resources in place without further checks: a resource the check finds fault with (it returns
+// the reason, null for none) is refused through refuseResourceBeingLoaded.
+class CheckedResourceLoadHook : public ResourceLoadHook {
 public:
-    using Check = const char* (*)(const void* data, u32 size); // null when the resource is sound
-    CheckingLoadHook(ResourceTag tag, const char* what, Check check)
-        : ResourceLoadHook(tag), what(what), check(check)
-    {}
+    using Check = const char* (*)(const void* data, u32 size);
+    CheckedResourceLoadHook(ResourceTag tag, const char* what, Check check);
+
     void onLoad(void* data, u32 size) override;
 
 private:

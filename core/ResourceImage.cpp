@@ -145,8 +145,8 @@ struct ResourceSpan {
     s32 index; // of the meta-data entry
 };
 
-// The non-empty resources' byte ranges by ascending start; kept between loads like the starts
-// above.
+// The non-empty resources' byte ranges by ascending start; kept between loads so that a
+// fatal-error hook that jumps out of a check leaks nothing.
 const std::vector<ResourceSpan>& resourceSpans(const AreaView& view)
 {
     static std::vector<ResourceSpan> spans;
@@ -160,15 +160,19 @@ const std::vector<ResourceSpan>& resourceSpans(const AreaView& view)
     return spans;
 }
 
-// The engine writes into some records where they lie (texture slots, cached words, clamped
-// values), so each resource has bytes of its own: a write into one must not change another after
-// its check.
+// Readers write into their resources where they lie (texture slots, cached creators, user tags,
+// clamped values), each after its own hook checked it, so each resource has bytes of its own: a
+// write into one must not change another after its check.
 void checkResourcesApart(const AreaView& view)
 {
     const std::vector<ResourceSpan>& spans = resourceSpans(view);
+    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
     for (size_t k = 1; k < spans.size(); ++k)
         if (spans[k].begin < spans[k - 1].end)
-            failResourceLoad(view.name, "resources %d and %d overlap", spans[k - 1].index, spans[k].index);
+            failResourceLoad(view.name, "resources %d ('%.4s') and %d ('%.4s') share bytes",
+                             spans[k - 1].index,
+                             reinterpret_cast<const char*>(&meta.first[spans[k - 1].index].tag),
+                             spans[k].index, reinterpret_cast<const char*>(&meta.first[spans[k].index].tag));
 }
 
 // For the same reason no resource lies over the name directory or one of its names. Runs on
@@ -331,8 +335,8 @@ void checkResourceArea(const u8* area, const ResourceFileHeader& header, const c
     const AreaView view{area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize};
     checkDirectory(view);
     checkMetaEntries(view);
-    checkDirectoryAgainstMeta(view);
     checkResourcesApart(view);
+    checkDirectoryAgainstMeta(view);
 }
 
 void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char* name)

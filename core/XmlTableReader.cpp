@@ -1,6 +1,7 @@
 #include "core/XmlTableReader.h"
 
 #include "core/Hash.h"
+#include "core/Log.h"
 #include "core/String.h"
 #include "platform/os/FileSystem.h"
 
@@ -9,12 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char kXmlTextField[] = "<text>";
 
 namespace {
-
-constexpr int kChunkSize = 1024;
 
 void storeBytes(std::uintptr_t address, const void* value, std::size_t size)
 {
@@ -159,49 +159,56 @@ void XMLCALL onCharacterData(void* data, const XML_Char* text, int length)
     reader.text[kept] = '\0';
 }
 
-// Feeds the file through the parser in 1024-byte chunks, the last one short. False on a read error or
-// malformed XML, with the reason in the reader's error text.
-bool parseChunks(XmlTableReader& reader, XML_Parser parser, std::FILE* file, const char* fileName)
+// Pieces of the file read at a time; the parser never sees them, it takes the whole file.
+constexpr std::size_t kReadPieceSize = 16384;
+
+// The whole file into bytes, stopping as soon as it proves larger than the reader takes. False with
+// the reason in the reader's error text.
+bool readWholeFile(XmlTableReader& reader, std::FILE* file, const char* fileName, std::string& bytes)
 {
-    char chunk[kChunkSize];
+    char piece[kReadPieceSize];
     for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        if (std::ferror(file)) {
-            formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: read failed", fileName);
+        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+        if (bytes.size() + got > XmlTableReader::kMaxFileSize) {
+            formatBounded(reader.error, XmlTableReader::kBufferSize,
+                          "%s: larger than the %u bytes an XML file may hold", fileName,
+                          XmlTableReader::kMaxFileSize);
             return false;
         }
-        const bool final = got < sizeof chunk;
-        if (XML_Parse(parser, chunk, int(got), final) == XML_STATUS_ERROR) {
-            formatBounded(reader.error, XmlTableReader::kBufferSize, "%s:%lu: %s", fileName,
-                          static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
-                          XML_ErrorString(XML_GetErrorCode(parser)));
-            return false;
-        }
-        if (final)
-            return true;
+        bytes.append(piece, got);
+        if (got < sizeof piece)
+            break;
     }
-}
-
-// A first pass with no handlers: a malformed file is refused before any record is touched, so the
-// caller never sees half of a file.
-bool isWellFormed(XmlTableReader& reader, std::FILE* file, const char* fileName)
-{
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    const bool good = parser && parseChunks(reader, parser, file, fileName);
-    if (parser)
-        XML_ParserFree(parser);
-    return good && std::fseek(file, 0, SEEK_SET) == 0;
-}
-
-bool readRecords(XmlTableReader& reader, std::FILE* file, const char* fileName)
-{
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser)
+    if (std::ferror(file)) {
+        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: read failed", fileName);
         return false;
-    XML_SetUserData(parser, &reader);
-    XML_SetElementHandler(parser, onStartElement, onEndElement);
-    XML_SetCharacterDataHandler(parser, onCharacterData);
-    const bool good = parseChunks(reader, parser, file, fileName);
+    }
+    return true;
+}
+
+// One pass over the file, with the record handlers or (withRecords false) without any. The parser
+// takes all of the file as a single final buffer and parses it through to its end at once: handed a
+// long token in small pieces, it would scan the token again at each piece (and newer parsers defer
+// pieces only when they are not final). False on malformed XML, with the file, the line and the
+// parser's message in the reader's error text.
+bool parsePass(XmlTableReader& reader, const std::string& bytes, const char* fileName, bool withRecords)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: no memory for the parser", fileName);
+        return false;
+    }
+    if (withRecords) {
+        XML_SetUserData(parser, &reader);
+        XML_SetElementHandler(parser, onStartElement, onEndElement);
+        XML_SetCharacterDataHandler(parser, onCharacterData);
+    }
+    reader.parseCalls += 1;
+    const bool good = XML_Parse(parser, bytes.data(), int(bytes.size()), XML_TRUE) != XML_STATUS_ERROR;
+    if (!good)
+        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s:%lu: %s", fileName,
+                      static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
+                      XML_ErrorString(XML_GetErrorCode(parser)));
     XML_ParserFree(parser);
     return good;
 }
@@ -223,13 +230,20 @@ bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElem
     reader.currentFields = nullptr;
     reader.user = user;
     reader.text[0] = '\0';
+    reader.parseCalls = 0;
 
     std::FILE* file = os::openFile(fileName, "rb");
     if (!file) {
         formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: cannot open", fileName);
         return false;
     }
-    const bool good = isWellFormed(reader, file, fileName) && readRecords(reader, file, fileName);
+    std::string bytes;
+    const bool read = readWholeFile(reader, file, fileName, bytes);
     std::fclose(file);
-    return good;
+    // A first pass without handlers refuses a malformed file before any record is touched, so the
+    // caller never sees half of a file.
+    if (read && parsePass(reader, bytes, fileName, false) && parsePass(reader, bytes, fileName, true))
+        return true;
+    logPrintf("XML file refused: %s\n", reader.error);
+    return false;
 }

@@ -59,6 +59,9 @@ struct XmlElementSpec {
 class XmlTableReader {
 public:
     static constexpr int kBufferSize = 1024;
+    // The largest file a read takes, in bytes: hundreds of times any language file or joypad
+    // profile, so only a damaged or hostile file meets it, and refusing one costs nothing.
+    static constexpr u32 kMaxFileSize = 1024 * 1024;
 
     // Why the last read answered false: the file that could not be opened or read, or the parser's
     // message with its line for a malformed file. Empty after a good read.
@@ -74,9 +77,14 @@ public:
     u8* currentBase = nullptr;
     const XmlFieldSpec* currentFields = nullptr;
     char error[kBufferSize] = {};
+    // Buffers the last read handed to the parser: the whole file at once for each of its two
+    // passes, so a long token is scanned once per pass and never again at each piece.
+    u32 parseCalls = 0;
 };
 
-// Reads the whole file in 1024-byte chunks. False, with nothing stored and every count 0, when the
-// element table is null, the file cannot be opened or read, or the file is not well-formed XML.
+// Reads the file into memory once, checks that it is well-formed, then stores its records: time and
+// memory grow in step with the file's size. False, with nothing stored and every count 0, when the
+// element table is null, the file cannot be opened or read, is larger than kMaxFileSize, or is not
+// well-formed XML. A file that exists but is refused also goes to the log with the reason.
 bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementSpec* elements,
                            void* user);

@@ -1,6 +1,6 @@
 #include "gameobject/GameObjectStub.h"
 
-#include "app/World.h"
+#include "scene/SceneContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +20,8 @@ WeakObjectRef<GameObjectStub>& playerRef()
 
 CameraStack* gameCameraStack()
 {
-    fw::World* game = fw::gameInstance();
-    return game ? game->cameraStack : nullptr;
+    const SceneContext* scene = sceneContext();
+    return scene ? scene->cameraStack : nullptr;
 }
 
 std::map<std::string, s32>& behaviorNames()

@@ -72,6 +72,11 @@ void GameObjectFactoryStub::setCreateHook(CreateHook hook)
     createHook = hook;
 }
 
+GameObjectFactoryStub::CreateHook GameObjectFactoryStub::getCreateHook()
+{
+    return createHook;
+}
+
 GameObjectStub* GameObjectFactoryStub::createWithAttributes(const GameObjectInitData& data)
 {
     return createHook ? createHook(data) : nullptr;

@@ -71,6 +71,7 @@ namespace GameObjectFactoryStub {
 using CreateHook = GameObjectStub* (*)(const GameObjectInitData& data);
 // Without a hook nothing is created and the answer is null.
 void setCreateHook(CreateHook hook);
+CreateHook getCreateHook();
 GameObjectStub* createWithAttributes(const GameObjectInitData& data);
 
 } // namespace GameObjectFactoryStub

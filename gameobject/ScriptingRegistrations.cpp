@@ -1,6 +1,6 @@
 #include "gameobject/ScriptingRegistrations.h"
 
-#include "gameobject/RTTIStub.h"
+#include "core/RTTIStub.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // camera-relative moves and attacks, comes with the character controls.
 #pragma once
 
-#include "gameobject/RTTIStub.h"
+#include "core/RTTIStub.h"
 
 class CombatTranslator {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/XmlTableReader.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Os.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -196,6 +197,9 @@ void JoypadProfiles::load(const char* directory)
         files = findProfileFiles(folder);
     }
     for (const std::string& name : files) {
+        // After a quit signal the files left are not read: the run is ending.
+        if (os::quitSignal() != 0)
+            break;
         ProfileText text = {};
         const std::string path = std::string(directory) + kProfileSubfolder + name;
         if (!readProfileText(path.c_str(), text))

@@ -3,6 +3,10 @@
 // XML files in the "joypads" folder of the working directory; a built-in profile, always the last
 // record, serves every other controller. A folder without any profile gets the template
 // "default.xml".
+//
+// Button and axis numbers are those the input layer reports: for a controller whose model SDL's
+// controller database knows, its standard layout (platform/input/InputKit.h), which the built-in
+// profile follows; for any other, the controller's own numbering.
 #pragma once
 
 #include "core/Types.h"
@@ -32,8 +36,8 @@ class JoypadProfiles {
 public:
     // Reads every profile of directory's "joypads" folder (created when missing; the path may use
     // backslashes) in name order and appends the built-in profile; writes the template first when
-    // the folder holds none. A file that cannot be read, or is not well-formed, is skipped.
-    // Replaces what was loaded before.
+    // the folder holds none. A file that cannot be read, or is not well-formed, is skipped; after a
+    // quit signal (os::quitSignal) the files left are. Replaces what was loaded before.
     void load(const char* directory);
     // The index of the first record whose product identifier equals product, stopping at the first
     // record whose identifier's first word is 0: the built-in profile at the latest.

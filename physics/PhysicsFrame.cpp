@@ -85,6 +85,11 @@ void PhysicsFrame::setRagdollInstanceQuery(RagdollInstanceQuery query)
     ragdollInstanceQuery = query;
 }
 
+PhysicsFrame::RagdollInstanceQuery PhysicsFrame::getRagdollInstanceQuery()
+{
+    return ragdollInstanceQuery;
+}
+
 const void* PhysicsFrame::ragdollBodyInstance(u64 ragdoll)
 {
     return ragdollInstanceQuery ? ragdollInstanceQuery(ragdoll) : nullptr;

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/Quat.h"
+#include "core/RTTIStub.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
 #include "core/Vector.h"
-#include "gameobject/RTTIStub.h"
 #include "platform/physics/CharacterProxy.h"
 
 #include <memory>
@@ -108,6 +108,7 @@ public:
     bool addMarkerAttachment(const char* markerName);
 
     static void setRagdollInstanceQuery(RagdollInstanceQuery query);
+    static RagdollInstanceQuery getRagdollInstanceQuery();
     static const void* ragdollBodyInstance(u64 ragdoll);
 
     PhysicsFrameSettings settings;

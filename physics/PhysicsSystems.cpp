@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Quat.h"
 #include "core/ResourceFile.h"
+#include "core/ResourceImage.h"
 #include "core/ResourceType.h"
 #include "core/String.h"
 #include "platform/physics/Packfile.h"
@@ -26,7 +27,9 @@ struct RegisterPackfileType {
     RegisterPackfileType() { registerResourceType(kPackfileTag, 3, 32); }
 } registerPackfileType;
 
-CheckingLoadHook packfileLoadHook(kPackfileTag, "physics packfile", checkPackfileResource);
+// Packfiles are reached through their record's offset and size, and their user tag is read as a
+// cache, so each record is held to its resource as its file loads.
+CheckedResourceLoadHook packfileLoadHook(kPackfileTag, "physics packfile", checkPhysicsPackfileResource);
 
 u32 readUserTag(const u8* packfile)
 {
@@ -94,20 +97,30 @@ void setBodyProperty(phys::RigidBody& body, u32 key, u64 value)
         body.addProperty(key, value);
 }
 
-const char* checkPackfileResource(const void* data, u32 size)
+const char* checkPhysicsPackfileResource(const void* data, u32 size)
 {
     if (size < sizeof(PhysicsPackfileResource))
         return "shorter than its record";
     PhysicsPackfileResource record;
     std::memcpy(&record, data, sizeof record);
     if (record.offset == 1)
-        return nullptr;
+        return nullptr; // no packfile
     const s64 start = s64(offsetof(PhysicsPackfileResource, offset)) + record.offset;
-    if (start < s64(sizeof record) || start > s64(size) || record.size > u64(size) - u64(start))
+    if (start < s64(sizeof record) || start > s64(size))
         return "the packfile lies outside the resource";
     if (start % 4 != 0)
         return "the packfile does not start on a 4-byte boundary";
-    const phys::PackfileLoad load = phys::loadPackfile(static_cast<const u8*>(data) + start, record.size);
+    if (record.size > size - u64(start))
+        return "the packfile lies outside the resource";
+    if (record.size < sizeof(phys::PackfileHeader))
+        return "the packfile is shorter than its header";
+    const u8* packfile = static_cast<const u8*>(data) + start;
+    if (readUserTag(packfile) != 0)
+        return "the packfile's user tag is not 0";
+    // The loader's own checks run once here, so that a bad packfile ends the load naming its file
+    // rather than a later level start. It reads primitive shapes only, in time linear in the
+    // packfile; the system it builds is dropped, and the first use loads it again and caches it.
+    const phys::PackfileLoad load = phys::loadPackfile(packfile, record.size);
     if (load.system)
         load.system->removeReference();
     if (load.status != phys::PACKFILE_MALFORMED)

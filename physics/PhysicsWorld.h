@@ -51,11 +51,13 @@ struct PhysicsPackfileResource {
 };
 static_assert(sizeof(PhysicsPackfileResource) == 8);
 
-// Why the "hkx " resource of size bytes cannot be used, or null when it can: the packfile must lie
-// inside the resource, on a 4-byte boundary, and load (its loader's checks run once at load, so a
-// bad packfile ends the load naming the file rather than a later level start). The reason stays
-// valid until the next call.
-const char* checkPackfileResource(const void* data, u32 size);
+// Why the "hkx " resource of size bytes at data cannot be read in place; null when it can: the
+// packfile lies after the record inside the resource, on a 4-byte boundary, holds at least its
+// header, its user-tag word, the game's cache of the loaded system, is 0 as stored, and it loads
+// (the loader's checks run once at load, so a bad packfile ends the load naming the file rather
+// than a later level start). The load hook refuses the others. The reason stays valid until the
+// next call.
+const char* checkPhysicsPackfileResource(const void* data, u32 size);
 
 // The initial state of a system's bodies, one construction record per body in body order, shared
 // by every registration of the same packfile.
@@ -146,6 +148,7 @@ public:
     bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
                  RayHit& out) const;
     static void setSceneObjectOwner(SceneObjectOwner query);
+    static SceneObjectOwner getSceneObjectOwner();
     static const GameObject* sceneObjectOwner(u64 sceneObject);
 
     phys::World* kitWorld() const { return world.get(); }

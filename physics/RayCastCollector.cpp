@@ -15,6 +15,11 @@ void PhysicsWorld::setSceneObjectOwner(SceneObjectOwner query)
     sceneObjectOwnerQuery = query;
 }
 
+PhysicsWorld::SceneObjectOwner PhysicsWorld::getSceneObjectOwner()
+{
+    return sceneObjectOwnerQuery;
+}
+
 const GameObject* PhysicsWorld::sceneObjectOwner(u64 sceneObject)
 {
     return sceneObjectOwnerQuery ? sceneObjectOwnerQuery(sceneObject) : nullptr;

@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/Memory.h"
 #include "core/ResourceFile.h"
+#include "core/ResourceImage.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/os/LowArena.h"
 #include "platform/os/Os.h"
@@ -75,13 +76,8 @@ public:
     void onLoad(void* data, u32 size) override
     {
         auto& record = *static_cast<TextureRecord*>(data);
-        const bool fits = textureRecordFits(record, size);
-        if (!fits) {
-            const char* file = resourceFileBeingLoaded();
-            fatalError("'surf' resource in %s: its texels lie outside the resource, its texture slot is "
-                       "not 0 or its size is none the device can make",
-                       file ? file : "a resource file");
-        }
+        if (const char* reason = checkTextureRecord(record, size))
+            refuseResourceBeingLoaded("'surf' resource", reason);
         if (record.kind == kTexelArgb8888)
             createTexturesAtLoad(record);
     }

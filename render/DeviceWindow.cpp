@@ -2,9 +2,9 @@
 // switches between windowed and full-screen mode.
 #include "render/Device.h"
 
-#include "app/ApplicationBase.h"
 #include "platform/gfx/Gpu.h"
 #include "render/DeviceStubs.h"
+#include "render/DisplayHost.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 
@@ -161,7 +161,7 @@ win::LResult Device::windowProc(win::WindowHandle handle, u32 message, win::WPar
 
 void Device::onDeactivate()
 {
-    fw::ApplicationBase* app = fw::application();
+    DisplayHost* app = displayHost();
     if (!app || app->isPaused())
         return;
     g_windowActive = false;
@@ -171,7 +171,7 @@ void Device::onDeactivate()
 
 void Device::onActivate()
 {
-    fw::ApplicationBase* app = fw::application();
+    DisplayHost* app = displayHost();
     if (!app || !app->isPaused())
         return;
     g_windowActive = true;

@@ -2,9 +2,9 @@
 // and the question of running in a window when there are none.
 #include "render/Device.h"
 
-#include "app/ApplicationBase.h"
 #include "platform/gfx/Gpu.h"
 #include "render/DeviceStubs.h"
+#include "render/DisplayHost.h"
 #include "render/DisplaySettings.h"
 
 namespace gfx {
@@ -118,7 +118,7 @@ bool Device::ensureDisplayModes()
 {
     if (!displayModes.empty())
         return true;
-    const s32 language = fw::application() ? fw::application()->getLanguage() : 0;
+    const s32 language = displayHost() ? displayHost()->getLanguage() : 0;
     const NoModeTexts& texts = kNoModeTexts[language >= 1 && language <= 6 ? language : 0];
     if (win::messageBox(texts.text, texts.caption, win::MB_YESNO | win::MB_ICONERROR) != win::IDYES) {
         destroyWindow(g_windowHandle);

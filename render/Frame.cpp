@@ -2,6 +2,7 @@
 
 #include "core/DebugOption.h"
 #include "core/String.h"
+#include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/DisplaySettings.h"
 #include "render/RenderOptions.h"
@@ -337,7 +338,7 @@ void drawIndexed(const DrawRecord& record)
 
 bool quitRequested()
 {
-    if (g_quitFlag)
+    if (g_quitFlag || os::quitSignal() != 0)
         return true;
     win::Message message;
     return win::peekMessage(&message, nullptr, win::WM_QUIT, win::WM_QUIT, false) ||

@@ -61,6 +61,8 @@ void drawIndexed(const DrawRecord& record);
 // answers whether it may go through.
 bool drawPassesFilter();
 
+// A quit is asked for: the frame limit is reached, a quit signal came (os::quitSignal), or a close or
+// quit message waits in the queue (it stays there).
 bool quitRequested();
 
 // Render targets and the glow chain's targets.

@@ -122,6 +122,22 @@ const LevelCellFog& cellFog(const zym::LevelCellRecord& cell)
     return *reinterpret_cast<const LevelCellFog*>(reinterpret_cast<const u8*>(&cell) + kCellFogOffset);
 }
 
+void forgetLevelTextures(const void* data)
+{
+    const auto& level = *static_cast<const LevelRecord*>(data);
+    for (s32 i = 0; i < level.levelMeshCount; ++i) {
+        const LevelMeshRecord& mesh = level.meshes()[i];
+        const LevelMeshLodRecord* lods = target(mesh.lods);
+        for (int k = 0; k < mesh.lodCount && k < kMaxMeshLods; ++k) {
+            if (lods[k].model.isNone())
+                continue;
+            const LevelModelRecord* model = target(lods[k].model);
+            if (!model->shader.isNone())
+                forgetEmbeddedTextures(*target(model->shader));
+        }
+    }
+}
+
 const char* checkLevelRecord(const void* data, u32 size)
 {
     const RecordArea area{static_cast<const u8*>(data), static_cast<const u8*>(data) + size};

@@ -107,3 +107,7 @@ constexpr int kMaxMeshLods = 4;
 // is wrong. The 'levl' load hook (scene/World.cpp) refuses files that fail it or the scene's cell
 // check.
 const char* checkLevelRecord(const void* data, u32 size);
+
+// Releases the device textures the record's model shaders embed and takes them off the live
+// texture list; the 'levl' unload does it before a checked record's memory goes.
+void forgetLevelTextures(const void* data);

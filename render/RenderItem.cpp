@@ -319,7 +319,9 @@ void RenderItem::addShadowStages()
     // earlier draw must not stay on the material.
     material.setLayerCount(savedStageCount);
     material.stageCount = savedTextureCount;
-    if (gfx::g_optionRenderShadows->value == 0 || translucent || gfx::g_glowEnabled)
+    // The glow capture draws glow amounts, not colours: shadows take no part in it, neither as a
+    // stage nor in the fallback pass. Glow that is on outside the capture changes nothing here.
+    if (gfx::g_optionRenderShadows->value == 0 || translucent || gfx::g_glowCapture)
         return;
     // The stages between the textures and the last stage become texture stages without a
     // texture, so that an added shadow stage binds its texture at its own index.

@@ -1,6 +1,5 @@
 #include "render/Renderer.h"
 
-#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Log.h"
 #include "core/Memory.h"
@@ -9,6 +8,8 @@
 #include "render/RenderItem.h"
 #include "render/RenderOptions.h"
 #include "scene/NodeGraph.h"
+#include "scene/SceneContext.h"
+#include "scene/World.h"
 
 #include <algorithm>
 #include <new>
@@ -111,8 +112,8 @@ void Renderer::init(const LevelRecord* level, s32 capacity)
         std::copy(fog.colour, fog.colour + 4, backgroundColour);
         hasBackgroundColour = true;
     }
-    if (fw::World* game = fw::gameInstance())
-        game->cellTable = cellTable;
+    if (SceneContext* scene = sceneContext())
+        scene->cellTable = cellTable;
 }
 
 void Renderer::releaseLevel()
@@ -132,8 +133,8 @@ void Renderer::releaseLevel()
             list.clear();
     }
     if (cellTable) {
-        if (fw::World* game = fw::gameInstance(); game && game->cellTable == cellTable)
-            game->cellTable = nullptr;
+        if (SceneContext* scene = sceneContext(); scene && scene->cellTable == cellTable)
+            scene->cellTable = nullptr;
         cellTable->~World();
         memFree(cellTable);
         cellTable = nullptr;

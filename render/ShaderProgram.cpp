@@ -27,18 +27,7 @@ constexpr const char* kSourceFile = "shader_full.fx";
 constexpr const char* kSourceResource = "system/dx9Shaders/shader_full";
 
 // A 'raw ' resource has the layout of a 'lua!' chunk: a bad one ends the load like a bad script.
-class RawResourceLoadHook : public ResourceLoadHook {
-public:
-    RawResourceLoadHook() : ResourceLoadHook(kRawTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkScriptResource(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "'raw ' resource: %s", reason);
-        }
-    }
-};
-RawResourceLoadHook g_rawResourceLoadHook;
+CheckedResourceLoadHook g_rawResourceLoadHook(kRawTag, "'raw ' resource", checkScriptResource);
 
 std::string g_source; // empty until the first compile loads it
 

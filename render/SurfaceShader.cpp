@@ -92,6 +92,15 @@ bool surfaceShaderFits(const SurfaceShader& shader, u32 size)
     return true;
 }
 
+void forgetEmbeddedTextures(const SurfaceShader& shader)
+{
+    for (s32 k = 0; k < shader.layers(); ++k) {
+        const SurfaceShaderLayer& layer = shader.layer(k);
+        if (!layer.textureByName && !layer.textureRef.isNone())
+            gfx::forgetTexture(*reinterpret_cast<gfx::TextureRecord*>(layer.textureRef.get()));
+    }
+}
+
 gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer)
 {
     u8* target = layer.textureRef.get();
@@ -105,7 +114,8 @@ gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer)
 
 namespace {
 
-// Holds every loaded 'gshd' record to its size, then compiles ahead what its type draws with.
+// Holds every loaded 'gshd' record to its size, then compiles ahead what its type draws with. The
+// textures it embeds go with its file, as those of 'surf' records do.
 class SurfaceShaderLoadHook final : public ResourceLoadHook {
 public:
     SurfaceShaderLoadHook() : ResourceLoadHook(makeResourceTag("gshd")) {}
@@ -119,17 +129,7 @@ public:
         }
         SurfaceShader::precompile(shader);
     }
-    // Textures of embedded records are made on first use; they go with the file that holds them,
-    // so that the live texture list never points into freed resource data.
-    void onUnload(void* data, u32) override
-    {
-        const auto& shader = *static_cast<const SurfaceShader*>(data);
-        for (s32 k = 0; k < shader.layers(); ++k) {
-            const SurfaceShaderLayer& layer = shader.layer(k);
-            if (!layer.textureByName && !layer.textureRef.isNone())
-                gfx::forgetTexture(*reinterpret_cast<gfx::TextureRecord*>(layer.textureRef.get()));
-        }
-    }
+    void onUnload(void* data, u32) override { forgetEmbeddedTextures(*static_cast<SurfaceShader*>(data)); }
 };
 SurfaceShaderLoadHook g_surfaceShaderLoadHook;
 

@@ -90,5 +90,9 @@ static_assert(sizeof(SurfaceShader) == 100);
 // apart from the other embedded records (layers may share one).
 bool surfaceShaderFits(const SurfaceShader& shader, u32 size);
 
+// Releases the device textures of the records the layers of a checked shader embed and takes them
+// off the live texture list, before the shader's memory goes.
+void forgetEmbeddedTextures(const SurfaceShader& shader);
+
 // The texture a layer names: the 'surf' resource of its name, its embedded record, or null.
 gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer);

@@ -232,30 +232,32 @@ void createTexturesAtLoad(TextureRecord& record)
     createTextures(record, Creation::LOAD_TIME);
 }
 
-bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent)
+const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* extent)
 {
     if (size < sizeof(TextureRecord))
-        return false;
-    // The texture-set slot is 0 in every file: the renderer follows any other value as its set.
+        return "shorter than its record";
+    // The slot is the runtime's: frameTexture follows any value but 0 as the address of a set.
     if (record.textureSet.value != 0)
-        return false;
+        return "its texture-set slot is not 0";
     if (record.kind != kTexelArgb8888 && record.kind != kTexelDxt1 && record.kind != kTexelPalette8)
-        return false;
+        return "an unknown texel kind";
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
     u64 reach = sizeof(TextureRecord) + (entries > 0 ? entries - 1 : 0) * 4;
     if (extent)
         *extent = sizeof(TextureRecord);
     if (entries == 0)
-        return true; // no frames: nothing to make
+        return nullptr; // no frames: nothing to make
     // A texture the device cannot make would end the game at its first draw instead of its load:
-    // sides it cannot make, or more levels than the sides halve into.
-    if (record.width == 0 || record.height == 0 || record.width > gpu::kMaxTextureSide ||
-        record.height > gpu::kMaxTextureSide ||
-        record.levelCount > mipChainLength(record.width, record.height))
-        return false;
+    // no texels, sides past the largest it makes, or more levels than the sides halve into.
+    if (record.width == 0 || record.height == 0)
+        return "a width or height of 0";
+    if (record.width > gpu::kMaxTextureSide || record.height > gpu::kMaxTextureSide)
+        return "a side larger than the device makes";
+    if (record.levelCount > mipChainLength(record.width, record.height))
+        return "more mip levels than its size has";
     if (sizeof(TextureRecord) + (entries - 1) * 4 > size)
-        return false;
+        return "its level table lies outside the resource";
     const auto* start = reinterpret_cast<const u8*>(&record);
     const u8* end = start + size;
     auto inside = [&](const u8* at, u64 bytes) {
@@ -272,18 +274,26 @@ bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent)
         const u32 level = u32(i % levels);
         if (!inside(entry.get(), storedLevelBytes(record.kind, levelSide(record.width, level),
                                                   levelSide(record.height, level))))
-            return false;
+            return "its texels lie outside the resource";
     }
     if (record.kind == kTexelPalette8) {
         const u8* block = record.palette.get();
-        if (!block || !inside(block, 4) || reinterpret_cast<std::uintptr_t>(block) % 4 != 0)
-            return false;
+        if (!block || !inside(block, 4))
+            return "its palette lies outside the resource";
+        // The block's word is read in place.
+        if (reinterpret_cast<std::uintptr_t>(block) % 4 != 0)
+            return "its palette block is not on a 4-byte boundary";
         if (!inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
-            return false;
+            return "its palette lies outside the resource";
     }
     if (extent)
         *extent = reach;
-    return true;
+    return nullptr;
+}
+
+bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent)
+{
+    return checkTextureRecord(record, size, extent) == nullptr;
 }
 
 } // namespace gfx

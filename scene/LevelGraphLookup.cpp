@@ -1,6 +1,6 @@
 #include "scene/LevelGraphLookup.h"
 
-#include "app/World.h"
+#include "scene/SceneContext.h"
 
 #include <cstring>
 
@@ -8,11 +8,16 @@ namespace {
 
 constexpr size_t kPathSegmentCapacity = 255;
 
-// The walk over the game instance's graphs; nothing without a game instance.
+const std::vector<NodeGraphInstanceStub*> kNoInstances;
+
+// The walk over the scene context's graphs; nothing without a context.
 template <typename T> T* findInGameGraphs(const char* key, GraphFinder<T> finder)
 {
-    const fw::World* world = fw::gameInstance();
-    return world ? findInLevelGraphs<T>(world->levelGraph, world->dynamicInstances, key, finder) : nullptr;
+    const SceneContext* scene = sceneContext();
+    if (!scene)
+        return nullptr;
+    return findInLevelGraphs<T>(scene->levelGraph, scene->instanceList ? *scene->instanceList : kNoInstances,
+                                key, finder);
 }
 
 } // namespace
@@ -67,8 +72,8 @@ Node* findNamedNode(const NodeGraph* graph, const char* name)
 Node* resolveNodePath(const char* path, const NodeGraph* graph)
 {
     if (!graph) {
-        const fw::World* world = fw::gameInstance();
-        graph = world ? world->levelGraph : nullptr;
+        const SceneContext* scene = sceneContext();
+        graph = scene ? scene->levelGraph : nullptr;
     }
     while (graph && path) {
         const char* slash = std::strchr(path, '/');

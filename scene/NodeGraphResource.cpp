@@ -228,19 +228,7 @@ private:
 };
 
 // Graphs are read in place with no further checks, so each one is checked as its file loads.
-class NodeGraphLoadHook : public ResourceLoadHook {
-public:
-    NodeGraphLoadHook() : ResourceLoadHook(kNodeGraphTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkNodeGraphResource(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "node graph: %s", reason);
-        }
-    }
-};
-
-NodeGraphLoadHook nodeGraphLoadHook;
+CheckedResourceLoadHook nodeGraphLoadHook(kNodeGraphTag, "node graph", checkNodeGraphResource);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "scene/Thing.h"
 
-#include "app/World.h"
+#include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"
 #include "scene/World.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 AabbTree* worldTree()
 {
-    fw::World* game = fw::gameInstance();
-    return game ? game->collisionTree : nullptr;
+    const SceneContext* scene = sceneContext();
+    return scene ? scene->collisionTree : nullptr;
 }
 
 bool isExcluded(const Thing* thing, const Thing* asker, std::span<Thing* const> excluded)
@@ -167,10 +167,10 @@ void Thing::notifyOwner(ThingEvent&) {}
 
 void Thing::registerForUpdate()
 {
-    fw::World* game = fw::gameInstance();
-    if (!game)
+    const SceneContext* scene = sceneContext();
+    if (!scene || !scene->updateList)
         return;
-    std::vector<Thing*>& list = game->sceneThings;
+    std::vector<Thing*>& list = *scene->updateList;
     if (std::find(list.begin(), list.end(), this) == list.end())
         list.push_back(this);
 }
@@ -225,8 +225,8 @@ SceneThing::SceneThing(AabbTree* tree) : Thing(tree) {}
 
 SceneThing::~SceneThing()
 {
-    fw::World* game = fw::gameInstance();
-    if (game && game->levelGraph && currentCell) {
+    const SceneContext* scene = sceneContext();
+    if (scene && scene->levelGraph && currentCell) {
         Cell* old = currentCell;
         currentCell = nullptr;
         SceneThing::setCells(old, nullptr);

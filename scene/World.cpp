@@ -220,18 +220,18 @@ const char* checkLevelCells(const void* data, u32 size)
 namespace {
 
 // The scene's cell check and the renderer's own, as each level file loads: both parts are used in
-// place without further checks.
+// place without further checks. The textures its models embed go with the file.
 class LevelRecordLoadHook : public ResourceLoadHook {
 public:
     LevelRecordLoadHook() : ResourceLoadHook(makeResourceTag("levl")) {}
     void onLoad(void* data, u32 size) override
     {
-        const char* file = resourceFileBeingLoaded();
         if (const char* reason = checkLevelCells(data, size))
-            failResourceLoad(file ? file : "", "level cells: %s", reason);
+            refuseResourceBeingLoaded("level cells", reason);
         if (const char* reason = checkLevelRecord(data, size))
-            failResourceLoad(file ? file : "", "level record: %s", reason);
+            refuseResourceBeingLoaded("level record", reason);
     }
+    void onUnload(void* data, u32) override { forgetLevelTextures(data); }
 };
 
 LevelRecordLoadHook levelRecordLoadHook;

@@ -1,7 +1,6 @@
 // The frame's render collection: the walk through the portals from the camera's cell, the per-cell
 // preparation (occlusion volumes, moved members, shadows), the members' fade, visibility and
 // lights, and the portals that draw themselves.
-#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
 #include "render/Device.h"
@@ -9,6 +8,7 @@
 #include "render/Material.h"
 #include "render/QuadShadow.h"
 #include "scene/RingLink.h"
+#include "scene/SceneContext.h"
 #include "scene/SceneOptions.h"
 #include "scene/Thing.h"
 #include "scene/World.h"
@@ -252,8 +252,8 @@ void World::updateSingleShadow(Cell& cell, QuadShadow& shadow)
     shadow.singleShadowRequest = 0;
     shadow.clearReceivers();
     Thing* owner = shadow.caster ? shadow.caster->asThing() : nullptr;
-    fw::World* game = fw::gameInstance();
-    if (!owner || !game || !game->collisionTree)
+    const SceneContext* scene = sceneContext();
+    if (!owner || !scene || !scene->collisionTree)
         return;
 
     const SceneOptions& options = sceneOptions();
@@ -266,7 +266,7 @@ void World::updateSingleShadow(Cell& cell, QuadShadow& shadow)
     const Vec3 end = centre - direction * f32(options.singleMaxDistance->value);
 
     ScratchArray<Thing*> candidates;
-    queryBox(*game->collisionTree, boxAround(centre, end, radius), candidates);
+    queryBox(*scene->collisionTree, boxAround(centre, end, radius), candidates);
     const SweepQuery query = makeSweepQuery(owner, centre, end, radius, radius, 0, 0);
     f32 best = 3.4028235e38f;
     bool found = false;

@@ -24,19 +24,7 @@ ChunkHeader headerOf(const void* data)
     return header;
 }
 
-class ScriptResourceLoadHook : public ResourceLoadHook {
-public:
-    ScriptResourceLoadHook() : ResourceLoadHook(kScriptTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkScriptResource(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "script resource: %s", reason);
-        }
-    }
-};
-
-ScriptResourceLoadHook scriptResourceLoadHook;
+CheckedResourceLoadHook scriptResourceLoadHook(kScriptTag, "script resource", checkScriptResource);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/String.h"
 #include "script/LuaVector.h"
 #include "script/ScriptResource.h"
+#include "script/ScriptSandbox.h"
 #include "script/ScriptTables.h"
 #include "script/ScriptTask.h"
 
@@ -245,6 +246,7 @@ void createScriptState()
 
     openLibrary(L, luaopen_os, LUA_OSLIBNAME);
     openLibrary(L, luaopen_io, LUA_IOLIBNAME);
+    confineScriptLibraries(L);
 
     registerScriptCoreFunctions(L);
 
@@ -331,12 +333,42 @@ void collectScriptGarbage()
         lua_gc(g_luaState, LUA_GCCOLLECT, 0);
 }
 
+void collectScriptGarbageFully()
+{
+    lua_State* L = g_luaState;
+    if (!L)
+        return;
+    for (int pass = 0; pass < 64; ++pass) {
+        const int before = lua_gc(L, LUA_GCCOUNT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (lua_gc(L, LUA_GCCOUNT, 0) == before)
+            break;
+    }
+}
+
+std::string scriptGlobalFieldText(const char* table, const char* field)
+{
+    std::string text;
+    lua_State* L = g_luaState;
+    if (!L)
+        return text;
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        if (lua_isstring(L, -1))
+            text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return text;
+}
+
 int loadScriptResource(lua_State* L, const char* name)
 {
     const ScriptChunk chunk = findScriptChunk(name);
     if (!chunk.bytes)
         return -1;
-    if (chunk.size > 0 && chunk.bytes[0] == LUA_SIGNATURE[0]) {
+    if (isPrecompiledChunk(chunk.bytes, chunk.size)) {
         lua_pushfstring(L, "%s: precompiled chunks are refused; script resources carry source text", name);
         return LUA_ERRSYNTAX;
     }

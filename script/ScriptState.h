@@ -1,12 +1,14 @@
 // The one script state of the game and the protected calls through which the engine reaches it:
-// the set-up with the libraries and the older names the scripts rely on, the "_TRACEBACK" message
-// handler, script resources ('lua!'), the core globals "doresource" and "dprint", and the fatal end
-// of an engine call that failed. The state lives until the process ends.
+// the set-up with the libraries (narrowed for scripts from downloaded data: script/ScriptSandbox.h)
+// and the older names the scripts rely on, the "_TRACEBACK" message handler, script resources
+// ('lua!'), the core globals "doresource" and "dprint", and the fatal end of an engine call that
+// failed. The state lives until the process ends.
 #pragma once
 
 #include "core/Types.h"
 
 #include <cstddef>
+#include <string>
 
 struct lua_State;
 
@@ -56,6 +58,13 @@ int runScriptResource(const char* name, lua_State* L);
 
 // A full collection of g_luaState, finalizers included.
 void collectScriptGarbage();
+// Full collections of g_luaState until the memory in use, in whole KiB, no longer changes (at most
+// 64): what a level left behind is gone, finalizers and what they released included.
+void collectScriptGarbageFully();
+
+// The text of the string (or number) field of a global table of g_luaState; "" without a state,
+// when the global is no table, or when the field is neither a string nor a number.
+std::string scriptGlobalFieldText(const char* table, const char* field);
 
 // Loads the chunk of a 'lua!' resource under its name, refusing precompiled chunks. Returns the
 // library's load status with the chunk or the message on top; null resource: nothing pushed, -1.

@@ -1,9 +1,11 @@
 // Stand-in for the typewriter text box of the user interface, until it is built: only what its
-// owners rely on, destruction through the base. The text box replaces this header; its users then
-// name TextBox.
+// owners rely on, destruction through the base. Its owners name TextBox already; the text box
+// replaces this header.
 #pragma once
 
-class TextBoxStub {
+class TextBox {
 public:
-    virtual ~TextBoxStub() = default;
+    virtual ~TextBox() = default;
 };
+
+using TextBoxStub = TextBox;

@@ -9,8 +9,6 @@
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitCommands.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -40,21 +38,7 @@ void runFlowScript(const char* name)
 // The string "default_starting_char" of the script table "combat_data_stuff"; "" when missing.
 std::string defaultStartingCharacter()
 {
-    std::string name;
-    lua_State* L = g_luaState;
-    if (!L) {
-        return name;
-    }
-    lua_getglobal(L, "combat_data_stuff");
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "default_starting_char");
-        if (lua_isstring(L, -1)) {
-            name = lua_tostring(L, -1);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return name;
+    return scriptGlobalFieldText("combat_data_stuff", "default_starting_char");
 }
 
 bool startsWith(const char* text, const char* prefix)
@@ -492,16 +476,7 @@ void LevelFlow::teardown()
     clearLevelState();
     combatStub::clearPerLevelTables();
     resetLevelScriptVars(true);
-    // Full collections until the memory in use, in whole KiB, no longer changes.
-    if (lua_State* L = g_luaState) {
-        for (int pass = 0; pass < 64; ++pass) {
-            const int before = lua_gc(L, LUA_GCCOUNT, 0);
-            lua_gc(L, LUA_GCCOLLECT, 0);
-            if (lua_gc(L, LUA_GCCOUNT, 0) == before) {
-                break;
-            }
-        }
-    }
+    collectScriptGarbageFully();
     smashMode = 0;
     phase = LEVEL_PHASE_NONE;
     active = 0;

@@ -52,10 +52,6 @@ void registerObjectTypeNames()
 {
     note("objects.registerObjectTypeNames");
 }
-void registerGameBehaviorsAndGenerator()
-{
-    note("objects.registerGameBehaviorsAndGenerator");
-}
 void registerCreateFunction(s32, const char*)
 {
     note("objects.registerCreateFunction");
@@ -96,7 +92,7 @@ void warpPlayer(const Vec3&, const Quat&, void*)
 {
     note("objects.warpPlayer");
 }
-void* createCamera(const char*)
+GameObject* createCamera(const char*)
 {
     note("objects.createCamera");
     return nullptr;

@@ -10,9 +10,10 @@
 #include "core/String.h"
 #include "core/Types.h"
 
+class GameObject;
 class NodeGraph;
 class SoundVoice;
-class NodeGraphResource;
+struct NodeGraphResource;
 
 // The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
 // loaded 'node' resource the record names (render/LevelRecord.h); null when it names none or none
@@ -35,7 +36,6 @@ void setLevelStartFlag();
 namespace objectStub {
 void registerBehaviourNames();  // ids 21 to 39, 40 to 67, 1 to 20
 void registerObjectTypeNames(); // ids 2 to 9, 10 to 49
-void registerGameBehaviorsAndGenerator();
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
 void preparePropertyTemplates();
@@ -49,7 +49,7 @@ bool hasPlayer();
 // The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
 void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);
 // The level camera: a "ZUvoCam_3Platformer" or "Cameraman" object; null until objects exist.
-void* createCamera(const char* typeName);
+GameObject* createCamera(const char* typeName);
 void runFrameHooksOfGroup8(f32 dt);
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub

@@ -297,6 +297,10 @@ void LevelStats::advance(u32 id, bool notify)
         AchievementEntry& entry = entries[i];
         if (entry.id != id || entry.achieved)
             continue;
+        // A pickup entry's total comes from the level's objects: while none were counted there is
+        // nothing to reach, and one pickup must not complete the quest and mark the profile.
+        if (countsPickups(id) && entry.target == 0)
+            continue;
         ++entry.progress;
         if (notify)
             hudStub::addMessage(kHudAchievementProgress, s32(entry.progress));

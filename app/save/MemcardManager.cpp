@@ -5,9 +5,9 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
-#include "app/save/SaveStandIns.h"
 #include "core/DebugOption.h"
 #include "core/Log.h"
+#include "input/InputManager.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/UserFiles.h"
 #include "render/Device.h"
@@ -318,7 +318,7 @@ bool MemcardManager::readProfile()
 void MemcardManager::writeOptions()
 {
     Profile& profile = *currentProfile;
-    const KeyMapperStub& mapper = KeyMapperStub::instance();
+    const InputManager& input = *InputManager::instance();
     profile.version = kProfileVersion;
     u32 cursor = 0;
     FixedString<16> name;
@@ -326,9 +326,9 @@ void MemcardManager::writeOptions()
         if (row.kind == OPTION_KEYMAP) {
             for (int i = 0; i < kKeyMapEntries; ++i) {
                 keyMapName(name, false, i);
-                blob.writeValueRecord(cursor, name.c_str(), mapper.bindings[i].key);
+                blob.writeValueRecord(cursor, name.c_str(), u32(input.bindingKey(i)));
                 keyMapName(name, true, i);
-                blob.writeValueRecord(cursor, name.c_str(), mapper.bindings[i].alternateKey);
+                blob.writeValueRecord(cursor, name.c_str(), u32(input.bindingAlternateKey(i)));
             }
             continue;
         }
@@ -340,11 +340,11 @@ void MemcardManager::writeOptions()
 
 bool MemcardManager::readOptions()
 {
-    KeyMapperStub& mapper = KeyMapperStub::instance();
+    InputManager& input = *InputManager::instance();
     KeyMapCopy keys;
     for (int i = 0; i < kKeyMapEntries; ++i) {
-        keys.key[i] = mapper.bindings[i].key;
-        keys.alternate[i] = mapper.bindings[i].alternateKey;
+        keys.key[i] = u32(input.bindingKey(i));
+        keys.alternate[i] = u32(input.bindingAlternateKey(i));
     }
     Profile read = *currentProfile;
     OptionsReader reader(read, keys);
@@ -352,30 +352,22 @@ bool MemcardManager::readOptions()
         return false;
     *currentProfile = read;
     for (int i = 0; i < kKeyMapEntries; ++i) {
-        mapper.bindings[i].key = keys.key[i];
-        mapper.bindings[i].alternateKey = keys.alternate[i];
+        input.setBindingKey(i, s32(keys.key[i]));
+        input.setBindingAlternateKey(i, s32(keys.alternate[i]));
     }
     return true;
 }
 
 bool MemcardManager::saveFolder(std::string& folder)
 {
-    if (!os::userFolder(os::USER_FOLDER_DATA, folder))
-        return false;
-    folder += "/";
-    folder += kSaveFolderName;
-    return true;
+    return os::gameFolder(os::USER_FOLDER_DATA, folder);
 }
 
 bool MemcardManager::optionsFolder(std::string& folder)
 {
     if (kSystemMajorVersion >= kOptionsBesideSaveFromVersion)
         return saveFolder(folder);
-    if (!os::userFolder(os::USER_FOLDER_STATE, folder))
-        return false;
-    folder += "/";
-    folder += kSaveFolderName;
-    return true;
+    return os::gameFolder(os::USER_FOLDER_STATE, folder);
 }
 
 bool MemcardManager::filePaths(bool options, std::string& folder, std::string& path)
@@ -463,6 +455,8 @@ bool MemcardManager::loadOptionsFile()
                   path.c_str());
         return false;
     }
+    // The saved sensitivity steers the mouse from the start, not only after its next step.
+    applyMouseScale();
     if (previous >= displayModes->count())
         previous = 0;
     if (previous != currentProfile->pendingResolution)

@@ -9,9 +9,9 @@
 
 #include "app/save/Profile.h"
 #include "app/save/ProfileBlob.h"
+#include "core/RTTIStub.h"
 #include "core/String.h"
 #include "core/Types.h"
-#include "gameobject/RTTIStub.h"
 
 #include <string>
 
@@ -21,7 +21,6 @@ constexpr const char* kMemcardSaveAutoState = "memcard save auto";
 constexpr const char* kMemcardLoadAutoState = "memcard load auto";
 constexpr const char* kSaveFileName = "Brolkhaven.kqd";
 constexpr const char* kOptionsFileName = "Brolkhaven.ini";
-constexpr const char* kSaveFolderName = "Brolkhaven"; // below the user's data or state folder
 
 constexpr int kProfileSlots = 1;
 constexpr int kKeyMapEntries = 13;

@@ -8,6 +8,7 @@
 #include "core/ReleaseHandle.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "input/InputManager.h"
 #include "render/Draw2D.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
@@ -154,8 +155,6 @@ const TextRow kTexts[] = {
 };
 constexpr const char* kOnKey = "dialogueLines.sec_menus.menus_on";
 constexpr const char* kOffKey = "dialogueLines.sec_menus.menus_off";
-constexpr const char* kNoKeyKey = "dialogueLines.sec_pc.msg_no_key_mapped";
-constexpr const char* kKeyNameKey = "dialogueLines.sec_pc.keyname_%s";
 constexpr const char* kKeyMapMarker = "keymap";
 constexpr const char* kPrimaryKeyMarker = "keymap_";
 constexpr std::size_t kPrimaryPrefixLength = 7;
@@ -234,8 +233,7 @@ u32 steppedValue(const Profile& profile, const OptionRow& row, bool up, u32 mode
 
 void MemcardManager::applyMouseScale()
 {
-    KeyMapperStub::instance().mouseScale =
-        f32(s32(kMouseMax) - s32(currentProfile->mousesensitivity)) * 3.0f + 10.0f;
+    InputManager::instance()->setMouseSensitivity(s32(currentProfile->mousesensitivity));
 }
 
 void MemcardManager::setValue(const char* name, s32 value)
@@ -345,19 +343,12 @@ const char* MemcardManager::getString(const char* name)
             const bool primary = std::strstr(name, kPrimaryKeyMarker) != nullptr;
             const std::size_t prefix = primary ? kPrimaryPrefixLength : kAlternatePrefixLength;
             const char* action = std::strlen(name) > prefix ? name + prefix : "";
-            const KeyMapperStub& mapper = KeyMapperStub::instance();
-            const s32 index = mapper.findAction(action);
-            const u32 code = index < 0 ? 0
-                             : primary ? mapper.bindings[index].key
-                                       : mapper.bindings[index].alternateKey;
-            const char* keyName = KeyMapperStub::keyName(code);
-            if (!*keyName) {
-                message.assign(getTextByKey(kNoKeyKey));
-            } else {
-                FixedString<64> key;
-                key.format(kKeyNameKey, keyName);
-                message.assign(getTextByKey(key.c_str()));
-            }
+            const InputManager& input = *InputManager::instance();
+            const int index = findMoveAction(action);
+            const int code = index < 0 ? 0
+                             : primary ? input.bindingKey(index)
+                                       : input.bindingAlternateKey(index);
+            message.assign(keyDisplayText(keyName(code)));
         } else {
             message.assign(kError);
         }

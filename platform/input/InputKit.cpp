@@ -327,6 +327,98 @@ SDL_Joystick* sdlJoystick(void* joystick)
     return static_cast<SDL_Joystick*>(joystick);
 }
 
+SDL_GameController* sdlController(void* controller)
+{
+    return static_cast<SDL_GameController*>(controller);
+}
+
+// One sample of a controller before the axis settings apply.
+struct RawSample {
+    std::int16_t axis[kJoystickAxes] = {};
+    std::uint8_t hat[kJoystickHats] = {};
+    bool button[kJoystickButtons] = {};
+};
+
+void readRawJoystick(SDL_Joystick* stick, RawSample& raw)
+{
+    const int axisCount = std::min(SDL_JoystickNumAxes(stick), kJoystickAxes);
+    for (int i = 0; i < axisCount; ++i)
+        raw.axis[i] = SDL_JoystickGetAxis(stick, i);
+    const int hatCount = std::min(SDL_JoystickNumHats(stick), kJoystickHats);
+    for (int i = 0; i < hatCount; ++i)
+        raw.hat[i] = SDL_JoystickGetHat(stick, i);
+    const int buttonCount = std::min(SDL_JoystickNumButtons(stick), kJoystickButtons);
+    for (int i = 0; i < buttonCount; ++i)
+        raw.button[i] = SDL_JoystickGetButton(stick, i) != 0;
+}
+
+// The standard layout of InputKit.h by SDL's names.
+constexpr SDL_GameControllerAxis kStandardAxes[kJoystickAxes] = {
+    SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,        SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_CONTROLLER_AXIS_RIGHTY,
+    SDL_CONTROLLER_AXIS_INVALID,     SDL_CONTROLLER_AXIS_INVALID,
+};
+
+struct StandardButton {
+    int button;
+    SDL_GameControllerButton sdl;
+};
+
+const StandardButton kStandardButtons[] = {
+    {STANDARD_NORTH, SDL_CONTROLLER_BUTTON_Y},
+    {STANDARD_EAST, SDL_CONTROLLER_BUTTON_B},
+    {STANDARD_SOUTH, SDL_CONTROLLER_BUTTON_A},
+    {STANDARD_WEST, SDL_CONTROLLER_BUTTON_X},
+    {STANDARD_LEFT_SHOULDER, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {STANDARD_RIGHT_SHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {STANDARD_BACK, SDL_CONTROLLER_BUTTON_BACK},
+    {STANDARD_START, SDL_CONTROLLER_BUTTON_START},
+    {STANDARD_LEFT_STICK, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+    {STANDARD_RIGHT_STICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    {STANDARD_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {STANDARD_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {STANDARD_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {STANDARD_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {STANDARD_GUIDE, SDL_CONTROLLER_BUTTON_GUIDE},
+    {STANDARD_MISC, SDL_CONTROLLER_BUTTON_MISC1},
+    {STANDARD_PADDLE1, SDL_CONTROLLER_BUTTON_PADDLE1},
+    {STANDARD_PADDLE1 + 1, SDL_CONTROLLER_BUTTON_PADDLE2},
+    {STANDARD_PADDLE1 + 2, SDL_CONTROLLER_BUTTON_PADDLE3},
+    {STANDARD_PADDLE1 + 3, SDL_CONTROLLER_BUTTON_PADDLE4},
+    {STANDARD_TOUCHPAD, SDL_CONTROLLER_BUTTON_TOUCHPAD},
+};
+static_assert(STANDARD_BUTTONS <= kJoystickButtons);
+
+constexpr std::int16_t kTriggerDown = 32767 / 4; // SDL's triggers read 0..32767
+
+void readStandardLayout(SDL_GameController* pad, RawSample& raw)
+{
+    for (int i = 0; i < kJoystickAxes; ++i)
+        if (kStandardAxes[i] != SDL_CONTROLLER_AXIS_INVALID)
+            raw.axis[i] = SDL_GameControllerGetAxis(pad, kStandardAxes[i]);
+    for (const StandardButton& entry : kStandardButtons)
+        raw.button[entry.button] = SDL_GameControllerGetButton(pad, entry.sdl) != 0;
+    raw.button[STANDARD_LEFT_TRIGGER] = raw.axis[OFFSET_RX / 4] >= kTriggerDown;
+    raw.button[STANDARD_RIGHT_TRIGGER] = raw.axis[OFFSET_RY / 4] >= kTriggerDown;
+    // The hat bits of the direction pad: opposite directions held together cancel.
+    std::uint8_t hat = SDL_HAT_CENTERED;
+    if (raw.button[STANDARD_DPAD_UP] != raw.button[STANDARD_DPAD_DOWN])
+        hat |= raw.button[STANDARD_DPAD_UP] ? SDL_HAT_UP : SDL_HAT_DOWN;
+    if (raw.button[STANDARD_DPAD_RIGHT] != raw.button[STANDARD_DPAD_LEFT])
+        hat |= raw.button[STANDARD_DPAD_RIGHT] ? SDL_HAT_RIGHT : SDL_HAT_LEFT;
+    raw.hat[0] = hat;
+}
+
+// Opens SDL's joystick at device index, with its game controller when SDL's controller database
+// knows the model. False when the joystick cannot be opened; a known model whose controller will
+// not open is read as a plain joystick.
+bool openController(int index, SDL_Joystick** stick, SDL_GameController** pad)
+{
+    *stick = SDL_JoystickOpen(index);
+    *pad = *stick && SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
+    return *stick != nullptr;
+}
+
 std::uint32_t stateSize(DataFormat format)
 {
     switch (format) {
@@ -353,11 +445,15 @@ Guid productGuid(std::uint16_t vendorId, std::uint16_t productId)
     return {std::uint32_t(productId) << 16 | vendorId, 0, 0, {0, 0, 'P', 'I', 'D', 'V', 'I', 'D'}};
 }
 
-Device::Device(Kind kind, void* joystick) : kind(kind), joystick(joystick) {}
+Device::Device(Kind kind, void* joystick, void* controller)
+    : kind(kind), joystick(joystick), controller(controller)
+{}
 
 Device::~Device()
 {
     unacquire();
+    if (controller)
+        SDL_GameControllerClose(sdlController(controller));
     if (joystick)
         SDL_JoystickClose(sdlJoystick(joystick));
 }
@@ -438,20 +534,19 @@ Result Device::unacquire()
 
 void Device::sampleJoystick()
 {
-    SDL_Joystick* stick = sdlJoystick(joystick);
-    sampled = {};
-    const int axisCount = std::min(SDL_JoystickNumAxes(stick), kJoystickAxes);
+    RawSample raw;
+    if (controller)
+        readStandardLayout(sdlController(controller), raw);
+    else
+        readRawJoystick(sdlJoystick(joystick), raw);
     for (int i = 0; i < kJoystickAxes; ++i) {
         const AxisSetting& axis = axes[i];
-        const std::int16_t raw = i < axisCount ? SDL_JoystickGetAxis(stick, i) : 0;
-        sampled.axis[i] = scaleAxis(raw, axis.minimum, axis.maximum, axis.deadZone);
+        sampled.axis[i] = scaleAxis(raw.axis[i], axis.minimum, axis.maximum, axis.deadZone);
     }
-    const int hatCount = std::min(SDL_JoystickNumHats(stick), kJoystickHats);
     for (int i = 0; i < kJoystickHats; ++i)
-        sampled.pov[i] = i < hatCount ? hatAngle(SDL_JoystickGetHat(stick, i)) : kHatCentred;
-    const int buttonCount = std::min(SDL_JoystickNumButtons(stick), kJoystickButtons);
-    for (int i = 0; i < buttonCount; ++i)
-        sampled.buttons[i] = SDL_JoystickGetButton(stick, i) ? kDown : 0;
+        sampled.pov[i] = hatAngle(raw.hat[i]);
+    for (int i = 0; i < kJoystickButtons; ++i)
+        sampled.buttons[i] = raw.button[i] ? kDown : 0;
 }
 
 Result Device::poll()
@@ -519,7 +614,7 @@ std::unique_ptr<Kit> Kit::create(std::uint32_t version)
         return nullptr;
     // Controllers are read in the background, whatever window has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
         return nullptr;
     SDL_AddEventWatch(watchFocus, nullptr);
     // Input from before the kit (a previous kit's leftovers) is not reported.
@@ -533,24 +628,27 @@ std::unique_ptr<Kit> Kit::create(std::uint32_t version)
 Kit::~Kit()
 {
     SDL_DelEventWatch(watchFocus, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
     state() = KitState();
 }
 
 std::unique_ptr<Device> Kit::createDevice(const Guid& guid)
 {
     if (guid == kSystemKeyboard)
-        return std::unique_ptr<Device>(new Device(Device::KIND_KEYBOARD, nullptr));
+        return std::unique_ptr<Device>(new Device(Device::KIND_KEYBOARD, nullptr, nullptr));
     if (guid == kSystemMouse)
-        return std::unique_ptr<Device>(new Device(Device::KIND_MOUSE, nullptr));
+        return std::unique_ptr<Device>(new Device(Device::KIND_MOUSE, nullptr, nullptr));
     if (std::memcmp(guid.data4, kInstanceTag, sizeof kInstanceTag) != 0)
         return nullptr;
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count; ++i) {
         if (std::uint32_t(SDL_JoystickGetDeviceInstanceID(i)) != guid.data1)
             continue;
-        SDL_Joystick* stick = SDL_JoystickOpen(i);
-        return stick ? std::unique_ptr<Device>(new Device(Device::KIND_JOYSTICK, stick)) : nullptr;
+        SDL_Joystick* stick = nullptr;
+        SDL_GameController* pad = nullptr;
+        if (!openController(i, &stick, &pad))
+            return nullptr;
+        return std::unique_ptr<Device>(new Device(Device::KIND_JOYSTICK, stick, pad));
     }
     return nullptr;
 }
@@ -566,6 +664,7 @@ void Kit::enumerateControllers(ControllerCallback callback, void* user)
         info.product = productGuid(SDL_JoystickGetDeviceVendor(i), SDL_JoystickGetDeviceProduct(i));
         const char* name = SDL_JoystickNameForIndex(i);
         std::strncpy(info.name, name ? name : "", sizeof info.name - 1);
+        info.standardLayout = SDL_IsGameController(i) == SDL_TRUE;
         if (!callback(info, user))
             return;
     }

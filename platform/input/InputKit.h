@@ -62,6 +62,7 @@ struct ControllerInfo {
     Guid instance; // what createDevice takes
     Guid product;  // see productGuid
     char name[260];
+    bool standardLayout; // its model is known: its device reports the standard layout (JoystickState)
 };
 
 enum DataFormat : std::uint32_t {
@@ -112,6 +113,39 @@ constexpr int kJoystickHats = 4;
 constexpr int kJoystickButtons = 32;
 constexpr std::uint32_t kHatCentred = 0xFFFFFFFF;
 
+// How a controller is laid out in JoystickState. A controller whose model SDL's controller
+// database knows is read through that mapping in the standard layout below, whatever numbering the
+// model itself has; any other controller reports its own axes, hats and buttons in its own order.
+//
+// The standard layout: left stick x and y at x and y, right stick x at z and its y at z-rotation;
+// the left trigger at x-rotation and the right one at y-rotation; no sliders. Sticks and triggers
+// rest at the centre of their range, a pulled trigger goes to the maximum. The direction pad is
+// both buttons 12..15 and the first hat; a trigger pulled a quarter of its travel also holds its
+// button.
+enum : int {
+    STANDARD_NORTH = 0, // the face buttons by position
+    STANDARD_EAST = 1,
+    STANDARD_SOUTH = 2,
+    STANDARD_WEST = 3,
+    STANDARD_LEFT_TRIGGER = 4,
+    STANDARD_RIGHT_TRIGGER = 5,
+    STANDARD_LEFT_SHOULDER = 6,
+    STANDARD_RIGHT_SHOULDER = 7,
+    STANDARD_BACK = 8,
+    STANDARD_START = 9,
+    STANDARD_LEFT_STICK = 10,
+    STANDARD_RIGHT_STICK = 11,
+    STANDARD_DPAD_UP = 12,
+    STANDARD_DPAD_RIGHT = 13,
+    STANDARD_DPAD_DOWN = 14,
+    STANDARD_DPAD_LEFT = 15,
+    STANDARD_GUIDE = 16,
+    STANDARD_MISC = 17,
+    STANDARD_PADDLE1 = 18, // paddles 1..4 at 18..21
+    STANDARD_TOUCHPAD = 22,
+    STANDARD_BUTTONS = 23,
+};
+
 struct JoystickState {
     std::int32_t axis[kJoystickAxes];       // x, y, z, x-rotation, y-rotation, z-rotation, sliders 0, 1
     std::uint32_t pov[kJoystickHats];       // hundredths of a degree clockwise from up; kHatCentred
@@ -154,12 +188,13 @@ private:
         std::uint32_t deadZone = 0;
     };
 
-    Device(Kind kind, void* joystick);
+    Device(Kind kind, void* joystick, void* controller);
     bool available() const; // not lost: attached, and in the foreground when it must be
     void sampleJoystick();
 
     Kind kind;
-    void* joystick = nullptr; // the SDL joystick of a controller; owned
+    void* joystick = nullptr;   // the SDL joystick of a controller; owned
+    void* controller = nullptr; // its SDL game controller when its model is known; owned
     DataFormat dataFormat = FORMAT_NONE;
     std::uint32_t coopFlags = 0;
     std::uint32_t windowId = 0; // 0: no window
@@ -170,8 +205,8 @@ private:
 
 class Kit {
 public:
-    // Starts SDL's joystick and event subsystems. Null when the version is not kInputKitVersion or
-    // the system refuses.
+    // Starts SDL's joystick, game-controller and event subsystems. Null when the version is not
+    // kInputKitVersion or the system refuses.
     static std::unique_ptr<Kit> create(std::uint32_t version);
     ~Kit();
 

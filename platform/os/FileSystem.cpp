@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace os {
 
@@ -58,7 +60,8 @@ std::string resolvePath(const char* path)
         if (part.empty())
             continue;
         const std::string folder = resolved.empty() ? "." : resolved;
-        std::string joined = resolved.empty() || resolved.back() == '/' ? resolved + part : resolved + "/" + part;
+        std::string joined =
+            resolved.empty() || resolved.back() == '/' ? resolved + part : resolved + "/" + part;
         if (!exists(joined) && part != "." && part != "..") {
             const std::string match = findIgnoringCase(folder, part);
             if (match.empty())
@@ -70,16 +73,49 @@ std::string resolvePath(const char* path)
     return resolved;
 }
 
-std::FILE* openFile(const char* path, const char* mode) { return std::fopen(resolvePath(path).c_str(), mode); }
+std::FILE* openFile(const char* path, const char* mode)
+{
+    return std::fopen(resolvePath(path).c_str(), mode);
+}
 
 int openDescriptor(const char* path, int flags, int permissions)
 {
     return open(resolvePath(path).c_str(), flags | O_CLOEXEC, permissions);
 }
 
-bool fileExists(const char* path) { return exists(resolvePath(path)); }
+bool canonicalPath(const char* path, std::string& canonical)
+{
+    char buffer[PATH_MAX];
+    if (realpath(path, buffer)) {
+        canonical = buffer;
+        return true;
+    }
+    if (errno != ENOENT || exists(path))
+        return false; // a loop, a folder that is a file, or a dangling last link
+    const std::string text = path;
+    const std::size_t slash = text.rfind('/');
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+    if (!realpath(folder.c_str(), buffer))
+        return false;
+    canonical = buffer;
+    if (canonical.back() != '/')
+        canonical += '/';
+    canonical += name;
+    return true;
+}
 
-bool removeFile(const char* path) { return unlink(resolvePath(path).c_str()) == 0; }
+bool fileExists(const char* path)
+{
+    return exists(resolvePath(path));
+}
+
+bool removeFile(const char* path)
+{
+    return unlink(resolvePath(path).c_str()) == 0;
+}
 
 bool makeDirectories(const char* path)
 {

@@ -19,6 +19,12 @@ std::FILE* openFile(const char* path, const char* mode);
 // open(2) on the resolved path; -1 (errno set) on failure.
 int openDescriptor(const char* path, int flags, int permissions = 0644);
 
+// The absolute path of the file the path names, with every ".", ".." and symbolic link taken out:
+// of an existing file, or of one not made yet in an existing folder. False when a folder on the
+// way is missing, or when the last component is a link that leads nowhere (opening it to write
+// would make a file wherever the link points). The path is taken as written, not resolved.
+bool canonicalPath(const char* path, std::string& canonical);
+
 bool fileExists(const char* path);
 bool removeFile(const char* path); // false when it did not exist or could not be removed
 // Creates the folder and its missing parents; true when it exists afterwards.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,10 @@ bool overLimit(std::size_t size)
 }
 } // namespace
 
-void setHeapLimit(std::size_t largestBlock) { heapLimit.store(largestBlock); }
+void setHeapLimit(std::size_t largestBlock)
+{
+    heapLimit.store(largestBlock);
+}
 
 void* heapAlloc(std::size_t size)
 {
@@ -41,7 +45,10 @@ void* heapRealloc(void* block, std::size_t size)
     return std::realloc(block, size ? size : 1);
 }
 
-void heapFree(void* block) { std::free(block); }
+void heapFree(void* block)
+{
+    std::free(block);
+}
 
 std::size_t heapSize(const void* block)
 {
@@ -98,7 +105,10 @@ std::int64_t performanceCounter()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-std::int64_t performanceFrequency() { return 1000000000; }
+std::int64_t performanceFrequency()
+{
+    return 1000000000;
+}
 
 void sleepMilliseconds(int milliseconds)
 {
@@ -129,7 +139,10 @@ const char* getEnvironment(const char* name)
     return std::getenv(name);
 }
 
-bool debuggerPresent() { return tracerPid() != 0; }
+bool debuggerPresent()
+{
+    return tracerPid() != 0;
+}
 
 void debuggerOutput(const char* text)
 {
@@ -167,7 +180,10 @@ namespace {
 std::atomic<std::uint32_t> crtSeed{1};
 }
 
-void crtSrand(std::uint32_t seed) { crtSeed.store(seed); }
+void crtSrand(std::uint32_t seed)
+{
+    crtSeed.store(seed);
+}
 
 int crtRand()
 {
@@ -219,7 +235,50 @@ bool headless()
     return headlessState == 1;
 }
 
-void setHeadless(bool on) { headlessState = on ? 1 : 0; }
+void setHeadless(bool on)
+{
+    headlessState = on ? 1 : 0;
+}
+
+namespace {
+
+const int kQuitSignals[] = {SIGTERM, SIGINT};
+
+volatile std::sig_atomic_t quitSignalNumber = 0;
+
+// Only the flag: nothing else is safe in a handler.
+extern "C" void onQuitSignal(int number)
+{
+    quitSignalNumber = number;
+}
+
+} // namespace
+
+void installQuitSignalHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and waits under way carry on; the loop sees the flag when they are done.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigset_t quitSet;
+    sigemptyset(&quitSet);
+    for (int number : kQuitSignals) {
+        sigaction(number, &action, nullptr);
+        sigaddset(&quitSet, number);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &quitSet, nullptr);
+}
+
+int quitSignal()
+{
+    return quitSignalNumber;
+}
+
+void clearQuitSignal()
+{
+    quitSignalNumber = 0;
+}
 
 void exitProcess(int code)
 {

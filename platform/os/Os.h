@@ -10,10 +10,10 @@
 namespace os {
 
 // Process heap. Sizes are byte counts; every call may come from any thread.
-void* heapAlloc(std::size_t size);                 // null on failure; contents undefined
-void* heapRealloc(void* block, std::size_t size);  // null on failure, the old block stays valid
-void heapFree(void* block);                        // null is ignored
-std::size_t heapSize(const void* block);           // usable size; SIZE_MAX for null
+void* heapAlloc(std::size_t size);                // null on failure; contents undefined
+void* heapRealloc(void* block, std::size_t size); // null on failure, the old block stays valid
+void heapFree(void* block);                       // null is ignored
+std::size_t heapSize(const void* block);          // usable size; SIZE_MAX for null
 // The largest block the heap grants from now on (0: no limit). Lets tests exhaust the heap.
 void setHeapLimit(std::size_t largestBlock);
 
@@ -61,6 +61,14 @@ int boundedFormat(char* buffer, std::size_t capacity, const char* format, ...)
 // switch calls setHeadless before that.
 bool headless();
 void setHeadless(bool on);
+
+// Quit requests from outside the game: SIGTERM and SIGINT only set a flag, which the frame loop and
+// the long load steps read, so the run ends through its normal shutdown. Install once, early; it
+// also unblocks the two signals, which a launcher may have blocked. Each handler is one-shot: a
+// second signal of the kind ends the process at once, as it would without the handler.
+void installQuitSignalHandlers();
+int quitSignal();       // the signal that asked to quit, or 0
+void clearQuitSignal(); // forgets a request (tests)
 
 // Ends the process at once with the code; nothing more of the program runs.
 [[noreturn]] void exitProcess(int code);

@@ -73,6 +73,15 @@ bool userFolder(UserFolder folder, std::string& path)
     return true;
 }
 
+bool gameFolder(UserFolder folder, std::string& path)
+{
+    if (!userFolder(folder, path))
+        return false;
+    path += "/";
+    path += kGameFolderName;
+    return true;
+}
+
 bool directoryExists(const char* path)
 {
     struct stat info {};

@@ -17,6 +17,12 @@ enum UserFolder {
 // is ignored, as the XDG rules say; false when HOME is needed and unset too.
 bool userFolder(UserFolder folder, std::string& path);
 
+// The game's own folder below each user folder: the saves, the options and the files level
+// scripts write live there.
+constexpr const char* kGameFolderName = "Brolkhaven";
+// userFolder's path followed by "/" and kGameFolderName; false as userFolder.
+bool gameFolder(UserFolder folder, std::string& path);
+
 bool directoryExists(const char* path);
 
 // Replaces the file's whole content: writes the bytes to replacementPath(path), flushes them to

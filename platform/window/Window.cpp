@@ -201,6 +201,8 @@ bool initialiseVideo()
     // Without a display the offscreen driver still gives windows and GL contexts.
     if (os::headless() && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SIGINT and SIGTERM belong to the os layer's quit handlers, not to SDL's event queue.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_AddEventWatch(watchEvent, nullptr);

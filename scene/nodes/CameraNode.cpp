@@ -1,7 +1,7 @@
 #include "scene/nodes/CameraNode.h"
 
-#include "app/World.h"
-#include "gameobject/GameObjectStub.h"
+#include "scene/SceneContext.h"
+#include "scene/nodes/CameraOperator.h"
 
 namespace {
 
@@ -13,12 +13,12 @@ constexpr u32 kPlacementBits = dirtyBitOf(1) | dirtyBitOf(2) | dirtyBitOf(3) | k
 // The world's default cell, for a graph placed in no cell (a level's own graph): its first cell.
 constexpr u16 kDefaultCellId = 0;
 
-// The first cell of the list, or the default cell for an empty list, as a cell of the game
-// instance; null without a game instance or such a cell.
+// The first cell of the list, or the default cell for an empty list, as a cell of the scene
+// context; null without a context or such a cell.
 zym::Cell* firstCell(const CellIdList& cells)
 {
-    const fw::World* game = fw::gameInstance();
-    return game ? game->getCellById(cells.count() > 0 ? cells.ids[0] : kDefaultCellId) : nullptr;
+    const SceneContext* scene = sceneContext();
+    return scene ? scene->getCellById(cells.count() > 0 ? cells.ids[0] : kDefaultCellId) : nullptr;
 }
 
 } // namespace
@@ -26,31 +26,31 @@ zym::Cell* firstCell(const CellIdList& cells)
 CameraNode::~CameraNode()
 {
     if (cameraman)
-        gameObjectManagerStub::deferDelete(cameraman);
+        cameraOperator::release(cameraman);
     cameraman = nullptr;
 }
 
 bool CameraNode::init(NodeBuildContext& context)
 {
     Locator::init(context);
-    cameraman = gameObjectManagerStub::createByName("Cameraman");
+    cameraman = cameraOperator::create();
     if (!cameraman)
         return false;
-    CameraInterfaceStub* camera = cameraman->cameraInterface();
+    CameraInterfaceStub* camera = cameraOperator::camera(*cameraman);
     if (!camera)
         return false;
-    camera->setCell(firstCell(context.cells));
+    cameraOperator::setCell(*camera, firstCell(context.cells));
     Vec3 position;
     Quat orientation;
     getPlacement(position, orientation);
-    camera->setPlacement(position, orientation);
+    cameraOperator::setPlacement(*camera, position, orientation);
     return true;
 }
 
 void CameraNode::setCells(const CellIdList& cells)
 {
-    if (CameraInterfaceStub* camera = cameraman ? cameraman->cameraInterface() : nullptr)
-        camera->setCell(firstCell(cells));
+    if (CameraInterfaceStub* camera = cameraman ? cameraOperator::camera(*cameraman) : nullptr)
+        cameraOperator::setCell(*camera, firstCell(cells));
 }
 
 void CameraNode::getPlacement(Vec3& position, Quat& orientation) const
@@ -68,33 +68,22 @@ void CameraNode::evaluate(u32 dirtyMask)
     const u8 follow = values[kFollowPlayer] != 0.0f ? 1 : 0;
     if (follow != following) {
         following = follow;
-        if (follow) {
-            BehaviorCommandStub command;
-            command.behaviorId = kFollowPlayerBehavior;
-            command.objectParameter = gameObjectManagerStub::player();
-            cameraman->startBehavior(command);
-        } else {
-            cameraman->killBehaviorsById(kFollowPlayerBehavior);
-        }
+        cameraOperator::followPlayer(*cameraman, kFollowPlayerBehavior, follow != 0);
     }
 
-    CameraInterfaceStub* camera = cameraman->cameraInterface();
+    CameraInterfaceStub* camera = cameraOperator::camera(*cameraman);
     if (!camera)
         return;
-    camera->setFov(values[kFov] * kRadToDeg);
-    gameObjectManagerStub::activeCamera().set(cameraman);
-    if (dirtyMask & dirtyBitOf(kEnable)) {
-        if (values[kEnable] != 0.0f)
-            cameraman->activate();
-        else
-            cameraman->deactivate();
-    }
+    cameraOperator::setFov(*camera, values[kFov] * kRadToDeg);
+    cameraOperator::makeActiveCamera(*cameraman);
+    if (dirtyMask & dirtyBitOf(kEnable))
+        cameraOperator::setEnabled(*cameraman, values[kEnable] != 0.0f);
     if (dirtyMask & kPlacementBits) {
         Vec3 position;
         Quat orientation;
         getPlacement(position, orientation);
         if (following)
-            camera->getOrientation(orientation);
-        camera->setPlacement(position, orientation);
+            cameraOperator::getOrientation(*camera, orientation);
+        cameraOperator::setPlacement(*camera, position, orientation);
     }
 }

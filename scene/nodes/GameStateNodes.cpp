@@ -1,9 +1,9 @@
 #include "scene/nodes/GameStateNodes.h"
 
-#include "app/World.h"
 #include "core/Allocator.h"
+#include "scene/HelpTextDisplay.h"
 #include "scene/NodeGraph.h"
-#include "ui/HelpDisplayStub.h"
+#include "scene/SceneContext.h"
 
 #include <cstring>
 
@@ -15,10 +15,10 @@ const char* nameOrNull(const RelPtr<const char>& field)
     return name && *name ? name : nullptr;
 }
 
-HelpDisplayStub* helpDisplay()
+HelpTextDisplay* helpDisplay()
 {
-    fw::World* world = fw::gameInstance();
-    return world ? world->helpDisplay : nullptr;
+    const SceneContext* scene = sceneContext();
+    return scene ? scene->helpDisplay : nullptr;
 }
 
 } // namespace
@@ -146,8 +146,8 @@ bool GameSaveControlNode::init(NodeBuildContext& context)
     DagNode::init(context);
     const char* name = reinterpret_cast<const GameSaveControlDefinition&>(*definition).savePointName.get();
     std::strncpy(savePointName, name ? name : "", kNameCapacity);
-    const fw::World* world = fw::gameInstance();
-    if (world && std::strcmp(savePointName, world->restorePointName.c_str()) == 0)
+    const SceneContext* scene = sceneContext();
+    if (scene && std::strcmp(savePointName, scene->restorePointName.c_str()) == 0)
         values[ACTIVE] = 1.0f;
     return true;
 }
@@ -169,7 +169,7 @@ void GameSaveControlNode::applyLevelStart(NodeGraph& graph, const char* restoreP
 
 HelpNode::~HelpNode()
 {
-    if (HelpDisplayStub* display = helpDisplay(); display && text)
+    if (HelpTextDisplay* display = helpDisplay(); display && text)
         display->hide(text);
     if (text && graph)
         graph->nodeAllocator().release(text);
@@ -192,7 +192,7 @@ bool HelpNode::init(NodeBuildContext& context)
 
 void HelpNode::evaluate(u32 dirtyMask)
 {
-    HelpDisplayStub* display = helpDisplay();
+    HelpTextDisplay* display = helpDisplay();
     if (!display)
         return;
     if (dirtyMask & dirtyBitOf(ACTIVATE)) {

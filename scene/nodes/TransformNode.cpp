@@ -1,12 +1,12 @@
 #include "scene/nodes/TransformNode.h"
 
-#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "render/TransformBuilders.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/PlayerStub.h"
+#include "scene/SceneContext.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,11 +32,11 @@ f32 clamp01(f32 v)
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
-// The top camera of the game's camera stack; null without a game instance, a stack or a camera.
+// The top camera of the game's camera stack; null without a scene context, a stack or a camera.
 const CameraObject* topCamera()
 {
-    const fw::World* world = fw::gameInstance();
-    return world && world->cameraStack ? world->cameraStack->top() : nullptr;
+    const SceneContext* scene = sceneContext();
+    return scene && scene->cameraStack ? scene->cameraStack->top() : nullptr;
 }
 
 } // namespace

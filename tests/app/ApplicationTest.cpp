@@ -15,6 +15,7 @@
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/RumbleSource.h"
+#include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
 #include "render/DisplaySettings.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -204,6 +206,28 @@ TEST_F(FrameLoop, PauseFreezesTheHooksButNotTheFrame)
     EXPECT_EQ(app.appScheduler->currentTick, appTick + 1);
     EXPECT_EQ(game.currentTick, 2u);
     gameScheduler = nullptr;
+}
+
+// A quit signal before the first pass: the pass quits without starting up and without the load's
+// step (which would count its time), and draws nothing.
+TEST_F(FrameLoop, AQuitSignalEndsThePassBeforeTheStartUpOrALoadStep)
+{
+    ProbeApplication fresh;
+    fresh.levelState = fw::LEVEL_LOADING;
+    fresh.minLoadTime = 1e9f;
+    g_app = &fresh;
+    os::installQuitSignalHandlers();
+    std::raise(SIGTERM);
+    ASSERT_EQ(os::quitSignal(), SIGTERM);
+    fakeclock::now += kPeriodCounts;
+    EXPECT_TRUE(fresh.runFramePass());
+    os::clearQuitSignal();
+    g_app = &app;
+    EXPECT_EQ(fresh.startUps, 0);
+    EXPECT_FALSE(fresh.startedUp);
+    EXPECT_EQ(fresh.loadTime, 0.0f);
+    EXPECT_EQ(fresh.fixedDts.size(), 1u);
+    EXPECT_EQ(fresh.renders, 0);
 }
 
 TEST(FrameLoopStartUp, WaitsForTheFirstUnpausedPreUpdate)

@@ -13,10 +13,10 @@
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
 
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <string>
 
@@ -51,10 +51,7 @@ protected:
     {
         const std::string text = "result = tostring(" + std::string(expression) + ")";
         EXPECT_TRUE(runScriptText(text.c_str())) << lastScriptWarning();
-        lua_getglobal(g_luaState, "result");
-        std::string value = lua_tostring(g_luaState, -1);
-        lua_pop(g_luaState, 1);
-        return value;
+        return scriptGlobal(g_luaState, "result");
     }
 
     TempDir dir;

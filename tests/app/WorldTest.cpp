@@ -8,6 +8,7 @@
 #include "scene/Thing.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
+#include "ui/TextBoxStub.h"
 
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
@@ -272,7 +273,8 @@ TEST_F(WorldTest, LevelNameKeeps79Characters)
     world->setLevelName(longName.c_str());
     EXPECT_EQ(world->levelName.length(), 79);
     world->levelRequest->flag = 1;
-    world->levelRequest->playerPlacement = &log;
+    fw::PlayerPlacement placement{};
+    world->levelRequest->playerPlacement = &placement;
     world->levelRequest->clear();
     EXPECT_EQ(world->levelRequest->flag, 0);
     EXPECT_EQ(world->levelRequest->playerPlacement, nullptr);

@@ -1,9 +1,12 @@
 #include "core/Language.h"
 
+#include "core/Log.h"
 #include "core/Memory.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -65,6 +68,26 @@ TEST_F(LanguageFile, MalformedFileIsTriedAgain)
 {
     writeWholeFile(folder.file("lang.xml"), "<Language code=\"ger\">");
     EXPECT_EQ(getLanguage(), kLanguageEnglish);
+    writeLanguage("ita");
+    EXPECT_EQ(getLanguage(), kLanguageItalian);
+}
+
+std::string g_logged;
+
+void keepLog(const char* text)
+{
+    g_logged += text;
+}
+
+TEST_F(LanguageFile, AnOversizedFileIsRefusedByNameAndTriedAgain)
+{
+    writeWholeFile(folder.file("lang.xml"),
+                   "<Language code=\"ger\" note=\"" + std::string(3 * 1024 * 1024, 'n') + "\"/>");
+    g_logged.clear();
+    setLogHook(keepLog);
+    EXPECT_EQ(getLanguage(), kLanguageEnglish);
+    setLogHook(nullptr);
+    EXPECT_NE(g_logged.find("lang.xml: larger than"), std::string::npos) << g_logged;
     writeLanguage("ita");
     EXPECT_EQ(getLanguage(), kLanguageItalian);
 }

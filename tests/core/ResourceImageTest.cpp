@@ -439,7 +439,7 @@ const BadFile kBadFiles[] = {
                 layout.resourceOffsets[1] - layout.resourceOffsets[0] + 4);
          return file;
      },
-     "load of \"bad.res\" failed: resources 0 and 1 overlap"},
+     "load of \"bad.res\" failed: resources 0 ('test') and 1 ('test') share bytes"},
     {"ResourceOverTheDirectory",
      [] {
          ResourceFileWriter writer;
@@ -453,6 +453,16 @@ const BadFile kBadFiles[] = {
          return file;
      },
      "load of \"bad.res\" failed: a resource overlaps the name directory"},
+    // "Gate" stretched over the first word of "tower", which a reader may write after its own check.
+    {"ResourcesShareBytes",
+     [] {
+         ResourceFileLayout layout;
+         std::vector<u8> file = linkedFile(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8,
+                layout.resourceOffsets[1] - layout.resourceOffsets[0] + 4);
+         return file;
+     },
+     "resources 0 ('test') and 1 ('test') share bytes"},
 };
 
 class ResourceImageDeathTest : public testing::TestWithParam<BadFile> {};

@@ -1,6 +1,7 @@
 #include "core/XmlTableReader.h"
 
 #include "core/Hash.h"
+#include "core/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,62 @@ TEST_F(XmlTableReaderTest, MissingFileOrTableAnswersFalse)
     EXPECT_FALSE(loadXmlAttributeTable(reader, "absent.xml", elements, nullptr));
     EXPECT_NE(std::strstr(reader.errorText(), "absent.xml"), nullptr);
     EXPECT_FALSE(read("<R/>", nullptr));
+}
+
+std::string g_logged;
+
+void keepLog(const char* text)
+{
+    g_logged += text;
+}
+
+// An element whose label attribute pads the file out to exactly `size` bytes.
+std::string fileOfSize(std::size_t size)
+{
+    const std::string head = "<R><Item label=\"", tail = "\">end</Item></R>";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// A token as long as the whole file is still one buffer per pass: handed over in small pieces, the
+// parser would scan it again at each piece, and the read would take minutes.
+TEST_F(XmlTableReaderTest, ALongTokenIsParsedInOneBufferPerPass)
+{
+    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    std::string xml = "<R><Item label=\"" + std::string(600000, 'a') + "\">";
+    xml += std::string(400000, 'b') + "</Item></R>";
+    ASSERT_TRUE(read(xml, elements)) << reader.errorText();
+    EXPECT_EQ(reader.parseCalls, 2u);
+    EXPECT_STREQ(records[0].label, "aaaaaaa");
+    EXPECT_STREQ(records[0].text, "bbbbbbbbbbbbbbb");
+}
+
+TEST_F(XmlTableReaderTest, AFileLargerThanTheLimitIsRefusedByName)
+{
+    struct SizeCase {
+        std::size_t size;
+        bool read;
+    };
+    const SizeCase cases[] = {
+        {XmlTableReader::kMaxFileSize, true},
+        {XmlTableReader::kMaxFileSize + 1, false},
+        {5 * XmlTableReader::kMaxFileSize, false},
+    };
+    setLogHook(keepLog);
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        g_logged.clear();
+        records[0] = {};
+        XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+        EXPECT_EQ(read(fileOfSize(c.size), elements), c.read) << reader.errorText();
+        EXPECT_EQ(elements[0].count, c.read ? 1u : 0u);
+        EXPECT_STREQ(records[0].text, c.read ? "end" : "");
+        if (c.read)
+            continue;
+        EXPECT_EQ(reader.parseCalls, 0u) << "refused before parsing";
+        EXPECT_NE(std::strstr(reader.errorText(), "table.xml: larger than"), nullptr) << reader.errorText();
+        EXPECT_NE(g_logged.find("XML file refused: table.xml: larger than"), std::string::npos) << g_logged;
+    }
+    setLogHook(nullptr);
 }
 
 } // namespace

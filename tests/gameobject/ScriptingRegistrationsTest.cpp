@@ -1,6 +1,6 @@
 #include "gameobject/ScriptingRegistrations.h"
 
-#include "gameobject/RTTIStub.h"
+#include "core/RTTIStub.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ TEST(ScriptingRegistrations, ClassRecordsNameTheirParentsWithoutNamespace)
     EXPECT_EQ(timeclockClassRecord().id, timerClassRecord().id + 1);
     EXPECT_EQ(fw::RTTI::findById(gameObject->id), gameObject);
     EXPECT_EQ(fw::RTTI::registry().byName.size(), registered); // other classes register their own records
-    for (const char* name : {"GameObject", "GameObjectBehavior", "MakePlayer", "ZUvoCritterControl", "ZUvoBeh_Timer",
-                             "ZUvoBeh_Timeclock"})
+    for (const char* name : {"GameObject", "GameObjectBehavior", "MakePlayer", "ZUvoCritterControl",
+                             "ZUvoBeh_Timer", "ZUvoBeh_Timeclock"})
         EXPECT_NE(fw::RTTI::findByName(name), nullptr) << name;
 }
 

@@ -6,11 +6,13 @@
 #include "script/ScriptState.h"
 
 #include "tests/input/InputFixture.h"
+#include "tests/support/Scripts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <lua.hpp>
 #include <filesystem>
+#include <lua.hpp>
 #include <vector>
 
 namespace {
@@ -242,6 +244,47 @@ TEST_F(InputManagerController, AControllerFillsSlotZeroThroughTheBuiltInProfile)
     EXPECT_EQ(pad.value[PAD_DOWN], 0.0f);
     EXPECT_EQ(pad.dpad.x, 1.0f);
     EXPECT_EQ(pad.dpad.y, 1.0f);
+}
+
+TEST_F(InputManagerController, ACommonPadWithItsTriggersAtRestCentresBothSticks)
+{
+    VirtualController controller(0x7A01, 0x0003, 6, kCommonPadButtons, 1);
+    controller.setAxis(2, -32768); // the triggers at rest
+    controller.setAxis(5, -32768);
+    controller.addMapping(kCommonPadMapping);
+    start();
+    ASSERT_EQ(manager->joypadCount, 1);
+    EXPECT_EQ(manager->joypadProfile[0], JoypadProfiles::instance().count() - 1);
+    tick();
+    EXPECT_TRUE(pad0().connected);
+    EXPECT_EQ(pad0().leftStick.x, 0.0f);
+    EXPECT_EQ(pad0().leftStick.y, 0.0f);
+    EXPECT_EQ(pad0().rightStick.x, 0.0f);
+    EXPECT_EQ(pad0().rightStick.y, 0.0f);
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        EXPECT_EQ(pad0().value[slot], 0.0f) << slot;
+
+    // The built-in profile's slots from the pad's own numbering.
+    controller.setAxis(3, 32767);  // right x
+    controller.setAxis(4, -32768); // right y, up
+    controller.setAxis(2, 32767);  // the triggers
+    controller.setAxis(5, 32767);
+    controller.setButton(0, true); // south
+    controller.setButton(2, true); // west
+    controller.setButton(5, true); // right shoulder
+    controller.setButton(7, true); // start
+    controller.setHat(0, SDL_HAT_DOWN);
+    tick();
+    const PadState& pad = pad0();
+    EXPECT_NEAR(pad.rightStick.x, 0.70711f, 1e-4); // (1, 1) divided by its length
+    EXPECT_NEAR(pad.rightStick.y, 0.70711f, 1e-4);
+    EXPECT_EQ(pad.leftStick.x, 0.0f);
+    EXPECT_EQ(pad.leftStick.y, 0.0f);
+    const int down[] = {
+        PAD_X, PAD_SQUARE, PAD_TRIGGER_RIGHT1, PAD_START, PAD_TRIGGER_LEFT2, PAD_TRIGGER_RIGHT2, PAD_DOWN};
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        EXPECT_EQ(pad.value[slot], std::count(std::begin(down), std::end(down), slot) ? 1.0f : 0.0f) << slot;
+    EXPECT_EQ(pad.dpad.y, -1.0f);
 }
 
 TEST_F(InputManagerController, TheControllerReadResetsTheRumbleLevelAndPlaysNothing)
@@ -565,7 +608,7 @@ TEST_F(InputFixture, TeardownReleasesTheCallbacksAndUnlinksTheTask)
     lua_State* L = g_luaState;
     start();
     ASSERT_TRUE(manager->isQueued());
-    luaL_dostring(L, "function shown() end function unmapped() end");
+    ASSERT_EQ(runScript(L, "function shown() end function unmapped() end"), "");
     lua_getglobal(L, "shown");
     LuaRef shown = LuaRef::fromTop(L);
     lua_getglobal(L, "unmapped");

@@ -1,9 +1,13 @@
 #include "input/JoypadProfile.h"
 
+#include "core/Log.h"
+#include "platform/os/Os.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -178,6 +182,42 @@ TEST_F(JoypadProfilesTest, UnreadableAndOtherFilesAreSkipped)
     EXPECT_EQ(profiles.at(0).productGuid.data1, 0x00060005u);
     EXPECT_EQ(profiles.at(0).button[1], 2);
     EXPECT_FALSE(std::filesystem::exists(folder.file("joypads/default.xml")));
+}
+
+std::string g_logged;
+
+void keepLog(const char* text)
+{
+    g_logged += text;
+}
+
+// A description of some megabytes: the profile is refused whole, by name, and the next one loads.
+TEST_F(JoypadProfilesTest, AnOversizedProfileIsSkippedWithItsNameInTheLog)
+{
+    const std::string description(4 * 1024 * 1024, 'd');
+    writeProfile("huge.xml", "<PadAttributes><Joypad VendorID=\"1\" ProductID=\"2\" Description=\"" +
+                                 description + "\"/></PadAttributes>");
+    writeProfile("small.xml", profileXml("5", "6", ""));
+    g_logged.clear();
+    setLogHook(keepLog);
+    load();
+    setLogHook(nullptr);
+    ASSERT_EQ(profiles.count(), 2);
+    EXPECT_EQ(profiles.at(0).description, "test pad");
+    EXPECT_NE(g_logged.find("huge.xml: larger than"), std::string::npos) << g_logged;
+}
+
+TEST_F(JoypadProfilesTest, AfterAQuitSignalNoMoreFilesAreRead)
+{
+    writeProfile("pad.xml", profileXml("5", "6", ""));
+    os::installQuitSignalHandlers();
+    std::raise(SIGTERM);
+    load();
+    os::clearQuitSignal();
+    ASSERT_EQ(profiles.count(), 1);
+    EXPECT_EQ(profiles.at(0).description, "unknown") << "only the built-in profile";
+    load();
+    EXPECT_EQ(profiles.count(), 2);
 }
 
 TEST_F(JoypadProfilesTest, UnknownElementsAndSlotsWithoutElementsReadAsButtonZero)

@@ -84,13 +84,12 @@ TEST_F(KeyMappingScript, GlobalsDriveTheProcessWideManager)
     InputManager& manager = *InputManager::instance();
     manager.captureWaiting = false;
     registerKeyMappingScripts(L);
-    ASSERT_EQ(luaL_dostring(L, "resetKeyMapping() waitForKeyPress('MOVE_KICK', true, onCaptured, onUnbound)"),
-              0);
+    ASSERT_EQ(run("resetKeyMapping() waitForKeyPress('MOVE_KICK', true, onCaptured, onUnbound)"), "");
     EXPECT_FALSE(manager.captureWaiting); // unknown: nothing starts, but the callbacks are kept
     EXPECT_TRUE(manager.onKeyCaptured == global("onCaptured"));
     EXPECT_EQ(manager.bindingAlternateKey(MOVE_PAUSE_GAME), KEY_LSHIFT);
 
-    ASSERT_EQ(luaL_dostring(L, "waitForKeyPress('MOVE_JUMP', false, onUnbound, onCaptured)"), 0);
+    ASSERT_EQ(run("waitForKeyPress('MOVE_JUMP', false, onUnbound, onCaptured)"), "");
     EXPECT_TRUE(manager.captureWaiting);
     EXPECT_EQ(manager.captureTarget, MOVE_JUMP);
     EXPECT_FALSE(manager.capturePrimary);
@@ -101,7 +100,7 @@ TEST_F(KeyMappingScript, GlobalsDriveTheProcessWideManager)
                                     {"setKeyRemapping(1)", "1"},    {"setKeyRemapping(false)", "0"},
                                     {"setKeyRemapping(0)", "1"},    {"setKeyRemapping()", "0"}};
     for (const auto& row : truth) {
-        ASSERT_EQ(luaL_dostring(L, row[0]), 0);
+        ASSERT_EQ(run(row[0]), "");
         EXPECT_EQ(manager.gameKeysActive, row[1][0] == '1') << row[0];
     }
     manager.waitForKeyPress("MOVE_JUMP", true, LuaRef(), LuaRef());
@@ -115,7 +114,7 @@ protected:
         InputFixture::SetUp();
         createScriptState();
         L = g_luaState;
-        ASSERT_EQ(luaL_dostring(L, kScriptSetUp), 0) << lua_tostring(L, -1);
+        ASSERT_EQ(runScript(L, kScriptSetUp), "");
         start().setGameKeysActive(true);
         tick();
     }
@@ -263,7 +262,7 @@ using KeyCaptureDeathTest = KeyCaptureTest;
 
 TEST_F(KeyCaptureDeathTest, AFailingCallbackEndsTheProgram)
 {
-    ASSERT_EQ(luaL_dostring(L, "function onCaptured(text) error('no menu for ' .. text) end"), 0);
+    ASSERT_EQ(runScript(L, "function onCaptured(text) error('no menu for ' .. text) end"), "");
     capture("MOVE_JUMP", true);
     tick();
     EXPECT_EXIT(key(SDL_SCANCODE_B, true), testing::ExitedWithCode(3), "no menu for B");

@@ -14,6 +14,7 @@
 #include "ui/text/Font.h"
 
 #include "tests/support/ResourceFiles.h"
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -226,16 +227,26 @@ int recordTimer(lua_State* L)
     return 0;
 }
 
+// cnd_RunScript_NoWait's script names go to the list `threads`.
+int recordThread(lua_State* L)
+{
+    lua_getglobal(L, "threads");
+    lua_getfield(L, 1, "scriptToCall");
+    lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+    return 0;
+}
+
 // A script state with the engine functions the sample's scripts call, each recording its call.
 class RecordingState {
 public:
     RecordingState()
     {
         luaL_openlibs(L);
-        luaL_dostring(L, "texts = {}");
+        EXPECT_EQ(runScript(L, "texts = {} threads = {}"), "");
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
+        lua_register(L, "cnd_RunScript_NoWait", recordThread);
     }
 
     // Runs the script resource, then the Lua text; the error message, or "" when both ran.
@@ -277,6 +288,23 @@ TEST_F(SampleData, TheLevelScriptPrintsAndItsTimerPrintsAgain)
 
     ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
     EXPECT_EQ(lua.value("#texts"), "2");
+}
+
+// The timer starts a level script thread through the start-up script's entry; the thread yields
+// a sleep before it prints, so its line comes only from a thread that the engine resumes.
+TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "thread = coroutine.create(game_level_scriptManager_runScript)"), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample') _G[timerFunction]()"), "");
+    ASSERT_EQ(lua.value("#threads"), "1");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[1]))"), "30") << "it sleeps first";
+    EXPECT_EQ(lua.value("#texts"), "2");
+    EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
+    EXPECT_EQ(lua.value("#texts"), "3");
+    EXPECT_NE(lua.value("texts[3]"), lua.value("texts[2]"));
 }
 
 TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)

@@ -32,7 +32,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     TempDir dir;
     linkSampleData();
     // 900 frames at 60 a second: five seconds of legal screen, the loading screen, and the level
-    // for longer than its script's three-second timer.
+    // for longer than its script's three-second timer and the half-second sleep of the script
+    // thread that the timer starts.
     const int exitCode = runProgram(
         BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
@@ -46,9 +47,11 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    // The greeting at the top and, below it, the line the level script's timer adds.
+    // The greeting at the top and, below it, the line the level script's timer adds and the line
+    // of the script thread the timer starts, printed once the thread has slept.
     EXPECT_GT(frame.count(100, 25, 620, 45, isText), 1000) << "the greeting";
     EXPECT_GT(frame.count(100, 75, 620, 45, isText), 1000) << "the timer's line";
+    EXPECT_GT(frame.count(100, 125, 620, 45, isText), 1000) << "the script thread's line";
     EXPECT_EQ(frame.count(0, 250, 800, 350, isText), 0) << "no text lower down";
     // The rooms seen from the camera: the gate's green floor across the bottom, the hall's two blue
     // pillars through the first doorway, the red block at the left and the sky above the walls.

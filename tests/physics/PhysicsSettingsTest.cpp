@@ -5,6 +5,7 @@
 #include "tests/physics/ScriptTables.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 namespace {
 

@@ -1,16 +1,17 @@
 #include "physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
+#include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -95,10 +96,92 @@ TEST(RegistryDeathTest, MalformedPackfileIsFatal)
                 "PhysicsWorld::getPhysicsSystem - bad physics packfile: shape index 40 of 2");
 }
 
+// Words of an "hkx " resource its load hook holds the file to: the record's size and offset, and
+// the packfile's user tag, 0 as stored. Each case puts one word into propSpec's resource in the
+// built file; a resource of 4 bytes is cut short of its record.
+struct PackfileDamage {
+    const char* name;
+    u32 field; // byte offset in the resource
+    u32 value;
+    const char* reason;
+};
+
+const PackfileDamage kPackfileDamages[] = {
+    {"size past the resource", 0, 0x10000, "the packfile lies outside the resource"},
+    {"size below the header", 0, 16, "the packfile is shorter than its header"},
+    {"offset past the resource", 4, 0x100000, "the packfile lies outside the resource"},
+    {"offset into the record", 4, u32(-4), "the packfile lies outside the resource"},
+    {"offset misaligned", 4, 6, "the packfile does not start on a 4-byte boundary"},
+    {"user tag set", 8 + 8, 1, "the packfile's user tag is not 0"},
+};
+
+// Builds propSpec's resource into a file, lets damage change the resource's bytes there, and
+// expects the load of that file, as "bad.res", to end with the hook's reason.
+template <typename Damage> void expectDamagedPropsRefused(Damage damage, const char* reason)
+{
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: physics packfile: ") + reason);
+}
+
+class PackfileResourceDeathTest : public testing::TestWithParam<PackfileDamage> {};
+
+TEST_P(PackfileResourceDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir folder;
+    const PackfileDamage& damage = GetParam();
+    expectDamagedPropsRefused(
+        [&damage](u8* resource) { std::memcpy(resource + damage.field, &damage.value, 4); }, damage.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PackfileResourceDeathTest, testing::ValuesIn(kPackfileDamages),
+                         caseNameOf<PackfileDamage>);
+
+TEST(PackfileResourceDeathTest, ARecordCutShortEndsTheLoad)
+{
+    TempDir folder;
+    resbuild::ResourceData cut;
+    cut.appendU32(0);
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), cut);
+    writeResourceFile("bad.res", writer);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                "load of \"bad.res\" failed: physics packfile: shorter than its record");
+}
+
+TEST_F(Registry, LoadedPackfileResourcesGiveTheirSystems)
+{
+    TempDir folder;
+    resbuild::ResourceData none;
+    none.appendU32(0);
+    none.appendU32(1);
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/none", makeResourceTag("hkx "), none);
+    writeResourceFile("props.res", writer);
+    ResourceFile* file = loadResourceFile("props.res", 0, true, nullptr);
+    ASSERT_EQ(file->state(), RESOURCE_FILE_LOADED);
+    const ResourceDirectoryEntry* props = ResourceDirectory::find(file->directory(), "props/physics");
+    const ResourceDirectoryEntry* empty = ResourceDirectory::find(file->directory(), "props/none");
+    ASSERT_TRUE(props && empty);
+    phys::PhysicsSystem* system =
+        world->getPhysicsSystem(reinterpret_cast<PhysicsPackfileResource*>(props->data.get()));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+    EXPECT_EQ(world->getPhysicsSystem(reinterpret_cast<PhysicsPackfileResource*>(empty->data.get())),
+              nullptr);
+    file->release();
+}
+
 // The "hkx " load hook: a record's packfile must lie inside its resource and load, or the file's
 // load ends naming it (a level start would otherwise be the first to read it).
 struct BadPackfile {
-    const char* what;
+    const char* name;
     void (*damage)(PhysicsPackfileResource& record); // in the built file
     const char* reason;
 };
@@ -122,27 +205,19 @@ class PackfileLoadDeathTest : public testing::TestWithParam<BadPackfile> {};
 TEST_P(PackfileLoadDeathTest, EndsTheLoadNamingTheFile)
 {
     TempDir dir;
-    resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
-    resbuild::ResourceFileLayout layout;
-    std::vector<u8> file = writer.build(&layout);
-    PhysicsPackfileResource record;
-    u8* at = file.data() + layout.mainOffset + layout.resourceOffsets[0];
-    std::memcpy(&record, at, sizeof record);
-    GetParam().damage(record);
-    std::memcpy(at, &record, sizeof record);
-    writeResourceBytes("bad.res", file);
-    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
-                std::string("load of \"bad.res\" failed: physics packfile: ") + GetParam().reason);
+    const BadPackfile& bad = GetParam();
+    expectDamagedPropsRefused(
+        [&bad](u8* resource) {
+            PhysicsPackfileResource record;
+            std::memcpy(&record, resource, sizeof record);
+            bad.damage(record);
+            std::memcpy(resource, &record, sizeof record);
+        },
+        bad.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, PackfileLoadDeathTest, testing::ValuesIn(kBadPackfiles),
-                         [](const testing::TestParamInfo<BadPackfile>& info) {
-                             std::string name = info.param.what;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         caseNameOf<BadPackfile>);
 
 TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
 {

@@ -2,17 +2,15 @@
 #pragma once
 
 #include "script/ScriptState.h"
+#include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 struct ScriptTables {
     explicit ScriptTables(const char* code)
     {
         createScriptState();
-        const int status = luaL_dostring(g_luaState, code);
-        EXPECT_EQ(status, 0) << (status ? lua_tostring(g_luaState, -1) : "");
-        lua_settop(g_luaState, 0);
+        EXPECT_EQ(runScript(g_luaState, code), "");
     }
     ~ScriptTables() { closeScriptState(); }
 };

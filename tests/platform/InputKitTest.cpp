@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace inputkit;
 
@@ -200,16 +203,18 @@ TEST_F(InputKitTest, EnumerationReportsTheProductIdentifierAndStopsWhenAsked)
     EXPECT_NE(kit->createDevice(log.first.instance), nullptr);
 }
 
-class InputKitController : public InputKitTest {
+// One virtual controller, opened and acquired through the kit.
+class InputKitPad : public InputKitTest {
 protected:
-    void SetUp() override
+    // The device of the only controller attached; its enumeration record in info.
+    void openTheController(ControllerInfo* info = nullptr)
     {
-        InputKitTest::SetUp();
-        pad = std::make_unique<VirtualController>(0x1234, 0x5678, 6, 16, 1);
         ASSERT_TRUE(pad->attached());
         EnumerationLog log;
         kit->enumerateControllers(logController, &log);
         ASSERT_EQ(log.calls, 1);
+        if (info)
+            *info = log.first;
         device = acquired(log.first.instance, FORMAT_JOYSTICK);
         ASSERT_NE(device, nullptr);
     }
@@ -229,6 +234,16 @@ protected:
 
     std::unique_ptr<VirtualController> pad;
     std::unique_ptr<Device> device;
+};
+
+class InputKitController : public InputKitPad {
+protected:
+    void SetUp() override
+    {
+        InputKitPad::SetUp();
+        pad = std::make_unique<VirtualController>(0x1234, 0x5678, 6, 16, 1);
+        ASSERT_NO_FATAL_FAILURE(openTheController());
+    }
 };
 
 struct AxisCase {
@@ -329,6 +344,144 @@ TEST_F(InputKitController, RumbleDrivesBothMotors)
     ASSERT_EQ(device->setRumble(-1.0f, 2.0f), INPUT_OK); // clamped into 0..1
     EXPECT_EQ(pad->lowRumble, 0);
     EXPECT_EQ(pad->highRumble, 65535);
+}
+
+// A pad of the common raw layout (see kCommonPadMapping), its triggers at rest, read with every
+// axis in -1000..1000; known to SDL's controller database or not.
+class InputKitCommonPad : public InputKitPad {
+protected:
+    void open(bool known)
+    {
+        pad = std::make_unique<VirtualController>(0x7A01, known ? 0x0001 : 0x0002, 6, kCommonPadButtons, 1);
+        pad->setAxis(2, -32768);
+        pad->setAxis(5, -32768);
+        if (known)
+            pad->addMapping(kCommonPadMapping);
+        ControllerInfo info = {};
+        ASSERT_NO_FATAL_FAILURE(openTheController(&info));
+        EXPECT_EQ(info.standardLayout, known);
+        for (int axis = 0; axis < kJoystickAxes; ++axis)
+            ASSERT_EQ(device->setAxisRange(OFFSET_X + 4 * axis, -1000, 1000), INPUT_OK);
+    }
+};
+
+TEST_F(InputKitCommonPad, AKnownPadAtRestReadsCentredWithNothingDown)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    const JoystickState state = sample();
+    for (int axis = 0; axis < kJoystickAxes; ++axis)
+        EXPECT_EQ(state.axis[axis], 0) << axis;
+    for (int button = 0; button < kJoystickButtons; ++button)
+        EXPECT_EQ(state.buttons[button], 0) << button;
+    EXPECT_EQ(state.pov[0], kHatCentred);
+}
+
+TEST_F(InputKitCommonPad, AnUnknownPadKeepsItsRawAxesAndButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    pad->setAxis(3, 32767);
+    pad->setButton(0, true);
+    pad->setHat(0, SDL_HAT_LEFT);
+    const JoystickState state = sample();
+    EXPECT_EQ(state.axis[2], -1000); // the resting trigger where the standard layout has right x
+    EXPECT_EQ(state.axis[3], 1000);
+    EXPECT_EQ(state.axis[5], -1000);
+    EXPECT_EQ(state.buttons[0], 0x80);
+    EXPECT_EQ(state.buttons[STANDARD_SOUTH], 0);
+    EXPECT_EQ(state.pov[0], 27000u);
+    EXPECT_EQ(state.buttons[STANDARD_DPAD_LEFT], 0);
+}
+
+struct StandardAxisCase {
+    int raw;               // the pad's own axis
+    std::int16_t value;    // its raw value
+    int axis;              // where the standard layout reports it
+    std::int32_t expected; // in -1000..1000
+};
+
+const StandardAxisCase kStandardAxisCases[] = {
+    {0, 32767, 0, 1000},   // left x
+    {1, -32768, 1, -1000}, // left y
+    {3, -32768, 2, -1000}, // right x at z
+    {4, 32767, 5, 1000},   // right y at z-rotation
+    {2, 32767, 3, 1000},   // the left trigger pulled, at x-rotation
+    {5, 16384, 4, 750},    // the right trigger three quarters pulled, at y-rotation
+};
+
+class InputKitStandardAxes : public InputKitCommonPad,
+                             public testing::WithParamInterface<StandardAxisCase> {};
+
+TEST_P(InputKitStandardAxes, LandWhereTheStandardLayoutPutsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    pad->setAxis(GetParam().raw, GetParam().value);
+    const JoystickState state = sample();
+    for (int axis = 0; axis < kJoystickAxes; ++axis)
+        EXPECT_NEAR(state.axis[axis], axis == GetParam().axis ? GetParam().expected : 0, 1) << axis;
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, InputKitStandardAxes, testing::ValuesIn(kStandardAxisCases));
+
+struct StandardButtonCase {
+    const char* what;
+    int raw;                  // the pad's own button, or -1
+    std::uint8_t hat;         // the pad's hat
+    std::int16_t leftTrigger; // raw
+    std::vector<int> down;    // the standard buttons that read down
+    std::uint32_t pov;        // the standard first hat
+};
+
+const StandardButtonCase kStandardButtonCases[] = {
+    {"South", 0, SDL_HAT_CENTERED, -32768, {STANDARD_SOUTH}, kHatCentred},
+    {"East", 1, SDL_HAT_CENTERED, -32768, {STANDARD_EAST}, kHatCentred},
+    {"West", 2, SDL_HAT_CENTERED, -32768, {STANDARD_WEST}, kHatCentred},
+    {"North", 3, SDL_HAT_CENTERED, -32768, {STANDARD_NORTH}, kHatCentred},
+    {"LeftShoulder", 4, SDL_HAT_CENTERED, -32768, {STANDARD_LEFT_SHOULDER}, kHatCentred},
+    {"Back", 6, SDL_HAT_CENTERED, -32768, {STANDARD_BACK}, kHatCentred},
+    {"Start", 7, SDL_HAT_CENTERED, -32768, {STANDARD_START}, kHatCentred},
+    {"Guide", 8, SDL_HAT_CENTERED, -32768, {STANDARD_GUIDE}, kHatCentred},
+    {"RightStick", 10, SDL_HAT_CENTERED, -32768, {STANDARD_RIGHT_STICK}, kHatCentred},
+    {"DpadUpRight", -1, SDL_HAT_RIGHTUP, -32768, {STANDARD_DPAD_UP, STANDARD_DPAD_RIGHT}, 4500},
+    {"DpadLeft", -1, SDL_HAT_LEFT, -32768, {STANDARD_DPAD_LEFT}, 27000},
+    // A trigger holds its button from a quarter of its travel: -16384 is exactly a quarter.
+    {"TriggerPulled", -1, SDL_HAT_CENTERED, -16000, {STANDARD_LEFT_TRIGGER}, kHatCentred},
+    {"TriggerTouched", -1, SDL_HAT_CENTERED, -17000, {}, kHatCentred},
+};
+
+class InputKitStandardButtons : public InputKitCommonPad,
+                                public testing::WithParamInterface<StandardButtonCase> {};
+
+TEST_P(InputKitStandardButtons, LandWhereTheStandardLayoutPutsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    if (GetParam().raw >= 0)
+        pad->setButton(GetParam().raw, true);
+    pad->setHat(0, GetParam().hat);
+    pad->setAxis(2, GetParam().leftTrigger);
+    const JoystickState state = sample();
+    const std::vector<int>& down = GetParam().down;
+    for (int button = 0; button < kJoystickButtons; ++button) {
+        const bool expected = std::find(down.begin(), down.end(), button) != down.end();
+        EXPECT_EQ(state.buttons[button], expected ? 0x80 : 0) << button;
+    }
+    EXPECT_EQ(state.pov[0], GetParam().pov);
+}
+
+std::string standardButtonName(const testing::TestParamInfo<StandardButtonCase>& info)
+{
+    return info.param.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, InputKitStandardButtons, testing::ValuesIn(kStandardButtonCases),
+                         standardButtonName);
+
+TEST_F(InputKitCommonPad, RumbleDrivesAKnownPadsMotors)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ASSERT_EQ(device->setRumble(0.25f, 0.75f), INPUT_OK);
+    EXPECT_EQ(pad->rumbleRequests, 1);
+    EXPECT_EQ(pad->lowRumble, 16384);
+    EXPECT_EQ(pad->highRumble, 49151);
 }
 
 } // namespace

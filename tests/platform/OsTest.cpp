@@ -4,9 +4,12 @@
 
 #include "tests/support/TempDir.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -165,12 +168,84 @@ TEST(FileSystem, MakesNestedFolders)
     EXPECT_FALSE(os::makeDirectories("a/file/d"));
 }
 
+// Canonical paths take out "..", "." and links; a file not made yet keeps its name in its folder's
+// canonical path, unless its folder is missing or the name is a link that leads nowhere.
+TEST(FileSystem, CanonicalPathsTakeOutDotsAndLinks)
+{
+    TempDir dir;
+    const std::string root = std::filesystem::canonical(dir.path()).string();
+    std::filesystem::create_directories("real/inner");
+    writeWholeFile("real/file.txt", "x");
+    std::filesystem::create_directory_symlink("real", "linked");
+    std::filesystem::create_symlink("real/gone.txt", "dangling");
+    const struct {
+        const char* asked;
+        const char* found; // from the folder's canonical path; null: false
+    } cases[] = {
+        {"real/file.txt", "/real/file.txt"},
+        {"real/inner/../file.txt", "/real/file.txt"},
+        {"./linked/inner/./../file.txt", "/real/file.txt"},
+        {"linked/new.txt", "/real/new.txt"},
+        {"real", "/real"},
+        {"dangling", nullptr},
+        {"missing/new.txt", nullptr},
+        {"real/file.txt/new.txt", nullptr},
+        {"real/inner/", "/real/inner"},
+        {"real/new/", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string canonical;
+        EXPECT_EQ(os::canonicalPath(c.asked, canonical), c.found != nullptr) << c.asked;
+        if (c.found) {
+            EXPECT_EQ(canonical, root + c.found) << c.asked;
+        }
+    }
+}
+
 TEST(Headless, FollowsTheSwitch)
 {
     os::setHeadless(false);
     EXPECT_FALSE(os::headless());
     os::setHeadless(true);
     EXPECT_TRUE(os::headless());
+}
+
+// Each quit signal only sets the flag, once: the handler is gone after it, so a second signal ends
+// the process as it would without the handler.
+TEST(QuitSignals, EachSetsTheFlagAndASecondEndsTheProcess)
+{
+    for (int number : {SIGTERM, SIGINT}) {
+        os::clearQuitSignal();
+        os::installQuitSignalHandlers();
+        std::raise(number);
+        EXPECT_EQ(os::quitSignal(), number);
+    }
+    os::clearQuitSignal();
+    EXPECT_EQ(os::quitSignal(), 0);
+    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_EXIT(
+        {
+            os::installQuitSignalHandlers();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+}
+
+// A launcher may start the game with the signals blocked: one that waits is taken at the install.
+TEST(QuitSignals, ABlockedSignalThatWaitsArrivesAtTheInstall)
+{
+    os::clearQuitSignal();
+    sigset_t quitSet;
+    sigemptyset(&quitSet);
+    sigaddset(&quitSet, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &quitSet, nullptr);
+    std::raise(SIGINT);
+    EXPECT_EQ(os::quitSignal(), 0);
+    os::installQuitSignalHandlers();
+    EXPECT_EQ(os::quitSignal(), SIGINT);
+    os::clearQuitSignal();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/os/UserFiles.h"
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include "tests/script/ScriptFixture.h"
@@ -14,25 +15,6 @@
 #include <string>
 
 namespace {
-
-// Sets an environment variable for the test's life (null unsets it), then puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name)
-    {
-        const char* old = std::getenv(name);
-        hadValue = old != nullptr;
-        if (old)
-            oldValue = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnvironment() { hadValue ? setenv(name, oldValue.c_str(), 1) : unsetenv(name); }
-
-private:
-    const char* name;
-    bool hadValue;
-    std::string oldValue;
-};
 
 struct FolderCase {
     const char* what;

@@ -1,9 +1,9 @@
 #include "render/Draw2D.h"
 
 #include "script/ScriptState.h"
+#include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 namespace {
 
@@ -12,9 +12,9 @@ protected:
     void SetUp() override
     {
         createScriptState();
-        ASSERT_EQ(luaL_dostring(g_luaState, "dialogueLines = { sec_menus = { menus_159 = { text = 'Play' },"
-                                            " menus_160 = { title = 'x' }, menus_161 = { text = 42 } } }"),
-                  0);
+        ASSERT_EQ(runScript(g_luaState, "dialogueLines = { sec_menus = { menus_159 = { text = 'Play' },"
+                                        " menus_160 = { title = 'x' }, menus_161 = { text = 42 } } }"),
+                  "");
     }
     void TearDown() override { closeScriptState(); }
 };

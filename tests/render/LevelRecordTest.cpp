@@ -1,6 +1,7 @@
 #include "render/LevelRecord.h"
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
+#include "render/Texture.h"
 #include "tests/render/LevelFixtures.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
@@ -138,6 +139,11 @@ const Damage kDamages[] = {
      [](LevelBlock& b) { modelOf(b).shader.get()->layer(0).textureRef.offset = -400; }},
     {"embedded texture overruns the record",
      [](LevelBlock& b) { modelOf(b).shader.get()->layer(0).textureByName = 0; }},
+    {"embedded texture's texture-set slot set",
+     [](LevelBlock& b) {
+         reinterpret_cast<gfx::TextureRecord*>(modelOf(b).shader.get()->layer(1).textureRef.get())
+             ->textureSet.value = 0x100000;
+     }},
 };
 
 class LevelRecordCheck : public testing::TestWithParam<Damage> {};

@@ -470,6 +470,12 @@ const FitCase kFitCases[] = {
          std::memcpy(&layer.staticFrame, &kindWithoutFrames, sizeof kindWithoutFrames);
      },
      0},
+    {"an embedded texture whose texture-set slot is set",
+     [](BuiltShader& s) {
+         reinterpret_cast<gfx::TextureRecord*>(s.shader().layer(0).textureRef.get())->textureSet.value =
+             0x100000;
+     },
+     0},
 };
 
 class SurfaceShaderFits : public testing::TestWithParam<FitCase> {};
@@ -573,6 +579,8 @@ protected:
         fallbackShadows().reset();
         g_optionRenderShadows->value = 1;
         g_optionForceFallbackMode->value = 0;
+        g_glowEnabled = false;
+        g_glowCapture = false;
         endFrame();
         RenderTest::TearDown();
         built.clear();
@@ -653,6 +661,27 @@ TEST_F(RenderItemShadowTest, ShadowsSwitchedOffTakeBackTheStagesOfTheLastDraw)
     EXPECT_EQ(item.material.layerCount, 3);
     EXPECT_EQ(item.material.stageCount, 2);
     EXPECT_EQ(item.shadowMask, 0u);
+}
+
+// Glow that is on draws shadows as always; the glow capture itself draws none of them.
+TEST_F(RenderItemShadowTest, OnlyTheGlowCaptureLeavesTheShadowsOut)
+{
+    RenderItem item;
+    item.setShader(&build(3, 2).shader());
+    shadows[1].opacity = 0.5f;
+    g_glowEnabled = true;
+    draw(item, 2);
+    EXPECT_EQ(item.material.layerCount, 4);
+    EXPECT_EQ(item.material.sortKey, 3);
+    EXPECT_EQ(item.shadowMask, 0x2u);
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1);
+
+    g_glowCapture = true;
+    draw(item, 2);
+    EXPECT_EQ(item.material.layerCount, 3); // the stage of the colour pass is taken back
+    EXPECT_EQ(item.material.stageCount, 2);
+    EXPECT_EQ(item.shadowMask, 0u);
+    EXPECT_EQ(fallbackShadows().freeCount(), FallbackShadows::kPoolSize - 1); // nothing more queued
 }
 
 TEST_F(RenderItemShadowTest, LayerBlendShadowStagesCarryTheShadowsCodes)

@@ -1,5 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
+#include "tests/render/LevelFixtures.h"
+
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -11,6 +13,7 @@
 #include "render/SurfaceShader.h"
 #include "render/TextureCompress.h"
 #include "tests/render/SurfaceShaders.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/SurfaceShaderWriter.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace gfx;
@@ -85,6 +89,22 @@ protected:
         return *built.back();
     }
     std::vector<std::unique_ptr<BuiltSurface>> built;
+
+    // Releases the group's file: the live list loses the removed entries of its records and keeps
+    // none that points into the freed data, then the group goes.
+    void releaseWithItsTextures(ResourceGroup* group, const char* file,
+                                std::vector<const TextureRecord*> records, std::size_t removed)
+    {
+        const std::size_t live = liveTextures().size();
+        ASSERT_TRUE(group->releaseFile(file, kReleaseForce));
+        EXPECT_EQ(liveTextures().size(), live - removed);
+        for (const TextureRecord* entry : liveTextures())
+            EXPECT_EQ(std::count(records.begin(), records.end(), entry), 0)
+                << "the list points into freed resource data";
+        destroyResourceGroup(group);
+        releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
+        EXPECT_TRUE(liveTextures().empty());
+    }
 
     // A quad over the whole target showing stage 0's texture, colour and alpha as they are.
     u32 drawTextured(TextureRecord& record, f32 frame = 0.0f)
@@ -201,14 +221,42 @@ TEST_F(TextureTest, ReleasingTheFileFreesItsTexturesAndTakesThemOffTheLiveList)
     ASSERT_TRUE(one->hasSet() && two->hasSet()); // 32-bit records are made as their file loads
     const std::size_t live = liveTextures().size();
     ASSERT_GE(live, 3u); // a record stands once per frame
+    releaseWithItsTextures(group, "pictures.res", {one, two}, 3);
+}
 
-    ASSERT_TRUE(group->releaseFile("pictures.res", kReleaseForce));
-    EXPECT_EQ(liveTextures().size(), live - 3);
-    for (const TextureRecord* record : liveTextures())
-        EXPECT_TRUE(record != one && record != two) << "the list points into freed resource data";
-    destroyResourceGroup(group);
-    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
-    EXPECT_TRUE(liveTextures().empty());
+// Records embedded in surface shaders and level models get their textures on first use; they
+// leave the live list with their file as 'surf' records do.
+TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
+{
+    TempDir folder;
+    const f32 grey[3] = {0.5f, 0.5f, 0.5f};
+    resbuild::SurfaceShaderSpec recipe = resbuild::flatShaderSpec(0, grey);
+    recipe.layers.resize(1);
+    recipe.layers[0].embedded = true;
+    recipe.layers[0].texture = argbSpec(2, 2, {0xFF00FF00});
+    resbuild::LevelDescription level;
+    level.cells.resize(1);
+    level.models.push_back(
+        rendertest::quadModel(0, 0, 1, 1, 0, 0xFF000000, resbuild::surfaceShaderBytes(recipe)));
+    level.meshes.push_back(rendertest::meshOf(0, {0}));
+    resbuild::ResourceFileWriter writer;
+    writer.add("mat/embedded", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));
+    writer.add("levels/embedded", makeResourceTag("levl"), resbuild::writeLevel(level));
+    writeResourceFile("embedded.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    ASSERT_NE(group->load("embedded.res", false, true), nullptr);
+    const auto* shader =
+        static_cast<const SurfaceShader*>(ResourceManager::find("mat/embedded", makeResourceTag("gshd")));
+    const auto* record =
+        static_cast<const LevelRecord*>(ResourceManager::find("levels/embedded", makeResourceTag("levl")));
+    ASSERT_TRUE(shader && record);
+    TextureRecord* inShader = layerTexture(shader->layer(0));
+    TextureRecord* inLevel =
+        layerTexture(record->meshes()[0].lods.get()[0].model.get()->shader.get()->layer(0));
+    ASSERT_TRUE(inShader && inLevel);
+    ASSERT_TRUE(createTexture(*inShader));
+    ASSERT_TRUE(createTexture(*inLevel));
+    releaseWithItsTextures(group, "embedded.res", {inShader, inLevel}, 2);
 }
 
 TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
@@ -304,7 +352,7 @@ TEST(TextureDeathTest, ASetSlotInTheFileEndsItsLoad)
     writer.add("textures/slot", makeResourceTag("surf"), data);
     writeResourceFile("slot.res", writer);
     EXPECT_EXIT(loadResourceFile("slot.res", 0, true, nullptr), testing::ExitedWithCode(3),
-                "'surf' resource in slot.res: .*its texture slot is not 0");
+                "load of \"slot.res\" failed: 'surf' resource: its texture-set slot is not 0");
 }
 
 TEST_F(TextureTest, ReleasingAFileFreesTheTexturesOfItsShadersEmbeddedRecords)
@@ -330,6 +378,75 @@ TEST_F(TextureTest, ReleasingAFileFreesTheTexturesOfItsShadersEmbeddedRecords)
     destroyResourceGroup(group);
     releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
 }
+
+namespace {
+
+// Words of a 'surf' record its load hook holds the file to; each case damages one of a 4 x 4
+// record with two levels, or of a 2 x 2 palette record, in the built file, and names the refusal
+// it expects.
+struct SurfDamage {
+    const char* name;
+    bool palette;
+    void (*damage)(u8* record);
+    const char* reason;
+};
+
+void putU32(u8* at, u32 value)
+{
+    std::memcpy(at, &value, 4);
+}
+
+const SurfDamage kSurfDamages[] = {
+    {"slot holding an address", false, [](u8* r) { putU32(r, 0x00100000); }, "its texture-set slot is not 0"},
+    {"slot holding one", false, [](u8* r) { putU32(r, 1); }, "its texture-set slot is not 0"},
+    {"unknown kind", false, [](u8* r) { r[0x08] = 0x30; }, "an unknown texel kind"},
+    {"zero width", false, [](u8* r) { r[0x0C] = 0; }, "a width or height of 0"},
+    {"zero height", false, [](u8* r) { r[0x0E] = 0; }, "a width or height of 0"},
+    {"side past the largest", false, [](u8* r) { r[0x0D] = 0x41; }, "a side larger than the device makes"},
+    {"levels past one texel", false, [](u8* r) { r[0x0B] = 4; }, "more mip levels than its size has"},
+    {"frames past the table", false, [](u8* r) { r[0x09] = 200; },
+     "its level table lies outside the resource"},
+    {"faces past the table", false, [](u8* r) { r[0x0A] = 90; }, "its level table lies outside the resource"},
+    {"texels past the end", false, [](u8* r) { putU32(r + 0x18, 0x100000); },
+     "its texels lie outside the resource"},
+    {"texels before the start", false, [](u8* r) { putU32(r + 0x1C, u32(-64)); },
+     "its texels lie outside the resource"},
+    {"no palette", true, [](u8* r) { putU32(r + 0x14, 1); }, "its palette lies outside the resource"},
+    {"palette entries outside", true,
+     [](u8* r) {
+         s32 block;
+         std::memcpy(&block, r + 0x14, 4);
+         putU32(r + 0x14 + block, 0x100000);
+     },
+     "its palette lies outside the resource"},
+};
+
+} // namespace
+
+class SurfRecordDeathTest : public testing::TestWithParam<SurfDamage> {};
+
+TEST_P(SurfRecordDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir folder;
+    resbuild::SurfaceSpec recipe = argbSpec(4, 4, {0xFF102030}, 2);
+    if (GetParam().palette) {
+        recipe = {};
+        recipe.kind = kTexelPalette8;
+        recipe.width = recipe.height = 2;
+        recipe.frames = {{{0, 1, 2, 3}}};
+        recipe.palette.assign(256, 0xFF000000);
+    }
+    resbuild::ResourceFileWriter writer;
+    writer.add("textures/bad", makeResourceTag("surf"), resbuild::writeSurface(recipe));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    GetParam().damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: 'surf' resource: ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SurfRecordDeathTest, testing::ValuesIn(kSurfDamages), caseNameOf<SurfDamage>);
 
 TEST(TextureCompressTest, BlocksDecodeNearTheirTexels)
 {

@@ -1,17 +1,18 @@
 #include "scene/nodes/CameraNode.h"
 
 #include "SceneFixtures.h"
-#include "app/World.h"
 #include "core/ResourceImage.h"
 #include "gameobject/GameObjectStub.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
+#include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/Manifest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -66,31 +67,29 @@ CameramanStub* cameramanOf(const BuiltGraph& graph, const char* name = "eye")
     return camera ? static_cast<CameramanStub*>(static_cast<CameraNode*>(camera)->cameraman) : nullptr;
 }
 
-// A game instance with a camera stack and two cells.
+// A scene context with a camera stack and two cells.
 class CameraNodeTest : public testing::Test {
 protected:
     void SetUp() override
     {
         installNodeTypes();
         cells.init(level.definition(), 0);
-        game->cellTable = &cells;
-        game->cameraStack = &stack;
-        fw::setGameInstance(game.get());
+        scene.cellTable = &cells;
+        scene.cameraStack = &stack;
     }
     void TearDown() override
     {
-        fw::setGameInstance(nullptr);
         gameObjectManagerStub::setNameCreateHook(nullptr);
         gameObjectManagerStub::setPlayer(nullptr);
-        game->cameraStack = nullptr;
-        game->cellTable = nullptr;
+        scene.cameraStack = nullptr;
+        scene.cellTable = nullptr;
     }
 
     scenetest::LevelBlock level{{scenetest::namedCell("yard"), scenetest::namedCell("hall")},
                                 {scenetest::wallPortal(0, 50, 0, 1)}};
     zym::World cells;
     CameraStack stack;
-    std::unique_ptr<fw::World> game = std::make_unique<fw::World>();
+    scenetest::SceneContextScope scene;
 };
 
 TEST_F(CameraNodeTest, InitMakesTheCameramanAndEvaluatePlacesItsCameraUnderTheParent)

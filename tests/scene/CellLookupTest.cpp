@@ -1,10 +1,10 @@
 #include "scene/CellLookup.h"
 
 #include "SceneFixtures.h"
-#include "app/World.h"
 #include "gameobject/GameObjectStub.h"
-#include "gameobject/LevelObjectStub.h"
+#include "gameobject/LevelPlacement.h"
 #include "scene/CameraStack.h"
+#include "tests/scene/SceneContextScope.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +32,17 @@ protected:
     {
         scenetest::ensureScratchArea();
         cells.init(level.definition(), 0);
-        game = std::make_unique<fw::World>();
-        game->cellTable = &cells;
-        game->cameraStack = &stack;
+        scene = std::make_unique<scenetest::SceneContextScope>();
+        scene->cellTable = &cells;
+        scene->cameraStack = &stack;
         camera.cell = cells.getCellById(0);
         stack.push(&camera);
-        fw::setGameInstance(game.get());
     }
     void TearDown() override
     {
         for (auto& member : members)
             member->setCell(nullptr);
-        fw::setGameInstance(nullptr);
+        scene.reset();
         GameObjectTypeNamesStub::clear();
         PropsStub::clearSets();
         GameObjectFactoryStub::setCreateHook(nullptr);
@@ -64,7 +63,7 @@ protected:
     zym::World cells;
     CameraStack stack;
     FixedCamera camera;
-    std::unique_ptr<fw::World> game;
+    std::unique_ptr<scenetest::SceneContextScope> scene;
     std::vector<std::unique_ptr<BoxThing>> members;
 };
 
@@ -101,7 +100,7 @@ TEST_F(CellLookupTest, NoCameraCellGivesNoCell)
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
     stack.clear();
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
-    fw::setGameInstance(nullptr);
+    scene.reset();
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
 }
 
@@ -131,7 +130,7 @@ TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
         placement("torch", {30, 0, 0}, &toCellar, {4, 4, 4}),
     };
     zym::CellSpawnVolumes volumes;
-    EXPECT_TRUE(volumes.build(registry, cells));
+    EXPECT_TRUE(buildCellSpawnVolumes(volumes, registry, cells));
     EXPECT_EQ(volumes.built, 1);
     ASSERT_EQ(volumes.volumes.size(), 2u);
     EXPECT_FLOAT_EQ(volumes.volumes[0].volume.halfExtents.y, 2.0f);
@@ -158,11 +157,11 @@ TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
     PropsStub::addSet({"loopA", {{"goParent", "loopB"}}});
     PropsStub::addSet({"loopB", {{"goParent", "loopA"}}});
 
-    EXPECT_EQ(zym::createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr)), &createdObject);
+    EXPECT_EQ(createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr)), &createdObject);
     EXPECT_EQ(lastCreated.typeId, 12);
     EXPECT_EQ(lastCreated.objectId, -1);
-    EXPECT_EQ(zym::createFromPlacement(placement("barrel", {0, 0, 0}, nullptr)), nullptr);
-    EXPECT_EQ(zym::createFromPlacement(placement("loopA", {0, 0, 0}, nullptr)), nullptr); // ends
+    EXPECT_EQ(createFromPlacement(placement("barrel", {0, 0, 0}, nullptr)), nullptr);
+    EXPECT_EQ(createFromPlacement(placement("loopA", {0, 0, 0}, nullptr)), nullptr); // ends
 }
 
 TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
@@ -175,7 +174,7 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     turned.axes[0] = {0, 2, 0, 0};
     turned.axes[1] = {-3, 0, 0, 0};
     turned.axes[2] = {0, 0, 4, 0};
-    ASSERT_NE(zym::createFromPlacement(turned), nullptr);
+    ASSERT_NE(createFromPlacement(turned), nullptr);
     EXPECT_FLOAT_EQ(lastCreated.scale.x, 2);
     EXPECT_FLOAT_EQ(lastCreated.scale.z, 4);
     EXPECT_GE(lastCreated.orientation.w, 0.0f);
@@ -184,10 +183,10 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     EXPECT_EQ(lastCreated.cell, cell(1)); // from the position: above the hall's floor
 
     PropertySetStub inCellar{"inCellar", {{"cell", "cellar"}}};
-    zym::createFromPlacement(placement("chest", {0, 3, 1}, &inCellar));
+    createFromPlacement(placement("chest", {0, 3, 1}, &inCellar));
     EXPECT_EQ(lastCreated.cell, cell(2));
     PropertySetStub inAttic{"inAttic", {{"cell", "attic"}}}; // no such cell: the position decides
-    zym::createFromPlacement(placement("chest", {0, 3, 1}, &inAttic));
+    createFromPlacement(placement("chest", {0, 3, 1}, &inAttic));
     EXPECT_EQ(lastCreated.cell, cell(1));
 }
 

@@ -1,10 +1,10 @@
 #include "scene/NodeScript.h"
 
-#include "app/World.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/LevelGraphLookupScript.h"
 #include "script/ScriptState.h"
 #include "tests/scene/ProbeNode.h"
+#include "tests/scene/SceneContextScope.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -38,11 +38,9 @@ protected:
         scriptStateRegistrars().nodeBinding = registerNodeScriptBinding;
         scriptStateRegistrars().gameObjectInterface = registerNodeLookupScripts;
         ScriptFixture::SetUp();
-        fw::setGameInstance(world.get());
     }
     void TearDown() override
     {
-        fw::setGameInstance(nullptr);
         ScriptFixture::TearDown();
         scriptStateRegistrars() = ScriptStateRegistrars{};
     }
@@ -52,7 +50,7 @@ protected:
         lua_setglobal(L, name);
     }
 
-    std::unique_ptr<fw::World> world = std::make_unique<fw::World>();
+    scenetest::SceneContextScope scene;
 };
 
 TEST_F(NodeScripts, ReadTypedExtraAndStringAttributesByName)
@@ -143,7 +141,7 @@ TEST_F(NodeScripts, FindNodeLooksInTheGivenGraphThenWalksTheLevel)
     other.nodes = {graphNode("timer", "gate")};
     BuiltGraph dynamic(other);
     ASSERT_TRUE(level.built && dynamic.built);
-    world->levelGraph = &level.graph;
+    scene.levelGraph = &level.graph;
     setGlobalNode("otherGate", dynamic["gate"]);
 
     EXPECT_EQ(run("assert(tostring(findNode('gate')) == 'gate')"), "");
@@ -162,14 +160,14 @@ TEST_F(NodeScripts, FindNodeLooksInTheGivenGraphThenWalksTheLevel)
               std::string::npos);
     EXPECT_EQ(run("assert(findShapeNode('clock') == nil)"), ""); // a timer is not placed
     EXPECT_EQ(run("assert(tostring(findShapeNode('tower')) == 'tower')"), "");
-    world->levelGraph = nullptr;
+    scene.levelGraph = nullptr;
 }
 
 TEST_F(NodeScripts, ChildrenAndPaths)
 {
     BuiltGraph level(castle());
     ASSERT_TRUE(level.built);
-    world->levelGraph = &level.graph;
+    scene.levelGraph = &level.graph;
     EXPECT_EQ(run("local keep = findNode('keep')\n"
                   "local first = getFirstChild(keep)\n"
                   "local second = getNextChild(first)\n"
@@ -188,7 +186,7 @@ TEST_F(NodeScripts, ChildrenAndPaths)
               std::string::npos);
     const std::string longSegment(256, 's');
     EXPECT_EQ(resolveNodePath((longSegment + "/clock").c_str(), nullptr), nullptr);
-    world->levelGraph = nullptr;
+    scene.levelGraph = nullptr;
 }
 
 TEST_F(NodeScripts, LocatorLookupsFollowTheirSearchOrder)
@@ -200,9 +198,9 @@ TEST_F(NodeScripts, LocatorLookupsFollowTheirSearchOrder)
     dynamicDescription.nodes = {graphNode("locator", "hidden"), graphNode("locator", "shadowed")};
     BuiltGraph level(levelDescription), dynamic(dynamicDescription);
     ASSERT_TRUE(level.built && dynamic.built);
-    world->levelGraph = &level.graph;
+    scene.levelGraph = &level.graph;
     NodeGraphInstanceStub instance(nullptr, &dynamic.graph);
-    world->dynamicInstances.push_back(&instance);
+    scene.instances.push_back(&instance);
     // A placed node without a locator view hides the later graph's locator of that name.
     EXPECT_EQ(findLocatorNode(nullptr, "hidden"), nullptr);
     // A node that is not placed does not.
@@ -211,8 +209,8 @@ TEST_F(NodeScripts, LocatorLookupsFollowTheirSearchOrder)
     EXPECT_EQ(findLocatorNode(&dynamic.graph, "here"), level["here"]->asLocator());
     EXPECT_EQ(findDagNode(nullptr, "shadowed"), dynamic["shadowed"]->asDag());
     EXPECT_EQ(findNamedNode(nullptr, "shadowed"), level["shadowed"]);
-    world->dynamicInstances.clear();
-    world->levelGraph = nullptr;
+    scene.instances.clear();
+    scene.levelGraph = nullptr;
 }
 
 } // namespace

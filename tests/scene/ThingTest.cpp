@@ -2,8 +2,8 @@
 #include "scene/NodeGraph.h"
 
 #include "SceneFixtures.h"
-#include "app/World.h"
 #include "scene/ThingCategory.h"
+#include "tests/scene/SceneContextScope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +18,19 @@ using zym::Cell;
 using zym::SweepHit;
 using zym::Thing;
 
-// A game instance whose world tree the scene objects enter.
+// A scene context whose world tree the scene objects enter.
 class ThingTest : public testing::Test {
 protected:
     void SetUp() override
     {
         scenetest::ensureScratchArea();
-        game = std::make_unique<fw::World>();
-        game->collisionTree = &tree;
-        fw::setGameInstance(game.get());
+        scene = std::make_unique<scenetest::SceneContextScope>();
+        scene->collisionTree = &tree;
     }
-    void TearDown() override
-    {
-        fw::setGameInstance(nullptr);
-        game.reset();
-    }
+    void TearDown() override { scene.reset(); }
 
     AabbTree tree;
-    std::unique_ptr<fw::World> game;
+    std::unique_ptr<scenetest::SceneContextScope> scene;
 };
 
 // Counts its setCells calls.
@@ -161,10 +156,10 @@ TEST_F(ThingTest, DestroyingADrawnObjectLeavesItsCellOnlyWhileALevelIsLoaded)
     {
         BoxThing leaving(box(0, 0, 0, 1, 1, 1));
         leaving.setCell(room);
-        game->levelGraph = &levelGraph;
+        scene->levelGraph = &levelGraph;
     }
     EXPECT_EQ(room->memberCount, 0u);
-    game->levelGraph = nullptr;
+    scene->levelGraph = nullptr;
     auto* staying = new BoxThing(box(0, 0, 0, 1, 1, 1));
     staying->setCell(room);
     delete staying;
@@ -189,7 +184,7 @@ TEST_F(ThingTest, RegistersForUpdateOnce)
     CountingThing thing;
     thing.registerForUpdate();
     thing.registerForUpdate();
-    EXPECT_EQ(game->sceneThings, std::vector<Thing*>{&thing});
+    EXPECT_EQ(scene->things, std::vector<Thing*>{&thing});
 }
 
 TEST_F(ThingTest, SweepThatMissesLeavesTheHitUntouched)

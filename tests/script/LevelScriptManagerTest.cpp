@@ -89,13 +89,7 @@ protected:
             app.run(app.currentTick + 1, 1.0f);
     }
 
-    std::string hooks()
-    {
-        luaL_dostring(L, "return table.concat(hooks, ' ')");
-        std::string text = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string hooks() { return scriptValue(L, "table.concat(hooks, ' ')"); }
 
     Scheduler app;
     RecordingLevelData data;
@@ -259,7 +253,7 @@ TEST(LevelScriptManagerDeathTest, FailingHookIsFatal)
     EXPECT_EXIT(
         {
             createScriptState();
-            luaL_dostring(g_luaState, "function levelVariablesReset() error('reset failed') end");
+            runScript(g_luaState, "function levelVariablesReset() error('reset failed') end");
             clearLevelScriptLists();
         },
         testing::ExitedWithCode(3), "   \\.\\.\\. error: .*reset failed");

@@ -70,20 +70,11 @@ protected:
 
     f32 variable(const char* name)
     {
-        const std::string code = std::string("return vars['") + name + "']";
-        luaL_dostring(L, code.c_str());
-        const f32 value = f32(lua_tonumber(L, -1));
-        lua_settop(L, 0);
-        return value;
+        const std::string expression = std::string("vars['") + name + "']";
+        return f32(scriptNumber(L, expression.c_str()));
     }
 
-    std::string ran()
-    {
-        luaL_dostring(L, "return table.concat(ran, ' ')");
-        std::string text = lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return text;
-    }
+    std::string ran() { return scriptValue(L, "table.concat(ran, ' ')"); }
 
     Scheduler game, app;
 };

@@ -130,6 +130,22 @@ TEST_F(ScriptState, NumbersTakeTheirSinglePrecisionText)
     EXPECT_STREQ(scriptNumberText(-2.5), "-2.5");
 }
 
+TEST_F(ScriptState, GlobalFieldTextReadsStringAndNumberFieldsOfATable)
+{
+    ASSERT_EQ(run("t = { name = 'troll', count = 3, flag = true, sub = {} } s = 'text'"), "");
+    const char* const cases[][3] = {
+        {"t", "name", "troll"},  {"t", "count", "3"}, {"t", "flag", ""},
+        {"t", "sub", ""},        {"t", "none", ""},   {"s", "len", ""}, // a string global is no table
+        {"nothing", "name", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scriptGlobalFieldText(c[0], c[1]), c[2]) << c[0] << "." << c[1];
+    EXPECT_EQ(lua_gettop(L), 0);
+    closeScriptState();
+    EXPECT_EQ(scriptGlobalFieldText("t", "name"), "") << "without a state";
+    createScriptState();
+}
+
 TEST_F(ScriptState, WarningsAreFormattedAndCut)
 {
     const std::string longText(300, 'w');

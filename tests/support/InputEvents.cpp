@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 int SDLCALL recordRumble(void* user, std::uint16_t low, std::uint16_t high)
@@ -68,7 +70,8 @@ VirtualController::VirtualController(std::uint16_t vendorId, std::uint16_t produ
 {
     SDL_VirtualJoystickDesc desc = {};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    // Not a game controller: SDL would give one a mapping of its own.
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
     desc.naxes = std::uint16_t(axes);
     desc.nbuttons = std::uint16_t(buttons);
     desc.nhats = std::uint16_t(hats);
@@ -105,6 +108,21 @@ void VirtualController::setButton(int button, bool down)
 void VirtualController::setHat(int hat, std::uint8_t value)
 {
     EXPECT_EQ(SDL_JoystickSetVirtualHat(joystick, hat, value), 0) << SDL_GetError();
+}
+
+void VirtualController::addMapping(const char* mapping)
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) != instance)
+            continue;
+        char guid[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof guid);
+        const std::string entry = std::string(guid) + ",test controller," + mapping;
+        EXPECT_GE(SDL_GameControllerAddMapping(entry.c_str()), 0) << SDL_GetError();
+        EXPECT_TRUE(SDL_IsGameController(i));
+        return;
+    }
+    ADD_FAILURE() << "the controller is not attached";
 }
 
 void VirtualController::detach()

@@ -5,6 +5,7 @@
 #include "render/Device.h"
 #include "render/LevelRecord.h"
 #include "render/SurfaceShader.h"
+#include "script/ScriptResource.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST(ResbuildManifest, BuildsTablesAndFilesTheLoaderReads)
     EXPECT_EQ(std::string(static_cast<const char*>(loaded.find("docs/hello", makeResourceTag("raw "))), 2),
               "hi");
     EXPECT_EQ(loaded.find("gone", makeResourceTag("surf")), nullptr);
+}
+
+// With `chunk`, the bytes of an entry without a writer sit behind the script resource's header
+// words, the layout the game's 'raw ' resources are checked against.
+TEST(ResbuildManifest, ChunkEntriesTakeTheScriptResourceLayout)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("shader.fx"), "void main() {}");
+    writeWholeFile(dir.file("data.lua"), R"(
+        return {
+            { name = "system/dx9Shaders/shader_full", type = "raw ", file = "shader.fx", chunk = true },
+            { name = "docs/note", type = "note", text = "plain", chunk = false },
+        })");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("data.lua"), loaded, error)) << error;
+    const void* raw = loaded.find("system/dx9Shaders/shader_full", makeResourceTag("raw "));
+    ASSERT_NE(raw, nullptr);
+    const ScriptChunk chunk = scriptChunkAt(raw);
+    EXPECT_EQ(std::string(chunk.bytes, chunk.size), "void main() {}");
+    const auto* note = static_cast<const char*>(loaded.find("docs/note", makeResourceTag("note")));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(note, 5), "plain");
 }
 
 // Included files are named from the manifest's folder, wherever the manifest is read from, and

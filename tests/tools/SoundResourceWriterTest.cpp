@@ -5,6 +5,7 @@
 #include "audio/SoundDefinition.h"
 #include "core/ResourceImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaveFile.h"
 #include "tools/resbuild/Manifest.h"
 
 #include <gtest/gtest.h>
@@ -89,29 +90,6 @@ TEST(SoundResourceWriter, MusicStreamsPutTheirSamplesInTheStreamedData)
     ASSERT_LE(layout.streamOffset + b->dataOffset + b->dataSize, file.size());
     EXPECT_EQ(std::memcmp(&file[layout.streamOffset + b->dataOffset], second.bytes.data(), b->dataSize), 0);
     EXPECT_EQ(std::memcmp(&file[layout.streamOffset + a->dataOffset], first.bytes.data(), a->dataSize), 0);
-}
-
-void writeLittle(std::string& out, u32 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-}
-
-std::string waveFile(u16 channels, u32 rate, u16 bits, const std::string& data)
-{
-    std::string f = "RIFF";
-    writeLittle(f, u32(36 + data.size()), 4);
-    f += "WAVEfmt ";
-    writeLittle(f, 16, 4);
-    writeLittle(f, 1, 2);
-    writeLittle(f, channels, 2);
-    writeLittle(f, rate, 4);
-    writeLittle(f, rate * channels * bits / 8, 4);
-    writeLittle(f, channels * bits / 8, 2);
-    writeLittle(f, bits, 2);
-    f += "data";
-    writeLittle(f, u32(data.size()), 4);
-    return f + data;
 }
 
 TEST(SoundResourceWriter, WaveFilesAreReadAndEightBitDataMadeSigned)

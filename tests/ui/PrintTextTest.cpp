@@ -43,11 +43,7 @@ protected:
     std::string ran()
     {
         tick();
-        luaL_dostring(L, "return ran[1] or ''");
-        const char* text = lua_tostring(L, -1);
-        std::string value = text ? text : "nil";
-        lua_settop(L, 0);
-        return value;
+        return scriptValue(L, "ran[1] or ''");
     }
 };
 

@@ -1,14 +1,18 @@
 // The manifest's "levl" entries: Lua tables read into a level description for writeLevel.
-//   { name = "levels/yard", type = "levl", graph = "levels/yard/graph", sky = { cell = 1, origin = { x, y, z
-//   } },
-//     cells = { { name = "hall", colour = { r, g, b, a }, fog = { start, end }, lights = { ... } } },
-//     portals = { { cells = { 0, 1 }, vertices = { { x, y, z }, ... }, flags = 0 } },
-//     models = { { shader = { shaderType = 0, colour = { r, g, b }, flags = 1, opacity = 1,
+//   { name = "levels/yard", type = "levl", graph = "levels/yard/graph",
+//     sky = { cell = 1, origin = { 0, 0, 0 } },
+//     cells = { { name = "hall", colour = { 0.5, 0.5, 0.5, 1 }, fog = { 10, 80 }, lights = { 0 } },
+//               { name = "sky", colour = { 0.45, 0.62, 0.86, 1 } } },
+//     portals = { { cells = { 0, 1 }, flags = 0,
+//                   vertices = { { -1, 4, 0 }, { 1, 4, 0 }, { 1, 4, 2 }, { -1, 4, 2 } } } },
+//     models = { { shader = { shaderType = 0, colour = { 1, 1, 1 }, flags = 1, opacity = 1,
 //                             layers = { { texture = "tex/stone" } } },
-//                  vertices = { { x, y, z }, ... }, uvs = { { u, v }, ... },
-//                  normals = { { x, y, z }, ... }, colour = 0xFFFFFFFF, indices = { ... } } },
-//     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { x, y, z },
-//                  depthBias = 0, flags = 0, bounds = { x0, y0, z0, x1, y1, z1 } } } }
+//                  vertices = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } },
+//                  uvs = { { 0, 0 }, { 1, 0 }, { 0, 1 } },
+//                  normals = { { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 } },
+//                  colour = 0xFFFFFFFF, indices = { 0, 1, 2 } } },
+//     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { 0, 0, 0 },
+//                  depthBias = 0, flags = 0, bounds = { 0, 0, 0, 1, 1, 0 } } } }
 // A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
 // layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.

@@ -102,6 +102,17 @@ bool writeScriptEntry(lua_State* L, int entry, const std::string& folder, Resour
     return true;
 }
 
+// The entry of a type without a writer: its bytes, or with `chunk = true` the same bytes behind the
+// script resource's header words, the layout the game reads 'raw ' resources in.
+bool writeUntypedEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                       std::string& error)
+{
+    lua_getfield(L, entry, "chunk");
+    const bool chunk = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return (chunk ? writeScriptEntry : writeBytesEntry)(L, entry, folder, out, error);
+}
+
 bool writeTableEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
     std::vector<std::string> columns;
@@ -220,7 +231,7 @@ bool readEntry(lua_State* L, int entry, const std::string& folder, ResourceFileW
     }
     ResourceData data;
     auto custom = entryWriters().find(tag);
-    const EntryWriter write = custom != entryWriters().end() ? custom->second : writeBytesEntry;
+    const EntryWriter write = custom != entryWriters().end() ? custom->second : writeUntypedEntry;
     if (!write(L, entry, folder, data, error)) {
         error = std::string("\"") + name + "\": " + error;
         return false;

@@ -2,14 +2,11 @@
 // with the resource's `name` and `type` (four characters; shorter codes are padded with blanks)
 // and the fields its type's writer reads:
 //   { name = "tables/moves", type = "tabl", columns = { "name", "speed" }, rows = { { "walk", 1.5 } } }
-//   { name = "docs/notes", type = "raw ", file = "notes.txt" }   -- any type: bytes of a file
-//   { name = "docs/hello", type = "raw ", text = "hello" }        -- or of a string
+//   { name = "docs/notes", type = "note", file = "notes.txt" }   -- a type of no writer: a file's bytes
+//   { name = "docs/hello", type = "note", text = "hello" }        -- or a string's
 //   { name = "lua/init", type = "lua!", file = "init.lua" }       -- a script's source (or `text`)
+//   { name = "system/dx9Shaders/shader_full", type = "raw ", file = "shader_full.fx", chunk = true }
 //   { name = "gone", type = "surf", missing = true }               -- a name without data
-//   { name = "yard/physics", type = "hkx ", systems = { ... } }     -- see PhysicsPackfileWriter.h
-// Sound ('wave') and reverb ('rvbw') entries are described in tools/resbuild/SoundResourceWriter.h,
-// fonts ('font', rasterised from a typeface) in tools/resbuild/FontWriter.h, level ('levl') entries
-// in tools/resbuild/LevelManifest.cpp.
 //   { name = "fx/door", type = "node", graph = "door",                -- a node graph
 //     nodes = { { name = "clock", type = "timer", values = { rate = 1, stopTime = 10 } },
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
@@ -23,6 +20,14 @@
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
 //   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger.
+// `chunk = true` puts the bytes behind the two header words of a script resource: the game's 'raw '
+// resources (the vertex-program source) keep that layout and are refused without it.
+// Physics packfile ('hkx ') entries are described in tools/resbuild/PhysicsPackfileWriter.h, sound
+// ('wave') and reverb ('rvbw') entries in tools/resbuild/SoundResourceWriter.h, fonts ('font',
+// rasterised from a typeface) in tools/resbuild/FontWriter.h, surfaces ('surf') and surface shaders
+// ('gshd') in SurfaceWriter.h and SurfaceShaderWriter.h, level ('levl') entries in
+// tools/resbuild/LevelManifest.cpp. Every entry these comments show is built and loaded by the
+// tests (tests/integration/DocumentedManifestTest.cpp), so keep each one complete.
 // File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only, and `include(file)`, which runs a Lua file of the manifest's
 // folder and answers what it returns (a list of entries, a table of helper functions).

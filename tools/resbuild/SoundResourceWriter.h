@@ -37,7 +37,8 @@ bool readWaveFile(const std::string& path, PcmSamples& out, std::string& error);
 // Manifest entries:
 //   { name = "sounds/coin", type = "wave", file = "coin.wav" }            -- format = 7 optional
 //   { name = "sounds/beep", type = "wave", tone = { seconds = 0.5, frequency = 880, rate = 22050 } }
-//   { name = "reverb/cave", type = "rvbw", values = { 1, 2, ... } }       -- twelve words
+//   { name = "reverb/cave", type = "rvbw", values = { 8, 1000, 0, 100, 0, 1490, 830, 0, 7, 0, 11, 0 } }
+//   (a reverb preset takes twelve words)
 bool writeSoundEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                      std::string& error);
 bool writeReverbEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,

@@ -34,16 +34,9 @@ bool insideArea(const void* at, u64 bytes, const u8* start, const u8* end, u32 a
 
 // Fonts are read in place with no further checks, so each one is checked as its file loads; the
 // default font is forgotten when the file that holds it goes.
-class FontLoadHook final : public ResourceLoadHook {
+class FontLoadHook final : public CheckedResourceLoadHook {
 public:
-    FontLoadHook() : ResourceLoadHook(kFontTag) {}
-    void onLoad(void* data, u32 size) override
-    {
-        if (const char* reason = checkFontResource(data, size)) {
-            const char* file = resourceFileBeingLoaded();
-            failResourceLoad(file ? file : "", "font: %s", reason);
-        }
-    }
+    FontLoadHook() : CheckedResourceLoadHook(kFontTag, "font", checkFontResource) {}
     void onUnload(void* data, u32 size) override
     {
         const auto* start = static_cast<const u8*>(data);
@@ -280,8 +273,11 @@ const char* checkFontResource(const void* data, u32 size)
             return "glyph records lie outside the resource";
     }
     if (gfx::TextureRecord* texture = font->texture.get()) {
-        if (!insideArea(texture, sizeof(gfx::TextureRecord), start, end, 4) ||
-            !gfx::textureRecordFits(*texture, u32(end - reinterpret_cast<const u8*>(texture))))
+        if (!insideArea(texture, sizeof(gfx::TextureRecord), start, end, 4))
+            return "the texture lies outside the resource";
+        if (texture->textureSet.value != 0) // the renderer's word: 0 until it makes the texture
+            return "the texture's texture-set slot is not 0";
+        if (!gfx::textureRecordFits(*texture, u32(end - reinterpret_cast<const u8*>(texture))))
             return "the texture lies outside the resource";
     }
     return nullptr;

@@ -9,6 +9,7 @@
 #include "app/states/State_Movie.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
+#include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -106,13 +107,7 @@ protected:
         closeScriptState();
     }
     void run(const char* text) { ASSERT_TRUE(runScriptText(text)) << lastScriptWarning(); }
-    double number(const char* name)
-    {
-        lua_getglobal(L, name);
-        const double value = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
+    double number(const char* name) { return scriptNumber(L, name); }
 
     lua_State* L = nullptr;
 };

@@ -12,10 +12,10 @@
 #include "tools/resbuild/ScriptResourceWriter.h"
 
 #include "tests/support/ResourceFiles.h"
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <filesystem>
 #include <string>
@@ -93,14 +93,7 @@ protected:
         return -1;
     }
 
-    std::string global(const char* name)
-    {
-        lua_getglobal(g_luaState, name);
-        const char* text = lua_tostring(g_luaState, -1);
-        std::string value = text ? text : "(nil)";
-        lua_pop(g_luaState, 1);
-        return value;
-    }
+    std::string global(const char* name) { return scriptGlobal(g_luaState, name); }
 
     TempDir dir;
     fw::World* world = nullptr;
@@ -125,7 +118,7 @@ TEST_F(LevelLifecycle, StartsAfterTheMinimumLoadTimeAndRunsTheLevelScript)
 
     app.endLevel();
     EXPECT_EQ(global("ended"), kLevel);
-    EXPECT_EQ(global("onLevelStart"), "(nil)");
+    EXPECT_EQ(global("onLevelStart"), "nil");
     EXPECT_EQ(app.levelState, fw::LEVEL_UNLOADING);
     step();
     EXPECT_EQ(app.levelState, fw::LEVEL_NONE);

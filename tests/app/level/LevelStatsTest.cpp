@@ -154,6 +154,34 @@ TEST_F(LevelStatsTest, PickupTotalsComeFromTheLevelsObjects)
     EXPECT_EQ(hudStub::messages()[0].value, 3);
 }
 
+// The totals of 0 of a level whose pickups were not counted: the pickups award nothing and leave
+// the profile alone, while the other quests go on by their own targets.
+TEST_F(LevelStatsTest, PickupEntriesWithATotalOfZeroAwardNothing)
+{
+    startLevel(R"({chapterIndex = 1, levelIndex = 3,
+        type_0 = "explorer", pf_0 = 5, type_1 = "find_all", ps_1 = "toys", pf_1 = 5,
+        type_2 = "finisher", pf_2 = 1})");
+    stats().countPickups();
+    EXPECT_EQ(stats().entries[0].target, 0u);
+    EXPECT_EQ(stats().entries[1].target, 0u);
+    for (int i = 0; i < 3; ++i) {
+        stats().advance(ACHIEVEMENT_EXPLORER);
+        stats().advance(ACHIEVEMENT_TOYS);
+    }
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(stats().entries[slot].achieved, 0) << slot;
+        EXPECT_EQ(stats().entries[slot].progress, 0u) << slot;
+        EXPECT_FALSE(profile().hasAchievement(1, 3, slot)) << slot;
+    }
+    EXPECT_TRUE(hudStub::messages().empty());
+    EXPECT_EQ(jingles(), "");
+    EXPECT_EQ(stats().questsDone, 0u);
+
+    stats().onFinisher();
+    EXPECT_TRUE(profile().hasAchievement(1, 3, 2));
+    EXPECT_EQ(stats().questsDone, 1u);
+}
+
 TEST_F(LevelStatsTest, AnAchievedPickupEntryShowsFull)
 {
     profile().setAchievement(0, 2, 0, true);

@@ -91,11 +91,11 @@ TEST_F(MemcardManagerTest, TheOptionsImageRoundTripsWithTheKeyMapping)
     p.videoquality = 1;
     p.difficulty = 4;
     p.mousesensitivity = 40;
-    KeyMapperStub::instance().bindings[12].key = 0x99;
-    KeyMapperStub::instance().bindings[0].alternateKey = 0x42;
+    InputManager::instance()->setBindingKey(12, 0x99);
+    InputManager::instance()->setBindingAlternateKey(0, 0x42);
     manager->writeOptions();
 
-    KeyMapperStub::instance().resetBindings();
+    InputManager::instance()->resetKeyMapping();
     MemcardManager reader;
     reader.displayModes = &displays;
     reader.blob = manager->blob;
@@ -113,9 +113,9 @@ TEST_F(MemcardManagerTest, TheOptionsImageRoundTripsWithTheKeyMapping)
     EXPECT_EQ(r.difficulty, 4u);
     EXPECT_EQ(r.mousesensitivity, 40u);
     EXPECT_EQ(r.version, 1u); // reading the options counts the game as loaded
-    EXPECT_EQ(KeyMapperStub::instance().bindings[12].key, 0x99u);
-    EXPECT_EQ(KeyMapperStub::instance().bindings[0].alternateKey, 0x42u);
-    EXPECT_EQ(KeyMapperStub::instance().bindings[8].alternateKey, 0x12u);
+    EXPECT_EQ(InputManager::instance()->bindingKey(12), 0x99);
+    EXPECT_EQ(InputManager::instance()->bindingAlternateKey(0), 0x42);
+    EXPECT_EQ(InputManager::instance()->bindingAlternateKey(8), 0x12);
 }
 
 TEST_F(MemcardManagerTest, ReadersTakeOnlyTheirRecordsAndAnyNonZeroFlag)

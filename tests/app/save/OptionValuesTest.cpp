@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "core/ResourceManager.h"
+#include "platform/input/KeyCodes.h"
 #include "tests/app/save/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -190,9 +191,45 @@ TEST_F(OptionValues, MouseStepsSetTheMouseScale)
 {
     ASSERT_EQ(run("cMemCard_incDecValue('mousesensitivity', true)"), "");
     EXPECT_EQ(profile().mousesensitivity, 80u);
-    EXPECT_FLOAT_EQ(KeyMapperStub::instance().mouseScale, 70.0f);
+    EXPECT_FLOAT_EQ(InputManager::instance()->mouseDragDivisor, 70.0f);
     ASSERT_EQ(run("cMemCard_setValue('mousesensitivity', 0)"), "");
-    EXPECT_FLOAT_EQ(KeyMapperStub::instance().mouseScale, 310.0f);
+    EXPECT_FLOAT_EQ(InputManager::instance()->mouseDragDivisor, 310.0f);
+}
+
+// A key captured in the options menu and a sensitivity stepped there are written to the options
+// file and come back into the input manager when the file is loaded at the next start.
+TEST_F(OptionValues, ARemappedKeyAndTheMouseSurviveTheOptionsFile)
+{
+    InputManager& input = *InputManager::instance();
+    input.waitForKeyPress("MOVE_JUMP", true, LuaRef(), LuaRef());
+    u8 keys[inputkit::kKeyCodeCount] = {};
+    input.captureKey(keys); // nothing held: armed
+    keys[inputkit::KEY_E] = 0x80;
+    input.captureKey(keys);
+    keys[inputkit::KEY_E] = 0;
+    input.captureKey(keys);
+    ASSERT_FALSE(input.captureWaiting);
+    ASSERT_EQ(text("keymap_MOVE_JUMP"), "E");
+    ASSERT_EQ(text("keymap2_MOVE_BLOCK"), "(none)"); // E left the block's alternate key
+    ASSERT_EQ(run("cMemCard_setValue('mousesensitivity', 40)"), "");
+    manager->optionsDirty = 1;
+    manager->process(MEMCARD_SAVE);
+    ASSERT_EQ(manager->optionsSaveResult, 1);
+
+    // The next start: default keys and scale until the options file is read.
+    input.resetKeyMapping();
+    input.setMouseSensitivity(75);
+    MemcardManager fresh;
+    fresh.displayModes = &displays;
+    MemcardManager::install(&fresh);
+    fresh.process(MEMCARD_LOAD);
+    EXPECT_EQ(input.bindingKey(MOVE_JUMP), inputkit::KEY_E);
+    EXPECT_EQ(input.bindingAlternateKey(MOVE_BLOCK), 0);
+    EXPECT_EQ(input.bindingKey(MOVE_BLOCK), inputkit::KEY_TAB) << "the rest keeps the saved table";
+    EXPECT_EQ(fresh.getString("keymap_MOVE_JUMP"), std::string("E"));
+    EXPECT_EQ(fresh.currentProfile->mousesensitivity, 40u);
+    EXPECT_FLOAT_EQ(input.mouseDragDivisor, 190.0f);
+    MemcardManager::install(manager.get());
 }
 
 TEST_F(OptionValues, TheScreenResolutionIsAppliedFromTheScript)

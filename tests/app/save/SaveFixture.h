@@ -5,7 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
+#include "input/InputManager.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -51,8 +51,8 @@ protected:
         manager = std::make_unique<MemcardManager>();
         manager->displayModes = &displays;
         MemcardManager::install(manager.get());
-        KeyMapperStub::instance().resetBindings();
-        KeyMapperStub::instance().mouseScale = 85.0f;
+        InputManager::instance()->resetKeyMapping();
+        InputManager::instance()->setMouseSensitivity(75); // the profile's default
     }
     void tearDownSave() { MemcardManager::install(nullptr); }
 
@@ -100,27 +100,7 @@ protected:
     }
 
     // The value of an expression as text: booleans "true"/"false", numbers exactly, "nil".
-    std::string eval(const char* expression)
-    {
-        const std::string code = std::string("return ") + expression;
-        if (luaL_dostring(L, code.c_str()) != 0) {
-            const std::string error = lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return "error: " + error;
-        }
-        std::string value = "nil";
-        if (lua_isboolean(L, -1)) {
-            value = lua_toboolean(L, -1) ? "true" : "false";
-        } else if (lua_type(L, -1) == LUA_TNUMBER) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%.17g", lua_tonumber(L, -1));
-            value = text;
-        } else if (lua_isstring(L, -1)) {
-            value = lua_tostring(L, -1);
-        }
-        lua_settop(L, 0);
-        return value;
-    }
+    std::string eval(const char* expression) { return scriptValue(L, expression); }
 
     // The states the game flow was asked to push since the last call, in order.
     std::vector<std::string> pushedStates()

@@ -13,8 +13,6 @@
 #include "script/ScriptState.h"
 #include "tests/app/save/SaveFixture.h"
 
-#include <lua.hpp>
-
 #include <memory>
 #include <string>
 
@@ -103,13 +101,7 @@ protected:
     static void press(int player, int slot) { pad(player).value[slot] = 1.0f; }
 
     void run(const char* text) { ASSERT_TRUE(runScriptText(text)) << lastScriptWarning(); }
-    double number(const char* name)
-    {
-        lua_getglobal(g_luaState, name);
-        const double value = lua_tonumber(g_luaState, -1);
-        lua_pop(g_luaState, 1);
-        return value;
-    }
+    double number(const char* name) { return scriptNumber(g_luaState, name); }
 
     // One frame as the game runs it: the game flow, then the 2D pass.
     void frame(f32 dt = kFrameTime)

@@ -76,15 +76,7 @@ protected:
         ASSERT_STREQ(flow.nameAt(0), kNextLevelStateName);
     }
     std::string run(const char* code) { return runScript(g_luaState, code); }
-    double number(const char* expression)
-    {
-        const std::string code = std::string("result = ") + expression;
-        EXPECT_EQ(run(code.c_str()), "");
-        lua_getglobal(g_luaState, "result");
-        const double value = lua_tonumber(g_luaState, -1);
-        lua_pop(g_luaState, 1);
-        return value;
-    }
+    double number(const char* expression) { return scriptNumber(g_luaState, expression); }
 
     // The end-of-level file: backdrop, coin icon and both sounds.
     void writeEndGameFile()

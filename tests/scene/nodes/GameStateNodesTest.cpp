@@ -1,7 +1,7 @@
 #include "scene/nodes/GameStateNodes.h"
 
-#include "app/World.h"
 #include "scene/NodeGraph.h"
+#include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 #include "ui/HelpDisplayStub.h"
 
@@ -103,9 +103,8 @@ TEST_F(GameStateNodes, ClearingTheRegistryUnbindsEveryNode)
 
 TEST_F(GameStateNodes, SaveControlFollowsTheRestorePoint)
 {
-    auto world = std::make_unique<fw::World>();
-    world->restorePointName.assign("bridge");
-    fw::setGameInstance(world.get());
+    scenetest::SceneContextScope scene;
+    scene.restorePointName.assign("bridge");
     NodeGraphDescription description;
     const char* names[] = {"gate", "bridge", "tower"};
     for (const char* name : names) {
@@ -119,13 +118,12 @@ TEST_F(GameStateNodes, SaveControlFollowsTheRestorePoint)
     EXPECT_EQ(graph.value("gate", "active"), 0.0f);
     graph.passes(1);
 
-    GameSaveControlNode::applyLevelStart(graph.graph, world->restorePointName.c_str());
+    GameSaveControlNode::applyLevelStart(graph.graph, scene.restorePointName.c_str());
     EXPECT_EQ(graph.value("bridge", "restored"), 1.0f);
     EXPECT_EQ(graph.value("tower", "active"), 0.0f);
     EXPECT_EQ(graph.value("tower", "restored"), 1.0f); // only the matching node is touched
     EXPECT_NE(graph["bridge"]->dirtyMask & (1u << GameSaveControlNode::RESTORED), 0u);
     EXPECT_EQ(graph["gate"]->dirtyMask, 0u); // nothing changed there
-    fw::setGameInstance(nullptr);
 }
 
 class RecordingHelp : public HelpDisplayStub {
@@ -149,10 +147,9 @@ public:
 
 TEST_F(GameStateNodes, HelpNodeShowsItsTextUntilItIsDoneAndAgainAfterARelease)
 {
-    auto world = std::make_unique<fw::World>();
+    scenetest::SceneContextScope scene;
     RecordingHelp help;
-    world->helpDisplay = &help;
-    fw::setGameInstance(world.get());
+    scene.helpDisplay = &help;
     NodeDescription node = graphNode("helpnode", "hint");
     node.text = "help_jump";
     {
@@ -178,7 +175,6 @@ TEST_F(GameStateNodes, HelpNodeShowsItsTextUntilItIsDoneAndAgainAfterARelease)
         EXPECT_EQ(help.log, "+-+");
     }
     EXPECT_EQ(help.log, "+-+-"); // the node hides its text as it goes
-    fw::setGameInstance(nullptr);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "scene/nodes/TransformNode.h"
 
-#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
+#include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -185,14 +185,12 @@ protected:
     void SetUp() override
     {
         stack.push(&camera);
-        world->cameraStack = &stack;
-        fw::setGameInstance(world.get());
+        scene.cameraStack = &stack;
         scheduler.secondsPerTick = 0.375f; // a cross-fade step of 0.25 levels
     }
     void TearDown() override
     {
-        fw::setGameInstance(nullptr);
-        world->cameraStack = nullptr;
+        scene.cameraStack = nullptr;
         setDebugOptionValue("lod/crossfade transitions", 1);
     }
     void cameraAt(f32 x) { camera.at = {x, 0.0f, 0.0f}; }
@@ -209,7 +207,7 @@ protected:
     {
         return graph["lod"]->values[LodNode::kFirstOutput + i];
     }
-    std::unique_ptr<fw::World> world = std::make_unique<fw::World>();
+    scenetest::SceneContextScope scene;
     CameraStack stack;
     PlacedCamera camera;
     Scheduler scheduler;

@@ -3,6 +3,7 @@
 #include "core/ResourceManager.h"
 #include "render/Frame.h"
 #include "render/Texture.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fonts.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
@@ -201,13 +202,7 @@ TEST_P(FontDamage, IsRefusedWithItsReason)
     EXPECT_STREQ(reason, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, FontDamage, testing::ValuesIn(kDamageCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (c == ' ')
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fields, FontDamage, testing::ValuesIn(kDamageCases), caseNameOf<DamageCase>);
 
 TEST(Font, ATruncatedTextureIsRefused)
 {
@@ -218,6 +213,21 @@ TEST(Font, ATruncatedTextureIsRefused)
     EXPECT_EQ(checkFontResource(block.raw(), block.size), nullptr);
     EXPECT_STREQ(checkFontResource(block.raw(), block.size - 4), "the texture lies outside the resource");
     EXPECT_STREQ(checkFontResource(block.raw(), 16), "the resource is smaller than the font header");
+}
+
+// The texture's first word is the renderer's pointer to its device textures: a file must hold 0.
+TEST(Font, ATextureWhoseSlotIsSetIsRefused)
+{
+    resbuild::FontDescription description = smallFont();
+    description.atlasWidth = description.atlasHeight = 2;
+    description.atlas.assign(4, 0xFFFFFFFF);
+    FontResource block(description);
+    gfx::TextureRecord* texture = Font::getTexture(block.font());
+    ASSERT_NE(texture, nullptr);
+    texture->textureSet.value = 0x00100000;
+    const char* reason = checkFontResource(block.raw(), block.size);
+    texture->textureSet.value = 0; // whole again for its release
+    EXPECT_STREQ(reason, "the texture's texture-set slot is not 0");
 }
 
 TEST(Font, TheDefaultFontIsLookedUpByNameUntilFound)

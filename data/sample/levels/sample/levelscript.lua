@@ -1,7 +1,8 @@
--- The sample level's script: a greeting on screen as the level starts, and a timer whose function
--- adds a second line a few seconds later.
+-- The sample level's script: a greeting on screen as the level starts, a timer whose function
+-- adds a second line a few seconds later, and a script thread started by the timer that adds a
+-- third line once it has slept for half a second.
 
--- Both lines stay for two minutes of game time, so the last frame of a short headless run
+-- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
 local kShownSeconds = 120
 
@@ -17,4 +18,13 @@ function sampleLevelTimer()
     dprint("levelscript: the timer ran")
     LuaCommand_PrintText({ textToPrint = "Three rooms, a camera and a lamp", xPos = -0.7,
                            yPos = -0.65, scale = 1, lifetime = kShownSeconds })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleLevelThread" })
+end
+
+-- Runs on a script thread: it sleeps for 30 frames before it adds its line.
+function sampleLevelThread()
+    coroutine.yield(30)
+    dprint("levelscript: the thread woke")
+    LuaCommand_PrintText({ textToPrint = "A script thread woke after a pause", xPos = -0.7,
+                           yPos = -0.5, scale = 1, lifetime = kShownSeconds })
 end

@@ -1,4 +1,4 @@
-#include "gameobject/RTTIStub.h"
+#include "core/RTTIStub.h"
 
 #include <cstring>
 
@@ -19,7 +19,8 @@ const char* afterNamespace(const char* name)
 namespace fw {
 
 RTTI::RTTI(const char* className, const char* parentName, u32 extra)
-    : name(afterNamespace(className)), baseName(afterNamespace(parentName)), id(nextClassId++), extraWord(extra)
+    : name(afterNamespace(className)), baseName(afterNamespace(parentName)), id(nextClassId++),
+      extraWord(extra)
 {
     Registry& classes = registry();
     classes.byName[name] = this;

@@ -2,7 +2,8 @@
 // game-object framework gives them: a record names its class and its parent (each cut after the
 // first "::"), takes the next running id, and is entered in the registry's name and id maps. The
 // framework's own class registry (create functions, the link pass, kind-of queries) replaces this
-// file.
+// file. It lives in core because physics and input, below the game-object framework, keep class
+// records of their own.
 #pragma once
 
 #include "core/Types.h"

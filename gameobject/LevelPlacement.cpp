@@ -1,0 +1,109 @@
+#include "gameobject/LevelPlacement.h"
+
+#include "core/Quat.h"
+#include "scene/SceneContext.h"
+#include "scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using zym::Cell;
+
+namespace {
+
+constexpr f32 kMinAxisLength = 0.00001f;
+// A type name chain longer than this is taken as sets deriving from each other in a loop.
+constexpr int kMaxDerivation = 32;
+
+s32 placementTypeId(const LevelObjectDefStub& definition)
+{
+    std::string name = definition.typeName;
+    for (int step = 0; step < kMaxDerivation; ++step) {
+        const s32 id = GameObjectTypeNamesStub::idFromName(name.c_str());
+        if (id != -1)
+            return id;
+        const PropertySetStub* set = PropsStub::findSet(name.c_str());
+        auto parent =
+            set ? set->strings.find("goParent") : std::map<std::string, std::string>::const_iterator();
+        if (!set || parent == set->strings.end())
+            return -1;
+        name = parent->second;
+    }
+    return -1;
+}
+
+Vec3 axisRow(const Vec4& row)
+{
+    return {row.x, row.y, row.z};
+}
+
+zym::World* sceneCells()
+{
+    const SceneContext* scene = sceneContext();
+    return scene ? scene->cellTable : nullptr;
+}
+
+} // namespace
+
+bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegistryStub& registry,
+                           const zym::World& world)
+{
+    for (const LevelObjectDefStub& definition : registry.definitions) {
+        if (definition.typeName != "cell_spawn_indicator")
+            continue;
+        std::string cellName;
+        if (!PropsStub::getString(definition.properties, "cellName", cellName))
+            continue;
+        Cell* cell = world.findCellByName(cellName.c_str());
+        if (!cell)
+            continue;
+        zym::CellSpawnVolume entry{};
+        mat44Identity(entry.volume.frame);
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vec3 row = axisRow(definition.axes[axis]);
+            const f32 length = vec3Length(row);
+            entry.volume.frame.setRow(axis, row * (1.0f / std::max(length, kMinAxisLength)));
+            entry.volume.halfExtents[axis] = length * 0.5f;
+        }
+        entry.volume.frame.setRow(3, definition.position);
+        entry.cell = cell;
+        volumes.volumes.push_back(entry);
+    }
+    volumes.built = 1;
+    return true;
+}
+
+GameObjectStub* createFromPlacement(const LevelObjectDefStub& definition)
+{
+    const s32 typeId = placementTypeId(definition);
+    if (typeId == -1)
+        return nullptr;
+
+    Vec3 scale;
+    Matrix44 rotation;
+    mat44Identity(rotation);
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vec3 row = axisRow(definition.axes[axis]);
+        scale[axis] = vec3Length(row);
+        rotation.setRow(axis, row * (1.0f / std::max(scale[axis], kMinAxisLength)));
+    }
+    Quat orientation;
+    quatFromMatrix(orientation, rotation);
+    const f32 length = std::sqrt(orientation.x * orientation.x + orientation.y * orientation.y +
+                                 orientation.z * orientation.z + orientation.w * orientation.w);
+    const f32 sign = orientation.w < 0.0f ? -1.0f : 1.0f;
+    const f32 k = length > 0.0f ? sign / length : sign;
+    orientation = {orientation.x * k, orientation.y * k, orientation.z * k, orientation.w * k};
+
+    Cell* cell = nullptr;
+    std::string cellName;
+    zym::World* cells = sceneCells();
+    if (cells && PropsStub::getString(definition.properties, "cell", cellName))
+        cell = cells->findCellByName(cellName.c_str());
+    if (!cell)
+        cell = zym::findCellAt(definition.position);
+
+    const GameObjectInitData data{typeId, -1, definition.position, orientation, scale, cell, ""};
+    return GameObjectFactoryStub::createWithAttributes(data);
+}

@@ -1,0 +1,20 @@
+// The level's object placements: the cell spawn volumes the level places first, and the default
+// create function of a placement, which finds the object's type, frame and cell.
+#pragma once
+
+#include "gameobject/LevelObjectStub.h"
+#include "scene/CellLookup.h"
+
+namespace zym {
+class World;
+}
+
+// One volume per "cell_spawn_indicator" definition whose "cellName" names a static cell of the
+// world, in the registry's order; marks the volumes built. Returns true.
+bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegistryStub& registry,
+                           const zym::World& world);
+
+// Creates the game object of a level placement: its type from the type name or, failing that,
+// along the property sets it derives from; its scale and rotation from the axis rows; its cell
+// from the "cell" property or, failing that, from the position. Null when no type is reached.
+GameObjectStub* createFromPlacement(const LevelObjectDefStub& definition);

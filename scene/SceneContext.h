@@ -1,0 +1,48 @@
+// What the scene, the renderer and the game objects read of the running game: the collision
+// tree, the cell table, the level graph and its dynamic instances, the camera stack, the update
+// list, the help display and the restore point. None of it is owned here. The game instance is
+// the running game's context: setting it publishes it. Its level pointers (cell table, level
+// graph) are set as a level is built and are null outside a level; the camera stack and the lists
+// are the application's from start-up to exit. Code below the game instance reads this and never
+// the game instance itself; tests publish a context of their own.
+#pragma once
+
+#include "core/String.h"
+#include "core/Types.h"
+
+#include <vector>
+
+class AabbTree;
+class CameraStack;
+class HelpTextDisplay;
+class NodeGraph;
+class NodeGraphInstanceStub;
+
+namespace zym {
+class Cell;
+class Thing;
+class World;
+} // namespace zym
+
+struct SceneContext {
+    // 0 .. static count - 1: the static cells; then the dynamic cells; null for the no-cell id, for
+    // ids past the last dynamic cell and while there is no cell table.
+    zym::Cell* getCellById(u16 cellId) const;
+    // The inverse: the no-cell id for null, for a cell of no table and while there is none.
+    u16 getCellId(const zym::Cell* cell) const;
+
+    CameraStack* cameraStack = nullptr; // set and owned by the application
+    AabbTree* collisionTree = nullptr;  // the world box tree of every scene object; owned by the application
+    zym::World* cellTable = nullptr;    // the level's cells and portals; owned by the renderer
+    NodeGraph* levelGraph = nullptr;    // null while no level is loaded
+    HelpTextDisplay* helpDisplay = nullptr; // null when the game has none
+    FixedString<260> restorePointName;      // the save point the next level start restores at
+    // The dynamic node-graph instances in creation order, and the scene objects registered for
+    // update; null for none.
+    const std::vector<NodeGraphInstanceStub*>* instanceList = nullptr;
+    std::vector<zym::Thing*>* updateList = nullptr;
+};
+
+// The published context; null when there is none.
+SceneContext* sceneContext();
+void setSceneContext(SceneContext* context);

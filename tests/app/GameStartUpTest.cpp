@@ -1,0 +1,201 @@
+// The game's own start-up, run as the program runs it, sets every hook through which the lower
+// layers reach the game: the ones the other tests fill in by hand. One table lists them.
+#include "app/Application.h"
+#include "app/EntryPoint.h"
+#include "app/GameApplication.h"
+#include "app/World.h"
+#include "audio/MusicThemeManager.h"
+#include "audio/SoundVoicesScript.h"
+#include "core/DebugMenu.h"
+#include "core/GameSchedulers.h"
+#include "core/Memory.h"
+#include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "gameobject/LevelObjectStub.h"
+#include "physics/PhysicsFrame.h"
+#include "physics/PhysicsWorld.h"
+#include "render/Device.h"
+#include "render/Frame.h"
+#include "scene/NodeGraphPhysicsStub.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptState.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AnyFunction = void (*)();
+
+// A host that gains or loses an entry fails here: set the entry in app/GameHostHooks.cpp and give
+// it its row in kStartUpHooks.
+static_assert(sizeof(ScriptHost) == 3 * sizeof(AnyFunction));
+static_assert(sizeof(ScriptStateRegistrars) == 6 * sizeof(AnyFunction));
+static_assert(sizeof(SoundScriptHost) == 2 * sizeof(AnyFunction));
+static_assert(sizeof(NodeGraphPhysicsStub) == 3 * sizeof(AnyFunction));
+
+struct StartUpHook {
+    const char* name;
+    bool (*isSet)();
+    bool clearedAtShutdown; // the game's shutdown takes it back with the schedulers it answers
+};
+
+// Every hook, function pointer or registrar that tests set by hand, and every other one the game's
+// start-up is to set.
+const StartUpHook kStartUpHooks[] = {
+    {"scriptHost().applicationScheduler", [] { return scriptHost().applicationScheduler != nullptr; }, true},
+    {"scriptHost().gameScheduler", [] { return scriptHost().gameScheduler != nullptr; }, true},
+    {"scriptHost().isFrozen", [] { return scriptHost().isFrozen != nullptr; }, true},
+    {"scriptStateRegistrars().gamestateTable",
+     [] { return scriptStateRegistrars().gamestateTable != nullptr; }, false},
+    {"scriptStateRegistrars().soundFunctions",
+     [] { return scriptStateRegistrars().soundFunctions != nullptr; }, false},
+    {"scriptStateRegistrars().musicThemeFunctions",
+     [] { return scriptStateRegistrars().musicThemeFunctions != nullptr; }, false},
+    {"scriptStateRegistrars().gameObjectInterface",
+     [] { return scriptStateRegistrars().gameObjectInterface != nullptr; }, false},
+    {"scriptStateRegistrars().nodeBinding", [] { return scriptStateRegistrars().nodeBinding != nullptr; },
+     false},
+    {"scriptStateRegistrars().levelScriptCommands",
+     [] { return scriptStateRegistrars().levelScriptCommands != nullptr; }, false},
+    {"musicSegmentHook", [] { return musicSegmentHook != nullptr; }, true},
+    {"soundScriptHost().rangeAccepts", [] { return soundScriptHost().rangeAccepts != nullptr; }, true},
+    {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
+     true},
+    {"nodeGraphPhysics().attachGraph", [] { return nodeGraphPhysics().attachGraph != nullptr; }, true},
+    {"nodeGraphPhysics().graphRemoved", [] { return nodeGraphPhysics().graphRemoved != nullptr; }, true},
+    {"nodeGraphPhysics().removeBodies", [] { return nodeGraphPhysics().removeBodies != nullptr; }, true},
+    {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
+    {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
+     true},
+    {"GameObjectFactoryStub create hook", [] { return GameObjectFactoryStub::getCreateHook() != nullptr; },
+     true},
+    {"DebugModeController::instance().createRootWindow",
+     [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
+    {"the application scheduler's groupCallback",
+     [] { return applicationScheduler && applicationScheduler->groupCallback; }, false},
+    {"the game scheduler's groupCallback", [] { return gameScheduler && gameScheduler->groupCallback; },
+     false},
+};
+
+class GameStartUp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setPermanentGroup(nullptr);
+        if (g_luaState)
+            closeScriptState();
+    }
+
+    // As the entry point runs the program: the object built in a zero-filled block and published
+    // in g_app, then run with a headless command line for one frame, whose pre-update starts the
+    // game.
+    void runOneFrame()
+    {
+        std::vector<std::string> words = {"brolkhaven", "-headless", "-frames", "1"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        gfx::g_frame.frameNumber = 0;
+        gfx::g_quitFlag = false;
+        const ApplicationType type = applicationTypeOf<GameApplication>();
+        memory = memAllocZeroed(type.size);
+        g_app = type.construct(memory);
+        ASSERT_EQ(g_app->run(s32(argv.size()), argv.data()), 0);
+        ASSERT_TRUE(g_app->startedUp);
+    }
+
+    // Destroys the application as the entry point does; its resource groups stay for
+    // releaseGroups.
+    void destroyApplication()
+    {
+        for (const auto& [key, group] : g_app->resourceGroups)
+            groups.push_back(group);
+        g_app->~Application();
+        memFree(memory);
+        memory = nullptr;
+        g_app = nullptr;
+    }
+
+    void releaseGroups()
+    {
+        for (ResourceGroup* group : groups) {
+            group->unloadAll();
+            destroyResourceGroup(group);
+        }
+        groups.clear();
+    }
+
+    TempDir dir;
+    void* memory = nullptr;
+    std::vector<ResourceGroup*> groups;
+};
+
+TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
+{
+    runOneFrame();
+
+    for (const StartUpHook& hook : kStartUpHooks)
+        EXPECT_TRUE(hook.isSet()) << hook.name << " is not set by the start-up";
+    // The real schedulers, not merely some: script threads run once a frame, level timers on the
+    // game's simulation time.
+    EXPECT_EQ(scriptApplicationScheduler(), g_app->appScheduler);
+    ASSERT_NE(fw::gameInstance(), nullptr);
+    EXPECT_EQ(scriptGameScheduler(), fw::gameInstance()->scheduler);
+    EXPECT_FALSE(scriptGameFrozen());
+    g_app->freezeCount = 1;
+    EXPECT_TRUE(scriptGameFrozen()) << "the freeze is the application's";
+    g_app->freezeCount = 0;
+
+    destroyApplication();
+    for (const StartUpHook& hook : kStartUpHooks) {
+        if (hook.clearedAtShutdown) {
+            EXPECT_FALSE(hook.isSet()) << hook.name << " outlives the game";
+        }
+    }
+    EXPECT_EQ(scriptApplicationScheduler(), nullptr);
+    EXPECT_EQ(scriptGameScheduler(), nullptr);
+    releaseGroups();
+}
+
+struct DemoDataCase {
+    const char* what;
+    bool endGameMenus; // "menu_end_game.res" lies in the data folder
+    bool demo;
+};
+
+const DemoDataCase kDemoDataCases[] = {
+    {"FullDataSet", true, false},
+    {"WithoutTheEndGameMenus", false, true},
+};
+
+class GameStartUpDemo : public GameStartUp, public testing::WithParamInterface<DemoDataCase> {};
+
+// The data set decides at start-up: the menus of the game's end are missing only from the demo's.
+TEST_P(GameStartUpDemo, DemoModeFollowsTheEndGameMenusFile)
+{
+    if (GetParam().endGameMenus)
+        writeWholeFile(dir.file("menu_end_game.res"), "only its presence counts");
+    runOneFrame();
+    auto* game = static_cast<GameApplication*>(g_app);
+    EXPECT_EQ(game->demoMode, GetParam().demo);
+    EXPECT_EQ(game->isDemoDataSet(), GetParam().demo);
+    EXPECT_EQ(gameValues().demoMode, GetParam().demo) << "the states read it here";
+    destroyApplication();
+    releaseGroups();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSets, GameStartUpDemo, testing::ValuesIn(kDemoDataCases),
+                         [](const testing::TestParamInfo<DemoDataCase>& info) { return info.param.what; });
+
+} // namespace
