@@ -3,7 +3,7 @@
 #   make data   build the sample data only, into build/release/data
 #   make test   build a sanitized debug tree and run every test
 #   make bench  build a release tree with the benchmarks and run them
-#   make fuzz   build the fuzz targets with clang and run each for FUZZ_SECONDS (part of make test)
+#   make fuzz   build the fuzz targets with clang and run them for about FUZZ_SECONDS in all (part of make test)
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -51,10 +51,11 @@ test: deps build/debug/build.ninja
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz JOBS=$(JOBS)
 
-# The loader's fuzz target, for FUZZ_SECONDS on seeds written with resbuild.
+# The fuzz targets (the loader's and one per resource type), together for about FUZZ_SECONDS on
+# seeds written with resbuild from the sample's manifests and small fixtures.
 fuzz: deps build/fuzz/build.ninja
-	cmake --build build/fuzz -j $(JOBS) --target ResourceFile_fuzz ResourceFile_seeds
-	tools/fuzz/run build/fuzz $(FUZZ_SECONDS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)

@@ -11,10 +11,12 @@ extern "C" const char* __asan_default_options()
 }
 
 // The window layer's desktop-bus connection keeps one block of the bus library's own to the end
-// of the process, so a windowed run would end with a leak report that is not the game's.
+// of the process, so a windowed run would end with a leak report that is not the game's. The
+// software GL driver likewise keeps blocks of its own between draws, which the fuzz targets' leak
+// checks after each input would report.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\n";
 }
 
 extern "C" const char* __lsan_default_options()

@@ -13,7 +13,8 @@
 
 namespace {
 
-ResourceLoadHook* hookList = nullptr; // constant-initialised: hooks may be built by any static initialiser
+ResourceLoadHook* hookList = nullptr;   // constant-initialised: hooks may be built by any static initialiser
+const char* imageBeingLoaded = nullptr; // the name of the image whose hooks are being told
 
 // Inserts or finds the per-type entry of tag; null when the record is full and tag is not in it.
 ResourceTypeStats* typeEntry(ResourceStats& stats, ResourceTag tag)
@@ -391,7 +392,7 @@ ResourceFile* loadResourceFile(const char* name, u32 flags, bool wait, ResourceP
 
 const char* resourceFileBeingLoaded()
 {
-    return ResourceLoader::currentLoad ? ResourceLoader::currentLoad->name() : nullptr;
+    return ResourceLoader::currentLoad ? ResourceLoader::currentLoad->name() : imageBeingLoaded;
 }
 
 void setResourceVersionCheck(bool on)
@@ -432,6 +433,7 @@ ResourceLoadHook::~ResourceLoadHook()
 }
 
 void ResourceLoadHook::onLoad(void*, u32) {}
+
 void ResourceLoadHook::onUnload(void*, u32) {}
 
 void refuseResourceBeingLoaded(const char* what, const char* reason)
@@ -464,4 +466,24 @@ void notifyUnloadHooks(ResourceTag tag, void* data, u32 size)
         if (hook->tag == tag)
             hook->onUnload(data, size);
     }
+}
+
+void notifyImageLoadHooks(const ResourceImage& image, const char* name, s32* told)
+{
+    *told = 0;
+    imageBeingLoaded = name;
+    const ResourceMetaEntries meta = resourceMetaEntries(image.area, image.header());
+    for (s32 i = 0; i < meta.count; ++i) {
+        notifyLoadHooks(meta.first[i].tag, image.area + meta.first[i].start(), meta.first[i].size);
+        *told = i + 1;
+    }
+    imageBeingLoaded = nullptr;
+}
+
+void notifyImageUnloadHooks(const ResourceImage& image, s32 count)
+{
+    imageBeingLoaded = nullptr; // a hook that jumped out left it set
+    const ResourceMetaEntries meta = resourceMetaEntries(image.area, image.header());
+    for (s32 i = 0; i < meta.count && i < count; ++i)
+        notifyUnloadHooks(meta.first[i].tag, image.area + meta.first[i].start(), meta.first[i].size);
 }

@@ -160,3 +160,11 @@ private:
 
 void notifyLoadHooks(ResourceTag tag, void* data, u32 size);
 void notifyUnloadHooks(ResourceTag tag, void* data, u32 size);
+
+// The hooks' half of a load for an image that loadResourceImage made (tools, tests, fuzz targets):
+// every resource of the image in meta-data order, with name as the file being loaded for the
+// hooks' messages. told counts the resources whose hooks have all returned, so that a caller whose
+// fatal-error hook jumps out of a hook can unload exactly those.
+void notifyImageLoadHooks(const ResourceImage& image, const char* name, s32* told);
+// The unload of the first count resources of the image, in the same order.
+void notifyImageUnloadHooks(const ResourceImage& image, s32 count);

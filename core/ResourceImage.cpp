@@ -98,6 +98,10 @@ void checkMetaEntries(const AreaView& view)
             failResourceLoad(view.name,
                              "resource %d ('%.4s', offset %u, %u bytes) lies outside the main section", i,
                              reinterpret_cast<const char*>(&entry.tag), entry.offset, entry.size);
+        // Readers overlay their records' 32-bit fields on the data where it lies.
+        if (entry.start() % 4 != 0)
+            failResourceLoad(view.name, "resource %d ('%.4s', offset %u) does not start on a 4-byte boundary",
+                             i, reinterpret_cast<const char*>(&entry.tag), entry.offset);
         if (entry.fixupCount < 0)
             failResourceLoad(view.name, "resource %d has a negative fixup count (%d)", i, entry.fixupCount);
         if (entry.fixupCount == 0)
@@ -107,28 +111,6 @@ void checkMetaEntries(const AreaView& view)
             !rangeWithin(static_cast<u64>(fixups), u64(entry.fixupCount) * 4, view.metaSize))
             failResourceLoad(view.name, "the %d fixups of resource %d lie outside the meta-data section",
                              entry.fixupCount, i);
-    }
-}
-
-// Readers write into their resources (texture slots, cached creators, user tags), each after its
-// own hook checked it; bytes shared by two resources would change under the other's checks.
-void checkResourcesApart(const AreaView& view)
-{
-    // Kept between loads so that a fatal-error hook that jumps out of here leaks nothing.
-    static std::vector<std::pair<u64, s32>> order; // (start, index) of the resources with bytes
-    order.clear();
-    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
-    for (s32 i = 0; i < meta.count; ++i)
-        if (meta.first[i].size > 0)
-            order.push_back({meta.first[i].start(), i});
-    std::sort(order.begin(), order.end());
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const ResourceMetaEntry& before = meta.first[order[k - 1].second];
-        const ResourceMetaEntry& after = meta.first[order[k].second];
-        if (u64(before.start()) + before.size > after.start())
-            failResourceLoad(view.name, "resources %d ('%.4s') and %d ('%.4s') share bytes",
-                             order[k - 1].second, reinterpret_cast<const char*>(&before.tag), order[k].second,
-                             reinterpret_cast<const char*>(&after.tag));
     }
 }
 
@@ -154,6 +136,68 @@ void checkDirectoryAgainstMeta(const AreaView& view)
         if (!std::binary_search(starts.begin(), starts.end(), start << 32 | entry.tag))
             failResourceLoad(view.name, "directory entry \"%s\" ('%.4s') names no resource of the meta-data",
                              entry.name.get(), reinterpret_cast<const char*>(&entry.tag));
+    }
+}
+
+struct ResourceSpan {
+    u64 begin;
+    u64 end;
+    s32 index; // of the meta-data entry
+};
+
+// The non-empty resources' byte ranges by ascending start; kept between loads so that a
+// fatal-error hook that jumps out of a check leaks nothing.
+const std::vector<ResourceSpan>& resourceSpans(const AreaView& view)
+{
+    static std::vector<ResourceSpan> spans;
+    spans.clear();
+    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
+    for (s32 i = 0; i < meta.count; ++i)
+        if (meta.first[i].size > 0)
+            spans.push_back({meta.first[i].start(), u64(meta.first[i].start()) + meta.first[i].size, i});
+    std::sort(spans.begin(), spans.end(),
+              [](const ResourceSpan& a, const ResourceSpan& b) { return a.begin < b.begin; });
+    return spans;
+}
+
+// Readers write into their resources where they lie (texture slots, cached creators, user tags,
+// clamped values), each after its own hook checked it, so each resource has bytes of its own: a
+// write into one must not change another after its check.
+void checkResourcesApart(const AreaView& view)
+{
+    const std::vector<ResourceSpan>& spans = resourceSpans(view);
+    const ResourceMetaEntries meta = resourceMetaEntries(view.area, view.header);
+    for (size_t k = 1; k < spans.size(); ++k)
+        if (spans[k].begin < spans[k - 1].end)
+            failResourceLoad(view.name, "resources %d ('%.4s') and %d ('%.4s') share bytes",
+                             spans[k - 1].index,
+                             reinterpret_cast<const char*>(&meta.first[spans[k - 1].index].tag),
+                             spans[k].index, reinterpret_cast<const char*>(&meta.first[spans[k].index].tag));
+}
+
+// For the same reason no resource lies over the name directory or one of its names. Runs on
+// resources already known to be apart.
+void checkDirectoryApartFromResources(const AreaView& view)
+{
+    const std::vector<ResourceSpan>& spans = resourceSpans(view);
+    auto overlaps = [&spans](u64 begin, u64 end) {
+        const auto after = std::upper_bound(spans.begin(), spans.end(), begin,
+                                            [](u64 at, const ResourceSpan& span) { return at < span.begin; });
+        return (after != spans.begin() && std::prev(after)->end > begin) ||
+               (after != spans.end() && after->begin < end);
+    };
+    const NameTable* directory = resourceDirectory(view.area, view.header);
+    const u64 table = view.header.directoryOffset;
+    const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
+    const u64 first = reinterpret_cast<const u8*>(entries) - view.area;
+    if (overlaps(table, table + sizeof(NameTable)) ||
+        (directory->count > 0 && overlaps(first, first + u64(directory->count) * sizeof *entries)))
+        failResourceLoad(view.name, "a resource overlaps the name directory");
+    for (s32 i = 0; i < static_cast<s32>(directory->count); ++i) {
+        const char* name = entries[i].name.get();
+        const u64 at = reinterpret_cast<const u8*>(name) - view.area;
+        if (overlaps(at, at + std::strlen(name) + 1))
+            failResourceLoad(view.name, "a resource overlaps the name of directory entry %d", i);
     }
 }
 
@@ -309,8 +353,11 @@ void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char*
             applyFixup(area, entry, words[k], name, header.mainSize);
     }
     // A resource whose range covers the name directory can have a fixup rewrite one of its
-    // entries, so the directory is checked again as the fixups left it.
-    checkDirectory({area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize});
+    // entries, so the directory is checked again as the fixups left it; and since the engine also
+    // writes into records later, no resource may lie over it at all.
+    const AreaView view{area, header, name, header.mainSize, roundUp(header.mainSize, 4), header.metaSize};
+    checkDirectory(view);
+    checkDirectoryApartFromResources(view);
 }
 
 ResourceMetaEntries resourceMetaEntries(const u8* area, const ResourceFileHeader& header)

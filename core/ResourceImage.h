@@ -116,7 +116,8 @@ u32 resourceAreaAlignment(const ResourceFileHeader& header);
 // The name directory and the meta-data entries of a loaded area, without changing a byte; no two
 // resources may share a byte.
 void checkResourceArea(const u8* area, const ResourceFileHeader& header, const char* name);
-// Patches the pointer fields the meta-data lists; checks each fixup before it touches the area.
+// Patches the pointer fields the meta-data lists; checks each fixup before it touches the area,
+// then the directory as the fixups left it, and that no resource lies over it or its names.
 void applyResourceFixups(u8* area, const ResourceFileHeader& header, const char* name);
 
 // The meta-data entries of a checked area; none when the section is empty.

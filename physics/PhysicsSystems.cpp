@@ -8,6 +8,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
 #include "core/ResourceType.h"
+#include "core/String.h"
 #include "platform/physics/Packfile.h"
 
 #include <cmath>
@@ -105,13 +106,28 @@ const char* checkPhysicsPackfileResource(const void* data, u32 size)
     if (record.offset == 1)
         return nullptr; // no packfile
     const s64 start = s64(offsetof(PhysicsPackfileResource, offset)) + record.offset;
-    if (start < s64(sizeof record) || start > s64(size) || start % 4 != 0 || record.size > size - u64(start))
+    if (start < s64(sizeof record) || start > s64(size))
+        return "the packfile lies outside the resource";
+    if (start % 4 != 0)
+        return "the packfile does not start on a 4-byte boundary";
+    if (record.size > size - u64(start))
         return "the packfile lies outside the resource";
     if (record.size < sizeof(phys::PackfileHeader))
         return "the packfile is shorter than its header";
-    if (readUserTag(static_cast<const u8*>(data) + start) != 0)
+    const u8* packfile = static_cast<const u8*>(data) + start;
+    if (readUserTag(packfile) != 0)
         return "the packfile's user tag is not 0";
-    return nullptr;
+    // The loader's own checks run once here, so that a bad packfile ends the load naming its file
+    // rather than a later level start. It reads primitive shapes only, in time linear in the
+    // packfile; the system it builds is dropped, and the first use loads it again and caches it.
+    const phys::PackfileLoad load = phys::loadPackfile(packfile, record.size);
+    if (load.system)
+        load.system->removeReference();
+    if (load.status != phys::PACKFILE_MALFORMED)
+        return nullptr;
+    static char reason[sizeof load.problem + 16];
+    formatBounded(reason, sizeof reason, "bad packfile: %s", load.problem);
+    return reason;
 }
 
 phys::PhysicsSystem* PhysicsWorld::getPhysicsSystem(PhysicsPackfileResource* resource)

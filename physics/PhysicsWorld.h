@@ -52,8 +52,11 @@ struct PhysicsPackfileResource {
 static_assert(sizeof(PhysicsPackfileResource) == 8);
 
 // Why the "hkx " resource of size bytes at data cannot be read in place; null when it can: the
-// packfile lies after the record inside the resource, holds at least its header, and its user-tag
-// word, the game's cache of the loaded system, is 0 as stored. The load hook refuses the others.
+// packfile lies after the record inside the resource, on a 4-byte boundary, holds at least its
+// header, its user-tag word, the game's cache of the loaded system, is 0 as stored, and it loads
+// (the loader's checks run once at load, so a bad packfile ends the load naming the file rather
+// than a later level start). The load hook refuses the others. The reason stays valid until the
+// next call.
 const char* checkPhysicsPackfileResource(const void* data, u32 size);
 
 // The initial state of a system's bodies, one construction record per body in body order, shared

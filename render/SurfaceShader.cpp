@@ -7,7 +7,10 @@
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 bool SurfaceShader::equals(const SurfaceShader& a, const SurfaceShader& b)
 {
@@ -38,12 +41,29 @@ bool SurfaceShader::computeAnimated() const
     return false;
 }
 
+namespace {
+
+// The byte ranges of one shader's embedded records, kept between checks so that a fatal-error hook
+// that jumps out of a load leaks nothing.
+std::vector<std::pair<u64, u64>>& embeddedRecords()
+{
+    static std::vector<std::pair<u64, u64>> ranges;
+    return ranges;
+}
+
+} // namespace
+
 bool surfaceShaderFits(const SurfaceShader& shader, u32 size)
 {
     if (size < sizeof(SurfaceShader) || shader.layerCount < 0 ||
         u64(shader.layerCount) > (size - sizeof(SurfaceShader)) / sizeof(SurfaceShaderLayer))
         return false;
     const auto* start = reinterpret_cast<const u8*>(&shader);
+    // The renderer writes the texture-set slot of an embedded record when it makes its texture, so
+    // each embedded record lies past the layers, apart from every other one (layers may share one).
+    const u64 layersEnd = sizeof(SurfaceShader) + u64(shader.layerCount) * sizeof(SurfaceShaderLayer);
+    std::vector<std::pair<u64, u64>>& embedded = embeddedRecords();
+    embedded.clear();
     for (s32 k = 0; k < shader.layerCount; ++k) {
         const SurfaceShaderLayer& layer = shader.layer(k);
         if (layer.textureRef.isNone())
@@ -56,12 +76,19 @@ bool surfaceShaderFits(const SurfaceShader& shader, u32 size)
         if (layer.textureByName) {
             if (!std::memchr(start + target, 0, left))
                 return false;
-        } else if (target % 4 != 0 ||
-                   !gfx::textureRecordFits(*reinterpret_cast<const gfx::TextureRecord*>(start + target),
-                                           left)) {
-            return false;
+        } else {
+            u64 extent = 0;
+            if (target % 4 != 0 || u64(target) < layersEnd ||
+                !gfx::textureRecordFits(*reinterpret_cast<const gfx::TextureRecord*>(start + target), left,
+                                        &extent))
+                return false;
+            embedded.push_back({u64(target), u64(target) + extent});
         }
     }
+    std::sort(embedded.begin(), embedded.end());
+    for (size_t k = 1; k < embedded.size(); ++k)
+        if (embedded[k].first != embedded[k - 1].first && embedded[k].first < embedded[k - 1].second)
+            return false;
     return true;
 }
 

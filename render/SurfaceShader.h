@@ -86,7 +86,8 @@ struct SurfaceShader {
 static_assert(sizeof(SurfaceShader) == 100);
 
 // Whether the record of size bytes holds its fixed fields and all its layers, every texture name
-// ends inside it and every embedded texture record fits in what follows it.
+// ends inside it and every embedded texture record fits in what follows it, past the layers and
+// apart from the other embedded records (layers may share one).
 bool surfaceShaderFits(const SurfaceShader& shader, u32 size);
 
 // Releases the device textures of the records the layers of a checked shader embed and takes them

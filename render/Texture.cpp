@@ -8,9 +8,9 @@
 #include "render/TextureCompress.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 
 namespace gfx {
 
@@ -85,6 +85,15 @@ gpu::Texture* frameTexture(const TextureRecord& record, f32 frame)
 }
 
 namespace {
+
+// Levels from width x height down to 1 x 1.
+u32 mipChainLength(u32 width, u32 height)
+{
+    u32 levels = 1;
+    while ((width >> levels) || (height >> levels))
+        ++levels;
+    return levels;
+}
 
 u32 levelSide(u32 side, u32 level)
 {
@@ -223,7 +232,7 @@ void createTexturesAtLoad(TextureRecord& record)
     createTextures(record, Creation::LOAD_TIME);
 }
 
-const char* checkTextureRecord(const TextureRecord& record, u32 size)
+const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* extent)
 {
     if (size < sizeof(TextureRecord))
         return "shorter than its record";
@@ -234,18 +243,29 @@ const char* checkTextureRecord(const TextureRecord& record, u32 size)
         return "an unknown texel kind";
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
+    u64 reach = sizeof(TextureRecord) + (entries > 0 ? entries - 1 : 0) * 4;
+    if (extent)
+        *extent = sizeof(TextureRecord);
     if (entries == 0)
         return nullptr; // no frames: nothing to make
-    // The device makes no texture without texels, nor levels past the 1 x 1 one.
+    // A texture the device cannot make would end the game at its first draw instead of its load:
+    // no texels, sides past the largest it makes, or more levels than the sides halve into.
     if (record.width == 0 || record.height == 0)
         return "a width or height of 0";
-    if (record.levelCount > std::bit_width(u32(std::max(record.width, record.height))))
+    if (record.width > gpu::kMaxTextureSide || record.height > gpu::kMaxTextureSide)
+        return "a side larger than the device makes";
+    if (record.levelCount > mipChainLength(record.width, record.height))
         return "more mip levels than its size has";
     if (sizeof(TextureRecord) + (entries - 1) * 4 > size)
         return "its level table lies outside the resource";
     const auto* start = reinterpret_cast<const u8*>(&record);
     const u8* end = start + size;
-    auto inside = [&](const u8* at, u64 bytes) { return at >= start && at <= end && u64(end - at) >= bytes; };
+    auto inside = [&](const u8* at, u64 bytes) {
+        if (at < start || at > end || u64(end - at) < bytes)
+            return false;
+        reach = std::max(reach, u64(at - start) + bytes);
+        return true;
+    };
     const u32 levels = std::max<u8>(record.levelCount, 1);
     for (u64 i = 0; i < entries; ++i) {
         const RelPtr<u8>& entry = const_cast<TextureRecord&>(record).levelTable()[i];
@@ -258,16 +278,22 @@ const char* checkTextureRecord(const TextureRecord& record, u32 size)
     }
     if (record.kind == kTexelPalette8) {
         const u8* block = record.palette.get();
-        if (!block || !inside(block, 4) ||
-            !inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
+        if (!block || !inside(block, 4))
+            return "its palette lies outside the resource";
+        // The block's word is read in place.
+        if (reinterpret_cast<std::uintptr_t>(block) % 4 != 0)
+            return "its palette block is not on a 4-byte boundary";
+        if (!inside(reinterpret_cast<const RelPtr<u8>*>(block)->get(), 256 * 4))
             return "its palette lies outside the resource";
     }
+    if (extent)
+        *extent = reach;
     return nullptr;
 }
 
-bool textureRecordFits(const TextureRecord& record, u32 size)
+bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent)
 {
-    return checkTextureRecord(record, size) == nullptr;
+    return checkTextureRecord(record, size, extent) == nullptr;
 }
 
 } // namespace gfx

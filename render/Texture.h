@@ -66,11 +66,13 @@ bool createTexture(TextureRecord& record);
 // The resource load's creation: compressed, as above.
 void createTexturesAtLoad(TextureRecord& record);
 // Why the record, as its file holds it in size bytes, cannot be used in place; null when it can.
-// Its texture-set slot must be 0 (the runtime's own word), its kind known, its sides and level
-// count a texture the device can make, and its level table, texels and palette inside the size.
-const char* checkTextureRecord(const TextureRecord& record, u32 size);
+// Its texture-set slot must be 0 (the runtime's own word), its kind known, with frames its sides
+// a texture the device can make (1 .. gpu::kMaxTextureSide) with no more levels than they halve
+// into, and its level table, texels and palette (its block on a 4-byte boundary) inside the size.
+// With extent, a record that fits gives the bytes from its start to the end of its last part.
+const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* extent = nullptr);
 // checkTextureRecord finds nothing wrong.
-bool textureRecordFits(const TextureRecord& record, u32 size);
+bool textureRecordFits(const TextureRecord& record, u32 size, u64* extent = nullptr);
 
 // Every record with device textures; a record with several frames stands once per frame.
 std::vector<TextureRecord*>& liveTextures();

@@ -211,8 +211,9 @@ private:
         if (!bounds.holds(info, sizeof *info) || !bounds.holdsTextOrNone(info->name.get()))
             return "the graph's debug record lies outside the graph";
         const u16* entries = info->entries.get();
-        if (info->entryCount > 0 && !bounds.holds(entries, u64(info->entryCount) * 2, false))
-            return "the graph's display order lies outside the graph";
+        if (info->entryCount > 0 && (!bounds.holds(entries, u64(info->entryCount) * 2, false) ||
+                                     reinterpret_cast<std::uintptr_t>(entries) % alignof(u16) != 0))
+            return "the graph's display order lies outside the graph or is not aligned";
         for (u32 k = 0; k < info->entryCount; ++k)
             if (entries[k] >= graph.nodeCount)
                 return reasonf("display entry %u is node %u of %u", k, unsigned(entries[k]), graph.nodeCount);

@@ -131,9 +131,9 @@ const char* checkPortal(const LevelPortalRecord& portal, u32 cellCount, const u8
 {
     if (portal.vertexCount < 3 || portal.vertexCount > u32(kPortalVertexCapacity))
         return "a portal's vertex count is not between 3 and 16";
-    if (!rangeWithin(selfRelative(&portal.verticesOffset, portal.verticesOffset),
-                     u64(portal.vertexCount) * 12, begin, end))
-        return "a portal's vertices lie outside the level record";
+    const u8* vertices = selfRelative(&portal.verticesOffset, portal.verticesOffset);
+    if (!rangeWithin(vertices, u64(portal.vertexCount) * 12, begin, end) || (vertices - begin) % 4 != 0)
+        return "a portal's vertices lie outside the level record or are not aligned";
     const bool occluder = (portal.flags & kPortalRecordOccluder) != 0;
     for (u16 id : {portal.firstCell, portal.secondCell}) {
         if (id < cellCount)
@@ -201,9 +201,10 @@ const char* checkLevelCells(const void* data, u32 size)
         const LevelCellRecord& cell = level.cells()[i];
         if (!nameWithin(&cell.nameOffset, begin, end) || !nameWithin(&cell.secondNameOffset, begin, end))
             return "a cell name lies outside the level record or is not terminated";
-        if (cell.lightCount > 0 && !rangeWithin(selfRelative(&cell.lightsOffset, cell.lightsOffset),
-                                                u64(cell.lightCount) * 2, begin, end))
-            return "a cell's light indices lie outside the level record";
+        const u8* lights = selfRelative(&cell.lightsOffset, cell.lightsOffset);
+        if (cell.lightCount > 0 &&
+            (!rangeWithin(lights, u64(cell.lightCount) * 2, begin, end) || (lights - begin) % 2 != 0))
+            return "a cell's light indices lie outside the level record or are not aligned";
     }
     const auto* portals = reinterpret_cast<const u8*>(level.portals());
     if (level.portalCount > 0 &&

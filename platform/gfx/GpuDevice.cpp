@@ -621,7 +621,7 @@ Result Device::createTexture(std::uint32_t width, std::uint32_t height, std::uin
                              std::uint32_t usage, Format format, Pool pool, Texture** texture)
 {
     TextureFormat gl = {};
-    if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384 ||
+    if (!texture || width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
         !textureFormatOf(format, &gl))
         return GPUERR_INVALIDCALL;
     if ((usage & USAGE_RENDERTARGET) && (pool != POOL_DEFAULT || gl.compressed))

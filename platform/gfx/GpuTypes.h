@@ -328,6 +328,9 @@ constexpr std::uint32_t vertexShaderVersion(int major, int minor)
     return 0xFFFE0000u | std::uint32_t(major) << 8 | std::uint32_t(minor);
 }
 
+// The largest width or height of a texture the device makes.
+constexpr std::uint32_t kMaxTextureSide = 16384;
+
 struct DeviceCaps {
     std::uint32_t vertexShaderVersion;
     std::uint32_t maxTextureBlendStages;

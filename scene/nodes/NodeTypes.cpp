@@ -90,10 +90,10 @@ const NodeDefinitionLayout kLayouts[] = {
     {"gameSaveControl", sizeof(GameSaveControlDefinition), checkGameSaveControlDefinition},
     {"gameState", sizeof(GameStateDefinition), checkGameStateDefinition},
     {"helpnode", sizeof(HelpNodeDefinition), checkHelpNodeDefinition},
-    {"joint", sizeof(TransformDefinition), nullptr},
+    {"joint", sizeof(TransformDefinition), checkTransformDefinition},
     {"latch", sizeof(LatchDefinition), checkLatchDefinition},
-    {"lod", sizeof(TransformDefinition), nullptr},
-    {"transform", sizeof(TransformDefinition), nullptr},
+    {"lod", sizeof(TransformDefinition), checkTransformDefinition},
+    {"transform", sizeof(TransformDefinition), checkTransformDefinition},
 };
 
 // The inert node of a type's nearest built base.

@@ -41,6 +41,12 @@ const CameraObject* topCamera()
 
 } // namespace
 
+const char* checkTransformDefinition(const NodeDefinition& definition, const NodeResourceBounds&)
+{
+    const auto& record = reinterpret_cast<const TransformDefinition&>(definition);
+    return record.axisOrder <= EULER_XZY ? nullptr : "the rotation order is none of the six";
+}
+
 PlayerStub& playerStub()
 {
     static PlayerStub player;

@@ -33,6 +33,9 @@ struct TransformDefinition {
 };
 static_assert(sizeof(TransformDefinition) == 0x78);
 
+// The definition check of the three types: the rotation order must be one of the six.
+const char* checkTransformDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
+
 // The frame kinds of the definition.
 enum TransformFrameKind : u8 {
     FRAME_PARENT = 0,

@@ -1,5 +1,6 @@
 #include "core/ResourceImage.h"
 
+#include "core/ResourceFile.h"
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/ResourceFileWriter.h"
 
@@ -203,6 +204,36 @@ TEST(ResourceImage, IgnoringVersionsLoadsAnOlderLayout)
     EXPECT_EQ(registry.find(makeResourceTag("surf"))->version, 60u);
 }
 
+// The hooks' half of a load, for an image: every resource in meta-data order, the image's name as
+// the file being loaded while they run, and a count of the resources whose hooks returned.
+TEST(ResourceImage, HooksOfAnImageSeeEveryResourceUnderItsName)
+{
+    struct Recorder final : ResourceLoadHook {
+        Recorder() : ResourceLoadHook(kTest) {}
+        void onLoad(void*, u32 size) override
+        {
+            sizes.push_back(size);
+            const char* file = resourceFileBeingLoaded();
+            names.push_back(file ? file : "");
+        }
+        void onUnload(void*, u32) override { ++unloads; }
+        std::vector<u32> sizes;
+        std::vector<std::string> names;
+        int unloads = 0;
+    } recorder;
+    ResourceTypeRegistry registry;
+    LoadedImage loaded;
+    load(loaded, linkedFile(), registry);
+    s32 told = -1;
+    notifyImageLoadHooks(*loaded.image, "linked.res", &told);
+    EXPECT_EQ(told, 2); // "moat" has no data
+    EXPECT_EQ(recorder.sizes, (std::vector<u32>{16, 17}));
+    EXPECT_EQ(recorder.names, (std::vector<std::string>(2, "linked.res")));
+    EXPECT_EQ(resourceFileBeingLoaded(), nullptr);
+    notifyImageUnloadHooks(*loaded.image, 1);
+    EXPECT_EQ(recorder.unloads, 1);
+}
+
 // Bad files, each with the message it must end with.
 struct BadFile {
     const char* label;
@@ -392,6 +423,36 @@ const BadFile kBadFiles[] = {
     {"NegativeFixupCount", [] { return withMetaEntryWord(12, 0x80000000u); }, "negative fixup count"},
     {"FixupsOutsideMeta", [] { return withMetaEntryWord(12, 5000); },
      "the 5000 fixups of resource 1 lie outside"},
+    {"ResourceOffItsBoundary",
+     [] {
+         ResourceFileLayout layout;
+         std::vector<u8> file = linkedFile(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 20 + 4, layout.resourceOffsets[1] + 2);
+         return file;
+     },
+     "does not start on a 4-byte boundary"},
+    {"OverlappingResources",
+     [] {
+         ResourceFileLayout layout;
+         std::vector<u8> file = linkedFile(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8, // "Gate" reaches into "tower"
+                layout.resourceOffsets[1] - layout.resourceOffsets[0] + 4);
+         return file;
+     },
+     "load of \"bad.res\" failed: resources 0 ('test') and 1 ('test') share bytes"},
+    {"ResourceOverTheDirectory",
+     [] {
+         ResourceFileWriter writer;
+         ResourceData data;
+         data.appendZeros(16);
+         writer.add("thing", kTest, data);
+         ResourceFileLayout layout;
+         std::vector<u8> file = writer.build(&layout);
+         putU32(file, layout.metaOffset + layout.metaEntriesOffset + 8,
+                layout.directoryOffset + 8 - layout.resourceOffsets[0]);
+         return file;
+     },
+     "load of \"bad.res\" failed: a resource overlaps the name directory"},
     // "Gate" stretched over the first word of "tower", which a reader may write after its own check.
     {"ResourcesShareBytes",
      [] {

@@ -7,6 +7,8 @@
 
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -109,24 +111,32 @@ const PackfileDamage kPackfileDamages[] = {
     {"size below the header", 0, 16, "the packfile is shorter than its header"},
     {"offset past the resource", 4, 0x100000, "the packfile lies outside the resource"},
     {"offset into the record", 4, u32(-4), "the packfile lies outside the resource"},
-    {"offset misaligned", 4, 6, "the packfile lies outside the resource"},
+    {"offset misaligned", 4, 6, "the packfile does not start on a 4-byte boundary"},
     {"user tag set", 8 + 8, 1, "the packfile's user tag is not 0"},
 };
+
+// Builds propSpec's resource into a file, lets damage change the resource's bytes there, and
+// expects the load of that file, as "bad.res", to end with the hook's reason.
+template <typename Damage> void expectDamagedPropsRefused(Damage damage, const char* reason)
+{
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    resbuild::ResourceFileLayout layout;
+    std::vector<u8> file = writer.build(&layout);
+    damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
+    writeResourceBytes("bad.res", file);
+    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                std::string("load of \"bad.res\" failed: physics packfile: ") + reason);
+}
 
 class PackfileResourceDeathTest : public testing::TestWithParam<PackfileDamage> {};
 
 TEST_P(PackfileResourceDeathTest, EndsTheLoadNamingTheFile)
 {
     TempDir folder;
-    resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
-    resbuild::ResourceFileLayout layout;
-    std::vector<u8> file = writer.build(&layout);
-    std::memcpy(file.data() + layout.mainOffset + layout.resourceOffsets[0] + GetParam().field,
-                &GetParam().value, 4);
-    writeResourceBytes("bad.res", file);
-    EXPECT_EXIT(loadResourceFile("bad.res", 0, true, nullptr), testing::ExitedWithCode(3),
-                std::string("load of \"bad.res\" failed: physics packfile: ") + GetParam().reason);
+    const PackfileDamage& damage = GetParam();
+    expectDamagedPropsRefused(
+        [&damage](u8* resource) { std::memcpy(resource + damage.field, &damage.value, 4); }, damage.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, PackfileResourceDeathTest, testing::ValuesIn(kPackfileDamages),
@@ -166,6 +176,69 @@ TEST_F(Registry, LoadedPackfileResourcesGiveTheirSystems)
     EXPECT_EQ(world->getPhysicsSystem(reinterpret_cast<PhysicsPackfileResource*>(empty->data.get())),
               nullptr);
     file->release();
+}
+
+// The "hkx " load hook: a record's packfile must lie inside its resource and load, or the file's
+// load ends naming it (a level start would otherwise be the first to read it).
+struct BadPackfile {
+    const char* name;
+    void (*damage)(PhysicsPackfileResource& record); // in the built file
+    const char* reason;
+};
+
+const BadPackfile kBadPackfiles[] = {
+    {"past the resource", [](PhysicsPackfileResource& r) { r.size += 64; },
+     "the packfile lies outside the resource"},
+    {"before the record", [](PhysicsPackfileResource& r) { r.offset = -64; },
+     "the packfile lies outside the resource"},
+    {"off its 4-byte boundary",
+     [](PhysicsPackfileResource& r) {
+         r.offset += 2;
+         r.size -= 4;
+     },
+     "the packfile does not start on a 4-byte boundary"},
+    {"malformed", [](PhysicsPackfileResource& r) { r.size -= 4; }, "bad packfile: packfile size"},
+};
+
+class PackfileLoadDeathTest : public testing::TestWithParam<BadPackfile> {};
+
+TEST_P(PackfileLoadDeathTest, EndsTheLoadNamingTheFile)
+{
+    TempDir dir;
+    const BadPackfile& bad = GetParam();
+    expectDamagedPropsRefused(
+        [&bad](u8* resource) {
+            PhysicsPackfileResource record;
+            std::memcpy(&record, resource, sizeof record);
+            bad.damage(record);
+            std::memcpy(resource, &record, sizeof record);
+        },
+        bad.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, PackfileLoadDeathTest, testing::ValuesIn(kBadPackfiles),
+                         caseNameOf<BadPackfile>);
+
+TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
+{
+    TempDir dir;
+    resbuild::ResourceFileWriter writer;
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/none", makeResourceTag("hkx "), resbuild::writePhysicsResource({}));
+    writeResourceFile("props.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 4);
+    ASSERT_NE(group->load("props.res", false, true), nullptr);
+    auto* record = static_cast<PhysicsPackfileResource*>(
+        ResourceManager::find("props/physics", makeResourceTag("hkx ")));
+    ASSERT_NE(record, nullptr);
+    phys::PhysicsSystem* system = world->getPhysicsSystem(record);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->rigidBodies().size(), 3u);
+    EXPECT_EQ(world->getPhysicsSystem(static_cast<PhysicsPackfileResource*>(
+                  ResourceManager::find("props/none", makeResourceTag("hkx ")))),
+              nullptr);
+    world.reset(); // its cache points into the file
+    destroyResourceGroup(group);
 }
 
 TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)

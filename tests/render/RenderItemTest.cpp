@@ -459,6 +459,17 @@ const FitCase kFitCases[] = {
     {"a name without its terminator", [](BuiltShader&) {}, 1},
     {"a name read as an embedded texture", [](BuiltShader& s) { s.shader().layer(1).textureByName = 0; }, 0},
     {"a misaligned embedded texture", [](BuiltShader& s) { s.shader().layer(0).textureRef.offset += 1; }, 0},
+    {"an embedded texture over the layers",
+     [](BuiltShader& s) {
+         // Layer 1's own reference field read as a record without frames, which fits where it lies;
+         // making its texture would write the texture-set slot over the reference.
+         SurfaceShaderLayer& layer = s.shader().layer(1);
+         layer.textureByName = 0;
+         layer.textureRef.offset = 0;
+         const u32 kindWithoutFrames = kTexelArgb8888;
+         std::memcpy(&layer.staticFrame, &kindWithoutFrames, sizeof kindWithoutFrames);
+     },
+     0},
     {"an embedded texture whose texture-set slot is set",
      [](BuiltShader& s) {
          reinterpret_cast<gfx::TextureRecord*>(s.shader().layer(0).textureRef.get())->textureSet.value =

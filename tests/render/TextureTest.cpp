@@ -10,10 +10,13 @@
 #include "render/Frame.h"
 #include "render/Material.h"
 #include "render/RenderTarget.h"
+#include "render/SurfaceShader.h"
 #include "render/TextureCompress.h"
+#include "tests/render/SurfaceShaders.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <algorithm>
@@ -43,6 +46,16 @@ struct BuiltSurface {
 std::vector<u8> filled(u32 texels, u32 argb)
 {
     return resbuild::argbTexels(std::vector<u32>(texels, argb));
+}
+
+// A 2 x 2 palette record of index 0 throughout, over a palette of zero entries.
+resbuild::SurfaceSpec blankPaletteSpec()
+{
+    resbuild::SurfaceSpec indexed;
+    indexed.kind = gfx::kTexelPalette8;
+    indexed.width = indexed.height = 2;
+    indexed.frames = {{{0, 0, 0, 0}}};
+    return indexed;
 }
 
 resbuild::SurfaceSpec argbSpec(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
@@ -283,11 +296,7 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     surface.record().level0.offset = 0x100000;
     EXPECT_FALSE(textureRecordFits(surface.record(), surface.size));
 
-    resbuild::SurfaceSpec indexed;
-    indexed.kind = kTexelPalette8;
-    indexed.width = indexed.height = 2;
-    indexed.frames = {{{0, 0, 0, 0}}};
-    BuiltSurface& palette = build(indexed);
+    BuiltSurface& palette = build(blankPaletteSpec());
     EXPECT_TRUE(textureRecordFits(palette.record(), palette.size));
     EXPECT_FALSE(textureRecordFits(palette.record(), palette.size - 8)); // entries cut short
     palette.record().palette.offset = 1;
@@ -296,6 +305,78 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     BuiltSurface& unknown = build(argbSpec(1, 1, {0}));
     unknown.record().kind = 0x30;
     EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
+}
+
+// Records that fit their resource but that the engine could not use where they lie: each is
+// refused as its file loads rather than at its first draw.
+struct UnusableRecord {
+    const char* what;
+    void (*damage)(TextureRecord& record);
+};
+
+const UnusableRecord kUnusableRecords[] = {
+    {"a texture-set slot that is not 0", [](TextureRecord& r) { r.textureSet.value = 0x7365; }},
+    {"no width", [](TextureRecord& r) { r.width = 0; }},
+    {"no height", [](TextureRecord& r) { r.height = 0; }},
+    {"a side past the device's largest", [](TextureRecord& r) { r.height = u16(gpu::kMaxTextureSide + 1); }},
+    {"more levels than the sides halve into", [](TextureRecord& r) { r.width = 1; }}, // 2 x 1 has two
+};
+
+TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
+{
+    for (const UnusableRecord& unusable : kUnusableRecords) {
+        BuiltSurface& surface = build(argbSpec(2, 1, {0xFFFFFFFF}, 2));
+        for (int level = 0; level < 2; ++level) // no texels that the sides would be measured by
+            surface.record().levelTable()[level].offset = RelPtr<u8>::kNone;
+        ASSERT_TRUE(textureRecordFits(surface.record(), surface.size));
+        unusable.damage(surface.record());
+        EXPECT_FALSE(textureRecordFits(surface.record(), surface.size)) << unusable.what;
+    }
+    // The palette block holds a self-relative word, read where it lies.
+    BuiltSurface& palette = build(blankPaletteSpec());
+    ASSERT_TRUE(textureRecordFits(palette.record(), palette.size));
+    u8* block = const_cast<u8*>(palette.record().palette.get());
+    const u8* entries = reinterpret_cast<const RelPtr<u8>*>(block)->get();
+    palette.record().palette.offset -= 1; // a byte earlier, still naming the entries from there
+    const s32 fromThere = s32(entries - (block - 1));
+    std::memcpy(block - 1, &fromThere, sizeof fromThere);
+    EXPECT_FALSE(textureRecordFits(palette.record(), palette.size)) << "a palette block off its boundary";
+}
+
+TEST(TextureDeathTest, ASetSlotInTheFileEndsItsLoad)
+{
+    TempDir dir;
+    resbuild::ResourceData data = resbuild::writeSurface(argbSpec(2, 2, {0xFF00FF00}));
+    data.setU32(0, 0x7365); // the texture-set slot, which the renderer would follow as an address
+    resbuild::ResourceFileWriter writer;
+    writer.add("textures/slot", makeResourceTag("surf"), data);
+    writeResourceFile("slot.res", writer);
+    EXPECT_EXIT(loadResourceFile("slot.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                "load of \"slot.res\" failed: 'surf' resource: its texture-set slot is not 0");
+}
+
+TEST_F(TextureTest, ReleasingAFileFreesTheTexturesOfItsShadersEmbeddedRecords)
+{
+    TempDir folder;
+    resbuild::ResourceFileWriter writer;
+    writer.add("shaders/glass", makeResourceTag("gshd"),
+               resbuild::writeSurfaceShader(plainSpec(1, {0xFF00FF00})));
+    writeResourceFile("shaders.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    ASSERT_NE(group->load("shaders.res", false, true), nullptr);
+    auto* shader =
+        static_cast<SurfaceShader*>(ResourceManager::find("shaders/glass", makeResourceTag("gshd")));
+    ASSERT_NE(shader, nullptr);
+    TextureRecord* embedded = layerTexture(shader->layer(0));
+    ASSERT_NE(embedded, nullptr);
+    ASSERT_TRUE(createTexture(*embedded)); // made on first use, as a material stage makes it
+    ASSERT_NE(std::find(liveTextures().begin(), liveTextures().end(), embedded), liveTextures().end());
+
+    ASSERT_TRUE(group->releaseFile("shaders.res", kReleaseForce));
+    EXPECT_EQ(std::find(liveTextures().begin(), liveTextures().end(), embedded), liveTextures().end())
+        << "the list points into freed resource data";
+    destroyResourceGroup(group);
+    releaseAllRenderTargets(); // walks the list: under the sanitizer a stale entry shows here
 }
 
 namespace {
@@ -321,6 +402,7 @@ const SurfDamage kSurfDamages[] = {
     {"unknown kind", false, [](u8* r) { r[0x08] = 0x30; }, "an unknown texel kind"},
     {"zero width", false, [](u8* r) { r[0x0C] = 0; }, "a width or height of 0"},
     {"zero height", false, [](u8* r) { r[0x0E] = 0; }, "a width or height of 0"},
+    {"side past the largest", false, [](u8* r) { r[0x0D] = 0x41; }, "a side larger than the device makes"},
     {"levels past one texel", false, [](u8* r) { r[0x0B] = 4; }, "more mip levels than its size has"},
     {"frames past the table", false, [](u8* r) { r[0x09] = 200; },
      "its level table lies outside the resource"},

@@ -3,6 +3,7 @@
 #include "core/ResourceFile.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
@@ -128,6 +129,14 @@ const DamageCase kDamageCases[] = {
     {"display order",
      [](GraphResource& d) { const_cast<u16*>(d.resource()->debugInfo->entries.get())[4] = 5; },
      "display entry 4 is node 5 of 5"},
+    {"display order off its 2-byte boundary",
+     [](GraphResource& d) {
+         const_cast<NodeGraphDebugInfo*>(d.resource()->debugInfo.get())->entries.offset -= 1;
+     },
+     "the graph's display order lies outside the graph or is not aligned"},
+    {"rotation order",
+     [](GraphResource& d) { reinterpret_cast<TransformDefinition&>(recordOf(d, 0)).axisOrder = 6; },
+     "node 0 (\"transform\"): the rotation order is none of the six"},
 };
 
 class NodeGraphCheck : public testing::TestWithParam<DamageCase> {};

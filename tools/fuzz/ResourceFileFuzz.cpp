@@ -11,6 +11,7 @@
 #include "core/NameTable.h"
 #include "core/ResourceImage.h"
 #include "core/String.h"
+#include "tools/fuzz/ResourceTypeTargets.h"
 
 #include <csetjmp>
 #include <cstdlib>
@@ -27,22 +28,6 @@ char lastMessage[1000];
 {
     strlcpy(lastMessage, sizeof lastMessage, text);
     std::longjmp(recovery, 1);
-}
-
-// Reads every table the way its users would, through the accessors.
-void readDataTable(const DataTable& table)
-{
-    for (int row = 0; row < table.rowCount; ++row) {
-        for (int column = 0; column < table.columnCount; ++column) {
-            if (table.isNumber(row, column))
-                (void)table.getNumber(row, column, 0.0f);
-            else
-                (void)table.getString(row, column, "");
-        }
-        if (row < 8 && !table.isNumber(row, 0))
-            (void)table.findRow(table.getString(row, 0, ""));
-    }
-    (void)table.findColumn("name");
 }
 
 void useLoadedImage(const ResourceImage& image)

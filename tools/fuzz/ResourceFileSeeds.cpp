@@ -1,18 +1,32 @@
-// Writes the seed corpus of the resource file fuzz target into the folder it is given: small files
-// from resbuild with every part of the format in use.
+// Writes the seed corpora of the fuzz targets into the folder it is given, one folder per target:
+// ResourceFile/ small files from resbuild with every part of the format in use, and <type>/ for
+// each per-type target (tools/fuzz/ResourceTypeTargets.cpp) the resources of that type from the
+// sample's manifests, each file split down to that type, the types its records find by name and what
+// they reference, and from small fixtures here for the types the sample does not use yet.
 #include "core/DataTable.h"
+#include "tools/fuzz/ResourceTypeTargets.h"
 #include "tools/resbuild/DataTableWriter.h"
+#include "tools/resbuild/FontWriter.h"
+#include "tools/resbuild/Manifest.h"
 #include "tools/resbuild/ResourceFileWriter.h"
+#include "tools/resbuild/ScriptResourceWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 using namespace resbuild;
 
 namespace {
 
-bool save(const std::string& folder, const char* name, const ResourceFileWriter& writer)
+bool save(const std::string& folder, const std::string& name, const ResourceFileWriter& writer)
 {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     std::string error;
     if (writer.write(folder + "/" + name, &error))
         return true;
@@ -28,15 +42,8 @@ ResourceData words(u32 count, u32 seed)
     return data;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool writeContainerSeeds(const std::string& folder)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ResourceFile_seeds FOLDER\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
     const ResourceTag test = makeResourceTag("test");
     bool ok = true;
 
@@ -55,10 +62,9 @@ int main(int argc, char** argv)
 
     ResourceFileWriter tables;
     tables.add("tables/moves", kDataTableTag,
-               writeDataTable({"name", "speed", "anim"}, {{TableCell::text("walk"), TableCell::number(1.5f),
-                                                            TableCell::text("step")},
-                                                           {TableCell::text("run"), TableCell::empty(),
-                                                            TableCell::number(-2.0f)}}));
+               writeDataTable({"name", "speed", "anim"},
+                              {{TableCell::text("walk"), TableCell::number(1.5f), TableCell::text("step")},
+                               {TableCell::text("run"), TableCell::empty(), TableCell::number(-2.0f)}}));
     tables.add("tables/empty", kDataTableTag, writeDataTable({"name"}, {}));
     ok &= save(folder, "tables.res", tables);
 
@@ -76,5 +82,110 @@ int main(int argc, char** argv)
 
     ResourceFileWriter empty;
     ok &= save(folder, "empty.res", empty);
+    return ok;
+}
+
+// Small records of the kinds and shapes the sample leaves out, as a manifest would give them.
+const char kFixtureManifest[] = R"(return {
+    { name = "fx/dot", type = "surf", kind = 0x13, width = 2, height = 2, levels = 2,
+      frames = { { { 0xFFFF0000, 0x800000FF, 0xFF00FF00, 0x00000000 }, { 0xFF808080 } },
+                 { { 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF }, { 0xFF000000 } } } },
+    { name = "fx/block", type = "surf", kind = 0x14, width = 4, height = 4,
+      frames = { { { 0xFF, 0xFF, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55 } } } },
+    { name = "fx/gone", type = "surf", missing = true },
+    { name = "fx/glass", type = "gshd", shaderType = 1, colour = { 0.5, 0.5, 1 },
+      layers = { { texture = "fx/dot", scale = 2 }, { texture = "fx/block" } } },
+    { name = "docs/hello", type = "raw ", text = "hello" },
+    { name = "lua/hello", type = "lua!", text = "local n = 0 for i = 1, 3 do n = n + i end return n" },
+    { name = "sounds/beep", type = "wave", tone = { seconds = 0.01, frequency = 880, rate = 8000 } },
+    { name = "reverb/cave", type = "rvbw", values = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 } },
+    { name = "yard/physics", type = "hkx ", systems = { { name = "yard", bodies = {
+        { name = "floor", box = {30, 30, 0.5}, motion = "fixed", position = {0, 0, -0.5}, material = 2, mass = 0 },
+        { name = "crate", sphere = 0.5, position = {0, 0, 3}, mass = 5, friction = 0.25, properties = { [9] = 4 } },
+        { name = "post", capsule = { a = {0, 0, 1}, b = {0, 0, -1}, radius = 0.2 }, motion = "keyframed" } },
+      constraints = { { kind = "hinge", bodyA = 2, bodyB = 3, axisA = {0, 0, 1}, axisB = {0, 0, 1}, limits = {-1, 1} } },
+      phantoms = { { name = "gate", box = {1, 1, 2}, position = {4, 0, 1} } } } } },
+}
+)";
+
+// A font of three glyphs on a 4 x 4 atlas, far smaller than a rasterised one.
+ResourceData smallFont()
+{
+    FontDescription font;
+    font.lineHeight = 6;
+    font.ascent = 4;
+    font.descent = 1;
+    font.glyphs = {{'A', 0, 0, 2, 2, 3, 0, 0}, {'B', 0, 0, 2, 2, 3, 2, 0}, {0xE9, 0, -1, 2, 2, 3, 0, 2}};
+    font.atlasWidth = 4;
+    font.atlasHeight = 4;
+    font.atlas.assign(16, 0xFFFFFFFF);
+    return writeFont(font);
+}
+
+// The fixtures' file: the manifest above, a small font and two music streams with their data.
+bool readFixtures(const std::string& folder, ResourceFileWriter& writer)
+{
+    const std::string manifest = folder + "/fixtures.res.lua";
+    std::ofstream(manifest) << kFixtureManifest;
+    std::string error;
+    const bool read = readManifest(manifest, writer, error);
+    std::filesystem::remove(manifest);
+    if (!read) {
+        std::fprintf(stderr, "ResourceFile_seeds: %s\n", error.c_str());
+        return false;
+    }
+    writer.add("fonts/small", makeResourceTag("font"), smallFont());
+    MusicStreamSet music;
+    music.add("music/low", sineTone(0.01f, 220, 0.5f, 8000, 2, 16));
+    music.add("music/thin", sineTone(0.01f, 440, 0.5f, 8000, 1, 8));
+    music.addTo(writer);
+    return true;
+}
+
+// One seed per target type the file holds, named after the file.
+bool splitByType(const std::string& folder, const std::string& fileName, const ResourceFileWriter& writer)
+{
+    bool ok = true;
+    for (const ResourceFuzzTarget& target : resourceFuzzTargets()) {
+        if (!writer.holds(target.tag))
+            continue;
+        std::vector<ResourceTag> kept = {target.tag};
+        kept.insert(kept.end(), target.foundByName.begin(), target.foundByName.end());
+        ok &= save(folder + "/" + target.name, fileName, writer.only(kept));
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ResourceFile_seeds FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool ok = writeContainerSeeds(folder + "/ResourceFile");
+
+    const std::filesystem::path sample = BROLKHAVEN_SAMPLE_DATA;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(sample)) {
+        const std::string path = file.path().string();
+        if (!file.is_regular_file() || !path.ends_with(".res.lua"))
+            continue;
+        ResourceFileWriter writer;
+        std::string error;
+        if (!readManifest(path, writer, error)) {
+            std::fprintf(stderr, "ResourceFile_seeds: %s\n", error.c_str());
+            ok = false;
+            continue;
+        }
+        std::string name = std::filesystem::relative(file.path(), sample).string();
+        for (char& c : name)
+            c = c == '/' ? '-' : c;
+        ok &= splitByType(folder, "sample-" + name.substr(0, name.size() - 4), writer);
+    }
+
+    ResourceFileWriter fixtures;
+    ok &= readFixtures(folder, fixtures) && splitByType(folder, "fixtures.res", fixtures);
     return ok ? 0 : 1;
 }

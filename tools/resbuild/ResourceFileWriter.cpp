@@ -145,6 +145,50 @@ void ResourceFileWriter::addMissing(const char* name, ResourceTag tag)
     resources.push_back({name, tag, ResourceData(), true, false});
 }
 
+void ResourceData::renumberResources(const std::vector<int>& newIndex)
+{
+    for (Reference& ref : refs)
+        if (ref.resource >= 0)
+            ref.resource = newIndex.at(size_t(ref.resource));
+}
+
+bool ResourceFileWriter::holds(ResourceTag tag) const
+{
+    return std::any_of(resources.begin(), resources.end(), [&](const Resource& r) { return r.tag == tag; });
+}
+
+ResourceFileWriter ResourceFileWriter::only(const std::vector<ResourceTag>& tags) const
+{
+    std::vector<bool> kept(resources.size(), false);
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < resources.size(); ++i)
+        if (std::find(tags.begin(), tags.end(), resources[i].tag) != tags.end()) {
+            kept[i] = true;
+            pending.push_back(i);
+        }
+    while (!pending.empty()) {
+        const size_t i = pending.back();
+        pending.pop_back();
+        for (const ResourceData::Reference& ref : resources[i].data.references())
+            if (ref.resource >= 0 && !kept.at(size_t(ref.resource))) {
+                kept[size_t(ref.resource)] = true;
+                pending.push_back(size_t(ref.resource));
+            }
+    }
+    ResourceFileWriter subset;
+    subset.types = types;
+    subset.architecture = architecture;
+    std::vector<int> newIndex(resources.size(), -1);
+    for (size_t i = 0; i < resources.size(); ++i)
+        if (kept[i]) {
+            newIndex[i] = int(subset.resources.size());
+            subset.resources.push_back(resources[i]);
+        }
+    for (Resource& resource : subset.resources)
+        resource.data.renumberResources(newIndex);
+    return subset;
+}
+
 std::vector<ResourceFileWriter::TypeRecord> ResourceFileWriter::typeTable() const
 {
     std::vector<TypeRecord> table = types;

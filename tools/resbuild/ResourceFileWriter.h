@@ -50,6 +50,9 @@ public:
         bool raw; // word is field
     };
     const std::vector<Reference>& references() const { return refs; }
+    // Renumbers the references into other resources: newIndex[old] is each one's index in the file
+    // this data goes into.
+    void renumberResources(const std::vector<int>& newIndex);
 
 private:
     std::vector<u8> data;
@@ -85,6 +88,10 @@ public:
     // Bytes placed after the meta-data; the header's stream offset names their start.
     void setStreamData(std::vector<u8> bytes) { stream = std::move(bytes); }
     void setArchitecture(u8 code) { architecture = code; }
+    // The resources of these types, with every resource they reference directly or through others,
+    // in the same order and under the same names; the same type table and architecture, no stream.
+    ResourceFileWriter only(const std::vector<ResourceTag>& tags) const;
+    bool holds(ResourceTag tag) const; // some resource (present or not) of that type
 
     std::vector<u8> build(ResourceFileLayout* layout = nullptr) const;
     // Writes the file; false with a message in error when it cannot.

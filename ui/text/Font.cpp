@@ -19,6 +19,8 @@ const FontGlyph Font::kEmptyGlyph = {};
 
 namespace {
 
+constexpr s32 kMaxFontMetric = 32767;
+
 const ResourceTag kFontTag = makeResourceTag("font");
 
 const Font* g_defaultFont = nullptr; // not owned: the resource manager's data
@@ -249,6 +251,10 @@ const char* checkFontResource(const void* data, u32 size)
     if (size < sizeof(Font))
         return "the resource is smaller than the font header";
     const auto* font = static_cast<const Font*>(data);
+    // The text code adds the line metrics to each other and to positions in 32-bit numbers.
+    for (s32 metric : {font->lineHeight, font->ascent, font->descent, font->lineSpacingMetric, font->lineGap})
+        if (metric < -kMaxFontMetric || metric > kMaxFontMetric)
+            return "a line metric lies outside +-32767 font pixels";
     if (font->rangeCount < 0)
         return "negative range count";
     const FontRange* ranges = font->ranges.get();

@@ -107,6 +107,7 @@ extern const char* const kDefaultFontName;
 int utf8Step(const char* p, const char* end, u16* code);
 
 // Why the font resource of size bytes cannot be read in place, or null when it can: header, ranges,
-// glyphs and texture must lie inside, counts must not be negative, ranges must ascend, and the
-// texture's texture-set slot, the renderer's own word, must be 0.
+// glyphs and texture must lie inside, counts must not be negative, ranges must ascend, the line
+// metrics lie within +-32767 font pixels, and the texture's texture-set slot, the renderer's own
+// word, must be 0.
 const char* checkFontResource(const void* data, u32 size);

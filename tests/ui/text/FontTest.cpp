@@ -179,6 +179,9 @@ const DamageCase kDamageCases[] = {
     {"glyphs behind the start", 32 + 8, -64, "glyph records lie outside the resource"},
     {"descending ranges", 32 + 12, 'A', "the ranges are not in ascending order"},
     {"texture far away", 0, 0x100000, "the texture lies outside the resource"},
+    {"ascent past 16 bits", 8, 1852387194, "a line metric lies outside +-32767 font pixels"},
+    {"descent past 16 bits below", 12, -40000, "a line metric lies outside +-32767 font pixels"},
+    {"line gap past 16 bits", 20, 32768, "a line metric lies outside +-32767 font pixels"},
 };
 
 class FontDamage : public testing::TestWithParam<DamageCase> {};

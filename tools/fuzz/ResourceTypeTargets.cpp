@@ -1,0 +1,317 @@
+// The per-type fuzz targets' first uses. Each runs on a record its load hooks accepted, the way
+// the game first reads it: a texture's first draw, a level's build, a graph's build and first
+// pass, a script's compile, a sound's first voice. The renderer and the sound system run on their
+// headless backends, so the uses that need a device reach the same code as in the game.
+#include "tools/fuzz/ResourceTypeTargets.h"
+
+#include "app/Application.h"
+#include "audio/AudioBus.h"
+#include "audio/ReverbState.h"
+#include "audio/SoundDefinition.h"
+#include "audio/SoundInstance.h"
+#include "audio/SoundSystem.h"
+#include "audio/SoundVoices.h"
+#include "core/Allocator.h"
+#include "core/DataTable.h"
+#include "core/Matrix.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/gfx/Gpu.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "render/DisplaySettings.h"
+#include "render/Frame.h"
+#include "render/GfxInit.h"
+#include "render/Material.h"
+#include "render/RenderItem.h"
+#include "render/Renderer.h"
+#include "render/SurfaceShader.h"
+#include "render/Texture.h"
+#include "scene/CellIdList.h"
+#include "scene/NodeGraph.h"
+#include "scene/nodes/NodeTypes.h"
+#include "script/ScriptResource.h"
+#include "ui/text/Font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The backends the tests use: the offscreen video driver, the headless adapter, no sound card.
+void useHeadlessBackends()
+{
+    setenv("BROLKHAVEN_HEADLESS", "1", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A record the hooks accepted that the engine cannot use: the fault the targets look for.
+[[noreturn]] void firstUseFailed(const char* what)
+{
+    std::fprintf(stderr, "a file its hooks accepted failed at first use: %s\n", what);
+    std::abort();
+}
+
+// Graphics start-up as the game makes it, on the headless adapter, windowed at 640 x 480. A device
+// error after start-up ends the game with a box that names no file; here it is marked as shown
+// already, so a texture the device cannot make comes back as a failure the use can report.
+void startRenderer()
+{
+    useHeadlessBackends();
+    static fw::Application app;
+    g_app = &app;
+    gpu::resetHeadlessAdapter();
+    DisplaySettings settings;
+    settings.setAppFlag(kAppFlagWindowed, true);
+    gfx::g_windowActive = true;
+    gfx::init(settings, 1.0f);
+    if (!gfx::g_gpuDevice)
+        firstUseFailed("the headless device did not start");
+    gfx::g_errorShown = true;
+    // The first frame makes the frame's render target, which lives to the end. Its texture set
+    // lies in low memory, which the leak checker does not scan, so a copy of the set's texture
+    // pointer is kept where it looks.
+    gfx::beginFrame();
+    gfx::endFrame();
+    static gpu::Texture* frameTarget = nullptr;
+    if (gfx::g_frameRenderTarget && gfx::g_frameRenderTarget->hasSet())
+        frameTarget = gfx::g_frameRenderTarget->textureSet->textures[0];
+    (void)frameTarget;
+}
+
+// Each frame of the record's texture, made at load or on this first use as a material stage is.
+void useTexture(gfx::TextureRecord& record)
+{
+    if (!gfx::createTexture(record) && record.frameCount > 0)
+        firstUseFailed("the device could not make a texture");
+    for (int f = 0; f <= record.frameCount; ++f)
+        (void)gfx::frameTexture(record, f + 0.5f);
+}
+
+// A frame of the 640 x 480 screen under the overlay projection, around the uses that draw.
+class OverlayFrame {
+public:
+    OverlayFrame() : begun(gfx::beginFrame())
+    {
+        if (!begun)
+            return;
+        gfx::setOrtho(0, 640, 0, 480, 1, -1);
+        Matrix44 identity;
+        mat44Identity(identity);
+        gfx::setWorld(identity);
+        gfx::setView(identity);
+    }
+    ~OverlayFrame()
+    {
+        if (begun)
+            gfx::endFrame();
+    }
+    OverlayFrame(const OverlayFrame&) = delete;
+    OverlayFrame& operator=(const OverlayFrame&) = delete;
+
+private:
+    bool begun;
+};
+
+// The first draw of a texture: a quad with the record on a material's first stage, each frame.
+void drawTextured(gfx::TextureRecord& record)
+{
+    OverlayFrame frame;
+    gfx::Material material = {};
+    material.reset();
+    material.setStage(0, &record, 0, 0x1001);
+    material.stages[0].colourArg1 = gfx::kArgTexture;
+    material.stages[0].colourOp = gfx::kOpSelectArg1;
+    material.stageCount = 1;
+    material.setLayerCount(1);
+    material.flags = gfx::kMaterialDepthAlways | gfx::kMaterialCullNone;
+    const gfx::BatchVertex vertices[4] = {
+        {{0, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 1}, {0, 0}},
+        {{64, 0, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 1}, {0, 0}},
+        {{0, 64, 0}, {0, 0, 1}, 0xFFFFFFFF, {0, 0}, {0, 0}},
+        {{64, 64, 0}, {0, 0, 1}, 0xFFFFFFFF, {1, 0}, {0, 0}},
+    };
+    const u16 indices[6] = {0, 1, 2, 2, 1, 3};
+    for (int f = 0; f <= record.frameCount; ++f) {
+        material.stages[0].frame = f32(f);
+        material.bind(false);
+        gfx::drawPrimitive(6, indices, 4, vertices, 0, 4, false);
+    }
+    material.destroyBinding();
+}
+
+void useSurface(const char*, void* data, u32)
+{
+    auto& record = *static_cast<gfx::TextureRecord*>(data);
+    useTexture(record);
+    drawTextured(record);
+}
+
+// A render item bound to the shader builds its material, which reaches every layer's texture.
+void useSurfaceShader(const char*, void* data, u32)
+{
+    auto& shader = *static_cast<SurfaceShader*>(data);
+    RenderItem item;
+    item.setShader(&shader);
+    item.applyMaterial();
+    (void)item.isTranslucent();
+    for (s32 k = 0; k < shader.layers(); ++k)
+        if (gfx::TextureRecord* texture = layerTexture(shader.layer(k)))
+            useTexture(*texture);
+}
+
+// The level's load: the renderer's cell table and placed meshes, then one gather from each cell.
+void useLevel(const char*, void* data, u32)
+{
+    Renderer renderer;
+    renderer.init(static_cast<const LevelRecord*>(data), 0);
+    for (u16 id = 0; id < 64; ++id) {
+        zym::Cell* cell = renderer.cellTable ? renderer.cellTable->getCellById(id) : nullptr;
+        if (!cell)
+            break;
+        renderer.gather(cell);
+    }
+    renderer.releaseLevel();
+}
+
+void startNodeGraphs()
+{
+    registerNodeTypes();
+    NodeGraph::liveLimit = 2000;
+}
+
+// The graph's build and its first pass, then its teardown.
+void useNodeGraph(const char*, void* data, u32)
+{
+    NodeGraph graph(nullptr, 0);
+    if (graph.build(defaultHeapAllocators[0], static_cast<NodeGraphResource*>(data), nullptr, CellIdList(),
+                    nullptr))
+        graph.evaluate();
+    graph.clear();
+}
+
+void useDataTable(const char*, void* data, u32)
+{
+    readDataTable(*static_cast<const DataTable*>(data));
+}
+
+void useScript(const char* name, void*, u32)
+{
+    loadScriptChunkForFuzz(name);
+}
+
+// 'raw ' resources hold text in the script chunk layout (the vertex programs' source among them).
+void useRawText(const char*, void* data, u32)
+{
+    const ScriptChunk chunk = scriptChunkAt(data);
+    volatile u32 sum = 0;
+    for (u32 i = 0; i < chunk.size; ++i)
+        sum = sum + u8(chunk.bytes[i]);
+}
+
+const char kSampleText[] = "The quick brown fox 0123456789 \xC3\xA9\xE2\x82\xAC \xEF\xBF\xBD";
+
+void useFont(const char*, void* data, u32)
+{
+    const auto* font = static_cast<const Font*>(data);
+    (void)Font::getTextWidth(kSampleText, font);
+    (void)Font::getTextWidthN(kSampleText, 12, font);
+    (void)Font::textLineHeight(font);
+    for (u32 code = 0; code < 0x300; ++code)
+        (void)Font::findGlyph(font, u16(code));
+    (void)Font::findGlyph(font, 0xFFFF);
+    if (gfx::TextureRecord* texture = Font::getTexture(font))
+        useTexture(*texture);
+    OverlayFrame frame;
+    Font::begin2D();
+    Font::setTextTransform({1.0f, 1.0f});
+    (void)Font::drawText(kSampleText, {-300.0f, 0.0f}, font, 1.0f);
+}
+
+void startSound()
+{
+    useHeadlessBackends();
+    SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
+    SoundSystem::init();
+    SoundVoices::createPool();
+}
+
+// A voice of the sound starts, and an instance of it plays: its samples go to the device.
+void useSoundDefinition(const char*, void* data, u32)
+{
+    const SoundDefinition* definition = soundDefinition(data);
+    SoundVoices::startAt(nullptr, definition, 0, Vec3{0.0f, 0.0f, 0.0f}, 0.0f);
+    if (SoundInstance* instance =
+            SoundInstance::acquire(AudioBus::get(0), definition, false, definition->allows3D())) {
+        instance->start();
+        SoundInstance::updateAll();
+        instance->release();
+    }
+}
+
+void stopVoices()
+{
+    SoundVoices::destroyAll();
+    SoundInstance::resetPool();
+}
+
+void useReverbPreset(const char* name, void*, u32)
+{
+    ReverbState::instance().setPresetByName(name);
+}
+
+// A world of its own for each input: its packfile cache points into the input's data.
+std::unique_ptr<PhysicsWorld> g_physicsWorld;
+
+void usePackfile(const char*, void* data, u32)
+{
+    if (!g_physicsWorld)
+        g_physicsWorld = std::make_unique<PhysicsWorld>();
+    if (phys::PhysicsSystem* system =
+            g_physicsWorld->getPhysicsSystem(static_cast<PhysicsPackfileResource*>(data)))
+        (void)PhysicsWorld::computeWorldBounds(*system, Vec3{1.0f, 1.0f, 1.0f});
+}
+
+void dropPhysicsWorld()
+{
+    g_physicsWorld.reset();
+}
+
+const ResourceTag kSurf = makeResourceTag("surf"), kShader = makeResourceTag("gshd");
+
+} // namespace
+
+const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
+{
+    static const std::vector<ResourceFuzzTarget> targets = {
+        {"surf", kSurf, {}, startRenderer, useSurface, nullptr},
+        {"gshd", kShader, {kSurf}, startRenderer, useSurfaceShader, nullptr},
+        {"levl",
+         makeResourceTag("levl"),
+         {makeResourceTag("node"), kShader, kSurf},
+         startRenderer,
+         useLevel,
+         nullptr},
+        {"node", makeResourceTag("node"), {}, startNodeGraphs, useNodeGraph, nullptr},
+        {"tabl", kDataTableTag, {}, nullptr, useDataTable, nullptr},
+        {"lua", makeResourceTag("lua!"), {}, nullptr, useScript, nullptr},
+        {"raw", makeResourceTag("raw "), {}, nullptr, useRawText, nullptr},
+        {"font", makeResourceTag("font"), {}, startRenderer, useFont, nullptr},
+        {"wave", kSoundDefinitionTag, {}, startSound, useSoundDefinition, stopVoices},
+        // Music records are read from the file's stream only as they play.
+        {"musc", makeResourceTag("musc"), {makeResourceTag("mdat")}, nullptr, nullptr, nullptr},
+        {"rvbw", makeResourceTag("rvbw"), {}, nullptr, useReverbPreset, nullptr},
+        {"hkx", makeResourceTag("hkx "), {}, nullptr, usePackfile, dropPhysicsWorld},
+    };
+    return targets;
+}
+
+const ResourceFuzzTarget* findResourceFuzzTarget(const char* name)
+{
+    for (const ResourceFuzzTarget& target : resourceFuzzTargets())
+        if (std::strcmp(target.name, name) == 0)
+            return &target;
+    return nullptr;
+}
