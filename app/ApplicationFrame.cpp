@@ -141,10 +141,12 @@ void Application::preUpdate(f32 dt)
 
 bool Application::fixedUpdate(f32 dt)
 {
-    if (paused)
-        return false;
+    // A quit is honoured while paused too: the window pauses the game when it loses the focus, and
+    // a close or a quit signal then must still end the loop.
     if (gfx::quitRequested())
         return true;
+    if (paused)
+        return false;
     const FrameworkOptions& options = frameworkOptions();
     if (options.updateObjectsPerStep->value != 0)
         gameObjectsStub::updateAll(dt);

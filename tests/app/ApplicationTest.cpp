@@ -210,6 +210,17 @@ TEST_F(FrameLoop, PauseFreezesTheHooksButNotTheFrame)
     gameScheduler = nullptr;
 }
 
+// The window pauses the game when it loses the focus; a close then still ends the loop.
+TEST_F(FrameLoop, AQuitEndsAPausedRun)
+{
+    app.pause();
+    gfx::g_quitFlag = true;
+    EXPECT_TRUE(pass(1.0));
+    gfx::g_quitFlag = false;
+    EXPECT_EQ(app.renders, 0);
+    app.unpause();
+}
+
 // A quit signal before the first pass: the pass quits without starting up and without the load's
 // step (which would count its time), and draws nothing.
 TEST_F(FrameLoop, AQuitSignalEndsThePassBeforeTheStartUpOrALoadStep)
