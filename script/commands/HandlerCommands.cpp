@@ -9,6 +9,7 @@
 #include "core/ResourceManager.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/NodeGraph.h"
+#include "scene/NodeType.h"
 #include "scene/World.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "script/LuaRef.h"
@@ -161,11 +162,16 @@ int playSound(lua_State*, const LuaRef& params)
 
 // --- Node graphs and game state -----------------------------------------------------------------
 
-// A sound node's play input: its enable attribute. Null for a node of another kind.
+// A sound node's play input: its enable attribute. Null for a node of another kind. Only the
+// "auControl" type makes AuControlNode objects, and no type derives from it, so the node's type
+// tells its class.
 AuControlNode* soundNode(Node* node)
 {
-    AuControlNode* control = dynamic_cast<AuControlNode*>(node);
-    return control && control->values && control->attributeCount() > kAuControlEnable ? control : nullptr;
+    const NodeTypeDescriptor* auControl = NodeTypeDescriptor::find("auControl");
+    if (!node || !auControl || node->descriptor != auControl)
+        return nullptr;
+    AuControlNode* control = static_cast<AuControlNode*>(node);
+    return control->values && control->attributeCount() > kAuControlEnable ? control : nullptr;
 }
 
 int playSoundNode(lua_State*, const LuaRef& params)
