@@ -1,5 +1,7 @@
 #include "app/GameHostHooks.h"
 
+#include "app/GameHostStandIns.h"
+
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "audio/MusicThemeManager.h"
@@ -10,7 +12,6 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/NodeGraphPhysicsStub.h"
 #include "script/ScriptHost.h"
-#include "script/commands/CameraCommands.h"
 
 namespace {
 
@@ -33,44 +34,6 @@ void segmentQueued(const MusicSegment& segment)
         app->onMusicThemeStart(&segment);
 }
 
-// STAND-INS, each until the subsystem it names installs its own function in its place.
-
-// The game-object manager has no range object yet: every sound is accepted.
-bool standInRangeAccepts(const Vec3&)
-{
-    return true;
-}
-
-// Camera objects carry no listen-from-camera flag yet: one flag serves whichever camera is active.
-u8* standInCameraListenFlag()
-{
-    static u8 flag = 0;
-    return currentCamera() ? &flag : nullptr;
-}
-
-// The physics world takes no node-graph bodies yet: graphs attach none and remove none.
-void standInAttachGraph(NodeGraph&, const u8*) {}
-void standInGraphRemoved(NodeGraph&) {}
-void standInRemoveBodies(NodeGraph&) {}
-
-// Scene objects have no weak links yet: none leads to a game object.
-const GameObject* standInSceneObjectOwner(u64)
-{
-    return nullptr;
-}
-
-// There are no ragdolls yet: no ragdoll has a body instance.
-const void* standInRagdollInstance(u64)
-{
-    return nullptr;
-}
-
-// There is no game-object factory yet: level objects are not created.
-GameObjectStub* standInCreateGameObject(const GameObjectInitData&)
-{
-    return nullptr;
-}
-
 } // namespace
 
 void installGameHostHooks()
@@ -81,15 +44,15 @@ void installGameHostHooks()
     script.isFrozen = applicationFrozen;
     musicSegmentHook = segmentQueued;
     SoundScriptHost& sound = soundScriptHost();
-    sound.rangeAccepts = standInRangeAccepts;
-    sound.cameraListenFlag = standInCameraListenFlag;
+    sound.rangeAccepts = hostHooksStub::rangeAccepts;
+    sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
     NodeGraphPhysicsStub& graphs = nodeGraphPhysics();
-    graphs.attachGraph = standInAttachGraph;
-    graphs.graphRemoved = standInGraphRemoved;
-    graphs.removeBodies = standInRemoveBodies;
-    PhysicsWorld::setSceneObjectOwner(standInSceneObjectOwner);
-    PhysicsFrame::setRagdollInstanceQuery(standInRagdollInstance);
-    GameObjectFactoryStub::setCreateHook(standInCreateGameObject);
+    graphs.attachGraph = hostHooksStub::attachGraph;
+    graphs.graphRemoved = hostHooksStub::graphRemoved;
+    graphs.removeBodies = hostHooksStub::removeBodies;
+    PhysicsWorld::setSceneObjectOwner(hostHooksStub::sceneObjectOwner);
+    PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
+    GameObjectFactoryStub::setCreateHook(hostHooksStub::createGameObject);
     installed = true;
 }
 

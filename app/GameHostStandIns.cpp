@@ -1,0 +1,45 @@
+#include "app/GameHostStandIns.h"
+
+#include "gameobject/LevelObjectStub.h"
+#include "scene/CameraStack.h"
+#include "script/commands/CameraCommands.h"
+
+namespace hostHooksStub {
+
+// The game-object manager has no range object yet: every sound is accepted.
+bool rangeAccepts(const Vec3&)
+{
+    return true;
+}
+
+// Camera objects carry no listen-from-camera flag yet: one flag serves whichever camera is active.
+u8* cameraListenFlag()
+{
+    static u8 flag = 0;
+    return currentCamera() ? &flag : nullptr;
+}
+
+// The physics world takes no node-graph bodies yet: graphs attach none and remove none.
+void attachGraph(NodeGraph&, const u8*) {}
+void graphRemoved(NodeGraph&) {}
+void removeBodies(NodeGraph&) {}
+
+// Scene objects have no weak links yet: none leads to a game object.
+const GameObject* sceneObjectOwner(u64)
+{
+    return nullptr;
+}
+
+// There are no ragdolls yet: no ragdoll has a body instance.
+const void* ragdollInstance(u64)
+{
+    return nullptr;
+}
+
+// There is no game-object factory yet: level objects are not created.
+GameObjectStub* createGameObject(const GameObjectInitData&)
+{
+    return nullptr;
+}
+
+} // namespace hostHooksStub

@@ -1,0 +1,24 @@
+// STAND-INS for the hooks of app/GameHostHooks whose owners are not built yet: each answers as the
+// unset hook did, until the subsystem it names installs its own function in its place.
+#pragma once
+
+#include "core/Types.h"
+
+class GameObject;
+class GameObjectStub;
+class NodeGraph;
+struct GameObjectInitData;
+struct Vec3;
+
+namespace hostHooksStub {
+
+bool rangeAccepts(const Vec3& position);
+u8* cameraListenFlag();
+void attachGraph(NodeGraph& graph, const u8* section);
+void graphRemoved(NodeGraph& graph);
+void removeBodies(NodeGraph& graph);
+const GameObject* sceneObjectOwner(u64 link);
+const void* ragdollInstance(u64 link);
+GameObjectStub* createGameObject(const GameObjectInitData& data);
+
+} // namespace hostHooksStub
