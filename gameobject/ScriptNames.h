@@ -68,6 +68,5 @@ s32 findByName(const char* name);
 
 // The start-up's registrations, in the order the game runs them.
 void registerBehaviorNames();       // the three lists: ids 21-39, 40-67, 1-20
-void registerBehaviorNamesOneToTwenty(); // the last list alone, which a later start-up step repeats
 void registerQueryNames();          // ids 0-8
 void registerGameObjectTypeNames(); // ids 2-9 with descriptions, then 10-49

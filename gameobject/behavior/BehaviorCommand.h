@@ -101,11 +101,11 @@ public:
     void setHost(BehaviorSet* set);
 
     s32 id;
-    SharedFlag** flagHolder; // not owned; the new behaviour shares that cell; null for a new one
-    s32 interval;            // ticks between updates
+    SharedFlag** flagHolder;           // not owned; the new behaviour shares that cell; null for a new one
+    s32 interval;                      // ticks between updates
     BehaviorSet* host = nullptr;       // set by the start operation
     FrameStack* parentStack = nullptr; // set by the start operation
-    std::vector<BehaviorCommand*> children; // owned
+    std::vector<BehaviorCommand*> children;  // owned
     std::vector<BehaviorParamValue*> values; // owned, in the order added
     size_t cursor = 0;                       // index into values; values.size() is the end
 };
