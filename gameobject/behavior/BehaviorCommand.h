@@ -54,7 +54,7 @@ public:
 class BehaviorCommand {
 public:
     BehaviorCommand(s32 id, SharedFlag** flagHolder, s32 interval);
-    ~BehaviorCommand(); // deletes the values; children are deleted by deleteChildren
+    ~BehaviorCommand(); // deletes the values and the child commands
     BehaviorCommand(const BehaviorCommand&) = delete;
     BehaviorCommand& operator=(const BehaviorCommand&) = delete;
 
