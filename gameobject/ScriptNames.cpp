@@ -5,7 +5,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -14,7 +13,10 @@ constexpr int kWarningCapacity = 128;
 std::string cut(const char* text, int capacity)
 {
     const char* source = text ? text : "";
-    return std::string(source, strnlen(source, std::size_t(capacity - 1)));
+    std::size_t length = 0;
+    while (length < std::size_t(capacity - 1) && source[length])
+        ++length;
+    return std::string(source, length);
 }
 
 // Warnings are formatted and dropped, like every developer diagnostic of the game objects.
