@@ -64,7 +64,6 @@ public:
     T& operator[](int index) { return items[index]; }
     const T& operator[](int index) const { return items[index]; }
     int size() const { return used; }
-    int room() const { return capacity; }
     bool holdsStorage() const { return items != nullptr; }
 
 private:
