@@ -85,6 +85,8 @@ void BehaviorSet::forgetBehavior(const BehaviorBase* behavior)
 
 void BehaviorSet::remove(BehaviorBase* behavior)
 {
+    if (!behavior)
+        return;
     behavior->stop(); // its onStop may change the index: look the entry up afterwards
     behavior->state = FRAME_DONE;
     forgetBehavior(behavior);
