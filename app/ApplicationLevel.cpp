@@ -16,6 +16,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
 #include "render/LevelRecord.h"
 #include "render/Renderer.h"
@@ -226,7 +227,7 @@ void Application::unloadLevel()
     releaseRendererLevel();
     levelData = nullptr;
     gfx::releaseAllRenderTargets();
-    objectStub::destroyBehaviourInstances();
+    destroyBehaviorInstances();
 }
 
 void Application::updateLoading(f32 dt)
@@ -266,7 +267,7 @@ void Application::beginLevelLoad()
 {
     levelState = LEVEL_LOADING;
     loadTime = 0.0f;
-    objectStub::prepareBehaviourPools();
+    prepareBehaviorPools();
     closeDebugMenu();
     if (World* world = gameInstance())
         world->setLevelName(levelName.c_str());

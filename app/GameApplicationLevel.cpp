@@ -21,6 +21,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/LevelObjectStub.h"
 #include "gameobject/ScriptNames.h"
+#include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
 #include "script/LevelScriptManager.h"
@@ -134,6 +135,8 @@ void GameApplication::beginLevelLoad()
 
     levelState = fw::LEVEL_LOADING;
     loadTime = 0.0f;
+    // This load replaces the framework's, which fills the behaviour pools at this point.
+    prepareBehaviorPools();
     objectStub::resetPerLevelState();
     if (fw::World* world = fw::gameInstance())
         world->setLevelName(getLevelName());

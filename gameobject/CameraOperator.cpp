@@ -2,6 +2,8 @@
 #include "scene/nodes/CameraOperator.h"
 
 #include "gameobject/GameObjectStub.h"
+#include "gameobject/behavior/Behavior.h"
+#include "gameobject/behavior/BehaviorCommand.h"
 
 namespace cameraOperator {
 
@@ -43,12 +45,11 @@ void getOrientation(const CameraInterfaceStub& camera, Quat& out)
 void followPlayer(GameObjectStub& cameraman, s32 behaviorId, bool follow)
 {
     if (!follow) {
-        cameraman.killBehaviorsById(behaviorId);
+        cameraman.killById(behaviorId);
         return;
     }
-    BehaviorCommandStub command;
-    command.behaviorId = behaviorId;
-    command.objectParameter = gameObjectManagerStub::player();
+    BehaviorCommand command(behaviorId, nullptr, 1);
+    command.addObject(gameObjectManagerStub::player());
     cameraman.startBehavior(command);
 }
 

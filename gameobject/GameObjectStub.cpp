@@ -2,12 +2,10 @@
 
 #include "scene/SceneContext.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
-int liveFlags = 0;
 int camerasDestroyed = 0;
 
 gameObjectManagerStub::NameCreateHook nameCreateHook = nullptr;
@@ -26,30 +24,7 @@ CameraStack* gameCameraStack()
 
 } // namespace
 
-SharedFlagStub* allocSharedFlag()
-{
-    ++liveFlags;
-    return new SharedFlagStub;
-}
-
-void releaseSharedFlag(SharedFlagStub* flag)
-{
-    if (!flag || --flag->references != 0)
-        return;
-    --liveFlags;
-    delete flag;
-}
-
-int liveSharedFlagCount()
-{
-    return liveFlags;
-}
-
-GameObjectStub::~GameObjectStub()
-{
-    for (int i = 0; i < int(started.size()); ++i)
-        endBehavior(i);
-}
+GameObjectStub::~GameObjectStub() = default;
 
 bool GameObjectStub::answerQuery(const char* query, s32) const
 {
@@ -57,27 +32,9 @@ bool GameObjectStub::answerQuery(const char* query, s32) const
     return found != queries.end() && found->second;
 }
 
-void GameObjectStub::startBehavior(const BehaviorCommandStub& command)
+bool GameObjectStub::createBehavior(BehaviorCommand&, BehaviorBase*&)
 {
-    if (command.sharedFlag)
-        ++command.sharedFlag->references;
-    started.push_back(command);
-}
-
-void GameObjectStub::endBehavior(int index)
-{
-    releaseSharedFlag(started[index].sharedFlag);
-    started[index].sharedFlag = nullptr;
-}
-
-void GameObjectStub::killBehaviorsById(s32 behaviorId)
-{
-    for (int i = 0; i < int(started.size()); ++i)
-        if (started[i].behaviorId == behaviorId)
-            endBehavior(i);
-    std::erase_if(started, [behaviorId](const BehaviorCommandStub& command) {
-        return command.behaviorId == behaviorId;
-    });
+    return false;
 }
 
 CameraInterfaceStub* GameObjectStub::cameraInterface()

@@ -1,63 +1,39 @@
 // Stand-ins for the game-object framework, until it is built: a game object that weak references
-// can point at, answers boolean queries, starts and stops behaviours and is activated and
-// deactivated; the camera operator with its camera interface; the behaviour command; the shared
-// flag cell of the attribute pool; the few services of the object manager and factory that the
-// camera node calls. Each carries only what the decision tables, the platformer camera and the
-// camera node use, with the behaviour they rely on. The framework's GameObject, Cameraman, the
-// camera interface of the camera subsystem, BehaviorCommand, AttributePool, GameObjectManager and
-// GameObjectFactory replace this header.
+// can point at, answers boolean queries, runs a behaviour set and is activated and deactivated;
+// the camera operator with its camera interface; the few services of the object manager and
+// factory that the camera node calls. Each carries only what the decision tables, the platformer
+// camera and the camera node use, with the behaviour they rely on. The framework's GameObject,
+// Cameraman, the camera interface of the camera subsystem, GameObjectManager and GameObjectFactory
+// replace this header.
 #pragma once
 
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
+#include "gameobject/behavior/BehaviorSet.h"
 #include "scene/CameraStack.h"
 #include "scene/CameraThing.h"
 
 #include <map>
 #include <string>
-#include <vector>
-
-// A reference-counted flag shared by a starter and the behaviour it started: whoever drops the
-// last reference frees it.
-struct SharedFlagStub {
-    u8 set = 0;
-    u32 references = 1;
-};
-
-SharedFlagStub* allocSharedFlag();            // set 0, one reference
-void releaseSharedFlag(SharedFlagStub* flag); // drops one reference; null is ignored
-int liveSharedFlagCount();                    // cells not yet freed, for tests
-
-class GameObjectStub;
-
-struct BehaviorCommandStub {
-    s32 behaviorId = -1;
-    SharedFlagStub* sharedFlag = nullptr;      // not owned; the started behaviour takes a reference
-    GameObjectStub* objectParameter = nullptr; // not owned; the one object parameter, null for none
-};
 
 class CameraInterfaceStub;
 
-class GameObjectStub : public HandleTarget {
+// A game object's behaviours are those of its behaviour set, which it runs first in each of its
+// updates. Weak references find the object through its HandleTarget base, which comes first.
+class GameObjectStub : public HandleTarget, public BehaviorSet {
 public:
-    virtual ~GameObjectStub();
+    ~GameObjectStub() override;
 
     // The boolean query of that name; false for a query the object does not know.
     virtual bool answerQuery(const char* query, s32 argument) const;
-    // Starts the command's behaviour, which keeps a reference to the command's shared flag until it
-    // ends (endBehavior).
-    virtual void startBehavior(const BehaviorCommandStub& command);
-    // Ends the started behaviour at that position of `started`, dropping its flag reference.
-    void endBehavior(int index);
-    // Ends every started behaviour of that id and takes it out of `started`.
-    void killBehaviorsById(s32 behaviorId);
+    // The root creation chain is added by the behaviour factories.
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
     // The camera interface (interface id 3); null for an object that has none.
     virtual CameraInterfaceStub* cameraInterface();
     virtual void activate();
     virtual void deactivate();
 
     std::map<std::string, bool> queries;
-    std::vector<BehaviorCommandStub> started;
 };
 
 // The camera interface of a camera-man: the camera scene object it owns, placed, aimed and given

@@ -59,14 +59,6 @@ void clearCurrentObject()
 {
     note("objects.clearCurrentObject");
 }
-void prepareBehaviourPools()
-{
-    note("objects.prepareBehaviourPools");
-}
-void destroyBehaviourInstances()
-{
-    note("objects.destroyBehaviourInstances");
-}
 void resetPerLevelState()
 {
     note("objects.resetPerLevelState");

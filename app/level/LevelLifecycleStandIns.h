@@ -38,8 +38,6 @@ void preparePropertyTemplates();
 void initLevelObjectRegistry();
 void destroyAll();
 void clearCurrentObject();
-void prepareBehaviourPools();
-void destroyBehaviourInstances();
 void resetPerLevelState();
 bool hasPlayer();
 // The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.

@@ -4,6 +4,8 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "gameobject/ScriptNames.h"
+#include "gameobject/behavior/Behavior.h"
+#include "gameobject/behavior/BehaviorCommand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +52,14 @@ std::vector<TableRow> readRows(const DataTable& data)
 
 } // namespace
 
-DecisionEntry::DecisionEntry(GameObjectStub* object) : objectRef(object), sharedFlag(allocSharedFlag()) {}
+DecisionEntry::DecisionEntry(GameObjectStub* object) : objectRef(object)
+{
+    SharedFlag::create(sharedFlag);
+}
 
 DecisionEntry::~DecisionEntry()
 {
-    releaseSharedFlag(sharedFlag);
+    SharedFlag::release(sharedFlag);
 }
 
 DecisionCandidate::DecisionCandidate(s32 behaviorId) : behaviorId(behaviorId) {}
@@ -65,9 +70,7 @@ void DecisionCandidate::start(DecisionEntry& entry)
     GameObjectStub* object = entry.object();
     if (!object)
         return;
-    BehaviorCommandStub command;
-    command.behaviorId = behaviorId;
-    command.sharedFlag = entry.sharedFlag;
+    BehaviorCommand command(behaviorId, &entry.sharedFlag, 1);
     object->startBehavior(command);
 }
 

@@ -9,6 +9,7 @@
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "gameobject/GameObjectStub.h"
+#include "gameobject/SharedFlag.h"
 
 #include <map>
 #include <memory>
@@ -39,7 +40,7 @@ public:
 
     WeakObjectRef<GameObjectStub> objectRef;
     DecisionCandidate* current = nullptr; // not owned
-    SharedFlagStub* sharedFlag;
+    SharedFlag* sharedFlag = nullptr;     // never null while the entry lives
 };
 
 class DecisionCandidate {

@@ -3,6 +3,8 @@
 #include "SceneFixtures.h"
 #include "core/ResourceImage.h"
 #include "gameobject/GameObjectStub.h"
+#include "gameobject/behavior/Behavior.h"
+#include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "tests/scene/SceneContextScope.h"
@@ -66,6 +68,24 @@ CameramanStub* cameramanOf(const BuiltGraph& graph, const char* name = "eye")
     Node* camera = node ? node->asCamera() : nullptr;
     return camera ? static_cast<CameramanStub*>(static_cast<CameraNode*>(camera)->cameraman) : nullptr;
 }
+
+// A behaviour that keeps the object value of its command.
+class FollowRecord : public BehaviorBase {
+public:
+    explicit FollowRecord(BehaviorCommand& command) : BehaviorBase(command) { command.readObject(followed); }
+    HandleTarget* followed = nullptr;
+};
+
+// A camera-man whose behaviour set makes follow records of every id.
+class RecordingCameraman : public CameramanStub {
+public:
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
+    {
+        behavior = new FollowRecord(command);
+        return true;
+    }
+    static GameObjectStub* create(const char*) { return new RecordingCameraman; }
+};
 
 // A scene context with a camera stack and two cells.
 class CameraNodeTest : public testing::Test {
@@ -147,13 +167,16 @@ TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
 {
     GameObjectStub player;
     gameObjectManagerStub::setPlayer(&player);
+    gameObjectManagerStub::setNameCreateHook(RecordingCameraman::create);
     BuiltGraph graph(cameraGraph({{"followPlayer", 1}, {"enable", 1}}));
     ASSERT_TRUE(graph.built);
     CameramanStub* cameraman = cameramanOf(graph);
     graph.passes(1);
-    ASSERT_EQ(cameraman->started.size(), 1u);
-    EXPECT_EQ(cameraman->started[0].behaviorId, CameraNode::kFollowPlayerBehavior);
-    EXPECT_EQ(cameraman->started[0].objectParameter, &player);
+    ASSERT_EQ(cameraman->byId.size(), 1u);
+    const auto* follow =
+        static_cast<const FollowRecord*>(cameraman->firstById(CameraNode::kFollowPlayerBehavior));
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->followed, static_cast<HandleTarget*>(&player));
 
     zym::CameraThing& thing = cameraman->camera.thing;
     thing.orientation = kTurnAboutZ; // as a follow behaviour would turn it
@@ -164,7 +187,7 @@ TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
 
     graph.set("eye", "followPlayer", 0);
     graph.passes(1);
-    EXPECT_TRUE(cameraman->started.empty());
+    EXPECT_TRUE(cameraman->byId.empty());
     expectSameRotation(thing.orientation, kTurnAboutZ);
     graph.set("eye", "localPositionX", 5);
     graph.passes(1);

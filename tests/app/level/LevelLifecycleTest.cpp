@@ -4,9 +4,12 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
+#include "core/Log.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/behavior/BehaviorFactory.h"
+#include "gameobject/behavior/DispatchFrame.h"
 #include "render/Frame.h"
 #include "render/Renderer.h"
 #include "script/ScriptCall.h"
@@ -219,6 +222,54 @@ TEST_F(LevelLifecycle, TheLevelsMeshesGoToTheGameInstancesRenderer)
     app.endLevel();
     while (app.levelState == fw::LEVEL_UNLOADING)
         step();
+}
+
+// A behaviour class of the game's own kind: its pool is on the process-wide list.
+class LevelFrame final : public DispatchFrame {
+public:
+    explicit LevelFrame(int* destroyed) : destroyed(destroyed) {}
+    ~LevelFrame() override { ++*destroyed; }
+    int tick() override { return 3; }
+
+    static void* operator new(std::size_t) = delete;
+    static void operator delete(LevelFrame* frame, std::destroying_delete_t) { pool.destroy(frame); }
+
+    static PooledBehaviorFactory<LevelFrame> pool;
+    int poolSlot = -1;
+    int* destroyed;
+};
+
+PooledBehaviorFactory<LevelFrame> LevelFrame::pool("LevelFrame", 2);
+
+std::string g_logged;
+
+void keepLogLine(const char* text)
+{
+    g_logged += text;
+}
+
+TEST_F(LevelLifecycle, TheBehaviourPoolsAreFilledWhenALevelLoadsAndEmptiedWhenItIsLeft)
+{
+    writeLevel(kLevel, kLevelScript);
+    app.setLevelName(kLevel);
+    g_logged.clear();
+    setLogHook(keepLogLine);
+    app.requestLevelLoad();
+    setLogHook(nullptr);
+    EXPECT_EQ(LevelFrame::pool.instanceCount(), 2);
+    const BehaviorFactoryList& factories = BehaviorFactoryList::instance();
+    const std::string line = "behaviour pools: " + std::to_string(factories.count()) + " reserved, " +
+                             std::to_string(factories.instanceCount()) + " instances\n";
+    EXPECT_NE(g_logged.find(line), std::string::npos) << g_logged;
+
+    ASSERT_GT(stepUntilRunning(), 0);
+    int destroyed = 0;
+    ASSERT_NE(LevelFrame::pool.create(&destroyed), nullptr) << "a behaviour the level leaves running";
+    app.endLevel();
+    while (app.levelState == fw::LEVEL_UNLOADING)
+        step();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(LevelFrame::pool.holdsStorage());
 }
 
 TEST_F(LevelLifecycle, RequestWhileRunningLoadsTheNextLevelAfterTheUnload)

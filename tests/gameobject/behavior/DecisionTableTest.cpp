@@ -4,6 +4,7 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "gameobject/ScriptNames.h"
+#include "gameobject/behavior/Behavior.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/DataTableWriter.h"
@@ -79,6 +80,22 @@ TEST(DecisionCandidate, RulesSortByKeyThenHeavierFirstThenAsAdded)
     EXPECT_EQ(order, "bcad");
 }
 
+// A behaviour that runs until it is ended.
+class Chosen : public BehaviorBase {
+public:
+    using BehaviorBase::BehaviorBase;
+};
+
+// An object whose behaviour set makes a running behaviour of every id.
+class ActingObject : public GameObjectStub {
+public:
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
+    {
+        behavior = new Chosen(command);
+        return true;
+    }
+};
+
 class DecisionTableTest : public testing::Test {
 protected:
     DecisionCandidate* addCandidate(s32 behaviorId, const char* queryName, f32 ruleWeight)
@@ -90,7 +107,7 @@ protected:
     }
 
     DecisionTable table;
-    GameObjectStub object;
+    ActingObject object;
 };
 
 TEST_F(DecisionTableTest, DrawIsProportionalToWeight)
@@ -129,19 +146,22 @@ TEST_F(DecisionTableTest, UpdateStartsWaitsAndChoosesAgain)
     ASSERT_EQ(table.entries.size(), 1u);
 
     table.update();
-    ASSERT_EQ(object.started.size(), 1u);
-    EXPECT_EQ(object.started[0].behaviorId, 7);
-    SharedFlagStub* flag = table.entries[0]->sharedFlag;
-    EXPECT_EQ(object.started[0].sharedFlag, flag);
+    ASSERT_EQ(object.byId.size(), 1u);
+    EXPECT_EQ(object.byId.begin()->first, 7);
+    SharedFlag* flag = table.entries[0]->sharedFlag;
+    EXPECT_EQ(object.nth(0)->flag, flag);
     EXPECT_EQ(flag->references, 2u);
 
     table.update(); // still running
-    EXPECT_EQ(object.started.size(), 1u);
-    object.endBehavior(0);
+    EXPECT_EQ(object.byId.size(), 1u);
+    object.nth(0)->finish();
+    object.update(0.0f); // the behaviour ends and lets go of the flag
+    EXPECT_TRUE(object.byId.empty());
     table.update(); // noticed the end
     EXPECT_EQ(table.entries[0]->current, nullptr);
     table.update(); // a new choice
-    EXPECT_EQ(object.started.size(), 2u);
+    ASSERT_EQ(object.byId.size(), 1u);
+    EXPECT_EQ(flag->references, 2u);
 }
 
 TEST_F(DecisionTableTest, RunningBehaviourIsStoppedWhenItBecomesExcluded)
@@ -155,22 +175,25 @@ TEST_F(DecisionTableTest, RunningBehaviourIsStoppedWhenItBecomesExcluded)
     table.update();
     EXPECT_EQ(table.entries[0]->current, nullptr);
     EXPECT_EQ(table.entries[0]->sharedFlag->set, 1);
+    object.update(0.0f); // the behaviour sees the flag
+    EXPECT_TRUE(object.byId.empty());
 }
 
 TEST_F(DecisionTableTest, DetachTellsTheBehaviourAndGoneObjectsAreDropped)
 {
-    const int flagsBefore = liveSharedFlagCount();
+    const int flagsBefore = SharedFlag::liveCount();
     object.queries = {{"q", true}};
     addCandidate(7, "q", 1.0f);
     table.addObject(&object);
     table.update();
-    SharedFlagStub* flag = object.started[0].sharedFlag;
+    SharedFlag* flag = object.nth(0)->flag;
     table.removeObject(&object);
     EXPECT_TRUE(table.entries.empty());
     EXPECT_EQ(flag->set, 1); // the behaviour still holds it and sees the stop
     EXPECT_EQ(flag->references, 1u);
-    object.endBehavior(0);
-    EXPECT_EQ(liveSharedFlagCount(), flagsBefore);
+    object.update(0.0f);
+    EXPECT_TRUE(object.byId.empty());
+    EXPECT_EQ(SharedFlag::liveCount(), flagsBefore);
 
     {
         GameObjectStub shortLived;

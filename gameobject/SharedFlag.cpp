@@ -1,0 +1,48 @@
+#include "gameobject/SharedFlag.h"
+
+#include "core/Memory.h"
+
+#include <new>
+
+namespace {
+
+int liveCells = 0;
+
+} // namespace
+
+void SharedFlag::create(SharedFlag*& holder)
+{
+    holder = new (memAllocZeroed(u32(sizeof(SharedFlag)))) SharedFlag;
+    ++liveCells;
+}
+
+void SharedFlag::share(SharedFlag*& holder, SharedFlag* source)
+{
+    holder = source;
+    if (source)
+        ++source->references;
+}
+
+void SharedFlag::release(SharedFlag*& holder)
+{
+    SharedFlag* cell = holder;
+    holder = nullptr;
+    if (!cell || --cell->references != 0)
+        return;
+    cell->~SharedFlag();
+    memFree(cell);
+    --liveCells;
+}
+
+void SharedFlag::assign(SharedFlag*& holder, SharedFlag* source)
+{
+    if (holder == source)
+        return; // releasing first could free the very cell about to be shared
+    release(holder);
+    share(holder, source);
+}
+
+int SharedFlag::liveCount()
+{
+    return liveCells;
+}
