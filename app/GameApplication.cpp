@@ -23,6 +23,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
 #include "render/Renderer.h"
@@ -221,9 +222,9 @@ void GameApplication::startUp()
     NodeGraph::liveLimit = kLiveGraphLimit;
     variableStep = true;
 
-    objectStub::registerBehaviourNames();
-    aiStub::registerQueryNames();
-    objectStub::registerObjectTypeNames();
+    registerBehaviorNames();
+    registerQueryNames();
+    registerGameObjectTypeNames();
 
     loadLanguageResources(0);
     if (ResourceGroup* resident = getResourceGroup(kResidentGroup)) {

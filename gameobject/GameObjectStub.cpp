@@ -22,12 +22,6 @@ CameraStack* gameCameraStack()
     return scene ? scene->cameraStack : nullptr;
 }
 
-std::map<std::string, s32>& behaviorNames()
-{
-    static std::map<std::string, s32> names;
-    return names;
-}
-
 } // namespace
 
 GameObjectStub::~GameObjectStub() = default;
@@ -113,17 +107,6 @@ void CameramanStub::activateCamera(CameraObject* previous)
 int CameramanStub::destroyedCount()
 {
     return camerasDestroyed;
-}
-
-void BehaviorNamesStub::registerName(const char* name, s32 id)
-{
-    behaviorNames()[name] = id;
-}
-
-s32 BehaviorNamesStub::idFromName(const char* name)
-{
-    auto found = behaviorNames().find(name ? name : "");
-    return found == behaviorNames().end() ? -1 : found->second;
 }
 
 namespace gameObjectManagerStub {

@@ -1,10 +1,10 @@
 // Stand-ins for the game-object framework, until it is built: a game object that weak references
 // can point at, answers boolean queries, runs a behaviour set and is activated and deactivated;
-// the camera operator with its camera interface; the behaviour-name registry; the few services of
-// the object manager and factory that the camera node calls. Each carries only what the decision
-// tables, the platformer camera and the camera node use, with the behaviour they rely on. The
-// framework's GameObject, Cameraman, the camera interface of the camera subsystem, BehaviorNames,
-// GameObjectManager and GameObjectFactory replace this header.
+// the camera operator with its camera interface; the few services of the object manager and
+// factory that the camera node calls. Each carries only what the decision tables, the platformer
+// camera and the camera node use, with the behaviour they rely on. The framework's GameObject,
+// Cameraman, the camera interface of the camera subsystem, GameObjectManager and GameObjectFactory
+// replace this header.
 #pragma once
 
 #include "core/IntrusiveList.h"
@@ -92,10 +92,3 @@ GameObjectStub* player();
 void setPlayer(GameObjectStub* object);
 
 } // namespace gameObjectManagerStub
-
-// Behaviour ids by exact name.
-class BehaviorNamesStub {
-public:
-    static void registerName(const char* name, s32 id);
-    static s32 idFromName(const char* name); // -1 when unknown
-};

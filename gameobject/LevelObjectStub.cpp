@@ -8,12 +8,6 @@ std::map<std::string, PropertySetStub>& propertySets()
     return sets;
 }
 
-std::map<std::string, s32>& typeNames()
-{
-    static std::map<std::string, s32> names;
-    return names;
-}
-
 GameObjectFactoryStub::CreateHook createHook = nullptr;
 
 // Deeper chains than this are taken as a loop of sets deriving from each other.
@@ -49,22 +43,6 @@ bool PropsStub::getString(const PropertySetStub* set, const char* name, std::str
         set = parent == set->strings.end() ? nullptr : findSet(parent->second.c_str());
     }
     return false;
-}
-
-void GameObjectTypeNamesStub::registerName(const char* name, s32 typeId)
-{
-    typeNames()[name] = typeId;
-}
-
-void GameObjectTypeNamesStub::clear()
-{
-    typeNames().clear();
-}
-
-s32 GameObjectTypeNamesStub::idFromName(const char* name)
-{
-    auto found = typeNames().find(name ? name : "");
-    return found == typeNames().end() ? -1 : found->second;
 }
 
 void GameObjectFactoryStub::setCreateHook(CreateHook hook)

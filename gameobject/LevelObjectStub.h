@@ -1,9 +1,8 @@
 // Stand-ins for the parts of the game-object framework that the cell lookup uses, until the
 // framework is built: the level object registry and its definitions, property sets by name with
-// their "goParent" chain, the game-object type names and the factory's create with attributes.
-// Each keeps the interface the framework will have and the simplest behaviour it gives; the
-// framework's level object registry, Props, GameObjectTypeNames, GameObjectInitData and
-// GameObjectFactory replace this header.
+// their "goParent" chain and the factory's create with attributes. Each keeps the interface the
+// framework will have and the simplest behaviour it gives; the framework's level object registry,
+// Props, GameObjectInitData and GameObjectFactory replace this header.
 #pragma once
 
 #include "core/Quat.h"
@@ -46,14 +45,6 @@ struct LevelObjectDefStub {
 struct LevelObjectRegistryStub {
     std::vector<LevelObjectDefStub> definitions;
 };
-
-namespace GameObjectTypeNamesStub {
-
-void registerName(const char* name, s32 typeId);
-void clear();
-s32 idFromName(const char* name); // -1 for a name without a type
-
-} // namespace GameObjectTypeNamesStub
 
 // The creation record of a game object.
 struct GameObjectInitData {

@@ -32,10 +32,6 @@ void destroyCookieCrumbs()
 {
     note("ai.destroyCookieCrumbs");
 }
-void registerQueryNames()
-{
-    note("ai.registerQueryNames");
-}
 void setLevelStartFlag()
 {
     note("ai.setLevelStartFlag");
@@ -43,14 +39,6 @@ void setLevelStartFlag()
 } // namespace aiStub
 
 namespace objectStub {
-void registerBehaviourNames()
-{
-    note("objects.registerBehaviourNames");
-}
-void registerObjectTypeNames()
-{
-    note("objects.registerObjectTypeNames");
-}
 void registerCreateFunction(s32, const char*)
 {
     note("objects.registerCreateFunction");

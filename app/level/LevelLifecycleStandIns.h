@@ -27,14 +27,11 @@ void reserveNavMesh(s32 triangles, s32 capacity);
 void buildNavMesh(const void* levelData);
 void createCookieCrumbs(const char* levelBaseName);
 void destroyCookieCrumbs();
-void registerQueryNames(); // ids 0 to 8
 void setLevelStartFlag();
 } // namespace aiStub
 
 // Game objects, behaviours and their factories.
 namespace objectStub {
-void registerBehaviourNames();  // ids 21 to 39, 40 to 67, 1 to 20
-void registerObjectTypeNames(); // ids 2 to 9, 10 to 49
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
 void preparePropertyTemplates();

@@ -3,6 +3,7 @@
 #include "core/DataTable.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
+#include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
@@ -176,7 +177,7 @@ void DecisionTable::build(const DataTable& data)
     const std::vector<TableRow> rows = readRows(data);
     for (int column = kFirstCandidateColumn; column <= data.columnCount - 2; ++column) {
         auto candidate =
-            std::make_unique<DecisionCandidate>(BehaviorNamesStub::idFromName(columnNameOf(data, column)));
+            std::make_unique<DecisionCandidate>(BehaviorNames::idFromName(columnNameOf(data, column)));
         for (int row = 0; row < data.rowCount; ++row) {
             const f32 weight = data.getNumber(row, column, 0.0f);
             const TableRow& rule = rows[std::size_t(row)];

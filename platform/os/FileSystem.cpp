@@ -131,4 +131,14 @@ bool makeDirectories(const char* path)
     return stat(text.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool currentDirectory(std::string& path)
+{
+    char* text = getcwd(nullptr, 0);
+    if (!text)
+        return false;
+    path = text;
+    std::free(text);
+    return true;
+}
+
 } // namespace os

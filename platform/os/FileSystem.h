@@ -29,5 +29,7 @@ bool fileExists(const char* path);
 bool removeFile(const char* path); // false when it did not exist or could not be removed
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool makeDirectories(const char* path);
+// The process's working folder as an absolute path; false (path untouched) when it cannot be read.
+bool currentDirectory(std::string& path);
 
 } // namespace os

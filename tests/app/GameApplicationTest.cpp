@@ -13,6 +13,7 @@
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "gameobject/LevelObjectStub.h"
+#include "gameobject/ScriptNames.h"
 #include "scene/NodeGraph.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
@@ -88,6 +89,10 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
         EXPECT_EQ(static_cast<GameInputSlot*>(app->getUpdater(player))->mapping->player, player);
     EXPECT_EQ(NodeGraph::liveLimit, 2000);
     EXPECT_TRUE(app->variableStep);
+    // The script names, registered before the scripts can ask for them.
+    EXPECT_EQ(BehaviorNames::idFromName("PlayAnim"), 17);
+    EXPECT_EQ(QueryRegistry::findByName("NoTarget"), 2);
+    EXPECT_EQ(GameObjectTypeNames::idFromName("smashable"), 17);
     ASSERT_NE(fw::gameInstance(), nullptr);
     EXPECT_NE(fw::gameInstance()->scheduler, nullptr);
     EXPECT_EQ(call("printRedefined"), "true");
@@ -270,7 +275,7 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
 {
     static int created;
     created = 0;
-    GameObjectTypeNamesStub::registerName("combat", 15);
+    registerGameObjectTypeNames(); // "combat" is type 15
     GameObjectFactoryStub::setCreateHook([](const GameObjectInitData& data) -> GameObjectStub* {
         ++created;
         EXPECT_FLOAT_EQ(data.scale.x, 2.0f);
@@ -298,7 +303,6 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     EXPECT_EQ(created, 1);
     objectStub::liveCombatCharacters = 0;
     GameObjectFactoryStub::setCreateHook(nullptr);
-    GameObjectTypeNamesStub::clear();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "SceneFixtures.h"
 #include "gameobject/GameObjectStub.h"
 #include "gameobject/LevelPlacement.h"
+#include "gameobject/ScriptNames.h"
 #include "scene/CameraStack.h"
 #include "tests/scene/SceneContextScope.h"
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         scenetest::ensureScratchArea();
+        registerGameObjectTypeNames();
         cells.init(level.definition(), 0);
         scene = std::make_unique<scenetest::SceneContextScope>();
         scene->cellTable = &cells;
@@ -43,7 +45,6 @@ protected:
         for (auto& member : members)
             member->setCell(nullptr);
         scene.reset();
-        GameObjectTypeNamesStub::clear();
         PropsStub::clearSets();
         GameObjectFactoryStub::setCreateHook(nullptr);
     }
@@ -151,9 +152,8 @@ GameObjectStub* recordCreation(const GameObjectInitData& data)
 TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
 {
     GameObjectFactoryStub::setCreateHook(recordCreation);
-    GameObjectTypeNamesStub::registerName("chest", 12);
     PropsStub::addSet({"goldChest", {{"goParent", "bigChest"}}});
-    PropsStub::addSet({"bigChest", {{"goParent", "chest"}}});
+    PropsStub::addSet({"bigChest", {{"goParent", "PickupSpawner"}}});
     PropsStub::addSet({"loopA", {{"goParent", "loopB"}}});
     PropsStub::addSet({"loopB", {{"goParent", "loopA"}}});
 
@@ -167,10 +167,9 @@ TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
 TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
 {
     GameObjectFactoryStub::setCreateHook(recordCreation);
-    GameObjectTypeNamesStub::registerName("chest", 12);
     add(1, box(-6, -6, -1, 6, 6, 0));
     // Turned a quarter about z and scaled 2, 3, 4.
-    LevelObjectDefStub turned = placement("chest", {0, 3, 1}, nullptr);
+    LevelObjectDefStub turned = placement("PickupSpawner", {0, 3, 1}, nullptr);
     turned.axes[0] = {0, 2, 0, 0};
     turned.axes[1] = {-3, 0, 0, 0};
     turned.axes[2] = {0, 0, 4, 0};
@@ -183,10 +182,10 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     EXPECT_EQ(lastCreated.cell, cell(1)); // from the position: above the hall's floor
 
     PropertySetStub inCellar{"inCellar", {{"cell", "cellar"}}};
-    createFromPlacement(placement("chest", {0, 3, 1}, &inCellar));
+    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, &inCellar));
     EXPECT_EQ(lastCreated.cell, cell(2));
     PropertySetStub inAttic{"inAttic", {{"cell", "attic"}}}; // no such cell: the position decides
-    createFromPlacement(placement("chest", {0, 3, 1}, &inAttic));
+    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, &inAttic));
     EXPECT_EQ(lastCreated.cell, cell(1));
 }
 

@@ -3,6 +3,7 @@
 #include "core/DataTable.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
+#include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
@@ -244,13 +245,13 @@ std::string ruleNames(const std::vector<DecisionRule>& rules)
 
 TEST(DecisionTableBuild, ReadsOneCandidatePerBehaviourColumn)
 {
-    BehaviorNamesStub::registerName("Idle", 55);
+    registerBehaviorNames();
     const TableBlock block(ruleTable());
     DecisionTable table;
     table.build(block.table());
     ASSERT_EQ(table.candidates.size(), 2u); // "notes" is not read
     const DecisionCandidate& idle = *table.candidates[0];
-    EXPECT_EQ(idle.behaviorId, 55);
+    EXPECT_EQ(idle.behaviorId, 24);
     EXPECT_EQ(table.candidates[1]->behaviorId, -1); // "Charge" is not a behaviour name
     // Order key 1 first, then key 2 with the heavier rule first.
     EXPECT_EQ(ruleNames(idle.weightedRules), "far near ");
