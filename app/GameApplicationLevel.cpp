@@ -248,14 +248,14 @@ void GameApplication::unloadLevel()
 void* GameApplication::spawnLevelObject(const LevelObjectDescription& description)
 {
     std::string typeName = orEmpty(description.typeName);
-    s32 typeId = GameObjectTypeNames::idFromName(typeName.c_str());
+    s32 typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
     for (int step = 0; typeId < 0 && step < kTemplateSteps; ++step) {
         const PropertySetStub* found = PropsStub::findSet(typeName.c_str());
         std::string next;
         if (!found || !PropsStub::getString(found, "goParent", next))
             return nullptr;
         typeName = next;
-        typeId = GameObjectTypeNames::idFromName(typeName.c_str());
+        typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
     }
     if (typeId < 0)
         return nullptr;

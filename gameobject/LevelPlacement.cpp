@@ -21,7 +21,7 @@ s32 placementTypeId(const LevelObjectDefStub& definition)
 {
     std::string name = definition.typeName;
     for (int step = 0; step < kMaxDerivation; ++step) {
-        const s32 id = GameObjectTypeNames::idFromName(name.c_str());
+        const s32 id = GameObjectTypeNames::idFromName(name.c_str(), true);
         if (id != -1)
             return id;
         const PropertySetStub* set = PropsStub::findSet(name.c_str());
