@@ -1,5 +1,6 @@
 #include "gameobject/GameObjectStub.h"
 
+#include "gameobject/behavior/BehaviorPools.h"
 #include "scene/SceneContext.h"
 
 #include <cstring>
@@ -32,9 +33,9 @@ bool GameObjectStub::answerQuery(const char* query, s32) const
     return found != queries.end() && found->second;
 }
 
-bool GameObjectStub::createBehavior(BehaviorCommand&, BehaviorBase*&)
+bool GameObjectStub::createBehavior(BehaviorCommand& command, BehaviorBase*& behavior)
 {
-    return false;
+    return createRootBehavior(*this, command, behavior);
 }
 
 CameraInterfaceStub* GameObjectStub::cameraInterface()

@@ -26,7 +26,7 @@ public:
 
     // The boolean query of that name; false for a query the object does not know.
     virtual bool answerQuery(const char* query, s32 argument) const;
-    // The root creation chain is added by the behaviour factories.
+    // The root game-object class's creation chain (createRootBehavior).
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
     // The camera interface (interface id 3); null for an object that has none.
     virtual CameraInterfaceStub* cameraInterface();

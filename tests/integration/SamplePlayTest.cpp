@@ -38,8 +38,9 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
-    EXPECT_NE(readWholeFile("log.txt").find("GameFlow: entered \"game play\""), std::string::npos)
-        << readWholeFile("log.txt");
+    const std::string logged = readWholeFile("log.txt");
+    EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
     EXPECT_NE(said.find("Frame capture written to " + fs::absolute("frame.tga").string()), std::string::npos)
         << said;
