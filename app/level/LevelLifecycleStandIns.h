@@ -34,7 +34,6 @@ void setLevelStartFlag();
 namespace objectStub {
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
-void preparePropertyTemplates();
 void initLevelObjectRegistry();
 void destroyAll();
 void clearCurrentObject();
