@@ -27,12 +27,14 @@ bool equalNoCase(const char* a, const char* b)
 }
 
 // Developer diagnostics of the class registry are formatted and dropped.
+// clang-format off
+const char kUnlinkedClass[] = "** LinkupRTTIObjects failed for class '%s' base:'%s'  Make sure the base class has DEFINE_RTTI (or derivative) at the top.";
+// clang-format on
+
 void dropUnlinkedClass(const char* name, const char* baseName)
 {
     FixedString<256> diagnostic;
-    diagnostic.format("** LinkupRTTIObjects failed for class '%s' base:'%s'  Make sure the base class has "
-                      "DEFINE_RTTI (or derivative) at the top.",
-                      name, baseName);
+    diagnostic.format(kUnlinkedClass, name, baseName);
 }
 
 bool inSubtree(const fw::RTTI* root, const fw::RTTI* record)

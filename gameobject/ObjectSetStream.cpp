@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kMagic[4] = {'g', 'o', 'm', 'l'};
+const char kMagic[] = "goml"; // the first four bytes, without the terminator
 
 void writeU32(ByteBuffer& buffer, u32 value)
 {
