@@ -1,9 +1,12 @@
 // Writes the seed corpora of the fuzz targets into the folder it is given, one folder per target:
-// ResourceFile/ small files from resbuild with every part of the format in use, and <type>/ for
+// ResourceFile/ small files from resbuild with every part of the format in use, ObjectSet/ object-set
+// streams written from the fixture set of tools/fuzz/ObjectSetTargets.h, and <type>/ for
 // each per-type target (tools/fuzz/ResourceTypeTargets.cpp) the resources of that type from the
 // sample's manifests, each file split down to that type, the types its records find by name and what
 // they reference, and from small fixtures here for the types the sample does not use yet.
+#include "core/ByteBuffer.h"
 #include "core/DataTable.h"
+#include "tools/fuzz/ObjectSetTargets.h"
 #include "tools/fuzz/ResourceTypeTargets.h"
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
@@ -82,6 +85,37 @@ bool writeContainerSeeds(const std::string& folder)
 
     ResourceFileWriter empty;
     ok &= save(folder, "empty.res", empty);
+    return ok;
+}
+
+bool saveBytes(const std::string& folder, const std::string& name, const ByteBuffer& buffer)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(buffer.begin), buffer.size());
+    return bool(out);
+}
+
+// An empty set, one object, and objects of every fixture type in shared and repeated groups.
+bool writeObjectSetSeeds(const std::string& folder)
+{
+    bool ok = true;
+    FuzzObjectSet sets[3];
+    sets[1].add(1, {1, 2, 3});
+    sets[1].groups[0] = {sets[1].objects[0].get()};
+    const FuzzCargo& plain = sets[2].add(1, {});
+    const FuzzCargo& full = sets[2].add(2, std::vector<u8>(FuzzCargo::kCargoLimit, 0x5A));
+    const FuzzCargo& gone = sets[2].add(3, {7});
+    sets[2].groups[3] = {&plain, &full, &plain};
+    sets[2].groups[0xFFFFFFFE] = {&full, &gone};
+    for (int i = 0; i < 3; ++i) {
+        ByteBuffer buffer;
+        ok &= writeObjectSet(sets[i], 1, buffer);
+        ok &= saveBytes(folder, "set" + std::to_string(i) + ".goml", buffer);
+    }
+    if (!ok)
+        std::fprintf(stderr, "ResourceFile_seeds: object-set seeds not written\n");
     return ok;
 }
 
@@ -166,6 +200,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     bool ok = writeContainerSeeds(folder + "/ResourceFile");
+    ok &= writeObjectSetSeeds(folder + "/ObjectSet");
 
     const std::filesystem::path sample = BROLKHAVEN_SAMPLE_DATA;
     for (const auto& file : std::filesystem::recursive_directory_iterator(sample)) {
