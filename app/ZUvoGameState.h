@@ -3,7 +3,7 @@
 // frame and in the frame's render passes, with their defaults.
 #pragma once
 
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 #include "core/Types.h"
 
 #include <cstddef>

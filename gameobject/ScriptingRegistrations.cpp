@@ -1,6 +1,6 @@
 #include "gameobject/ScriptingRegistrations.h"
 
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 
 namespace {
 

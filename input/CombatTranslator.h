@@ -2,7 +2,7 @@
 // camera-relative moves and attacks, comes with the character controls.
 #pragma once
 
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 
 class CombatTranslator {
 public:

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Quat.h"
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
 #include "core/Vector.h"

@@ -9,7 +9,7 @@
 
 #include "app/save/Profile.h"
 #include "app/save/ProfileBlob.h"
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 #include "core/String.h"
 #include "core/Types.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/IntrusiveList.h"
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 #include "core/Types.h"
 #include "gameobject/GameObjectStub.h"
 #include "gameobject/behavior/DispatchFrame.h"

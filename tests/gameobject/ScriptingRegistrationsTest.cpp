@@ -1,6 +1,6 @@
 #include "gameobject/ScriptingRegistrations.h"
 
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,21 @@ TEST(ScriptingRegistrations, ClassRecordsNameTheirParentsWithoutNamespace)
     for (const char* name : {"GameObject", "GameObjectBehavior", "MakePlayer", "ZUvoCritterControl",
                              "ZUvoBeh_Timer", "ZUvoBeh_Timeclock"})
         EXPECT_NE(fw::RTTI::findByName(name), nullptr) << name;
+}
+
+// Nothing in the game links its class records, so a control's record is only ever itself.
+TEST(ScriptingRegistrations, RecordsStayUnlinkedSoIsAKnowsOnlyTheRecordItself)
+{
+    registerScriptingClassRecords();
+    const fw::RTTI* biped = fw::RTTI::findByName("ZUvoBipedControl");
+    const fw::RTTI* critter = fw::RTTI::findByName("ZUvoCritterControl");
+    ASSERT_NE(biped, nullptr);
+    ASSERT_NE(critter, nullptr);
+    EXPECT_FALSE(fw::RTTI::registry().linked);
+    EXPECT_TRUE(fw::RTTI::isA(biped, biped));
+    EXPECT_FALSE(fw::RTTI::isA(biped, critter));
+    EXPECT_FALSE(fw::RTTI::isA(biped, "ZUvoCritterControl"));
+    EXPECT_EQ(biped->base, nullptr);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ TEST(CombatTranslator, RecordNamesItsParent)
     const fw::RTTI* record = fw::RTTI::findByName("CombatTranslator");
     ASSERT_EQ(record, &CombatTranslator::classRecord());
     EXPECT_STREQ(record->baseName, "ZUvoBipedTranslator");
-    EXPECT_EQ(record->extraWord, 0u);
+    EXPECT_EQ(record->createFn, nullptr);
 }
 
 } // namespace
