@@ -73,12 +73,6 @@ const Font* defaultFont();
 } // namespace uiStub
 
 // Game objects: the manager's per-frame update and its pause notifications.
-namespace gameObjectsStub {
-void updateAll(f32 dt);
-void notifyPause();
-void notifyResume();
-} // namespace gameObjectsStub
-
 // The script state: the collector steps of the render hook.
 namespace scriptStub {
 void collectGarbageStep();
