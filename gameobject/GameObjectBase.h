@@ -9,6 +9,7 @@
 #include "core/Types.h"
 #include "gameobject/NavAgentStub.h"
 #include "gameobject/QuerySetStub.h"
+#include "gameobject/SerializableObject.h"
 #include "gameobject/behavior/BehaviorSet.h"
 
 namespace zym {
@@ -23,7 +24,7 @@ namespace fw {
 class GameObjectBase : public QuerySet,
                        public BehaviorSet,
                        public NavAgent,
-                       // TODO: SerializableObject (gameobject/ObjectSetStream.h) goes here.
+                       public SerializableObject,
                        public HandleTarget {
 public:
     // Empty query map, behaviour set and agent; the next object id; type id -1.
@@ -32,16 +33,8 @@ public:
     // reference to the object reads null.
     ~GameObjectBase() override;
 
-    // Query hooks: the root answers none of them, but says it answers queries itself.
-    bool queryWord(s32 query, s32 argument, u32& out) override;
-    bool queryCheck(s32 query, s32 argument) override;
-    bool queryBool(s32 query, s32 argument, u8& out) override;
-    bool queryCheckObject(s32 query, const void* subject) override;
-    bool queryCheckPoint(s32 query, const Vec3& point) override;
-    bool queryInt(s32 query, s32 argument, s32& out) override;
-    bool queryWordOf(s32 query, const void* subject, u32& out) override;
-    bool answersQueries() const override;
-    s32 queryCount() const override;
+    // The query hooks keep the root answers of QuerySet: none answered, queries answered by the
+    // object itself.
 
     virtual bool getInterface(s32 interfaceId, void*& out) = 0;
     virtual bool queryInterface(s32 interfaceId, void*& out) = 0;
