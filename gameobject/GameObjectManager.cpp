@@ -1,5 +1,7 @@
 #include "gameobject/GameObjectManager.h"
 
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectInitData.h"
 #include "gameobject/ScriptNames.h"
 
 #include <algorithm>
@@ -258,4 +260,51 @@ void GameObjectManager::resumeGroup(s32 group)
     const auto found = groups.find(group);
     if (found != groups.end())
         setSuspendedIn(found->second, false);
+}
+
+bool GameObjectManager::save(ByteBuffer& buffer)
+{
+    return writeObjectSet(*this, version(), buffer);
+}
+
+bool GameObjectManager::load(ByteReader& reader)
+{
+    return readObjectSet(*this, version(), reader);
+}
+
+u32 GameObjectManager::objectSetCount() const
+{
+    return u32(allObjects.size());
+}
+
+SerializableObject& GameObjectManager::objectSetObject(u32 index) const
+{
+    return *allObjects[index];
+}
+
+u32 GameObjectManager::objectSetTypeId(u32 index) const
+{
+    return u32(allObjects[index]->typeId);
+}
+
+void GameObjectManager::objectSetGroups(u32 index, std::vector<u32>& groupsOut) const
+{
+    const fw::GameObjectBase* object = allObjects[index];
+    for (const auto& [group, members] : groups) {
+        if (std::find(members.begin(), members.end(), object) != members.end())
+            groupsOut.push_back(u32(group));
+    }
+}
+
+SerializableObject* GameObjectManager::createForObjectSet(u32 typeId)
+{
+    fw::GameObjectInitData record;
+    record.typeId = s32(typeId);
+    return GameObjectFactory::createWithAttributes(&record, this, nullptr);
+}
+
+// Only objects the set created come back here, and every one of them is a game object.
+void GameObjectManager::joinGroupFromObjectSet(SerializableObject& object, u32 group)
+{
+    addToGroup(s32(group), static_cast<fw::GameObjectBase*>(&object));
 }

@@ -7,6 +7,8 @@
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "gameobject/GameObjectBase.h"
+#include "gameobject/ObjectSetStream.h"
+#include "gameobject/SerializableObject.h"
 
 #include <map>
 #include <vector>
@@ -15,16 +17,19 @@ namespace zym {
 class Thing;
 }
 
-class GameObjectManager {
+// The manager is the object set of the "goml" stream: saving it writes every live object with its
+// groups, loading it adds the stream's objects.
+class GameObjectManager : public SerializableObject, public ObjectSetHost {
 public:
     using ObjectList = std::vector<fw::GameObjectBase*>;
     static constexpr int kPlayerSlots = 4;
+    static constexpr u32 kStreamVersion = 1;
 
     // Built on first use, destroyed when the program exits.
     static GameObjectManager& instance();
 
     GameObjectManager();
-    ~GameObjectManager();
+    ~GameObjectManager() override;
     GameObjectManager(const GameObjectManager&) = delete;
     GameObjectManager& operator=(const GameObjectManager&) = delete;
 
@@ -72,6 +77,18 @@ public:
     void suspendGroup(s32 group); // nothing for an absent group
     void resumeGroup(s32 group);
     void setSuspended(fw::GameObjectBase* object, bool on);
+
+    bool save(ByteBuffer& buffer) override;
+    bool load(ByteReader& reader) override;
+    bool isSaveable() const override { return true; }
+    u32 version() const override { return kStreamVersion; }
+
+    u32 objectSetCount() const override;
+    SerializableObject& objectSetObject(u32 index) const override;
+    u32 objectSetTypeId(u32 index) const override;
+    void objectSetGroups(u32 index, std::vector<u32>& groupsOut) const override;
+    SerializableObject* createForObjectSet(u32 typeId) override;
+    void joinGroupFromObjectSet(SerializableObject& object, u32 group) override;
 
     const ObjectList& objects() const { return allObjects; } // creation order
     const ObjectList& queuedDeletes() const { return pendingDeletes; }

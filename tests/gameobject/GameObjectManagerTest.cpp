@@ -1,5 +1,8 @@
 #include "gameobject/GameObjectManager.h"
 
+#include "core/ByteBuffer.h"
+#include "core/ByteReader.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/ScriptNames.h"
 #include "tests/support/GameObjects.h"
 
@@ -21,6 +24,24 @@ struct ObjectManager : ::testing::Test {
     Journal journal; // outlives the manager's objects
     GameObjectManager manager;
 };
+
+// A saveable object that keeps one word in the stream.
+class Crate : public Thing {
+public:
+    using Thing::Thing;
+    bool isSaveable() const override { return true; }
+    bool save(ByteBuffer& buffer) override { return buffer.write(&weight, 4) == 4; }
+    bool load(ByteReader& reader) override { return reader.read(&weight, 4) == 4; }
+    u32 weight = 0;
+};
+
+constexpr s32 kCrateType = 40;
+Journal g_crateJournal;
+
+fw::GameObjectBase* makeCrate(const fw::GameObjectInitData*)
+{
+    return new Crate(g_crateJournal, "crate");
+}
 
 } // namespace
 
@@ -287,4 +308,36 @@ TEST_F(ObjectManager, ConstructionRegistersTheCameramanNames)
     EXPECT_EQ(GameObjectTypeNames::idFromName("Cameraman", true), 1);
     EXPECT_STREQ(GameObjectTypeNames::nameFromId(1), "Cameraman");
     EXPECT_EQ(categoryNames().idFromName("CategoryCameraman", true), 0);
+}
+
+TEST_F(ObjectManager, SavedObjectsComeBackWithTheirGroups)
+{
+    const auto saved = GameObjectFactory::registry();
+    GameObjectFactory::registerType(kCrateType, makeCrate);
+    auto* crate = new Crate(journal, "crate");
+    crate->typeId = kCrateType;
+    crate->weight = 77;
+    manager.adopt(crate);
+    make("plain"); // not saveable: no record
+    manager.addToGroup(5, crate);
+    manager.addToGroup(3, crate);
+    manager.addToGroup(5, crate);
+
+    ByteBuffer buffer;
+    ASSERT_TRUE(manager.isSaveable());
+    EXPECT_EQ(manager.version(), 1u);
+    ASSERT_TRUE(manager.save(buffer));
+
+    GameObjectManager loaded;
+    ByteReader reader(buffer.begin, buffer.size());
+    ASSERT_TRUE(loaded.load(reader));
+    ASSERT_EQ(loaded.objects().size(), 1u);
+    auto* copy = static_cast<Crate*>(loaded.objects()[0]);
+    EXPECT_EQ(copy->weight, 77u);
+    EXPECT_EQ(copy->typeId, kCrateType);
+    EXPECT_EQ(loaded.findObject(copy->objectId), copy);
+    EXPECT_EQ(loaded.groupSize(3), 1);
+    EXPECT_EQ(loaded.groupSize(5), 1) << "a group is written once per object";
+    loaded.destroyAll();
+    GameObjectFactory::registry() = saved;
 }
