@@ -4,7 +4,7 @@
 // markers own sets of their own.
 #pragma once
 
-#include "core/RTTIStub.h"
+#include "core/RTTI.h"
 #include "core/String.h"
 #include "core/Types.h"
 
