@@ -38,12 +38,12 @@ public:
     std::unique_ptr<InputMapping> mapping;
 };
 
-struct PropertySetStub;
+class ZUvoGameObjectGenProps;
 
 // A placement of the level-object registry, as the spawn hook reads it.
 struct LevelObjectDescription {
     const char* typeName;
-    const PropertySetStub* properties; // may be null
+    const ZUvoGameObjectGenProps* properties; // not owned; may be null
     Vec3 position;
     Vec3 axes[3]; // their lengths give the scale
     Quat orientation;

@@ -20,6 +20,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/LevelObjectStub.h"
+#include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
@@ -60,15 +61,10 @@ bool callForTable(const char* name, const char* first, const char* second, Scrip
     return callOptionalGlobal(name, args, 2, &result);
 }
 
-// The float property along the template chain; false when absent or not a number.
-bool floatProperty(const PropertySetStub* set, const char* name, f32& out)
+// The number property along the set's chain; false when there is no set or no such number.
+bool floatProperty(const ZUvoGameObjectGenProps* set, const char* name, f32& out)
 {
-    std::string text;
-    if (!set || !PropsStub::getString(set, name, text))
-        return false;
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end != text.c_str();
+    return set && set->getFloat(name, out, out);
 }
 
 f32 length(const Vec3& v)
@@ -250,11 +246,10 @@ void* GameApplication::spawnLevelObject(const LevelObjectDescription& descriptio
     std::string typeName = orEmpty(description.typeName);
     s32 typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
     for (int step = 0; typeId < 0 && step < kTemplateSteps; ++step) {
-        const PropertySetStub* found = PropsStub::findSet(typeName.c_str());
-        std::string next;
-        if (!found || !PropsStub::getString(found, "goParent", next))
+        const ZUvoGameObjectGenProps* found = ZUvoGameObjectGenProps::findGoProps(typeName.c_str());
+        if (!found || found->parentName.empty())
             return nullptr;
-        typeName = next;
+        typeName = found->parentName.c_str();
         typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
     }
     if (typeId < 0)
@@ -262,8 +257,9 @@ void* GameApplication::spawnLevelObject(const LevelObjectDescription& descriptio
 
     if (typeId == kCombatType) {
         f32 limit = 0.0f;
-        const bool found = floatProperty(description.properties, "maxObjectCount", limit) ||
-                           floatProperty(PropsStub::findSet(typeName.c_str()), "maxObjectCount", limit);
+        const bool found =
+            floatProperty(description.properties, "maxObjectCount", limit) ||
+            floatProperty(ZUvoGameObjectGenProps::findGoProps(typeName.c_str()), "maxObjectCount", limit);
         if (found && limit != 0.0f) {
             const s32 count = objectStub::liveCombatCharacterCount();
             if (count >= s32(limit) + 1) {
@@ -283,11 +279,11 @@ void* GameApplication::spawnLevelObject(const LevelObjectDescription& descriptio
         orientation = {-orientation.x, -orientation.y, -orientation.z, -orientation.w};
 
     zym::Cell* cell = nullptr;
-    std::string cellName;
+    const char* cellName = nullptr;
     const fw::World* world = fw::gameInstance();
-    if (description.properties && PropsStub::getString(description.properties, "cell", cellName) && world &&
+    if (description.properties && description.properties->getString("cell", cellName, nullptr) && world &&
         world->cellTable)
-        cell = world->cellTable->findCellByName(cellName.c_str());
+        cell = world->cellTable->findCellByName(cellName);
 
     GameObjectInitData data = {};
     data.typeId = typeId;

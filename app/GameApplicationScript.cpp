@@ -11,6 +11,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
+#include "gameobject/Props.h"
 #include "input/InputManager.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -156,7 +157,7 @@ void GameApplication::startLua()
     combatStub::registerSpeciesCommands();
     for (const CreateFunctionRow& row : kCreateFunctions)
         objectStub::registerCreateFunction(row.typeId, row.typeName);
-    objectStub::preparePropertyTemplates();
+    registerPropsScripts(L);
     runScriptResource("lua/init", L);
     callOptionalGlobal("redefinePrint", nullptr, 0);
     readElementDefaults();

@@ -3,10 +3,10 @@
 // templates (GameObjTempl with its manager) replace this header.
 #pragma once
 
-#include "gameobject/ObjectPropsStandIns.h"
+class ZUvoGameObjectGenProps;
 
 class GameObjTempl {
 public:
-    const char* typeName = nullptr; // the script name of its game-object type; null: none
-    ObjectProps* props = nullptr;   // the template's own set; not owned; may be null
+    const char* typeName = nullptr;          // the script name of its game-object type; null: none
+    ZUvoGameObjectGenProps* props = nullptr; // the template's own set; not owned; may be null
 };

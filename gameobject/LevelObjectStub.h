@@ -1,14 +1,13 @@
 // Stand-ins for the parts of the game-object framework that the cell lookup uses, until the
-// framework is built: the level object registry and its definitions, property sets by name with
-// their "goParent" chain and the factory's create with attributes. Each keeps the interface the
-// framework will have and the simplest behaviour it gives; the framework's level object registry,
-// Props, GameObjectInitData and GameObjectFactory replace this header.
+// framework is built: the level object registry and its definitions and the factory's create with
+// attributes. Each keeps the interface the framework will have and the simplest behaviour it
+// gives; the framework's level object registry, GameObjectInitData and GameObjectFactory replace
+// this header.
 #pragma once
 
 #include "core/Quat.h"
 #include "core/Types.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,29 +15,14 @@ namespace zym {
 class Cell;
 }
 class GameObjectStub;
-
-// A named property set made by the scripts; "goParent" names the set it derives from.
-struct PropertySetStub {
-    std::string name;
-    std::map<std::string, std::string> strings;
-};
-
-namespace PropsStub {
-
-void addSet(const PropertySetStub& set); // replaces a set of the same name
-void clearSets();
-const PropertySetStub* findSet(const char* name); // null when none
-// The string property, looked up along the "goParent" chain; false when absent.
-bool getString(const PropertySetStub* set, const char* name, std::string& out);
-
-} // namespace PropsStub
+class ZUvoGameObjectGenProps;
 
 // One placement of the level data.
 struct LevelObjectDefStub {
     std::string typeName;
     Vec4 axes[3]; // rows x, y, z; the fourth float is not read here
     Vec3 position;
-    const PropertySetStub* properties; // not owned; may be null
+    const ZUvoGameObjectGenProps* properties; // not owned; may be null
 };
 
 // The level's definitions in the order the loader filled it.

@@ -1,6 +1,7 @@
 #include "gameobject/LevelPlacement.h"
 
 #include "core/Quat.h"
+#include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
@@ -24,12 +25,10 @@ s32 placementTypeId(const LevelObjectDefStub& definition)
         const s32 id = GameObjectTypeNames::idFromName(name.c_str(), true);
         if (id != -1)
             return id;
-        const PropertySetStub* set = PropsStub::findSet(name.c_str());
-        auto parent =
-            set ? set->strings.find("goParent") : std::map<std::string, std::string>::const_iterator();
-        if (!set || parent == set->strings.end())
+        const ZUvoGameObjectGenProps* set = ZUvoGameObjectGenProps::findGoProps(name.c_str());
+        if (!set || set->parentName.empty())
             return -1;
-        name = parent->second;
+        name = set->parentName.c_str();
     }
     return -1;
 }
@@ -53,10 +52,10 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
     for (const LevelObjectDefStub& definition : registry.definitions) {
         if (definition.typeName != "cell_spawn_indicator")
             continue;
-        std::string cellName;
-        if (!PropsStub::getString(definition.properties, "cellName", cellName))
+        const char* cellName = nullptr;
+        if (!definition.properties || !definition.properties->getString("cellName", cellName, nullptr))
             continue;
-        Cell* cell = world.findCellByName(cellName.c_str());
+        Cell* cell = world.findCellByName(cellName);
         if (!cell)
             continue;
         zym::CellSpawnVolume entry{};
@@ -98,10 +97,10 @@ GameObjectStub* createFromPlacement(const LevelObjectDefStub& definition)
     orientation = {orientation.x * k, orientation.y * k, orientation.z * k, orientation.w * k};
 
     Cell* cell = nullptr;
-    std::string cellName;
+    const char* cellName = nullptr;
     zym::World* cells = sceneCells();
-    if (cells && PropsStub::getString(definition.properties, "cell", cellName))
-        cell = cells->findCellByName(cellName.c_str());
+    if (cells && definition.properties && definition.properties->getString("cell", cellName, nullptr))
+        cell = cells->findCellByName(cellName);
     if (!cell)
         cell = zym::findCellAt(definition.position);
 

@@ -6,6 +6,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectBehaviorStandIns.h"
 #include "gameobject/ObjectMessage.h"
+#include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/ZUvoAppearance.h"
 #include "gameobject/ZUvoLocation.h"

@@ -10,7 +10,6 @@
 #include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/GameObjectInitData.h"
-#include "gameobject/ObjectPropsStandIns.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ class BehaviorCommand;
 class GameObject;
 class LuaRef;
 class Node;
+class ZUvoGameObjectGenProps;
 
 namespace zuvo {
 class ZUvoAppearance;
@@ -145,16 +145,16 @@ public:
     ZUvoLocation* location = nullptr;     // owned
     ZUvoComponent* component = nullptr;   // owned
     u8 propsOwned = 0;
-    ObjectProps* props = nullptr; // owned when propsOwned
+    ZUvoGameObjectGenProps* props = nullptr; // owned when propsOwned
 
 private:
     void joinManager();
-    void releaseProps();                 // deletes the owned sets; no set afterwards
-    void installProps(ObjectProps* set); // owned from now on
-    ObjectProps& writableProps();
+    void releaseProps();                            // deletes the owned sets; no set afterwards
+    void installProps(ZUvoGameObjectGenProps* set); // owned from now on
+    ZUvoGameObjectGenProps& writableProps();
 
     // Owned sets that an owned set of the object falls back to; deleted with it.
-    std::vector<ObjectProps*> ownedParents;
+    std::vector<ZUvoGameObjectGenProps*> ownedParents;
 };
 
 } // namespace zuvo

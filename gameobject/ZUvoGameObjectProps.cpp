@@ -5,7 +5,7 @@
 #include "core/ResourceImage.h"
 #include "gameobject/GameObjTemplStandIns.h"
 #include "gameobject/ObjectAttributeBlock.h"
-#include "gameobject/ObjectPropsStandIns.h"
+#include "gameobject/Props.h"
 
 #include <string>
 
@@ -17,12 +17,12 @@ void ZUvoGameObject::releaseProps()
         delete props;
     props = nullptr;
     propsOwned = 0;
-    for (ObjectProps* parent : ownedParents)
+    for (ZUvoGameObjectGenProps* parent : ownedParents)
         delete parent;
     ownedParents.clear();
 }
 
-void ZUvoGameObject::installProps(ObjectProps* set)
+void ZUvoGameObject::installProps(ZUvoGameObjectGenProps* set)
 {
     // An owned set that becomes the parent of the new one lives as long as the object.
     if (propsOwned && props)
@@ -31,12 +31,12 @@ void ZUvoGameObject::installProps(ObjectProps* set)
     propsOwned = 1;
 }
 
-ObjectProps& ZUvoGameObject::writableProps()
+ZUvoGameObjectGenProps& ZUvoGameObject::writableProps()
 {
     // A set built from a script table (a named set, a template's copy) cannot take new values in
     // place: a new empty set of the object's own takes them and falls back to it.
     if (!props || !props->noTable) {
-        auto* child = new ObjectProps;
+        auto* child = new ZUvoGameObjectGenProps;
         child->initFromTable(nullptr, props, false, false);
         installProps(child);
     }
@@ -88,7 +88,7 @@ bool ZUvoGameObject::buildProperties(const ObjectDefinitionNode* definition, con
     releaseProps();
     // Without a set name no named set can match.
     if (setName)
-        if (ObjectProps* named = ObjectProps::findGoProps(setName))
+        if (ZUvoGameObjectGenProps* named = ZUvoGameObjectGenProps::findGoProps(setName))
             props = named;
 
     if (definition) {
@@ -121,7 +121,7 @@ bool ZUvoGameObject::buildProperties(const ObjectDefinitionNode* definition, con
     }
 
     if (templ && templ->props && props) {
-        installProps(ObjectProps::copy(*templ->props, props));
+        installProps(ZUvoGameObjectGenProps::copy(*templ->props, props));
     }
     return true;
 }

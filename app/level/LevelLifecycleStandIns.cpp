@@ -43,10 +43,6 @@ void registerCreateFunction(s32, const char*)
 {
     note("objects.registerCreateFunction");
 }
-void preparePropertyTemplates()
-{
-    note("objects.preparePropertyTemplates");
-}
 void initLevelObjectRegistry()
 {
     note("objects.initLevelObjectRegistry");

@@ -12,6 +12,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
+#include "gameobject/Props.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptCommand.h"
@@ -130,12 +131,12 @@ int levelExit(lua_State*, const LuaRef& params)
 
 zym::Cell* markerCell(const markerRegistryStub::MarkerStub& marker)
 {
-    std::string name;
+    const char* name = nullptr;
     const fw::World* world = fw::gameInstance();
-    if (!PropsStub::getString(&marker.properties, "cell", name) || name.empty() || !world ||
+    if (!marker.properties || !marker.properties->getString("cell", name, nullptr) || !*name || !world ||
         !world->cellTable)
         return nullptr;
-    return world->cellTable->findCellByName(name.c_str());
+    return world->cellTable->findCellByName(name);
 }
 
 int levelCheckPoint(lua_State*, const LuaRef& params)

@@ -6,15 +6,16 @@
 #pragma once
 
 #include "core/Types.h"
-#include "gameobject/LevelObjectStub.h"
+
+class ZUvoGameObjectGenProps;
 
 // The level's markers by id, each with a position, a rotation and a property set.
 namespace markerRegistryStub {
 struct MarkerStub {
     s32 id = 0;
     f32 position[3] = {};
-    f32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f}; // quaternion x, y, z, w
-    PropertySetStub properties;
+    f32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};         // quaternion x, y, z, w
+    const ZUvoGameObjectGenProps* properties = nullptr; // not owned; null: none
 };
 bool isActive(); // a level's markers are registered; false at start
 void setActive(bool on);

@@ -7,7 +7,7 @@
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
 #include "core/String.h"
-#include "gameobject/LevelObjectStub.h"
+#include "gameobject/Props.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
@@ -51,15 +51,17 @@ GameObjTemplStub* liveTemplateArgument(lua_State* L)
 
 // A property of a live object; false when the object has no property set or the property is
 // absent.
-bool objectProperty(const SpawnedObjectStub& object, const char* name, std::string& out)
+bool objectProperty(const SpawnedObjectStub& object, const char* name, const char*& out)
 {
-    return object.properties && PropsStub::getString(object.properties, name, out);
+    return object.properties && object.properties->getString(name, out, nullptr);
 }
 
 f32 numberProperty(const SpawnedObjectStub& object, const char* name)
 {
-    std::string text;
-    return objectProperty(object, name, text) ? std::strtof(text.c_str(), nullptr) : 0.0f;
+    f32 number = 0.0f;
+    if (object.properties)
+        object.properties->getFloat(name, number, 0.0f);
+    return number;
 }
 
 // The level list's index of the running level; -1 when it cannot say, which the profile treats
@@ -140,7 +142,7 @@ int cPickup_Dinar(lua_State* L)
 int cPickup_Wand(lua_State* L)
 {
     if (GameObjTemplStub* templ = liveTemplateArgument(L)) {
-        std::string wandType;
+        const char* wandType = nullptr;
         objectProperty(*templ->getSpawned_GameObject(), "wandType", wandType);
     }
     return 0;
@@ -158,9 +160,9 @@ int cPickup_PuzzleItem(lua_State* L)
     GameObjTemplStub* templ = liveTemplateArgument(L);
     if (!templ)
         return 0;
-    std::string itemType;
+    const char* itemType = nullptr;
     const bool typed = objectProperty(*templ->getSpawned_GameObject(), "puzzleItemType", itemType);
-    hudPickupsStub::puzzleReceiveItem(typed ? itemType.c_str() : nullptr);
+    hudPickupsStub::puzzleReceiveItem(typed ? itemType : nullptr);
     return 0;
 }
 

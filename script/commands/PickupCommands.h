@@ -17,7 +17,7 @@
 namespace zym {
 class Cell;
 }
-struct PropertySetStub;
+class ZUvoGameObjectGenProps;
 
 // What a coin and a dinar are worth; the coins "cSpawn_Coins" scatters are worth the same.
 constexpr u32 kCoinValue = 3;
@@ -43,8 +43,8 @@ constexpr s32 kPlayerStatSecondMeter = 1;
 struct SpawnedObjectStub {
     Vec3 position = {0.0f, 0.0f, 0.0f};
     Quat rotation = {0.0f, 0.0f, 0.0f, 1.0f};
-    zym::Cell* cell = nullptr;                   // not owned
-    const PropertySetStub* properties = nullptr; // not owned; null: the object has no property set
+    zym::Cell* cell = nullptr;                          // not owned
+    const ZUvoGameObjectGenProps* properties = nullptr; // not owned; null: the object has no property set
 };
 
 // A game-object template of the level: its placement and at most one live spawned object.

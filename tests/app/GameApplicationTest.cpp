@@ -21,6 +21,7 @@
 
 #include "tools/resbuild/SoundResourceWriter.h"
 
+#include "tests/support/PropSets.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
@@ -282,12 +283,10 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
         EXPECT_GE(data.orientation.w, 0.0f);
         return reinterpret_cast<GameObjectStub*>(&created);
     });
-    PropertySetStub props;
-    props.name = "knight";
-    props.strings["maxObjectCount"] = "3";
+    const auto props = makePropSet("knight", "", {{"maxObjectCount", "3"}});
     LevelObjectDescription description = {};
     description.typeName = "combat";
-    description.properties = &props;
+    description.properties = props.get();
     description.axes[0] = {2.0f, 0.0f, 0.0f};
     description.axes[1] = {0.0f, 1.0f, 0.0f};
     description.axes[2] = {0.0f, 0.0f, 1.0f};

@@ -6,6 +6,7 @@
 #include "gameobject/ScriptNames.h"
 #include "scene/CameraStack.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
         for (auto& member : members)
             member->setCell(nullptr);
         scene.reset();
-        PropsStub::clearSets();
+        ZUvoGameObjectGenProps::clearNamedSets();
         GameObjectFactoryStub::setCreateHook(nullptr);
     }
 
@@ -105,7 +106,7 @@ TEST_F(CellLookupTest, NoCameraCellGivesNoCell)
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
 }
 
-LevelObjectDefStub placement(const char* type, const Vec3& position, const PropertySetStub* properties,
+LevelObjectDefStub placement(const char* type, const Vec3& position, const ZUvoGameObjectGenProps* properties,
                              const Vec3& scale = {1, 1, 1})
 {
     LevelObjectDefStub definition{};
@@ -120,15 +121,15 @@ LevelObjectDefStub placement(const char* type, const Vec3& position, const Prope
 
 TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
 {
-    PropertySetStub toHall{"toHall", {{"cellName", "hall"}}};
-    PropertySetStub toCellar{"toCellar", {{"cellName", "cellar"}}};
-    PropertySetStub toNowhere{"toNowhere", {{"cellName", "attic"}}};
+    const auto toHall = makePropSet("toHall", "", {{"cellName", "hall"}});
+    const auto toCellar = makePropSet("toCellar", "", {{"cellName", "cellar"}});
+    const auto toNowhere = makePropSet("toNowhere", "", {{"cellName", "attic"}});
     LevelObjectRegistryStub registry;
     registry.definitions = {
-        placement("cell_spawn_indicator", {0, 0, 0}, &toHall, {4, 4, 4}),
-        placement("cell_spawn_indicator", {1, 0, 0}, &toCellar, {4, 4, 4}),
-        placement("cell_spawn_indicator", {20, 0, 0}, &toNowhere, {4, 4, 4}),
-        placement("torch", {30, 0, 0}, &toCellar, {4, 4, 4}),
+        placement("cell_spawn_indicator", {0, 0, 0}, toHall.get(), {4, 4, 4}),
+        placement("cell_spawn_indicator", {1, 0, 0}, toCellar.get(), {4, 4, 4}),
+        placement("cell_spawn_indicator", {20, 0, 0}, toNowhere.get(), {4, 4, 4}),
+        placement("torch", {30, 0, 0}, toCellar.get(), {4, 4, 4}),
     };
     zym::CellSpawnVolumes volumes;
     EXPECT_TRUE(buildCellSpawnVolumes(volumes, registry, cells));
@@ -152,10 +153,10 @@ GameObjectStub* recordCreation(const GameObjectInitData& data)
 TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
 {
     GameObjectFactoryStub::setCreateHook(recordCreation);
-    PropsStub::addSet({"goldChest", {{"goParent", "bigChest"}}});
-    PropsStub::addSet({"bigChest", {{"goParent", "PickupSpawner"}}});
-    PropsStub::addSet({"loopA", {{"goParent", "loopB"}}});
-    PropsStub::addSet({"loopB", {{"goParent", "loopA"}}});
+    const auto goldChest = makePropSet("goldChest", "bigChest", {}, true);
+    const auto bigChest = makePropSet("bigChest", "PickupSpawner", {}, true);
+    const auto loopA = makePropSet("loopA", "loopB", {}, true);
+    const auto loopB = makePropSet("loopB", "loopA", {}, true);
 
     EXPECT_EQ(createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr)), &createdObject);
     EXPECT_EQ(lastCreated.typeId, 12);
@@ -181,11 +182,12 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     EXPECT_NEAR(lastCreated.orientation.w, std::sqrt(0.5f), 1e-5f);
     EXPECT_EQ(lastCreated.cell, cell(1)); // from the position: above the hall's floor
 
-    PropertySetStub inCellar{"inCellar", {{"cell", "cellar"}}};
-    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, &inCellar));
+    const auto inCellar = makePropSet("inCellar", "", {{"cell", "cellar"}});
+    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, inCellar.get()));
     EXPECT_EQ(lastCreated.cell, cell(2));
-    PropertySetStub inAttic{"inAttic", {{"cell", "attic"}}}; // no such cell: the position decides
-    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, &inAttic));
+    const auto inAttic =
+        makePropSet("inAttic", "", {{"cell", "attic"}}); // no such cell: the position decides
+    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, inAttic.get()));
     EXPECT_EQ(lastCreated.cell, cell(1));
 }
 

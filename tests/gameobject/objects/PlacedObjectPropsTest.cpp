@@ -4,10 +4,12 @@
 #include "gameobject/GameObjTemplStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectAttributeBlock.h"
+#include "tests/support/PropSets.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,19 +89,14 @@ TEST(PlacedObjectProperties, ARecordWithADefinitionNodeBuildsThemAtConstruction)
     EXPECT_TRUE(object.getPropBool("open", false));
 }
 
-// A named set as a level script defines it, entered for the test's length.
+// A named set as a level script defines it, listed for the test's length.
 class NamedSets : public testing::Test {
 protected:
-    NamedSets()
-    {
-        door.initFromTable(nullptr, nullptr, false, false);
-        door.setFloat("speed", 2.0f);
-        door.setString("label", "door", 4);
-        ObjectProps::addNamed("door", &door);
-    }
-    ~NamedSets() override { ObjectProps::clearNamed(); }
+    ~NamedSets() override { ZUvoGameObjectGenProps::clearNamedSets(); }
 
-    ObjectProps door;
+    std::unique_ptr<ZUvoGameObjectGenProps> doorSet =
+        makePropSet("door", "", {{"speed", "2"}, {"label", "door"}}, true);
+    ZUvoGameObjectGenProps& door = *doorSet;
 };
 
 TEST_F(NamedSets, SettingAPropertyOverANamedSetLeavesTheNamedSetUnchanged)
@@ -119,14 +116,14 @@ TEST_F(NamedSets, SettingAPropertyOverANamedSetLeavesTheNamedSetUnchanged)
     door.getFloat("speed", named, 0.0f);
     EXPECT_EQ(named, 2.0f);
 
-    ObjectProps* child = object.props;
+    ZUvoGameObjectGenProps* child = object.props;
     object.setPropBool("open", true);
     EXPECT_EQ(object.props, child) << "the object's own set takes further values";
 }
 
 TEST_F(NamedSets, ATemplateCopyComesFirstAndFallsBackToTheObjectsSet)
 {
-    ObjectProps templateSet;
+    ZUvoGameObjectGenProps templateSet;
     templateSet.initFromTable(nullptr, nullptr, false, false);
     templateSet.setFloat("speed", 7.0f);
     GameObjTempl templ;

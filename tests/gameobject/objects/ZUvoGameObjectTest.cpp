@@ -2,6 +2,7 @@
 
 #include "GameObjectFixtures.h"
 #include "core/RTTI.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/ZUvoAppearance.h"
@@ -316,9 +317,8 @@ TEST(GameObjectInitData, CopiesEveryFieldAndCutsTheName)
 
 TEST(ZUvoGameObjectInit, ByTypeNameTakesTheTypeIdAndTheDefaults)
 {
-    const char* name = GameObjectTypeNames::nameFromId(1);
-    ASSERT_NE(name, nullptr);
-    ZUvoGameObjectInit init(name);
+    GameObjectManager::instance(); // registers the camera-man's type name, id 1
+    ZUvoGameObjectInit init("Cameraman");
     EXPECT_EQ(init.data.typeId, 1);
     EXPECT_EQ(init.data.secondId, -1);
     EXPECT_EQ(init.data.scale.x, 1.0f);

@@ -11,6 +11,7 @@
 #include "tests/app/states/StatesFixture.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -271,13 +272,13 @@ protected:
         marker.position[2] = 3.0f;
         marker.rotation[2] = 0.6f;
         marker.rotation[3] = 0.8f;
-        marker.properties.strings["cell"] = "hall";
+        marker.properties = inHall.get();
         markerRegistryStub::add(marker);
         marker.id = 9;
-        marker.properties.strings["cell"] = "nowhere";
+        marker.properties = inNowhere.get();
         markerRegistryStub::add(marker);
         marker.id = 11;
-        marker.properties.strings.clear();
+        marker.properties = unplaced.get();
         markerRegistryStub::add(marker);
         markerRegistryStub::setActive(true);
         // An earlier checkpoint the failures must keep.
@@ -290,6 +291,10 @@ protected:
         fw::setGameInstance(nullptr);
         LevelExitTest::TearDown();
     }
+
+    std::unique_ptr<ZUvoGameObjectGenProps> inHall = makePropSet("", "", {{"cell", "hall"}});
+    std::unique_ptr<ZUvoGameObjectGenProps> inNowhere = makePropSet("", "", {{"cell", "nowhere"}});
+    std::unique_ptr<ZUvoGameObjectGenProps> unplaced = makePropSet("", "", {});
 
     void expectOldPlace()
     {

@@ -6,18 +6,19 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Scheduler.h"
-#include "gameobject/LevelObjectStub.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,7 +62,6 @@ protected:
         LevelStats::instance().parchmentFound = 0;
         hudCoinsStub::coinCounter() = 0;
         hudStub::messages().clear();
-        PropsStub::clearSets();
     }
     void TearDown() override
     {
@@ -71,7 +71,7 @@ protected:
         g_app = nullptr;
         game.reset();
         gameObjTemplMgrStub::clear();
-        PropsStub::clearSets();
+        propSets.clear();
         currentProfile().reset();
         LevelStats::instance() = LevelStats();
         ScriptFixture::TearDown();
@@ -84,18 +84,16 @@ protected:
     }
 
     // A template with a live object whose property set holds the given strings.
-    GameObjTemplStub& livePickup(const char* name, std::map<std::string, std::string> properties = {})
+    GameObjTemplStub& livePickup(const char* name, std::initializer_list<PropText> properties = {})
     {
         GameObjTemplStub& templ = gameObjTemplMgrStub::add(name);
         templ.spawned = true;
         templ.object.position = {1.0f, 2.0f, 3.0f};
         templ.object.rotation = {0.0f, 0.0f, 1.0f, 0.0f};
-        if (!properties.empty()) {
-            PropertySetStub set;
-            set.name = std::string(name) + "_props";
-            set.strings = std::move(properties);
-            PropsStub::addSet(set);
-            templ.object.properties = PropsStub::findSet(set.name.c_str());
+        if (properties.size() != 0) {
+            const std::string setName = std::string(name) + "_props";
+            propSets.push_back(makePropSet(setName.c_str(), "", properties));
+            templ.object.properties = propSets.back().get();
         }
         return templ;
     }
@@ -118,6 +116,7 @@ protected:
 
     Scheduler scheduler;
     std::unique_ptr<GameApplication> game;
+    std::vector<std::unique_ptr<ZUvoGameObjectGenProps>> propSets;
 };
 
 TEST_F(PickupCommandsTest, CoinsAndDinarsPayAndMarkTheirTemplate)
