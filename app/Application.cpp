@@ -14,6 +14,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourcePool.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "platform/os/Os.h"
@@ -278,7 +279,7 @@ void Application::setFogOverrideRange(f32 nearValue, f32 farValue)
 void Application::pauseSimulation()
 {
     if (simulationPauseCount == 0)
-        gameObjectsStub::notifyPause();
+        GameObjectManager::instance().suspendAll();
     ++simulationPauseCount;
 }
 
@@ -290,7 +291,7 @@ void Application::resumeSimulation()
         return;
     --simulationPauseCount;
     if (simulationPauseCount == 0)
-        gameObjectsStub::notifyResume();
+        GameObjectManager::instance().resumeAll();
 }
 
 void Application::unblockInput()

@@ -11,6 +11,7 @@
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectManager.h"
 #include "input/PadState.h"
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
@@ -149,7 +150,7 @@ bool Application::fixedUpdate(f32 dt)
         return false;
     const FrameworkOptions& options = frameworkOptions();
     if (options.updateObjectsPerStep->value != 0)
-        gameObjectsStub::updateAll(dt);
+        GameObjectManager::instance().updateAll(dt);
     if (isSimulationPaused())
         return false;
 
@@ -184,7 +185,7 @@ void Application::frameUpdate(f32 dt)
     if (simulationRuns && g_gameFlow)
         g_gameFlow->update(dt);
     if (options.updateObjectsPerStep->value == 0)
-        gameObjectsStub::updateAll(dt);
+        GameObjectManager::instance().updateAll(dt);
 
     Vec3 position = {0.0f, 0.0f, 0.0f};
     Quat orientation = kQuatIdentity;

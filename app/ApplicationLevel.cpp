@@ -16,6 +16,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
 #include "render/LevelRecord.h"
@@ -117,7 +118,7 @@ void clearLevelContents(World& world, const void* levelData)
     unlinkLevelLights(world, levelData);
     delete world.levelGraph;
     world.levelGraph = nullptr;
-    objectStub::destroyAll();
+    GameObjectManager::instance().destroyAll();
     gameContextStub::updateCaches();
     if (world.cameraStack)
         world.cameraStack->clear();
@@ -358,7 +359,7 @@ void Application::startLevel()
 void Application::restartLevel()
 {
     closeDebugMenu();
-    objectStub::clearCurrentObject();
+    GameObjectManager::instance().currentObject.reset();
     cancelGameSchedulerTasks();
     World* world = gameInstance();
     if (world)
@@ -413,7 +414,7 @@ void Application::warpPlayerToStart()
     const PlayerPlacement* record = world->levelRequest->playerPlacement;
     world->levelRequest->playerPlacement = nullptr;
     void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
-    if (objectStub::hasPlayer())
+    if (GameObjectManager::instance().player.target())
         objectStub::warpPlayer(record->position, record->orientation, cell);
 }
 

@@ -142,21 +142,6 @@ const Font* defaultFont()
 
 } // namespace uiStub
 
-namespace gameObjectsStub {
-void updateAll(f32)
-{
-    note("objects.updateAll");
-}
-void notifyPause()
-{
-    note("objects.notifyPause");
-}
-void notifyResume()
-{
-    note("objects.notifyResume");
-}
-} // namespace gameObjectsStub
-
 namespace scriptStub {
 void collectGarbageStep()
 {

@@ -1,5 +1,5 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
-// every frame but that are not built yet: the physics kit, the user interface, game objects, the
+// every frame but that are not built yet: the physics kit, the user interface, the
 // script state, the game context, the level lifecycle and the scene. Each takes the "none" path its
 // subsystem defines (no camera, no level, no menu open) and notes the call in a log that tests can
 // switch on to check the framework's order. Each subsystem's own work replaces its namespace here
@@ -73,12 +73,6 @@ const Font* defaultFont();
 } // namespace uiStub
 
 // Game objects: the manager's per-frame update and its pause notifications.
-namespace gameObjectsStub {
-void updateAll(f32 dt);
-void notifyPause();
-void notifyResume();
-} // namespace gameObjectsStub
-
 // The script state: the collector steps of the render hook.
 namespace scriptStub {
 void collectGarbageStep();

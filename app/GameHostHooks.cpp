@@ -7,11 +7,15 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "core/GameSchedulers.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjectStub.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/NodeGraphPhysicsStub.h"
 #include "script/ScriptHost.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -34,6 +38,17 @@ void segmentQueued(const MusicSegment& segment)
         app->onMusicThemeStart(&segment);
 }
 
+// A rigid body keeps the full address of the scene object it is bound to; the game object that
+// owns that scene object, when it is a placed game object.
+const GameObject* sceneObjectOwner(u64 sceneObject)
+{
+    fw::GameObjectBase* owner = nullptr;
+    const auto* thing = reinterpret_cast<const zym::Thing*>(std::uintptr_t(sceneObject));
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner) || !owner->isZUvoObject())
+        return nullptr;
+    return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
+}
+
 } // namespace
 
 void installGameHostHooks()
@@ -50,7 +65,7 @@ void installGameHostHooks()
     graphs.attachGraph = hostHooksStub::attachGraph;
     graphs.graphRemoved = hostHooksStub::graphRemoved;
     graphs.removeBodies = hostHooksStub::removeBodies;
-    PhysicsWorld::setSceneObjectOwner(hostHooksStub::sceneObjectOwner);
+    PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     GameObjectFactoryStub::setCreateHook(hostHooksStub::createGameObject);
     installed = true;

@@ -24,12 +24,6 @@ void attachGraph(NodeGraph&, const u8*) {}
 void graphRemoved(NodeGraph&) {}
 void removeBodies(NodeGraph&) {}
 
-// Scene objects have no weak links yet: none leads to a game object.
-const GameObject* sceneObjectOwner(u64)
-{
-    return nullptr;
-}
-
 // There are no ragdolls yet: no ragdoll has a body instance.
 const void* ragdollInstance(u64)
 {

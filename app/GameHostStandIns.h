@@ -4,7 +4,6 @@
 
 #include "core/Types.h"
 
-class GameObject;
 class GameObjectStub;
 class NodeGraph;
 struct GameObjectInitData;
@@ -17,7 +16,6 @@ u8* cameraListenFlag();
 void attachGraph(NodeGraph& graph, const u8* section);
 void graphRemoved(NodeGraph& graph);
 void removeBodies(NodeGraph& graph);
-const GameObject* sceneObjectOwner(u64 link);
 const void* ragdollInstance(u64 link);
 GameObjectStub* createGameObject(const GameObjectInitData& data);
 

@@ -1,36 +1,43 @@
 #include "gameobject/ScriptingRegistrations.h"
 
 #include "core/RTTI.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/ZUvoLocation.h"
 
 namespace {
 
-// In registration order, which fixes the running ids.
+// In registration order, which fixes the running ids. The classes built in this folder give their
+// own records (record), the others are made here (name and parent).
 struct ClassRecordEntry {
     const char* name;
     const char* parent; // null for a root
+    const fw::RTTI& (*record)();
 };
 
-constexpr ClassRecordEntry kScriptingClasses[] = {
-    {"GameObject", "zuvo::ZUvoGameObject"},
-    {"GameObjectBehavior", "zuvo::ZUvoGameObjectBehavior"},
-    {"MakePlayer", "GameObjectBehavior"},
-    {"UnMakePlayer", "GameObjectBehavior"},
-    {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase"},
-    {"ZUvoBipedControl", "ZUvoCritterControl"},
-    {"ZUvoCritterControl", nullptr},
-    {"ZUvoLocation", nullptr},
-    {"ZUvoBeh_Timer", nullptr},
-    {"ZUvoBeh_Timeclock", nullptr},
+const ClassRecordEntry kScriptingClasses[] = {
+    {nullptr, nullptr, &GameObject::classRecord},
+    {"GameObjectBehavior", "zuvo::ZUvoGameObjectBehavior", nullptr},
+    {"MakePlayer", "GameObjectBehavior", nullptr},
+    {"UnMakePlayer", "GameObjectBehavior", nullptr},
+    {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase", nullptr},
+    {"ZUvoBipedControl", "ZUvoCritterControl", nullptr},
+    {"ZUvoCritterControl", nullptr, nullptr},
+    {nullptr, nullptr, &ZUvoLocation::classRecord},
+    {"ZUvoBeh_Timer", nullptr, nullptr},
+    {"ZUvoBeh_Timeclock", nullptr, nullptr},
 };
 constexpr int kScriptingClassCount = int(sizeof kScriptingClasses / sizeof kScriptingClasses[0]);
 
 struct ScriptingClassRecords {
     ScriptingClassRecords()
     {
-        for (int i = 0; i < kScriptingClassCount; ++i)
-            records[i] = new fw::RTTI(kScriptingClasses[i].name, kScriptingClasses[i].parent);
+        for (int i = 0; i < kScriptingClassCount; ++i) {
+            const ClassRecordEntry& entry = kScriptingClasses[i];
+            records[i] = entry.record ? &entry.record() : new fw::RTTI(entry.name, entry.parent);
+        }
     }
-    fw::RTTI* records[kScriptingClassCount]; // never freed: class records live as long as the program
+    // The records made here are never freed: class records live as long as the program.
+    const fw::RTTI* records[kScriptingClassCount];
 };
 
 const ScriptingClassRecords& scriptingClassRecords()

@@ -47,21 +47,9 @@ void initLevelObjectRegistry()
 {
     note("objects.initLevelObjectRegistry");
 }
-void destroyAll()
-{
-    note("objects.destroyAll");
-}
-void clearCurrentObject()
-{
-    note("objects.clearCurrentObject");
-}
 void resetPerLevelState()
 {
     note("objects.resetPerLevelState");
-}
-bool hasPlayer()
-{
-    return false;
 }
 void warpPlayer(const Vec3&, const Quat&, void*)
 {

@@ -35,10 +35,7 @@ namespace objectStub {
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
 void initLevelObjectRegistry();
-void destroyAll();
-void clearCurrentObject();
 void resetPerLevelState();
-bool hasPlayer();
 // The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
 void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);
 // The level camera: a "ZUvoCam_3Platformer" or "Cameraman" object; null until objects exist.

@@ -38,39 +38,49 @@ template <>
 PooledBehaviorFactory<MoveFaceTarget2DStandIn> MoveFaceTarget2DStandIn::pool("MoveFaceTarget2D", 4);
 template <> PooledBehaviorFactory<ZUvoWarpToStandIn> ZUvoWarpToStandIn::pool("ZUvoWarpTo", 4);
 
-bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, BehaviorBase*& out)
+OnDoneWatchData::OnDoneWatchData(BehaviorCommand& command)
+{
+    HandleTarget* object = nullptr;
+    if (command.readObject(object) && object)
+        watched.set(static_cast<BehaviorBase*>(object));
+    command.readString(function);
+}
+
+namespace {
+
+bool createRootBehaviorFor(GameObjectStub* object, BehaviorCommand& command, BehaviorBase*& out)
 {
     BehaviorBase* made = nullptr;
     switch (command.id) {
     case 10:
-        made = WarpToStandIn::pool.create(&object, command);
+        made = WarpToStandIn::pool.create(object, command);
         break;
     case 11:
-        made = TurnToPointStandIn::pool.create(&object, command);
+        made = TurnToPointStandIn::pool.create(object, command);
         break;
     case 12:
-        made = MoveToPointStandIn::pool.create(&object, command);
+        made = MoveToPointStandIn::pool.create(object, command);
         break;
     case 13:
-        made = MoveToPointWithoutWalkingStandIn::pool.create(&object, command);
+        made = MoveToPointWithoutWalkingStandIn::pool.create(object, command);
         break;
     case 14:
-        made = NavToPointStandIn::pool.create(&object, command);
+        made = NavToPointStandIn::pool.create(object, command);
         break;
     case 15:
-        made = FollowPathOnceStandIn::pool.create(&object, command);
+        made = FollowPathOnceStandIn::pool.create(object, command);
         break;
     case 16:
-        made = PlayDialogStandIn::pool.create(&object, command);
+        made = PlayDialogStandIn::pool.create(object, command);
         break;
     case 17:
-        made = PlayAnimStandIn::pool.create(&object, command);
+        made = PlayAnimStandIn::pool.create(object, command);
         break;
     case 18:
         return false;
     default:
         if (const BehaviorCreateFunction create = BehaviorFactory::registry().find(command.id)) {
-            made = create(&object, command);
+            made = create(object, command);
             break;
         }
         const char* name = BehaviorNames::nameFromId(command.id);
@@ -83,4 +93,16 @@ bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, Behavi
         return false;
     out = made;
     return true;
+}
+
+} // namespace
+
+bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, BehaviorBase*& out)
+{
+    return createRootBehaviorFor(&object, command, out);
+}
+
+bool createRootBehavior(fw::GameObjectBase&, BehaviorCommand& command, BehaviorBase*& out)
+{
+    return createRootBehaviorFor(nullptr, command, out);
 }

@@ -7,6 +7,9 @@
 class BehaviorBase;
 class BehaviorCommand;
 class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 
 // What the root game-object class makes for the command: ids 10 to 17 from their pools, built
 // with (object, command); 18 refused, as the classes that support it make it themselves; any
@@ -14,3 +17,6 @@ class GameObjectStub;
 // drops it. True only together with a behaviour, which out then holds; out is left alone
 // otherwise.
 bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, BehaviorBase*& out);
+// The same chain for a framework game object. The behaviour classes work on the stand-in game
+// object for now, so what this makes is given no object (null) of its own.
+bool createRootBehavior(fw::GameObjectBase& object, BehaviorCommand& command, BehaviorBase*& out);

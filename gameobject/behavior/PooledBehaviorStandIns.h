@@ -14,11 +14,28 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
+
+// What a stand-in keeps of its command: nothing, for most.
+struct NoStandInData {
+    explicit NoStandInData(BehaviorCommand&) {}
+};
+
+// What the on-done watcher keeps: the behaviour it watches (its object value) and the name of the
+// level-script function it stands for (its string value).
+struct OnDoneWatchData {
+    explicit OnDoneWatchData(BehaviorCommand& command);
+
+    WeakObjectRef<BehaviorBase> watched;
+    std::string function;
+};
 
 // A pooled behaviour named by its tag's kName; its pool is defined with the other factories.
-template <typename Tag> class PooledBehaviorStandIn final : public ObjectBehavior {
+template <typename Tag, typename Data = NoStandInData>
+class PooledBehaviorStandIn final : public ObjectBehavior, public Data {
 public:
-    PooledBehaviorStandIn(GameObjectStub* object, BehaviorCommand& command) : ObjectBehavior(command, object)
+    PooledBehaviorStandIn(GameObjectStub* object, BehaviorCommand& command)
+        : ObjectBehavior(command, object), Data(command)
     {}
 
     const char* getName() const override { return Tag::kName; }
@@ -106,7 +123,7 @@ struct StopDecisionMaker {
 } // namespace standin
 
 using FollowMarkerGroupStandIn = PooledBehaviorStandIn<standin::FollowMarkerGroup>;
-using CallCndScrOnDoneStandIn = PooledBehaviorStandIn<standin::CallCndScrOnDone>;
+using CallCndScrOnDoneStandIn = PooledBehaviorStandIn<standin::CallCndScrOnDone, OnDoneWatchData>;
 using DelayedAnimPlayStandIn = PooledBehaviorStandIn<standin::DelayedAnimPlay>;
 using EffectMoveStandIn = PooledBehaviorStandIn<standin::EffectMove>;
 using TurnToPointStandIn = PooledBehaviorStandIn<standin::TurnToPoint>;

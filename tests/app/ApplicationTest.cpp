@@ -13,6 +13,7 @@
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/RumbleSource.h"
@@ -28,6 +29,7 @@
 #include "scene/CameraStack.h"
 
 #include "tests/app/FakeClock.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,27 @@ TEST_F(FrameLoop, VariableStepRunsOneUpdateWithThePassTime)
     gameScheduler = nullptr;
 }
 
+TEST_F(FrameLoop, ObjectsUpdateOncePerFrameOrOncePerStep)
+{
+    objecttest::Journal journal;
+    auto* object = new objecttest::Thing(journal, "object");
+    GameObjectManager::instance().adopt(object);
+    DebugOption* perStep = frameworkOptions().updateObjectsPerStep;
+
+    pass(3.0);
+    ASSERT_EQ(app.fixedDts.size(), 3u);
+    EXPECT_EQ(object->updates, std::vector<f32>{app.frameTime * app.timeScale})
+        << "once, with the frame's time";
+
+    object->updates.clear();
+    reset();
+    perStep->setValue(1);
+    pass(3.0);
+    EXPECT_EQ(object->updates, app.fixedDts) << "once per step, with the step's time";
+    perStep->setValue(0);
+    GameObjectManager::instance().destroyAll();
+}
+
 TEST_F(FrameLoop, QuitLetsThePassFinishItsSteps)
 {
     app.quitOnFixedCall = 3;
@@ -275,12 +298,16 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
 
     app.pauseSimulation();
     standin::clearCalls();
+    objecttest::Journal journal;
+    auto* object = new objecttest::Thing(journal, "object");
+    GameObjectManager::instance().adopt(object);
     const u32 appTick = app.appScheduler->currentTick;
     pass(1.0);
     EXPECT_EQ(app.appScheduler->currentTick, appTick);
     EXPECT_EQ(game.currentTick, 1u);
     EXPECT_EQ(state->updates, 0);
-    EXPECT_EQ(count("objects.updateAll"), 1) << "objects still update";
+    EXPECT_EQ(object->updates.size(), 1u) << "objects still update";
+    GameObjectManager::instance().destroyAll();
     EXPECT_EQ(count("render.advanceMaterialClock"), 0);
     EXPECT_FALSE(RumbleSources::instance().firstPairEnabled) << "rumble stays off while paused";
     EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
@@ -399,17 +426,16 @@ TEST_F(FrameLoop, UpdatersRunInIndexOrder)
 TEST(Application, PauseNotificationsOnlyAtTheEdges)
 {
     fw::Application app;
-    standin::setLogging(true);
-    standin::clearCalls();
+    objecttest::Journal journal;
+    GameObjectManager::instance().adopt(new objecttest::Thing(journal, "object"));
     app.pauseSimulation();
     app.pauseSimulation();
     app.resumeSimulation();
     EXPECT_TRUE(app.isSimulationPaused());
     app.resumeSimulation();
     EXPECT_FALSE(app.isSimulationPaused());
-    const std::vector<std::string> calls(standin::calls().begin(), standin::calls().end());
-    EXPECT_EQ(calls, (std::vector<std::string>{"objects.notifyPause", "objects.notifyResume"}));
-    standin::setLogging(false);
+    EXPECT_EQ(journal.take(), "object.suspend object.resume");
+    GameObjectManager::instance().destroyAll();
 }
 
 TEST(Application, UnblockLatchesPadsEvenWhileNested)

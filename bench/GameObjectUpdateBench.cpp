@@ -1,0 +1,103 @@
+// Cost of one manager pass (GameObjectManager::updateAll) over 10 000 game objects against the
+// floor: a plain loop calling the same objects' own frame. The difference is the pass itself: the
+// walk over the creation-order list, the suspended test and the empty flush at its end.
+#include "bench/CounterReporter.h"
+#include "gameobject/GameObjectManager.h"
+#include "tests/support/GameObjects.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 10000;
+constexpr f32 kFrame = 1.0f / 60.0f;
+
+// An object without behaviours that counts its updates.
+class CountingObject final : public objecttest::PlainObject {
+public:
+    void update(f32) override { ++updates; }
+
+    u64 updates = 0;
+};
+
+std::vector<CountingObject*> fill(GameObjectManager& manager)
+{
+    std::vector<CountingObject*> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(new CountingObject);
+        manager.adopt(objects.back());
+    }
+    return objects;
+}
+
+u64 totalUpdates(const std::vector<CountingObject*>& objects)
+{
+    u64 total = 0;
+    for (const CountingObject* object : objects)
+        total += object->updates;
+    return total;
+}
+
+void managerPasses(benchmark::State& state)
+{
+    GameObjectManager manager;
+    const std::vector<CountingObject*> objects = fill(manager);
+    manager.updateAll(kFrame); // the first updates out of the way
+    const u64 before = totalUpdates(objects);
+
+    for (auto _ : state) {
+        manager.updateAll(kFrame);
+        benchmark::ClobberMemory();
+    }
+
+    const u64 ran = totalUpdates(objects) - before;
+    if (ran != u64(state.iterations()) * objects.size())
+        state.SkipWithError("an object missed its update");
+    state.counters["per_object"] =
+        benchmark::Counter(double(ran), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    manager.destroyAll();
+}
+
+void floorLoop(benchmark::State& state)
+{
+    GameObjectManager manager;
+    const std::vector<CountingObject*> objects = fill(manager);
+    for (CountingObject* object : objects)
+        object->updateFrame(kFrame);
+    for (auto _ : state) {
+        for (CountingObject* object : objects) {
+            benchmark::DoNotOptimize(object);
+            object->updateFrame(kFrame);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(double(state.iterations()) * double(objects.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    manager.destroyAll();
+}
+
+} // namespace
+
+BENCHMARK(managerPasses);
+BENCHMARK(floorLoop);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CounterReporter reporter("per_object");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double passed = reporter.value("managerPasses");
+    const double floor = reporter.value("floorLoop");
+    if (passed > 0 && floor > 0)
+        std::printf(
+            "game-object update, %d objects: %6.2f ns per object, floor %6.2f ns, ratio to floor %5.2f\n",
+            kObjects, passed * 1e9, floor * 1e9, passed / floor);
+    benchmark::Shutdown();
+    return 0;
+}

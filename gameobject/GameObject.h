@@ -1,0 +1,66 @@
+// The class the game's own objects derive from. It turns the messages through which level scripts
+// drive an actor (play an animation, speak a line, turn, walk, navigate, follow a route, teleport)
+// into behaviour commands, each started with an on-done watcher when the script named a callback;
+// makes three behaviours of its own; stops a behaviour together with its callback; and has a row
+// of type queries that its derived kinds answer.
+#pragma once
+
+#include "gameobject/ZUvoGameObject.h"
+
+// The derived kinds a type query asks an object for; an object of the kind answers itself (or its
+// part of that kind), every other object null.
+enum class GameObjectKind {
+    ComplexObject,    // complex objects and their actor, combat and cart kinds
+    EnemyCart,        //
+    Actor,            //
+    Combat,           // a combat character (its combat part)
+    Pickup,           //
+    EffectBasic,      //
+    EffectChain,      //
+    EffectAnimated,   //
+    Unassigned,       // no class answers it
+    SmashOrCombat,    // smashables and combat characters
+    Pushable,         // smashables, combat characters, sliding blocks and pressure plates
+    CombatPart,       // combat characters
+    Cannon,           //
+    Button,           //
+    ButtonPuzzle,     //
+    EffectBased,      // every object built on the effect object
+    Smashable,        //
+    JumpMagnet,       //
+    MultiSmashPart,   // the brick, target and tower of a multi-smash
+    MultiSmashTarget, //
+    MultiSmashTower,  //
+    MultiSmashAmmo,   //
+    MultiWeapon,      //
+};
+
+class GameObject : public zuvo::ZUvoGameObject {
+public:
+    GameObject() = default;
+    explicit GameObject(const ZUvoGameObjectInit& init) : ZUvoGameObject(init) {}
+
+    // Messages 17, 18 and 20 to 24; the rest goes to the placed-object handler.
+    bool handleMessage(const ObjectMessage& message) override;
+    // 54, 55 and 56 from their pools; the rest as a placed object makes them.
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
+    const fw::RTTI& getClassRecord() const override { return classRecord(); }
+    static const fw::RTTI& classRecord(); // "GameObject", child of "ZUvoGameObject"
+    GameObject* asGameObject() override { return this; }
+
+    // Hooks the derived kinds fill in; nothing here.
+    virtual void notify() {}
+    virtual void notify(s32 /*value*/) {}
+    virtual void notify(s32 /*a*/, s32 /*b*/, s32 /*c*/) {}
+    virtual void* asKind(GameObjectKind /*kind*/) { return nullptr; }
+
+    // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
+    // (so their callbacks never run), then it is killed and removed.
+    static void stopBehavior(fw::GameObjectBase& object, s32 behaviorId);
+
+private:
+    // Starts the command on a stack of its own and, when it made a behaviour and the callback is
+    // not empty, an on-done watcher for it naming the callback. The behaviour, or null.
+    BehaviorBase* startWithCallback(BehaviorCommand& command, const char* callback);
+    void stopMovement();
+};

@@ -1,0 +1,72 @@
+// The root of every game object: its identity (a unique object id, its type id), the behaviours
+// it hosts, the queries it answers, its navigation agent, its place in the object-set stream, and
+// the virtual operations through which the rest of the game talks to objects. Weak references
+// (WeakObjectRef<fw::GameObjectBase>) point at it through its list of references.
+#pragma once
+
+#include "core/IntrusiveList.h"
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "gameobject/NavAgentStub.h"
+#include "gameobject/QuerySetStub.h"
+#include "gameobject/SerializableObject.h"
+#include "gameobject/behavior/BehaviorSet.h"
+
+namespace zym {
+class Cell;
+}
+class ZUvoCritter;
+struct ObjectMessage;
+
+namespace fw {
+
+// The references list head comes last among the bases: WeakObjectRef finds the object through it.
+class GameObjectBase : public QuerySet,
+                       public BehaviorSet,
+                       public NavAgent,
+                       public SerializableObject,
+                       public HandleTarget {
+public:
+    // Empty query map, behaviour set and agent; the next object id; type id -1.
+    GameObjectBase();
+    // The behaviour set with its stacks, the query objects and the agent's path go; every weak
+    // reference to the object reads null.
+    ~GameObjectBase() override;
+
+    // The query hooks keep the root answers of QuerySet: none answered, queries answered by the
+    // object itself.
+
+    virtual bool getInterface(s32 interfaceId, void*& out) = 0;
+    virtual bool queryInterface(s32 interfaceId, void*& out) = 0;
+    virtual void onSuspend() {}
+    virtual void onResume() {}
+    virtual Quat getOrientation() const = 0;
+    virtual zym::Cell* getCell() const = 0;
+    // True when the object handled the message.
+    virtual bool handleMessage(const ObjectMessage& message);
+    virtual const char* getTypeName() const = 0;
+    virtual bool isZUvoObject() const { return false; }
+    virtual ZUvoCritter* getCritter() const { return nullptr; }
+    virtual void update(f32 /*dt*/) {}
+
+    // The end of every class's creation chain: the root game-object class's behaviours.
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
+
+    // One frame of the object: its behaviours (frame time dt, clock advanced, one dispatch pass),
+    // then its update (dt). The manager calls it.
+    void updateFrame(f32 dt);
+
+    // The object id; -1 for null.
+    static s32 idOf(const GameObjectBase* object) { return object ? object->objectId : -1; }
+    // The id the next object will get.
+    static s32 peekNextObjectId();
+
+    HandleList& references() { return handles; }
+
+    s32 objectId;
+    s32 typeId = -1;
+    u8 pendingDelete = 0; // queued for deletion or being deleted: joins no group
+    u8 suspended = 0;
+};
+
+} // namespace fw

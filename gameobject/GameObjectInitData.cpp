@@ -1,0 +1,35 @@
+#include "gameobject/GameObjectInitData.h"
+
+#include <cstring>
+
+namespace fw {
+
+GameObjectInitData& GameObjectInitData::operator=(const GameObjectInitData& other)
+{
+    if (this == &other)
+        return *this;
+    typeId = other.typeId;
+    secondId = other.secondId;
+    position = other.position;
+    orientation = other.orientation;
+    scale = other.scale;
+    cell = other.cell;
+    definition = other.definition;
+    objectTemplate = other.objectTemplate;
+    setName(other.name);
+    trailingWord = other.trailingWord;
+    return *this;
+}
+
+void GameObjectInitData::setName(const char* text)
+{
+    std::size_t length = 0;
+    if (text)
+        while (length < kNameCapacity - 1 && text[length])
+            ++length;
+    if (length)
+        std::memmove(name, text, length);
+    name[length] = '\0';
+}
+
+} // namespace fw

@@ -1,0 +1,46 @@
+// The creation record a game object is made from: the type to make, where it stands, its scale,
+// the cell it starts in, what defines its properties (a definition node, an object template) and
+// its name.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+
+namespace zym {
+class Cell;
+}
+class GameObjTempl; // the object templates of the level
+
+// What a definition node holds for the objects it places: its attribute block (the node keeps the
+// bytes). An attribute block starts with a 16-bit count.
+struct ObjectDefinitionNode {
+    const u8* attributeBlock = nullptr;
+    u32 attributeBlockSize = 0;
+    const char* name = nullptr; // the node's name, for diagnostics; may be null
+};
+
+namespace fw {
+
+struct GameObjectInitData {
+    static constexpr int kNameCapacity = 128;
+
+    GameObjectInitData() = default;
+    GameObjectInitData(const GameObjectInitData& other) { *this = other; }
+    // Every field; the name cut to 127 characters and always terminated.
+    GameObjectInitData& operator=(const GameObjectInitData& other);
+    void setName(const char* text); // null: empty
+
+    s32 typeId = -1;
+    s32 secondId = -1;
+    Vec3 position{};
+    Quat orientation = kQuatIdentity;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    zym::Cell* cell = nullptr;                        // not owned
+    const ObjectDefinitionNode* definition = nullptr; // not owned
+    GameObjTempl* objectTemplate = nullptr;           // not owned
+    char name[kNameCapacity] = {};
+    u32 trailingWord = 0;
+};
+
+} // namespace fw

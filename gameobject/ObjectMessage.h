@@ -1,0 +1,91 @@
+// The messages game objects are sent: a record with the message id and two words (zero as the
+// script commands fill them), followed by the payload of that id. A handler reads the payload
+// record its id names. Text fields are cut to their buffers and always terminated.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/String.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+
+class BehaviorCommand;
+
+namespace fw {
+class GameObjectBase;
+}
+
+enum ObjectMessageId : s32 {
+    kMessageAppearanceParam = 14,
+    kMessagePlayAnim = 17,
+    kMessagePlayDialog = 18,
+    kMessageTurnToPoint = 20,
+    kMessageMoveToPoint = 21,
+    kMessageNavigateToPoint = 22,
+    kMessageFollowRoute = 23,
+    kMessageTeleport = 24,
+};
+
+struct ObjectMessage {
+    explicit ObjectMessage(s32 messageId) : id(messageId) {}
+
+    s32 id;
+    u32 words[2] = {0, 0};
+};
+
+// Copies a text into a message's text field, cut and terminated; null becomes the empty text.
+template <std::size_t N> void setMessageText(char (&field)[N], const char* text)
+{
+    strlcpy(field, N, text ? text : "");
+}
+
+// Message 14: one of the five parameters of the object's appearance, read as the next number of
+// the command.
+struct AppearanceParamMessage : ObjectMessage {
+    AppearanceParamMessage() : ObjectMessage(kMessageAppearanceParam) {}
+
+    s32 subId = 0;                      // the parameter, 0 to 4
+    BehaviorCommand* command = nullptr; // not owned
+};
+
+struct PlayAnimMessage : ObjectMessage {
+    PlayAnimMessage() : ObjectMessage(kMessagePlayAnim) {}
+
+    char animName[48] = {};
+    u8 animLoop = 0;
+    f32 animFadeInTime = 0.0f;
+    char onDone[48] = {}; // the level-script function called when the animation is over; empty: none
+};
+
+struct PlayDialogMessage : ObjectMessage {
+    PlayDialogMessage() : ObjectMessage(kMessagePlayDialog) {}
+
+    char soundRes[64] = {};
+    char onDone[48] = {};
+};
+
+// Messages 20 (turn to the point; speed is the turn speed), 21 (move to it) and 22 (navigate to
+// it).
+struct PointMessage : ObjectMessage {
+    explicit PointMessage(s32 messageId) : ObjectMessage(messageId) {}
+
+    Vec3 point{};
+    f32 speed = 0.0f;
+    char onArrive[48] = {};
+};
+
+struct FollowRouteMessage : ObjectMessage {
+    FollowRouteMessage() : ObjectMessage(kMessageFollowRoute) {}
+
+    char routeStart[48] = {};
+    u8 forwardOnRoute = 0;
+    f32 moveSpeed = 0.0f;
+    char onArrive[48] = {};
+};
+
+struct TeleportMessage : ObjectMessage {
+    TeleportMessage() : ObjectMessage(kMessageTeleport) {}
+
+    Vec3 position{};
+    Quat orientation = kQuatIdentity;
+    fw::GameObjectBase* target = nullptr; // not owned; may be null
+};
