@@ -143,14 +143,19 @@ void GameObjectManager::adopt(fw::GameObjectBase* object)
     objectsById[object->objectId] = object;
 }
 
-void GameObjectManager::leaveGroupsAndSlots(fw::GameObjectBase* object)
+void GameObjectManager::leavePlayerSlots(fw::GameObjectBase* object)
 {
-    for (auto& [group, members] : groups)
-        eraseAll(members, object);
     for (fw::GameObjectBase*& slot : playerSlots) {
         if (slot == object)
             slot = nullptr;
     }
+}
+
+void GameObjectManager::leaveGroupsAndSlots(fw::GameObjectBase* object)
+{
+    for (auto& [group, members] : groups)
+        eraseAll(members, object);
+    leavePlayerSlots(object);
 }
 
 // The frame stacks go before the object does, the current one first, so no behaviour runs on

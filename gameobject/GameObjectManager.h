@@ -53,6 +53,7 @@ public:
     // free one. -1 when the object is queued for deletion or no slot fits; nobody is evicted.
     s32 claimPlayerSlot(s32 preferredIndex, fw::GameObjectBase* object);
     fw::GameObjectBase* playerInSlot(s32 index) const;
+    void leavePlayerSlots(fw::GameObjectBase* object); // every slot holding it becomes free
 
     // An existing entry for the same scene object is kept.
     void setThingOwner(const zym::Thing* thing, fw::GameObjectBase* object);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct NavTriangle;
+
 class NavAgent {
 public:
     NavAgent();
@@ -16,7 +18,7 @@ public:
     virtual ~NavAgent() = default;
 
     virtual void getPosition(Vec3& out) const = 0;
-    virtual s32 currentTriangle() const { return 0; } // none
+    virtual const NavTriangle* currentTriangle() const { return nullptr; } // none
     virtual u32 navigationLayer() const { return 1; }
     virtual f32 radius() const { return 1.0f; }
     virtual bool queryPath(s32 a, s32 b, const Vec3& point, u32& out) const;

@@ -1,6 +1,7 @@
 #include "gameobject/ScriptingRegistrations.h"
 
 #include "core/RTTI.h"
+#include "gameobject/ComplexObject.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/ZUvoLocation.h"
 
@@ -25,6 +26,7 @@ const ClassRecordEntry kScriptingClasses[] = {
     {nullptr, nullptr, &ZUvoLocation::classRecord},
     {"ZUvoBeh_Timer", nullptr, nullptr},
     {"ZUvoBeh_Timeclock", nullptr, nullptr},
+    {nullptr, nullptr, &ComplexObject::classRecord},
 };
 constexpr int kScriptingClassCount = int(sizeof kScriptingClasses / sizeof kScriptingClasses[0]);
 
