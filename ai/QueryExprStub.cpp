@@ -1,12 +1,15 @@
 #include "ai/QueryExprStub.h"
 
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/ScriptNames.h"
 
 #include <cctype>
 
-bool QueryExprStub::evaluate(const GameObjectStub* object, s32 argument) const
+bool QueryExprStub::evaluate(GameObject* object, s32 argument) const
 {
-    const bool answer = object && object->answerQuery(query.c_str(), argument);
+    const s32 id = object ? queryNames().idFromName(query.c_str(), true) : -1;
+    u8 value = 0;
+    const bool answer = id >= 0 && object->queryBool(id, argument, value) && value;
     return negated ? !answer : answer;
 }
 

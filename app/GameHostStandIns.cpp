@@ -31,7 +31,7 @@ const void* ragdollInstance(u64)
 }
 
 // There is no game-object factory yet: level objects are not created.
-GameObjectStub* createGameObject(const GameObjectInitData&)
+fw::GameObjectBase* createGameObject(const GameObjectInitData&)
 {
     return nullptr;
 }

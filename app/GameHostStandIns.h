@@ -4,10 +4,12 @@
 
 #include "core/Types.h"
 
-class GameObjectStub;
 class NodeGraph;
 struct GameObjectInitData;
 struct Vec3;
+namespace fw {
+class GameObjectBase;
+}
 
 namespace hostHooksStub {
 
@@ -17,6 +19,6 @@ void attachGraph(NodeGraph& graph, const u8* section);
 void graphRemoved(NodeGraph& graph);
 void removeBodies(NodeGraph& graph);
 const void* ragdollInstance(u64 link);
-GameObjectStub* createGameObject(const GameObjectInitData& data);
+fw::GameObjectBase* createGameObject(const GameObjectInitData& data);
 
 } // namespace hostHooksStub

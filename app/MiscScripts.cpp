@@ -8,7 +8,7 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObjectManager.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptResource.h"
 #include "script/ScriptState.h"
@@ -177,7 +177,7 @@ void queueAnimSound(const AnimSoundRequest& request)
     if (!found)
         return;
     const SoundDefinition* sound = soundDefinition(found);
-    if (GameObjectStub* object = animSoundStub::findObject(request.objectId)) {
+    if (fw::GameObjectBase* object = animSoundStub::findObject(request.objectId)) {
         if (animSoundStub::AnimatedBodyStub* body = animSoundStub::animatedBody(object))
             body->queueAnimSound({sound, request.offset, randomRange(pitch.minimum, pitch.maximum),
                                   randomRange(request.volume.minimum, request.volume.maximum),
@@ -271,13 +271,10 @@ void registerMiscScripts(lua_State* L)
 namespace animSoundStub {
 
 namespace {
-struct ObjectEntry {
-    GameObjectStub* object; // not owned
-    AnimatedBodyStub* body; // not owned; may be null
-};
-std::map<s32, ObjectEntry>& objects()
+// Not owned.
+std::map<const fw::GameObjectBase*, AnimatedBodyStub*>& bodies()
 {
-    static std::map<s32, ObjectEntry> entries;
+    static std::map<const fw::GameObjectBase*, AnimatedBodyStub*> entries;
     return entries;
 }
 s32 attackLevel = 0;
@@ -291,33 +288,30 @@ bool AnimatedBodyStub::queueAnimSound(const QueuedAnimSound& sound)
     return true;
 }
 
-void registerObject(s32 id, GameObjectStub* object, AnimatedBodyStub* body)
+void registerObject(const fw::GameObjectBase* object, AnimatedBodyStub* body)
 {
-    objects()[id] = {object, body};
+    bodies()[object] = body;
 }
 
 void forgetObjects()
 {
-    objects().clear();
+    bodies().clear();
 }
 
-GameObjectStub* findObject(s32 id)
+fw::GameObjectBase* findObject(s32 id)
 {
-    auto at = objects().find(id);
-    return at != objects().end() ? at->second.object : nullptr;
+    return GameObjectManager::instance().findObject(id);
 }
 
-AnimatedBodyStub* animatedBody(const GameObjectStub* object)
+AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object)
 {
-    for (const auto& [id, entry] : objects())
-        if (entry.object == object)
-            return entry.body;
-    return nullptr;
+    const auto at = bodies().find(object);
+    return at != bodies().end() ? at->second : nullptr;
 }
 
 s32 playerAttackLevel()
 {
-    return gameObjectManagerStub::player() ? attackLevel : 0;
+    return GameObjectManager::instance().player.target() ? attackLevel : 0;
 }
 
 void setPlayerAttackLevel(s32 level)

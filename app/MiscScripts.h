@@ -8,7 +8,9 @@
 
 #include <string>
 
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 struct SoundDefinition;
 struct lua_State;
 struct luaL_Reg;
@@ -48,9 +50,9 @@ void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* meth
 // "openLuaTextFile" and the "LuaTextFileHandle" type.
 void registerMiscScripts(lua_State* L);
 
-// STAND-INS until the object manager, the animated bodies and the combat control exist: objects
-// found by id with an optional animated body whose sound queue has eight slots, and the player's
-// attack level. Tests register objects and set the level.
+// STAND-INS until the animated bodies and the combat control exist: the manager's objects found by
+// id, each with an optional animated body whose sound queue has eight slots, and the player's
+// attack level. Tests register bodies and set the level.
 namespace animSoundStub {
 
 struct QueuedAnimSound {
@@ -70,10 +72,11 @@ struct AnimatedBodyStub {
     int used = 0;
 };
 
-void registerObject(s32 id, GameObjectStub* object, AnimatedBodyStub* body); // body may be null
+// The object's animated body (null: none); the objects themselves are the manager's.
+void registerObject(const fw::GameObjectBase* object, AnimatedBodyStub* body);
 void forgetObjects();
-GameObjectStub* findObject(s32 id);
-AnimatedBodyStub* animatedBody(const GameObjectStub* object);
+fw::GameObjectBase* findObject(s32 id); // the manager's object of that id
+AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object);
 
 // The player's current attack level; 0 while there is no player.
 s32 playerAttackLevel();

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "core/IntrusiveList.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/Cameraman.h"
 
-class ZUvoCam_3Platformer : public CameramanStub {
+class ZUvoCam_3Platformer : public Cameraman {
 public:
     // Lets go of the followed object before the camera operator's own destruction.
     ~ZUvoCam_3Platformer() override;
 
-    WeakObjectRef<GameObjectStub> followed;
+    WeakObjectRef<fw::GameObjectBase> followed;
 };

@@ -1,25 +1,50 @@
 // The game-object framework's side of the camera node's camera-man.
 #include "scene/nodes/CameraOperator.h"
 
-#include "gameobject/GameObjectStub.h"
+#include "camera/CameraInterfaceStub.h"
+#include "gameobject/Cameraman.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
+#include <cstring>
+
 namespace cameraOperator {
 
-GameObjectStub* create()
+namespace {
+
+constexpr s32 kCameraInterface = 3;
+
+// The camera-man's own operations are not on the root class; its type name tells it apart.
+Cameraman* asCameraman(fw::GameObjectBase& object)
 {
-    return gameObjectManagerStub::createByName("Cameraman");
+    const char* name = object.getTypeName();
+    return name && std::strcmp(name, "Cameraman") == 0 ? static_cast<Cameraman*>(&object) : nullptr;
 }
 
-void release(GameObjectStub* cameraman)
+} // namespace
+
+fw::GameObjectBase* create()
 {
-    gameObjectManagerStub::deferDelete(cameraman);
+    GameObjectManager& manager = GameObjectManager::instance(); // registers the type name
+    fw::GameObjectInitData record;
+    record.typeId = GameObjectTypeNames::idFromName("Cameraman", true);
+    return GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
 }
 
-CameraInterfaceStub* camera(GameObjectStub& cameraman)
+void release(fw::GameObjectBase* cameraman)
 {
-    return cameraman.cameraInterface();
+    GameObjectManager::instance().deleteObject(cameraman);
+}
+
+CameraInterfaceStub* camera(fw::GameObjectBase& cameraman)
+{
+    void* camera = nullptr;
+    if (!cameraman.queryInterface(kCameraInterface, camera))
+        return nullptr;
+    return static_cast<CameraInterfaceStub*>(camera);
 }
 
 void setCell(CameraInterfaceStub& camera, zym::Cell* cell)
@@ -42,28 +67,31 @@ void getOrientation(const CameraInterfaceStub& camera, Quat& out)
     camera.getOrientation(out);
 }
 
-void followPlayer(GameObjectStub& cameraman, s32 behaviorId, bool follow)
+void followPlayer(fw::GameObjectBase& cameraman, s32 behaviorId, bool follow)
 {
     if (!follow) {
         cameraman.killById(behaviorId);
         return;
     }
     BehaviorCommand command(behaviorId, nullptr, 1);
-    command.addObject(gameObjectManagerStub::player());
+    command.addObject(GameObjectManager::instance().player.target());
     cameraman.startBehavior(command);
 }
 
-void makeActiveCamera(GameObjectStub& cameraman)
+void makeActiveCamera(fw::GameObjectBase& cameraman)
 {
-    gameObjectManagerStub::activeCamera().set(&cameraman);
+    GameObjectManager::instance().activeCamera.set(&cameraman);
 }
 
-void setEnabled(GameObjectStub& cameraman, bool on)
+void setEnabled(fw::GameObjectBase& cameraman, bool on)
 {
+    Cameraman* camera = asCameraman(cameraman);
+    if (!camera)
+        return;
     if (on)
-        cameraman.activate();
+        camera->activate();
     else
-        cameraman.deactivate();
+        camera->deactivate();
 }
 
 } // namespace cameraOperator

@@ -50,13 +50,13 @@ bool GameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& behavio
     BehaviorBase* made = nullptr;
     switch (command.id) {
     case kFollowMarkerRoute:
-        made = FollowMarkerGroupStandIn::pool.create(nullptr, command);
+        made = FollowMarkerGroupStandIn::pool.create(this, command);
         break;
     case kCallScriptOnDone:
-        made = CallCndScrOnDoneStandIn::pool.create(nullptr, command);
+        made = CallCndScrOnDoneStandIn::pool.create(this, command);
         break;
     case kDelayedAnimPlay:
-        made = DelayedAnimPlayStandIn::pool.create(nullptr, command);
+        made = DelayedAnimPlayStandIn::pool.create(this, command);
         break;
     default:
         return ZUvoGameObject::createBehavior(command, behavior);

@@ -6,6 +6,8 @@
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
+extern const void* const cameramanRegistrar; // gameobject/Cameraman.cpp
+
 namespace GameObjectFactory {
 
 namespace {
@@ -26,6 +28,8 @@ void warnNoFactory(s32 typeId)
 std::map<s32, CreateFunction>& registry()
 {
     static std::map<s32, CreateFunction> functions;
+    // Named here so that the game's link keeps the camera-man's registrar.
+    [[maybe_unused]] static const void* const keep = cameramanRegistrar;
     return functions;
 }
 

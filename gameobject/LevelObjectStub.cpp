@@ -16,7 +16,7 @@ GameObjectFactoryStub::CreateHook GameObjectFactoryStub::getCreateHook()
     return createHook;
 }
 
-GameObjectStub* GameObjectFactoryStub::createWithAttributes(const GameObjectInitData& data)
+fw::GameObjectBase* GameObjectFactoryStub::createWithAttributes(const GameObjectInitData& data)
 {
     return createHook ? createHook(data) : nullptr;
 }

@@ -14,7 +14,9 @@
 namespace zym {
 class Cell;
 }
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 class ZUvoGameObjectGenProps;
 
 // One placement of the level data.
@@ -43,10 +45,10 @@ struct GameObjectInitData {
 
 namespace GameObjectFactoryStub {
 
-using CreateHook = GameObjectStub* (*)(const GameObjectInitData& data);
+using CreateHook = fw::GameObjectBase* (*)(const GameObjectInitData& data);
 // Without a hook nothing is created and the answer is null.
 void setCreateHook(CreateHook hook);
 CreateHook getCreateHook();
-GameObjectStub* createWithAttributes(const GameObjectInitData& data);
+fw::GameObjectBase* createWithAttributes(const GameObjectInitData& data);
 
 } // namespace GameObjectFactoryStub

@@ -74,7 +74,7 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
     return true;
 }
 
-GameObjectStub* createFromPlacement(const LevelObjectDefStub& definition)
+fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition)
 {
     const s32 typeId = placementTypeId(definition);
     if (typeId == -1)

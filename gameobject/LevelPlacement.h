@@ -17,4 +17,4 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
 // Creates the game object of a level placement: its type from the type name or, failing that,
 // along the property sets it derives from; its scale and rotation from the axis rows; its cell
 // from the "cell" property or, failing that, from the position. Null when no type is reached.
-GameObjectStub* createFromPlacement(const LevelObjectDefStub& definition);
+fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition);

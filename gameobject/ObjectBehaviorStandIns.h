@@ -9,7 +9,9 @@
 
 template <typename Tag> class ObjectBehaviorStandIn final : public zuvo::ZUvoGameObjectBehavior {
 public:
-    explicit ObjectBehaviorStandIn(BehaviorCommand& command) : ZUvoGameObjectBehavior(command, nullptr) {}
+    ObjectBehaviorStandIn(BehaviorCommand& command, zuvo::ZUvoGameObject* object)
+        : ZUvoGameObjectBehavior(command, object)
+    {}
 
     const char* getName() const override { return Tag::kName; }
     const fw::RTTI& getClassRecord() const override { return classRecord(); }

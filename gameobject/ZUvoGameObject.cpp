@@ -195,19 +195,19 @@ bool ZUvoGameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& beh
     case 0:
         return false;
     case 8:
-        made = StartDecisionMakerStandIn::pool.create(nullptr, command);
+        made = StartDecisionMakerStandIn::pool.create(this, command);
         break;
     case 9:
-        made = StopDecisionMakerStandIn::pool.create(nullptr, command);
+        made = StopDecisionMakerStandIn::pool.create(this, command);
         break;
     case 10:
-        made = ZUvoWarpToStandIn::pool.create(nullptr, command);
+        made = ZUvoWarpToStandIn::pool.create(this, command);
         break;
     case 21:
-        made = new KillObjectStandIn(command);
+        made = new KillObjectStandIn(command, this);
         break;
     case 29:
-        made = new ZUvoSetPropertyStandIn(command);
+        made = new ZUvoSetPropertyStandIn(command, this);
         break;
     default:
         return fw::GameObjectBase::createBehavior(command, behavior);

@@ -1,6 +1,6 @@
 #include "gameobject/behavior/Behavior.h"
 
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObject.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/BehaviorCommand.h"
@@ -114,7 +114,7 @@ bool BehaviorBase::startChild(BehaviorCommand& command, WeakObjectRef<BehaviorBa
     return true;
 }
 
-ObjectBehavior::ObjectBehavior(BehaviorCommand& command, GameObjectStub* target)
+ObjectBehavior::ObjectBehavior(BehaviorCommand& command, fw::GameObjectBase* target)
     : BehaviorBase(command), object(target)
 {}
 
@@ -125,7 +125,7 @@ const char* ObjectBehavior::getCategory() const
 
 namespace zuvo {
 
-ZUvoGameObjectBehavior::ZUvoGameObjectBehavior(BehaviorCommand& command, GameObjectStub* target)
+ZUvoGameObjectBehavior::ZUvoGameObjectBehavior(BehaviorCommand& command, ZUvoGameObject* target)
     : ObjectBehavior(command, target), zuvoObject(target)
 {}
 
@@ -142,7 +142,7 @@ const fw::RTTI& ZUvoGameObjectBehavior::classRecord()
 
 } // namespace zuvo
 
-GameObjectBehavior::GameObjectBehavior(BehaviorCommand& command, GameObjectStub* target)
+GameObjectBehavior::GameObjectBehavior(BehaviorCommand& command, GameObject* target)
     : ZUvoGameObjectBehavior(command, target), gameObject(target)
 {}
 

@@ -8,7 +8,7 @@
 #include "core/IntrusiveList.h"
 #include "core/RTTI.h"
 #include "core/Types.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObject.h"
 #include "gameobject/behavior/DispatchFrame.h"
 #include "script/ScriptTask.h"
 
@@ -70,34 +70,34 @@ public:
 // A behaviour that works on one game object and ends once that object is gone.
 class ObjectBehavior : public BehaviorBase {
 public:
-    ObjectBehavior(BehaviorCommand& command, GameObjectStub* target); // target may be null
+    ObjectBehavior(BehaviorCommand& command, fw::GameObjectBase* target); // target may be null
     const char* getCategory() const override;
     bool isTargetGone() const override { return object.isTargetGone(); }
 
-    WeakObjectRef<GameObjectStub> object;
+    WeakObjectRef<fw::GameObjectBase> object;
 };
 
 namespace zuvo {
 
 class ZUvoGameObjectBehavior : public ObjectBehavior {
 public:
-    ZUvoGameObjectBehavior(BehaviorCommand& command, GameObjectStub* target);
+    ZUvoGameObjectBehavior(BehaviorCommand& command, ZUvoGameObject* target);
     const char* getCategory() const override;
     virtual const fw::RTTI& getClassRecord() const { return classRecord(); }
     static const fw::RTTI& classRecord(); // "ZUvoGameObjectBehavior"
 
-    WeakObjectRef<GameObjectStub> zuvoObject; // the same object
+    WeakObjectRef<ZUvoGameObject> zuvoObject; // the same object
 };
 
 } // namespace zuvo
 
 class GameObjectBehavior : public zuvo::ZUvoGameObjectBehavior {
 public:
-    GameObjectBehavior(BehaviorCommand& command, GameObjectStub* target);
+    GameObjectBehavior(BehaviorCommand& command, GameObject* target);
     const char* getCategory() const override;
     bool isTargetGone() const override { return gameObject.isTargetGone(); }
     const fw::RTTI& getClassRecord() const override { return classRecord(); }
     static const fw::RTTI& classRecord(); // "GameObjectBehavior", child of "ZUvoGameObjectBehavior"
 
-    WeakObjectRef<GameObjectStub> gameObject; // the same object
+    WeakObjectRef<GameObject> gameObject; // the same object
 };

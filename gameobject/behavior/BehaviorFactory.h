@@ -33,11 +33,13 @@
 
 class BehaviorBase;
 class BehaviorCommand;
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 class BehaviorFactoryList;
 
 // Makes the behaviour of one id for an object; null counts as no behaviour.
-using BehaviorCreateFunction = BehaviorBase* (*)(GameObjectStub* object, BehaviorCommand& command);
+using BehaviorCreateFunction = BehaviorBase* (*)(fw::GameObjectBase* object, BehaviorCommand& command);
 
 // A growable array of plain values on the process heap: no storage until the first reserve, and
 // growth only where asked. A heap that cannot give the block ends the program (memAllocZeroed).

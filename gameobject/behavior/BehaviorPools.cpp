@@ -48,7 +48,7 @@ OnDoneWatchData::OnDoneWatchData(BehaviorCommand& command)
 
 namespace {
 
-bool createRootBehaviorFor(GameObjectStub* object, BehaviorCommand& command, BehaviorBase*& out)
+bool createRootBehaviorFor(fw::GameObjectBase* object, BehaviorCommand& command, BehaviorBase*& out)
 {
     BehaviorBase* made = nullptr;
     switch (command.id) {
@@ -97,12 +97,7 @@ bool createRootBehaviorFor(GameObjectStub* object, BehaviorCommand& command, Beh
 
 } // namespace
 
-bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, BehaviorBase*& out)
+bool createRootBehavior(fw::GameObjectBase& object, BehaviorCommand& command, BehaviorBase*& out)
 {
     return createRootBehaviorFor(&object, command, out);
-}
-
-bool createRootBehavior(fw::GameObjectBase&, BehaviorCommand& command, BehaviorBase*& out)
-{
-    return createRootBehaviorFor(nullptr, command, out);
 }

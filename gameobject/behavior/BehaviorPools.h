@@ -6,7 +6,6 @@
 
 class BehaviorBase;
 class BehaviorCommand;
-class GameObjectStub;
 namespace fw {
 class GameObjectBase;
 }
@@ -16,7 +15,4 @@ class GameObjectBase;
 // other id through BehaviorFactory::registry. An id none of them makes formats its warning and
 // drops it. True only together with a behaviour, which out then holds; out is left alone
 // otherwise.
-bool createRootBehavior(GameObjectStub& object, BehaviorCommand& command, BehaviorBase*& out);
-// The same chain for a framework game object. The behaviour classes work on the stand-in game
-// object for now, so what this makes is given no object (null) of its own.
 bool createRootBehavior(fw::GameObjectBase& object, BehaviorCommand& command, BehaviorBase*& out);

@@ -52,7 +52,7 @@ std::vector<TableRow> readRows(const DataTable& data)
 
 } // namespace
 
-DecisionEntry::DecisionEntry(GameObjectStub* object) : objectRef(object)
+DecisionEntry::DecisionEntry(GameObject* object) : objectRef(object)
 {
     SharedFlag::create(sharedFlag);
 }
@@ -67,7 +67,7 @@ DecisionCandidate::DecisionCandidate(s32 behaviorId) : behaviorId(behaviorId) {}
 void DecisionCandidate::start(DecisionEntry& entry)
 {
     entry.sharedFlag->set = 0;
-    GameObjectStub* object = entry.object();
+    GameObject* object = entry.object();
     if (!object)
         return;
     BehaviorCommand command(behaviorId, &entry.sharedFlag, 1);
@@ -87,14 +87,14 @@ bool DecisionCandidate::isRunning(DecisionEntry& entry)
     return true;
 }
 
-bool DecisionCandidate::isExcluded(const GameObjectStub* object) const
+bool DecisionCandidate::isExcluded(GameObject* object) const
 {
     return std::any_of(exclusionRules.begin(), exclusionRules.end(), [&](const DecisionRule& rule) {
         return rule.expression->evaluate(object, rule.argument);
     });
 }
 
-f32 DecisionCandidate::score(const GameObjectStub* object) const
+f32 DecisionCandidate::score(GameObject* object) const
 {
     f32 sum = 0.0f;
     for (const DecisionRule& rule : weightedRules) {
@@ -107,7 +107,7 @@ f32 DecisionCandidate::score(const GameObjectStub* object) const
     return sum;
 }
 
-f32 DecisionCandidate::weight(const GameObjectStub* object) const
+f32 DecisionCandidate::weight(GameObject* object) const
 {
     if (scale == 0.0f)
         return 0.0f;
@@ -135,7 +135,7 @@ void DecisionCandidate::sortRules()
     std::stable_sort(exclusionRules.begin(), exclusionRules.end(), before);
 }
 
-DecisionCandidate* DecisionTable::choose(const GameObjectStub* object) const
+DecisionCandidate* DecisionTable::choose(GameObject* object) const
 {
     struct Weighted {
         DecisionCandidate* candidate;
@@ -210,13 +210,13 @@ void DecisionTable::update()
     }
 }
 
-void DecisionTable::addObject(GameObjectStub* object)
+void DecisionTable::addObject(GameObject* object)
 {
     removeObject(object);
     entries.push_back(std::make_unique<DecisionEntry>(object));
 }
 
-void DecisionTable::removeObject(GameObjectStub* object)
+void DecisionTable::removeObject(GameObject* object)
 {
     auto found =
         std::find_if(entries.begin(), entries.end(),

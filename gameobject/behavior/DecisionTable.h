@@ -8,7 +8,7 @@
 #include "ai/QueryExprStub.h"
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObject.h"
 #include "gameobject/SharedFlag.h"
 
 #include <map>
@@ -31,14 +31,14 @@ struct DecisionRule {
 // the behaviour started for the entry still runs.
 class DecisionEntry {
 public:
-    explicit DecisionEntry(GameObjectStub* object);
+    explicit DecisionEntry(GameObject* object);
     ~DecisionEntry(); // drops its flag reference; the weak reference leaves the object's list
     DecisionEntry(const DecisionEntry&) = delete;
     DecisionEntry& operator=(const DecisionEntry&) = delete;
 
-    GameObjectStub* object() const { return objectRef.target(); }
+    GameObject* object() const { return objectRef.target(); }
 
-    WeakObjectRef<GameObjectStub> objectRef;
+    WeakObjectRef<GameObject> objectRef;
     DecisionCandidate* current = nullptr; // not owned
     SharedFlag* sharedFlag = nullptr;     // never null while the entry lives
 };
@@ -53,12 +53,12 @@ public:
     // False once the behaviour let go of the flag; a behaviour still running is told to stop (the
     // flag set) when the candidate has become excluded for the object.
     virtual bool isRunning(DecisionEntry& entry);
-    virtual bool isExcluded(const GameObjectStub* object) const;
+    virtual bool isExcluded(GameObject* object) const;
     // The weights of the rules that hold, summed and capped at 1.
-    virtual f32 score(const GameObjectStub* object) const;
+    virtual f32 score(GameObject* object) const;
 
     // 0 when scale is 0; otherwise (score x scale) squared, within 0 .. 1.
-    f32 weight(const GameObjectStub* object) const;
+    f32 weight(GameObject* object) const;
 
     // Both keep a clone of the expression.
     void addWeightedRule(const QueryExprStub& expression, f32 weight, s32 argument, s32 orderKey);
@@ -90,12 +90,12 @@ public:
 
     // A candidate for the object drawn by weight among those not excluded; null when no weight is
     // above 0.
-    DecisionCandidate* choose(const GameObjectStub* object) const;
+    DecisionCandidate* choose(GameObject* object) const;
     // Drops the entries whose object is gone, then starts a choice for each entry without a
     // behaviour and forgets the candidate of each whose behaviour has stopped.
     void update();
-    void addObject(GameObjectStub* object);    // replaces an entry the object already has
-    void removeObject(GameObjectStub* object); // its behaviour is told to stop
+    void addObject(GameObject* object);    // replaces an entry the object already has
+    void removeObject(GameObject* object); // its behaviour is told to stop
     void clear();
 
     std::vector<std::unique_ptr<DecisionCandidate>> candidates; // in column order

@@ -34,7 +34,7 @@ struct OnDoneWatchData {
 template <typename Tag, typename Data = NoStandInData>
 class PooledBehaviorStandIn final : public ObjectBehavior, public Data {
 public:
-    PooledBehaviorStandIn(GameObjectStub* object, BehaviorCommand& command)
+    PooledBehaviorStandIn(fw::GameObjectBase* object, BehaviorCommand& command)
         : ObjectBehavior(command, object), Data(command)
     {}
 

@@ -9,7 +9,9 @@
 #include "core/Quat.h"
 #include "scene/Node.h"
 
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 
 class CameraNode final : public Locator {
 public:
@@ -33,6 +35,6 @@ public:
     // The parent's orientation in the camera's frame and the node's world position.
     void getPlacement(Vec3& position, Quat& orientation) const;
 
-    GameObjectStub* cameraman = nullptr; // owned; made by init
-    u8 following = 0;                    // the last state of followPlayer seen
+    fw::GameObjectBase* cameraman = nullptr; // owned; made by init
+    u8 following = 0;                        // the last state of followPlayer seen
 };

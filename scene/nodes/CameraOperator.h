@@ -8,7 +8,9 @@
 #include "core/Types.h"
 
 class CameraInterfaceStub;
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 
 namespace zym {
 class Cell;
@@ -16,16 +18,18 @@ class Cell;
 
 namespace cameraOperator {
 
-GameObjectStub* create();                               // a "Cameraman"; null when none is made
-void release(GameObjectStub* cameraman);                // the object manager's deferred delete
-CameraInterfaceStub* camera(GameObjectStub& cameraman); // null for an object without one
+// A "Cameraman" from the factory, handed to the object manager; null when none is made.
+fw::GameObjectBase* create();
+void release(fw::GameObjectBase* cameraman);                // the object manager's deferred delete
+CameraInterfaceStub* camera(fw::GameObjectBase& cameraman); // null for an object without one
 void setCell(CameraInterfaceStub& camera, zym::Cell* cell);
 void setPlacement(CameraInterfaceStub& camera, const Vec3& position, const Quat& orientation);
 void setFov(CameraInterfaceStub& camera, f32 degrees);
 void getOrientation(const CameraInterfaceStub& camera, Quat& out);
 // Starts the behaviour of that id with the player as its object, or ends every one of that id.
-void followPlayer(GameObjectStub& cameraman, s32 behaviorId, bool follow);
-void makeActiveCamera(GameObjectStub& cameraman); // the object manager's active camera
-void setEnabled(GameObjectStub& cameraman, bool on);
+void followPlayer(fw::GameObjectBase& cameraman, s32 behaviorId, bool follow);
+void makeActiveCamera(fw::GameObjectBase& cameraman); // the object manager's active camera
+// Activates or deactivates a camera-man; nothing for another object.
+void setEnabled(fw::GameObjectBase& cameraman, bool on);
 
 } // namespace cameraOperator

@@ -5,7 +5,7 @@
 #include "app/level/LevelFlow.h"
 #include "audio/SoundVoicesScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObjectManager.h"
 #include "scene/CameraStack.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
@@ -46,7 +46,7 @@ int cameraTargetPlayer(lua_State*, const LuaRef& params)
 {
     const f32 blendTime = params.getFloat("transitionTime", 1.0f);
     if (ZUvoCam_3Platformer* control = platformerCameraStub::platformerControl(currentCamera()))
-        platformerCameraStub::setTarget(*control, gameObjectManagerStub::player(), blendTime);
+        platformerCameraStub::setTarget(*control, GameObjectManager::instance().player.target(), blendTime);
     return 0;
 }
 
@@ -108,7 +108,7 @@ ZUvoCam_3Platformer* platformerControl(CameraObject* camera)
     return dynamic_cast<ZUvoCam_3Platformer*>(camera);
 }
 
-void setTarget(ZUvoCam_3Platformer& camera, GameObjectStub* target, f32 blendTime)
+void setTarget(ZUvoCam_3Platformer& camera, fw::GameObjectBase* target, f32 blendTime)
 {
     camera.followed.set(target);
     blendOfLastTarget = blendTime;

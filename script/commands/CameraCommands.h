@@ -7,7 +7,9 @@
 #include "core/Types.h"
 
 class CameraObject;
-class GameObjectStub;
+namespace fw {
+class GameObjectBase;
+}
 class ZUvoCam_3Platformer;
 
 // The level flow's fade colour of a "fadeType", compared ignoring case: "white", "blue" and
@@ -22,7 +24,7 @@ CameraObject* currentCamera();
 namespace platformerCameraStub {
 ZUvoCam_3Platformer* platformerControl(CameraObject* camera); // null for a camera without one
 // Follows the target (null: none) from now on, blending over blendTime seconds.
-void setTarget(ZUvoCam_3Platformer& camera, GameObjectStub* target, f32 blendTime);
+void setTarget(ZUvoCam_3Platformer& camera, fw::GameObjectBase* target, f32 blendTime);
 f32 lastBlendTime(); // of the last setTarget; -1 before any
 void reset();        // lastBlendTime back to -1
 } // namespace platformerCameraStub

@@ -277,11 +277,11 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     static int created;
     created = 0;
     registerGameObjectTypeNames(); // "combat" is type 15
-    GameObjectFactoryStub::setCreateHook([](const GameObjectInitData& data) -> GameObjectStub* {
+    GameObjectFactoryStub::setCreateHook([](const GameObjectInitData& data) -> fw::GameObjectBase* {
         ++created;
         EXPECT_FLOAT_EQ(data.scale.x, 2.0f);
         EXPECT_GE(data.orientation.w, 0.0f);
-        return reinterpret_cast<GameObjectStub*>(&created);
+        return reinterpret_cast<fw::GameObjectBase*>(&created);
     });
     const auto props = makePropSet("knight", "", {{"maxObjectCount", "3"}});
     LevelObjectDescription description = {};

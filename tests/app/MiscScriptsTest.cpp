@@ -4,9 +4,10 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
@@ -34,7 +35,7 @@ protected:
     {
         animSoundStub::forgetObjects();
         animSoundStub::setPlayerAttackLevel(0);
-        gameObjectManagerStub::setPlayer(nullptr);
+        GameObjectManager::instance().player.set(nullptr);
         g_app = nullptr;
         ScriptFixture::TearDown();
         for (ResourceGroup* group : groups) {
@@ -201,14 +202,28 @@ INSTANTIATE_TEST_SUITE_P(Arguments, QueueAnimSoundArguments, testing::ValuesIn(k
 TEST_F(MiscScripts, QueueAnimSoundGoesOnTheObjectsAnimatedBody)
 {
     loadBeep();
-    GameObjectStub object, bodiless;
+    // The manager finds the objects by their ids.
+    GameObjectManager& manager = GameObjectManager::instance();
+    auto* object = new objecttest::PlainGameObject;
+    auto* bodiless = new objecttest::PlainGameObject;
+    manager.adopt(object);
+    manager.adopt(bodiless);
     animSoundStub::AnimatedBodyStub body;
-    animSoundStub::registerObject(7, &object, &body);
-    animSoundStub::registerObject(8, &bodiless, nullptr);
-    ASSERT_EQ(values("queueAnimSound(7, 'sounds/beep', 12.5, 2, 2, 0.25, 0.25)"
-                     " queueAnimSound(7, 'sounds/beep', 3, 1, 3, 0.5, 0.75, 1, 2)"
-                     " queueAnimSound(7, 'sounds/none', 3, 1, 3, 0.5, 0.75)"
-                     " queueAnimSound(8, 'sounds/beep', 3, 1, 3, 0.5, 0.75)"),
+    animSoundStub::registerObject(object, &body);
+    animSoundStub::registerObject(bodiless, nullptr);
+    const std::string id = std::to_string(object->objectId);
+    const std::string bodilessId = std::to_string(bodiless->objectId);
+    ASSERT_EQ(values(("queueAnimSound(" + id +
+                      ", 'sounds/beep', 12.5, 2, 2, 0.25, 0.25)"
+                      " queueAnimSound(" +
+                      id +
+                      ", 'sounds/beep', 3, 1, 3, 0.5, 0.75, 1, 2)"
+                      " queueAnimSound(" +
+                      id +
+                      ", 'sounds/none', 3, 1, 3, 0.5, 0.75)"
+                      " queueAnimSound(" +
+                      bodilessId + ", 'sounds/beep', 3, 1, 3, 0.5, 0.75)")
+                         .c_str()),
               "");
     ASSERT_EQ(body.used, 2);
     const animSoundStub::QueuedAnimSound& first = body.slots[0];
@@ -227,11 +242,14 @@ TEST_F(MiscScripts, QueueAnimSoundGoesOnTheObjectsAnimatedBody)
     EXPECT_FLOAT_EQ(second.maxDistance, 2.0f);
     EXPECT_EQ(wheelTasks(3), 0) << "an object without a body gets nothing";
 
-    GameObjectStub player;
-    gameObjectManagerStub::setPlayer(&player);
+    objecttest::PlainGameObject player;
+    manager.player.set(&player);
     animSoundStub::setPlayerAttackLevel(2);
-    ASSERT_EQ(values("queueAnimSound(7, 'sounds/beep', 1, 2, 2, 1, 1)"), "");
+    ASSERT_EQ(values(("queueAnimSound(" + id + ", 'sounds/beep', 1, 2, 2, 1, 1)").c_str()), "");
     EXPECT_FLOAT_EQ(body.slots[2].pitch, -10.0f) << "an attacking player lowers the pitch an octave";
+    manager.deleteObject(object);
+    manager.deleteObject(bodiless);
+    manager.flushDeletes();
 }
 
 TEST_F(MiscScripts, QueueAnimSoundWithoutAnObjectWaitsTheOffsetInTicks)

@@ -1,19 +1,21 @@
 #include "camera/ZUvoCam_3Platformer.h"
 
+#include "tests/support/GameObjects.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(ZUvoCam_3Platformer, DestructionLetsGoOfTheFollowedObjectOnly)
 {
-    GameObjectStub player;
-    WeakObjectRef<GameObjectStub> other(&player);
-    const int destroyedBefore = CameramanStub::destroyedCount();
+    objecttest::PlainGameObject player;
+    WeakObjectRef<fw::GameObjectBase> other(&player);
+    const int destroyedBefore = Cameraman::destroyedCount();
     auto* camera = new ZUvoCam_3Platformer;
     camera->followed.set(&player);
-    WeakObjectRef<GameObjectStub> later(&player); // linked in front of the camera's reference
+    WeakObjectRef<fw::GameObjectBase> later(&player); // linked in front of the camera's reference
     delete camera;
-    EXPECT_EQ(CameramanStub::destroyedCount(), destroyedBefore + 1);
+    EXPECT_EQ(Cameraman::destroyedCount(), destroyedBefore + 1);
     int linked = 0;
     for (HandleNode* node = player.handles.first; node; node = node->next)
         ++linked;

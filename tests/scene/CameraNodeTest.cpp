@@ -1,13 +1,17 @@
 #include "scene/nodes/CameraNode.h"
 
 #include "SceneFixtures.h"
+#include "camera/CameraInterfaceStub.h"
 #include "core/ResourceImage.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/Cameraman.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/Manifest.h"
@@ -62,11 +66,11 @@ NodeGraphDescription cameraGraph(std::vector<std::pair<std::string, f32>> values
     return description;
 }
 
-CameramanStub* cameramanOf(const BuiltGraph& graph, const char* name = "eye")
+Cameraman* cameramanOf(const BuiltGraph& graph, const char* name = "eye")
 {
     Node* node = graph[name];
     Node* camera = node ? node->asCamera() : nullptr;
-    return camera ? static_cast<CameramanStub*>(static_cast<CameraNode*>(camera)->cameraman) : nullptr;
+    return camera ? static_cast<Cameraman*>(static_cast<CameraNode*>(camera)->cameraman) : nullptr;
 }
 
 // A behaviour that keeps the object value of its command.
@@ -77,14 +81,14 @@ public:
 };
 
 // A camera-man whose behaviour set makes follow records of every id.
-class RecordingCameraman : public CameramanStub {
+class RecordingCameraman : public Cameraman {
 public:
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
         behavior = new FollowRecord(command);
         return true;
     }
-    static GameObjectStub* create(const char*) { return new RecordingCameraman; }
+    static fw::GameObjectBase* create(const fw::GameObjectInitData*) { return new RecordingCameraman; }
 };
 
 // A scene context with a camera stack and two cells.
@@ -99,8 +103,10 @@ protected:
     }
     void TearDown() override
     {
-        gameObjectManagerStub::setNameCreateHook(nullptr);
-        gameObjectManagerStub::setPlayer(nullptr);
+        // The camera-men the graphs handed back go while their stack is still here.
+        GameObjectManager::instance().flushDeletes();
+        GameObjectFactory::registerType(Cameraman::kTypeId, Cameraman::create);
+        GameObjectManager::instance().player.set(nullptr);
         scene.cameraStack = nullptr;
         scene.cellTable = nullptr;
     }
@@ -121,13 +127,13 @@ TEST_F(CameraNodeTest, InitMakesTheCameramanAndEvaluatePlacesItsCameraUnderThePa
         child("camera", "eye", "rig", {{"localPositionX", 1}, {"enable", 1}})};
     BuiltGraph graph(description, nullptr, cellList(1));
     ASSERT_TRUE(graph.built);
-    CameramanStub* cameraman = cameramanOf(graph);
+    Cameraman* cameraman = cameramanOf(graph);
     ASSERT_NE(cameraman, nullptr);
     EXPECT_EQ(stack.top(), cameraman) << "a new camera-man activates itself";
     EXPECT_EQ(cameraman->currentCell(), cells.getCellById(1));
 
     graph.passes(1);
-    const zym::CameraThing& thing = cameraman->camera.thing;
+    const zym::CameraThing& thing = cameraman->camera->thing;
     expectNear(thing.eyePosition, {1, 3, 3});
     Vec3 forward;
     Vec3 up;
@@ -136,7 +142,7 @@ TEST_F(CameraNodeTest, InitMakesTheCameramanAndEvaluatePlacesItsCameraUnderThePa
     expectNear(forward, {0, 0, -1}); // the node's -z
     expectNear(up, {-1, 0, 0});      // the node's +y, turned by the parent
     EXPECT_NEAR(thing.fov, 90.0f, 1e-3f) << "the default angle, held in radians";
-    EXPECT_EQ(gameObjectManagerStub::activeCamera().target(), cameraman);
+    EXPECT_EQ(GameObjectManager::instance().activeCamera.target(), cameraman);
     EXPECT_EQ(stack.top(), cameraman);
 
     graph.set("eye", "enable", 0);
@@ -165,12 +171,12 @@ TEST_F(CameraNodeTest, AGraphWithoutCellsPutsItsCameraInTheFirstCell)
 
 TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
 {
-    GameObjectStub player;
-    gameObjectManagerStub::setPlayer(&player);
-    gameObjectManagerStub::setNameCreateHook(RecordingCameraman::create);
+    objecttest::PlainGameObject player;
+    GameObjectManager::instance().player.set(&player);
+    GameObjectFactory::registerType(Cameraman::kTypeId, RecordingCameraman::create);
     BuiltGraph graph(cameraGraph({{"followPlayer", 1}, {"enable", 1}}));
     ASSERT_TRUE(graph.built);
-    CameramanStub* cameraman = cameramanOf(graph);
+    Cameraman* cameraman = cameramanOf(graph);
     graph.passes(1);
     ASSERT_EQ(cameraman->byId.size(), 1u);
     const auto* follow =
@@ -178,7 +184,7 @@ TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->followed, static_cast<HandleTarget*>(&player));
 
-    zym::CameraThing& thing = cameraman->camera.thing;
+    zym::CameraThing& thing = cameraman->camera->thing;
     thing.orientation = kTurnAboutZ; // as a follow behaviour would turn it
     graph.set("eye", "localPositionX", 4);
     graph.passes(1);
@@ -199,8 +205,8 @@ TEST_F(CameraNodeTest, DestroyingTheNodeDeletesItsCameramanAndTheCameraBelowTake
     BuiltGraph first(cameraGraph({{"enable", 1}}));
     ASSERT_TRUE(first.built);
     first.passes(1);
-    CameramanStub* below = cameramanOf(first);
-    const int destroyed = CameramanStub::destroyedCount();
+    Cameraman* below = cameramanOf(first);
+    const int destroyed = Cameraman::destroyedCount();
     {
         BuiltGraph second(cameraGraph({{"enable", 1}}));
         ASSERT_TRUE(second.built);
@@ -208,26 +214,27 @@ TEST_F(CameraNodeTest, DestroyingTheNodeDeletesItsCameramanAndTheCameraBelowTake
         EXPECT_EQ(stack.top(), cameramanOf(second));
         below->activations = 0;
     }
-    EXPECT_EQ(CameramanStub::destroyedCount(), destroyed + 1);
+    GameObjectManager::instance().flushDeletes(); // the manager's deferred delete
+    EXPECT_EQ(Cameraman::destroyedCount(), destroyed + 1);
     EXPECT_EQ(stack.top(), below);
     EXPECT_EQ(below->activations, 1);
     EXPECT_EQ(stack.count(), 1);
 }
 
-GameObjectStub* createNothing(const char*)
+fw::GameObjectBase* createNothing(const fw::GameObjectInitData*)
 {
     return nullptr;
 }
 
-GameObjectStub* createWithoutCamera(const char*)
+fw::GameObjectBase* createWithoutCamera(const fw::GameObjectInitData*)
 {
-    return new GameObjectStub;
+    return new objecttest::PlainGameObject;
 }
 
 TEST_F(CameraNodeTest, InitFailsWithoutACameramanOrWithoutItsCameraInterface)
 {
-    for (gameObjectManagerStub::NameCreateHook hook : {createNothing, createWithoutCamera}) {
-        gameObjectManagerStub::setNameCreateHook(hook);
+    for (GameObjectFactory::CreateFunction create : {createNothing, createWithoutCamera}) {
+        GameObjectFactory::registerType(Cameraman::kTypeId, create);
         BuiltGraph graph(cameraGraph({{"enable", 1}}));
         EXPECT_FALSE(graph.built);
     }
@@ -266,7 +273,7 @@ TEST_F(CameraNodeTest, AManifestCameraNodeDrivesACameraOnTheStack)
         Node* eye = graph.findNodeByName("eye");
         ASSERT_NE(eye, nullptr);
         ASSERT_NE(eye->asCamera(), nullptr);
-        auto* cameraman = static_cast<CameramanStub*>(static_cast<CameraNode*>(eye)->cameraman);
+        auto* cameraman = static_cast<Cameraman*>(static_cast<CameraNode*>(eye)->cameraman);
         ASSERT_NE(cameraman, nullptr);
         graph.evaluate();
         EXPECT_EQ(stack.top(), cameraman);
@@ -274,6 +281,7 @@ TEST_F(CameraNodeTest, AManifestCameraNodeDrivesACameraOnTheStack)
         EXPECT_NEAR(cameraman->fieldOfView(), 90.0f, 1e-3f);
         EXPECT_EQ(cameraman->currentCell(), cells.getCellById(1));
     }
+    GameObjectManager::instance().flushDeletes(); // the manager's deferred delete
     EXPECT_EQ(stack.count(), 0);
     image->release();
 }

@@ -1,11 +1,11 @@
 #include "scene/CellLookup.h"
 
 #include "SceneFixtures.h"
-#include "gameobject/GameObjectStub.h"
 #include "gameobject/LevelPlacement.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/CameraStack.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +142,9 @@ TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
 }
 
 GameObjectInitData lastCreated{};
-GameObjectStub createdObject;
+objecttest::PlainObject createdObject;
 
-GameObjectStub* recordCreation(const GameObjectInitData& data)
+fw::GameObjectBase* recordCreation(const GameObjectInitData& data)
 {
     lastCreated = data;
     return &createdObject;

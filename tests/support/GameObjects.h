@@ -1,7 +1,9 @@
-// Game objects for tests and benchmarks: a plain one, and one that writes its updates, suspends,
-// resumes and destruction into a journal, and runs an action of the test's in its update.
+// Game objects for tests and benchmarks: a plain one, a plain one of the game's own base class, and
+// one that writes its updates, suspends, resumes and destruction into a journal, and runs an action
+// of the test's in its update.
 #pragma once
 
+#include "gameobject/GameObject.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
@@ -45,6 +47,12 @@ public:
     void getPosition(Vec3& out) const override { out = {0.0f, 0.0f, 0.0f}; }
     zym::Cell* getCell() const override { return nullptr; }
     const char* getTypeName() const override { return "PlainObject"; }
+};
+
+// A game object of the game's own base class, with nothing of a derived kind.
+class PlainGameObject : public GameObject {
+public:
+    const char* getTypeName() const override { return "PlainGameObject"; }
 };
 
 // Named by the test; its journal lives longer than the object.

@@ -237,11 +237,11 @@ TEST(BehaviorFactory, NameIsCutTo79Characters)
     EXPECT_EQ(std::string(factory.name()), longName.substr(0, 79));
 }
 
-BehaviorBase* createOne(GameObjectStub*, BehaviorCommand&)
+BehaviorBase* createOne(fw::GameObjectBase*, BehaviorCommand&)
 {
     return nullptr;
 }
-BehaviorBase* createOther(GameObjectStub*, BehaviorCommand&)
+BehaviorBase* createOther(fw::GameObjectBase*, BehaviorCommand&)
 {
     return nullptr;
 }

@@ -2,9 +2,9 @@
 // journal, and runs an action of the test's in their updates.
 #pragma once
 
-#include "gameobject/GameObjectStub.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "tests/support/GameObjects.h"
 
 #include <cstdio>
 #include <functional>
@@ -27,7 +27,7 @@ using ProbeAction = std::function<void(Probe&)>;
 // Named "b<id>". Works on the command's object value, or on the object of its set without one.
 class Probe : public GameObjectBehavior {
 public:
-    Probe(BehaviorCommand& command, GameObjectStub* target, Journal& journal, ProbeAction action)
+    Probe(BehaviorCommand& command, GameObject* target, Journal& journal, ProbeAction action)
         : GameObjectBehavior(command, target), name("b" + std::to_string(command.id)), journal(journal),
           action(std::move(action))
     {}
@@ -65,10 +65,13 @@ public:
 
 constexpr s32 kUnknownBehavior = 99; // the actor makes none of this id
 
-class Actor : public GameObjectStub {
+class Actor : public objecttest::PlainGameObject {
 public:
     // The behaviours go before the journal they write into.
     ~Actor() override { destroyAllStacks(); }
+
+    // The tests step the behaviour set through the object's update.
+    void update(f32 dt) override { BehaviorSet::update(dt); }
 
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
@@ -77,7 +80,7 @@ public:
         HandleTarget* target = nullptr;
         command.readObject(target);
         const auto action = actions.find(command.id);
-        behavior = new Probe(command, target ? static_cast<GameObjectStub*>(target) : this, journal,
+        behavior = new Probe(command, target ? static_cast<GameObject*>(target) : this, journal,
                              action == actions.end() ? ProbeAction() : action->second);
         return true;
     }

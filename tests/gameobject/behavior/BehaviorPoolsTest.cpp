@@ -1,10 +1,10 @@
 #include "gameobject/behavior/BehaviorPools.h"
 
 #include "core/Log.h"
-#include "gameobject/GameObjectStub.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST_F(RootBehaviors, PlayAnimComesFromItsPoolFinishesOnItsFirstPassAndGoesBack)
     BehaviorFactory* pool = findPool("PlayAnim");
     ASSERT_NE(pool, nullptr);
     ASSERT_EQ(pool->instanceCount(), 8);
-    GameObjectStub object;
+    objecttest::PlainObject object;
 
     WeakObjectRef<BehaviorBase> started = object.startById(17);
     BehaviorBase* behavior = started.target();
@@ -58,7 +58,7 @@ TEST_F(RootBehaviors, PlayAnimComesFromItsPoolFinishesOnItsFirstPassAndGoesBack)
     EXPECT_EQ(pool->freeCount(), 7);
     EXPECT_TRUE(object.contains(17));
 
-    object.update(kFrame);
+    object.updateFrame(kFrame);
     EXPECT_EQ(started.target(), nullptr) << "finished and deleted in its first pass";
     EXPECT_FALSE(object.contains(17));
     EXPECT_EQ(pool->freeCount(), 8) << "the storage is back in the pool";
@@ -85,7 +85,7 @@ TEST_F(RootBehaviors, EachRootIdComesFromThePoolOfItsClass)
         {16, "PlayDialog", "PlayDialog"},
         {17, "PlayAnim", "PlayAnim"},
     };
-    GameObjectStub object;
+    objecttest::PlainObject object;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         BehaviorFactory* pool = findPool(c.pool);
@@ -102,7 +102,7 @@ TEST_F(RootBehaviors, EachRootIdComesFromThePoolOfItsClass)
 
 class HeapBehavior final : public ObjectBehavior {
 public:
-    HeapBehavior(BehaviorCommand& command, GameObjectStub* target) : ObjectBehavior(command, target) {}
+    HeapBehavior(BehaviorCommand& command, fw::GameObjectBase* target) : ObjectBehavior(command, target) {}
     const char* getName() const override { return "HeapBehavior"; }
 };
 
@@ -110,12 +110,12 @@ constexpr s32 kRegisteredId = 201;
 constexpr s32 kNullId = 202;
 constexpr s32 kUnregisteredId = 203;
 
-BehaviorBase* createHeapBehavior(GameObjectStub* object, BehaviorCommand& command)
+BehaviorBase* createHeapBehavior(fw::GameObjectBase* object, BehaviorCommand& command)
 {
     return new HeapBehavior(command, object);
 }
 
-BehaviorBase* createNothing(GameObjectStub*, BehaviorCommand&)
+BehaviorBase* createNothing(fw::GameObjectBase*, BehaviorCommand&)
 {
     return nullptr;
 }
@@ -123,7 +123,7 @@ BehaviorBase* createNothing(GameObjectStub*, BehaviorCommand&)
 TEST_F(RootBehaviors, OtherIdsAreMadeByTheirRegisteredCreateFunction)
 {
     BehaviorFactory::registry().registerCreate(kRegisteredId, createHeapBehavior);
-    GameObjectStub object;
+    objecttest::PlainObject object;
     BehaviorBase* behavior = object.startById(kRegisteredId).target();
     ASSERT_NE(behavior, nullptr);
     EXPECT_STREQ(behavior->getName(), "HeapBehavior");
@@ -136,7 +136,7 @@ TEST_F(RootBehaviors, IdsTheRootClassDoesNotMakeGiveNoBehaviour)
     BehaviorFactory::registry().registerCreate(kNullId, createNothing);
     // 18 is refused even with a create function of its own: the classes that support it make it.
     BehaviorFactory::registry().registerCreate(18, createHeapBehavior);
-    GameObjectStub object;
+    objecttest::PlainObject object;
     for (s32 id : {18, kUnregisteredId, kNullId}) {
         SCOPED_TRACE(id);
         BehaviorCommand command(id, nullptr, 1);
@@ -202,7 +202,7 @@ TEST(BehaviorPoolList, LevelStartFillsTheTwentyOnePoolsAndLevelEndEmptiesThem)
     }
 
     // Behaviours the level leaves running go with their pools, out of their object's set.
-    GameObjectStub object;
+    objecttest::PlainObject object;
     WeakObjectRef<BehaviorBase> warp = object.startById(10);
     WeakObjectRef<BehaviorBase> anim = object.startById(17);
     ASSERT_NE(warp.target(), nullptr);
@@ -215,7 +215,7 @@ TEST(BehaviorPoolList, LevelStartFillsTheTwentyOnePoolsAndLevelEndEmptiesThem)
     EXPECT_EQ(list.instanceCount(), 0);
     for (const BehaviorFactory* pool = list.first(); pool; pool = BehaviorFactoryList::next(pool))
         EXPECT_FALSE(pool->holdsStorage()) << pool->name();
-    object.update(kFrame); // the emptied stacks go
+    object.updateFrame(kFrame); // the emptied stacks go
 }
 
 } // namespace

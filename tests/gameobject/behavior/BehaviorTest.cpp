@@ -72,7 +72,7 @@ TEST(Behavior, BehavioursSharingAFlagEndTogether)
 TEST(Behavior, ABehaviourWhoseObjectIsGoneStopsAndGoesInTheSamePass)
 {
     Actor actor;
-    auto target = std::make_unique<GameObjectStub>();
+    auto target = std::make_unique<objecttest::PlainGameObject>();
     BehaviorCommand command(1, nullptr, 1);
     command.addObject(target.get());
     WeakObjectRef<BehaviorBase> probe = actor.startBehavior(command);

@@ -5,6 +5,7 @@
 #include "core/ResourceManager.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/DataTableWriter.h"
@@ -13,12 +14,41 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
+// The query table holds every name a test asks, under ids of the tests' own.
+constexpr s32 kFirstTestQuery = 1000;
+
+void registerTestQuery(const char* name)
+{
+    static s32 nextId = kFirstTestQuery;
+    if (queryNames().idFromName(name, true) < 0)
+        QueryRegistry::registerQuery(nextId++, name, nullptr);
+}
+
+// Answers its boolean query hook from the names it is given.
+class AnsweringObject : public objecttest::PlainGameObject {
+public:
+    bool queryBool(s32 query, s32, u8& out) override
+    {
+        const char* name = query >= kFirstTestQuery ? QueryRegistry::findById(query) : nullptr;
+        const auto found = name ? queries.find(name) : queries.end();
+        out = found != queries.end() && found->second ? 1 : 0;
+        return found != queries.end();
+    }
+    // The tests step the behaviour set through the object's update.
+    void update(f32 dt) override { BehaviorSet::update(dt); }
+
+    std::map<std::string, bool> queries; // by query name
+};
+
 std::unique_ptr<QueryExprStub> query(const char* text)
 {
+    registerTestQuery(text[0] == '!' ? text + 1 : text);
     return std::unique_ptr<QueryExprStub>(QueryExprStub::parse(text, text + std::strlen(text)));
 }
 
@@ -44,7 +74,7 @@ private:
 
 TEST(DecisionCandidate, ScoreIsCappedAndWeightSquared)
 {
-    GameObjectStub object;
+    AnsweringObject object;
     object.queries = {{"alert", true}, {"hurt", true}, {"asleep", false}};
     DecisionCandidate both(1);
     both.addWeightedRule(*query("alert"), 0.7f, 0, 0);
@@ -87,7 +117,7 @@ public:
 };
 
 // An object whose behaviour set makes a running behaviour of every id.
-class ActingObject : public GameObjectStub {
+class ActingObject : public AnsweringObject {
 public:
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
@@ -196,7 +226,7 @@ TEST_F(DecisionTableTest, DetachTellsTheBehaviourAndGoneObjectsAreDropped)
     EXPECT_EQ(SharedFlag::liveCount(), flagsBefore);
 
     {
-        GameObjectStub shortLived;
+        objecttest::PlainGameObject shortLived;
         table.addObject(&shortLived);
     }
     table.update();

@@ -4,12 +4,13 @@
 #include "app/level/LevelFlow.h"
 #include "audio/SoundVoicesScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
-#include "gameobject/GameObjectStub.h"
+#include "gameobject/GameObjectManager.h"
 #include "scene/CameraStack.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/app/states/StatesFixture.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         camera.reset();
-        gameObjectManagerStub::setPlayer(nullptr);
+        GameObjectManager::instance().player.set(nullptr);
         soundScriptHost() = SoundScriptHost{};
         fw::setGameInstance(nullptr);
         world.cameraStack = nullptr;
@@ -52,7 +53,7 @@ protected:
     lua_State* L = nullptr;
     CameraStack stack;
     fw::World world;
-    std::unique_ptr<CameramanStub> camera; // pushes itself on the stack
+    std::unique_ptr<Cameraman> camera; // pushes itself on the stack
 };
 
 TEST_F(CameraCommandsTest, FadeColoursIgnoreCase)
@@ -120,12 +121,12 @@ TEST_F(CameraCommandsTest, ShakeScalesBothAmplitudes)
 
 TEST_F(CameraCommandsTest, ThePlatformerCameraFollowsThePlayerAgain)
 {
-    GameObjectStub player;
-    gameObjectManagerStub::setPlayer(&player);
+    objecttest::PlainGameObject player;
+    GameObjectManager::instance().player.set(&player);
     EXPECT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), ""); // no camera
     EXPECT_EQ(platformerCameraStub::lastBlendTime(), -1.0f);
 
-    camera = std::make_unique<CameramanStub>(); // a camera without the platformer control
+    camera = std::make_unique<Cameraman>(); // a camera without the platformer control
     ASSERT_EQ(stack.top(), camera.get());
     EXPECT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), "");
     EXPECT_EQ(platformerCameraStub::lastBlendTime(), -1.0f);
@@ -136,7 +137,7 @@ TEST_F(CameraCommandsTest, ThePlatformerCameraFollowsThePlayerAgain)
     EXPECT_EQ(platformer.followed.target(), &player);
     EXPECT_FLOAT_EQ(platformerCameraStub::lastBlendTime(), 0.4f);
 
-    gameObjectManagerStub::setPlayer(nullptr);
+    GameObjectManager::instance().player.set(nullptr);
     ASSERT_EQ(run("cCamera_SetTarget_Player({})"), "");
     EXPECT_EQ(platformer.followed.target(), nullptr); // no player: no target
     EXPECT_EQ(platformerCameraStub::lastBlendTime(), 1.0f);
@@ -150,7 +151,7 @@ TEST_F(CameraCommandsTest, ListenFromCameraNeedsACurrentCamera)
     soundScriptHost().cameraListenFlag = [] { return &listenFlag; };
     ASSERT_EQ(run("cForceListenFromCamera({listen = true})"), "");
     EXPECT_EQ(listenFlag, 7);
-    camera = std::make_unique<CameramanStub>();
+    camera = std::make_unique<Cameraman>();
     ASSERT_EQ(run("cForceListenFromCamera({listen = true})"), "");
     EXPECT_EQ(listenFlag, 1);
     ASSERT_EQ(run("cForceListenFromCamera({})"), "");
