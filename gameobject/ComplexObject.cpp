@@ -204,16 +204,16 @@ bool ComplexObject::createBehavior(BehaviorCommand& command, BehaviorBase*& beha
     case kNavToGameObject: {
         const ZUvoSpecies* species = activeCritter ? activeCritter->species : nullptr;
         if (levelHasNavMesh() && !(species && species->doNotUseNavmesh))
-            behavior = new NavToTargetNavMeshStandIn(command);
+            behavior = new NavToTargetNavMeshStandIn(command, this);
         else
-            behavior = new NavToTargetStandIn(command);
+            behavior = new NavToTargetStandIn(command, this);
         return true;
     }
     case kNavToPoint:
-        behavior = new NavToPointBrolk3StandIn(command);
+        behavior = new NavToPointBrolk3StandIn(command, this);
         return true;
     case kMoveToPointAvoidCharacters:
-        behavior = new MoveToPointAvoidCharactersStandIn(command);
+        behavior = new MoveToPointAvoidCharactersStandIn(command, this);
         return true;
     default:
         return GameObject::createBehavior(command, behavior);
