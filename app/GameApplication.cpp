@@ -23,6 +23,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
@@ -250,7 +251,7 @@ void GameApplication::startUp()
     registerGameObjectGeneratorNode();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
-    objectStub::initLevelObjectRegistry();
+    installLevelObjects();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

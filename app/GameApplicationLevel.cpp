@@ -20,6 +20,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/LevelObjectStub.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -182,6 +183,7 @@ void GameApplication::loadLevelCharacters()
 void GameApplication::startLevel()
 {
     Application::startLevel();
+    logLevelObjects();
     const fw::World* world = fw::gameInstance();
     hasNavMeshNode = world && world->levelGraph && world->levelGraph->findNodeByName("navmesh");
     physicsGameStub::installEntityRemovalHook();

@@ -79,6 +79,13 @@ void readPlacement(const LuaRef& entry, const PlacementKeys& keys, f32* position
     entryVector(entry, keys.basisZ, "z", kUnitZ, z);
 }
 
+// 0 when the entry has the key prefix + "0", else 1.
+int firstMemberIndex(const LuaRef& entry, const char* prefix)
+{
+    const std::string key = std::string(prefix) + "0";
+    return entry.kindOf(key.c_str()) == kLuaKindNone ? 1 : 0;
+}
+
 int templateUpdate(lua_State*, const LuaRef& entry)
 {
     LevelTemplateEntry record;
@@ -97,7 +104,8 @@ int objectGroupUpdate(lua_State*, const LuaRef& entry)
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
     record.autoSpawn = entryFlag(entry, "groupAutoSpawn", "a", false);
-    for (int i = 0;; ++i) {
+    // Members are numbered from 0, or from 1 when there is no "go0".
+    for (int i = firstMemberIndex(entry, "go");; ++i) {
         const std::string key = "go" + std::to_string(i);
         const char* member = entry.getString(key.c_str(), nullptr);
         if (!member || !*member)
@@ -127,7 +135,7 @@ int markerGroupUpdate(lua_State*, const LuaRef& entry)
     LevelMarkerGroupEntry record;
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
-    for (int i = 0;; ++i) {
+    for (int i = firstMemberIndex(entry, "mk");; ++i) {
         const std::string key = "mk" + std::to_string(i);
         const s32 id = scriptInteger(entry.getFloat(key.c_str(), 0.0f));
         if (id == 0)
