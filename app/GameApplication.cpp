@@ -23,6 +23,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectGenerator.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
