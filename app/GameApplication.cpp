@@ -253,6 +253,7 @@ void GameApplication::startUp()
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
     installLevelObjects();
+    installTemplateHooks();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

@@ -1,5 +1,6 @@
 #include "gameobject/GameObjTempl.h"
 
+#include "core/Quat.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectInitData.h"
@@ -204,14 +205,7 @@ fw::GameObjectBase* spawnTemplateThroughFactory(GameObjTempl& templ)
     if (record.typeId < 0)
         return nullptr;
     record.position = templ.getPosition();
-    Matrix44 basis = templ.placement;
-    basis.setRow(0, templ.getBasisX());
-    basis.setRow(1, templ.getBasisY());
-    basis.setRow(2, templ.getBasisZ());
-    quatFromMatrix(record.orientation, basis);
-    if (record.orientation.w < 0.0f)
-        record.orientation = {-record.orientation.x, -record.orientation.y, -record.orientation.z,
-                              -record.orientation.w};
+    record.orientation = templ.getOrientation();
     record.objectTemplate = &templ;
     record.setName(templ.name.c_str());
     return GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
@@ -252,6 +246,19 @@ Vec3 GameObjTempl::getBasisY() const
 Vec3 GameObjTempl::getBasisZ() const
 {
     return normalisedRow(placement, 2);
+}
+
+Quat GameObjTempl::getOrientation() const
+{
+    Matrix44 basis = placement;
+    basis.setRow(0, getBasisX());
+    basis.setRow(1, getBasisY());
+    basis.setRow(2, getBasisZ());
+    Quat q;
+    quatFromMatrix(q, basis);
+    if (q.w < 0.0f)
+        q = {-q.x, -q.y, -q.z, -q.w};
+    return q;
 }
 
 GameObjTemplGroup::~GameObjTemplGroup()

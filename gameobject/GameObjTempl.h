@@ -6,6 +6,7 @@
 
 #include "core/IntrusiveList.h"
 #include "core/Matrix.h"
+#include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
@@ -99,6 +100,8 @@ public:
     Vec3 getBasisY() const;
     Vec3 getBasisZ() const;
     Vec3 getPosition() const { return placement.row(3); }
+    // The rotation of the normalised basis, its w not negative.
+    Quat getOrientation() const;
 
     std::string name;
     std::string typeName;
