@@ -23,6 +23,8 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectGenerator.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
@@ -250,7 +252,8 @@ void GameApplication::startUp()
     registerGameObjectGeneratorNode();
     aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
     levelNamedAtStart = hasLevelName();
-    objectStub::initLevelObjectRegistry();
+    installLevelObjects();
+    installTemplateHooks();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

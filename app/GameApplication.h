@@ -38,7 +38,11 @@ public:
     std::unique_ptr<InputMapping> mapping;
 };
 
+class GameObjTempl;
 class ZUvoGameObjectGenProps;
+namespace fw {
+class GameObjectBase;
+}
 
 // A placement of the level-object registry, as the spawn hook reads it.
 struct LevelObjectDescription {
@@ -48,6 +52,7 @@ struct LevelObjectDescription {
     Vec3 axes[3]; // their lengths give the scale
     Quat orientation;
     s32 objectId;
+    GameObjTempl* objectTemplate; // the template spawned; null for none; not owned
 };
 
 constexpr int kViewCameras = 5;
@@ -94,8 +99,10 @@ public:
     void resetTotalTime() override;
     void resetFrameStatistics() override;
     void unloadLevel() override;
-    void* spawnLevelObject(const LevelObjectDescription& description); // null: not spawned
-    void despawnLevelObject(void* object);
+    // The factory's object of the description's type (exact name, or that of a property set's
+    // parent chain), handed to the game-object manager; null: not spawned.
+    fw::GameObjectBase* spawnLevelObject(const LevelObjectDescription& description);
+    void despawnLevelObject(fw::GameObjectBase* object); // deferred, through the manager
     s32 levelList_getDataFromLevelFile(); // the level's menu index; -1 when the list cannot say
     void applyVolumes(bool noCommentary);
     void onMusicThemeStart(const void* theme);
@@ -125,6 +132,8 @@ private:
 
 // The game application while it exists; null otherwise (g_app may be another application).
 GameApplication* gameApplication();
+// Makes the template manager spawn and despawn templates as level objects (the game's start-up).
+void installTemplateHooks();
 
 // The volume of an audio bus for a setting of 0 to 100: -100 at 0, else -50 v^2 with v = 1 - x,
 // where x is the setting / 100 times scale, clamped to 0..1.

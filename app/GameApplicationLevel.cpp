@@ -19,7 +19,9 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
-#include "gameobject/LevelObjectStub.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -182,6 +184,7 @@ void GameApplication::loadLevelCharacters()
 void GameApplication::startLevel()
 {
     Application::startLevel();
+    logLevelObjects();
     const fw::World* world = fw::gameInstance();
     hasNavMeshNode = world && world->levelGraph && world->levelGraph->findNodeByName("navmesh");
     physicsGameStub::installEntityRemovalHook();
@@ -241,7 +244,7 @@ void GameApplication::unloadLevel()
     Application::unloadLevel();
 }
 
-void* GameApplication::spawnLevelObject(const LevelObjectDescription& description)
+fw::GameObjectBase* GameApplication::spawnLevelObject(const LevelObjectDescription& description)
 {
     std::string typeName = orEmpty(description.typeName);
     s32 typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
@@ -285,21 +288,57 @@ void* GameApplication::spawnLevelObject(const LevelObjectDescription& descriptio
         world->cellTable)
         cell = world->cellTable->findCellByName(cellName);
 
-    GameObjectInitData data = {};
+    fw::GameObjectInitData data;
     data.typeId = typeId;
-    data.objectId = description.objectId;
+    data.secondId = description.objectId;
     data.position = description.position;
     data.orientation = orientation;
     data.scale = {length(description.axes[0]), length(description.axes[1]), length(description.axes[2])};
     data.cell = cell;
-    data.name = typeName.c_str();
-    return GameObjectFactoryStub::createWithAttributes(data);
+    data.objectTemplate = description.objectTemplate;
+    data.setName(typeName.c_str());
+    return GameObjectFactory::createWithAttributes(&data, &GameObjectManager::instance(), nullptr);
 }
 
-void GameApplication::despawnLevelObject(void* object)
+void GameApplication::despawnLevelObject(fw::GameObjectBase* object)
 {
     if (object)
-        objectStub::deleteObject(object);
+        GameObjectManager::instance().deleteObject(object);
+}
+
+namespace {
+
+// The template manager's hooks: a template's object is a level object of the template's type,
+// at its place and with its properties.
+fw::GameObjectBase* spawnTemplateObject(GameObjTempl& templ)
+{
+    GameApplication* app = gameApplication();
+    if (!app)
+        return nullptr;
+    LevelObjectDescription description = {};
+    description.typeName = templ.typeName.c_str();
+    description.properties = &templ.props;
+    description.position = templ.getPosition();
+    for (int axis = 0; axis < 3; ++axis)
+        description.axes[axis] = templ.placement.row(axis);
+    description.orientation = templ.getOrientation();
+    description.objectId = -1;
+    description.objectTemplate = &templ;
+    return app->spawnLevelObject(description);
+}
+
+void despawnTemplateObject(GameObjTempl& templ)
+{
+    if (GameApplication* app = gameApplication())
+        app->despawnLevelObject(templ.getSpawned_GameObject());
+}
+
+} // namespace
+
+void installTemplateHooks()
+{
+    g_gameObjTemplMgr.setSpawnHook(spawnTemplateObject);
+    g_gameObjTemplMgr.setDespawnHook(despawnTemplateObject);
 }
 
 s32 GameApplication::levelList_getDataFromLevelFile()

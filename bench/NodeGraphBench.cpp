@@ -6,6 +6,7 @@
 #include "bench/CounterReporter.h"
 #include "core/Allocator.h"
 #include "core/Memory.h"
+#include "gameobject/GameObjectGenerator.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/NodeTypes.h"
 #include "tools/resbuild/NodeGraphWriter.h"

@@ -11,14 +11,16 @@ constexpr int kEntryHeader = 4; // u16 size, u8 type, u8 name length
 
 std::vector<ZUvoGameObjectGenProps*>& goPropsList()
 {
-    static std::vector<ZUvoGameObjectGenProps*> sets;
-    return sets;
+    // Kept to the end of the process, with the named sets it lists, which the run never frees.
+    static auto* sets = new std::vector<ZUvoGameObjectGenProps*>;
+    return *sets;
 }
 
 std::vector<ZUvoGameObjectGenProps*>& mkPropsList()
 {
-    static std::vector<ZUvoGameObjectGenProps*> sets;
-    return sets;
+    // Kept to the end of the process, with the named sets it lists, which the run never frees.
+    static auto* sets = new std::vector<ZUvoGameObjectGenProps*>;
+    return *sets;
 }
 
 const char* orEmpty(const char* text)

@@ -2,7 +2,7 @@
 
 #include "core/RTTI.h"
 #include "core/String.h"
-#include "gameobject/GameObjTemplStandIns.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectBehaviorStandIns.h"
 #include "gameobject/ObjectMessage.h"
@@ -86,7 +86,7 @@ ZUvoGameObject::ZUvoGameObject(const ZUvoGameObjectInit& init) : appearance(init
         return;
     const char* setName = nullptr;
     if (templ)
-        setName = templ->typeName ? templ->typeName : "";
+        setName = templ->typeName.c_str();
     else
         setName = GameObjectTypeNames::nameFromId(typeId);
     buildProperties(init.data.definition, setName, templ);

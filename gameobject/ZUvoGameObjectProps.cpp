@@ -3,7 +3,7 @@
 #include "gameobject/ZUvoGameObject.h"
 
 #include "core/ResourceImage.h"
-#include "gameobject/GameObjTemplStandIns.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/ObjectAttributeBlock.h"
 #include "gameobject/Props.h"
 
@@ -120,9 +120,8 @@ bool ZUvoGameObject::buildProperties(const ObjectDefinitionNode* definition, con
         }
     }
 
-    if (templ && templ->props && props) {
-        installProps(ZUvoGameObjectGenProps::copy(*templ->props, props));
-    }
+    if (templ && props)
+        installProps(ZUvoGameObjectGenProps::copy(templ->props, props));
     return true;
 }
 

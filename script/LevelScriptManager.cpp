@@ -1,5 +1,6 @@
 #include "script/LevelScriptManager.h"
 
+#include "core/String.h"
 #include "script/LevelScriptData.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
@@ -79,6 +80,20 @@ void readPlacement(const LuaRef& entry, const PlacementKeys& keys, f32* position
     entryVector(entry, keys.basisZ, "z", kUnitZ, z);
 }
 
+// The key of a group's index-th member.
+FixedString<16> memberKey(const char* format, int index)
+{
+    FixedString<16> key;
+    key.format(format, index);
+    return key;
+}
+
+// 0 when the entry has a member 0, else 1.
+int firstMemberIndex(const LuaRef& entry, const char* format)
+{
+    return entry.kindOf(memberKey(format, 0).c_str()) == kLuaKindNone ? 1 : 0;
+}
+
 int templateUpdate(lua_State*, const LuaRef& entry)
 {
     LevelTemplateEntry record;
@@ -97,8 +112,9 @@ int objectGroupUpdate(lua_State*, const LuaRef& entry)
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
     record.autoSpawn = entryFlag(entry, "groupAutoSpawn", "a", false);
-    for (int i = 0;; ++i) {
-        const std::string key = "go" + std::to_string(i);
+    // Members are numbered from 0, or from 1 when there is no "go0".
+    for (int i = firstMemberIndex(entry, "go%d");; ++i) {
+        const FixedString<16> key = memberKey("go%d", i);
         const char* member = entry.getString(key.c_str(), nullptr);
         if (!member || !*member)
             break;
@@ -127,8 +143,8 @@ int markerGroupUpdate(lua_State*, const LuaRef& entry)
     LevelMarkerGroupEntry record;
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
-    for (int i = 0;; ++i) {
-        const std::string key = "mk" + std::to_string(i);
+    for (int i = firstMemberIndex(entry, "mk%d");; ++i) {
+        const FixedString<16> key = memberKey("mk%d", i);
         const s32 id = scriptInteger(entry.getFloat(key.c_str(), 0.0f));
         if (id == 0)
             break;

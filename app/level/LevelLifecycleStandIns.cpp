@@ -43,10 +43,6 @@ void registerCreateFunction(s32, const char*)
 {
     note("objects.registerCreateFunction");
 }
-void initLevelObjectRegistry()
-{
-    note("objects.initLevelObjectRegistry");
-}
 void resetPerLevelState()
 {
     note("objects.resetPerLevelState");

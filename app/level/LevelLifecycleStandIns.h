@@ -34,7 +34,6 @@ void setLevelStartFlag();
 namespace objectStub {
 // One of the thirteen create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
-void initLevelObjectRegistry();
 void resetPerLevelState();
 // The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
 void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);

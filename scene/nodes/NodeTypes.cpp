@@ -115,11 +115,6 @@ void registerNodeTypes()
         registerNodeCreator(type.name, type.create ? type.create : inertCreator(type.name));
 }
 
-void registerGameObjectGeneratorNode()
-{
-    registerNodeCreator("gameObjectGenerator", inertCreator("gameObjectGenerator"));
-}
-
 const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type)
 {
     for (const NodeDefinitionLayout& layout : kLayouts)

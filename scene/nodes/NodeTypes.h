@@ -7,9 +7,6 @@
 // Enters the create function of every built-in type into the process-wide creator list, in the
 // order the catalogue gives. The game's start-up calls it once, before any graph is built.
 void registerNodeTypes();
-// The game-object generator type, which the game's start-up registers right after
-// registerNodeTypes: an inert locator until the generator's behaviour is built.
-void registerGameObjectGeneratorNode();
 
 using NodeDefinitionCheck = const char* (*)(const NodeDefinition& definition,
                                             const NodeResourceBounds& bounds);

@@ -12,7 +12,8 @@
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
-#include "gameobject/LevelObjectStub.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/NodeGraph.h"
 #include "script/ScriptCall.h"
@@ -21,6 +22,7 @@
 
 #include "tools/resbuild/SoundResourceWriter.h"
 
+#include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -277,11 +279,12 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     static int created;
     created = 0;
     registerGameObjectTypeNames(); // "combat" is type 15
-    GameObjectFactoryStub::setCreateHook([](const GameObjectInitData& data) -> fw::GameObjectBase* {
+    const auto saved = GameObjectFactory::registry();
+    GameObjectFactory::registerType(15, [](const fw::GameObjectInitData* data) -> fw::GameObjectBase* {
         ++created;
-        EXPECT_FLOAT_EQ(data.scale.x, 2.0f);
-        EXPECT_GE(data.orientation.w, 0.0f);
-        return reinterpret_cast<fw::GameObjectBase*>(&created);
+        EXPECT_FLOAT_EQ(data->scale.x, 2.0f);
+        EXPECT_GE(data->orientation.w, 0.0f);
+        return new objecttest::PlainObject;
     });
     const auto props = makePropSet("knight", "", {{"maxObjectCount", "3"}});
     LevelObjectDescription description = {};
@@ -301,7 +304,8 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     EXPECT_EQ(app->spawnLevelObject(description), nullptr);
     EXPECT_EQ(created, 1);
     objectStub::liveCombatCharacters = 0;
-    GameObjectFactoryStub::setCreateHook(nullptr);
+    GameObjectManager::instance().destroyAll();
+    GameObjectFactory::registry() = saved;
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 #include "core/Memory.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/LevelObjectStub.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "scene/NodeGraphPhysicsStub.h"
+#include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 
@@ -75,6 +77,9 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"GameObjectFactoryStub create hook", [] { return GameObjectFactoryStub::getCreateHook() != nullptr; },
      true},
+    {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
+     false},
+    {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
     {"the application scheduler's groupCallback",

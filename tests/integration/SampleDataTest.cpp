@@ -269,6 +269,10 @@ public:
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
+        // The level's placed records go to the game-object framework, which is not here.
+        for (const char* name : {"cNewGoProps", "cnd_GObjTempl_Update", "cnd_GObjGroups_Update",
+                                 "cnd_Marker_Update", "cnd_MkGroups_Update"})
+            lua_register(L, name, recordNothing);
     }
 
     // Runs the script resource, then the Lua text; the error message, or "" when both ran.

@@ -144,6 +144,18 @@ TEST_F(LevelScriptManagerTest, MarkersAndMarkerGroups)
     EXPECT_EQ(data.markerGroups[0].ids, (std::vector<s32>{5}));
 }
 
+TEST_F(LevelScriptManagerTest, MembersNumberedFromOneAreReadWhenThereIsNoZeroth)
+{
+    run("cnd_GObjGroups_Update({n = 'g', go1 = 'a', go2 = 'b', go4 = 'd'})");
+    run("cnd_GObjGroups_Update({n = 'h', go0 = 'x', go1 = 'y'})");
+    run("cnd_MkGroups_Update({n = 'route', mk1 = 5, mk2 = 7, mk3 = 0, mk4 = 9})");
+    run("cnd_MkGroups_Update({n = 'rail', mk2 = 5})");
+    EXPECT_EQ(data.groups[0].members, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(data.groups[1].members, (std::vector<std::string>{"x", "y"})) << "a zeroth member comes first";
+    EXPECT_EQ(data.markerGroups[0].ids, (std::vector<s32>{5, 7}));
+    EXPECT_TRUE(data.markerGroups[1].ids.empty()) << "no first member: none";
+}
+
 TEST_F(LevelScriptManagerTest, AnEntryThatIsNoTableFailsTheCallingScript)
 {
     const std::string error = run("cnd_GObjTempl_Update(5)");

@@ -1,6 +1,7 @@
 #include "tests/support/NodeGraphs.h"
 
 #include "core/Memory.h"
+#include "gameobject/GameObjectGenerator.h"
 #include "scene/nodes/NodeTypes.h"
 
 #include <gtest/gtest.h>

@@ -82,6 +82,8 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.inputCount = u32(numberField(L, node, "inputs", 0));
     d.variables = stringList(L, node, "variables");
     d.text = stringField(L, node, "text");
+    d.objectType = stringField(L, node, "objectType");
+    d.behaviors = stringField(L, node, "behaviors");
     readProgram(L, node, d.expression);
     d.channel = u16(numberField(L, node, "bus", 0));
     d.selectionMode = u16(numberField(L, node, "selection", 0));

@@ -230,11 +230,27 @@ private:
         return writeTypeFields(plan);
     }
 
+    // The string attributes, with a generator's object type and behaviours among them.
+    static std::vector<std::pair<std::string, std::string>> stringAttributes(const NodeDescription& node)
+    {
+        auto strings = node.strings;
+        if (node.type == "gameObjectGenerator") {
+            if (!node.objectType.empty())
+                strings.emplace_back("objectType", node.objectType);
+            if (!node.behaviors.empty())
+                strings.emplace_back("behaviors", node.behaviors);
+        }
+        std::sort(strings.begin(), strings.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return strings;
+    }
+
     void writeExtras(const NodePlan& plan)
     {
         const NodeDescription& node = *plan.description;
+        const auto strings = stringAttributes(node);
         const u32 field = plan.record + offsetof(NodeDefinition, extraAttributes);
-        if (node.extras.empty() && node.strings.empty()) {
+        if (node.extras.empty() && strings.empty()) {
             out.setNone(field);
             return;
         }
@@ -242,17 +258,14 @@ private:
         const u32 block = out.appendZeros(sizeof(NodeExtraAttributes));
         out.setRelative(field, block);
         out.setU32(block + offsetof(NodeExtraAttributes, numericCount),
-                   u32(node.extras.size()) | u32(node.strings.size()) << 16);
+                   u32(node.extras.size()) | u32(strings.size()) << 16);
         // The arrays first, so they stay aligned; their texts after them.
         const u32 names = out.appendZeros(u32(node.extras.size()) * 4);
-        const u32 entries = out.appendZeros(u32(node.strings.size()) * sizeof(NodeStringAttribute));
+        const u32 entries = out.appendZeros(u32(strings.size()) * sizeof(NodeStringAttribute));
         out.setRelative(block + offsetof(NodeExtraAttributes, names), names);
         out.setRelative(block + offsetof(NodeExtraAttributes, strings), entries);
         for (size_t k = 0; k < node.extras.size(); ++k)
             relativeString(names + u32(k) * 4, node.extras[k].first);
-        auto strings = node.strings;
-        std::sort(strings.begin(), strings.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t k = 0; k < strings.size(); ++k) {
             const u32 entry = entries + u32(k) * sizeof(NodeStringAttribute);
             relativeString(entry + offsetof(NodeStringAttribute, name), strings[k].first);

@@ -63,6 +63,8 @@ struct NodeDescription {
     u32 inputCount = 0;                 // combiner, blendWeighted
     std::vector<std::string> variables; // gameState: value0 .. value9; latch: the first
     std::string text;                   // gameSaveControl: the save point; helpnode: the help text
+    std::string objectType;             // gameObjectGenerator: the script name of the type it makes
+    std::string behaviors;              // gameObjectGenerator: "name params; name params"
     NodeExpressionDescription expression;
 
     // auControl: the set's bus and selection mode, and its auScript nodes by name, in list order

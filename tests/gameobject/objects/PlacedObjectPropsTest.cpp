@@ -1,7 +1,7 @@
 #include "gameobject/ZUvoGameObject.h"
 
 #include "GameObjectFixtures.h"
-#include "gameobject/GameObjTemplStandIns.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectAttributeBlock.h"
 #include "tests/support/PropSets.h"
@@ -123,12 +123,11 @@ TEST_F(NamedSets, SettingAPropertyOverANamedSetLeavesTheNamedSetUnchanged)
 
 TEST_F(NamedSets, ATemplateCopyComesFirstAndFallsBackToTheObjectsSet)
 {
-    ZUvoGameObjectGenProps templateSet;
-    templateSet.initFromTable(nullptr, nullptr, false, false);
-    templateSet.setFloat("speed", 7.0f);
     GameObjTempl templ;
     templ.typeName = "door";
-    templ.props = &templateSet;
+    ZUvoGameObjectGenProps& templateSet = templ.props;
+    templateSet.initFromTable(nullptr, nullptr, false, false);
+    templateSet.setFloat("speed", 7.0f);
 
     AttributeBlockWriter writer;
     writer.addBool("open", true);

@@ -16,6 +16,21 @@ sampleMusicThemes = {
       } },
 }
 
+-- The level's placed records, as the level editor writes them: a shared property set and a
+-- child that takes its values from it, one object template with its group, and two markers on
+-- the way from the first room to the second. Nothing is spawned from them yet.
+cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
+cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
+cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
+                       goProps = { name = "sampleLampWarm", glow = 0.5 } })
+cnd_GObjGroups_Update({ groupName = "Lamps", groupVis = true, groupAutoSpawn = false,
+                        go1 = "lamp01" })
+cnd_Marker_Update({ mkID = 1, mkType = "waypoint", mkPos = { 0, 0, 0 },
+                    mkProps = { pause = 0 } })
+cnd_Marker_Update({ mkID = 2, mkType = "waypoint", mkPos = { 0, 6, 0 },
+                    mkProps = { pause = 2 } })
+cnd_MkGroups_Update({ groupName = "Route", mk1 = 1, mk2 = 2 })
+
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
     loadMusicThemes("sampleMusicThemes")
