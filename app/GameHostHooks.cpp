@@ -9,7 +9,6 @@
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/LevelObjectStub.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/NodeGraphPhysicsStub.h"
@@ -67,7 +66,6 @@ void installGameHostHooks()
     graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
-    GameObjectFactoryStub::setCreateHook(hostHooksStub::createGameObject);
     installed = true;
 }
 
@@ -81,6 +79,5 @@ void clearGameHostHooks()
     nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
-    GameObjectFactoryStub::setCreateHook(nullptr);
     installed = false;
 }

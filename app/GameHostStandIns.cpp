@@ -1,6 +1,5 @@
 #include "app/GameHostStandIns.h"
 
-#include "gameobject/LevelObjectStub.h"
 #include "scene/CameraStack.h"
 #include "script/commands/CameraCommands.h"
 
@@ -26,12 +25,6 @@ void removeBodies(NodeGraph&) {}
 
 // There are no ragdolls yet: no ragdoll has a body instance.
 const void* ragdollInstance(u64)
-{
-    return nullptr;
-}
-
-// There is no game-object factory yet: level objects are not created.
-fw::GameObjectBase* createGameObject(const GameObjectInitData&)
 {
     return nullptr;
 }

@@ -5,11 +5,7 @@
 #include "core/Types.h"
 
 class NodeGraph;
-struct GameObjectInitData;
 struct Vec3;
-namespace fw {
-class GameObjectBase;
-}
 
 namespace hostHooksStub {
 
@@ -19,6 +15,5 @@ void attachGraph(NodeGraph& graph, const u8* section);
 void graphRemoved(NodeGraph& graph);
 void removeBodies(NodeGraph& graph);
 const void* ragdollInstance(u64 link);
-fw::GameObjectBase* createGameObject(const GameObjectInitData& data);
 
 } // namespace hostHooksStub

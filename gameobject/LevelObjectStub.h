@@ -1,22 +1,15 @@
-// Stand-ins for the parts of the game-object framework that the cell lookup uses, until the
-// framework is built: the level object registry and its definitions and the factory's create with
-// attributes. Each keeps the interface the framework will have and the simplest behaviour it
-// gives; the framework's level object registry, GameObjectInitData and GameObjectFactory replace
-// this header.
+// Stand-ins for the part of the game-object framework that the cell lookup uses, until the level
+// loader is built: the level object registry and its definitions. They keep the interface the
+// loader will have and the simplest behaviour it gives; the loader's level object registry
+// replaces this header.
 #pragma once
 
-#include "core/Quat.h"
 #include "core/Types.h"
+#include "core/Vector.h"
 
 #include <string>
 #include <vector>
 
-namespace zym {
-class Cell;
-}
-namespace fw {
-class GameObjectBase;
-}
 class ZUvoGameObjectGenProps;
 
 // One placement of the level data.
@@ -31,24 +24,3 @@ struct LevelObjectDefStub {
 struct LevelObjectRegistryStub {
     std::vector<LevelObjectDefStub> definitions;
 };
-
-// The creation record of a game object.
-struct GameObjectInitData {
-    s32 typeId;
-    s32 objectId; // -1 for a new object
-    Vec3 position;
-    Quat orientation;
-    Vec3 scale;
-    zym::Cell* cell; // not owned; null for none
-    const char* name;
-};
-
-namespace GameObjectFactoryStub {
-
-using CreateHook = fw::GameObjectBase* (*)(const GameObjectInitData& data);
-// Without a hook nothing is created and the answer is null.
-void setCreateHook(CreateHook hook);
-CreateHook getCreateHook();
-fw::GameObjectBase* createWithAttributes(const GameObjectInitData& data);
-
-} // namespace GameObjectFactoryStub

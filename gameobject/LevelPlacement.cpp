@@ -1,6 +1,9 @@
 #include "gameobject/LevelPlacement.h"
 
 #include "core/Quat.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectInitData.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/SceneContext.h"
@@ -104,6 +107,11 @@ fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition)
     if (!cell)
         cell = zym::findCellAt(definition.position);
 
-    const GameObjectInitData data{typeId, -1, definition.position, orientation, scale, cell, ""};
-    return GameObjectFactoryStub::createWithAttributes(data);
+    fw::GameObjectInitData record;
+    record.typeId = typeId;
+    record.position = definition.position;
+    record.orientation = orientation;
+    record.scale = scale;
+    record.cell = cell;
+    return GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
 }

@@ -8,6 +8,9 @@
 namespace zym {
 class World;
 }
+namespace fw {
+class GameObjectBase;
+}
 
 // One volume per "cell_spawn_indicator" definition whose "cellName" names a static cell of the
 // world, in the registry's order; marks the volumes built. Returns true.
@@ -16,5 +19,6 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
 
 // Creates the game object of a level placement: its type from the type name or, failing that,
 // along the property sets it derives from; its scale and rotation from the axis rows; its cell
-// from the "cell" property or, failing that, from the position. Null when no type is reached.
+// from the "cell" property or, failing that, from the position. The object goes to the game-object manager;
+// null when no type is reached or the factory makes none.
 fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition);

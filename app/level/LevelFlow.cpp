@@ -5,6 +5,7 @@
 #include "app/level/LevelStats.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitCommands.h"
@@ -14,6 +15,14 @@
 #include <string>
 
 namespace {
+
+// The level data's auto-spawn object groups, then the named generators.
+void runAutoSpawns()
+{
+    if (LevelScriptData* data = levelScriptData())
+        data->autoSpawnGroups();
+    levelObjectsFlowStub::runAutoSpawns();
+}
 
 constexpr f32 kFadeDivisorFloor = 0.00001f;
 constexpr f32 kExitDivisorFloor = 0.0001f;
@@ -330,7 +339,7 @@ void LevelFlow::update(f32 dt)
         gameValues().playerControl = !smashMode;
         if (autoSpawnOnRespawn) {
             autoRunLevelScripts();
-            levelObjectsFlowStub::runAutoSpawns();
+            runAutoSpawns();
         }
         if (!onReSpawn.empty()) {
             runFlowScript(onReSpawn.c_str());
@@ -415,7 +424,7 @@ void LevelFlow::runPhase(LevelPhase p)
         levelObjectsFlowStub::collectCellSpawnIndicators();
         LevelStats::instance().countPickups();
         if (!editing) {
-            levelObjectsFlowStub::runAutoSpawns();
+            runAutoSpawns();
             autoRunLevelScripts();
         }
         startFade(0.0f, kLevelStartFadeIn, FADE_BLACK, nullptr, nullptr);
@@ -430,7 +439,7 @@ void LevelFlow::runPhase(LevelPhase p)
         }
         levelObjectsFlowStub::collectCellSpawnIndicators();
         if (!editing) {
-            levelObjectsFlowStub::runAutoSpawns();
+            runAutoSpawns();
             autoRunLevelScripts();
         }
         hudStubs::castleSmashStart();

@@ -14,13 +14,3 @@ std::vector<Message>& messages()
 }
 
 } // namespace hudStub
-
-namespace levelObjectsStub {
-
-std::vector<LevelObject>& objects()
-{
-    static std::vector<LevelObject> placed;
-    return placed;
-}
-
-} // namespace levelObjectsStub

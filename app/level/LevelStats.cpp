@@ -6,6 +6,7 @@
 #include "app/save/SaveStandIns.h"
 #include "app/states/LoadingState.h"
 #include "core/DataFormat.h"
+#include "gameobject/GameObjTempl.h"
 #include "render/Draw2D.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCall.h"
@@ -277,12 +278,14 @@ void LevelStats::countPickups()
         // achieved entry, which shows full.
         entry.target = 0;
         entry.progress = 0;
-        for (const levelObjectsStub::LevelObject& object : levelObjectsStub::objects()) {
-            if (pickupIdOf(object.typeName) != entry.id)
+        for (const auto& [name, templ] : g_gameObjTemplMgr.templates()) {
+            if (pickupIdOf(templ->typeName) != entry.id)
                 continue;
             ++entry.target;
+            f32 uniqueId = 0.0f;
+            templ->props.getFloat("unique_ID", uniqueId, 0.0f);
             const bool had =
-                entry.id == ACHIEVEMENT_EXPLORER && profile.hasChalice(menuIndex, object.uniqueId);
+                entry.id == ACHIEVEMENT_EXPLORER && profile.hasChalice(menuIndex, scriptInteger(uniqueId));
             if (entry.achieved || had)
                 ++entry.progress;
         }

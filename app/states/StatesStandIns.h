@@ -141,7 +141,7 @@ void clearStartSpotOverride(); // the level graph answers again
 void startSpotTransform(const char* name, f32 position[3], f32 orientation[4]);
 void cleanUpAfterDeath();  // lists 13, 22 deleted when linked, lists 19, 20 rearmed
 void deleteLevelObjects(); // lists 12, 13 and 22, deferred
-void runAutoSpawns();      // named generators and level object groups
+void runAutoSpawns();      // named generators
 void collectCellSpawnIndicators();
 void preloadSpeciesOfLevelObjects();
 void setCastleSmashPhysics(bool on);

@@ -12,7 +12,6 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
-#include "gameobject/LevelObjectStub.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
@@ -74,8 +73,6 @@ const StartUpHook kStartUpHooks[] = {
     {"nodeGraphPhysics().removeBodies", [] { return nodeGraphPhysics().removeBodies != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
-     true},
-    {"GameObjectFactoryStub create hook", [] { return GameObjectFactoryStub::getCreateHook() != nullptr; },
      true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},

@@ -1,6 +1,9 @@
 #include "scene/CellLookup.h"
 
 #include "SceneFixtures.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectInitData.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelPlacement.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/CameraStack.h"
@@ -47,8 +50,32 @@ protected:
             member->setCell(nullptr);
         scene.reset();
         ZUvoGameObjectGenProps::clearNamedSets();
-        GameObjectFactoryStub::setCreateHook(nullptr);
+        GameObjectManager::instance().destroyAll();
+        if (recording)
+            GameObjectFactory::registerType(kSpawnerType, earlierCreate);
     }
+
+    // Type 12's objects come from recordCreation until the test ends.
+    void recordCreations()
+    {
+        auto& registry = GameObjectFactory::registry();
+        const auto found = registry.find(kSpawnerType);
+        earlierCreate = found == registry.end() ? nullptr : found->second;
+        GameObjectFactory::registerType(kSpawnerType, recordCreation);
+        recording = true;
+    }
+
+    static constexpr s32 kSpawnerType = 12; // "PickupSpawner"
+    static fw::GameObjectInitData lastCreated;
+    static fw::GameObjectBase* lastObject;
+    static fw::GameObjectBase* recordCreation(const fw::GameObjectInitData* record)
+    {
+        lastCreated = *record;
+        lastObject = new objecttest::PlainObject;
+        return lastObject;
+    }
+    GameObjectFactory::CreateFunction earlierCreate = nullptr;
+    bool recording = false;
 
     BoxThing* add(u16 cell, const Aabb& bounds)
     {
@@ -141,33 +168,31 @@ TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
     EXPECT_EQ(volumes.findCell({20, 0, 0}), cell(0)); // in none: the position lookup
 }
 
-GameObjectInitData lastCreated{};
-objecttest::PlainObject createdObject;
-
-fw::GameObjectBase* recordCreation(const GameObjectInitData& data)
-{
-    lastCreated = data;
-    return &createdObject;
-}
+fw::GameObjectInitData CellLookupTest::lastCreated;
+fw::GameObjectBase* CellLookupTest::lastObject = nullptr;
 
 TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
 {
-    GameObjectFactoryStub::setCreateHook(recordCreation);
+    recordCreations();
     const auto goldChest = makePropSet("goldChest", "bigChest", {}, true);
     const auto bigChest = makePropSet("bigChest", "PickupSpawner", {}, true);
     const auto loopA = makePropSet("loopA", "loopB", {}, true);
     const auto loopB = makePropSet("loopB", "loopA", {}, true);
 
-    EXPECT_EQ(createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr)), &createdObject);
+    fw::GameObjectBase* chest = createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest, lastObject);
+    EXPECT_EQ(chest->typeId, kSpawnerType);
+    EXPECT_EQ(GameObjectManager::instance().findObject(chest->objectId), chest); // the manager has it
     EXPECT_EQ(lastCreated.typeId, 12);
-    EXPECT_EQ(lastCreated.objectId, -1);
+    EXPECT_EQ(lastCreated.secondId, -1);
     EXPECT_EQ(createFromPlacement(placement("barrel", {0, 0, 0}, nullptr)), nullptr);
     EXPECT_EQ(createFromPlacement(placement("loopA", {0, 0, 0}, nullptr)), nullptr); // ends
 }
 
 TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
 {
-    GameObjectFactoryStub::setCreateHook(recordCreation);
+    recordCreations();
     add(1, box(-6, -6, -1, 6, 6, 0));
     // Turned a quarter about z and scaled 2, 3, 4.
     LevelObjectDefStub turned = placement("PickupSpawner", {0, 3, 1}, nullptr);

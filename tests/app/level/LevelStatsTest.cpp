@@ -2,10 +2,12 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
+#include "gameobject/GameObjTempl.h"
 #include "tests/app/save/SaveFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ protected:
         ASSERT_EQ(run(kLevelList), "");
         LevelStats::instance() = LevelStats();
         hudStub::messages().clear();
-        levelObjectsStub::objects().clear();
+        g_gameObjTemplMgr.reset();
         LevelFlow::instance().levelMenuIndex = -1;
         setNextLevelPath("levels/docks");
         setNextLevelVersion("");
@@ -39,7 +41,8 @@ protected:
     void TearDown() override
     {
         setNextLevelPath("");
-        levelObjectsStub::objects().clear();
+        placed.clear();
+        g_gameObjTemplMgr.reset();
         SaveScriptFixture::TearDown();
     }
 
@@ -48,6 +51,17 @@ protected:
     {
         ASSERT_EQ(run((std::string("lists['levels/docks'] = ") + entries).c_str()), "");
         stats().reset();
+    }
+
+    // Places a template of that type, its "unique_ID" the given number, under a name of its own.
+    void place(const char* typeName, s32 uniqueId)
+    {
+        auto templ = std::make_unique<GameObjTempl>();
+        const std::string name = "placed" + std::to_string(placed.size());
+        const Vec3 zero{};
+        ASSERT_TRUE(templ->init(name.c_str(), typeName, zero, zero, zero, zero, nullptr));
+        templ->props.setFloat("unique_ID", f32(uniqueId));
+        placed.push_back(std::move(templ));
     }
 
     LevelStats& stats() { return LevelStats::instance(); }
@@ -59,6 +73,8 @@ protected:
             kinds.push_back(message.kind);
         return kinds;
     }
+
+    std::vector<std::unique_ptr<GameObjTempl>> placed;
 };
 
 TEST_F(LevelStatsTest, LoadsTheEntriesOfTheNextLevel)
@@ -137,9 +153,9 @@ TEST_F(LevelStatsTest, PickupTotalsComeFromTheLevelsObjects)
     profile().setChalice(4, 1, true);
     profile().setChalice(4, 3, true);
     for (s32 id = 0; id < 5; ++id)
-        levelObjectsStub::objects().push_back({"pickup_chalice", id});
+        place("pickup_chalice", id);
     for (const char* food : {"pickup_turkey", "pickup_onion", "pickup_fish", "pickup_ham", "pickup_toy"})
-        levelObjectsStub::objects().push_back({food, 0});
+        place(food, 0);
     startLevel(R"({chapterIndex = 0, levelIndex = 2,
         type_0 = "explorer", pf_0 = 99, type_1 = "find_all", ps_1 = "food", pf_1 = 1})");
     stats().countPickups();
@@ -186,7 +202,7 @@ TEST_F(LevelStatsTest, AnAchievedPickupEntryShowsFull)
 {
     profile().setAchievement(0, 2, 0, true);
     for (s32 id = 0; id < 3; ++id)
-        levelObjectsStub::objects().push_back({"pickup_toy", id});
+        place("pickup_toy", id);
     startLevel(R"({chapterIndex = 0, levelIndex = 2, type_0 = "find_all", ps_0 = "toys", pf_0 = 7})");
     stats().countPickups();
     EXPECT_EQ(stats().entries[0].target, 3u);

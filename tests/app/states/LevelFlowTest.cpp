@@ -2,6 +2,7 @@
 
 #include "app/World.h"
 #include "app/states/State_GamePlay.h"
+#include "script/LevelScriptData.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -118,6 +119,29 @@ TEST_F(LevelFlowTest, StoryStartSpawnsTheDefaultCharacterAndFadesIn)
     EXPECT_NE(levelFlow.fadeElapsed, 0.0f);
     EXPECT_EQ(levelFlow.overlayAlpha, 1.0f);
     EXPECT_EQ(callCount("objects.runAutoSpawns"), 1);
+}
+
+// Level data that counts the auto-spawns of its object groups.
+class CountingLevelData : public LevelScriptData {
+public:
+    void updateTemplate(const LevelTemplateEntry&) override {}
+    void updateObjectGroup(const LevelObjectGroupEntry&) override {}
+    void updateMarker(const LevelMarkerEntry&) override {}
+    void updateMarkerGroup(const LevelMarkerGroupEntry&) override {}
+    void autoSpawnGroups() override { ++autoSpawns; }
+    void resetObjectGroups() override {}
+    void destroyAll() override {}
+    int autoSpawns = 0;
+};
+
+TEST_F(LevelFlowTest, StoryStartAutoSpawnsTheLevelDatasObjectGroups)
+{
+    LevelScriptData* const earlier = levelScriptData();
+    CountingLevelData data;
+    setLevelScriptData(&data);
+    startStoryLevel();
+    setLevelScriptData(earlier);
+    EXPECT_EQ(data.autoSpawns, 1);
 }
 
 TEST_F(LevelFlowTest, LoadingWaitsForGamePlayOnTopAndARunningLevel)
