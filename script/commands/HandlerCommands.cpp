@@ -7,6 +7,7 @@
 #include "audio/SoundVoices.h"
 #include "audio/ZUvoTask_CallInfScr_OnSoundDone.h"
 #include "core/ResourceManager.h"
+#include "gameobject/GameObjTempl.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeType.h"
@@ -14,7 +15,6 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 
 #include <algorithm>
@@ -94,13 +94,10 @@ SoundPlace soundPosition(const LuaRef& params, Vec3& out)
             return SoundPlace::FOUND;
         }
     const char* markerName = params.getString("markerID", nullptr);
-    const markerRegistryStub::MarkerStub* marker =
-        markerName && markerRegistryStub::isActive()
-            ? markerRegistryStub::findMarkerByQualifiedName(markerName)
-            : nullptr;
+    const Marker* marker = MarkerManager::instance().findByQualifiedName(markerName);
     if (!marker)
         return SoundPlace::NONE;
-    out = Vec3{marker->position[0], marker->position[1], marker->position[2]};
+    out = marker->getPosition();
     return SoundPlace::FOUND;
 }
 

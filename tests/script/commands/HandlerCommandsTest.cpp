@@ -8,11 +8,11 @@
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/World.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
@@ -67,13 +67,9 @@ protected:
         sounds->load("handler_sounds.res", false, true);
         gameObjTemplStub::addTemplate(templ("lamp", true, {1, 2, 3}));
         gameObjTemplStub::addTemplate(templ("ghost", false));
-        markerRegistryStub::MarkerStub marker;
-        marker.id = 5;
-        marker.position[0] = 7.0f;
-        marker.position[1] = 8.0f;
-        marker.position[2] = 9.0f;
-        markerRegistryStub::add(marker);
-        markerRegistryStub::setActive(true);
+        bellMarker.id = 5;
+        bellMarker.transform.setRow(3, Vec3{7.0f, 8.0f, 9.0f});
+        MarkerManager::instance().registerMarker(&bellMarker);
         soundScheduler = &scheduler;
         scriptHost().gameScheduler = [] { return soundScheduler; };
         scriptHost().applicationScheduler = [] { return soundScheduler; };
@@ -85,7 +81,7 @@ protected:
         cancelAllScriptTasks();
         scriptHost() = ScriptHost{};
         gameObjTemplStub::clear();
-        markerRegistryStub::clear();
+        MarkerManager::instance().reset();
         SoundVoices::destroyAll();
         SoundSystem::shutdown();
         destroyResourceGroup(sounds);
@@ -106,6 +102,7 @@ protected:
 
     ResourceGroup* sounds = nullptr;
     Scheduler scheduler;
+    Marker bellMarker; // marker 5 at (7, 8, 9)
 };
 
 struct PlaceCase {
