@@ -7,6 +7,9 @@
 #include "audio/SoundVoices.h"
 #include "audio/ZUvoTask_CallInfScr_OnSoundDone.h"
 #include "core/ResourceManager.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectBase.h"
+#include "gameobject/ObjectMessage.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeType.h"
@@ -14,7 +17,6 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 
 #include <algorithm>
@@ -33,33 +35,39 @@ bool hasText(const char* text)
 // --- Object groups ------------------------------------------------------------------------------
 
 // The group of that name, tried first, or else the template of that name.
-void actOnGroupOrTemplate(const LuaRef& params, void (*onGroup)(const gameObjTemplStub::GroupStub&),
-                          void (*onTemplate)(gameObjTemplStub::TemplStub&))
+void actOnGroupOrTemplate(const LuaRef& params, void (*onGroup)(const GameObjTemplGroup*),
+                          void (*onTemplate)(GameObjTempl*))
 {
     const char* name = params.getString("groupName", nullptr);
     if (!name)
         return;
-    if (const gameObjTemplStub::GroupStub* group = gameObjTemplStub::findGameObjGroup(name))
-        onGroup(*group);
-    else if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(name))
-        onTemplate(*templ);
-}
-
-void spawnUnforced(gameObjTemplStub::TemplStub& templ)
-{
-    gameObjTemplStub::spawnGameObjTempl(templ, false);
+    if (const GameObjTemplGroup* group = g_gameObjTemplMgr.findGroupByName(name))
+        onGroup(group);
+    else if (GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(name))
+        onTemplate(templ);
 }
 
 int spawnGroup(lua_State*, const LuaRef& params)
 {
-    actOnGroupOrTemplate(params, gameObjTemplStub::spawnGameObjGroup, spawnUnforced);
+    actOnGroupOrTemplate(
+        params, [](const GameObjTemplGroup* group) { g_gameObjTemplMgr.spawnGroup(group); },
+        [](GameObjTempl* templ) { g_gameObjTemplMgr.spawn(templ, false); });
     return 0;
 }
 
 int killGroup(lua_State*, const LuaRef& params)
 {
-    actOnGroupOrTemplate(params, gameObjTemplStub::killGameObjGroup, gameObjTemplStub::killGameObjTempl);
+    actOnGroupOrTemplate(
+        params, [](const GameObjTemplGroup* group) { g_gameObjTemplMgr.despawnGroup(group); },
+        [](GameObjTempl* templ) { g_gameObjTemplMgr.despawn(templ); });
     return 0;
+}
+
+// Delivered to the template's live object; nothing when none lives.
+void requestDeath(const GameObjTempl* templ)
+{
+    if (fw::GameObjectBase* object = templ ? templ->getSpawned_GameObject() : nullptr)
+        object->handleMessage(ObjectMessage(kMessageDeathRequest));
 }
 
 int effectDeathRequest(lua_State*, const LuaRef& params)
@@ -67,12 +75,11 @@ int effectDeathRequest(lua_State*, const LuaRef& params)
     const char* name = params.getString("targetEffect", nullptr);
     if (!hasText(name))
         return 0;
-    if (const gameObjTemplStub::GroupStub* group = gameObjTemplStub::findGameObjGroup(name)) {
+    if (const GameObjTemplGroup* group = g_gameObjTemplMgr.findGroupByName(name)) {
         for (const std::string& member : group->members)
-            if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(member.c_str()))
-                gameObjTemplStub::sendMessage(*templ, kMessageDeathRequest);
-    } else if (gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(name)) {
-        gameObjTemplStub::sendMessage(*templ, kMessageDeathRequest);
+            requestDeath(g_gameObjTemplMgr.findGameObjTempl(member.c_str()));
+    } else {
+        requestDeath(g_gameObjTemplMgr.findGameObjTempl(name));
     }
     return 0;
 }
@@ -87,20 +94,18 @@ SoundPlace soundPosition(const LuaRef& params, Vec3& out)
 {
     const char* target = params.getString("targetObject", nullptr);
     if (hasText(target))
-        if (const gameObjTemplStub::TemplStub* templ = gameObjTemplStub::findGameObjTempl(target)) {
-            if (!templ->alive)
+        if (const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(target)) {
+            const fw::GameObjectBase* object = templ->getSpawned_GameObject();
+            if (!object)
                 return SoundPlace::REFUSED;
-            out = templ->position;
+            object->getPosition(out);
             return SoundPlace::FOUND;
         }
     const char* markerName = params.getString("markerID", nullptr);
-    const markerRegistryStub::MarkerStub* marker =
-        markerName && markerRegistryStub::isActive()
-            ? markerRegistryStub::findMarkerByQualifiedName(markerName)
-            : nullptr;
+    const Marker* marker = MarkerManager::instance().findByQualifiedName(markerName);
     if (!marker)
         return SoundPlace::NONE;
-    out = Vec3{marker->position[0], marker->position[1], marker->position[2]};
+    out = marker->getPosition();
     return SoundPlace::FOUND;
 }
 
@@ -288,18 +293,6 @@ int startConversation(lua_State*, const LuaRef& params)
 
 // --- Stand-ins ----------------------------------------------------------------------------------
 
-std::vector<std::unique_ptr<gameObjTemplStub::TemplStub>>& templates()
-{
-    static std::vector<std::unique_ptr<gameObjTemplStub::TemplStub>> list;
-    return list;
-}
-
-std::vector<gameObjTemplStub::GroupStub>& groups()
-{
-    static std::vector<gameObjTemplStub::GroupStub> list;
-    return list;
-}
-
 std::vector<std::string>& conversations()
 {
     static std::vector<std::string> list;
@@ -357,85 +350,6 @@ int LuaCommand_Start_Conversation(lua_State* L)
 {
     return runScriptCommand(L, startConversation);
 }
-
-namespace gameObjTemplStub {
-
-void addTemplate(const TemplStub& templ)
-{
-    if (TemplStub* existing = findGameObjTempl(templ.name.c_str()))
-        *existing = templ;
-    else
-        templates().push_back(std::make_unique<TemplStub>(templ));
-}
-
-void addGroup(const GroupStub& group)
-{
-    if (GroupStub* existing = findGameObjGroup(group.name.c_str()))
-        *existing = group;
-    else
-        groups().push_back(group);
-}
-
-void clear()
-{
-    templates().clear();
-    groups().clear();
-}
-
-TemplStub* findGameObjTempl(const char* name)
-{
-    for (const std::unique_ptr<TemplStub>& templ : templates())
-        if (name && templ->name == name)
-            return templ.get();
-    return nullptr;
-}
-
-GroupStub* findGameObjGroup(const char* name)
-{
-    for (GroupStub& group : groups())
-        if (name && group.name == name)
-            return &group;
-    return nullptr;
-}
-
-void spawnGameObjTempl(TemplStub& templ, bool force)
-{
-    if (templ.alive && !force)
-        return;
-    templ.alive = true;
-    templ.messages.clear();
-    ++templ.spawns;
-}
-
-void spawnGameObjGroup(const GroupStub& group)
-{
-    for (const std::string& member : group.members)
-        if (TemplStub* templ = findGameObjTempl(member.c_str()))
-            spawnGameObjTempl(*templ, false);
-}
-
-void killGameObjTempl(TemplStub& templ)
-{
-    if (!templ.alive)
-        return;
-    templ.alive = false;
-    ++templ.kills;
-}
-
-void killGameObjGroup(const GroupStub& group)
-{
-    for (const std::string& member : group.members)
-        if (TemplStub* templ = findGameObjTempl(member.c_str()))
-            killGameObjTempl(*templ);
-}
-
-void sendMessage(TemplStub& templ, u32 message)
-{
-    if (templ.alive)
-        templ.messages.push_back(message);
-}
-
-} // namespace gameObjTemplStub
 
 namespace conversationStub {
 

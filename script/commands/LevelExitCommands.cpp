@@ -12,6 +12,8 @@
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
+#include "core/Quat.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/Props.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCall.h"
@@ -129,12 +131,11 @@ int levelExit(lua_State*, const LuaRef& params)
     return 0;
 }
 
-zym::Cell* markerCell(const markerRegistryStub::MarkerStub& marker)
+zym::Cell* markerCell(const Marker& marker)
 {
-    const char* name = nullptr;
+    const char* name = marker.getString("cell", nullptr);
     const fw::World* world = fw::gameInstance();
-    if (!marker.properties || !marker.properties->getString("cell", name, nullptr) || !*name || !world ||
-        !world->cellTable)
+    if (!name || !*name || !world || !world->cellTable)
         return nullptr;
     return world->cellTable->findCellByName(name);
 }
@@ -142,10 +143,8 @@ zym::Cell* markerCell(const markerRegistryStub::MarkerStub& marker)
 int levelCheckPoint(lua_State*, const LuaRef& params)
 {
     const char* location = params.getString("location", nullptr);
-    const markerRegistryStub::MarkerStub* marker =
-        hasText(location) && markerRegistryStub::isActive()
-            ? markerRegistryStub::findMarkerByQualifiedName(location)
-            : nullptr;
+    const Marker* marker =
+        hasText(location) ? MarkerManager::instance().findByQualifiedName(location) : nullptr;
     LevelFlow& flow = LevelFlow::instance();
     if (!marker) {
         flow.setOnReSpawn(params.getString("onReSpawn", nullptr));
@@ -153,7 +152,12 @@ int levelCheckPoint(lua_State*, const LuaRef& params)
     }
     const FixedString<kLevelFlowNameCapacity> onReSpawn(params.getString("onReSpawn", nullptr));
     const bool autoSpawn = params.getBool("autoSpawn_on_Respawn", true);
-    flow.setCheckpoint(autoSpawn, marker->position, marker->rotation, onReSpawn.c_str(), markerCell(*marker));
+    const Vec3 position = marker->getPosition();
+    Quat rotation;
+    quatFromMatrix(rotation, marker->transform);
+    const f32 place[3] = {position.x, position.y, position.z};
+    const f32 orientation[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+    flow.setCheckpoint(autoSpawn, place, orientation, onReSpawn.c_str(), markerCell(*marker));
     // Without a player the checkpoint names no character, so the respawn uses the default one.
     if (!combatStub::player().exists)
         flow.checkpointCharacter.clear();

@@ -8,14 +8,17 @@
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/ObjectMessage.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/World.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
@@ -30,16 +33,79 @@
 
 namespace {
 
-using gameObjTemplStub::GroupStub;
-using gameObjTemplStub::TemplStub;
+// A template of the level with a record of what happened to its objects: each spawn makes a
+// Target standing at the record's place, handed to the game-object manager.
+struct Placed {
+    GameObjTempl templ;
+    Vec3 at{0, 0, 0};
+    int spawns = 0;            // objects made for the template
+    int kills = 0;             // live objects deleted through the template
+    std::vector<u32> messages; // what its objects received, in order
+    bool alive() const { return templ.getSpawned_GameObject() != nullptr; }
+};
 
-TemplStub templ(const char* name, bool alive, Vec3 position = {0, 0, 0})
+class Target : public objecttest::PlainObject {
+public:
+    explicit Target(Placed& record) : record(record) {}
+    void getPosition(Vec3& out) const override { out = record.at; }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        record.messages.push_back(u32(message.id));
+        return true;
+    }
+    Placed& record;
+};
+
+std::vector<std::unique_ptr<Placed>> g_placed;
+
+Placed* recordOf(const GameObjTempl& templ)
 {
-    TemplStub t;
-    t.name = name;
-    t.alive = alive;
-    t.position = position;
-    return t;
+    for (const std::unique_ptr<Placed>& placed : g_placed)
+        if (&placed->templ == &templ)
+            return placed.get();
+    return nullptr;
+}
+
+fw::GameObjectBase* spawnTarget(GameObjTempl& templ)
+{
+    Placed* record = recordOf(templ);
+    if (!record)
+        return nullptr;
+    ++record->spawns;
+    auto* target = new Target(*record);
+    GameObjectManager::instance().adopt(target);
+    return target;
+}
+
+void despawnTarget(GameObjTempl& templ)
+{
+    if (Placed* record = recordOf(templ))
+        ++record->kills;
+    GameObjectManager::instance().deleteObject(templ.getSpawned_GameObject());
+}
+
+// Registers the template; alive: its object is made now, which counts as no spawn.
+Placed& placeTemplate(const char* name, bool alive, Vec3 at = {0, 0, 0})
+{
+    g_gameObjTemplMgr.setSpawnHook(spawnTarget);
+    g_gameObjTemplMgr.setDespawnHook(despawnTarget);
+    g_placed.push_back(std::make_unique<Placed>());
+    Placed& placed = *g_placed.back();
+    placed.templ.name = name;
+    placed.at = at;
+    g_gameObjTemplMgr.registerTemplate(&placed.templ);
+    if (alive) {
+        g_gameObjTemplMgr.spawn(&placed.templ, false);
+        placed.spawns = 0;
+    }
+    return placed;
+}
+
+void clearTemplates()
+{
+    g_placed.clear(); // the templates delete their live objects through the manager
+    g_gameObjTemplMgr.reset();
+    GameObjectManager::instance().flushDeletes();
 }
 
 // --- Sounds -------------------------------------------------------------------------------------
@@ -65,15 +131,11 @@ protected:
         writeResourceFile("handler_sounds.res", writer);
         sounds = createResourceGroup(1 << 20, 16);
         sounds->load("handler_sounds.res", false, true);
-        gameObjTemplStub::addTemplate(templ("lamp", true, {1, 2, 3}));
-        gameObjTemplStub::addTemplate(templ("ghost", false));
-        markerRegistryStub::MarkerStub marker;
-        marker.id = 5;
-        marker.position[0] = 7.0f;
-        marker.position[1] = 8.0f;
-        marker.position[2] = 9.0f;
-        markerRegistryStub::add(marker);
-        markerRegistryStub::setActive(true);
+        placeTemplate("lamp", true, {1, 2, 3});
+        placeTemplate("ghost", false);
+        bellMarker.id = 5;
+        bellMarker.transform.setRow(3, Vec3{7.0f, 8.0f, 9.0f});
+        MarkerManager::instance().registerMarker(&bellMarker);
         soundScheduler = &scheduler;
         scriptHost().gameScheduler = [] { return soundScheduler; };
         scriptHost().applicationScheduler = [] { return soundScheduler; };
@@ -84,8 +146,8 @@ protected:
         scheduler.clear();
         cancelAllScriptTasks();
         scriptHost() = ScriptHost{};
-        gameObjTemplStub::clear();
-        markerRegistryStub::clear();
+        clearTemplates();
+        MarkerManager::instance().reset();
         SoundVoices::destroyAll();
         SoundSystem::shutdown();
         destroyResourceGroup(sounds);
@@ -106,6 +168,7 @@ protected:
 
     ResourceGroup* sounds = nullptr;
     Scheduler scheduler;
+    Marker bellMarker; // marker 5 at (7, 8, 9)
 };
 
 struct PlaceCase {
@@ -373,18 +436,22 @@ protected:
     {
         ScriptFixture::SetUp();
         registerLevelScriptCommands(L);
-        gameObjTemplStub::addTemplate(templ("idle", false));
-        gameObjTemplStub::addTemplate(templ("busy", true));
-        gameObjTemplStub::addTemplate(templ("pair", false));
-        gameObjTemplStub::addGroup(GroupStub{"pair", {"idle", "missing", "busy"}});
+        placeTemplate("idle", false);
+        placeTemplate("busy", true);
+        placeTemplate("pair", false);
+        pair.name = "pair";
+        for (const char* member : {"idle", "missing", "busy"})
+            pair.add(member);
+        g_gameObjTemplMgr.registerGroup(&pair);
     }
     void TearDown() override
     {
-        gameObjTemplStub::clear();
+        clearTemplates();
         ScriptFixture::TearDown();
     }
 
-    TemplStub& t(const char* name) { return *gameObjTemplStub::findGameObjTempl(name); }
+    Placed& t(const char* name) { return *recordOf(*g_gameObjTemplMgr.findGameObjTempl(name)); }
+    GameObjTemplGroup pair;
 };
 
 TEST_F(GroupCommandsTest, GroupsComeBeforeTemplatesAndLiveObjectsAreNotMadeAgain)
@@ -397,10 +464,10 @@ TEST_F(GroupCommandsTest, GroupsComeBeforeTemplatesAndLiveObjectsAreNotMadeAgain
     EXPECT_EQ(t("idle").spawns, 1);
 
     ASSERT_EQ(run("LuaCommand_KillGroup({groupName = 'busy'})"), "");
-    EXPECT_FALSE(t("busy").alive);
+    EXPECT_FALSE(t("busy").alive());
     ASSERT_EQ(run("LuaCommand_KillGroup({groupName = 'pair'}) LuaCommand_KillGroup({groupName = 'none'})"),
               "");
-    EXPECT_FALSE(t("idle").alive);
+    EXPECT_FALSE(t("idle").alive());
     EXPECT_EQ(t("idle").kills, 1);
     EXPECT_EQ(t("busy").kills, 1); // already dead: killed once
 }
@@ -412,7 +479,7 @@ TEST_F(GroupCommandsTest, DeathRequestsReachLiveObjectsOnly)
     EXPECT_TRUE(t("idle").messages.empty());
     EXPECT_TRUE(t("pair").messages.empty());
 
-    t("idle").alive = true;
+    g_gameObjTemplMgr.spawn(&t("idle").templ, false);
     ASSERT_EQ(run("LuaCommand_Effect_Death_Request({targetEffect = 'idle'}) "
                   "LuaCommand_Effect_Death_Request({targetEffect = ''}) LuaCommand_Effect_Death_Request({})"),
               "");

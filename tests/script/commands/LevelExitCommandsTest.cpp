@@ -5,6 +5,8 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/State_NextLevel.h"
+#include "core/Quat.h"
+#include "gameobject/GameObjTempl.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
@@ -57,7 +59,7 @@ protected:
         ASSERT_EQ(run(kLevelList), "");
         LevelStats::instance().clear();
         currentProfile().reset();
-        markerRegistryStub::clear();
+        MarkerManager::instance().reset();
         hudCoinsStub::coinCounter() = 0;
         g_showEndOfLevelMenus = false;
     }
@@ -67,7 +69,7 @@ protected:
         g_gameFlow = nullptr; // the game application would delete the fixture's flow
         game.reset();
         g_gameFlow = &flow;
-        markerRegistryStub::clear();
+        MarkerManager::instance().reset();
         currentProfile().reset();
         StatesFixture::TearDown();
     }
@@ -265,22 +267,9 @@ protected:
         cells.init(level.definition(), 0);
         world.cellTable = &cells;
         fw::setGameInstance(&world);
-        markerRegistryStub::MarkerStub marker;
-        marker.id = 4;
-        marker.position[0] = 1.0f;
-        marker.position[1] = 2.0f;
-        marker.position[2] = 3.0f;
-        marker.rotation[2] = 0.6f;
-        marker.rotation[3] = 0.8f;
-        marker.properties = inHall.get();
-        markerRegistryStub::add(marker);
-        marker.id = 9;
-        marker.properties = inNowhere.get();
-        markerRegistryStub::add(marker);
-        marker.id = 11;
-        marker.properties = unplaced.get();
-        markerRegistryStub::add(marker);
-        markerRegistryStub::setActive(true);
+        placeMarker(markers[0], 4, inHall.get());
+        placeMarker(markers[1], 9, inNowhere.get());
+        placeMarker(markers[2], 11, unplaced.get());
         // An earlier checkpoint the failures must keep.
         const f32 position[3] = {7, 7, 7};
         const f32 orientation[4] = {0, 0, 0, 1};
@@ -295,6 +284,16 @@ protected:
     std::unique_ptr<ZUvoGameObjectGenProps> inHall = makePropSet("", "", {{"cell", "hall"}});
     std::unique_ptr<ZUvoGameObjectGenProps> inNowhere = makePropSet("", "", {{"cell", "nowhere"}});
     std::unique_ptr<ZUvoGameObjectGenProps> unplaced = makePropSet("", "", {});
+    Marker markers[3];
+
+    // At (1, 2, 3), turned about z by the rotation (0, 0, 0.6, 0.8).
+    static void placeMarker(Marker& marker, s32 id, ZUvoGameObjectGenProps* properties)
+    {
+        marker.id = id;
+        mat44FromQuatTranslation(marker.transform, Vec3{1.0f, 2.0f, 3.0f}, Quat{0.0f, 0.0f, 0.6f, 0.8f});
+        marker.props.parent = properties; // the lookups follow it
+        MarkerManager::instance().registerMarker(&marker);
+    }
 
     void expectOldPlace()
     {
@@ -357,7 +356,8 @@ class CheckPointMiss : public CheckPointTest, public testing::WithParamInterface
 
 TEST_P(CheckPointMiss, OnlyTheRespawnScriptChanges)
 {
-    markerRegistryStub::setActive(GetParam().registryActive);
+    if (!GetParam().registryActive)
+        MarkerManager::instance().reset();
     ASSERT_EQ(run(GetParam().call), "");
     expectOldPlace();
     EXPECT_STREQ(levelFlow.onReSpawn.c_str(), "again");
