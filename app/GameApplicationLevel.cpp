@@ -22,6 +22,7 @@
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
+#include "gameobject/LevelPlacement.h"
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -247,14 +248,7 @@ void GameApplication::unloadLevel()
 fw::GameObjectBase* GameApplication::spawnLevelObject(const LevelObjectDescription& description)
 {
     std::string typeName = orEmpty(description.typeName);
-    s32 typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
-    for (int step = 0; typeId < 0 && step < kTemplateSteps; ++step) {
-        const ZUvoGameObjectGenProps* found = ZUvoGameObjectGenProps::findGoProps(typeName.c_str());
-        if (!found || found->parentName.empty())
-            return nullptr;
-        typeName = found->parentName.c_str();
-        typeId = GameObjectTypeNames::idFromName(typeName.c_str(), true);
-    }
+    const s32 typeId = typeIdAlongParents(typeName, kTemplateSteps);
     if (typeId < 0)
         return nullptr;
 

@@ -24,16 +24,7 @@ constexpr int kMaxDerivation = 32;
 s32 placementTypeId(const LevelObjectDefStub& definition)
 {
     std::string name = definition.typeName;
-    for (int step = 0; step < kMaxDerivation; ++step) {
-        const s32 id = GameObjectTypeNames::idFromName(name.c_str(), true);
-        if (id != -1)
-            return id;
-        const ZUvoGameObjectGenProps* set = ZUvoGameObjectGenProps::findGoProps(name.c_str());
-        if (!set || set->parentName.empty())
-            return -1;
-        name = set->parentName.c_str();
-    }
-    return -1;
+    return typeIdAlongParents(name, kMaxDerivation - 1);
 }
 
 Vec3 axisRow(const Vec4& row)
@@ -48,6 +39,19 @@ zym::World* sceneCells()
 }
 
 } // namespace
+
+s32 typeIdAlongParents(std::string& name, int parentSteps)
+{
+    s32 id = GameObjectTypeNames::idFromName(name.c_str(), true);
+    for (int step = 0; id < 0 && step < parentSteps; ++step) {
+        const ZUvoGameObjectGenProps* set = ZUvoGameObjectGenProps::findGoProps(name.c_str());
+        if (!set || set->parentName.empty())
+            return -1;
+        name = set->parentName.c_str();
+        id = GameObjectTypeNames::idFromName(name.c_str(), true);
+    }
+    return id;
+}
 
 bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegistryStub& registry,
                            const zym::World& world)

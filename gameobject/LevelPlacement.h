@@ -5,6 +5,8 @@
 #include "gameobject/LevelObjectStub.h"
 #include "scene/CellLookup.h"
 
+#include <string>
+
 namespace zym {
 class World;
 }
@@ -16,6 +18,11 @@ class GameObjectBase;
 // world, in the registry's order; marks the volumes built. Returns true.
 bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegistryStub& registry,
                            const zym::World& world);
+
+// The type id of a type name, exact only; a name that is no type is taken as a property set and
+// its "goParent" tried instead, at most parentSteps times. name ends as the name that gave the id.
+// -1 when no type is reached.
+s32 typeIdAlongParents(std::string& name, int parentSteps);
 
 // Creates the game object of a level placement: its type from the type name or, failing that,
 // along the property sets it derives from; its scale and rotation from the axis rows; its cell
