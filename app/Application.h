@@ -13,7 +13,6 @@
 
 #include <map>
 
-class GameObject;
 class InputMapping;
 struct LevelRecord;
 class LuaRef;
@@ -27,6 +26,7 @@ struct MovieSettings;
 
 namespace fw {
 
+class GameObjectBase;
 class Application;
 
 // Owned per-frame work the game hands the application; run after everything else of the frame.
@@ -128,8 +128,8 @@ public:
     virtual UIManager* getUIManager() { return uiManager; }
     virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
     virtual void destroyUIManager();
-    virtual void setCameraObject(GameObject* object) { cameraObject = object; }
-    virtual GameObject* getCameraObject() { return cameraObject; }
+    virtual void setCameraObject(fw::GameObjectBase* object) { cameraObject = object; }
+    virtual fw::GameObjectBase* getCameraObject() { return cameraObject; }
 
     // The frame hooks, called by the loop in this order each pass.
     virtual void preUpdate(f32 dt);
@@ -226,9 +226,9 @@ public:
     bool runFramePass();
 
     // Fields, in the order of the framework's record.
-    ResourceFile* levelFile = nullptr;  // the level's queued resource file; not owned
-    LevelRecord* levelData = nullptr;   // the running level's record; null without a level
-    GameObject* cameraObject = nullptr; // the level's camera control object; not owned
+    ResourceFile* levelFile = nullptr;          // the level's queued resource file; not owned
+    LevelRecord* levelData = nullptr;           // the running level's record; null without a level
+    fw::GameObjectBase* cameraObject = nullptr; // the level's camera control object; not owned
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};

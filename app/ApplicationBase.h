@@ -9,7 +9,6 @@
 #include "render/DisplayHost.h"
 
 class DebugMenuWindow;
-class GameObject;
 struct LevelRecord;
 class LuaRef;
 class Node;
@@ -20,6 +19,7 @@ struct UIManager;
 
 namespace fw {
 
+class GameObjectBase;
 class Updater;
 
 constexpr int kAppNameCapacity = 260; // 259 characters and the terminator
@@ -67,8 +67,8 @@ public:
     virtual UIManager* getUIManager() = 0;
     virtual void createUIManager() = 0;
     virtual void destroyUIManager() = 0;
-    virtual void setCameraObject(GameObject* object) = 0;
-    virtual GameObject* getCameraObject() = 0;
+    virtual void setCameraObject(fw::GameObjectBase* object) = 0;
+    virtual fw::GameObjectBase* getCameraObject() = 0;
     virtual bool fixedUpdate(f32 dt) = 0;
     virtual void preUpdate(f32 dt) = 0;
     virtual void frameUpdate(f32 dt) = 0;

@@ -8,6 +8,7 @@
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelObjectFlow.h"
 #include "audio/SoundVoices.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
@@ -415,7 +416,7 @@ void Application::warpPlayerToStart()
     world->levelRequest->playerPlacement = nullptr;
     void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
     if (GameObjectManager::instance().player.target())
-        objectStub::warpPlayer(record->position, record->orientation, cell);
+        warpPlayer(record->position, record->orientation, static_cast<zym::Cell*>(cell));
 }
 
 } // namespace fw

@@ -8,6 +8,7 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
 #include "audio/SoundVoices.h"
@@ -113,7 +114,7 @@ bool GameApplication::fixedUpdate(f32 dt)
 
 void GameApplication::frameUpdate(f32 dt)
 {
-    objectStub::runFrameHooksOfGroup8(dt);
+    runLateUpdates(dt);
     Application::frameUpdate(dt);
     objectStub::defaultCombatControlModes();
 
@@ -222,7 +223,7 @@ void GameApplication::setViewCamera(s32 player, const f32 rectangle[4])
     if (player == 0)
         view.camera = cameraObject;
     else if (!view.camera)
-        view.camera = objectStub::createCamera("Cameraman");
+        view.camera = createLevelCamera("Cameraman");
     view.x = rectangle[0];
     view.y = rectangle[1];
     view.width = rectangle[2];

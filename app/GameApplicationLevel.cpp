@@ -8,6 +8,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
@@ -198,8 +199,7 @@ void GameApplication::resetTotalTime()
     stopPendulumGravity(false);
     physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
     totalTime = 0.0f;
-    cameraObject =
-        objectStub::createCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer");
+    cameraObject = createLevelCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer");
     evaluateLevelGraphs();
     combatStub::resetStyleMeter();
 }
@@ -212,7 +212,7 @@ void GameApplication::resetFrameStatistics()
         characters->releaseFiles(2);
     gfx::releaseAllRenderTargets();
     objectStub::releaseGraphicsLevelCaches();
-    objectStub::clearSpawnIndicators();
+    clearCellSpawnIndicators();
     clearLevelScriptLists();
     if (uiManager)
         uiGameStub::updateManager();
@@ -258,7 +258,7 @@ fw::GameObjectBase* GameApplication::spawnLevelObject(const LevelObjectDescripti
             floatProperty(description.properties, "maxObjectCount", limit) ||
             floatProperty(ZUvoGameObjectGenProps::findGoProps(typeName.c_str()), "maxObjectCount", limit);
         if (found && limit != 0.0f) {
-            const s32 count = objectStub::liveCombatCharacterCount();
+            const s32 count = liveCombatCharacterCount();
             if (count >= s32(limit) + 1) {
                 std::printf("Spawn rejected (max limit reached: %d)...\n", count);
                 return nullptr;
@@ -281,6 +281,8 @@ fw::GameObjectBase* GameApplication::spawnLevelObject(const LevelObjectDescripti
     if (description.properties && description.properties->getString("cell", cellName, nullptr) && world &&
         world->cellTable)
         cell = world->cellTable->findCellByName(cellName);
+    if (!cell && world)
+        cell = world->cellSpawnVolumes.findCell(description.position);
 
     fw::GameObjectInitData data;
     data.typeId = typeId;

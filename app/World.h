@@ -10,6 +10,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/CellLookup.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
 
@@ -131,6 +132,8 @@ public:
     LevelRequestHolder* levelRequest = nullptr;
     TextBox* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;
+    // The level's "cell_spawn_indicator" volumes, collected when the level starts.
+    zym::CellSpawnVolumes cellSpawnVolumes;
     WorldRecordStub* applicationWords[3] = {};            // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
     std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned

@@ -48,6 +48,8 @@ public:
     virtual bool isZUvoObject() const { return false; }
     virtual ZUvoCritter* getCritter() const { return nullptr; }
     virtual void update(f32 /*dt*/) {}
+    // Once a frame after every object's update, for the objects of the manager's late-update group.
+    virtual void lateUpdate(f32 /*dt*/) {}
 
     // The end of every class's creation chain: the root game-object class's behaviours.
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
@@ -55,6 +57,15 @@ public:
     // One frame of the object: its behaviours (frame time dt, clock advanced, one dispatch pass),
     // then its update (dt). The manager calls it.
     void updateFrame(f32 dt);
+
+    // Bit n of the object's 64-bit flag set.
+    bool hasFlag(int bit) const { return bit >= 0 && bit < 64 && (flags >> bit & 1u) != 0; }
+    void setFlag(int bit, bool on)
+    {
+        if (bit < 0 || bit >= 64)
+            return;
+        flags = on ? flags | u64(1) << bit : flags & ~(u64(1) << bit);
+    }
 
     // The object id; -1 for null.
     static s32 idOf(const GameObjectBase* object) { return object ? object->objectId : -1; }
@@ -67,6 +78,7 @@ public:
     s32 typeId = -1;
     u8 pendingDelete = 0; // queued for deletion or being deleted: joins no group
     u8 suspended = 0;
+    u64 flags = 0;
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "gameobject/LevelPlacement.h"
 
 #include "core/Quat.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
@@ -21,15 +22,10 @@ constexpr f32 kMinAxisLength = 0.00001f;
 // A type name chain longer than this is taken as sets deriving from each other in a loop.
 constexpr int kMaxDerivation = 32;
 
-s32 placementTypeId(const LevelObjectDefStub& definition)
+s32 placementTypeId(const GameObjTempl& placement)
 {
-    std::string name = definition.typeName;
+    std::string name = placement.typeName;
     return typeIdAlongParents(name, kMaxDerivation - 1);
-}
-
-Vec3 axisRow(const Vec4& row)
-{
-    return {row.x, row.y, row.z};
 }
 
 zym::World* sceneCells()
@@ -53,14 +49,14 @@ s32 typeIdAlongParents(std::string& name, int parentSteps)
     return id;
 }
 
-bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegistryStub& registry,
+bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const GameObjTemplMgr& templates,
                            const zym::World& world)
 {
-    for (const LevelObjectDefStub& definition : registry.definitions) {
-        if (definition.typeName != "cell_spawn_indicator")
+    for (const auto& [key, placement] : templates.templates()) {
+        if (placement->typeName != "cell_spawn_indicator")
             continue;
         const char* cellName = nullptr;
-        if (!definition.properties || !definition.properties->getString("cellName", cellName, nullptr))
+        if (!placement->props.getString("cellName", cellName, nullptr))
             continue;
         Cell* cell = world.findCellByName(cellName);
         if (!cell)
@@ -68,12 +64,12 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
         zym::CellSpawnVolume entry{};
         mat44Identity(entry.volume.frame);
         for (int axis = 0; axis < 3; ++axis) {
-            const Vec3 row = axisRow(definition.axes[axis]);
+            const Vec3 row = placement->placement.row(axis);
             const f32 length = vec3Length(row);
             entry.volume.frame.setRow(axis, row * (1.0f / std::max(length, kMinAxisLength)));
             entry.volume.halfExtents[axis] = length * 0.5f;
         }
-        entry.volume.frame.setRow(3, definition.position);
+        entry.volume.frame.setRow(3, placement->getPosition());
         entry.cell = cell;
         volumes.volumes.push_back(entry);
     }
@@ -81,9 +77,9 @@ bool buildCellSpawnVolumes(zym::CellSpawnVolumes& volumes, const LevelObjectRegi
     return true;
 }
 
-fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition)
+fw::GameObjectBase* createFromPlacement(const GameObjTempl& placement)
 {
-    const s32 typeId = placementTypeId(definition);
+    const s32 typeId = placementTypeId(placement);
     if (typeId == -1)
         return nullptr;
 
@@ -91,7 +87,7 @@ fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition)
     Matrix44 rotation;
     mat44Identity(rotation);
     for (int axis = 0; axis < 3; ++axis) {
-        const Vec3 row = axisRow(definition.axes[axis]);
+        const Vec3 row = placement.placement.row(axis);
         scale[axis] = vec3Length(row);
         rotation.setRow(axis, row * (1.0f / std::max(scale[axis], kMinAxisLength)));
     }
@@ -106,14 +102,14 @@ fw::GameObjectBase* createFromPlacement(const LevelObjectDefStub& definition)
     Cell* cell = nullptr;
     const char* cellName = nullptr;
     zym::World* cells = sceneCells();
-    if (cells && definition.properties && definition.properties->getString("cell", cellName, nullptr))
+    if (cells && placement.props.getString("cell", cellName, nullptr))
         cell = cells->findCellByName(cellName);
     if (!cell)
-        cell = zym::findCellAt(definition.position);
+        cell = zym::findCellAt(placement.getPosition());
 
     fw::GameObjectInitData record;
     record.typeId = typeId;
-    record.position = definition.position;
+    record.position = placement.getPosition();
     record.orientation = orientation;
     record.scale = scale;
     record.cell = cell;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStats.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
@@ -277,7 +278,7 @@ void LevelFlow::startDeathCleanUp()
     }
     resetLevelScriptVars(false);
     combatStub::removeLevelCharacters();
-    levelObjectsFlowStub::cleanUpAfterDeath();
+    cleanUpObjectsAfterDeath();
     hudStubs::clearHudTextKey();
     respawnPending = 1;
     fadeElapsed = kFadeStart;
@@ -420,8 +421,8 @@ void LevelFlow::runPhase(LevelPhase p)
         combatStub::createSpecies(kTitleSpecies);
         spawnAtStartSpot();
         runLoadScripts();
-        levelObjectsFlowStub::preloadSpeciesOfLevelObjects();
-        levelObjectsFlowStub::collectCellSpawnIndicators();
+        preloadSpeciesOfLevelObjects();
+        collectCellSpawnIndicators();
         LevelStats::instance().countPickups();
         if (!editing) {
             runAutoSpawns();
@@ -437,7 +438,7 @@ void LevelFlow::runPhase(LevelPhase p)
         for (const char* species : {"brolk_knight", "lirra_troll", "captain_barb_02", "cyclops", "gnome_3"}) {
             combatStub::createSpecies(species);
         }
-        levelObjectsFlowStub::collectCellSpawnIndicators();
+        collectCellSpawnIndicators();
         if (!editing) {
             runAutoSpawns();
             autoRunLevelScripts();
@@ -472,7 +473,7 @@ void LevelFlow::clearLevelState()
     onReSpawn.clear();
     checkpointCharacter.clear();
     resetLevelScriptVars(false);
-    levelObjectsFlowStub::deleteLevelObjects();
+    deleteLevelObjects();
     respawnPending = 1;
     if (g_app && g_app->isSimulationPaused()) {
         g_app->resumeSimulation();

@@ -47,19 +47,6 @@ void resetPerLevelState()
 {
     note("objects.resetPerLevelState");
 }
-void warpPlayer(const Vec3&, const Quat&, void*)
-{
-    note("objects.warpPlayer");
-}
-GameObject* createCamera(const char*)
-{
-    note("objects.createCamera");
-    return nullptr;
-}
-void runFrameHooksOfGroup8(f32)
-{
-    note("objects.frameHooksGroup8");
-}
 void defaultCombatControlModes()
 {
     note("objects.defaultCombatControlModes");
@@ -140,6 +127,10 @@ void reset()
 
 namespace combatStub {
 void advanceSpinTracker(f32) {}
+bool isDying(const fw::GameObjectBase*)
+{
+    return false;
+}
 void advanceKnockbackMovers(f32) {}
 void advanceCharacterRing() {}
 void readStyleMeterConfig()
@@ -185,15 +176,6 @@ bool singlePlayerLaunching = false;
 } // namespace frontEndStub
 
 namespace objectStub {
-s32 liveCombatCharacters = 0;
-s32 liveCombatCharacterCount()
-{
-    return liveCombatCharacters;
-}
-void deleteObject(void*)
-{
-    note("objects.deleteObject");
-}
 void freeDynamicBodyNames()
 {
     note("objects.freeDynamicBodyNames");
@@ -201,10 +183,6 @@ void freeDynamicBodyNames()
 void releaseGraphicsLevelCaches()
 {
     note("gfx.releaseLevelCaches");
-}
-void clearSpawnIndicators()
-{
-    note("objects.clearSpawnIndicators");
 }
 void clearSceneObjectLinks()
 {

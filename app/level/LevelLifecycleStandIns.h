@@ -10,7 +10,9 @@
 #include "core/String.h"
 #include "core/Types.h"
 
-class GameObject;
+namespace fw {
+class GameObjectBase;
+}
 class NodeGraph;
 struct NodeGraphResource;
 
@@ -32,14 +34,10 @@ void setLevelStartFlag();
 
 // Game objects, behaviours and their factories.
 namespace objectStub {
-// One of the thirteen create functions the script start-up registers by type id.
+// One of the thirteen world-object create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
+// The per-level reset of the game-object database.
 void resetPerLevelState();
-// The behaviour command WarpTo (id 10) with position, orientation and cell, started on the player.
-void warpPlayer(const Vec3& position, const Quat& orientation, void* cell);
-// The level camera: a "ZUvoCam_3Platformer" or "Cameraman" object; null until objects exist.
-GameObject* createCamera(const char* typeName);
-void runFrameHooksOfGroup8(f32 dt);
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
 
@@ -86,6 +84,8 @@ void advanceCharacterRing();
 void readStyleMeterConfig();
 void resetStyleMeter();
 void registerSpeciesCommands();
+// A combat character that is dying no longer counts as a live one.
+bool isDying(const fw::GameObjectBase* character);
 } // namespace combatStub
 
 // Physics: the game's contact listener on the level's bodies, gravity and the level systems.
@@ -103,14 +103,11 @@ namespace frontEndStub {
 extern bool singlePlayerLaunching;
 } // namespace frontEndStub
 
-// Game objects of the level-object registry and the character-body name table.
+// The character-body name table, the graphics caches, the scene-object links, the named graphs
+// and the script interface's objects, as a level goes.
 namespace objectStub {
-extern s32 liveCombatCharacters; // what the count answers
-s32 liveCombatCharacterCount();  // group 12 without the dying
-void deleteObject(void* object);
 void freeDynamicBodyNames(); // entries 98 to 168
 void releaseGraphicsLevelCaches();
-void clearSpawnIndicators();
 void clearSceneObjectLinks();
 void clearNamedGraphRegistry();
 void destroyScriptObjects();

@@ -404,6 +404,21 @@ f32 fieldOfView()
 }
 } // namespace cameraStub
 
+namespace worldObjectsStub {
+bool hasLinkedPart(fw::GameObjectBase*)
+{
+    return false;
+}
+bool hasSecondLink(fw::GameObjectBase*)
+{
+    return false;
+}
+void rearmForRespawn(fw::GameObjectBase*)
+{
+    standin::note("worldObjects.rearmForRespawn");
+}
+} // namespace worldObjectsStub
+
 namespace levelObjectsFlowStub {
 namespace {
 bool spotsForced = false;
@@ -447,25 +462,9 @@ void startSpotTransform(const char* name, f32 position[3], f32 orientation[4])
     for (int i = 0; i < 4; ++i)
         orientation[i] = q[i];
 }
-void cleanUpAfterDeath()
-{
-    standin::note("objects.cleanUpAfterDeath");
-}
-void deleteLevelObjects()
-{
-    standin::note("objects.deleteLevelObjects");
-}
 void runAutoSpawns()
 {
     standin::note("objects.runAutoSpawns");
-}
-void collectCellSpawnIndicators()
-{
-    standin::note("objects.collectCellSpawnIndicators");
-}
-void preloadSpeciesOfLevelObjects()
-{
-    standin::note("objects.preloadSpecies");
 }
 void setCastleSmashPhysics(bool)
 {

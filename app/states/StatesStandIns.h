@@ -130,7 +130,20 @@ void setFieldOfView(f32 degrees);
 f32 fieldOfView();
 } // namespace cameraStub
 
-// The level's objects the level flow walks, spawns and deletes.
+// What the world objects answer the death clean-up: whether an object of group 13 has a part
+// that reports a link, whether an object of group 22 has its second link, and the rearming of
+// the objects of groups 19 and 20 for the respawn. Until world objects exist none is linked and
+// rearming does nothing.
+namespace fw {
+class GameObjectBase;
+}
+namespace worldObjectsStub {
+bool hasLinkedPart(fw::GameObjectBase* object);
+bool hasSecondLink(fw::GameObjectBase* object);
+void rearmForRespawn(fw::GameObjectBase* object);
+} // namespace worldObjectsStub
+
+// The level's start spots, the named generators, and the flow's level scripts.
 // The start spots are the level graph's locators of those names until world objects exist.
 namespace levelObjectsFlowStub {
 bool hasStartSpot(const char* name); // "startspot0", "startspot"
@@ -139,11 +152,7 @@ void setStartSpots(bool startspot0, bool startspot);
 void clearStartSpotOverride(); // the level graph answers again
 // The spot's world position and orientation quaternion (x, y, z, w).
 void startSpotTransform(const char* name, f32 position[3], f32 orientation[4]);
-void cleanUpAfterDeath();  // lists 13, 22 deleted when linked, lists 19, 20 rearmed
-void deleteLevelObjects(); // lists 12, 13 and 22, deferred
-void runAutoSpawns();      // named generators
-void collectCellSpawnIndicators();
-void preloadSpeciesOfLevelObjects();
+void runAutoSpawns(); // the named generators of the level graphs' "gameObject" nodes
 void setCastleSmashPhysics(bool on);
 void stopDynamicEffects();
 // Every level script the level flow starts, in order; tests empty it. The script itself goes to

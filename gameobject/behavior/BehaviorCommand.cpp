@@ -48,6 +48,13 @@ struct Vector4Value final : HeapValue<BehaviorParamValue> {
     f32 value[4];
 };
 
+struct PointerValue final : HeapValue<BehaviorParamValue> {
+    explicit PointerValue(void* v) : value(v) {}
+    int getTag() const override { return kParamWord; }
+    void* getPointer() const override { return value; }
+    void* value;
+};
+
 struct WordValue final : HeapValue<BehaviorParamValue> {
     explicit WordValue(u32 v) : value(v) {}
     int getTag() const override { return kParamWord; }
@@ -149,6 +156,11 @@ void BehaviorCommand::addVector4(const f32 value[4])
     append(*this, new Vector4Value(value));
 }
 
+void BehaviorCommand::addPointer(void* value)
+{
+    append(*this, new PointerValue(value));
+}
+
 void BehaviorCommand::addTag6(u32 value)
 {
     append(*this, new WordValue(value));
@@ -235,6 +247,11 @@ bool BehaviorCommand::readVector(f32 out[3])
 bool BehaviorCommand::readVector4(f32 out[4])
 {
     return readTagged(*this, kParamVector4, [&](const BehaviorParamValue& value) { value.getVector4(out); });
+}
+
+bool BehaviorCommand::readPointer(void*& out)
+{
+    return readTagged(*this, kParamWord, [&](const BehaviorParamValue& value) { out = value.getPointer(); });
 }
 
 bool BehaviorCommand::readTag6(u32& out)

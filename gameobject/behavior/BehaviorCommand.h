@@ -44,6 +44,7 @@ public:
     virtual void getVector(f32 out[3]) const;  // 0, 0, 0
     virtual void getVector4(f32 out[4]) const; // 0, 0, 0, 1
     virtual u32 getWord() const { return 0; }
+    virtual void* getPointer() const { return nullptr; }
     virtual const char* getString() const { return nullptr; }
     virtual HandleTarget* getObject() const { return nullptr; }
     virtual Node* getNode() const { return nullptr; }
@@ -65,6 +66,8 @@ public:
     void addVector(const f32 value[3]);
     void addVector4(const f32 value[4]);
     void addTag6(u32 value);
+    // A word value that carries an address of the caller's (such as a cell); its word reads 0.
+    void addPointer(void* value);
     void addString(const char* text); // copied
     void addNode(Node* node);
     void addObject(HandleTarget* object); // a game object or a behaviour: the receiver knows which
@@ -86,6 +89,7 @@ public:
     bool readVector(f32 out[3]);
     bool readVector4(f32 out[4]);
     bool readTag6(u32& out);
+    bool readPointer(void*& out); // a word value's address; null for a plain word
     bool readString(std::string& out);
     bool readNode(Node*& out);
     bool readObject(HandleTarget*& out);

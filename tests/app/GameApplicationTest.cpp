@@ -3,6 +3,7 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/level/LevelObjectFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/IntroState.h"
 #include "app/states/LoadingState.h"
@@ -294,16 +295,22 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     description.axes[1] = {0.0f, 1.0f, 0.0f};
     description.axes[2] = {0.0f, 0.0f, 1.0f};
     description.orientation = {0.0f, 0.0f, 0.0f, -2.0f};
-    objectStub::liveCombatCharacters = 3;
+    GameObjectManager& manager = GameObjectManager::instance();
+    const auto fighter = [&manager] {
+        auto* character = new objecttest::PlainObject;
+        manager.adopt(character);
+        manager.addToGroup(kGroupCombatCharacters, character);
+    };
+    for (int i = 0; i < 3; ++i)
+        fighter();
     EXPECT_NE(app->spawnLevelObject(description), nullptr) << "the fourth spawns";
-    objectStub::liveCombatCharacters = 4;
+    fighter();
     testing::internal::CaptureStdout();
     EXPECT_EQ(app->spawnLevelObject(description), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Spawn rejected (max limit reached: 4)...\n");
     description.typeName = "no such type";
     EXPECT_EQ(app->spawnLevelObject(description), nullptr);
     EXPECT_EQ(created, 1);
-    objectStub::liveCombatCharacters = 0;
     GameObjectManager::instance().destroyAll();
     GameObjectFactory::registry() = saved;
 }

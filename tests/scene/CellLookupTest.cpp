@@ -1,6 +1,7 @@
 #include "scene/CellLookup.h"
 
 #include "SceneFixtures.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
@@ -51,6 +52,7 @@ protected:
         scene.reset();
         ZUvoGameObjectGenProps::clearNamedSets();
         GameObjectManager::instance().destroyAll();
+        g_gameObjTemplMgr.reset();
         if (recording)
             GameObjectFactory::registerType(kSpawnerType, earlierCreate);
     }
@@ -133,33 +135,30 @@ TEST_F(CellLookupTest, NoCameraCellGivesNoCell)
     EXPECT_EQ(zym::findCellAt({0, 0, 0}), nullptr);
 }
 
-LevelObjectDefStub placement(const char* type, const Vec3& position, const ZUvoGameObjectGenProps* properties,
-                             const Vec3& scale = {1, 1, 1})
+// A template of the level as the level script enters it, with text properties set on it.
+std::unique_ptr<GameObjTempl> placement(const char* name, const char* type, const Vec3& position,
+                                        std::initializer_list<PropText> values = {},
+                                        const Vec3& scale = {1, 1, 1})
 {
-    LevelObjectDefStub definition{};
-    definition.typeName = type;
-    definition.axes[0] = {scale.x, 0, 0, 0};
-    definition.axes[1] = {0, scale.y, 0, 0};
-    definition.axes[2] = {0, 0, scale.z, 0};
-    definition.position = position;
-    definition.properties = properties;
-    return definition;
+    auto templ = std::make_unique<GameObjTempl>();
+    templ->init(name, type, position, {scale.x, 0, 0}, {0, scale.y, 0}, {0, 0, scale.z}, nullptr);
+    for (const PropText& value : values)
+        templ->props.setString(value.first, value.second, 64);
+    return templ;
 }
 
 TEST_F(CellLookupTest, SpawnVolumesNameTheirCellInBuildOrder)
 {
-    const auto toHall = makePropSet("toHall", "", {{"cellName", "hall"}});
-    const auto toCellar = makePropSet("toCellar", "", {{"cellName", "cellar"}});
-    const auto toNowhere = makePropSet("toNowhere", "", {{"cellName", "attic"}});
-    LevelObjectRegistryStub registry;
-    registry.definitions = {
-        placement("cell_spawn_indicator", {0, 0, 0}, toHall.get(), {4, 4, 4}),
-        placement("cell_spawn_indicator", {1, 0, 0}, toCellar.get(), {4, 4, 4}),
-        placement("cell_spawn_indicator", {20, 0, 0}, toNowhere.get(), {4, 4, 4}),
-        placement("torch", {30, 0, 0}, toCellar.get(), {4, 4, 4}),
-    };
+    // The manager walks its templates by name: "a..." is built before "b...".
+    const auto toHall =
+        placement("a_toHall", "cell_spawn_indicator", {0, 0, 0}, {{"cellName", "hall"}}, {4, 4, 4});
+    const auto toCellar =
+        placement("b_toCellar", "cell_spawn_indicator", {1, 0, 0}, {{"cellName", "cellar"}}, {4, 4, 4});
+    const auto toNowhere =
+        placement("c_toNowhere", "cell_spawn_indicator", {20, 0, 0}, {{"cellName", "attic"}}, {4, 4, 4});
+    const auto torch = placement("d_torch", "torch", {30, 0, 0}, {{"cellName", "cellar"}}, {4, 4, 4});
     zym::CellSpawnVolumes volumes;
-    EXPECT_TRUE(buildCellSpawnVolumes(volumes, registry, cells));
+    EXPECT_TRUE(buildCellSpawnVolumes(volumes, g_gameObjTemplMgr, cells));
     EXPECT_EQ(volumes.built, 1);
     ASSERT_EQ(volumes.volumes.size(), 2u);
     EXPECT_FLOAT_EQ(volumes.volumes[0].volume.halfExtents.y, 2.0f);
@@ -179,15 +178,15 @@ TEST_F(CellLookupTest, PlacementsFindTheirTypeAlongDerivedSets)
     const auto loopA = makePropSet("loopA", "loopB", {}, true);
     const auto loopB = makePropSet("loopB", "loopA", {}, true);
 
-    fw::GameObjectBase* chest = createFromPlacement(placement("goldChest", {0, 0, 0}, nullptr));
+    fw::GameObjectBase* chest = createFromPlacement(*placement("chest", "goldChest", {0, 0, 0}));
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest, lastObject);
     EXPECT_EQ(chest->typeId, kSpawnerType);
     EXPECT_EQ(GameObjectManager::instance().findObject(chest->objectId), chest); // the manager has it
     EXPECT_EQ(lastCreated.typeId, 12);
     EXPECT_EQ(lastCreated.secondId, -1);
-    EXPECT_EQ(createFromPlacement(placement("barrel", {0, 0, 0}, nullptr)), nullptr);
-    EXPECT_EQ(createFromPlacement(placement("loopA", {0, 0, 0}, nullptr)), nullptr); // ends
+    EXPECT_EQ(createFromPlacement(*placement("barrel", "barrel", {0, 0, 0})), nullptr);
+    EXPECT_EQ(createFromPlacement(*placement("loop", "loopA", {0, 0, 0})), nullptr); // ends
 }
 
 TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
@@ -195,10 +194,8 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     recordCreations();
     add(1, box(-6, -6, -1, 6, 6, 0));
     // Turned a quarter about z and scaled 2, 3, 4.
-    LevelObjectDefStub turned = placement("PickupSpawner", {0, 3, 1}, nullptr);
-    turned.axes[0] = {0, 2, 0, 0};
-    turned.axes[1] = {-3, 0, 0, 0};
-    turned.axes[2] = {0, 0, 4, 0};
+    GameObjTempl turned;
+    turned.init("turned", "PickupSpawner", {0, 3, 1}, {0, 2, 0}, {-3, 0, 0}, {0, 0, 4}, nullptr);
     ASSERT_NE(createFromPlacement(turned), nullptr);
     EXPECT_FLOAT_EQ(lastCreated.scale.x, 2);
     EXPECT_FLOAT_EQ(lastCreated.scale.z, 4);
@@ -207,12 +204,10 @@ TEST_F(CellLookupTest, PlacementsTakeScaleRotationAndCell)
     EXPECT_NEAR(lastCreated.orientation.w, std::sqrt(0.5f), 1e-5f);
     EXPECT_EQ(lastCreated.cell, cell(1)); // from the position: above the hall's floor
 
-    const auto inCellar = makePropSet("inCellar", "", {{"cell", "cellar"}});
-    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, inCellar.get()));
+    createFromPlacement(*placement("inCellar", "PickupSpawner", {0, 3, 1}, {{"cell", "cellar"}}));
     EXPECT_EQ(lastCreated.cell, cell(2));
-    const auto inAttic =
-        makePropSet("inAttic", "", {{"cell", "attic"}}); // no such cell: the position decides
-    createFromPlacement(placement("PickupSpawner", {0, 3, 1}, inAttic.get()));
+    // No such cell: the position decides.
+    createFromPlacement(*placement("inAttic", "PickupSpawner", {0, 3, 1}, {{"cell", "attic"}}));
     EXPECT_EQ(lastCreated.cell, cell(1));
 }
 

@@ -1,9 +1,12 @@
 #include "StatesFixture.h"
 
 #include "app/World.h"
+#include "app/level/LevelObjectFlow.h"
 #include "app/states/State_GamePlay.h"
+#include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptData.h"
 #include "script/commands/LevelExitStandIns.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <cmath>
@@ -173,6 +176,11 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
     for (int i = 0; i < 60; ++i)
         levelFlow.update(kFrame); // the start fade is over
+    GameObjectManager& manager = GameObjectManager::instance();
+    auto* leftover = new objecttest::PlainObject;
+    manager.adopt(leftover);
+    manager.addToGroup(kGroupRespawnFirst, leftover);
+    manager.addToGroup(kGroupRemovedOnDeath, leftover); // not linked: it stays
     combatStub::player().dead = true;
     standin::clearCalls();
     int cleanUpFrame = -1;
@@ -181,13 +189,14 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
         if (levelFlow.respawnPending)
             cleanUpFrame = frame;
         else
-            EXPECT_EQ(callCount("objects.cleanUpAfterDeath"), 0);
+            EXPECT_EQ(callCount("worldObjects.rearmForRespawn"), 0);
     }
     // 3.5 s of 1/60 s frames: the frame whose update crosses 3.5 s (the summed frame times may
     // land just below 3.5 at frame 210).
     EXPECT_GE(cleanUpFrame, 210);
     EXPECT_LE(cleanUpFrame, 211);
-    EXPECT_EQ(callCount("objects.cleanUpAfterDeath"), 1);
+    EXPECT_EQ(callCount("worldObjects.rearmForRespawn"), 1);
+    EXPECT_TRUE(manager.queuedDeletes().empty());
     EXPECT_EQ(combatStub::player().removals, 1);
     EXPECT_EQ(levelFlow.aliveTime, 0.0f);
     EXPECT_GE(levelFlow.deadTime, kDeathDelay);
@@ -283,6 +292,14 @@ TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
 TEST_F(LevelFlowTest, TeardownReturnsToIdle)
 {
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    GameObjectManager& manager = GameObjectManager::instance();
+    objecttest::PlainObject* leftovers[3] = {new objecttest::PlainObject, new objecttest::PlainObject,
+                                             new objecttest::PlainObject};
+    const int groupOf[3] = {kGroupCombatCharacters, kGroupRemovedAtTeardown, kGroupRespawnFirst};
+    for (int i = 0; i < 3; ++i) {
+        manager.adopt(leftovers[i]);
+        manager.addToGroup(groupOf[i], leftovers[i]);
+    }
     app.pauseSimulation();
     levelFlow.teardown();
     EXPECT_EQ(levelFlow.active, 0);
@@ -291,7 +308,9 @@ TEST_F(LevelFlowTest, TeardownReturnsToIdle)
     EXPECT_EQ(levelFlow.respawnPending, 1);
     EXPECT_FALSE(app.isSimulationPaused());
     EXPECT_EQ(combatStub::player().removals, 1);
-    EXPECT_EQ(callCount("objects.deleteLevelObjects"), 1);
+    // The combat characters and the teardown group go; the rest stays.
+    const std::vector<fw::GameObjectBase*> doomed = {leftovers[0], leftovers[1]};
+    EXPECT_EQ(manager.queuedDeletes(), doomed);
     EXPECT_EQ(callCount("combat.clearPerLevelTables"), 1);
 }
 

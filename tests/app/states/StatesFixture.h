@@ -9,6 +9,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "gameobject/GameObjectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ protected:
         flow.clear();
         g_app = nullptr;
         stopStateStandIns();
+        GameObjectManager::instance().destroyAll();
     }
 
     std::vector<Draw2DCall> sprites() const

@@ -1,0 +1,208 @@
+#include "app/level/LevelObjectFlow.h"
+
+#include "app/World.h"
+#include "app/level/LevelLifecycleStandIns.h"
+#include "app/states/StatesStandIns.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectInitData.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelPlacement.h"
+#include "gameobject/ScriptNames.h"
+#include "gameobject/behavior/Behavior.h"
+#include "gameobject/behavior/BehaviorCommand.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kMaxSpeciesName = 63;
+constexpr s32 kWarpToBehavior = 10;
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+void add(std::vector<SpeciesPreload>& out, std::string name, bool loadResource)
+{
+    if (name.size() > kMaxSpeciesName)
+        name.resize(kMaxSpeciesName);
+    out.push_back({std::move(name), loadResource});
+}
+
+// A character, then the species its variants share: the first of a numbered line, or the
+// everyday species of a costume.
+void addCharacter(std::vector<SpeciesPreload>& out, const char* character)
+{
+    if (!character || !*character)
+        return;
+    const std::string name = character;
+    add(out, name, true);
+    const char last = name.back();
+    if (last >= '2' && last <= '9') {
+        std::string first = name;
+        first.back() = '1';
+        add(out, first, false);
+        return;
+    }
+    if (startsWith(name, "brolk_"))
+        add(out, "brolk_troll", false);
+    else if (name == "lirra_funeral")
+        add(out, "lirra_troll", false);
+    else if (name == "sleeping_maiden_funeral")
+        add(out, "sleeping_maiden", false);
+    else if (name == "royal_chef")
+        add(out, "royal_attendant", false);
+}
+
+void addSpawnEffect(std::vector<SpeciesPreload>& out, const char* effect)
+{
+    if (!effect)
+        return;
+    if (std::strcmp(effect, "rope_descent") == 0)
+        add(out, "rope", false);
+    else if (std::strcmp(effect, "broom_descent") == 0)
+        add(out, "broom", false);
+}
+
+const char* text(const GameObjTempl& templ, const char* key)
+{
+    const char* value = nullptr;
+    return templ.props.getString(key, value, nullptr) ? value : nullptr;
+}
+
+void deleteCollected(const GameObjectManager::ObjectList& objects)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    for (fw::GameObjectBase* object : objects)
+        manager.deleteObject(object);
+}
+
+} // namespace
+
+std::vector<SpeciesPreload> speciesOfLevelObjects(const GameObjTemplMgr& templates)
+{
+    std::vector<SpeciesPreload> out;
+    for (const auto& [key, templ] : templates.templates()) {
+        const std::string& type = templ->typeName;
+        if (startsWith(type, "combat") || type == "enemy_pirate_boss") {
+            addCharacter(out, text(*templ, "character"));
+            addSpawnEffect(out, text(*templ, "spawnEffect"));
+        } else if (startsWith(type, "actor")) {
+            addCharacter(out, text(*templ, "resourceName"));
+        } else if (startsWith(type, "enemy_cart")) {
+            addCharacter(out, text(*templ, "modelRes"));
+            add(out, "peasants_cart", false);
+        }
+    }
+    return out;
+}
+
+void preloadSpeciesOfLevelObjects()
+{
+    for (const SpeciesPreload& step : speciesOfLevelObjects(g_gameObjTemplMgr)) {
+        if (step.loadResource)
+            combatStub::loadCharacterResource(step.name.c_str());
+        combatStub::createSpecies(step.name.c_str());
+    }
+}
+
+void collectCellSpawnIndicators()
+{
+    fw::World* world = fw::gameInstance();
+    if (!world)
+        return;
+    world->cellSpawnVolumes.volumes.clear();
+    if (world->cellTable)
+        buildCellSpawnVolumes(world->cellSpawnVolumes, g_gameObjTemplMgr, *world->cellTable);
+}
+
+void clearCellSpawnIndicators()
+{
+    if (fw::World* world = fw::gameInstance())
+        world->cellSpawnVolumes = {};
+}
+
+void cleanUpObjectsAfterDeath()
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    GameObjectManager::ObjectList doomed;
+    GameObjectManager::ObjectList group;
+    if (manager.copyGroup(kGroupRemovedOnDeath, group))
+        for (fw::GameObjectBase* object : group)
+            if (worldObjectsStub::hasLinkedPart(object))
+                doomed.push_back(object);
+    group.clear();
+    if (manager.copyGroup(kGroupRemovedAtTeardown, group))
+        for (fw::GameObjectBase* object : group)
+            if (worldObjectsStub::hasSecondLink(object))
+                doomed.push_back(object);
+    for (int id : {kGroupRespawnFirst, kGroupRespawnSecond}) {
+        group.clear();
+        if (manager.copyGroup(id, group))
+            for (fw::GameObjectBase* object : group)
+                worldObjectsStub::rearmForRespawn(object);
+    }
+    deleteCollected(doomed);
+}
+
+void deleteLevelObjects()
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    GameObjectManager::ObjectList doomed;
+    GameObjectManager::ObjectList group;
+    for (int id : {kGroupCombatCharacters, kGroupRemovedOnDeath, kGroupRemovedAtTeardown})
+        if (manager.copyGroup(id, group))
+            doomed.insert(doomed.end(), group.begin(), group.end());
+    deleteCollected(doomed);
+}
+
+s32 liveCombatCharacterCount()
+{
+    GameObjectManager::ObjectList group;
+    GameObjectManager::instance().copyGroup(kGroupCombatCharacters, group);
+    s32 count = 0;
+    for (const fw::GameObjectBase* character : group)
+        if (!combatStub::isDying(character))
+            ++count;
+    return count;
+}
+
+fw::GameObjectBase* createLevelCamera(const char* typeName)
+{
+    fw::GameObjectInitData record;
+    record.typeId = GameObjectTypeNames::idFromName(typeName, true);
+    if (record.typeId < 0)
+        return nullptr;
+    const fw::World* world = fw::gameInstance();
+    record.cell = world && world->cellTable ? world->cellTable->getCellById(0) : nullptr;
+    fw::GameObjectBase* camera =
+        GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
+    if (camera)
+        camera->setFlag(kLevelCameraFlag, true);
+    return camera;
+}
+
+void runLateUpdates(f32 dt)
+{
+    GameObjectManager::ObjectList group;
+    if (!GameObjectManager::instance().copyGroup(kGroupLateUpdate, group))
+        return;
+    for (fw::GameObjectBase* object : group)
+        object->lateUpdate(dt);
+}
+
+void warpPlayer(const Vec3& position, const Quat& orientation, zym::Cell* cell)
+{
+    fw::GameObjectBase* player = GameObjectManager::instance().player.target();
+    if (!player)
+        return;
+    BehaviorCommand command(kWarpToBehavior, nullptr, 1);
+    const f32 where[3] = {position.x, position.y, position.z};
+    const f32 turn[4] = {orientation.x, orientation.y, orientation.z, orientation.w};
+    command.addVector(where);
+    command.addVector4(turn);
+    command.addPointer(cell);
+    player->startBehavior(command);
+}
