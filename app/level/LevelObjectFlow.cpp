@@ -171,14 +171,14 @@ s32 liveCombatCharacterCount()
 
 fw::GameObjectBase* createLevelCamera(const char* typeName)
 {
+    GameObjectManager& manager = GameObjectManager::instance(); // it names the camera-man's type
     fw::GameObjectInitData record;
     record.typeId = GameObjectTypeNames::idFromName(typeName, true);
     if (record.typeId < 0)
         return nullptr;
     const fw::World* world = fw::gameInstance();
     record.cell = world && world->cellTable ? world->cellTable->getCellById(0) : nullptr;
-    fw::GameObjectBase* camera =
-        GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
+    fw::GameObjectBase* camera = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
     if (camera)
         camera->setFlag(kLevelCameraFlag, true);
     return camera;
