@@ -177,7 +177,7 @@ void queueAnimSound(const AnimSoundRequest& request)
     if (!found)
         return;
     const SoundDefinition* sound = soundDefinition(found);
-    if (fw::GameObjectBase* object = animSoundStub::findObject(request.objectId)) {
+    if (fw::GameObjectBase* object = GameObjectManager::instance().findObject(request.objectId)) {
         if (animSoundStub::AnimatedBodyStub* body = animSoundStub::animatedBody(object))
             body->queueAnimSound({sound, request.offset, randomRange(pitch.minimum, pitch.maximum),
                                   randomRange(request.volume.minimum, request.volume.maximum),
@@ -298,10 +298,6 @@ void forgetObjects()
     bodies().clear();
 }
 
-fw::GameObjectBase* findObject(s32 id)
-{
-    return GameObjectManager::instance().findObject(id);
-}
 
 AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object)
 {

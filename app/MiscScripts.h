@@ -75,7 +75,6 @@ struct AnimatedBodyStub {
 // The object's animated body (null: none); the objects themselves are the manager's.
 void registerObject(const fw::GameObjectBase* object, AnimatedBodyStub* body);
 void forgetObjects();
-fw::GameObjectBase* findObject(s32 id); // the manager's object of that id
 AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object);
 
 // The player's current attack level; 0 while there is no player.

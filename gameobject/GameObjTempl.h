@@ -108,6 +108,7 @@ public:
     Matrix44 placement{};
     WeakObjectRef<fw::GameObjectBase> spawned;
     ZUvoGameObjectGenProps props;
+    s32 pickupState = 0; // what the pickup commands mark: -1 once its pickup is taken
 };
 
 class GameObjTemplGroup {

@@ -7,7 +7,9 @@
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
 #include "core/String.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/Props.h"
+#include "gameobject/ZUvoGameObject.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
@@ -37,30 +39,37 @@ const char* textArgument(lua_State* L, int index)
     return lua_tostring(L, index);
 }
 
-GameObjTemplStub* templateNamed(const char* name)
+GameObjTempl* templateNamed(const char* name)
 {
-    return gameObjTemplMgrStub::findGameObjTempl(name);
+    return g_gameObjTemplMgr.findGameObjTempl(name);
 }
 
 // The template named by argument 1 when it has a live object; null otherwise.
-GameObjTemplStub* liveTemplateArgument(lua_State* L)
+GameObjTempl* liveTemplateArgument(lua_State* L)
 {
-    GameObjTemplStub* templ = templateNamed(textArgument(L, 1));
+    GameObjTempl* templ = templateNamed(textArgument(L, 1));
     return templ && templ->getSpawned_GameObject() ? templ : nullptr;
+}
+
+// The property set of a placed object; null for an object of another kind or without one.
+const ZUvoGameObjectGenProps* propertiesOf(const fw::GameObjectBase& object)
+{
+    return object.isZUvoObject() ? static_cast<const zuvo::ZUvoGameObject&>(object).props : nullptr;
 }
 
 // A property of a live object; false when the object has no property set or the property is
 // absent.
-bool objectProperty(const SpawnedObjectStub& object, const char* name, const char*& out)
+bool objectProperty(const fw::GameObjectBase& object, const char* name, const char*& out)
 {
-    return object.properties && object.properties->getString(name, out, nullptr);
+    const ZUvoGameObjectGenProps* properties = propertiesOf(object);
+    return properties && properties->getString(name, out, nullptr);
 }
 
-f32 numberProperty(const SpawnedObjectStub& object, const char* name)
+f32 numberProperty(const fw::GameObjectBase& object, const char* name)
 {
     f32 number = 0.0f;
-    if (object.properties)
-        object.properties->getFloat(name, number, 0.0f);
+    if (const ZUvoGameObjectGenProps* properties = propertiesOf(object))
+        properties->getFloat(name, number, 0.0f);
     return number;
 }
 
@@ -80,7 +89,7 @@ bool livingPlayer()
 
 int takeMoney(lua_State* L, u32 value, u32 LevelStats::*counter)
 {
-    GameObjTemplStub* templ = liveTemplateArgument(L);
+    GameObjTempl* templ = liveTemplateArgument(L);
     if (!templ)
         return 0;
     currentProfile().addDinars(value);
@@ -106,16 +115,19 @@ int takeTreasure(lua_State* L, AchievementId kind)
 {
     LevelStats::instance().advance(kind);
     const char* name = textArgument(L, 1);
-    if (GameObjTemplStub* templ = templateNamed(name ? name : ""))
+    if (GameObjTempl* templ = templateNamed(name ? name : ""))
         templ->pickupState = kPickupCollected;
     return 0;
 }
 
 // A collectible found in an earlier visit gives fairy dust where it lies.
-void spawnFairyDustAt(const SpawnedObjectStub& object)
+void spawnFairyDustAt(const fw::GameObjectBase& object)
 {
+    Vec3 position;
+    object.getPosition(position);
+    const Quat rotation = object.getOrientation();
     for (int k = 0; k < kFairyDustForFoundTreasure; ++k)
-        fairyDustStub::spawn(object.position, object.rotation, object.cell, kFoundTreasureDustAmount,
+        fairyDustStub::spawn(position, rotation, object.getCell(), kFoundTreasureDustAmount,
                              kFoundTreasureDustDelay);
 }
 
@@ -141,7 +153,7 @@ int cPickup_Dinar(lua_State* L)
 // look at the property.
 int cPickup_Wand(lua_State* L)
 {
-    if (GameObjTemplStub* templ = liveTemplateArgument(L)) {
+    if (GameObjTempl* templ = liveTemplateArgument(L)) {
         const char* wandType = nullptr;
         objectProperty(*templ->getSpawned_GameObject(), "wandType", wandType);
     }
@@ -150,14 +162,14 @@ int cPickup_Wand(lua_State* L)
 
 int cPickup_FairyDust(lua_State* L)
 {
-    if (GameObjTemplStub* templ = liveTemplateArgument(L))
+    if (GameObjTempl* templ = liveTemplateArgument(L))
         numberProperty(*templ->getSpawned_GameObject(), "dustAmount");
     return 0;
 }
 
 int cPickup_PuzzleItem(lua_State* L)
 {
-    GameObjTemplStub* templ = liveTemplateArgument(L);
+    GameObjTempl* templ = liveTemplateArgument(L);
     if (!templ)
         return 0;
     const char* itemType = nullptr;
@@ -177,16 +189,16 @@ int cPickup_VerifyPickup(lua_State* L)
     lua_tonumber(L, 1); // read, and nothing follows from it
     if (g_app && g_app->isCindralMode())
         return pushAnswer(L, true);
-    const GameObjTemplStub* templ = templateNamed(textArgument(L, 2));
+    const GameObjTempl* templ = templateNamed(textArgument(L, 2));
     return pushAnswer(L, !templ || templ->pickupState != kPickupCollected);
 }
 
 int cPickup_Chalice(lua_State* L)
 {
-    GameObjTemplStub* templ = liveTemplateArgument(L);
+    GameObjTempl* templ = liveTemplateArgument(L);
     if (!templ)
         return 0;
-    const SpawnedObjectStub& object = *templ->getSpawned_GameObject();
+    const fw::GameObjectBase& object = *templ->getSpawned_GameObject();
     const s32 chalice = scriptInteger(numberProperty(object, "unique_ID"));
     const s32 level = currentLevelIndex();
     Profile& profile = currentProfile();
@@ -208,7 +220,7 @@ int cPickup_VerifyParchment(lua_State* L)
 
 int cPickup_Parchment(lua_State* L)
 {
-    GameObjTemplStub* templ = liveTemplateArgument(L);
+    GameObjTempl* templ = liveTemplateArgument(L);
     if (!templ)
         return 0;
     const s32 level = currentLevelIndex();
@@ -285,37 +297,6 @@ int cPickup_Crowns(lua_State* L)
 }
 
 // --- Stand-ins --------------------------------------------------------------------------------
-
-namespace gameObjTemplMgrStub {
-namespace {
-std::map<std::string, GameObjTemplStub>& templates()
-{
-    static std::map<std::string, GameObjTemplStub> byName;
-    return byName;
-}
-} // namespace
-
-GameObjTemplStub* findGameObjTempl(const char* name)
-{
-    if (!name)
-        return nullptr;
-    auto found = templates().find(toLowerCopy(name));
-    return found == templates().end() ? nullptr : &found->second;
-}
-
-GameObjTemplStub& add(const char* name)
-{
-    const std::string key = toLowerCopy(name ? name : "");
-    GameObjTemplStub& templ = templates()[key];
-    templ.name = key;
-    return templ;
-}
-
-void clear()
-{
-    templates().clear();
-}
-} // namespace gameObjTemplMgrStub
 
 namespace playerStatsStub {
 PlayerStatsStub& stats()

@@ -34,37 +34,10 @@ constexpr s32 kPlayerStatFairyDust = 0;
 constexpr s32 kPlayerStatSecondMeter = 1;
 
 // --- STAND-INS --------------------------------------------------------------------------------
-// What the pickup commands ask of work not built yet: the game-object template manager with its
-// spawned objects, the player's stats, the HUD's fairy-dust highlight and puzzle-pickup counter,
-// the fairy-dust pickup's spawn and the level statistics' parchment flag. Each keeps its owner's
-// interface with the simplest behaviour; the owners' own work replaces each namespace here.
-
-// A template's live spawned game object, as far as the pickups read it.
-struct SpawnedObjectStub {
-    Vec3 position = {0.0f, 0.0f, 0.0f};
-    Quat rotation = {0.0f, 0.0f, 0.0f, 1.0f};
-    zym::Cell* cell = nullptr;                          // not owned
-    const ZUvoGameObjectGenProps* properties = nullptr; // not owned; null: the object has no property set
-};
-
-// A game-object template of the level: its placement and at most one live spawned object.
-struct GameObjTemplStub {
-    // The live object; null when the template was never spawned or its object is gone.
-    SpawnedObjectStub* getSpawned_GameObject() { return spawned ? &object : nullptr; }
-
-    std::string name; // lower-cased
-    Vec3 placement = {0.0f, 0.0f, 0.0f};
-    s32 pickupState = 0; // kPickupCollected once taken
-    bool spawned = false;
-    SpawnedObjectStub object;
-};
-
-// The template manager (g_gameObjTemplMgr); names compare ignoring case.
-namespace gameObjTemplMgrStub {
-GameObjTemplStub* findGameObjTempl(const char* name); // null for a null or unknown name
-GameObjTemplStub& add(const char* name);              // a new template, or the one of that name
-void clear();
-} // namespace gameObjTemplMgrStub
+// What the pickup commands ask of work not built yet: the player's stats, the HUD's fairy-dust
+// highlight and puzzle-pickup counter, the fairy-dust pickup's spawn and the level statistics'
+// parchment flag. Each keeps its owner's interface with the simplest behaviour; the owners' own
+// work replaces each namespace here.
 
 // The player's stats; the player itself (whether it exists, whether it is dead) is combatStub's.
 struct PlayerStatsStub {

@@ -6,11 +6,14 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,14 @@
 namespace {
 
 Scheduler* testScheduler = nullptr;
+
+// A pickup lying at (1, 2, 3), turned half about z.
+class PickupObject : public objecttest::PlainGameObject {
+public:
+    void getPosition(Vec3& out) const override { out = {1.0f, 2.0f, 3.0f}; }
+    Quat getOrientation() const override { return {0.0f, 0.0f, 1.0f, 0.0f}; }
+    zym::Cell* getCell() const override { return nullptr; }
+};
 
 // The level list places the running level at the menu index in the global menuIndex (5 unless a
 // test changes it); level variables live in vars, and level scripts started through the manager
@@ -53,7 +64,6 @@ protected:
         ASSERT_EQ(run(kLevelScripts), "");
         LevelStats::instance() = LevelStats();
         currentProfile().reset();
-        gameObjTemplMgrStub::clear();
         combatStub::player() = combatStub::PlayerStub();
         playerStatsStub::stats() = PlayerStatsStub();
         hudPickupsStub::fairyDustHighlight() = 0.0f;
@@ -70,7 +80,9 @@ protected:
         scriptHost() = ScriptHost{};
         g_app = nullptr;
         game.reset();
-        gameObjTemplMgrStub::clear();
+        templates.clear();
+        GameObjectManager::instance().destroyAll();
+        g_gameObjTemplMgr.reset();
         propSets.clear();
         currentProfile().reset();
         LevelStats::instance() = LevelStats();
@@ -83,18 +95,29 @@ protected:
             scheduler.run(scheduler.currentTick + 1, 1.0f);
     }
 
-    // A template with a live object whose property set holds the given strings.
-    GameObjTemplStub& livePickup(const char* name, std::initializer_list<PropText> properties = {})
+    // The level's template of that name, entered on first use.
+    GameObjTempl& templateNamed(const char* name)
     {
-        GameObjTemplStub& templ = gameObjTemplMgrStub::add(name);
-        templ.spawned = true;
-        templ.object.position = {1.0f, 2.0f, 3.0f};
-        templ.object.rotation = {0.0f, 0.0f, 1.0f, 0.0f};
+        if (GameObjTempl* known = g_gameObjTemplMgr.findGameObjTempl(name))
+            return *known;
+        auto templ = std::make_unique<GameObjTempl>();
+        templ->init(name, "pickup", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, nullptr);
+        templates.push_back(std::move(templ));
+        return *templates.back();
+    }
+
+    // A template with a live object whose property set holds the given strings.
+    GameObjTempl& livePickup(const char* name, std::initializer_list<PropText> properties = {})
+    {
+        GameObjTempl& templ = templateNamed(name);
+        auto* object = new PickupObject;
+        GameObjectManager::instance().adopt(object); // the manager destroys it
         if (properties.size() != 0) {
             const std::string setName = std::string(name) + "_props";
             propSets.push_back(makePropSet(setName.c_str(), "", properties));
-            templ.object.properties = propSets.back().get();
+            object->props = propSets.back().get(); // not the object's own
         }
+        templ.spawned.set(object);
         return templ;
     }
 
@@ -117,11 +140,12 @@ protected:
     Scheduler scheduler;
     std::unique_ptr<GameApplication> game;
     std::vector<std::unique_ptr<ZUvoGameObjectGenProps>> propSets;
+    std::vector<std::unique_ptr<GameObjTempl>> templates;
 };
 
 TEST_F(PickupCommandsTest, CoinsAndDinarsPayAndMarkTheirTemplate)
 {
-    GameObjTemplStub& coin = livePickup("Coin01");
+    GameObjTempl& coin = livePickup("Coin01");
     livePickup("dinar01");
     currentProfile().dinars = 7;
     hudCoinsStub::coinCounter() = 42;
@@ -131,15 +155,15 @@ TEST_F(PickupCommandsTest, CoinsAndDinarsPayAndMarkTheirTemplate)
     EXPECT_EQ(LevelStats::instance().dinars, 1u);
     EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
     EXPECT_EQ(coin.pickupState, kPickupCollected);
-    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("dinar01")->pickupState, kPickupCollected);
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("dinar01")->pickupState, kPickupCollected);
 }
 
 TEST_F(PickupCommandsTest, ACoinPaysAgainOnlyWhileItsObjectLives)
 {
-    GameObjTemplStub& coin = livePickup("coin01");
+    GameObjTempl& coin = livePickup("coin01");
     ASSERT_EQ(run("cPickup_Coin('coin01') cPickup_Coin('coin01')"), "");
     EXPECT_EQ(currentProfile().dinars, 6u);
-    coin.spawned = false;
+    coin.spawned.reset();
     ASSERT_EQ(run("cPickup_Coin('coin01')"), "");
     EXPECT_EQ(currentProfile().dinars, 6u);
     EXPECT_EQ(LevelStats::instance().coins, 2u);
@@ -148,13 +172,13 @@ TEST_F(PickupCommandsTest, ACoinPaysAgainOnlyWhileItsObjectLives)
 
 TEST_F(PickupCommandsTest, MoneyNeedsALiveObjectAndSaturates)
 {
-    gameObjTemplMgrStub::add("unspawned");
+    templateNamed("unspawned");
     currentProfile().dinars = 4294967294u;
     hudCoinsStub::coinCounter() = 9;
     ASSERT_EQ(run("cPickup_Coin('unspawned') cPickup_Coin('nothing') cPickup_Coin() cPickup_Dinar(12)"), "");
     EXPECT_EQ(currentProfile().dinars, 4294967294u);
     EXPECT_EQ(hudCoinsStub::coinCounter(), 9);
-    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("unspawned")->pickupState, 0);
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("unspawned")->pickupState, 0);
     livePickup("12"); // a number names the template of its text
     ASSERT_EQ(run("cPickup_Dinar(12) cPickup_Coin('12')"), "");
     EXPECT_EQ(currentProfile().dinars, 4294967295u);
@@ -200,7 +224,7 @@ TEST_P(PickupTreasureTest, CountsItsKindAndMarksTheTemplate)
     const TreasureCase& c = GetParam();
     countAchievement(0, c.kind);
     countAchievement(1, ACHIEVEMENT_FOOD); // another kind stays untouched
-    GameObjTemplStub& templ = gameObjTemplMgrStub::add("treasure01");
+    GameObjTempl& templ = templateNamed("treasure01");
     const std::string code =
         std::string(c.command) + "('treasure01') " + c.command + "('no such') " + c.command + "()";
     ASSERT_EQ(run(code.c_str()), "");
@@ -296,7 +320,7 @@ TEST_F(PickupCommandsTest, ParchmentsBeyondTheProfilesLevelsCountAsFound)
     }
     EXPECT_EQ(currentProfile().parchment, 0u);
     EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
-    gameObjTemplMgrStub::add("parchment").spawned = false;
+    templateNamed("parchment").spawned.reset();
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
     EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
 }
@@ -377,8 +401,8 @@ TEST_F(PickupCommandsTest, WandAndFairyDustOnlyLookAtTheirObject)
     ASSERT_EQ(run("cPickup_Wand('wand') cPickup_FairyDust('dust') cPickup_Wand() cPickup_FairyDust('none')"),
               "");
     EXPECT_EQ(playerStatsStub::stats().fairyDust, 0.0f);
-    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("wand")->pickupState, 0);
-    EXPECT_EQ(gameObjTemplMgrStub::findGameObjTempl("dust")->pickupState, 0);
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("wand")->pickupState, 0);
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("dust")->pickupState, 0);
     EXPECT_EQ(run("assert(select('#', cPickup_Wand('wand')) == 0)"), "");
 }
 
