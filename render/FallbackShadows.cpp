@@ -5,22 +5,9 @@
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 
-namespace {
-constexpr u32 kOpAdd = 2;
-}
-
 namespace gfx {
 
 namespace {
-
-// The first blend code of a shadow by its blend mode (the quad's frame-buffer blend code).
-constexpr u32 kFirstCodes[4] = {10, 0, 4, 5};
-
-u32 firstCodeOf(s32 blendMode)
-{
-    // A mode outside the table draws as the default mode 2.
-    return kFirstCodes[blendMode >= 0 && blendMode < 4 ? blendMode : 2];
-}
 
 bool optionOn(const DebugOption* option)
 {
@@ -73,29 +60,17 @@ void FallbackShadows::queue(QuadShadow* shadow, const DrawRecord& record)
 
 void FallbackShadows::setUpMaterial(const QuadShadow& shadow)
 {
-    const bool textured = shadow.hasTexture;
-    f32 factor[4] = {1.0f, 1.0f, 1.0f, shadow.opacity};
-    const u32 code = textured ? 4 : firstCodeOf(shadow.blendMode);
-    if (textured)
-        factor[0] = factor[1] = factor[2] = 0.0f, factor[3] = 1.0f;
+    const ShadowBlendTerms terms = shadow.blendTerms();
     MaterialStage& layer = material.stages[0];
     if (!g_reducedDevicePath) {
-        if (textured) {
-            setLayer(layer, kArgFactor2, kOpSelectArg1, kArgTexture);
-        } else if (code == 1) {
-            factor[0] = factor[1] = factor[2] = (1.0f - shadow.opacity) * 0.5f;
-            factor[3] = 1.0f;
-            setLayer(layer, kArgFactor2, kOpAdd, kArgTexture);
-        } else {
-            setLayer(layer, kArgFactor2, kOpSelectArg2, kArgTexture);
-        }
-        material.blendMode = code;
+        setLayer(layer, kArgFactor2, terms.colourOp, kArgTexture);
+        material.blendMode = terms.blendCode;
     } else {
-        layer.reducedPathWords[0] = code;
-        layer.reducedPathWords[1] = code == 0 || code == 10 ? 4 : 2;
+        layer.reducedPathWords[0] = terms.blendCode;
+        layer.reducedPathWords[1] = terms.blendCode == 0 || terms.blendCode == 10 ? 4 : 2;
     }
     for (int c = 0; c < 4; ++c)
-        material.factorColour[c] = factor[c];
+        material.factorColour[c] = terms.factor[c];
     layer.texCoordType = 7;
     layer.samplerFlags = 0x121;
     layer.texture = shadow.textureForQuad;

@@ -224,10 +224,11 @@ void World::prepareShadows(Cell& cell)
         }
         bool inUse = true;
         if (shadow.stamp != frameNumber) {
-            if (shadow.dynamic && !shadow.hasTexture)
+            if (shadow.dynamic && !shadow.hasTexture())
                 shadow.createTexture();
             shadow.stamp = frameNumber;
             if (shadow.dynamic) {
+                shadow.computeProjection();
                 inUse = shadow.renderTexture();
                 pendingShadows.push_back(&shadow);
                 shadow.clearReceivers();

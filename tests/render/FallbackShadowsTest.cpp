@@ -5,8 +5,8 @@
 #include "render/Frame.h"
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
+#include "render/RenderTarget.h"
 
-#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -142,13 +142,7 @@ protected:
         fallbackShadows().reset();
         const f32 white[4] = {1, 1, 1, 1};
         beginOverlayFrame(white);
-        std::memset(&geometry, 0, sizeof geometry);
-        GeometryBlock& block = geometry.block;
-        block.primitiveType = 4;
-        block.indexCount = 6;
-        block.vertexCount = 4;
-        block.indices.offset = s32(offsetof(Geometry, indices) - offsetof(GeometryBlock, indices));
-        block.vertices.offset = s32(offsetof(Geometry, vertices) - offsetof(GeometryBlock, vertices));
+        linkGeometry(geometry, 4, 6, 4);
         const f32 corners[4][2] = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
         const u16 indices[6] = {0, 1, 2, 2, 1, 3};
         std::memcpy(geometry.indices, indices, sizeof indices);
@@ -230,8 +224,8 @@ TEST_F(FallbackDrawTest, BlendModeOneDrawsTheTextureWithBlendingOff)
 TEST_F(FallbackDrawTest, ATexturedShadowDarkensByTheTexturesAlpha)
 {
     QuadShadow shadow;
-    shadow.hasTexture = true;
-    shadow.opacity = 0.1f; // not read with a texture
+    shadow.texture = createRenderTarget(1, 1); // freed by the shadow
+    shadow.opacity = 0.1f;                     // not read with a texture
     drawShadowed(shadow, 0x40FFFFFF);
     EXPECT_TRUE(colourNear(targetPixel(250, 330), 0xCFBFBFBF));
 }

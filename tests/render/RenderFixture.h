@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // A 1 x 1 .. 2 x 2 texture record of kind 0x13 with its texels inside, for material stages.
@@ -19,6 +21,20 @@ struct SmallTexture {
     std::uint32_t texels[4];
 };
 void makeSmallTexture(SmallTexture& texture, int width, int height, const std::uint32_t* texels);
+
+// Geometry held in memory by a struct of a block followed by its indices and vertices: zeroed,
+// with the block's counts and its self-relative offsets to the two arrays.
+template <typename Geometry>
+void linkGeometry(Geometry& geometry, u32 primitiveType, u32 indexCount, u32 vertexCount)
+{
+    std::memset(&geometry, 0, sizeof geometry);
+    gfx::GeometryBlock& block = geometry.block;
+    block.primitiveType = primitiveType;
+    block.indexCount = indexCount;
+    block.vertexCount = vertexCount;
+    block.indices.offset = s32(offsetof(Geometry, indices) - offsetof(gfx::GeometryBlock, indices));
+    block.vertices.offset = s32(offsetof(Geometry, vertices) - offsetof(gfx::GeometryBlock, vertices));
+}
 
 class RenderTest : public testing::Test {
 protected:

@@ -571,7 +571,7 @@ protected:
         g_currentGatherStamp = 42;
         for (QuadShadow& shadow : shadows) {
             shadow.stamp = 42;
-            shadow.hasTexture = true;
+            shadow.texture = createRenderTarget(4, 4); // freed by the shadow
         }
     }
     void TearDown() override
@@ -689,7 +689,8 @@ TEST_F(RenderItemShadowTest, LayerBlendShadowStagesCarryTheShadowsCodes)
     LayerBlendPath path;
     RenderItem item;
     item.setShader(&build(0, 1).shader());
-    shadows[0].hasTexture = false;
+    destroyRenderTarget(shadows[0].texture);
+    shadows[0].texture = nullptr;
     shadows[0].blendMode = 0;
     draw(item, 1);
     EXPECT_EQ(item.material.stages[1].reducedPathWords[0], 10u);

@@ -382,7 +382,7 @@ TEST_F(CollectTest, CastShadowsFallOnTheMembersUnderThem)
     Cell* room = world.getCellById(0);
     room->shadowProjectors = {&shadow, &quad};
     collect();
-    EXPECT_TRUE(shadow.hasTexture);
+    EXPECT_TRUE(shadow.hasTexture());
     EXPECT_EQ(shadow.stamp, frame);
     EXPECT_TRUE(shadow.hasReceiver(ground));
     EXPECT_FALSE(shadow.hasReceiver(caster));
