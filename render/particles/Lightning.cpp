@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kMaxSubdivisionDepth = 160; // far past the halvings any finite length needs
 constexpr f32 kMinSegLength = 0.1f;
 
 Vec3 directionOrZero(const Vec3& from, const Vec3& to, f32& length)
@@ -171,7 +170,7 @@ bool Lightning::mainPass(const Vec3& cameraX)
         if (vec3Dot(cameraX, matrix.row(2)) < 0.0f)
             side = -side;
         LightningBolt bolt{{}, 0, target};
-        subdivide(bolt.points, 0, segLength, 0.5f, origin, target, side, 0);
+        subdivide(bolt.points, 0, segLength, 0.5f, origin, target, side);
         appendBolt(std::move(bolt), startWidth, endWidth);
         if (bolts.size() >= budget || setFull)
             return false;
@@ -234,16 +233,20 @@ void Lightning::branchAt(s32 boltIndex, s32 point)
     const Vec3 d = directionOrZero(p, end, length);
     const Vec3 side = vec3Cross(viewDirection, d);
     LightningBolt bolt{{}, u8(level + 1), end};
-    subdivide(bolt.points, u8(level + 1), length / parentCount, 0.5f, p, end, side, 0);
+    subdivide(bolt.points, u8(level + 1), length / parentCount, 0.5f, p, end, side);
     appendBolt(std::move(bolt), parentWidth * 0.5f, 0.0f);
 }
 
 void Lightning::subdivide(std::vector<LightningPoint>& points, u8 level, f32 minLength, f32 amplitude,
-                          const Vec3& a, const Vec3& b, const Vec3& side, int depth)
+                          const Vec3& a, const Vec3& b, const Vec3& side)
 {
-    if (points.size() > 64 || !(minLength >= kMinSegLength) || depth > kMaxSubdivisionDepth)
+    if (points.size() > 64 || !(minLength >= kMinSegLength))
         return;
-    if (vec3Length(b - a) < minLength) {
+    // A piece of no finite length never gets short enough: it would halve for ever.
+    const f32 length = vec3Length(b - a);
+    if (!std::isfinite(length))
+        return;
+    if (length < minLength) {
         points.push_back({a, 0.0f});
         return;
     }
@@ -255,8 +258,8 @@ void Lightning::subdivide(std::vector<LightningPoint>& points, u8 level, f32 min
         r = randomRange(-h, h);
     }
     const Vec3 m = (a + b) * 0.5f + side * (r * amplitude);
-    subdivide(points, level, minLength, amplitude * jaginess, a, m, side, depth + 1);
-    subdivide(points, level, minLength, amplitude * jaginess, m, b, side, depth + 1);
+    subdivide(points, level, minLength, amplitude * jaginess, a, m, side);
+    subdivide(points, level, minLength, amplitude * jaginess, m, b, side);
 }
 
 void Lightning::ribbon(std::vector<LightningPoint>& points, f32 w0, f32 w1)

@@ -113,7 +113,7 @@ private:
     // Adds a bolt to the set being built unless its ribbon would pass the vertex limit.
     void appendBolt(LightningBolt&& bolt, f32 w0, f32 w1);
     void subdivide(std::vector<LightningPoint>& points, u8 level, f32 minLength, f32 amplitude, const Vec3& a,
-                   const Vec3& b, const Vec3& side, int depth);
+                   const Vec3& b, const Vec3& side);
     void ribbon(std::vector<LightningPoint>& points, f32 w0, f32 w1);
     void branchAt(s32 bolt, s32 point);
     bool mainPass(const Vec3& cameraX);

@@ -1,7 +1,9 @@
-// The polygon trail drawn headless: its ribbon reaches the screen through its render item, with the
-// trail's colours in the vertex layout's byte order.
+// The polygon trail and the lightning drawn headless: their ribbons reach the screen through their
+// render items, the trail's colours in the vertex layout's byte order.
 #include "core/Scheduler.h"
 #include "render/Frame.h"
+#include "render/particles/EffectCamera.h"
+#include "render/particles/Lightning.h"
 #include "render/particles/PolyTrail.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/render/SurfaceShaders.h"
@@ -13,15 +15,29 @@ namespace {
 
 using TrailPixels = RenderTest;
 
-// A vertical segment from y = 100 to y = 380 swept from x = 100 to x = 540 over the overlay
-// projection, lit without lights: the basic type shows the vertex colour doubled.
-TEST_F(TrailPixels, ARedTrailDrawsRed)
+// Lit without lights over a black ambient: the basic type shows the vertex colour doubled.
+BuiltShader vertexColourShader()
 {
     const f32 white[3] = {1, 1, 1};
     resbuild::SurfaceShaderSpec recipe =
         resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
     recipe.thirdColour = {0, 0, 0};
-    BuiltShader shader(recipe);
+    return BuiltShader(recipe);
+}
+
+// The overlay's camera: looking down -z at the screen plane.
+bool overlayCamera(EffectCamera& camera)
+{
+    camera.position = {320, 240, 10};
+    camera.orientation = kQuatIdentity;
+    return true;
+}
+
+// A vertical segment from y = 100 to y = 380 swept from x = 100 to x = 540 over the overlay
+// projection.
+TEST_F(TrailPixels, ARedTrailDrawsRed)
+{
+    BuiltShader shader = vertexColourShader();
 
     Scheduler scheduler;
     scheduler.secondsPerTick = 1.0f / 60.0f;
@@ -49,6 +65,47 @@ TEST_F(TrailPixels, ARedTrailDrawsRed)
     EXPECT_EQ(targetPixel(50, 240), 0xFF000000u) << "before the oldest sample";
     EXPECT_EQ(targetPixel(320, 40), 0xFF000000u) << "beyond the segment's end";
     gfx::endFrame();
+}
+
+// A bolt from (100, 240) towards (540, 240), cut into 55-pixel pieces, 40 pixels wide: straight
+// without variance. The set shows once the next one starts.
+TEST_F(TrailPixels, ALightningBoltDrawsItsRibbon)
+{
+    BuiltShader shader = vertexColourShader();
+    setEffectCameraQuery(overlayCamera);
+    Scheduler scheduler;
+    scheduler.secondsPerTick = 1.0f / 60.0f;
+    Lightning lightning(&scheduler);
+    lightning.minBoltVariance = lightning.maxBoltVariance = 0.0f;
+    lightning.startWidth = lightning.endWidth = 20.0f;
+    lightning.segLength = 100.0f;
+    lightning.branchDepth = 0;
+    lightning.setUpdateRate(0.0f);
+    Matrix44 m;
+    mat44FromTranslation(m, {100, 240, 0});
+    lightning.setMatrix(m);
+    LightningLocator target;
+    mat44FromTranslation(m, {540, 240, 0});
+    target.setMatrix(m);
+    target.radius = 0.0f;
+    lightning.addLocator(&target);
+    lightning.setLights(&shader.shader());
+    lightning.setEnabled(true);
+    scheduler.run(3, 1.0f);
+
+    const f32 black[4] = {0, 0, 0, 1};
+    beginOverlayFrame(black);
+    lightning.draw(0x4);
+    EXPECT_TRUE(colourNear(targetPixel(300, 240), 0xFFFFFFFF, 3));
+    EXPECT_TRUE(colourNear(targetPixel(150, 225), 0xFFFFFFFF, 3)) << "within the half width";
+    EXPECT_EQ(targetPixel(300, 300), 0xFF000000u) << "beside the ribbon";
+    EXPECT_EQ(targetPixel(520, 240), 0xFF000000u) << "the last piece is not drawn";
+    lightning.setEnabled(false);
+    gfx::clear(black, 3);
+    lightning.draw(0x4);
+    EXPECT_EQ(targetPixel(300, 240), 0xFF000000u) << "switched off it draws nothing";
+    gfx::endFrame();
+    setEffectCameraQuery(nullptr);
 }
 
 } // namespace

@@ -158,6 +158,17 @@ TEST_F(LightningTest, AMainBoltEndsAtTheStartOfItsLastSubSegment)
     }
 }
 
+TEST_F(LightningTest, ATargetAtNoFiniteDistanceGivesABoltWithoutPoints)
+{
+    locatorAt({INFINITY, 0, 0});
+    locatorAt({NAN, 0, 0});
+    lightning.setEnabled(true);
+    runTicks(1);
+    ASSERT_EQ(lightning.bolts.size(), 2u);
+    EXPECT_TRUE(lightning.bolts[0].points.empty());
+    EXPECT_TRUE(lightning.bolts[1].points.empty());
+}
+
 TEST_F(LightningTest, BoltsJoinIntoOneStripThroughDegenerateTriangles)
 {
     lightning.segLength = 5.0f; // 10 units: points at 0, 2.5, 5 and 7.5
