@@ -2,9 +2,12 @@
 // render items, the trail's colours in the vertex layout's byte order.
 #include "core/Scheduler.h"
 #include "render/Frame.h"
+#include "render/Renderer.h"
 #include "render/particles/EffectCamera.h"
 #include "render/particles/Lightning.h"
 #include "render/particles/PolyTrail.h"
+#include "scene/World.h"
+#include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/render/SurfaceShaders.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -106,6 +109,51 @@ TEST_F(TrailPixels, ALightningBoltDrawsItsRibbon)
     EXPECT_EQ(targetPixel(300, 240), 0xFF000000u) << "switched off it draws nothing";
     gfx::endFrame();
     setEffectCameraQuery(nullptr);
+}
+
+// In a cell of a loaded level the trail is listed with the transparent drawables and drawn by the
+// frame renderer's pass: seen from 10 above through a 90-degree-high frustum, world x maps to pixel
+// 320 + 24 x along the middle row.
+TEST_F(TrailPixels, ATrailInACellIsDrawnByTheFrameRenderer)
+{
+    resbuild::LevelDescription level;
+    level.cells.resize(2);
+    level.skyCell = 1;
+    Renderer renderer;
+    std::unique_ptr<rendertest::LevelBlock> block = rendertest::loadLevel(renderer, level);
+    BuiltShader shader = vertexColourShader();
+    Scheduler scheduler;
+    PolyTrail trail(&scheduler);
+    trail.maxAge = 0.0f;
+    const f32 red[3] = {0.5f, 0.0f, 0.0f};
+    std::copy(red, red + 3, trail.startColour);
+    std::copy(red, red + 3, trail.endColour);
+    trail.halfLength = 1.0f;
+    trail.setLights(&shader.shader());
+    zym::Cell* cell = renderer.cellTable->getCellById(0);
+    trail.setCellList(&cell, 1);
+    for (const f32 x : {-2.0f, 2.0f}) {
+        Matrix44 segment;
+        mat44Identity(segment);
+        segment.setRow(2, {0, 1, 0});
+        segment.setRow(3, {x, 0, 0});
+        trail.setSourceFromWorld(segment);
+        trail.sample();
+    }
+
+    ASSERT_TRUE(gfx::beginFrame());
+    gfx::setViewport(0, 0, 640, 480);
+    gfx::setFrustum(-4.0f / 3.0f, 4.0f / 3.0f, -1.0f, 1.0f, 1.0f, 100.0f);
+    gfx::setCamera({0, 0, 0, 1}, {0, 0, 10});
+    renderer.gather(cell);
+    renderer.renderScene();
+    ASSERT_EQ(renderer.main.lists[kDrawListTransparent].size(), 1u);
+    EXPECT_EQ(renderer.main.lists[kDrawListTransparent][0].renderable, &trail);
+    EXPECT_TRUE(colourNear(targetPixel(320, 240) | 0xFF000000u, 0xFFFF0000, 3));
+    EXPECT_FALSE(colourNear(targetPixel(320 + 24 * 3, 240) | 0xFF000000u, 0xFFFF0000, 3)) << "past the trail";
+    gfx::endFrame();
+    trail.setCellList(nullptr, 0);
+    renderer.releaseLevel();
 }
 
 } // namespace
