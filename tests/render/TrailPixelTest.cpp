@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 using TrailPixels = RenderTest;
@@ -36,29 +38,35 @@ bool overlayCamera(EffectCamera& camera)
     return true;
 }
 
-// A vertical segment from y = 100 to y = 380 swept from x = 100 to x = 540 over the overlay
-// projection.
-TEST_F(TrailPixels, ARedTrailDrawsRed)
+// A trail of half red (doubled: red) drawn with the shader, its segment along y centred on
+// (x, y, 0) for each x in turn.
+void sweepRedTrail(PolyTrail& trail, BuiltShader& shader, f32 halfLength, f32 y,
+                   std::initializer_list<f32> xs)
 {
-    BuiltShader shader = vertexColourShader();
-
-    Scheduler scheduler;
-    scheduler.secondsPerTick = 1.0f / 60.0f;
-    PolyTrail trail(&scheduler);
-    trail.halfLength = 140.0f;
+    trail.halfLength = halfLength;
     trail.maxAge = 0.0f;
     const f32 red[3] = {0.5f, 0.0f, 0.0f};
     std::copy(red, red + 3, trail.startColour);
     std::copy(red, red + 3, trail.endColour);
     trail.setLights(&shader.shader());
-    for (const f32 x : {100.0f, 320.0f, 540.0f}) {
+    for (const f32 x : xs) {
         Matrix44 segment;
         mat44Identity(segment);
         segment.setRow(2, {0, 1, 0});
-        segment.setRow(3, {x, 240, 0});
+        segment.setRow(3, {x, y, 0});
         trail.setSourceFromWorld(segment);
         trail.sample();
     }
+}
+
+// A vertical segment from y = 100 to y = 380 swept from x = 100 to x = 540 over the overlay
+// projection.
+TEST_F(TrailPixels, ARedTrailDrawsRed)
+{
+    BuiltShader shader = vertexColourShader();
+    Scheduler scheduler;
+    PolyTrail trail(&scheduler);
+    sweepRedTrail(trail, shader, 140.0f, 240.0f, {100.0f, 320.0f, 540.0f});
 
     const f32 black[4] = {0, 0, 0, 1};
     beginOverlayFrame(black);
@@ -124,22 +132,9 @@ TEST_F(TrailPixels, ATrailInACellIsDrawnByTheFrameRenderer)
     BuiltShader shader = vertexColourShader();
     Scheduler scheduler;
     PolyTrail trail(&scheduler);
-    trail.maxAge = 0.0f;
-    const f32 red[3] = {0.5f, 0.0f, 0.0f};
-    std::copy(red, red + 3, trail.startColour);
-    std::copy(red, red + 3, trail.endColour);
-    trail.halfLength = 1.0f;
-    trail.setLights(&shader.shader());
     zym::Cell* cell = renderer.cellTable->getCellById(0);
     trail.setCellList(&cell, 1);
-    for (const f32 x : {-2.0f, 2.0f}) {
-        Matrix44 segment;
-        mat44Identity(segment);
-        segment.setRow(2, {0, 1, 0});
-        segment.setRow(3, {x, 0, 0});
-        trail.setSourceFromWorld(segment);
-        trail.sample();
-    }
+    sweepRedTrail(trail, shader, 1.0f, 0.0f, {-2.0f, 2.0f});
 
     ASSERT_TRUE(gfx::beginFrame());
     gfx::setViewport(0, 0, 640, 480);
