@@ -90,7 +90,7 @@ public:
     f32 branchLengthScale = 0.5f;
     f32 branchProb = 0.2f;
     f32 segLength = 1.0f;
-    f32 interval = 1.0f / 60.0f; // seconds between sets
+    f32 interval = 0.0f; // seconds between sets; the rate attribute's default gives 0 as well
     f32 timer = 0.0f;
     f32 startAlpha = 1.0f, endAlpha = 0.5f;
     RenderItem renderItem;
