@@ -23,8 +23,6 @@ constexpr f32 kPi = 3.14159265358979f;
 constexpr int kGarbageStepsPerFrame = 8;
 constexpr s32 kClearDepth = 2;
 constexpr f32 kNavigationMeshLineWidth = 0.25f;
-// A quarter turn about X, composed onto every camera orientation before it is set.
-constexpr Quat kCameraQuarterTurn = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
 
 // A turn about the orientation's own axis: the turn in its frame, then the orientation.
 void turnAboutOwnAxis(Quat& orientation, const Vec3& localAxis, f32 angle)
@@ -104,6 +102,17 @@ Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f
     const f32 t = std::tan(fieldOfView * kPi / 180.0f * 0.5f);
     const f32 u = t * (screenHeight / screenWidth) * (frameSizeB / frameSizeA);
     return {-t, t, -u, u};
+}
+
+bool effectCameraView(EffectCamera& camera)
+{
+    if (!gameContextStub::hasCamera())
+        return false;
+    Quat orientation;
+    gameContextStub::cameraPosition(camera.position);
+    gameContextStub::cameraOrientation(orientation);
+    quatMultiply(camera.orientation, kCameraQuarterTurn, orientation);
+    return true;
 }
 
 void Application::render()

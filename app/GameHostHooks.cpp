@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/GameApplication.h"
+#include "app/RenderHook.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "core/GameSchedulers.h"
@@ -11,6 +12,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
+#include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
 #include "script/ScriptHost.h"
 
@@ -66,6 +68,7 @@ void installGameHostHooks()
     graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
+    setEffectCameraQuery(fw::effectCameraView);
     installed = true;
 }
 
@@ -79,5 +82,6 @@ void clearGameHostHooks()
     nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
+    setEffectCameraQuery(nullptr);
     installed = false;
 }

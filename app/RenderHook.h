@@ -5,11 +5,20 @@
 #include "app/FrameworkStandIns.h"
 #include "core/Quat.h"
 #include "core/Types.h"
+#include "render/particles/EffectCamera.h"
 #include "scene/World.h"
 
 namespace fw {
 
 using zym::kNoCell;
+
+// A quarter turn about X, composed onto every camera orientation before it is set: the game's
+// cameras look along +Y with +Z up, the renderer's along -Z with +Y up.
+constexpr Quat kCameraQuarterTurn = {0.70710677f, 0.0f, 0.0f, 0.70710677f};
+
+// The top camera as the renderer draws with it (without the shake): the effects' camera query.
+// False while the game has no camera.
+bool effectCameraView(EffectCamera& camera);
 
 // (axis sin(angle / 2) / |axis|, cos(angle / 2)); the identity when |axis|^2 |angle| is below the
 // smallest normal float.

@@ -35,16 +35,6 @@ u16 passBitsFor(const SurfaceShader* shader, bool transparent)
     return shader->glow != 0.0f ? 0x13 : 0x0B;
 }
 
-// What the render item takes of the renderable's lighting: the lights its cells' selection chose
-// (at most eight). Shadows are not handed on: the record's shadow list stays empty.
-LightingRecord lightingOf(const zym::Renderable& renderable)
-{
-    LightingRecord record{};
-    record.lightCount = std::clamp(renderable.lightCount, 0, zym::kMaxSelectedLights);
-    std::copy(renderable.lights, renderable.lights + record.lightCount, record.lights);
-    return record;
-}
-
 } // namespace
 
 LevelMeshInstance::LevelMeshInstance()

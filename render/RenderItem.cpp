@@ -7,6 +7,7 @@
 #include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 #include "render/SurfaceShader.h"
+#include "scene/Renderable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,14 @@ void setMaterialClock(f32 seconds)
 {
     g_materialClock = 0.0f;
     advanceMaterialClock(seconds);
+}
+
+LightingRecord lightingOf(const zym::Renderable& renderable)
+{
+    LightingRecord record{};
+    record.lightCount = std::clamp(renderable.lightCount, 0, zym::kMaxSelectedLights);
+    std::copy(renderable.lights, renderable.lights + record.lightCount, record.lights);
+    return record;
 }
 
 void RenderItem::init()

@@ -20,6 +20,10 @@ struct DrawRecord;
 struct Light;
 } // namespace gfx
 
+namespace zym {
+class Renderable;
+}
+
 constexpr int kMaxShadowLights = 10;
 constexpr u16 kNoShadowStage = 32767;
 
@@ -31,6 +35,10 @@ struct LightingRecord {
     s32 lightCount;        // 0..8
     gfx::Light* lights[8]; // not owned
 };
+
+// What a render item takes of a drawable's lighting: the lights its cells' selection chose (at
+// most eight). Shadows are not handed on: the record's shadow list stays empty.
+LightingRecord lightingOf(const zym::Renderable& renderable);
 
 // The combiner codes of the set-ups: material arguments and operations.
 namespace surface {

@@ -16,6 +16,7 @@
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
+#include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -74,6 +75,7 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},
+    {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
