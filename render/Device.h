@@ -276,6 +276,7 @@ extern Device* g_device;         // set by graphics start-up
 extern Device* g_windowDevice;   // set first thing by the constructor: window messages use it
 extern gpu::Device* g_gpuDevice; // null until created
 extern gpu::VertexDeclaration* g_vertexDeclarations[4];
+extern gpu::VertexDeclaration* g_particleDeclaration; // format 0 with the colour in memory order
 extern gpu::VertexBuffer* g_particleVertexBuffer;
 extern gpu::IndexBuffer* g_particleIndexBuffer;
 extern TextureRecord* g_frameRenderTarget;

@@ -95,8 +95,8 @@ void Device::drawParticles(s32 count, const ParticleRecord* particles, const Par
     if (g_currentBinding && g_currentMaterial)
         g_currentBinding->textureMatrixUpload = g_currentMaterial->stageCount == 1 ? 1 : 0;
     prepareDraw(4, 0, count * 6); // the constants only
-    // The particles are format-0 vertices whatever was drawn last.
-    d->setVertexDeclaration(g_vertexDeclarations[0]);
+    // The particles are format-0 vertices whatever was drawn last, their colours red first.
+    d->setVertexDeclaration(g_particleDeclaration);
     const f32 dt = params.timeOffset;
     for (s32 b = 0; b < batches; ++b) {
         const s32 n = b < batches - 1 ? kParticlesPerBatch : count % kParticlesPerBatch;

@@ -106,6 +106,20 @@ TEST_F(ParticleTest, ReadTheRecordsInPlaceAtTheirOwnStride)
     EXPECT_FLOAT_EQ(vertex[6].position[0], 70 + 2);
 }
 
+TEST_F(ParticleTest, ARedParticleDrawsRed)
+{
+    // Through a white texture, which turns the material's lighting on: the vertex colour shows.
+    const u32 texel = 0xFFFFFFFF;
+    makeSmallTexture(textures[0], 1, 1, &texel);
+    ParticleDrawParams params = plainParams();
+    params.texture = &textures[0].record;
+    params.startColour[1] = params.startColour[2] = 0.0f;
+    params.endColour[1] = params.endColour[2] = 0.0f;
+    const ParticleRecord record = particle({0, 0, 0}, {0, 0, 0}, 0, 20);
+    drawParticleBatch(1, &record, params);
+    EXPECT_EQ(targetPixel(320, 240) & 0xFFFFFF, 0xFF0000u); // the pixel reads 0xAARRGGBB
+}
+
 TEST_F(ParticleTest, RampsInterpolateAndChannelsTakeFloorOf256)
 {
     ParticleDrawParams params = plainParams();
