@@ -1,4 +1,5 @@
 #include "render/particles/ParticleForces.h"
+#include "render/particles/ParticleEmitter.h"
 #include "render/particles/ParticleSink.h"
 #include "tests/render/particles/ParticleFixture.h"
 
@@ -247,6 +248,42 @@ TEST(ParticleForces, AnUpdatePassKillsFirstThenMovesThenDeflects)
     EXPECT_FLOAT_EQ(system[0].age, 1.9f);
     EXPECT_TRUE(vecNear(system[0].position, {0, 0, 0.5f}));
     EXPECT_TRUE(vecNear(system[0].velocity, {0, 0, 1})); // would pass the floor in the next second
+}
+
+} // namespace
+
+namespace {
+
+// A fountain as the sample builds one: an emitter up, a pull down, a floor and a sink by age,
+// emitted at 60 and updated at 15 passes a second.
+TEST(ParticleForces, AFountainStaysAboveItsFloorAndSettlesAtItsRate)
+{
+    TestParticleSystem system(512);
+    ParticleEmitter emitter;
+    emitter.emitRate = 100.0f;
+    emitter.velocityBase = {0, 0, 6};
+    emitter.velocityVariance = {2, 2, 1};
+    emitter.setLocalPosition({0, 0, 0.5f});
+    ParticleAccelerator down(Vec3{0, 0, -10});
+    ParticlePlaneDeflector floor(Vec3{0, 0, 1}, 0.4f, 0.9f);
+    ParticleSink sink;
+    sink.maxAge = 2.0f;
+    for (ParticleComponent* c : std::initializer_list<ParticleComponent*>{&ParticleIntegrator::instance(),
+                                                                          &emitter, &down, &sink, &floor})
+        system.add(*c);
+    for (int tick = 1; tick <= 300; ++tick) {
+        system.time = f32(tick) / 60.0f;
+        system.emitPass();
+        if (tick % 4 == 0) {
+            system.updatePass();
+            for (s32 i = 0; i < system.count(); ++i)
+                ASSERT_GT(system[i].position.z, -0.05f) << "tick " << tick << ", particle " << i;
+        }
+    }
+    // Two seconds of particles, plus what the last update period has not aged yet.
+    EXPECT_GE(system.count(), 195);
+    EXPECT_LE(system.count(), 208);
+    EXPECT_NEAR(sink.totalSunk + system.count(), 500, 1); // all emitted, give or take the last fraction
 }
 
 } // namespace
