@@ -48,11 +48,8 @@ void ParticleBurstEmitter::emit(ParticleBlock& particles, ParticleSystemBase& sy
 {
     if (targets.empty())
         return;
-    emitRemainder += (system.time - system.lastEmitTime) * emitRate;
-    const f32 whole = std::floor(emitRemainder);
-    emitRemainder -= whole;
     // However many bursts are due, one is made. A spacing of 0 or less would take no steps.
-    if (!(whole >= 1.0f) || !(spacing > 0.0f))
+    if (takeWhole(emitRemainder, (system.time - system.lastEmitTime) * emitRate) < 1 || !(spacing > 0.0f))
         return;
     splitEnds.resize(targets.size());
     Burst burst = {particles, system, refreshInverse(), maxCount};

@@ -2,6 +2,9 @@
 
 #include "render/Frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool isIdentity(const Quat& q)
@@ -135,6 +138,17 @@ void transformParticles(ParticleRecord* first, ParticleRecord* end, const Matrix
 {
     for (ParticleRecord* p = first; p != end; ++p)
         transformParticle(*p, m);
+}
+
+s32 takeWhole(f32& remainder, f32 amount)
+{
+    constexpr f32 kMaxWhole = 16777216.0f;
+    remainder += amount;
+    const f32 whole = std::floor(remainder);
+    remainder -= whole;
+    if (!(remainder >= 0.0f && remainder < 1.0f))
+        remainder = 0.0f;
+    return whole >= 1.0f ? s32(std::min(whole, kMaxWhole)) : 0;
 }
 
 void frameFromDirection(Matrix44& out, const Vec3& direction)

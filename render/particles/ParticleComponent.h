@@ -127,6 +127,10 @@ void relativeMatrix(Matrix44& out, const ParticleObject& component, ParticleSyst
 void transformParticle(ParticleRecord& record, const Matrix44& m);
 void transformParticles(ParticleRecord* first, ParticleRecord* end, const Matrix44& m);
 
+// Adds amount to a carried fraction and takes out its whole part, capped far above any pool; a
+// carry that is not a number (a rate from bad data) starts again from 0.
+s32 takeWhole(f32& remainder, f32 amount);
+
 // A frame whose z axis is the direction (normalised; kept when zero), x its perpendicular and
 // y = z x x, with a zero translation.
 void frameFromDirection(Matrix44& out, const Vec3& direction);

@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// More than any pool holds: a rate read from data cannot overflow the request.
-constexpr f32 kMaxRequest = 16777216.0f;
-
-} // namespace
-
 void ParticleEmitter::bindTransform()
 {
     ParticleComponent::bindTransform();
@@ -31,10 +24,7 @@ void ParticleEmitter::beginPass(Pass& pass, ParticleSystemBase& system)
     }
     // An emitter moved into another system emits there without interpolating.
     pass.elapsed = system.time - system.lastEmitTime;
-    emitRemainder += pass.elapsed * emitRate;
-    const f32 whole = std::floor(emitRemainder);
-    emitRemainder -= whole;
-    pass.wanted = whole >= 1.0f ? s32(std::min(whole, kMaxRequest)) : 0;
+    pass.wanted = takeWhole(emitRemainder, pass.elapsed * emitRate);
     pass.start = (system.time - system.lastUpdateTime) - pass.elapsed;
 }
 

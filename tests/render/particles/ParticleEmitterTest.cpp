@@ -1,6 +1,7 @@
 #include "render/particles/ParticleEmitter.h"
 #include "tests/render/particles/ParticleFixture.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -151,6 +152,19 @@ TEST(ParticleEmitter, InAnotherSystemItEmitsWithoutInterpolating)
     EXPECT_TRUE(vecNear(other[0].position, {6, 0, 0}));
     EXPECT_EQ(emitter.lastSystem, &rig.system);
     EXPECT_TRUE(vecNear(emitter.previousMatrix.row(3), {0, 0, 0}));
+}
+
+TEST(ParticleEmitter, ARateFromBadDataStopsItOnlyWhileItLasts)
+{
+    for (f32 bad : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()}) {
+        ParticleEmitter emitter;
+        EmitterRig rig(emitter, 1000);
+        emitter.emitRate = bad;
+        rig.pass(0.01f); // at most a full system
+        rig.system.block.end = rig.system.block.begin;
+        emitter.emitRate = 100.0f;
+        EXPECT_EQ(rig.pass(0.02f), 2) << bad;
+    }
 }
 
 // Points along x, one unit apart, from a first index of 10.
