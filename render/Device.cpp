@@ -36,6 +36,7 @@ Device* g_device = nullptr;
 Device* g_windowDevice = nullptr;
 gpu::Device* g_gpuDevice = nullptr;
 gpu::VertexDeclaration* g_vertexDeclarations[4] = {};
+gpu::VertexDeclaration* g_particleDeclaration = nullptr;
 gpu::VertexBuffer* g_particleVertexBuffer = nullptr;
 gpu::IndexBuffer* g_particleIndexBuffer = nullptr;
 TextureRecord* g_frameRenderTarget = nullptr;
@@ -474,6 +475,7 @@ void Device::releaseGraphics()
     releaseChecked(g_particleIndexBuffer);
     for (gpu::VertexDeclaration*& declaration : g_vertexDeclarations)
         releaseChecked(declaration);
+    releaseChecked(g_particleDeclaration);
     if (d)
         d->release();
     g_gpuDevice = nullptr;

@@ -65,13 +65,22 @@ struct DrawRecord {
     const Matrix44* world = nullptr; // not owned; the world transform for later passes, null: identity
 };
 
-// An element of a particle system's particle array.
-struct Particle {
-    f32 position[3];
-    f32 velocity[3];
-    f32 age;
-    f32 sizeScale;
+// One particle: the element of a particle system's array, written by its components, moved by
+// the pool and read in place by the particle drawing. Position and velocity are in the system's
+// frame; the state is that of the system's last update, so a particle at a later moment lies at
+// position + velocity x (moment - last update) with age + the same. The padding words are never
+// read or written; all share one stride.
+struct ParticleRecord {
+    Vec3 position;
+    f32 positionPad;
+    Vec3 velocity; // units per second
+    f32 velocityPad;
+    f32 age;      // seconds; negative for a particle born after the last update
+    f32 scale;    // size multiplier
+    f32 depthKey; // view depth of the renderer's sort; emitters leave it as found
+    f32 pad;
 };
+static_assert(sizeof(ParticleRecord) == 48);
 
 struct ParticleDrawParams {
     TextureRecord* texture; // or null
@@ -91,7 +100,7 @@ constexpr int kParticlesPerBatch = 512;
 
 // Binds the particle material for the parameters and draws the particles facing the camera; the
 // particle system calls it.
-void drawParticleBatch(s32 count, const Particle* particles, const ParticleDrawParams& params);
+void drawParticleBatch(s32 count, const ParticleRecord* particles, const ParticleDrawParams& params);
 extern Material g_particleMaterial;
 
 // The movie buffer's two answers; the movie player reads the first as success.
@@ -127,7 +136,7 @@ public:
     virtual void setView(const Matrix44& matrix) = 0;
     virtual void setWorld(const Matrix44& matrix) = 0;
     virtual void unusedSlot22(s32, s32, s32, s32, s32) = 0;
-    virtual void drawParticles(s32 count, const Particle* particles, const ParticleDrawParams& params,
+    virtual void drawParticles(s32 count, const ParticleRecord* particles, const ParticleDrawParams& params,
                                const Vec3& right, const Vec3& up) = 0;
     virtual MovieBufferResult createMovieBuffer(u32 width, u32 height) = 0;
     virtual void destroyMovieBuffer() = 0;
@@ -178,7 +187,7 @@ public:
     void setView(const Matrix44& matrix) override;
     void setWorld(const Matrix44& matrix) override;
     void unusedSlot22(s32, s32, s32, s32, s32) override {}
-    void drawParticles(s32 count, const Particle* particles, const ParticleDrawParams& params,
+    void drawParticles(s32 count, const ParticleRecord* particles, const ParticleDrawParams& params,
                        const Vec3& right, const Vec3& up) override;
     MovieBufferResult createMovieBuffer(u32 width, u32 height) override;
     void destroyMovieBuffer() override;
@@ -267,6 +276,7 @@ extern Device* g_device;         // set by graphics start-up
 extern Device* g_windowDevice;   // set first thing by the constructor: window messages use it
 extern gpu::Device* g_gpuDevice; // null until created
 extern gpu::VertexDeclaration* g_vertexDeclarations[4];
+extern gpu::VertexDeclaration* g_particleDeclaration; // format 0 with the colour in memory order
 extern gpu::VertexBuffer* g_particleVertexBuffer;
 extern gpu::IndexBuffer* g_particleIndexBuffer;
 extern TextureRecord* g_frameRenderTarget;

@@ -10,6 +10,7 @@
 #include "render/ShaderPermutation.h"
 #include "render/ShaderProgram.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,7 +25,7 @@ namespace {
 
 using gpu::VertexElement;
 
-const VertexElement kFormat0[] = {
+constexpr VertexElement kFormat0[] = {
     {0, 0, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_POSITION, 0},
     {0, 12, gpu::DECLTYPE_FLOAT3, 0, gpu::DECLUSAGE_NORMAL, 0},
     {0, 24, gpu::DECLTYPE_COLOR, 0, gpu::DECLUSAGE_COLOR, 0},
@@ -57,6 +58,18 @@ const VertexElement kFormat3[] = {
     gpu::kDeclEnd,
 };
 const VertexElement* const kDeclarations[4] = {kFormat0, kFormat1, kFormat2, kFormat3};
+// Format 0 as the particle drawing packs it: the colour's bytes in memory order, red in the low
+// byte, so a red particle draws red.
+constexpr std::array<VertexElement, std::size(kFormat0)> particleFormat()
+{
+    std::array<VertexElement, std::size(kFormat0)> format = {};
+    for (std::size_t i = 0; i < format.size(); ++i)
+        format[i] = kFormat0[i];
+    format[2].type = gpu::DECLTYPE_UBYTE4N;
+    return format;
+}
+constexpr auto kParticleFormat = particleFormat();
+static_assert(kParticleFormat[2].usage == gpu::DECLUSAGE_COLOR);
 
 // Keyed by the address of the data a buffer holds a copy of; null while destroyed.
 template <typename Buffer> using BufferCache = std::unordered_map<const void*, Buffer*>;
@@ -221,6 +234,13 @@ bool Device::createVertexDeclarations()
             }
             return false;
         }
+    }
+    if (gpu::failed(g_gpuDevice->createVertexDeclaration(kParticleFormat.data(), &g_particleDeclaration))) {
+        for (gpu::VertexDeclaration*& declaration : g_vertexDeclarations) {
+            declaration->release();
+            declaration = nullptr;
+        }
+        return false;
     }
     return true;
 }

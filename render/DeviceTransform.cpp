@@ -83,7 +83,7 @@ void Device::setWorld(const Matrix44& matrix)
         g_gpuDevice->setTransform(gpu::TS_WORLD, &matrix.m[0][0]);
 }
 
-void Device::drawParticles(s32 count, const Particle* particles, const ParticleDrawParams& params,
+void Device::drawParticles(s32 count, const ParticleRecord* particles, const ParticleDrawParams& params,
                            const Vec3& right, const Vec3& up)
 {
     if (suspended() || !g_particleVertexBuffer || !g_particleIndexBuffer || count <= 0)
@@ -95,8 +95,8 @@ void Device::drawParticles(s32 count, const Particle* particles, const ParticleD
     if (g_currentBinding && g_currentMaterial)
         g_currentBinding->textureMatrixUpload = g_currentMaterial->stageCount == 1 ? 1 : 0;
     prepareDraw(4, 0, count * 6); // the constants only
-    // The particles are format-0 vertices whatever was drawn last.
-    d->setVertexDeclaration(g_vertexDeclarations[0]);
+    // The particles are format-0 vertices whatever was drawn last, their colours red first.
+    d->setVertexDeclaration(g_particleDeclaration);
     const f32 dt = params.timeOffset;
     for (s32 b = 0; b < batches; ++b) {
         const s32 n = b < batches - 1 ? kParticlesPerBatch : count % kParticlesPerBatch;
@@ -111,11 +111,11 @@ void Device::drawParticles(s32 count, const Particle* particles, const ParticleD
         auto* vertex = static_cast<BatchVertex*>(vertexMemory);
         auto* index = static_cast<u16*>(indexMemory);
         for (s32 i = 0; i < n; ++i) {
-            const Particle& p = particles[b * kParticlesPerBatch + i];
+            const ParticleRecord& p = particles[b * kParticlesPerBatch + i];
             const f32 t = p.age + dt;
             const f32 size = (params.size[0] + (params.size[1] - params.size[0]) *
                                                    ramp(t, params.sizeTimes[0], params.sizeTimes[1])) *
-                             p.sizeScale;
+                             p.scale;
             const f32 colourRamp = ramp(t, params.colourTimes[0], params.colourTimes[1]);
             const f32 alpha = params.alpha[0] + (params.alpha[1] - params.alpha[0]) *
                                                     ramp(t, params.alphaTimes[0], params.alphaTimes[1]);
@@ -124,8 +124,7 @@ void Device::drawParticles(s32 count, const Particle* particles, const ParticleD
                 colour |=
                     byteOf(params.startColour[c] + (params.endColour[c] - params.startColour[c]) * colourRamp)
                     << (8 * c);
-            const Vec3 centre = {p.position[0] + p.velocity[0] * dt, p.position[1] + p.velocity[1] * dt,
-                                 p.position[2] + p.velocity[2] * dt};
+            const Vec3 centre = p.position + p.velocity * dt;
             const Vec3 r = right * size, u = up * size;
             const Vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
             const f32 uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -148,7 +147,7 @@ void Device::drawParticles(s32 count, const Particle* particles, const ParticleD
     d->setTextureStageState(0, gpu::TSS_TEXTURETRANSFORMFLAGS, gpu::TTFF_DISABLE);
 }
 
-void drawParticleBatch(s32 count, const Particle* particles, const ParticleDrawParams& params)
+void drawParticleBatch(s32 count, const ParticleRecord* particles, const ParticleDrawParams& params)
 {
     if (count == 0 || !g_device)
         return;

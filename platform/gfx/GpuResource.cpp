@@ -370,6 +370,10 @@ VertexDeclaration::VertexDeclaration(Device* owner, const VertexElement* element
         case DECLTYPE_UBYTE4:
             a.glType = GL_UNSIGNED_BYTE;
             break;
+        case DECLTYPE_UBYTE4N:
+            a.glType = GL_UNSIGNED_BYTE;
+            a.normalised = true;
+            break;
         default:
             continue;
         }

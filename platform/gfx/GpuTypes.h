@@ -234,8 +234,9 @@ enum DeclType : std::uint8_t {
     DECLTYPE_FLOAT2 = 1,
     DECLTYPE_FLOAT3 = 2,
     DECLTYPE_FLOAT4 = 3,
-    DECLTYPE_COLOR = 4,  // 4 bytes B, G, R, A: arrives as (r, g, b, a) in 0..1
-    DECLTYPE_UBYTE4 = 5, // 4 bytes arriving as integers in memory order
+    DECLTYPE_COLOR = 4,   // 4 bytes B, G, R, A: arrives as (r, g, b, a) in 0..1
+    DECLTYPE_UBYTE4 = 5,  // 4 bytes arriving as integers in memory order
+    DECLTYPE_UBYTE4N = 8, // 4 bytes in memory order: arrives as (b0, b1, b2, b3) in 0..1
     DECLTYPE_UNUSED = 17,
 };
 

@@ -22,6 +22,16 @@ ParticleDrawParams plainParams()
     return params;
 }
 
+ParticleRecord particle(const Vec3& position, const Vec3& velocity, f32 age, f32 scale)
+{
+    ParticleRecord record = {};
+    record.position = position;
+    record.velocity = velocity;
+    record.age = age;
+    record.scale = scale;
+    return record;
+}
+
 class ParticleTest : public RenderTest {
 protected:
     void SetUp() override
@@ -39,7 +49,7 @@ protected:
     }
     u32 drawsFor(s32 count)
     {
-        std::vector<Particle> particles(std::size_t(count), Particle{{0, 0, 0}, {0, 0, 0}, 0, 1});
+        std::vector<ParticleRecord> particles(std::size_t(count), particle({0, 0, 0}, {0, 0, 0}, 0, 1));
         const u32 before = g_gpuDevice->stats().draws;
         const ParticleDrawParams params = plainParams();
         drawParticleBatch(count, particles.data(), params);
@@ -69,8 +79,8 @@ TEST_F(ParticleTest, PastEveryRampTheyTakeTheEndValues)
     params.alpha[0] = 0.0f;
     params.size[1] = 3.0f;
     params.timeOffset = 0.5f;
-    const Particle particle = {{10, 20, 0}, {2, 0, 0}, 5.0f, 2.0f};
-    drawParticleBatch(1, &particle, params);
+    const ParticleRecord record = particle({10, 20, 0}, {2, 0, 0}, 5.0f, 2.0f);
+    drawParticleBatch(1, &record, params);
     const BatchVertex* vertex = lastBatch();
     EXPECT_EQ(vertex[0].colour, 0xFF0080FFu); // red in the low byte, then green, blue, alpha
     // Centre (11, 20) after half a second at 2 units per second; size 3 x 2 along the camera axes.
@@ -83,6 +93,33 @@ TEST_F(ParticleTest, PastEveryRampTheyTakeTheEndValues)
     EXPECT_FLOAT_EQ(vertex[0].normal[2], 1.0f);
 }
 
+TEST_F(ParticleTest, ReadTheRecordsInPlaceAtTheirOwnStride)
+{
+    ParticleRecord records[2] = {particle({-50, 0, 0}, {0, 0, 0}, 0, 1),
+                                 particle({70, 30, 0}, {0, 0, 0}, 0, 2)};
+    records[1].depthKey = 123.0f; // words the drawing does not read
+    records[1].pad = -1.0f;
+    drawParticleBatch(2, records, plainParams());
+    const BatchVertex* vertex = lastBatch();
+    EXPECT_FLOAT_EQ(vertex[4].position[0], 70 - 2);
+    EXPECT_FLOAT_EQ(vertex[4].position[1], 30 - 2);
+    EXPECT_FLOAT_EQ(vertex[6].position[0], 70 + 2);
+}
+
+TEST_F(ParticleTest, ARedParticleDrawsRed)
+{
+    // Through a white texture, which turns the material's lighting on: the vertex colour shows.
+    const u32 texel = 0xFFFFFFFF;
+    makeSmallTexture(textures[0], 1, 1, &texel);
+    ParticleDrawParams params = plainParams();
+    params.texture = &textures[0].record;
+    params.startColour[1] = params.startColour[2] = 0.0f;
+    params.endColour[1] = params.endColour[2] = 0.0f;
+    const ParticleRecord record = particle({0, 0, 0}, {0, 0, 0}, 0, 20);
+    drawParticleBatch(1, &record, params);
+    EXPECT_EQ(targetPixel(320, 240) & 0xFFFFFF, 0xFF0000u); // the pixel reads 0xAARRGGBB
+}
+
 TEST_F(ParticleTest, RampsInterpolateAndChannelsTakeFloorOf256)
 {
     ParticleDrawParams params = plainParams();
@@ -91,8 +128,8 @@ TEST_F(ParticleTest, RampsInterpolateAndChannelsTakeFloorOf256)
     params.endColour[1] = 0.5f;
     params.colourTimes[0] = 1.0f;
     params.colourTimes[1] = 3.0f;
-    const Particle particle = {{0, 0, 0}, {0, 0, 0}, 2.0f, 1.0f}; // halfway along the colour ramp
-    drawParticleBatch(1, &particle, params);
+    const ParticleRecord record = particle({0, 0, 0}, {0, 0, 0}, 2.0f, 1.0f); // halfway along the colour ramp
+    drawParticleBatch(1, &record, params);
     const u32 colour = lastBatch()[0].colour;
     EXPECT_EQ(colour & 0xFF, 128u);     // 0.5 x 256
     EXPECT_EQ(colour >> 8 & 0xFF, 64u); // 0.25 x 256
@@ -105,8 +142,8 @@ TEST_F(ParticleTest, TheTextureTurnsAboutItsCentre)
     ParticleDrawParams params = plainParams();
     params.texture = &textures[0].record;
     params.textureAngle = 3.14159265f / 2;
-    const Particle particle = {{0, 0, 0}, {0, 0, 0}, 0, 10};
-    drawParticleBatch(1, &particle, params);
+    const ParticleRecord record = particle({0, 0, 0}, {0, 0, 0}, 0, 10);
+    drawParticleBatch(1, &record, params);
     const f32* m = g_particleMaterial.stages[0].textureMatrix;
     ASSERT_NE(m, nullptr);
     auto apply = [m](f32 u, f32 v, int c) { return u * m[c] + v * m[4 + c] + m[12 + c]; };
