@@ -151,7 +151,7 @@ void TerrainPatch::fill(TerrainBlock& block, const HeightField& field, int colum
     const f32 scale = std::ldexp(1.0f, -field.heightShift);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            heights.m[i][j] = f32(samples[(3 * row + j) * field.samplesPerRow + 3 * column + i]) * scale;
+            heights.m[i][j] = f32(samples[s64(3 * row + j) * field.samplesPerRow + 3 * column + i]) * scale;
     mat44FromTranslation(frame, {field.originX + f32(3 * column) * field.spacing,
                                  field.originY + f32(3 * row) * field.spacing, 0.0f});
 }
@@ -160,7 +160,9 @@ s32 TerrainPatch::updateLod(const Matrix44& camera)
 {
     const Vec3 centre = frame.row(3) + Vec3{size * 0.5f, size * 0.5f, 0.0f};
     const f32 distance = vec3Length(centre - camera.row(3));
-    const s32 level = std::min(s32(distance * kTerrainLodScale), kTerrainLodCount - 1);
+    // Compared as a float: a distance past the integers (or not a number) is simply the coarsest.
+    const f32 scaled = distance * kTerrainLodScale;
+    const s32 level = scaled < 1.0f ? 0 : scaled < 2.0f ? 1 : kTerrainLodCount - 1;
     if (level == lod)
         return 0;
     return rebuild(level);

@@ -233,8 +233,8 @@ TEST(TerrainBlock, DistanceChoosesTheLevelOfDetail)
         s32 lod;
         u32 vertices, indices;
     };
-    const Case cases[] = {{0.0f, 0, 25, 46}, {3.99f, 0, 25, 46}, {4.0f, 1, 9, 14},
-                          {7.99f, 1, 9, 14}, {8.0f, 2, 4, 4},    {500.0f, 2, 4, 4}};
+    const Case cases[] = {{0.0f, 0, 25, 46}, {3.99f, 0, 25, 46}, {4.0f, 1, 9, 14}, {7.99f, 1, 9, 14},
+                          {8.0f, 2, 4, 4},   {500.0f, 2, 4, 4},  {1e30f, 2, 4, 4}}; // past the integers
     // The patch's centre is (1.5, 1.5, 0).
     BuiltBlock built(terrainOf(4, 4, 1, 0, 0));
     TerrainPatch& patch = built.block.patches[0];

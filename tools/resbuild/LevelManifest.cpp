@@ -12,7 +12,9 @@
 //                  normals = { { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 } },
 //                  colour = 0xFFFFFFFF, indices = { 0, 1, 2 } } },
 //     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { 0, 0, 0 },
-//                  depthBias = 0, flags = 0, bounds = { 0, 0, 0, 1, 1, 0 } } } }
+//                  depthBias = 0, flags = 0, bounds = { 0, 0, 0, 1, 1, 0 } } },
+//     terrains = { { cells = { 0 }, origin = { -3, 0 }, spacing = 1, samples = { 7, 4 },
+//                    heightShift = 8, height = function(x, y) return 0.1 * x * y end } } }
 // A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
 // layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
@@ -23,9 +25,7 @@
 // format-0 vertices.
 // A terrain is a height field over its cells, its samples (columns along x, rows along y, each
 // 3k + 1) spacing apart from its origin; its height function gives the height at a sample's x
-// and y, kept to 1 / 2^heightShift:
-//     terrains = { { cells = { 2 }, origin = { -6, 12 }, spacing = 2, samples = { 7, 7 },
-//                    heightShift = 8, height = function(x, y) return 0 end } }
+// and y, kept to 1 / 2^heightShift (without one the field is flat).
 #include "core/Bounds.h"
 #include "render/LevelRecord.h"
 #include "scene/World.h"
