@@ -7,7 +7,8 @@
 // - Everything a level mesh reaches lies inside the level record itself: its cell ids, LOD entries,
 //   matrix elements, the model records the LODs name, each model's surface shader record with its
 //   texture layers and their texture names or embedded textures, and the geometry's indices and
-//   vertices. The load check below can therefore verify all of it.
+//   vertices; so does everything a terrain record reaches: its cell ids, its height field and the
+//   field's samples. The load check below can therefore verify all of it.
 // - A model record is a self-relative offset to its surface shader (1: none) followed by one
 //   gfx::GeometryBlock; a model with no indices or no vertices has no geometry. The shader is a
 //   whole SurfaceShader record (render/SurfaceShader.h), used in place: render items write the

@@ -295,9 +295,9 @@ void TerrainPatch::draw()
         return;
     material.lightCount = lightCount;
     std::copy(lights, lights + lightCount, material.lights);
-    // Patch geometry is placed by the patch frame: its own reference position is the origin.
-    g_currentObjectPosition = {0.0f, 0.0f, 0.0f};
-    g_stageStateDirty = true;
+    // Patch geometry is placed by the patch frame: its own reference position is the origin, which
+    // the draw path's tracked point then follows.
+    gfx::setCameraPosition({0.0f, 0.0f, 0.0f});
     const bool rebind = g_terrainDrawCounter % kRebindInterval == 0;
     ++g_terrainDrawCounter;
     if (rebind && !material.bind(false))

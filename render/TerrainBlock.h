@@ -2,7 +2,8 @@
 // each a bicubic Bezier surface over 4 x 4 samples, tessellated at one of three levels of detail
 // chosen by the camera distance. Every tessellation lives in one of three fixed pools made at
 // level load, so changing detail never allocates. The frame renderer makes one block per terrain
-// record at level load and destroys it at unload.
+// record at level load and destroys it at unload. Patches and pools live in low memory, so the
+// self-relative offsets of a patch's geometry record always reach into its pool.
 #pragma once
 
 #include "core/Matrix.h"
