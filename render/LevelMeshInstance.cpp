@@ -37,6 +37,20 @@ u16 passBitsFor(const SurfaceShader* shader, bool transparent)
 
 } // namespace
 
+int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const Renderer& renderer,
+                     zym::Cell** cells)
+{
+    int entered = 0;
+    for (int i = 0; i < std::min(count, kMaxMeshCells) && renderer.cellTable; ++i) {
+        zym::Cell* cell = ids[i] == zym::kNoCell ? nullptr : renderer.cellTable->getCellById(ids[i]);
+        if (!cell)
+            continue;
+        cell->addThing(&renderable);
+        cells[entered++] = cell;
+    }
+    return entered;
+}
+
 LevelMeshInstance::LevelMeshInstance()
 {
     mat44Identity(placement);
@@ -72,17 +86,8 @@ void LevelMeshInstance::init(const LevelMeshRecord& record, Renderer& owner, boo
     drawnNotify = nullptr;
     flags = kPassPrepare;
 
-    if (registerCells && owner.cellTable) {
-        const u16* ids = record.cellIds.get();
-        const int count = std::min(record.cellCount, kMaxMeshCells);
-        for (int i = 0; i < count; ++i) {
-            zym::Cell* cell = ids[i] == zym::kNoCell ? nullptr : owner.cellTable->getCellById(ids[i]);
-            if (!cell)
-                continue;
-            cell->addThing(this);
-            cells[cellCount++] = cell;
-        }
-    }
+    if (registerCells)
+        cellCount = enterRecordCells(*this, record.cellIds.get(), record.cellCount, owner, cells);
     lodCount = std::clamp(record.lodCount, 0, kMaxMeshLods);
     const LevelMeshLodRecord* entries = record.lods.get();
     for (int i = 0; i < lodCount; ++i) {

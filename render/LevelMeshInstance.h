@@ -31,6 +31,11 @@ constexpr u16 kPassTransparentPlain = 0x100;
 constexpr u16 kPassDrawFlag = 0x1000; // handed to the render item's draw
 constexpr u16 kPassKeptByPreparation = 0x36C2;
 
+// Enters the renderable into the first five cells of a checked record's cell list that exist and
+// stores them in cells; returns how many.
+int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const Renderer& renderer,
+                     zym::Cell** cells);
+
 struct LevelMeshLod {
     const LevelModelRecord* record; // inside the level resource
     SurfaceShader* model;           // the record's shader; null for none

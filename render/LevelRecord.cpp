@@ -74,18 +74,30 @@ const char* checkModel(const LevelModelRecord* model, const RecordArea& area)
     return checkGeometry(model->geometry, area);
 }
 
+// The first five ids of a cell list, each kNoCell or a cell of the level.
+bool cellIdsHold(s32 count, const RelPtr<const u16>& field, u32 cellCount, const RecordArea& area,
+                 bool& outside)
+{
+    const int cells = count < kMaxMeshCells ? count : kMaxMeshCells;
+    const u16* ids = target(field);
+    outside = cells > 0 &&
+              (!area.holds(ids, u64(cells) * 2) || (reinterpret_cast<const u8*>(ids) - area.begin) % 2);
+    if (outside)
+        return false;
+    for (int i = 0; i < cells; ++i)
+        if (ids[i] != zym::kNoCell && ids[i] >= cellCount)
+            return false;
+    return true;
+}
+
 const char* checkMesh(const LevelMeshRecord& mesh, u32 cellCount, const RecordArea& area)
 {
     if (mesh.cellCount < 0 || mesh.lodCount < 0)
         return "a level mesh has a negative cell or LOD count";
-    const int cells = mesh.cellCount < kMaxMeshCells ? mesh.cellCount : kMaxMeshCells;
-    const u16* ids = target(mesh.cellIds);
-    if (cells > 0 &&
-        (!area.holds(ids, u64(cells) * 2) || (reinterpret_cast<const u8*>(ids) - area.begin) % 2))
-        return "a level mesh's cell ids lie outside the level record";
-    for (int i = 0; i < cells; ++i)
-        if (ids[i] != zym::kNoCell && ids[i] >= cellCount)
-            return "a level mesh names a cell that does not exist";
+    bool outside = false;
+    if (!cellIdsHold(mesh.cellCount, mesh.cellIds, cellCount, area, outside))
+        return outside ? "a level mesh's cell ids lie outside the level record"
+                       : "a level mesh names a cell that does not exist";
     const int lodCount = mesh.lodCount < kMaxMeshLods ? mesh.lodCount : kMaxMeshLods;
     const LevelMeshLodRecord* lods = target(mesh.lods);
     if (lodCount > 0 &&
@@ -105,7 +117,42 @@ const char* checkMesh(const LevelMeshRecord& mesh, u32 cellCount, const RecordAr
     return nullptr;
 }
 
+bool isThreeKPlusOne(s32 count)
+{
+    return count >= 4 && (count - 1) % 3 == 0;
+}
+
+const char* checkTerrain(const LevelTerrainRecord& terrain, u32 cellCount, const RecordArea& area)
+{
+    if (terrain.cellCount < 0)
+        return "a terrain has a negative cell count";
+    bool outside = false;
+    if (!cellIdsHold(terrain.cellCount, terrain.cellIds, cellCount, area, outside))
+        return outside ? "a terrain's cell ids lie outside the level record"
+                       : "a terrain names a cell that does not exist";
+    const HeightField* field = target(terrain.heightField);
+    if (terrain.heightField.isNone() || !area.holds(field, sizeof(HeightField)) || !area.aligned(field))
+        return "a terrain's height field lies outside the level record";
+    if (!isThreeKPlusOne(field->samplesPerRow) || !isThreeKPlusOne(field->rowCount))
+        return "a height field's sample counts are not of the form 3k + 1";
+    if ((u64(field->samplesPerRow) - 1) / 3 * ((u64(field->rowCount) - 1) / 3) > u64(kMaxTerrainPatches))
+        return "a height field has more than 65534 patches";
+    if (field->heightShift < 0 || field->heightShift > kMaxHeightShift)
+        return "a height field's height shift is not between 0 and 30";
+    const s16* samples = target(field->samples);
+    if (field->samples.isNone() ||
+        !area.holds(samples, u64(field->samplesPerRow) * u64(field->rowCount) * 2) ||
+        (reinterpret_cast<const u8*>(samples) - area.begin) % 2)
+        return "a height field's samples lie outside the level record";
+    return nullptr;
+}
+
 } // namespace
+
+const LevelTerrainRecord* LevelRecord::terrains() const
+{
+    return reinterpret_cast<const LevelTerrainRecord*>(fieldTarget(&terrainsOffset));
+}
 
 const LevelMeshRecord* LevelRecord::meshes() const
 {
@@ -169,5 +216,8 @@ const char* checkLevelRecord(const void* data, u32 size)
         (!area.holds(terrains, u64(level.terrainCount) * sizeof(LevelTerrainRecord)) ||
          !area.aligned(terrains)))
         return "the terrain records lie outside the level record";
+    for (s32 i = 0; i < level.terrainCount; ++i)
+        if (const char* reason = checkTerrain(level.terrains()[i], cellCount, area))
+            return reason;
     return nullptr;
 }

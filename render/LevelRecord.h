@@ -7,7 +7,8 @@
 // - Everything a level mesh reaches lies inside the level record itself: its cell ids, LOD entries,
 //   matrix elements, the model records the LODs name, each model's surface shader record with its
 //   texture layers and their texture names or embedded textures, and the geometry's indices and
-//   vertices. The load check below can therefore verify all of it.
+//   vertices; so does everything a terrain record reaches: its cell ids, its height field and the
+//   field's samples. The load check below can therefore verify all of it.
 // - A model record is a self-relative offset to its surface shader (1: none) followed by one
 //   gfx::GeometryBlock; a model with no indices or no vertices has no geometry. The shader is a
 //   whole SurfaceShader record (render/SurfaceShader.h), used in place: render items write the
@@ -41,6 +42,7 @@ struct LevelRecord {
         return reinterpret_cast<const zym::LevelDefinition*>(this);
     }
     const struct LevelMeshRecord* meshes() const;
+    const struct LevelTerrainRecord* terrains() const;
     const char* levelGraphName() const; // null: none
 };
 static_assert(sizeof(LevelRecord) == 0x48);
@@ -92,10 +94,33 @@ struct LevelModelRecord {
 };
 static_assert(sizeof(LevelModelRecord) == 28);
 
+// A grid of 16-bit height samples, row after row along x; a sample's height is its value divided
+// by 2 to the power heightShift. Both counts are 3k + 1: every 4 x 4 block of samples starting at
+// a multiple of 3 is one patch of the terrain.
+struct HeightField {
+    f32 bounds[6]; // min x, y, z, max x, y, z
+    f32 originX;
+    f32 originY;
+    f32 spacing;
+    s32 samplesPerRow; // along x
+    s32 rowCount;      // along y
+    s32 heightShift;
+    u32 unused;
+    RelPtr<const s16> samples;
+};
+static_assert(sizeof(HeightField) == 0x38 && offsetof(HeightField, samples) == 0x34);
+
 struct LevelTerrainRecord {
-    u8 words[16];
+    u32 unused;
+    s32 cellCount; // only the first 5 are used
+    RelPtr<const u16> cellIds;
+    RelPtr<const HeightField> heightField;
 };
 static_assert(sizeof(LevelTerrainRecord) == 16);
+
+// The 16-bit pool links keep 0xFFFF for "none" and need one slot more than the patch count.
+constexpr s32 kMaxTerrainPatches = 65534;
+constexpr s32 kMaxHeightShift = 30;
 
 constexpr int kMaxMeshCells = 5;
 constexpr int kMaxMeshLods = 4;
@@ -103,8 +128,9 @@ constexpr int kMaxMeshLods = 4;
 // Checks the renderer's part of a level record of size bytes: the sky cell, the mesh and terrain
 // arrays and everything each mesh reaches (cell ids, LODs, matrix elements, model records, their
 // shader records with the layers and textures they hold, as the 'gshd' load check holds them, and
-// geometry, each index below its vertex count). Null when they hold, else what
-// is wrong. The 'levl' load hook (scene/World.cpp) refuses files that fail it or the scene's cell
+// geometry, each index below its vertex count) and each terrain reaches (cell ids and its height
+// field with its samples, both counts 3k + 1 and at most kMaxTerrainPatches patches). Null when they hold,
+// else what is wrong. The 'levl' load hook (scene/World.cpp) refuses files that fail it or the scene's cell
 // check.
 const char* checkLevelRecord(const void* data, u32 size);
 

@@ -1,7 +1,6 @@
 #include "render/Renderer.h"
 
 #include "core/DebugOption.h"
-#include "core/Log.h"
 #include "core/Memory.h"
 #include "render/FallbackShadows.h"
 #include "render/Frame.h"
@@ -95,13 +94,17 @@ void Renderer::init(const LevelRecord* level, s32 capacity)
         for (s32 i = 0; i < levelMeshCount; ++i)
             new (&levelMeshes[i]) LevelMeshInstance();
     }
-    // Terrain blocks are not built yet: their records are checked at load and left unread.
-    if (terrainCount > 0)
-        logPrintf("Renderer: %d terrain blocks left undrawn\n", terrainCount);
-    terrainCount = 0;
+    if (terrainCount > 0) {
+        terrainBlocks =
+            static_cast<TerrainBlock*>(memAllocZeroed(u32(sizeof(TerrainBlock) * u64(terrainCount))));
+        for (s32 i = 0; i < terrainCount; ++i)
+            new (&terrainBlocks[i]) TerrainBlock();
+    }
     cellTable->init(level->definition(), u32(std::max(capacity, 0)));
     for (s32 i = 0; i < levelMeshCount; ++i)
         levelMeshes[i].init(level->meshes()[i], *this, true);
+    for (s32 i = 0; i < terrainCount; ++i)
+        terrainBlocks[i].init(level->terrains()[i], *this, true);
 
     skyCellId = level->skyCellId;
     skyOrigin = Vec3{level->skyOrigin[0], level->skyOrigin[1], level->skyOrigin[2]} * kSkyOriginScale;
@@ -124,6 +127,10 @@ void Renderer::releaseLevel()
     memFreeAligned(levelMeshes);
     levelMeshes = nullptr;
     levelMeshCount = 0;
+    for (s32 i = 0; i < terrainCount; ++i)
+        terrainBlocks[i].~TerrainBlock();
+    memFree(terrainBlocks);
+    terrainBlocks = nullptr;
     terrainCount = 0;
     for (std::vector<DrawListEntry>& list : main.lists)
         list.clear();

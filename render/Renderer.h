@@ -2,14 +2,15 @@
 // gathers the renderables visible from the camera's cell into draw lists, sorts them and draws
 // them in five passes (opaque, portals, transparent, opaque glow, transparent glow), with the sky
 // drawn from its own cell and an optional glow capture and bloom. It owns the level's static
-// render data: the cell table and the placed level meshes, made at level load and released at
-// unload. drawCellView draws any cell from any eye through a cache of four gathered views. One per
-// application; main thread only.
+// render data: the cell table, the placed level meshes and the terrain blocks, made at level load
+// and released at unload. drawCellView draws any cell from any eye through a cache of four gathered views.
+// One per application; main thread only.
 #pragma once
 
 #include "core/Vector.h"
 #include "render/LevelMeshInstance.h"
 #include "render/LevelRecord.h"
+#include "render/TerrainBlock.h"
 #include "scene/World.h"
 
 class RenderItem;
@@ -61,6 +62,7 @@ public:
     s32 terrainCount = 0;
     bool hasBackgroundColour = false;
     LevelMeshInstance* levelMeshes = nullptr; // owned, 32-byte aligned block
+    TerrainBlock* terrainBlocks = nullptr;    // owned, one per terrain record
     Vec3 eyePosition = {0.0f, 0.0f, 0.0f};
     f32 backgroundColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     f32 distanceScale = 1.0f; // the camera's, stored by the application each frame

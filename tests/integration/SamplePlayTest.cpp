@@ -27,6 +27,16 @@ void linkSampleData()
         fs::create_symlink(entry.path(), entry.path().filename());
 }
 
+// The yard's floor through the far door, below the green block standing on it: a mound of the
+// height field, bright green where the yard's lamp lights its slope.
+void expectLitMound(const TgaImage& frame)
+{
+    const auto litMound = [](u32 p) {
+        return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
+    };
+    EXPECT_GT(frame.count(340, 330, 120, 32, litMound), 600) << "the lit mound through the far door";
+}
+
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
     TempDir dir;
@@ -80,6 +90,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
                   frame.count(250, 400, 300, 200, skyBlue),
               0)
         << "walls all round below it";
+    expectLitMound(frame);
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

@@ -261,3 +261,40 @@ TEST(ResbuildManifest, BuildsLevelsWithPlacedMeshes)
     EXPECT_FALSE(resbuild::readManifest(dir.file("badshader.lua"), writer, error));
     EXPECT_NE(error.find("a model's shader needs a `shaderType` of 0 to 28"), std::string::npos) << error;
 }
+
+TEST(ResbuildManifest, BuildsLevelTerrainsFromTheirHeightFunction)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("level.lua"), R"(
+        return { { name = "levels/yard", type = "levl", cells = { { name = "yard" } },
+                   terrains = { { cells = { 0 }, origin = { -3, 10 }, spacing = 0.5, samples = { 7, 4 },
+                                  heightShift = 4, height = function(x, y) return x + y / 10 end } } } })");
+    LoadedImage loaded;
+    std::string error;
+    ASSERT_TRUE(buildAndLoad(dir.file("level.lua"), loaded, error)) << error;
+    const auto* level = static_cast<const LevelRecord*>(loaded.find("levels/yard", makeResourceTag("levl")));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->terrainCount, 1);
+    const HeightField& field = *level->terrains()[0].heightField.get();
+    EXPECT_EQ(field.samplesPerRow, 7);
+    EXPECT_EQ(field.originY, 10.0f);
+    // The last sample stands at (0, 11.5): height 1.15, kept to sixteenths.
+    EXPECT_EQ(field.samples.get()[27], 18);
+    EXPECT_EQ(field.bounds[2], -2.0f) << "the lowest sample, at the origin";
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"samples = { 6, 4 }", "a height field's sample counts are not of the form 3k + 1"},
+        {"samples = { 4, 4 }, height = function() error('no ground') end",
+         "a terrain's height function failed"},
+        {"samples = { 4, 4 }, cells = { 3 }", "a terrain names a cell that does not exist"},
+    };
+    for (const auto& [fields, reason] : bad) {
+        writeWholeFile(dir.file("bad.lua"),
+                       std::string(R"(return { { name = "l", type = "levl", cells = { {} },
+                                                        terrains = { { )") +
+                           fields + " } } } }");
+        resbuild::ResourceFileWriter writer;
+        EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error)) << fields;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}

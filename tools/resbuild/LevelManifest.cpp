@@ -12,7 +12,9 @@
 //                  normals = { { 0, 0, 1 }, { 0, 0, 1 }, { 0, 0, 1 } },
 //                  colour = 0xFFFFFFFF, indices = { 0, 1, 2 } } },
 //     meshes = { { cells = { 0 }, lods = { { model = 1, distance = 1000 } }, position = { 0, 0, 0 },
-//                  depthBias = 0, flags = 0, bounds = { 0, 0, 0, 1, 1, 0 } } } }
+//                  depthBias = 0, flags = 0, bounds = { 0, 0, 0, 1, 1, 0 } } },
+//     terrains = { { cells = { 0 }, origin = { -3, 0 }, spacing = 1, samples = { 7, 4 },
+//                    heightShift = 8, height = function(x, y) return 0.1 * x * y end } } }
 // A model's shader takes the fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), its
 // layers naming their 'surf' textures; a model without one is not drawn.
 // Cell ids count from 0 as the level record does; a LOD's model is its place in `models`, from 1.
@@ -21,6 +23,9 @@
 // surface by its normals.
 // A mesh without bounds takes those of its first LOD's vertices. Geometry is a triangle list of
 // format-0 vertices.
+// A terrain is a height field over its cells, its samples (columns along x, rows along y, each
+// 3k + 1) spacing apart from its origin; its height function gives the height at a sample's x
+// and y, kept to 1 / 2^heightShift (without one the field is flat).
 #include "core/Bounds.h"
 #include "render/LevelRecord.h"
 #include "scene/World.h"
@@ -158,6 +163,50 @@ LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>
     return mesh;
 }
 
+bool readTerrain(lua_State* L, int table, LevelTerrain& terrain, std::string& error)
+{
+    terrain.cells = numberList<u16>(L, table, "cells");
+    const std::vector<f32> origin = numberList<f32>(L, table, "origin");
+    terrain.originX = origin.size() > 0 ? origin[0] : 0.0f;
+    terrain.originY = origin.size() > 1 ? origin[1] : 0.0f;
+    terrain.spacing = numberField(L, table, "spacing", 1.0f);
+    const std::vector<s32> counts = numberList<s32>(L, table, "samples");
+    terrain.samplesPerRow = counts.size() > 0 ? counts[0] : 4;
+    terrain.rowCount = counts.size() > 1 ? counts[1] : 4;
+    terrain.heightShift = s32(numberField(L, table, "heightShift", 8));
+    if (terrain.samplesPerRow < 4 || terrain.rowCount < 4 || terrain.samplesPerRow > 4096 ||
+        terrain.rowCount > 4096) {
+        error = "a terrain's sample counts must be 4 to 4096";
+        return false;
+    }
+    lua_getfield(L, table, "height");
+    const int function = lua_gettop(L);
+    if (!lua_isfunction(L, function)) {
+        lua_pop(L, 1);
+        terrain.samples.assign(std::size_t(terrain.samplesPerRow) * std::size_t(terrain.rowCount), 0);
+        return true;
+    }
+    bool ok = true;
+    terrain.samples = sampleHeights(terrain, [&](f32 x, f32 y) {
+        if (!ok)
+            return 0.0f;
+        lua_pushvalue(L, function);
+        lua_pushnumber(L, x);
+        lua_pushnumber(L, y);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+            error = std::string("a terrain's height function failed: ") + lua_tostring(L, -1);
+            ok = false;
+            lua_pop(L, 1);
+            return 0.0f;
+        }
+        const f32 h = f32(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        return h;
+    });
+    lua_pop(L, 1);
+    return ok;
+}
+
 } // namespace
 
 bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
@@ -185,6 +234,13 @@ bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, Resourc
         return false;
     forEachItem(L, entry, "meshes",
                 [&](int mesh) { level.meshes.push_back(readMesh(L, mesh, modelPoints)); });
+    bool terrainsRead = true;
+    forEachItem(L, entry, "terrains", [&](int terrain) {
+        level.terrains.emplace_back();
+        terrainsRead = terrainsRead && readTerrain(L, terrain, level.terrains.back(), error);
+    });
+    if (!terrainsRead)
+        return false;
     if (level.cells.empty()) {
         error = "a level needs at least one cell";
         return false;

@@ -5,6 +5,7 @@
 #include "scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -141,7 +142,51 @@ void writeMesh(ResourceData& data, u32 at, const LevelMesh& mesh, const std::vec
         data.setNone(at + offsetof(LevelMeshRecord, matrixElements));
 }
 
+void writeTerrain(ResourceData& data, u32 at, const LevelTerrain& terrain)
+{
+    data.setU32(at + offsetof(LevelTerrainRecord, cellCount), u32(terrain.cells.size()));
+    data.setRelative(at + offsetof(LevelTerrainRecord, cellIds), appendU16s(data, terrain.cells));
+    data.alignTo(4);
+    const u32 field = data.appendZeros(sizeof(HeightField));
+    data.setRelative(at + offsetof(LevelTerrainRecord, heightField), field);
+    const f32 scale = std::ldexp(1.0f, -terrain.heightShift);
+    f32 low = 0.0f, high = 0.0f;
+    for (std::size_t i = 0; i < terrain.samples.size(); ++i) {
+        const f32 h = f32(terrain.samples[i]) * scale;
+        low = i == 0 ? h : std::min(low, h);
+        high = i == 0 ? h : std::max(high, h);
+    }
+    const f32 bounds[6] = {terrain.originX,
+                           terrain.originY,
+                           low,
+                           terrain.originX + f32(terrain.samplesPerRow - 1) * terrain.spacing,
+                           terrain.originY + f32(terrain.rowCount - 1) * terrain.spacing,
+                           high};
+    setF32s(data, field + offsetof(HeightField, bounds), bounds, 6);
+    data.setU32(field + offsetof(HeightField, originX), floatBits(terrain.originX));
+    data.setU32(field + offsetof(HeightField, originY), floatBits(terrain.originY));
+    data.setU32(field + offsetof(HeightField, spacing), floatBits(terrain.spacing));
+    data.setU32(field + offsetof(HeightField, samplesPerRow), u32(terrain.samplesPerRow));
+    data.setU32(field + offsetof(HeightField, rowCount), u32(terrain.rowCount));
+    data.setU32(field + offsetof(HeightField, heightShift), u32(terrain.heightShift));
+    std::vector<u16> words(terrain.samples.begin(), terrain.samples.end());
+    data.setRelative(field + offsetof(HeightField, samples), appendU16s(data, words));
+}
+
 } // namespace
+
+std::vector<s16> sampleHeights(const LevelTerrain& terrain, const std::function<f32(f32, f32)>& height)
+{
+    std::vector<s16> samples;
+    const f32 scale = std::ldexp(1.0f, terrain.heightShift);
+    for (s32 row = 0; row < terrain.rowCount; ++row)
+        for (s32 column = 0; column < terrain.samplesPerRow; ++column) {
+            const f32 h = height(terrain.originX + f32(column) * terrain.spacing,
+                                 terrain.originY + f32(row) * terrain.spacing);
+            samples.push_back(s16(std::clamp(std::lround(h * scale), -32768l, 32767l)));
+        }
+    return samples;
+}
 
 ResourceData writeLevel(const LevelDescription& level)
 {
@@ -156,7 +201,7 @@ ResourceData writeLevel(const LevelDescription& level)
     data.setU32(offsetof(LevelDefinition, cellCount), u32(level.cells.size()));
     data.setU32(offsetof(LevelDefinition, portalCount), u32(level.portals.size()));
     data.setU32(offsetof(LevelRecord, levelMeshCount), u32(level.meshes.size()));
-    data.setNone(offsetof(LevelRecord, terrainsOffset));
+    data.setU32(offsetof(LevelRecord, terrainCount), u32(level.terrains.size()));
     if (level.nodeGraph.empty())
         data.setNone(offsetof(LevelRecord, nodeGraphName));
     else
@@ -181,6 +226,15 @@ ResourceData writeLevel(const LevelDescription& level)
         data.alignTo(4);
         writeMesh(data, meshTable + u32(i * sizeof(LevelMeshRecord)), level.meshes[i], models);
     }
+    data.alignTo(4);
+    if (level.terrains.empty()) {
+        data.setNone(offsetof(LevelRecord, terrainsOffset));
+        return data;
+    }
+    const u32 terrainTable = data.appendZeros(u32(level.terrains.size() * sizeof(LevelTerrainRecord)));
+    data.setRelative(offsetof(LevelRecord, terrainsOffset), terrainTable);
+    for (std::size_t i = 0; i < level.terrains.size(); ++i)
+        writeTerrain(data, terrainTable + u32(i * sizeof(LevelTerrainRecord)), level.terrains[i]);
     data.alignTo(4);
     return data;
 }

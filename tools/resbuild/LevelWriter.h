@@ -1,4 +1,5 @@
-// Writes 'levl' resources: the level record (sky, cell and portal tables, placed level meshes),
+// Writes 'levl' resources: the level record (sky, cell and portal tables, placed level meshes,
+// terrain records with their height fields),
 // then the cell and portal records, the mesh records with their cell ids, LOD entries and matrix
 // elements, the model records with their surface shaders and geometry, and the vertices, light
 // indices and names that the records reach by self-relative offsets. The layout is the one
@@ -10,6 +11,7 @@
 #include "tools/resbuild/SurfaceShaderWriter.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,24 @@ struct LevelMesh {
     f32 placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// A height field over its cells: samplesPerRow x rowCount samples (each count 3k + 1), row after
+// row along x from the origin, spacing apart; a sample's height is its value / 2^heightShift.
+// The writer takes the bounds from the samples.
+struct LevelTerrain {
+    std::vector<u16> cells; // 0xffff: none
+    f32 originX = 0.0f;
+    f32 originY = 0.0f;
+    f32 spacing = 1.0f;
+    s32 samplesPerRow = 4;
+    s32 rowCount = 4;
+    s32 heightShift = 8;
+    std::vector<s16> samples;
+};
+
+// The samples of a height function h(x, y) in world units at each sample's position, rounded
+// and clamped to 16 bits after scaling by 2^heightShift.
+std::vector<s16> sampleHeights(const LevelTerrain& terrain, const std::function<f32(f32, f32)>& height);
+
 struct LevelDescription {
     std::string nodeGraph;               // the name of the level graph's 'node' resource; empty: none
     Vec3 skyOrigin = {0.0f, 0.0f, 0.0f}; // written as given; the renderer scales it by 0.01
@@ -73,6 +93,7 @@ struct LevelDescription {
     std::vector<LevelPortal> portals;
     std::vector<LevelModel> models;
     std::vector<LevelMesh> meshes;
+    std::vector<LevelTerrain> terrains;
 };
 
 ResourceData writeLevel(const LevelDescription& level);

@@ -1,7 +1,8 @@
 -- "levels/sample.res": the sample level. Three rooms in a row along +y, each a cell, joined by
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
--- by the lamp) and the yard (cell 2); cell 3 is the sky, whose colour fills the background.
--- The level graph holds the camera, the player's start spot and the lamp; the level script greets
+-- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
+-- the sky, whose colour fills the background.
+-- The level graph holds the camera, the player's start spot and the lamps; the level script greets
 -- the player.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
@@ -35,7 +36,14 @@ geometry.block(level, { kHall }, { 2, 5, 0 }, { 2.8, 5.8, 3.5 }, 0xFF3A6FC0)
 -- The yard: y 12 .. 24.
 local yardInside = geometry.into({ 0, 18, kHeight / 2 })
 geometry.crossWall(level, { kHall, kYard }, 12, -5, 5, kHeight, kStone, yardInside, kDoor)
-geometry.floor(level, { kYard }, -5, 12, 5, 24, 0, 0xFF4F8A3C)
+-- The yard's floor is a height field of 7 x 7 samples 2 apart (wider than the yard, under its
+-- walls) rising to a low mound about the middle sample, which the second lamp lights; the green
+-- block stands on its far slope.
+local yardFloor = { cells = { kYard }, origin = { -6, 12 }, spacing = 2, samples = { 7, 7 }, heightShift = 8,
+                    height = function(x, y)
+                        local r = (x * x + (y - 18) * (y - 18)) / 9
+                        return math.max(0, 1.0 - r)
+                    end }
 geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
 geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside)
 geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
@@ -55,7 +63,7 @@ return {
       cells = {
           { name = "gate" },
           { name = "hall", lights = { 0 } },
-          { name = "yard" },
+          { name = "yard", lights = { 1 } },
           { name = "sky", colour = { 0.45, 0.62, 0.86, 1 } },
       },
       portals = {
@@ -63,7 +71,8 @@ return {
           geometry.doorPortal(12, kHall, kYard, kDoor),
       },
       models = level.models,
-      meshes = level.meshes },
+      meshes = level.meshes,
+      terrains = { yardFloor } },
 
     { name = kName .. "/graph", type = "node", graph = "sample",
       nodes = {
@@ -84,6 +93,13 @@ return {
           { name = "lamp", type = "light", kind = "point", parent = "lamp place", cells = { kHall },
             light = 0,
             values = { colorR = 1, colorG = 0.85, colorB = 0.6, intensity = 60000 } },
+          -- A green lamp over the left of the yard's mound; its id is the yard's light
+          -- index.
+          { name = "yard lamp place", type = "transform",
+            values = { translateX = -2.5, translateY = 18.5, translateZ = 3 } },
+          { name = "yard lamp", type = "light", kind = "point", parent = "yard lamp place", cells = { kYard },
+            light = 1,
+            values = { colorR = 0.45, colorG = 1, colorB = 0.3, intensity = 100000 } },
       } },
 
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },
