@@ -4,6 +4,7 @@
 #include "app/GameTasks.h"
 #include "audio/AudioStartup.h"
 #include "audio/SoundVoices.h"
+#include "body/BodyInstance.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Language.h"
@@ -343,7 +344,7 @@ void Application::startPlatform()
     startSoundAndMusic(soundDisabled, isDemoDataSet(), language);
     InputManager::instance()->init();
     sceneStub::registerCategoryNames();
-    sceneStub::initSkinnedBodyTables();
+    BodyInstance::initSharedItem();
     resetLinkNodePool();
     sceneStub::updateShadowDirection();
     sceneStub::createShadowStageBinding();

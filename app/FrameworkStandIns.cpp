@@ -373,10 +373,6 @@ void registerCategoryNames()
 {
     note("scene.registerCategoryNames");
 }
-void initSkinnedBodyTables()
-{
-    note("body.initSkinnedBodyTables");
-}
 void updateShadowDirection()
 {
     note("render.updateShadowDirection");

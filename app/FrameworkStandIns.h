@@ -159,7 +159,6 @@ void drawAround(const Vec3& position, f32 lineWidth, f32 range);
 // Scene, bodies, shadows and the render side the framework starts or calls.
 namespace sceneStub {
 void registerCategoryNames();
-void initSkinnedBodyTables();
 void updateShadowDirection();
 void createShadowStageBinding();
 void updateSceneTimers(f32 dt);

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/ComplexObjectStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptResource.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 LuaTextFileHandle::LuaTextFileHandle(const char* resourceName)
 {
@@ -178,10 +178,10 @@ void queueAnimSound(const AnimSoundRequest& request)
         return;
     const SoundDefinition* sound = soundDefinition(found);
     if (fw::GameObjectBase* object = GameObjectManager::instance().findObject(request.objectId)) {
-        if (animSoundStub::AnimatedBodyStub* body = animSoundStub::animatedBody(object))
-            body->queueAnimSound({sound, request.offset, randomRange(pitch.minimum, pitch.maximum),
-                                  randomRange(request.volume.minimum, request.volume.maximum),
-                                  request.minDistance, request.maxDistance});
+        if (ZUvoCritter* body = object->getCritter())
+            body->queueAnimSound(sound, request.offset, request.minDistance, request.maxDistance,
+                                 randomRange(pitch.minimum, pitch.maximum),
+                                 randomRange(request.volume.minimum, request.volume.maximum), 0);
         return;
     }
     Scheduler* scheduler = g_app ? g_app->getAppScheduler() : nullptr;
@@ -271,39 +271,8 @@ void registerMiscScripts(lua_State* L)
 namespace animSoundStub {
 
 namespace {
-// Not owned.
-std::map<const fw::GameObjectBase*, AnimatedBodyStub*>& bodies()
-{
-    static std::map<const fw::GameObjectBase*, AnimatedBodyStub*> entries;
-    return entries;
-}
 s32 attackLevel = 0;
 } // namespace
-
-bool AnimatedBodyStub::queueAnimSound(const QueuedAnimSound& sound)
-{
-    if (used >= kSlots)
-        return false;
-    slots[used++] = sound;
-    return true;
-}
-
-void registerObject(const fw::GameObjectBase* object, AnimatedBodyStub* body)
-{
-    bodies()[object] = body;
-}
-
-void forgetObjects()
-{
-    bodies().clear();
-}
-
-
-AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object)
-{
-    const auto at = bodies().find(object);
-    return at != bodies().end() ? at->second : nullptr;
-}
 
 s32 playerAttackLevel()
 {

@@ -50,32 +50,8 @@ void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* meth
 // "openLuaTextFile" and the "LuaTextFileHandle" type.
 void registerMiscScripts(lua_State* L);
 
-// STAND-INS until the animated bodies and the combat control exist: the manager's objects found by
-// id, each with an optional animated body whose sound queue has eight slots, and the player's
-// attack level. Tests register bodies and set the level.
+// STAND-IN until the combat control exists: the player's attack level, which tests set.
 namespace animSoundStub {
-
-struct QueuedAnimSound {
-    const SoundDefinition* sound;
-    f32 offset; // animation frames
-    f32 pitch;
-    f32 volume;
-    f32 minDistance;
-    f32 maxDistance;
-};
-
-struct AnimatedBodyStub {
-    static constexpr int kSlots = 8;
-    bool queueAnimSound(const QueuedAnimSound& sound); // the first free slot; false when full
-
-    QueuedAnimSound slots[kSlots] = {};
-    int used = 0;
-};
-
-// The object's animated body (null: none); the objects themselves are the manager's.
-void registerObject(const fw::GameObjectBase* object, AnimatedBodyStub* body);
-void forgetObjects();
-AnimatedBodyStub* animatedBody(const fw::GameObjectBase* object);
 
 // The player's current attack level; 0 while there is no player.
 s32 playerAttackLevel();

@@ -32,6 +32,8 @@ World::World()
     dynamicInstances.reserve(kDynamicInstanceRoom);
     instanceList = &dynamicInstances;
     updateList = &sceneThings;
+    liveAnimatedThings = &animatedThings;
+    deferredDeleteList = &deferredDeletes;
     physicsWorld = new PhysicsWorld;
     setCurrentPhysicsWorld(physicsWorld);
 }

@@ -15,6 +15,7 @@
 #include "scene/World.h"
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 class AabbTree;
@@ -137,6 +138,7 @@ public:
     WorldRecordStub* applicationWords[3] = {};            // owned by the application
     std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
     std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
+    std::set<zym::Thing*> animatedThings;                 // the live animated things; not owned
 };
 
 // The process-wide game instance; null before start-up and after exit. Setting it publishes it as

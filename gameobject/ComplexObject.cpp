@@ -236,7 +236,7 @@ void ComplexObject::activate(ZUvoCritter* critter)
     }
     // Back on its scheduler: the next tick when its group's pass of this tick is running or done,
     // else the current tick.
-    if (!critter->isQueued() && critter->scheduler)
+    if (!critter->isQueued() && critter->Task::scheduler)
         critter->scheduleNow();
 }
 

@@ -1,7 +1,7 @@
 #include "gameobject/ComplexObjectStandIns.h"
 
 #include "core/Scheduler.h"
-#include "core/String.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptingRegistrations.h"
 #include "physics/NavPhysicsFrame.h"
 
@@ -17,29 +17,12 @@ namespace {
     &MoveToPointAvoidCharactersStandIn::classRecord(),
 };
 
-constexpr u32 kSequenceBits = 0x00FFFFFFu;
-
 } // namespace
-
-void ZUvoSpecies::setName(const char* text)
-{
-    strlcpy(name, sizeof name, text ? text : "");
-}
 
 const fw::RTTI& ZUvoCritterControl::getClassRecord() const
 {
     registerScriptingClassRecords();
     return *fw::RTTI::findByName("ZUvoCritterControl");
-}
-
-ZUvoCritter::ZUvoCritter(const AnimatedThingInit& init) : species(init.species), orientation(init.orientation)
-{
-    setScheduler(init.scheduler);
-    // The task group sits in the high byte of the order word, above the creation sequence.
-    orderWord = (orderWord & kSequenceBits) | (u32(init.taskGroup) << 24);
-    if (scheduler)
-        scheduleAt(scheduler->currentTick);
-    moveTo(init.position, init.cell);
 }
 
 ZUvoCritter::~ZUvoCritter()
@@ -62,4 +45,10 @@ void ZUvoCritter::setup(const AnimatedThingInit&)
 void ZUvoCritter::release()
 {
     delete this;
+}
+
+s32 ZUvoCritter::owningObjectId() const
+{
+    fw::GameObjectBase* owner = nullptr;
+    return GameObjectManager::instance().findOwnerOfThing(this, owner) && owner ? owner->objectId : 0;
 }

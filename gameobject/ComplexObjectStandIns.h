@@ -1,7 +1,7 @@
 // STAND-INS for the pieces a complex object works with that later issues build, each carrying only
 // what ComplexObject reads or calls of it, under the name the real class has:
-// - the species record ZUvoSpecies, the character body ZUvoCritter / Critter and their creation
-//   records AnimatedThingInit / CritterInitData: the characters issue replaces them;
+// - the character body ZUvoCritter / Critter and its creation record CritterInitData: the
+//   characters issue replaces them (the species record's stand-in is body/ZUvoSpeciesStandIns.h);
 // - the character controls ZUvoCritterControl with its warp-target and aim-target parts, and the
 //   control classes CombatControl, Control_IceDragon and Control_Dummy: the combat-control issue
 //   replaces them;
@@ -9,6 +9,8 @@
 //   MoveToPointAvoidCharacters: the navigation issue replaces them.
 #pragma once
 
+#include "body/AnimatedThing.h"
+#include "body/ZUvoSpeciesStandIns.h"
 #include "core/Quat.h"
 #include "core/RTTI.h"
 #include "core/Types.h"
@@ -19,20 +21,6 @@
 
 class NavPhysicsFrame;
 class Scheduler;
-
-// A species record: the name under which a complex object keeps the body, and the values the
-// complex object reads.
-class ZUvoSpecies {
-public:
-    static constexpr int kNameCapacity = 80;
-
-    void setName(const char* text); // cut to 79 characters; null: empty
-
-    char name[kNameCapacity] = {};
-    f32 anchorZ = 0.0f;
-    f32 boundRadius = 1.0f;
-    bool doNotUseNavmesh = false;
-};
 
 // The part of a control that a warp moves (interface 0 of a complex object).
 class WarpTarget {
@@ -100,47 +88,31 @@ using NavToTargetStandIn = ObjectBehaviorStandIn<standin::NavToTarget>;
 using NavToPointBrolk3StandIn = ObjectBehaviorStandIn<standin::NavToPointBrolk3>;
 using MoveToPointAvoidCharactersStandIn = ObjectBehaviorStandIn<standin::MoveToPointAvoidCharacters>;
 
-// What a character body is made from.
-struct AnimatedThingInit {
-    void* owner = nullptr; // keeps a list of its things; none here
-    u32 ownerData = 0;
-    const ZUvoSpecies* species = nullptr; // the registry's; not owned
-    zym::Cell* cell = nullptr;
-    Vec3 position{};
-    Quat orientation = kQuatIdentity;
-    Scheduler* scheduler = nullptr;
-    u8 taskGroup = 0;
-};
-
 // A body's creation record: the game object's record, then the body's own block.
 struct CritterInitData {
     fw::GameObjectInitData record;
     AnimatedThingInit block;
 };
 
-// The character body: a scene object and a task of its scheduler, with its species, its
-// orientation, its opacity, its collision radius switch, its control and its physics frame.
-class ZUvoCritter : public zym::SceneThing {
+// The character body: an animated thing with its control and its physics frame.
+class ZUvoCritter : public AnimatedThing {
 public:
-    // Species, scheduler and task group, cell, position and orientation from the record; the task
-    // is queued on its scheduler from the current tick on.
-    explicit ZUvoCritter(const AnimatedThingInit& init);
+    // The animated thing of the record: species, scheduler and task group, cell, position and
+    // orientation; the task is queued on its scheduler from the current tick on.
+    explicit ZUvoCritter(const AnimatedThingInit& init) : AnimatedThing(init) {}
     // The physics frame, then the control.
     ~ZUvoCritter() override;
 
-    void getOrientation(Quat& out) const override { out = orientation; }
     // The radius navigation keeps around the body: the species' boundRadius (1 without species).
     virtual f32 getBoundingRadius() const;
     // Makes the physics frame: a navigation frame with the critter area mask.
     virtual void setup(const AnimatedThingInit& init);
     // The body's end: deleted at once (the real body waits for the game instance's deferred
     // delete).
-    virtual void release();
+    void release() override;
+    // The game object the manager lists as this body's owner.
+    s32 owningObjectId() const override;
 
-    const ZUvoSpecies* species = nullptr;
-    Quat orientation = kQuatIdentity;
-    f32 alpha = 1.0f;
-    bool radiusEnabled = true;
     ZUvoCritterControl* control = nullptr;   // owned
     NavPhysicsFrame* physicsFrame = nullptr; // owned; made by setup
 };

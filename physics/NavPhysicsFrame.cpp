@@ -40,7 +40,7 @@ void NavPhysicsFrame::initFromSettings(const PhysicsFrameSettings& from)
     triangle = findTriangle(position);
 }
 
-void NavPhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, Cell* cell)
+void NavPhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell)
 {
     PhysicsFrame::setTransform(point, rotation, cell);
     triangle = findTriangle(point);

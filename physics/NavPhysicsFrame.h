@@ -31,7 +31,7 @@ public:
 
     void initFromSettings(const PhysicsFrameSettings& from) override;
     // The warp: the base's, then the triangle under the new position.
-    void setTransform(const Vec3& point, const Quat& rotation, Cell* cell) override;
+    void setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell) override;
     s32 getGroundProbeMask() const override { return 0; }
     // Follows the triangle along the move from the step's start to the current position.
     void constrain(f32 dt) override;

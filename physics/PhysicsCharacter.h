@@ -1,16 +1,16 @@
 // What the physics asks of a character it places and filters: the queries and the placement of
 // its animated thing, the species values the frame's shape and teleport use, its body instances'
-// markers, its physics frame and what owns it.
-//
-// Stand-in: the animated thing, the critter and their species are not built yet. This interface
-// carries exactly the members of theirs that the physics calls (named as theirs are), and the
-// animated thing implements it once it exists; tests implement it with a plain character.
+// markers, its physics frame and what owns it: exactly the members of the animated thing and its
+// critter that the physics calls, named as theirs are. The animated thing implements it; tests
+// implement it with a plain character.
 #pragma once
 
 #include "core/Quat.h"
 #include "core/Vector.h"
 
+namespace zym {
 class Cell;
+}
 class GameObject;
 class PhysicsFrame;
 
@@ -30,9 +30,9 @@ public:
     // Places the thing at (position, orientation): with traceCell its world cell is traced from
     // the previous position to the new one, else it stays in its current cell.
     virtual void setPositionOrientation(const Vec3& position, const Quat& orientation, bool traceCell) = 0;
-    virtual Cell* getCurrentCell() const = 0; // null: none
+    virtual zym::Cell* getCurrentCell() const = 0; // null: none
     // Makes cell current, leaving the old cell and entering the new one (setCells).
-    virtual void changeCell(Cell* cell) = 0;
+    virtual void changeCell(zym::Cell* cell) = 0;
 
     // The first marker of that name on the body instances, searched in list order; null when none.
     virtual const void* findMarker(const char* name) const = 0;

@@ -233,7 +233,7 @@ void PhysicsFrame::teleport(const Vec3& point, const Quat& rotation)
     previousPosition = position;
 }
 
-void PhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, Cell* cell)
+void PhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell)
 {
     position = point;
     orientation = rotation;

@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+namespace zym {
 class Cell;
+}
 class LuaRef;
 class PhysicsCharacter;
 class PhysicsWorld;
@@ -75,7 +77,7 @@ public:
     virtual const fw::RTTI& getClassRecord() const;
     virtual void initFromSettings(const PhysicsFrameSettings& from);
     virtual void setHoldValue(f32 value);
-    virtual void setTransform(const Vec3& point, const Quat& rotation, Cell* cell);
+    virtual void setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell);
     virtual void moveTo(const Vec3& target, const Quat& rotation);
     virtual void moveBy(const Vec3& displacement, const Quat& rotation);
     virtual void moveBy2D(f32 dx, f32 dy, const Quat& rotation);

@@ -10,6 +10,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 
+#include <set>
 #include <vector>
 
 class AabbTree;
@@ -41,6 +42,10 @@ struct SceneContext {
     // update; null for none.
     const std::vector<NodeGraphInstanceStub*>* instanceList = nullptr;
     std::vector<zym::Thing*>* updateList = nullptr;
+    // The live animated things, and the scene objects whose delete waits for the next purge; null
+    // for none.
+    std::set<zym::Thing*>* liveAnimatedThings = nullptr;
+    std::vector<zym::Thing*>* deferredDeleteList = nullptr;
 };
 
 // The published context; null when there is none.

@@ -1,6 +1,7 @@
 #include "scene/nodes/NodeTypes.h"
 
 #include "audio/AudioNodes.h"
+#include "body/BodyNode.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/CameraNode.h"
 #include "scene/nodes/ExpressionNode.h"
@@ -22,7 +23,7 @@ struct BuiltInType {
 // In the order of registration.
 const BuiltInType kBuiltInTypes[] = {
     {"aiPath", nullptr},
-    {"body", nullptr},
+    {"body", createNodeOf<BodyNode>},
     {"blendWeighted", createNodeOf<BlendWeightedNode>},
     {"camera", createNodeOf<CameraNode>},
     {"combiner", createNodeOf<CombinerNode>},
@@ -85,6 +86,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"auControl", sizeof(AuControlDefinition), checkAuControlDefinition},
     {"auScript", sizeof(AuScriptDefinition), checkAuScriptDefinition},
     {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
+    {"body", sizeof(BodyDefinition), checkBodyDefinition},
     {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
     {"expression", sizeof(ExpressionDefinition), checkExpressionDefinition},
     {"gameSaveControl", sizeof(GameSaveControlDefinition), checkGameSaveControlDefinition},

@@ -4,6 +4,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
+#include "gameobject/ComplexObjectStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
 #include "tests/script/ScriptFixture.h"
@@ -23,6 +24,14 @@ namespace {
 const ResourceTag kScriptTag = makeResourceTag("lua!");
 const ResourceTag kWaveTag = makeResourceTag("wave");
 
+// A game object whose body is a critter of the test's.
+class ObjectWithBody : public objecttest::PlainGameObject {
+public:
+    ZUvoCritter* getCritter() const override { return critter; }
+
+    ZUvoCritter* critter = nullptr; // not owned
+};
+
 class MiscScripts : public ScriptFixture {
 protected:
     void SetUp() override
@@ -33,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        animSoundStub::forgetObjects();
         animSoundStub::setPlayerAttackLevel(0);
         GameObjectManager::instance().player.set(nullptr);
         g_app = nullptr;
@@ -204,13 +212,15 @@ TEST_F(MiscScripts, QueueAnimSoundGoesOnTheObjectsAnimatedBody)
     loadBeep();
     // The manager finds the objects by their ids.
     GameObjectManager& manager = GameObjectManager::instance();
-    auto* object = new objecttest::PlainGameObject;
+    auto* object = new ObjectWithBody;
     auto* bodiless = new objecttest::PlainGameObject;
     manager.adopt(object);
     manager.adopt(bodiless);
-    animSoundStub::AnimatedBodyStub body;
-    animSoundStub::registerObject(object, &body);
-    animSoundStub::registerObject(bodiless, nullptr);
+    ZUvoSpecies species;
+    AnimatedThingInit init;
+    init.species = &species;
+    ZUvoCritter body(init);
+    object->critter = &body;
     const std::string id = std::to_string(object->objectId);
     const std::string bodilessId = std::to_string(bodiless->objectId);
     ASSERT_EQ(values(("queueAnimSound(" + id +
@@ -225,28 +235,31 @@ TEST_F(MiscScripts, QueueAnimSoundGoesOnTheObjectsAnimatedBody)
                       bodilessId + ", 'sounds/beep', 3, 1, 3, 0.5, 0.75)")
                          .c_str()),
               "");
-    ASSERT_EQ(body.used, 2);
-    const animSoundStub::QueuedAnimSound& first = body.slots[0];
+    // Pitches are queued in octaves: the drawn semitones divided by 12.
+    ASSERT_NE(body.queuedSounds[1].sound, nullptr);
+    EXPECT_EQ(body.queuedSounds[2].sound, nullptr);
+    const QueuedAnimSound& first = body.queuedSounds[0];
     EXPECT_NE(first.sound, nullptr);
     EXPECT_FLOAT_EQ(first.offset, 12.5f);
-    EXPECT_FLOAT_EQ(first.pitch, 2.0f);
+    EXPECT_FLOAT_EQ(first.pitch * 12.0f, 2.0f);
     EXPECT_FLOAT_EQ(first.volume, 0.25f);
-    EXPECT_FLOAT_EQ(first.minDistance, 5.0f);
-    EXPECT_FLOAT_EQ(first.maxDistance, 30.0f);
-    const animSoundStub::QueuedAnimSound& second = body.slots[1];
-    EXPECT_GE(second.pitch, 1.0f);
-    EXPECT_LE(second.pitch, 3.0f);
+    EXPECT_FLOAT_EQ(first.nearDistance, 5.0f);
+    EXPECT_FLOAT_EQ(first.farDistance, 30.0f);
+    const QueuedAnimSound& second = body.queuedSounds[1];
+    EXPECT_GE(second.pitch * 12.0f, 1.0f);
+    EXPECT_LE(second.pitch * 12.0f, 3.0f);
     EXPECT_GE(second.volume, 0.5f);
     EXPECT_LE(second.volume, 0.75f);
-    EXPECT_FLOAT_EQ(second.minDistance, 1.0f);
-    EXPECT_FLOAT_EQ(second.maxDistance, 2.0f);
+    EXPECT_FLOAT_EQ(second.nearDistance, 1.0f);
+    EXPECT_FLOAT_EQ(second.farDistance, 2.0f);
     EXPECT_EQ(wheelTasks(3), 0) << "an object without a body gets nothing";
 
     objecttest::PlainGameObject player;
     manager.player.set(&player);
     animSoundStub::setPlayerAttackLevel(2);
     ASSERT_EQ(values(("queueAnimSound(" + id + ", 'sounds/beep', 1, 2, 2, 1, 1)").c_str()), "");
-    EXPECT_FLOAT_EQ(body.slots[2].pitch, -10.0f) << "an attacking player lowers the pitch an octave";
+    EXPECT_FLOAT_EQ(body.queuedSounds[2].pitch * 12.0f, -10.0f)
+        << "an attacking player lowers the pitch an octave";
     manager.deleteObject(object);
     manager.deleteObject(bodiless);
     manager.flushDeletes();

@@ -263,6 +263,10 @@ public:
     {
         luaL_openlibs(L);
         EXPECT_EQ(runScript(L, "texts = {} threads = {} themeTables = {} themesPlayed = {}"), "");
+        // Nodes are plain tables by name, keeping what the script sets on them.
+        EXPECT_EQ(runScript(L, "nodes = {} function findNode(name) nodes[name] = nodes[name] or {}"
+                               " return nodes[name] end"),
+                  "");
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
@@ -314,6 +318,19 @@ TEST_F(SampleData, TheLevelScriptPrintsAndItsTimerPrintsAgain)
 
     ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
     EXPECT_EQ(lua.value("#texts"), "2");
+}
+
+TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "2") << "walk";
+    EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "1");
+    EXPECT_EQ(lua.value("nodes.keeper.playAnim"), "1");
+    ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
+    EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "3") << "wave";
+    EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
 }
 
 // The timer starts a level script thread through the start-up script's entry; the thread yields

@@ -85,6 +85,20 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const auto joint = [](u32 p) { return red(p) < 100 && green(p) < 100 && blue(p) < 100; };
     EXPECT_GT(frame.count(270, 395, 260, 35, stone), 3000) << "the flagstones";
     EXPECT_GT(frame.count(270, 395, 260, 35, joint), 50) << "their joints";
+    // The keeper stands in the gate left of the doors in its violet robe, with teal head and hands;
+    // the timer has it wave, and its right arm stands above the shoulder, where the bind pose and
+    // the walk have nothing (their arms hang from the shoulders, below y 335).
+    const auto robeViolet = [](u32 p) {
+        return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
+    };
+    const auto skinTeal = [](u32 p) {
+        return green(p) > red(p) + 60 && blue(p) > red(p) + 60 && green(p) < blue(p) + 30 &&
+               blue(p) < green(p) + 30;
+    };
+    EXPECT_GT(frame.count(90, 300, 100, 180, robeViolet), 3000) << "the keeper's robe";
+    EXPECT_GT(frame.count(90, 300, 100, 180, skinTeal), 500) << "the keeper's head and hands";
+    EXPECT_GT(frame.count(60, 270, 58, 62, skinTeal) + frame.count(60, 270, 58, 62, robeViolet), 200)
+        << "the keeper's right arm raised";
     // Walls all round below the sky: no sky colour beside the lit pillars or under them.
     EXPECT_EQ(frame.count(0, 200, 250, 400, skyBlue) + frame.count(550, 200, 250, 400, skyBlue) +
                   frame.count(250, 400, 300, 200, skyBlue),

@@ -258,7 +258,7 @@ TEST(PhysicsFrame, SetTransformEntersTheCellAndPlacesWithoutTracingUntilTheNextS
 {
     PhysicsLevel level(PhysicsLevel::floorSpec());
     TestWalker walker({0, 0, kStanding});
-    Cell* cell = reinterpret_cast<Cell*>(&walker); // only compared
+    zym::Cell* cell = reinterpret_cast<zym::Cell*>(&walker); // only compared
     walker.frame.setTransform({1, 0, kStanding}, kQuatIdentity, cell);
     EXPECT_EQ(walker.character.cell, cell);
     EXPECT_EQ(walker.character.cellChanges, 1);

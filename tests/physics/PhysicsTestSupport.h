@@ -28,8 +28,8 @@ public:
         traced = trace;
         ++placements;
     }
-    Cell* getCurrentCell() const override { return cell; }
-    void changeCell(Cell* next) override
+    zym::Cell* getCurrentCell() const override { return cell; }
+    void changeCell(zym::Cell* next) override
     {
         cell = next;
         ++cellChanges;
@@ -50,7 +50,7 @@ public:
     f32 radius = 0.5f;
     f32 aspect = 1.5f;
     f32 anchorZ = 0.0f;
-    Cell* cell = nullptr;
+    zym::Cell* cell = nullptr;
     std::map<std::string, const void*> markers;
     const void* primaryInstance = nullptr;
     s32 typeId = -1;

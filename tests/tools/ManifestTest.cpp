@@ -7,6 +7,7 @@
 #include "render/SurfaceShader.h"
 #include "script/ScriptResource.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/LoadedImage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,12 @@
 
 namespace {
 
-class LoadedImage {
-public:
-    LoadedImage() : image(new ResourceImage) {}
-    ~LoadedImage() { image->release(); }
-    const void* find(const char* name, ResourceTag tag) const
-    {
-        const ResourceDirectoryEntry* entry =
-            ResourceDirectory::find(resourceDirectory(image->area, image->header()), name);
-        return entry && entry->tag == tag ? entry->data.get() : nullptr;
-    }
-    std::unique_ptr<ResourceImage> image;
-};
-
 bool buildAndLoad(const std::string& manifest, LoadedImage& loaded, std::string& error)
 {
     resbuild::ResourceFileWriter writer;
     if (!resbuild::readManifest(manifest, writer, error))
         return false;
-    const std::vector<u8> file = writer.build();
-    ResourceTypeRegistry registry;
-    registerStandardResourceTypes(registry);
-    loadResourceImage(*loaded.image, file.data(), file.size(), manifest.c_str(), registry, true);
+    loaded.load(writer.build(), manifest.c_str());
     return true;
 }
 

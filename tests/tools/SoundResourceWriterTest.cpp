@@ -6,6 +6,7 @@
 #include "core/ResourceImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaveFile.h"
+#include "tests/tools/LoadedImage.h"
 #include "tools/resbuild/Manifest.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +18,12 @@
 
 namespace {
 
-struct Loaded {
-    Loaded() : image(new ResourceImage) {}
-    ~Loaded() { image->release(); }
-    const void* find(const char* name, ResourceTag tag) const
-    {
-        const ResourceDirectoryEntry* entry =
-            ResourceDirectory::find(resourceDirectory(image->area, image->header()), name);
-        return entry && entry->tag == tag ? entry->data.get() : nullptr;
-    }
-    std::unique_ptr<ResourceImage> image;
-};
+using Loaded = LoadedImage;
 
 void load(const resbuild::ResourceFileWriter& writer, Loaded& loaded, std::vector<u8>& file)
 {
     file = writer.build();
-    ResourceTypeRegistry registry;
-    registerStandardResourceTypes(registry);
-    loadResourceImage(*loaded.image, file.data(), file.size(), "sounds.res", registry, true);
+    loaded.load(file, "sounds.res");
 }
 
 TEST(SoundResourceWriter, ASoundDefinitionCarriesItsSamplesInsideTheResource)

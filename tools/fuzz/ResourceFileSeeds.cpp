@@ -142,6 +142,21 @@ const char kFixtureManifest[] = R"(return {
         { name = "post", capsule = { a = {0, 0, 1}, b = {0, 0, -1}, radius = 0.2 }, motion = "keyframed" } },
       constraints = { { kind = "hinge", bodyA = 2, bodyB = 3, axisA = {0, 0, 1}, axisB = {0, 0, 1}, limits = {-1, 1} } },
       phantoms = { { name = "gate", box = {1, 1, 2}, position = {4, 0, 1} } } } } },
+    { name = "props/flag/body", type = "body",
+      bones = { { name = "pole", radius = 0.1 }, { name = "cloth", parent = "pole", position = { 0, 0, 2 } } },
+      markers = { { name = "m_anchor" }, { name = "m_top", position = { 0, 0, 2.5 } } }, values = { 1 },
+      links = { { name = "a", other = "b" }, { name = "b" } }, rootMotion = "m_anchor",
+      models = { { parts = { { palette = { "pole", "cloth" }, triangles = { 0, 1, 2, 2, 1, 0 },
+          vertices = { { position = { 0, 0, 0 } }, { position = { 1, 0, 2 }, weights = { 0.5, 0.5, 0, 0 },
+                         bones = { 0, 1, 0, 0 } }, { position = { 0, 0, 2 }, bones = { 1, 0, 0, 0 } } },
+          shader = { shaderType = 0, colour = { 0, 0, 1 } } } } },
+        { format = 0, parts = { { palette = { 0 }, triangles = { 0, 1, 2 },
+          vertices = { { position = { 0, 0, 0 } }, { position = { 1, 0, 0 } }, { position = { 0, 0, 1 } } } } } } } },
+    { name = "props/flag/wave", type = "banm", length = 1.5,
+      bones = { { target = "cloth", component = 0, times = { 30, 90 }, keys = { { 0, 0, 0, 1 }, { 0, 0, 0.38, 0.92 } } },
+                { target = "pole", component = 8, wide = true, constants = { 0, 0 }, times = { 45 }, keys = { { 1 } } } },
+      markers = { { target = "m_anchor", component = 8, times = { 90 }, keys = { { 0.5, 0, 0 } } } },
+      values = { { target = 0, curve = { { 0, 0, 0, 0 }, { 1.5, 1, 0, 0 } }, post = 2 } } },
 }
 )";
 

@@ -11,9 +11,12 @@
 #include "audio/SoundInstance.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
+#include "body/BodyInstance.h"
+#include "body/BodyResource.h"
 #include "core/Allocator.h"
 #include "core/DataTable.h"
 #include "core/Matrix.h"
+#include "core/Scheduler.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -283,6 +286,55 @@ const ResourceTag kSurf = makeResourceTag("surf"), kShader = makeResourceTag("gs
 
 } // namespace
 
+// A body's first use: an instance over it, every bone and marker referred to and resolved, and the
+// bones each model uses marked, then its release.
+void useBody(const char*, void* data, u32)
+{
+    const auto* resource = static_cast<const BodyResource*>(data);
+    Scheduler clock;
+    BodyInstance instance;
+    instance.init(resource, &clock);
+    TransformRecord record;
+    for (int i = 0; i < resource->markerCount; ++i)
+        instance.resolveTransformRef(instance.makeTransformRef(resource->markerName(i)), record);
+    for (int i = 0; i < resource->boneCount; ++i)
+        instance.resolveTransformRef(instance.makeTransformRef(resource->boneName(i)), record);
+    for (int m = 0; m < resource->modelCount; ++m) {
+        instance.currentModel = m;
+        instance.markUsedBones();
+    }
+    instance.release();
+}
+
+// Every track of a clip sampled over its length, before it and past it, through one cache each as
+// playback does, and every value curve.
+void useAnimation(const char*, void* data, u32)
+{
+    const auto* clip = static_cast<const Animation*>(data);
+    const f32 times[] = {0.0f, 0.25f, 0.5f, 1.0f, 0.1f, 2.0f, -1.0f};
+    f32 out[kPoseComponents];
+    auto sampleAll = [&](const AnimTrack* track) {
+        if (!track)
+            return;
+        u16 cache = 0;
+        for (f32 t : times)
+            track->sample(t * clip->length * kKeyTimesPerSecond, kPoseComponentSteps[track->firstComponent()],
+                          cache, out);
+    };
+    for (int i = 0; i < clip->boneTrackCount; ++i)
+        sampleAll(clip->boneTrack(i));
+    for (int i = 0; i < clip->markerTrackCount; ++i)
+        sampleAll(clip->markerTrack(i));
+    Animation::sampleMarker(nullptr, clip, clip->length, out, 0, kPoseComponents);
+    for (int i = 0; i < clip->valueTrackCount; ++i) {
+        if (const AnimCurve* curve = clip->valueTrack(i)) {
+            int cursor = -1;
+            for (f32 t : times)
+                (void)curve->evaluate(t * clip->length, cursor);
+        }
+    }
+}
+
 const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
 {
     static const std::vector<ResourceFuzzTarget> targets = {
@@ -304,6 +356,8 @@ const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
         {"musc", makeResourceTag("musc"), {makeResourceTag("mdat")}, nullptr, nullptr, nullptr},
         {"rvbw", makeResourceTag("rvbw"), {}, nullptr, useReverbPreset, nullptr},
         {"hkx", makeResourceTag("hkx "), {}, nullptr, usePackfile, dropPhysicsWorld},
+        {"body", makeResourceTag("body"), {}, nullptr, useBody, nullptr},
+        {"banm", makeResourceTag("banm"), {}, nullptr, useAnimation, nullptr},
     };
     return targets;
 }

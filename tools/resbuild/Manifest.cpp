@@ -1,5 +1,6 @@
 #include "tools/resbuild/Manifest.h"
 
+#include "tools/resbuild/BodyWriter.h"
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
 #include "tools/resbuild/LevelWriter.h"
@@ -31,7 +32,8 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
         {makeResourceTag("hkx "), writePhysicsEntry},       {makeResourceTag("surf"), writeSurfaceEntry},
         {makeResourceTag("gshd"), writeSurfaceShaderEntry}, {makeResourceTag("wave"), writeSoundEntry},
         {makeResourceTag("rvbw"), writeReverbEntry},        {makeResourceTag("node"), writeNodeGraphEntry},
-        {makeResourceTag("font"), writeFontEntry},          {makeResourceTag("levl"), writeLevelEntry}};
+        {makeResourceTag("font"), writeFontEntry},          {makeResourceTag("levl"), writeLevelEntry},
+        {makeResourceTag("body"), writeBodyEntry},          {makeResourceTag("banm"), writeAnimationEntry}};
     return writers;
 }
 

@@ -89,6 +89,9 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.selectionMode = u16(numberField(L, node, "selection", 0));
     d.scripts = stringList(L, node, "scripts");
     d.sounds = stringList(L, node, "sounds");
+    d.bodyName = stringField(L, node, "body");
+    d.clips = stringList(L, node, "clips");
+    d.owner = stringField(L, node, "owner");
     numberArray(L, node, "scalePivot", d.scalePivot);
     numberArray(L, node, "scalePivotTranslation", d.scalePivotTranslation);
     numberArray(L, node, "rotatePivot", d.rotatePivot);

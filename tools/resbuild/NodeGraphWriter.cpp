@@ -1,6 +1,7 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
 #include "audio/AudioNodes.h"
+#include "body/BodyNode.h"
 #include "scene/CombinerOperator.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
@@ -404,7 +405,27 @@ private:
             writeAuScript(plan);
         } else if (type == "transform" || type == "joint" || type == "lod") {
             return writeTransform(plan);
+        } else if (type == "body") {
+            return writeBody(plan);
         }
+        return true;
+    }
+
+    bool writeBody(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        if (node.clips.size() > size_t(kBodyClips))
+            return fail("node " + node.name + ": a body node names at most 8 clips");
+        s32 owner = -1;
+        if (!node.owner.empty() && (owner = nodeIndex(node.owner)) < 0)
+            return fail("node " + node.name + ": no owner node " + node.owner);
+        out.setU32(plan.record + offsetof(BodyDefinition, ownerIndex), u32(owner));
+        relativeStringOrNone(plan.record + offsetof(BodyDefinition, bodyName), node.bodyName);
+        out.alignTo(4);
+        const u32 names = out.appendZeros(u32(kBodyClips) * 4);
+        out.setRelative(plan.record + offsetof(BodyDefinition, clipNames), names);
+        for (size_t k = 0; k < size_t(kBodyClips); ++k)
+            relativeStringOrNone(names + u32(k) * 4, k < node.clips.size() ? node.clips[k] : std::string());
         return true;
     }
 

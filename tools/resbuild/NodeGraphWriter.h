@@ -73,6 +73,12 @@ struct NodeDescription {
     std::vector<std::string> scripts;
     std::vector<std::string> sounds; // auScript: one sound name per entry; "" for none
 
+    // body: the body's resource name ("level/mill/body"), at most eight clip names ("" for none)
+    // and the node that places it ("" for none)
+    std::string bodyName;
+    std::vector<std::string> clips;
+    std::string owner;
+
     // transform, joint, lod
     std::array<f32, 3> scalePivot{};
     std::array<f32, 3> scalePivotTranslation{};

@@ -2,10 +2,12 @@
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
--- The level graph holds the camera, the player's start spot and the lamps; the level script greets
--- the player.
+-- The level graph holds the camera, the player's start spot, the lamps and the keeper, who stands
+-- in the gate left of the doors; the level script greets the player and sets the keeper walking,
+-- then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
+local bodies = include("../bodies.lua")
 
 local kName = "levels/sample"
 local kHeight = 5
@@ -57,7 +59,7 @@ local function flagstone(x, y)
     return images.mix(0xFF9C9484, 0xFFB4AC98, ((x * 7 + y * 13) % 11) / 10)
 end
 
-return {
+local entries = {
     { name = kName, type = "levl", graph = kName .. "/graph",
       sky = { cell = kSky },
       cells = {
@@ -100,11 +102,21 @@ return {
           { name = "yard lamp", type = "light", kind = "point", parent = "yard lamp place", cells = { kYard },
             light = 1,
             values = { colorR = 0.45, colorG = 1, colorB = 0.3, intensity = 100000 } },
+          -- The keeper stands in the gate, left of the line of sight through the doors, facing
+          -- the camera; its transform places it and owns it.
+          { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
+          { name = "keeper", type = "body", parent = "keeper place", owner = "keeper place",
+            cells = { kGate }, body = "characters/keeper/body", clips = { "idle", "walk", "wave" } },
       } },
 
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },
 
+    bodies.keeper("characters/keeper/body"),
     images.surface(kName .. "/textures/flagstones", 32, 32, flagstone),
     { name = kName .. "/shaders/flagstones", type = "gshd", shaderType = 0, colour = { 1, 1, 1 },
       layers = { { texture = kName .. "/textures/flagstones", scale = 4 } } },
 }
+for _, clip in ipairs(bodies.keeperClips("characters/keeper/")) do
+    entries[#entries + 1] = clip
+end
+return entries

@@ -3,6 +3,7 @@
 #include "core/ResourceManager.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/BodyWriter.h"
 
 #include "tests/script/ScriptFixture.h"
 
@@ -143,7 +144,13 @@ TEST(Profile, ACostumeBodyIsWornOnlyWhenItsResourceIsLoaded)
     Profile p;
     p.costumeBrolk = kBrolkSafariCostume;
     EXPECT_STREQ(p.resolveCostumeBody("brolk_main"), "brolk_main");
-    writeNamedResources("bodies.res", makeResourceTag("body"), {"characters/brolk_safari"});
+    // A real body: the loader refuses body resources that fail their check.
+    resbuild::BodyDescription body;
+    body.bones.resize(1);
+    body.bones[0].name = "root";
+    resbuild::ResourceFileWriter writer;
+    writer.add("characters/brolk_safari", makeResourceTag("body"), resbuild::writeBody(body));
+    writeResourceFile("bodies.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 16, 4);
     group->load("bodies.res", false, true);
     EXPECT_STREQ(p.resolveCostumeBody("brolk_main"), "brolk_safari");

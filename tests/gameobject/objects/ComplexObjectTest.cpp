@@ -208,7 +208,7 @@ TEST(ComplexObject, SwitchingTakesTheOldCritterOffItsSchedulerAndQueuesTheNewOne
     EXPECT_FALSE(first->isQueued());
     EXPECT_TRUE(second->isQueued());
     scheduler.run(scheduler.currentTick + 1, 1.0f);
-    EXPECT_FALSE(second->isQueued()) << "it ran";
+    EXPECT_TRUE(second->runStarted) << "it ran";
     ASSERT_TRUE(object.switchCritter("ghost"));
     EXPECT_TRUE(second->isQueued()) << "a body that ran is queued again when activated";
 
@@ -458,7 +458,7 @@ TEST(ComplexObject, CritterParametersComeFromTheRecordAndTheSpecies)
     species.anchorZ = 0.5f;
 
     CritterInitData params;
-    params.block.owner = &params;
+    params.block.owner = reinterpret_cast<AnimatedThingOwner*>(&params); // only compared
     params.block.ownerData = 7;
     makeCritterParams(params, record, &species);
     EXPECT_EQ(params.record.typeId, 15);

@@ -1,6 +1,7 @@
--- The sample level's script: a greeting on screen and the level's music theme as the level
--- starts, a timer whose function adds a second line a few seconds later, and a script thread
--- started by the timer that adds a third line once it has slept for half a second.
+-- The sample level's script: a greeting on screen, the level's music theme and the keeper's walk
+-- as the level starts, a timer whose function adds a second line a few seconds later and has the
+-- keeper wave, and a script thread started by the timer that adds a third line once it has slept
+-- for half a second.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -37,12 +38,25 @@ function onLevelStart(levelName)
     playMusicTheme("sample")
     LuaCommand_PrintText({ textToPrint = "Welcome to the Brolkhaven sample level", xPos = -0.7,
                            yPos = -0.8, scale = 1, lifetime = kShownSeconds })
+    -- The keeper walks in place: its second clip, looping, played at its own speed.
+    local keeper = findNode("keeper")
+    if keeper then
+        keeper.loopAnim = 1
+        keeper.playAnim = 1
+        keeper.activeAnim = 2
+    end
     setNextFuncTimer(3, "sampleLevelTimer")
 end
 
 -- Called by name when the timer's three seconds are up.
 function sampleLevelTimer()
     dprint("levelscript: the timer ran")
+    -- The keeper waves once and keeps its right arm up.
+    local keeper = findNode("keeper")
+    if keeper then
+        keeper.loopAnim = 0
+        keeper.activeAnim = 3
+    end
     LuaCommand_PrintText({ textToPrint = "Three rooms, a camera and a lamp", xPos = -0.7,
                            yPos = -0.65, scale = 1, lifetime = kShownSeconds })
     cnd_RunScript_NoWait({ scriptToCall = "sampleLevelThread" })

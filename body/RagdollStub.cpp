@@ -1,0 +1,10 @@
+#include "body/RagdollStub.h"
+
+namespace ragdollStub {
+
+Ragdoll* createRagdoll(PhysicsWorld*, const void*, PhysicsOwnerKey)
+{
+    return nullptr;
+}
+
+} // namespace ragdollStub
