@@ -169,16 +169,25 @@ void ParticleComponentNode::evaluate(u32 dirtyMask)
     copyParameters();
 }
 
+namespace {
+
+// The point and body emitters share their attributes.
+void copyEmitterParameters(ParticleEmitter& e, const f32* v)
+{
+    e.emitRate = v[5] > 0.0f ? v[5] : 0.0f;
+    e.positionVariance = {v[6], v[7], v[8]};
+    e.velocityBase = {v[9], v[10], v[11]};
+    e.velocityVariance = {v[12], v[13], v[14]};
+    e.scaleRangeMin = v[15];
+    e.scaleRangeMax = v[16];
+    e.localVelocityFactor = v[17];
+}
+
+} // namespace
+
 void ParticleEmitterNode::copyParameters()
 {
-    ParticleEmitter& e = part();
-    e.emitRate = clamped(5);
-    e.positionVariance = vec(6);
-    e.velocityBase = vec(9);
-    e.velocityVariance = vec(12);
-    e.scaleRangeMin = values[15];
-    e.scaleRangeMax = values[16];
-    e.localVelocityFactor = values[17];
+    copyEmitterParameters(part(), values);
 }
 
 std::unique_ptr<ParticleComponent> ParticleBodyEmitterNode::makeComponent(NodeBuildContext&)
@@ -189,14 +198,7 @@ std::unique_ptr<ParticleComponent> ParticleBodyEmitterNode::makeComponent(NodeBu
 
 void ParticleBodyEmitterNode::copyParameters()
 {
-    ParticleBodyEmitter& e = part();
-    e.emitRate = clamped(5);
-    e.positionVariance = vec(6);
-    e.velocityBase = vec(9);
-    e.velocityVariance = vec(12);
-    e.scaleRangeMin = values[15];
-    e.scaleRangeMax = values[16];
-    e.localVelocityFactor = values[17];
+    copyEmitterParameters(part(), values);
 }
 
 bool ParticleBurstEmitterNode::link(NodeBuildContext&)
