@@ -34,7 +34,6 @@ fw::Application* g_app = nullptr;
 namespace fw {
 
 f32 g_farClipDefault = 10000.0f;
-s32 g_particleRunUp = 60;
 ProfileSoundSettings g_profileSound;
 const Font* Application::g_debugFont = nullptr;
 

@@ -24,6 +24,9 @@ struct DisplaySettings;
 struct Font;
 struct MovieSettings;
 
+// The particle runtime's run-up limit (scene/ParticleSystem.h).
+extern s32 g_particleRunUp;
+
 namespace fw {
 
 class GameObjectBase;
@@ -51,8 +54,9 @@ constexpr const char* kBuildBanner = "Template build Apr  9 2007 (Template Relea
 
 // The far plane the constructor takes; "-farclip" changes it.
 extern f32 g_farClipDefault;
-// How many steps particle systems run ahead when they start ("-particlerunup").
-extern s32 g_particleRunUp;
+// How many update steps a particle system runs ahead of its drawing ("-particlerunup"); the
+// particle runtime owns it.
+using ::g_particleRunUp;
 
 // The profile's sound settings the command line may change ("-losound" and the like); kept here
 // until the saved profile takes them.

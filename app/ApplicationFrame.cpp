@@ -17,6 +17,7 @@
 #include "render/Frame.h"
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
+#include "scene/ParticlePool.h"
 
 namespace fw {
 
@@ -200,6 +201,7 @@ void Application::frameUpdate(f32 dt)
     }
     gameContextStub::updateCaches();
     sceneStub::updateSceneTimers(dt);
+    ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)
         sceneStub::advanceMaterialClock(dt);
     for (Updater* updater : updaters)

@@ -58,6 +58,9 @@ public:
             if (const char* reason = checkRecord(i))
                 return reason;
         for (u32 i = 0; i < graph.nodeCount; ++i)
+            if (const char* reason = checkNodeIndices(i))
+                return reason;
+        for (u32 i = 0; i < graph.nodeCount; ++i)
             if (const char* reason = checkConnections(i))
                 return reason;
         return checkTables();
@@ -121,6 +124,19 @@ private:
             if (!bounds.holdsText(strings[k].name.get()) || !bounds.holdsText(strings[k].value.get()))
                 return reasonf("node %u: string attribute %u lies outside the graph or is not terminated", i,
                                k);
+        return nullptr;
+    }
+
+    // The node indices a record holds, against the types of the nodes they name.
+    const char* checkNodeIndices(u32 i)
+    {
+        const char* typeName = definitions[i]->typeName();
+        const NodeDefinitionLayout* layout = findNodeDefinitionLayout(typeName);
+        if (!layout || !layout->linkCheck)
+            return nullptr;
+        const NodeGraphTypeNames nodes = {definitions.data(), u32(definitions.size())};
+        if (const char* reason = layout->linkCheck(*definitions[i], nodes))
+            return reasonf("node %u (\"%.40s\"): %s", i, typeName, reason);
         return nullptr;
     }
 

@@ -8,6 +8,7 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
 #include "scene/nodes/LightNode.h"
+#include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -43,20 +44,20 @@ const BuiltInType kBuiltInTypes[] = {
     {"locator", createNodeOf<LocatorNode>},
     {"luaScript", nullptr},
     {"mathNode", createNodeOf<MathNode>},
-    {"pAccelerator", nullptr},
-    {"pBodyEmitter", nullptr},
-    {"pBoxSink", nullptr},
-    {"pBurstEmitter", nullptr},
-    {"pEmitter", nullptr},
-    {"pGravity", nullptr},
-    {"pNull", nullptr},
-    {"pPlaneDeflector", nullptr},
-    {"pRendererB", nullptr},
-    {"pRenderer", nullptr},
-    {"pSink", nullptr},
-    {"pSphereDeflector", nullptr},
-    {"pSystem", nullptr},
-    {"pVortex", nullptr},
+    {"pAccelerator", createNodeOf<ParticleAcceleratorNode>},
+    {"pBodyEmitter", createNodeOf<ParticleBodyEmitterNode>},
+    {"pBoxSink", createNodeOf<ParticleBoxSinkNode>},
+    {"pBurstEmitter", createNodeOf<ParticleBurstEmitterNode>},
+    {"pEmitter", createNodeOf<ParticleEmitterNode>},
+    {"pGravity", createNodeOf<ParticleGravityNode>},
+    {"pNull", createNodeOf<ParticleNullNode>},
+    {"pPlaneDeflector", createNodeOf<ParticlePlaneDeflectorNode>},
+    {"pRendererB", createNodeOf<ParticleRendererBNode>},
+    {"pRenderer", createNodeOf<ParticleRendererNode>},
+    {"pSink", createNodeOf<ParticleSinkNode>},
+    {"pSphereDeflector", createNodeOf<ParticleSphereDeflectorNode>},
+    {"pSystem", createNodeOf<ParticleSystemNode>},
+    {"pVortex", createNodeOf<ParticleVortexNode>},
     {"platform", nullptr},
     {"playerLocation", nullptr},
     {"polyTrail", nullptr},
@@ -95,6 +96,12 @@ const NodeDefinitionLayout kLayouts[] = {
     {"joint", sizeof(TransformDefinition), checkTransformDefinition},
     {"latch", sizeof(LatchDefinition), checkLatchDefinition},
     {"lod", sizeof(TransformDefinition), checkTransformDefinition},
+    {"pBurstEmitter", sizeof(ParticleBurstEmitterDefinition), checkParticleBurstEmitterDefinition,
+     linkParticleBurstEmitterDefinition},
+    {"pRenderer", sizeof(ParticleRendererDefinition), checkParticleRendererDefinition},
+    {"pRendererB", sizeof(ParticleRendererDefinition), checkParticleRendererDefinition},
+    {"pSystem", sizeof(ParticleSystemDefinition), checkParticleSystemDefinition,
+     linkParticleSystemDefinition},
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
 };
 
@@ -115,6 +122,11 @@ void registerNodeTypes()
 {
     for (const BuiltInType& type : kBuiltInTypes)
         registerNodeCreator(type.name, type.create ? type.create : inertCreator(type.name));
+}
+
+const char* NodeGraphTypeNames::typeOf(s32 index) const
+{
+    return index >= 0 && u32(index) < count ? definitions[index]->typeName() : nullptr;
 }
 
 const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type)

@@ -11,10 +11,24 @@ void registerNodeTypes();
 using NodeDefinitionCheck = const char* (*)(const NodeDefinition& definition,
                                             const NodeResourceBounds& bounds);
 
+// The type names of a graph's nodes, for the checks of the node indices a record holds. They run
+// once every record of the graph has passed its own check.
+struct NodeGraphTypeNames {
+    const NodeDefinition* const* definitions;
+    u32 count;
+
+    // The type name of the node at index; null outside the graph.
+    const char* typeOf(s32 index) const;
+};
+
+using NodeDefinitionLinkCheck = const char* (*)(const NodeDefinition& definition,
+                                                const NodeGraphTypeNames& nodes);
+
 struct NodeDefinitionLayout {
     const char* type;
-    u32 size;                  // bytes of the record
-    NodeDefinitionCheck check; // null: nothing beyond the size to check
+    u32 size;                                    // bytes of the record
+    NodeDefinitionCheck check;                   // null: nothing beyond the size to check
+    NodeDefinitionLinkCheck linkCheck = nullptr; // null: the record names no other node
 };
 
 // The layout of a type whose record carries fields of its own; null for the others.

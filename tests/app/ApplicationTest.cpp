@@ -27,6 +27,7 @@
 #include "render/Movie.h"
 #include "render/RenderItem.h"
 #include "scene/CameraStack.h"
+#include "scene/ParticlePool.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/GameObjects.h"
@@ -179,6 +180,17 @@ TEST_F(FrameLoop, ObjectsUpdateOncePerFrameOrOncePerStep)
     EXPECT_EQ(object->updates, app.fixedDts) << "once per step, with the step's time";
     perStep->setValue(0);
     GameObjectManager::instance().destroyAll();
+}
+
+// The particle pool's background work runs on the frame's time: its rebalance timer follows the
+// frames of a pass.
+TEST_F(FrameLoop, EachFrameTicksTheParticlePool)
+{
+    ParticlePool& pool = ParticlePool::instance();
+    pool.rebalanceTimer = 0.0f;
+    pass(1.0);
+    pass(1.0);
+    EXPECT_NEAR(pool.rebalanceTimer, 2.0f * kPeriod, 1e-5f);
 }
 
 TEST_F(FrameLoop, QuitLetsThePassFinishItsSteps)

@@ -37,6 +37,16 @@ void expectLitMound(const TgaImage& frame)
     EXPECT_GT(frame.count(340, 330, 120, 32, litMound), 600) << "the lit mound through the far door";
 }
 
+// Orange sparks leaping from the hall's floor between the pillars, left of the far doorway's
+// view.
+void expectSparks(const TgaImage& frame)
+{
+    const auto sparkOrange = [](u32 p) {
+        return red(p) > 200 && green(p) > 80 && green(p) < 160 && blue(p) < 80;
+    };
+    EXPECT_GT(frame.count(300, 350, 50, 45, sparkOrange), 100) << "the sparks between the pillars";
+}
+
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
     TempDir dir;
@@ -105,6 +115,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
               0)
         << "walls all round below it";
     expectLitMound(frame);
+    expectSparks(frame);
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

@@ -3,6 +3,7 @@
 #include "core/ResourceImage.h"
 #include "render/Light.h"
 #include "scene/NodeGraph.h"
+#include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
@@ -134,6 +135,43 @@ TEST(NodeGraphManifest, LightNodesCarryTheirKindFlagsAndId)
     EXPECT_EQ(graph.lightTable[0]->type, gfx::kLightPoint);
     EXPECT_EQ(graph.lightTable[0]->flags, gfx::kLightNotDynamic);
     EXPECT_EQ(graph.lightTable[1]->flags, gfx::kLightNotStatic);
+}
+
+TEST(NodeGraphManifest, ParticleNodesCarryTheirNodeListsAndTexture)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/sparks", type = "node",
+              nodes = {
+                  { name = "look", type = "pRendererB", texture = "fx/textures/spark" },
+                  { name = "jet", type = "pEmitter" },
+                  { name = "fade", type = "pSink" },
+                  { name = "zap", type = "pBurstEmitter", targets = { "fade", "jet" } },
+                  { name = "sparks", type = "pSystem", maxParticles = 300, renderer = "look",
+                    maxDrawDistance = 40, components = { "jet", "fade", "zap" } },
+                  { name = "bare", type = "pSystem" },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/sparks");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+    const auto& look = reinterpret_cast<const ParticleRendererDefinition&>(*nodes[0].get());
+    EXPECT_STREQ(look.texture.get(), "fx/textures/spark");
+    const auto& zap = reinterpret_cast<const ParticleBurstEmitterDefinition&>(*nodes[3].get());
+    ASSERT_EQ(zap.targetCount, 2);
+    EXPECT_EQ(zap.targets.get()[0], 2);
+    EXPECT_EQ(zap.targets.get()[1], 1);
+    const auto& sparks = reinterpret_cast<const ParticleSystemDefinition&>(*nodes[4].get());
+    EXPECT_EQ(sparks.maxParticles, 300);
+    EXPECT_EQ(sparks.rendererIndex, 0);
+    EXPECT_EQ(sparks.maxDrawDistance, 40.0f);
+    ASSERT_EQ(sparks.componentCount, 3);
+    EXPECT_EQ(sparks.components.get()[2], 3);
+    const auto& bare = reinterpret_cast<const ParticleSystemDefinition&>(*nodes[5].get());
+    EXPECT_EQ(bare.rendererIndex, -1);
+    EXPECT_EQ(bare.componentCount, 0);
+    EXPECT_TRUE(bare.components.isNone());
+    EXPECT_EQ(bare.maxDrawDistance, 3.4028235e38f) << "no limit unless given";
 }
 
 TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)

@@ -1,6 +1,8 @@
 // The manifest's "node" entries: Lua tables read into a graph description for writeNodeGraph.
 // A light node names its kind, kind = "ambient", "directional" or "point" (or gives the record's
-// code as a number), and may set noStaticReceivers = true and noDynamicReceivers = true.
+// code as a number), and may set noStaticReceivers = true and noDynamicReceivers = true. A
+// "pSystem" node gives maxParticles, renderer (a node name), maxDrawDistance and components (node
+// names); a "pBurstEmitter" its targets; a renderer node its texture (a 'surf' name).
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 
@@ -106,6 +108,12 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     numberArray(L, node, "orientation", d.orientation);
     numberArray(L, node, "rotationAxis", d.rotationAxis);
     d.lodThresholds = numberList<f32>(L, node, "thresholds");
+    d.maxParticles = s32(numberField(L, node, "maxParticles", 0));
+    d.renderer = stringField(L, node, "renderer");
+    d.maxDrawDistance = numberField(L, node, "maxDrawDistance", d.maxDrawDistance);
+    d.components = stringList(L, node, "components");
+    d.targets = stringList(L, node, "targets");
+    d.texture = stringField(L, node, "texture");
     return d;
 }
 

@@ -7,6 +7,7 @@
 #include "scene/NodeType.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -407,7 +408,51 @@ private:
             return writeTransform(plan);
         } else if (type == "body") {
             return writeBody(plan);
+        } else if (type == "pSystem") {
+            return writeParticleSystem(plan);
+        } else if (type == "pBurstEmitter") {
+            return writeIndexList(plan, node.targets, offsetof(ParticleBurstEmitterDefinition, targetCount),
+                                  offsetof(ParticleBurstEmitterDefinition, targets), "target");
+        } else if (type == "pRenderer" || type == "pRendererB") {
+            relativeStringOrNone(record + offsetof(ParticleRendererDefinition, texture), node.texture);
         }
+        return true;
+    }
+
+    bool writeParticleSystem(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        s32 renderer = -1;
+        if (!node.renderer.empty()) {
+            renderer = nodeIndex(node.renderer);
+            if (renderer < 0 || !isParticleRendererType(plans[u32(renderer)].description->type.c_str()))
+                return fail("node " + node.name + ": no particle renderer node " + node.renderer);
+        }
+        out.setU32(plan.record + offsetof(ParticleSystemDefinition, maxParticles), u32(node.maxParticles));
+        out.setU32(plan.record + offsetof(ParticleSystemDefinition, rendererIndex), u32(renderer));
+        out.setU32(plan.record + offsetof(ParticleSystemDefinition, maxDrawDistance),
+                   bitsOf(node.maxDrawDistance));
+        return writeIndexList(plan, node.components, offsetof(ParticleSystemDefinition, componentCount),
+                              offsetof(ParticleSystemDefinition, components), "component");
+    }
+
+    // A count and a self-relative list of the particle component nodes of those names.
+    bool writeIndexList(const NodePlan& plan, const std::vector<std::string>& names, u32 countField,
+                        u32 listField, const char* what)
+    {
+        const NodeDescription& node = *plan.description;
+        std::vector<u32> indices;
+        for (const std::string& name : names) {
+            const int index = nodeIndex(name);
+            if (index < 0 || !isParticleComponentType(plans[u32(index)].description->type.c_str()))
+                return fail("node " + node.name + ": no particle component node " + name + " for a " + what);
+            indices.push_back(u32(index));
+        }
+        out.setU32(plan.record + countField, u32(indices.size()));
+        if (indices.empty())
+            out.setNone(plan.record + listField);
+        else
+            out.setRelative(plan.record + listField, words(indices.data(), u32(indices.size())));
         return true;
     }
 

@@ -91,6 +91,15 @@ struct NodeDescription {
     std::array<f32, 4> orientation{0, 0, 0, 1};  // joint
     std::array<f32, 4> rotationAxis{0, 0, 0, 1}; // joint
     std::vector<f32> lodThresholds;              // lod: at most 9
+
+    // pSystem: the most particles it holds, its renderer node ("" for none), the distance beyond
+    // which it is not drawn and its component nodes, in order
+    s32 maxParticles = 0;
+    std::string renderer;
+    f32 maxDrawDistance = 3.4028235e38f;
+    std::vector<std::string> components;
+    std::vector<std::string> targets; // pBurstEmitter: its target component nodes
+    std::string texture;              // pRenderer, pRendererB: a 'surf' resource name; "" for none
 };
 
 struct NodeGraphDescription {

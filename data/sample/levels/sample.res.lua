@@ -2,8 +2,8 @@
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
--- The level graph holds the camera, the player's start spot, the lamps and the keeper, who stands
--- in the gate left of the doors; the level script greets the player and sets the keeper walking,
+-- The level graph holds the camera, the player's start spot, the lamps, a fountain of sparks in
+-- the hall and the keeper, who stands in the gate left of the doors; the level script greets the player and sets the keeper walking,
 -- then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
@@ -50,6 +50,13 @@ geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
 geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside)
 geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
 geometry.block(level, { kYard }, { 2, 15, 0 }, { 3, 16, 1 }, 0xFFD9782B)
+
+-- A spark: a soft white dot that the sparks' renderer tints orange.
+local function spark(x, y)
+    local dx, dy = x - 7.5, y - 7.5
+    local a = math.max(0, 1 - math.sqrt(dx * dx + dy * dy) / 8)
+    return math.floor(math.min(1, a * 1.6) * 255) * 0x1000000 + 0xFFFFFF
+end
 
 -- Flagstones: a texture and a surface shader that draws with it, for the textured surfaces.
 local function flagstone(x, y)
@@ -102,6 +109,25 @@ local entries = {
           { name = "yard lamp", type = "light", kind = "point", parent = "yard lamp place", cells = { kYard },
             light = 1,
             values = { colorR = 0.45, colorG = 1, colorB = 0.3, intensity = 100000 } },
+          -- Orange sparks leap from the hall's floor between the pillars, left of the line of sight
+          -- through the far door and too low to reach what it shows of the yard; they fall back
+          -- towards a point far below the floor, bounce off it and die after 1.2 seconds.
+          { name = "spark place", type = "transform", values = { translateX = -1.6, translateY = 5.4 } },
+          { name = "spark look", type = "pRendererB", texture = kName .. "/textures/spark",
+            values = { enable = 1, blendMode = 3, size1 = 0.06, size2 = 0.035, sizeAge1 = 0, sizeAge2 = 1.2,
+                       color1R = 1, color1G = 0.55, color1B = 0.1, color2R = 1, color2G = 0.4, color2B = 0,
+                       colorAge1 = 0, colorAge2 = 1.2, alpha1 = 1, alpha2 = 1 } },
+          { name = "spark jet", type = "pEmitter", parent = "spark place",
+            values = { emitRate = 120, localPositionZ = 0.05, velocityBaseZ = 3, velocityVarianceX = 0.35,
+                       velocityVarianceY = 0.35, velocityVarianceZ = 0.5 } },
+          { name = "spark pull", type = "pGravity", parent = "spark place",
+            values = { localPositionZ = -20, magnitude = 230 } },
+          { name = "spark floor", type = "pPlaneDeflector", parent = "spark place",
+            values = { normalFactor = 0.4, tangentalFactor = 0.7 } },
+          { name = "spark fade", type = "pSink", parent = "spark place", values = { maxAge = 1.2 } },
+          { name = "sparks", type = "pSystem", parent = "spark place", cells = { kHall }, maxParticles = 400,
+            renderer = "spark look", components = { "spark jet", "spark pull", "spark floor", "spark fade" },
+            values = { enable = 1, emitRate = 30, updateRate = 30 } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
@@ -113,6 +139,7 @@ local entries = {
 
     bodies.keeper("characters/keeper/body"),
     images.surface(kName .. "/textures/flagstones", 32, 32, flagstone),
+    images.surface(kName .. "/textures/spark", 16, 16, spark),
     { name = kName .. "/shaders/flagstones", type = "gshd", shaderType = 0, colour = { 1, 1, 1 },
       layers = { { texture = kName .. "/textures/flagstones", scale = 4 } } },
 }
