@@ -2,7 +2,7 @@
 #   make play   build a release tree and start the game on the bundled sample data
 #   make data   build the sample data only, into build/release/data
 #   make test   build a sanitized debug tree and run every test
-#   make bench  build a release tree with the benchmarks and run them
+#   make bench  build a release tree with the benchmarks, run them and print their ratios' table
 #   make fuzz   build the fuzz targets with clang and run them for about FUZZ_SECONDS in all (part of make test)
 
 JOBS ?= $(shell nproc)
@@ -57,9 +57,15 @@ fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
+BENCH_RATIOS := build/bench/ratios.txt
+
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@rm -f $(BENCH_RATIOS)
+	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
+		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" || exit 1; done
+	@tools/bench-table $(BENCH_RATIOS)
 
 clean:
 	rm -rf build

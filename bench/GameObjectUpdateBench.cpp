@@ -2,6 +2,7 @@
 // floor: a plain loop calling the same objects' own frame. The difference is the pass itself: the
 // walk over the creation-order list, the suspended test and the empty flush at its end.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "gameobject/GameObjectManager.h"
 #include "tests/support/GameObjects.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
         std::printf(
             "game-object update, %d objects: %6.2f ns per object, floor %6.2f ns, ratio to floor %5.2f\n",
             kObjects, passed * 1e9, floor * 1e9, passed / floor);
+    if (passed > 0 && floor > 0)
+        reportRatio("game-object update, 10 000 objects", passed / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }
