@@ -110,7 +110,6 @@ void floorLoop(benchmark::State& state)
         set->update(kFrame);
     for (auto _ : state) {
         for (BehaviorBase* behavior : behaviors) {
-            benchmark::DoNotOptimize(behavior);
             behavior->tick();
         }
         benchmark::ClobberMemory();
