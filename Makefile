@@ -58,14 +58,16 @@ fuzz: deps build/fuzz/build.ninja
 	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 # Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
+# A benchmark that fails does not stop the others: the table shows what ran, then the run fails.
 BENCH_RATIOS := build/bench/ratios.txt
 
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
-	@rm -f $(BENCH_RATIOS)
-	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
-		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" || exit 1; done
-	@tools/bench-table $(BENCH_RATIOS)
+	@rm -f $(BENCH_RATIOS); failed=; \
+	for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
+		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" || failed="$$failed $${b##*/}"; done; \
+	tools/bench-table $(BENCH_RATIOS) || failed="$$failed (no table)"; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build
