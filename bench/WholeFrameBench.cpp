@@ -2,9 +2,10 @@
 // frames once it has loaded, with the CPU time the main thread spends in each frame on the update
 // (the whole frame pass before the render hook: the frame scheduler, the pre-update, the fixed
 // steps, the frame update) and on the draw submission (the render hook, the present included),
-// each as a share of the 60 Hz frame budget. Beside it the same for an empty level, one bare room
-// with a camera and a start spot: the floor of the frame machinery. As later work adds objects to
-// the sample, the difference shows what they cost.
+// each as a share of the 60 Hz frame budget. Headless, the GPU is a software rasteriser whose own
+// threads do the drawing; only the main thread's time counts. Beside it the same for an empty
+// level, one bare room with a camera and a start spot: the floor of the frame machinery. As later
+// work adds objects to the sample, the difference shows what they cost.
 //
 // The game's one application object and its subsystems live for the process, so each level runs
 // in a child process of its own, in a folder that holds the sample data and the empty level.
