@@ -59,13 +59,16 @@ fuzz: deps build/fuzz/build.ninja
 
 # Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
 # A benchmark that fails does not stop the others: the table shows what ran, then the run fails.
+# BENCH_ARGS goes to every benchmark: on a busy machine --benchmark_repetitions=5 lets each run's
+# best repetition count.
 BENCH_RATIOS := build/bench/ratios.txt
+BENCH_ARGS ?=
 
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
 	@rm -f $(BENCH_RATIOS); failed=; \
 	for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
-		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" || failed="$$failed $${b##*/}"; done; \
+		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" $(BENCH_ARGS) || failed="$$failed $${b##*/}"; done; \
 	tools/bench-table $(BENCH_RATIOS) || failed="$$failed (no table)"; \
 	if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -213,12 +214,15 @@ void printLevel(const char* title, const FrameTimes& times)
 
 } // namespace
 
-int main(int argc, char**)
+// The other benchmarks' switches ("--benchmark_repetitions=5" and the like) are let pass: the frames
+// measured are fixed.
+int main(int argc, char** argv)
 {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: WholeFrame_bench (no arguments)\n");
-        return 1;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_", 12) != 0) {
+            std::fprintf(stderr, "usage: WholeFrame_bench [--benchmark_... switches, passed over]\n");
+            return 1;
+        }
     char pattern[] = "/tmp/brolkhaven-frame-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
