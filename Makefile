@@ -2,7 +2,7 @@
 #   make play   build a release tree and start the game on the bundled sample data
 #   make data   build the sample data only, into build/release/data
 #   make test   build a sanitized debug tree and run every test
-#   make bench  build a release tree with the benchmarks and run them
+#   make bench  build a release tree with the benchmarks, run them and print their ratios' table
 #   make fuzz   build the fuzz targets with clang and run them for about FUZZ_SECONDS in all (part of make test)
 
 JOBS ?= $(shell nproc)
@@ -57,9 +57,20 @@ fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
+# A benchmark that fails does not stop the others: the table shows what ran, then the run fails.
+# BENCH_ARGS goes to every benchmark: on a busy machine --benchmark_repetitions=5 lets each run's
+# best repetition count.
+BENCH_RATIOS := build/bench/ratios.txt
+BENCH_ARGS ?=
+
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@rm -f $(BENCH_RATIOS); failed=; \
+	for b in build/bench/bench/*_bench; do [ -x "$$b" ] || continue; \
+		BROLKHAVEN_BENCH_RATIOS=$(CURDIR)/$(BENCH_RATIOS) "$$b" $(BENCH_ARGS) || failed="$$failed $${b##*/}"; done; \
+	tools/bench-table $(BENCH_RATIOS) || failed="$$failed (no table)"; \
+	if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

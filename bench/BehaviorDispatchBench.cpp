@@ -3,6 +3,7 @@
 // behaviours' tick. The difference is the pass itself: the clock, the walk over the ring of
 // stacks with its place mark, and acting on each answer.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -109,7 +110,6 @@ void floorLoop(benchmark::State& state)
         set->update(kFrame);
     for (auto _ : state) {
         for (BehaviorBase* behavior : behaviors) {
-            benchmark::DoNotOptimize(behavior);
             behavior->tick();
         }
         benchmark::ClobberMemory();
@@ -140,6 +140,8 @@ int main(int argc, char** argv)
             "behaviour dispatch, %d sets of %d: %6.2f ns per behaviour tick, floor %6.2f ns, ratio to "
             "floor %5.2f\n",
             kSets, kBehaviorsPerSet, passed * 1e9, floor * 1e9, passed / floor);
+    if (passed > 0 && floor > 0)
+        reportRatio("behaviour dispatch, 10 000 sets of 3", passed / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }

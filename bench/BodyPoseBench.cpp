@@ -4,6 +4,7 @@
 // products. The difference is the evaluation's bookkeeping: advancing the entries, the ordering of
 // the entries, the scratch records, the bind copies and the stored-value comparison.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "body/BodyInstance.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"
@@ -194,6 +195,8 @@ int main(int argc, char** argv)
         std::printf("pose evaluation, %d characters of %d bones blending two clips: %8.1f ns per character, "
                     "floor %8.1f ns, ratio to floor %5.2f\n",
                     kCharacters, kBones, evaluated * 1e9, floor * 1e9, evaluated / floor);
+    if (evaluated > 0 && floor > 0)
+        reportRatio("pose evaluation, 100 characters", evaluated / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/Scheduler.h"
 
 #include "TimeReporter.h"
+#include "bench/RatioSummary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
         std::printf(
             "empty frame: %8.1f ns per pass, floor (three scheduler ticks) %6.1f ns, ratio to floor %6.2f\n",
             frame * 1e9, floor * 1e9, frame / floor);
+    if (frame > 0 && floor > 0)
+        reportRatio("empty frame pass, against three scheduler ticks", frame / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // floor: a plain loop calling the same objects' own frame. The difference is the pass itself: the
 // walk over the creation-order list, the suspended test and the empty flush at its end.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "gameobject/GameObjectManager.h"
 #include "tests/support/GameObjects.h"
 
@@ -23,14 +24,24 @@ public:
     u64 updates = 0;
 };
 
-std::vector<CountingObject*> fill(GameObjectManager& manager)
+// Both runs walk the same objects, made once, so neither gains from where the allocator put them.
+struct BenchObjects {
+    GameObjectManager manager;
+    std::vector<CountingObject*> objects; // in the manager's creation order
+};
+
+BenchObjects& benchObjects()
 {
-    std::vector<CountingObject*> objects;
-    for (int i = 0; i < kObjects; ++i) {
-        objects.push_back(new CountingObject);
-        manager.adopt(objects.back());
-    }
-    return objects;
+    static BenchObjects* made = [] {
+        auto* bench = new BenchObjects;
+        for (int i = 0; i < kObjects; ++i) {
+            bench->objects.push_back(new CountingObject);
+            bench->manager.adopt(bench->objects.back());
+        }
+        bench->manager.updateAll(kFrame); // the first updates out of the way
+        return bench;
+    }();
+    return *made;
 }
 
 u64 totalUpdates(const std::vector<CountingObject*>& objects)
@@ -43,9 +54,8 @@ u64 totalUpdates(const std::vector<CountingObject*>& objects)
 
 void managerPasses(benchmark::State& state)
 {
-    GameObjectManager manager;
-    const std::vector<CountingObject*> objects = fill(manager);
-    manager.updateAll(kFrame); // the first updates out of the way
+    GameObjectManager& manager = benchObjects().manager;
+    const std::vector<CountingObject*>& objects = benchObjects().objects;
     const u64 before = totalUpdates(objects);
 
     for (auto _ : state) {
@@ -58,26 +68,19 @@ void managerPasses(benchmark::State& state)
         state.SkipWithError("an object missed its update");
     state.counters["per_object"] =
         benchmark::Counter(double(ran), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    manager.destroyAll();
 }
 
 void floorLoop(benchmark::State& state)
 {
-    GameObjectManager manager;
-    const std::vector<CountingObject*> objects = fill(manager);
-    for (CountingObject* object : objects)
-        object->updateFrame(kFrame);
+    const std::vector<CountingObject*>& objects = benchObjects().objects;
     for (auto _ : state) {
-        for (CountingObject* object : objects) {
-            benchmark::DoNotOptimize(object);
+        for (CountingObject* object : objects)
             object->updateFrame(kFrame);
-        }
         benchmark::ClobberMemory();
     }
     state.counters["per_object"] =
         benchmark::Counter(double(state.iterations()) * double(objects.size()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    manager.destroyAll();
 }
 
 } // namespace
@@ -98,6 +101,9 @@ int main(int argc, char** argv)
         std::printf(
             "game-object update, %d objects: %6.2f ns per object, floor %6.2f ns, ratio to floor %5.2f\n",
             kObjects, passed * 1e9, floor * 1e9, passed / floor);
+    if (passed > 0 && floor > 0)
+        reportRatio("game-object update, 10 000 objects", passed / floor, 2.0);
+    benchObjects().manager.destroyAll();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 // read, so the rendering the batches queued is part of both figures. Headless, on the offscreen
 // driver.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
@@ -287,6 +288,8 @@ int main(int argc, char** argv)
         std::printf(
             "graphics layer, %d indexed batches: %7.2f us per batch, floor %6.2f us, ratio to floor %5.2f\n",
             kBatches, layer * 1e6, floor * 1e6, layer / floor);
+    if (layer > 0 && floor > 0)
+        reportRatio("graphics layer, 10 000 indexed batches", layer / floor, 1.2);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 // on. The changed attribute is a weight the node does not use, so each dirty node runs once and
 // its unchanged output stops at the next node, in both programs.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/Allocator.h"
 #include "core/Memory.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -178,5 +179,7 @@ int main(int argc, char** argv)
         std::printf("node graph pass, %d nodes in %d chains, %d dirty: %.2f us per pass, floor %.2f us, "
                     "ratio to floor %.2f\n",
                     kNodes, kChains, kDirtyPerPass, graph * 1e6, floor * 1e6, graph / floor);
+    if (graph > 0 && floor > 0)
+        reportRatio("node-graph pass, 10 000 nodes, 100 dirty", graph / floor, 3.0);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/physics/World.h"
 
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
@@ -252,5 +253,7 @@ int main(int argc, char** argv)
         std::printf("physics step, %d bodies and %d characters: %.3f ms through the layer, floor %.3f ms, "
                     "ratio to floor %.2f\n",
                     kBodies, kCharacters, layer * 1e3, floor * 1e3, layer / floor);
+    if (layer > 0 && floor > 0)
+        reportRatio("physics step, 500 bodies, 32 characters", layer / floor, 1.2);
     return 0;
 }

@@ -3,6 +3,7 @@
 // one array of the batch's size. No device: a flush reaches the frame API, which only counts the
 // vertices, so both figures are the batching work alone.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "render/Device.h"
 #include "render/PrimBatch.h"
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
     if (batched > 0 && floor > 0)
         std::printf("batcher, %d quads: %6.2f ns per quad, floor %6.2f ns, ratio to floor %5.2f\n", kQuads,
                     batched * 1e9, floor * 1e9, batched / floor);
+    if (batched > 0 && floor > 0)
+        reportRatio("batcher, 10 000 quads", batched / floor, 1.3);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,12 @@
 // Loading a 64 MiB ".res" file of many resources through the loader (disk slots, 2 MiB pieces seen
 // by the poll task, the checks, the fixups, the load hooks, a pool block) against reading the same
-// bytes with plain pread into a buffer, the floor. The file stays in the page cache for both.
+// bytes with plain pread into a page-aligned buffer, the floor: the faster of one pread of the
+// whole file and preads of 2 MiB pieces. The file stays in the page cache for all of them. The
+// buffer is aligned as the loader's pool blocks are: into a buffer from malloc, which starts 16
+// bytes past a page, the kernel copies at well under half the speed, and such a floor is beaten.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
+#include "core/Disk.h"
 #include "core/ResourceFile.h"
 #include "core/ResourcePool.h"
 #include "tools/resbuild/ResourceFileWriter.h"
@@ -11,11 +16,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -78,21 +84,30 @@ void loadThroughTheLoader(benchmark::State& state)
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void preadFloor(benchmark::State& state)
+// Reads the whole file into the buffer with preads of at most `piece` bytes each.
+void preadFloor(benchmark::State& state, u64 piece)
 {
     const u64 size = fileSize(benchFile);
-    std::vector<char> buffer(size);
+    constexpr u64 kPage = 4096;
+    const std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage)), &std::free);
+    std::memset(buffer.get(), 0, size);
     for (auto _ : state) {
         const int fd = open(benchFile.c_str(), O_RDONLY);
         u64 done = 0;
         while (done < size) {
-            const ssize_t n = pread(fd, buffer.data() + done, size - done, off_t(done));
+            const u64 wanted = size - done < piece ? size - done : piece;
+            const ssize_t n = pread(fd, buffer.get() + done, wanted, off_t(done));
             if (n <= 0)
                 break;
             done += u64(n);
         }
         close(fd);
-        benchmark::DoNotOptimize(buffer.data());
+        if (done != size) {
+            state.SkipWithError("the bench file did not read whole");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(s64(state.iterations()) * s64(size));
@@ -100,10 +115,21 @@ void preadFloor(benchmark::State& state)
         double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void preadWhole(benchmark::State& state)
+{
+    preadFloor(state, ~u64(0));
+}
+
+void preadPieces(benchmark::State& state)
+{
+    preadFloor(state, u64(disk::kPieceSize)); // the pieces the disk slots read
+}
+
 } // namespace
 
 BENCHMARK(loadThroughTheLoader)->Unit(benchmark::kMillisecond);
-BENCHMARK(preadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(preadWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(preadPieces)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -118,11 +144,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::remove(benchFile.c_str());
     const double loader = reporter.value("loadThroughTheLoader");
-    const double floor = reporter.value("preadFloor");
-    if (loader > 0 && floor > 0)
-        std::printf(
-            "resource load, %u resources in %.1f MiB: %.2f ms per load, floor %.2f ms, ratio to floor %.2f\n",
-            kResourceCount, mebibytes, loader * 1e3, floor * 1e3, loader / floor);
+    const double whole = reporter.value("preadWhole");
+    const double pieces = reporter.value("preadPieces");
+    const double floor = whole > 0 && pieces > 0 ? std::min(whole, pieces) : 0.0;
+    if (loader > 0 && floor > 0) {
+        std::printf("resource load, %u resources in %.1f MiB: %.2f ms per load, floor %.2f ms (one pread "
+                    "%.2f ms, 2 MiB pieces %.2f ms), ratio to floor %.2f\n",
+                    kResourceCount, mebibytes, loader * 1e3, floor * 1e3, whole * 1e3, pieces * 1e3,
+                    loader / floor);
+        reportRatio("resource load, 64 MiB", loader / floor, 2.0);
+    }
     benchmark::Shutdown();
     return 0;
 }

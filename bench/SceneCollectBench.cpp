@@ -4,6 +4,7 @@
 // grid of 8 x 8 cells of 20 units joined by door-sized portals, with 10 000 objects spread over
 // it; the camera stands in a corner cell looking across the grid.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/Memory.h"
 #include "render/Frame.h"
 #include "scene/Thing.h"
@@ -177,6 +178,8 @@ int main(int argc, char** argv)
         std::printf("render collection, %d cells, %d objects: %7.2f us per frame, brute force %7.2f us, "
                     "ratio to floor %5.2f\n",
                     kGrid * kGrid, kObjectCount, collected * 1e6, floor * 1e6, collected / floor);
+    if (collected > 0 && floor > 0)
+        reportRatio("render collection, against brute force", collected / floor, 1.0);
     benchmark::Shutdown();
     return 0;
 }

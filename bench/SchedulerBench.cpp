@@ -3,6 +3,7 @@
 // same kind of objects. Tasks are spread over the 32 groups and over the wheel slots (periods of 1
 // to 8 ticks, first wake ticks over the whole wheel).
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/Scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +103,9 @@ int main(int argc, char** argv)
             continue;
         std::printf("scheduler, %6d tasks: %7.2f ns per task run, floor %6.2f ns, ratio to floor %5.2f\n",
                     count, scheduled * 1e9, floor * 1e9, scheduled / floor);
+        char path[64];
+        std::snprintf(path, sizeof path, "scheduler, %d tasks", count);
+        reportRatio(path, scheduled / floor, count >= 100000 ? 4.0 : 2.0);
     }
     benchmark::Shutdown();
     return 0;

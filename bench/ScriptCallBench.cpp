@@ -4,6 +4,7 @@
 #include "script/ScriptState.h"
 
 #include "TimeReporter.h"
+#include "bench/RatioSummary.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     if (engine > 0 && floor > 0)
         std::printf("script call by name: %7.2f ns per call, floor %6.2f ns, ratio to floor %5.2f\n",
                     engine * 1e9, floor * 1e9, engine / floor);
+    if (engine > 0 && floor > 0)
+        reportRatio("script call by global name", engine / floor, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/Scheduler.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
         std::printf(
             "sound mix, %d 3D voices: %.1f ms per second of audio, ratio to the real-time limit %.3f\n",
             kVoices, mix * 1e3, mix / 1.0);
+    if (mix > 0)
+        reportRatio("sound mix, 64 3D voices, against real time", mix / 1.0, 1.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The console output of Google Benchmark, keeping each run's real time per iteration by the run's
-// name, so a benchmark program can print its ratio to its floor once the runs are done.
+// name, so a benchmark program can print its ratio to its floor once the runs are done. With
+// --benchmark_repetitions the least time of each run's repetitions is kept.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,12 +14,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            // Over repetitions the fastest run stands for the path.
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            auto [kept, added] = seconds.emplace(run.benchmark_name(), perIteration);
+            if (!added && perIteration < kept->second)
+                kept->second = perIteration;
+        }
     }
 
-    // Seconds per iteration of the named run; 0 when it did not run or failed.
+    // Seconds per iteration of the named run, the least over its repetitions; 0 when it did not run
+    // or failed.
     double secondsPerIteration(const std::string& name) const
     {
         auto found = seconds.find(name);

@@ -3,6 +3,7 @@
 // going once over the same bytes in memory, without handlers. A parse that rescanned the long token
 // piece by piece would be some hundred times the floor; the reader is about twice it.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/XmlTableReader.h"
 
 #include <benchmark/benchmark.h>
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
         std::printf(
             "XML table read, a %.1f MiB attribute: %.2f ms per read, floor %.2f ms, ratio to floor %.2f\n",
             double(benchText.size()) / (1 << 20), reader * 1e3, floor * 1e3, reader / floor);
+    if (reader > 0 && floor > 0)
+        reportRatio("XML table read, a large attribute", reader / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }
