@@ -4,6 +4,7 @@
 // runtime itself: the component calls, the frames each component works in, the pool's
 // allocation and the order-keeping removal.
 #include "bench/CounterReporter.h"
+#include "bench/RatioSummary.h"
 #include "core/Random.h"
 #include "render/particles/ParticleEmitter.h"
 #include "render/particles/ParticleForces.h"
@@ -191,10 +192,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double runtime = reporter.value("runtimePass");
     const double floor = reporter.value("floorLoop");
-    if (runtime > 0 && floor > 0)
+    if (runtime > 0 && floor > 0) {
         std::printf(
             "particle update, %d particles: %6.2f ns per particle, floor %6.2f ns, ratio to floor %5.2f\n",
             kParticles, runtime * 1e9, floor * 1e9, runtime / floor);
+        reportRatio("particle update, 5 000 particles", runtime / floor, 2.0);
+    }
     benchmark::Shutdown();
     return 0;
 }
