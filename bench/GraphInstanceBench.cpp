@@ -1,7 +1,8 @@
 // One tick of 1 000 running graph instances, each following an owner that moved since the last
 // tick (a root transform carrying an arm and a locator, hung from the instance's placement),
-// against the floor: the same 1 000 graphs run directly by the node-graph runtime, their root
-// transforms moved by setting the same translation on them and evaluated one after the other.
+// against the floor: the same 1 000 graphs run directly by the node-graph runtime, each root
+// transform hung from a placement group of its own that the floor moves, and each graph evaluated
+// in turn. The difference is what the instances add: following the owners and the scheduler.
 #include "bench/CounterReporter.h"
 #include "bench/GraphResourceBlock.h"
 #include "core/Allocator.h"
@@ -94,7 +95,7 @@ void directGraphs(benchmark::State& state)
         return;
     }
     std::vector<std::unique_ptr<NodeGraph>> graphs;
-    std::vector<TransformNode*> roots;
+    std::vector<TransformGroup> placements(kInstances);
     for (int i = 0; i < kInstances; ++i) {
         graphs.push_back(std::make_unique<NodeGraph>(nullptr, SCHED_FX));
         if (!graphs.back()->build(defaultHeapAllocators[1], effect.resource(), nullptr, CellIdList(),
@@ -103,13 +104,14 @@ void directGraphs(benchmark::State& state)
             return;
         }
         graphs.back()->evaluate();
-        roots.push_back(graphs.back()->findNodeByName("root")->asTransform());
+        placements[graphs.size() - 1].addChild(graphs.back()->findNodeByName("root")->asTransform());
     }
-    f32 x = 0.0f;
+    Matrix44 placement;
+    mat44Identity(placement);
     for (auto _ : state) {
-        x += 0.01f;
+        placement.m[3][0] += 0.01f;
         for (size_t i = 0; i < graphs.size(); ++i) {
-            roots[i]->setFloatAttribute(TransformNode::kTranslateX, x);
+            placements[i].setMatrix(placement);
             graphs[i]->evaluate();
         }
     }
