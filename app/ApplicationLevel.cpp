@@ -24,7 +24,7 @@
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
-#include "scene/NodeGraphInstanceStub.h"
+#include "scene/NodeGraphInstance.h"
 #include "script/ScriptState.h"
 
 #include <cstdio>
@@ -113,8 +113,7 @@ void unlinkLevelLights(World& world, const void* levelData)
 // Tears the level's graphs, objects and per-level context down; shared by unload and restart.
 void clearLevelContents(World& world, const void* levelData)
 {
-    for (NodeGraphInstanceStub* instance : world.dynamicInstances)
-        instance->setInputTrue(true);
+    deleteAllInstances(world.dynamicInstances);
     world.purgeDeadObjects();
     unlinkLevelLights(world, levelData);
     delete world.levelGraph;
@@ -333,6 +332,7 @@ void Application::startLevel()
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
     if (world) {
+        deleteAllInstances(world->dynamicInstances); // a new level starts with none
         world->levelGraph = buildLevelGraph(levelData);
         linkLevelLights(*world, levelData);
     }
