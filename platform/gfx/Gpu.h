@@ -38,8 +38,18 @@ struct LinkedProgram;
 
 class Resource {
 public:
-    std::uint32_t addRef();
-    std::uint32_t release(); // returns the count left; the object is gone at 0
+    // Inline: the device counts what it binds, at every binding of every draw.
+    std::uint32_t addRef() { return ++references; }
+    // Returns the count left; the object is gone at 0.
+    std::uint32_t release()
+    {
+        if (references == 0)
+            return 0;
+        const std::uint32_t left = --references;
+        if (left == 0)
+            destroy();
+        return left;
+    }
 
 protected:
     explicit Resource(Device* device, bool counted = true);

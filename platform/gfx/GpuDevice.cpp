@@ -676,6 +676,8 @@ Result Device::createVertexShader(const char* source, VertexShader** shader, std
 
 template <typename T> void replaceCounted(T*& slot, T* object)
 {
+    if (slot == object)
+        return;
     if (object)
         object->addRef();
     if (slot)
@@ -1047,8 +1049,7 @@ std::size_t VertexInputKeyHash::operator()(const VertexInputKey& key) const
 
 void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
 {
-    VertexInputKey key;
-    std::memset(&key, 0, sizeof key);
+    VertexInputKey key = {};
     key.declaration = declaration;
     for (int s = 0; s < kMaxStreams; ++s) {
         if (userBuffer) {
@@ -1061,12 +1062,21 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
         }
     }
     Applied& a = *applied;
+    // Draws from the streams of the draw before find their array without a lookup.
+    if (!userBuffer && a.bound && a.bound != &a.userArray && a.bound->valid && a.bound->key == key)
+        return;
     VertexArrayState* state = &a.userArray;
     if (!userBuffer) {
-        const auto found = a.arrays.try_emplace(key);
-        state = &found.first->second;
-        if (found.second)
-            glGenVertexArrays(1, &state->vao);
+        Applied::CachedArray& cached = a.arrayCache[VertexInputKeyHash()(key) % Applied::kArrayCacheSize];
+        if (cached.state && cached.key == key) {
+            state = cached.state;
+        } else {
+            const auto found = a.arrays.try_emplace(key);
+            state = &found.first->second;
+            if (found.second)
+                glGenVertexArrays(1, &state->vao);
+            cached = {key, state};
+        }
     }
     if (a.bound != state) {
         glBindVertexArray(state->vao);
@@ -1286,6 +1296,9 @@ template <typename Match> void Device::dropArrays(Match match)
     Applied& a = *applied;
     for (auto it = a.arrays.begin(); it != a.arrays.end();) {
         if (match(it->second)) {
+            for (Applied::CachedArray& cached : a.arrayCache)
+                if (cached.state == &it->second)
+                    cached.state = nullptr;
             if (a.bound == &it->second)
                 a.bound = nullptr;
             glDeleteVertexArrays(1, &it->second.vao);

@@ -63,9 +63,18 @@ struct VertexInputKey {
     std::uint32_t offsets[kMaxStreams];
     std::uint32_t strides[kMaxStreams];
 
+    // Word by word and inline: every buffered draw compares a key, and a memcmp call costs more
+    // than the comparison. The key has no padding.
     bool operator==(const VertexInputKey& other) const
     {
-        return std::memcmp(this, &other, sizeof *this) == 0;
+        static_assert(sizeof(VertexInputKey) % 8 == 0);
+        std::uint64_t mine[sizeof(VertexInputKey) / 8], theirs[sizeof(VertexInputKey) / 8];
+        std::memcpy(mine, this, sizeof mine);
+        std::memcpy(theirs, &other, sizeof theirs);
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < sizeof mine / 8; ++i)
+            differ |= mine[i] ^ theirs[i];
+        return differ == 0;
     }
 };
 
@@ -97,6 +106,14 @@ struct Device::Applied {
     VertexArrayState userArray;
     std::unordered_map<VertexInputKey, VertexArrayState, VertexInputKeyHash> arrays;
     VertexArrayState* bound = nullptr;
+    // In front of arrays, by the low bits of the key's hash: a draw finds its array here without
+    // the map's bucket division and node chase. Emptied whenever an array is deleted.
+    static constexpr std::size_t kArrayCacheSize = 256;
+    struct CachedArray {
+        VertexInputKey key;
+        VertexArrayState* state; // null: empty
+    };
+    CachedArray arrayCache[kArrayCacheSize] = {};
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
