@@ -356,7 +356,8 @@ private:
     std::uint32_t renderStates[kRenderStateCount] = {};
     bool statesDirty = true;
     bool scissorDirty = true;
-    std::uint32_t samplerDirty = 0xFF; // one bit per stage
+    std::uint32_t samplerDirty = 0xFF;  // one bit per stage
+    std::uint32_t texturesDirty = 0xFF; // one bit per stage whose texture GL may not hold
     bool fogUsesW = false;
     std::uint32_t stageStates[kMaxTextureStages][32] = {};
     std::uint32_t samplerStates[kMaxTextureStages][16] = {};

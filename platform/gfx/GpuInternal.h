@@ -117,6 +117,9 @@ struct Device::Applied {
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
+    // The shader whose last program was found for this key: until the key or the shader changes,
+    // a draw takes that program without comparing keys. Null after any change or deletion.
+    const VertexShader* keyShader = nullptr;
     std::uint32_t fragmentVersion = 1; // raised by every change of a fragment uniform's state
     struct Sampler {
         std::uint32_t key;

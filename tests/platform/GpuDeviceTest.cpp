@@ -203,6 +203,34 @@ TEST_F(GpuTest, TexturesKeepTheirTopRowFirstAndSampleUpright)
     texture->release();
 }
 
+TEST_F(GpuTest, EachDrawSamplesTheTextureSetForIt)
+{
+    // The device binds a stage's texture only when it changed; every change must still reach GL,
+    // also when a texture is deleted and its GL name handed to the next one.
+    Texture* red = makeTexture(1, 1, {0xFFFF0000});
+    Texture* green = makeTexture(1, 1, {0xFF00FF00});
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    const struct {
+        Texture* texture;
+        std::uint32_t expected;
+    } draws[] = {{red, 0xFFFF0000}, {red, 0xFFFF0000}, {green, 0xFF00FF00}, {red, 0xFFFF0000}};
+    for (const auto& draw : draws) {
+        device->setTexture(0, draw.texture);
+        drawQuad(0xFFFFFFFF);
+        EXPECT_EQ(pixel(10, 10), draw.expected) << (&draw - draws);
+    }
+    device->setTexture(0, nullptr);
+    red->release();
+    Texture* blue = makeTexture(1, 1, {0xFF0000FF}); // may well take red's GL name
+    device->setTexture(0, blue);
+    drawQuad(0xFFFFFFFF);
+    EXPECT_EQ(pixel(10, 10), 0xFF0000FFu);
+    device->setTexture(0, nullptr);
+    blue->release();
+    green->release();
+}
+
 TEST_F(GpuTest, RenderTargetTexturesHoldWhatWasDrawnTopRowFirst)
 {
     selectDiffuse(device);
