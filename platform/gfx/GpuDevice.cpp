@@ -1093,16 +1093,10 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
         return;
     VertexArrayState* state = &a.userArray;
     if (!userBuffer) {
-        Applied::CachedArray& cached = a.arrayCache[VertexInputKeyHash()(key) % Applied::kArrayCacheSize];
-        if (cached.state && cached.key == key) {
-            state = cached.state;
-        } else {
-            const auto found = a.arrays.try_emplace(key);
-            state = &found.first->second;
-            if (found.second)
-                glGenVertexArrays(1, &state->vao);
-            cached = {key, state};
-        }
+        const auto found = a.arrays.try_emplace(key);
+        state = &found.first->second;
+        if (found.second)
+            glGenVertexArrays(1, &state->vao);
     }
     if (a.bound != state) {
         glBindVertexArray(state->vao);
@@ -1322,9 +1316,6 @@ template <typename Match> void Device::dropArrays(Match match)
     Applied& a = *applied;
     for (auto it = a.arrays.begin(); it != a.arrays.end();) {
         if (match(it->second)) {
-            for (Applied::CachedArray& cached : a.arrayCache)
-                if (cached.state == &it->second)
-                    cached.state = nullptr;
             if (a.bound == &it->second)
                 a.bound = nullptr;
             glDeleteVertexArrays(1, &it->second.vao);

@@ -106,14 +106,6 @@ struct Device::Applied {
     VertexArrayState userArray;
     std::unordered_map<VertexInputKey, VertexArrayState, VertexInputKeyHash> arrays;
     VertexArrayState* bound = nullptr;
-    // In front of arrays, by the low bits of the key's hash: a draw finds its array here without
-    // the map's bucket division and node chase. Emptied whenever an array is deleted.
-    static constexpr std::size_t kArrayCacheSize = 256;
-    struct CachedArray {
-        VertexInputKey key;
-        VertexArrayState* state; // null: empty
-    };
-    CachedArray arrayCache[kArrayCacheSize] = {};
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
