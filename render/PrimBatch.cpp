@@ -36,63 +36,73 @@ struct BatchState {
 };
 BatchState g_batch;
 
-// One corner of a primitive as the emitters gather it.
-struct Corner {
-    const f32* pos; // three floats, or two with the screen depth
-    const f32* uv;
-    u32 colour;
+// The shapes by corner count: a line, a triangle, a quad as (0, 1, 2) and (2, 3, 0).
+template <s32 Count> struct Shape;
+template <> struct Shape<2> {
+    static constexpr u16 indices[] = {0, 1};
+    static constexpr s32 kind = kKindLines;
+};
+template <> struct Shape<3> {
+    static constexpr u16 indices[] = {0, 1, 2};
+    static constexpr s32 kind = kKindTriangles;
+};
+template <> struct Shape<4> {
+    static constexpr u16 indices[] = {0, 1, 2, 2, 3, 0};
+    static constexpr s32 kind = kKindTriangles;
 };
 
-// Index patterns by corner count: a line, a triangle, a quad as (0, 1, 2) and (2, 3, 0).
-const u16 kLineIndices[] = {0, 1};
-const u16 kTriangleIndices[] = {0, 1, 2};
-const u16 kQuadIndices[] = {0, 1, 2, 2, 3, 0};
-
 const f32 kUnitQuadUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const f32* const kUnitUV[4] = {kUnitQuadUV[0], kUnitQuadUV[1], kUnitQuadUV[2], kUnitQuadUV[3]};
 
-void emit(const Corner* corners, s32 count, bool screen)
+// Flushes when the primitive does not fit or is of another kind; inlined into every emitter, so
+// the common case is two compares.
+inline void makeRoom(s32 vertexCount, s32 indexCount, s32 kind)
 {
-    const u16* pattern = count == 2 ? kLineIndices : count == 3 ? kTriangleIndices : kQuadIndices;
-    const s32 patternLength = count == 2 ? 2 : count == 3 ? 3 : 6;
-    reserve(count, patternLength, count == 2 ? kKindLines : kKindTriangles);
-    const u16 base = u16(g_batch.vertexPos);
-    for (s32 i = 0; i < count; ++i) {
-        gfx::BatchVertex& v = g_batch.vertices[base + i];
-        v = {};
-        v.position[0] = corners[i].pos[0];
-        v.position[1] = corners[i].pos[1];
-        v.position[2] = screen ? kScreenDepth : corners[i].pos[2];
-        v.colour = corners[i].colour;
-        v.uv0[0] = corners[i].uv[0];
-        v.uv0[1] = corners[i].uv[1];
-    }
-    for (s32 i = 0; i < patternLength; ++i)
-        g_batch.indices[g_batch.indexPos + i] = u16(base + pattern[i]);
-    g_batch.vertexPos += count;
-    g_batch.indexPos += patternLength;
+    if (g_batch.vertexPos + vertexCount > kMaxVertices || g_batch.indexPos + indexCount > kMaxIndices ||
+        kind != g_batch.kind)
+        flush();
+    g_batch.kind = kind;
 }
 
-void emitNeutral(const f32* const* pos, const f32* const* uv, s32 count, bool screen)
+// Appends one primitive: corner i at pos[i] (two floats and the screen depth when screen), uv[i]
+// and colour(i). Always inlined, so that each emitter writes its corners straight into the batch.
+template <s32 Count, bool Screen, typename Colour>
+[[gnu::always_inline]] inline void emit(const f32* const* pos, const f32* const* uv, Colour colour)
 {
-    Corner corners[4];
-    for (s32 i = 0; i < count; ++i)
-        corners[i] = {pos[i], uv[i], kNeutralColour};
-    emit(corners, count, screen);
+    constexpr s32 indexCount = s32(sizeof Shape<Count>::indices / sizeof(u16));
+    makeRoom(Count, indexCount, Shape<Count>::kind);
+    const s32 base = g_batch.vertexPos;
+    gfx::BatchVertex* out = g_batch.vertices + base;
+    for (s32 i = 0; i < Count; ++i)
+        out[i] = {{pos[i][0], pos[i][1], Screen ? kScreenDepth : pos[i][2]},
+                  {0, 0, 0},
+                  colour(i),
+                  {uv[i][0], uv[i][1]},
+                  {0, 0}};
+    u16* indices = g_batch.indices + g_batch.indexPos;
+    for (s32 i = 0; i < indexCount; ++i)
+        indices[i] = u16(base + Shape<Count>::indices[i]);
+    g_batch.vertexPos = base + Count;
+    g_batch.indexPos += indexCount;
+}
+
+template <s32 Count, bool Screen>
+[[gnu::always_inline]] inline void emitNeutral(const f32* const* pos, const f32* const* uv)
+{
+    emit<Count, Screen>(pos, uv, [](s32) { return kNeutralColour; });
 }
 
 // A quad whose corners carry their own colours.
-void emitColoured(const f32* const* pos, const f32* const* uv, const f32* const* col, bool screen)
+template <bool Screen>
+[[gnu::always_inline]] inline void emitColoured(const f32* const* pos, const f32* const* uv,
+                                                const f32* const* col)
 {
-    Corner corners[4];
-    for (s32 i = 0; i < 4; ++i)
-        corners[i] = {pos[i], uv[i], packColour(col[i])};
-    emit(corners, 4, screen);
+    emit<4, Screen>(pos, uv, [col](s32 i) { return packColour(col[i]); });
 }
 
-void emitUnitUV(const f32* const* pos, s32 count, bool screen)
+template <s32 Count, bool Screen> [[gnu::always_inline]] inline void emitUnitUV(const f32* const* pos)
 {
-    const f32* uv[4] = {kUnitQuadUV[0], kUnitQuadUV[1], kUnitQuadUV[2], kUnitQuadUV[3]};
-    emitNeutral(pos, uv, count, screen);
+    emitNeutral<Count, Screen>(pos, kUnitUV);
 }
 
 } // namespace
@@ -109,10 +119,7 @@ void flush()
 
 void reserve(s32 vertexCount, s32 indexCount, s32 kind)
 {
-    if (g_batch.vertexPos + vertexCount > kMaxVertices || g_batch.indexPos + indexCount > kMaxIndices ||
-        kind != g_batch.kind)
-        flush();
-    g_batch.kind = kind;
+    makeRoom(vertexCount, indexCount, kind);
 }
 
 void setRenderState(u32 flags, const f32 colour[4], gfx::TextureRecord* texture, f32 frame)
@@ -175,7 +182,7 @@ void addQuadVC(const f32* pos0, const f32* uv0, const f32* col0, const f32* pos1
     const f32* pos[4] = {pos0, pos1, pos2, pos3};
     const f32* uv[4] = {uv0, uv1, uv2, uv3};
     const f32* col[4] = {col0, col1, col2, col3};
-    emitColoured(pos, uv, col, false);
+    emitColoured<false>(pos, uv, col);
 }
 
 void addQuadUV(const f32* pos0, const f32* uv0, const f32* pos1, const f32* uv1, const f32* pos2,
@@ -183,13 +190,13 @@ void addQuadUV(const f32* pos0, const f32* uv0, const f32* pos1, const f32* uv1,
 {
     const f32* pos[4] = {pos0, pos1, pos2, pos3};
     const f32* uv[4] = {uv0, uv1, uv2, uv3};
-    emitNeutral(pos, uv, 4, false);
+    emitNeutral<4, false>(pos, uv);
 }
 
 void addQuadUnitUV(const f32* pos0, const f32* pos1, const f32* pos2, const f32* pos3)
 {
     const f32* pos[4] = {pos0, pos1, pos2, pos3};
-    emitUnitUV(pos, 4, false);
+    emitUnitUV<4, false>(pos);
 }
 
 void addQuadVC2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* pt3, const f32* uv0,
@@ -199,7 +206,7 @@ void addQuadVC2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* pt3,
     const f32* pos[4] = {pt0, pt1, pt2, pt3};
     const f32* uv[4] = {uv0, uv1, uv2, uv3};
     const f32* col[4] = {col0, col1, col2, col3};
-    emitColoured(pos, uv, col, true);
+    emitColoured<true>(pos, uv, col);
 }
 
 void addQuadUV2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* pt3, const f32* uv0,
@@ -207,20 +214,22 @@ void addQuadUV2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* pt3,
 {
     const f32* pos[4] = {pt0, pt1, pt2, pt3};
     const f32* uv[4] = {uv0, uv1, uv2, uv3};
-    emitNeutral(pos, uv, 4, true);
+    emitNeutral<4, true>(pos, uv);
 }
 
 void addQuad2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* pt3)
 {
     const f32* pos[4] = {pt0, pt1, pt2, pt3};
-    emitUnitUV(pos, 4, true);
+    emitUnitUV<4, true>(pos);
 }
 
 void addRect(f32 x, f32 y, f32 width, f32 height, f32 uMin, f32 uMax, f32 vMin, f32 vMax)
 {
     const f32 pt[4][2] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
     const f32 uv[4][2] = {{uMin, vMin}, {uMax, vMin}, {uMax, vMax}, {uMin, vMax}};
-    addQuadUV2D(pt[0], pt[1], pt[2], pt[3], uv[0], uv[1], uv[2], uv[3]);
+    const f32* pos[4] = {pt[0], pt[1], pt[2], pt[3]};
+    const f32* uvs[4] = {uv[0], uv[1], uv[2], uv[3]};
+    emitNeutral<4, true>(pos, uvs);
 }
 
 void addQuad(f32 x, f32 y, f32 width, f32 height)
@@ -233,13 +242,13 @@ void addTriUV(const f32* pos0, const f32* uv0, const f32* pos1, const f32* uv1, 
 {
     const f32* pos[3] = {pos0, pos1, pos2};
     const f32* uv[3] = {uv0, uv1, uv2};
-    emitNeutral(pos, uv, 3, false);
+    emitNeutral<3, false>(pos, uv);
 }
 
 void addTri(const f32* pos0, const f32* pos1, const f32* pos2)
 {
     const f32* pos[3] = {pos0, pos1, pos2};
-    emitUnitUV(pos, 3, false);
+    emitUnitUV<3, false>(pos);
 }
 
 void addTriUV2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* uv0, const f32* uv1,
@@ -247,39 +256,39 @@ void addTriUV2D(const f32* pt0, const f32* pt1, const f32* pt2, const f32* uv0, 
 {
     const f32* pos[3] = {pt0, pt1, pt2};
     const f32* uv[3] = {uv0, uv1, uv2};
-    emitNeutral(pos, uv, 3, true);
+    emitNeutral<3, true>(pos, uv);
 }
 
 void addTri2D(const f32* pt0, const f32* pt1, const f32* pt2)
 {
     const f32* pos[3] = {pt0, pt1, pt2};
-    emitUnitUV(pos, 3, true);
+    emitUnitUV<3, true>(pos);
 }
 
 void addLineUV(const f32* pos0, const f32* uv0, const f32* pos1, const f32* uv1)
 {
     const f32* pos[2] = {pos0, pos1};
     const f32* uv[2] = {uv0, uv1};
-    emitNeutral(pos, uv, 2, false);
+    emitNeutral<2, false>(pos, uv);
 }
 
 void addLine3D(const f32* pos0, const f32* pos1)
 {
     const f32* pos[2] = {pos0, pos1};
-    emitUnitUV(pos, 2, false);
+    emitUnitUV<2, false>(pos);
 }
 
 void addLineUV2D(const f32* pt0, const f32* pt1, const f32* uv0, const f32* uv1)
 {
     const f32* pos[2] = {pt0, pt1};
     const f32* uv[2] = {uv0, uv1};
-    emitNeutral(pos, uv, 2, true);
+    emitNeutral<2, true>(pos, uv);
 }
 
 void addLine(const f32* pt0, const f32* pt1)
 {
     const f32* pos[2] = {pt1, pt0};
-    emitUnitUV(pos, 2, true);
+    emitUnitUV<2, true>(pos);
 }
 
 s32 vertexCount()

@@ -38,8 +38,18 @@ struct LinkedProgram;
 
 class Resource {
 public:
-    std::uint32_t addRef();
-    std::uint32_t release(); // returns the count left; the object is gone at 0
+    // Inline: the device counts what it binds, at every binding of every draw.
+    std::uint32_t addRef() { return ++references; }
+    // Returns the count left; the object is gone at 0.
+    std::uint32_t release()
+    {
+        if (references == 0)
+            return 0;
+        const std::uint32_t left = --references;
+        if (left == 0)
+            destroy();
+        return left;
+    }
 
 protected:
     explicit Resource(Device* device, bool counted = true);
@@ -346,7 +356,8 @@ private:
     std::uint32_t renderStates[kRenderStateCount] = {};
     bool statesDirty = true;
     bool scissorDirty = true;
-    std::uint32_t samplerDirty = 0xFF; // one bit per stage
+    std::uint32_t samplerDirty = 0xFF;  // one bit per stage
+    std::uint32_t texturesDirty = 0xFF; // one bit per stage whose texture GL may not hold
     bool fogUsesW = false;
     std::uint32_t stageStates[kMaxTextureStages][32] = {};
     std::uint32_t samplerStates[kMaxTextureStages][16] = {};

@@ -5,6 +5,9 @@
 #include "platform/os/Os.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +178,22 @@ unsigned int framebufferOf(GLuint glTexture, int level, unsigned int& framebuffe
     return framebuffer;
 }
 
+// The software GL driver takes and frees its command memory in blocks, scene after scene. With
+// glibc's default thresholds the freed top of the heap goes back to the system and the next scene
+// faults it in again, page by page: a profile of 10 000 small draws put a tenth of the submitting
+// thread's time in those faults. Keeping some heap in hand costs no more than the memory itself.
+void keepHeapForTheDriver()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 } // namespace
 
 Device::Device() : Resource(nullptr, false) {}
@@ -218,6 +237,7 @@ Device::~Device()
 
 bool Device::create(const PresentParams& presentParams)
 {
+    keepHeapForTheDriver();
     params = presentParams;
     auto* window = static_cast<SDL_Window*>(win::nativeWindow(params.deviceWindow));
     if (!window)
@@ -362,7 +382,7 @@ void Device::resetStates()
     applied->keyValid = false;
     applied->statesValid = false;
     ++applied->fragmentVersion;
-    samplerDirty = 0xFF;
+    samplerDirty = texturesDirty = 0xFF;
     statesDirty = true;
 }
 
@@ -676,6 +696,8 @@ Result Device::createVertexShader(const char* source, VertexShader** shader, std
 
 template <typename T> void replaceCounted(T*& slot, T* object)
 {
+    if (slot == object)
+        return;
     if (object)
         object->addRef();
     if (slot)
@@ -716,6 +738,8 @@ Result Device::setTexture(std::uint32_t stage, Texture* texture)
 {
     if (stage >= kMaxTextureStages)
         return GPUERR_INVALIDCALL;
+    if (textures[stage] != texture)
+        texturesDirty |= 1u << stage;
     replaceCounted(textures[stage], texture);
     return GPU_OK;
 }
@@ -904,9 +928,11 @@ unsigned int Device::samplerFor(int stage)
 
 void Device::flushTextures()
 {
+    if (!(texturesDirty | samplerDirty))
+        return;
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
         const GLuint texture = textures[stage] ? textures[stage]->glTexture : 0;
-        if (applied->textures[stage] != texture) {
+        if ((texturesDirty & (1u << stage)) && applied->textures[stage] != texture) {
             glActiveTexture(GL_TEXTURE0 + GLenum(stage));
             glBindTexture(GL_TEXTURE_2D, texture);
             applied->textures[stage] = texture;
@@ -919,7 +945,7 @@ void Device::flushTextures()
             }
         }
     }
-    samplerDirty = 0;
+    texturesDirty = samplerDirty = 0;
 }
 
 unsigned int Device::fragmentShaderFor(const FragmentKey& key)
@@ -972,9 +998,10 @@ LinkedProgram* Device::prepareProgram()
     if (!applied->keyValid) {
         buildFragmentKey(applied->key);
         applied->keyValid = true;
+        applied->keyShader = nullptr;
     }
     LinkedProgram* program = shader->lastProgram;
-    if (!program || !(program->key == applied->key)) {
+    if (applied->keyShader != shader && (!program || !(program->key == applied->key))) {
         program = nullptr;
         for (auto& candidate : shader->programs)
             if (candidate->key == applied->key)
@@ -999,6 +1026,7 @@ LinkedProgram* Device::prepareProgram()
         }
         shader->lastProgram = program;
     }
+    applied->keyShader = shader;
     if (!program->program)
         return nullptr;
     if (applied->program != program->program) {
@@ -1047,8 +1075,7 @@ std::size_t VertexInputKeyHash::operator()(const VertexInputKey& key) const
 
 void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
 {
-    VertexInputKey key;
-    std::memset(&key, 0, sizeof key);
+    VertexInputKey key = {};
     key.declaration = declaration;
     for (int s = 0; s < kMaxStreams; ++s) {
         if (userBuffer) {
@@ -1061,6 +1088,9 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
         }
     }
     Applied& a = *applied;
+    // Draws from the streams of the draw before find their array without a lookup.
+    if (!userBuffer && a.bound && a.bound != &a.userArray && a.bound->valid && a.bound->key == key)
+        return;
     VertexArrayState* state = &a.userArray;
     if (!userBuffer) {
         const auto found = a.arrays.try_emplace(key);
@@ -1318,9 +1348,11 @@ void Device::forgetDeclaration(const VertexDeclaration* gone)
 
 void Device::forgetTexture(unsigned int glTexture)
 {
-    for (GLuint& texture : applied->textures)
-        if (texture == glTexture)
-            texture = ~0u;
+    for (int stage = 0; stage < kMaxTextureStages; ++stage)
+        if (applied->textures[stage] == glTexture) {
+            applied->textures[stage] = ~0u;
+            texturesDirty |= 1u << stage;
+        }
 }
 
 void Device::forgetFramebuffer(unsigned int framebuffer)
@@ -1331,6 +1363,7 @@ void Device::forgetFramebuffer(unsigned int framebuffer)
 
 void Device::forgetProgram(unsigned int program)
 {
+    applied->keyShader = nullptr; // its shader is going
     if (applied->program == program)
         applied->program = ~0u;
 }

@@ -63,9 +63,18 @@ struct VertexInputKey {
     std::uint32_t offsets[kMaxStreams];
     std::uint32_t strides[kMaxStreams];
 
+    // Word by word and inline: every buffered draw compares a key, and a memcmp call costs more
+    // than the comparison. The key has no padding.
     bool operator==(const VertexInputKey& other) const
     {
-        return std::memcmp(this, &other, sizeof *this) == 0;
+        static_assert(sizeof(VertexInputKey) % 8 == 0);
+        std::uint64_t mine[sizeof(VertexInputKey) / 8], theirs[sizeof(VertexInputKey) / 8];
+        std::memcpy(mine, this, sizeof mine);
+        std::memcpy(theirs, &other, sizeof theirs);
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < sizeof mine / 8; ++i)
+            differ |= mine[i] ^ theirs[i];
+        return differ == 0;
     }
 };
 
@@ -100,6 +109,9 @@ struct Device::Applied {
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
+    // The shader whose last program was found for this key: until the key or the shader changes,
+    // a draw takes that program without comparing keys. Null after any change or deletion.
+    const VertexShader* keyShader = nullptr;
     std::uint32_t fragmentVersion = 1; // raised by every change of a fragment uniform's state
     struct Sampler {
         std::uint32_t key;

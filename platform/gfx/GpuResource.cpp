@@ -71,21 +71,6 @@ void Resource::destroy()
     delete this;
 }
 
-std::uint32_t Resource::addRef()
-{
-    return ++references;
-}
-
-std::uint32_t Resource::release()
-{
-    if (references == 0)
-        return 0;
-    const std::uint32_t left = --references;
-    if (left == 0)
-        destroy();
-    return left;
-}
-
 std::uint32_t Surface::addRef()
 {
     return ownerAddRef();

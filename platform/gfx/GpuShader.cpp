@@ -111,6 +111,20 @@ std::string nextToken(const std::string& text, std::size_t& at)
     return text.substr(start, at - start);
 }
 
+// Whether the floats hold the same bits (as memcmp has it, so -0 and 0 differ); a loop the
+// compiler keeps inline, cheaper than a memcmp call for the one matrix most draws set.
+bool sameBits(const float* a, const float* b, int count)
+{
+    std::uint32_t differ = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
 int componentsOf(const std::string& type)
 {
     static const struct {
@@ -193,7 +207,7 @@ void VertexShader::write(ConstantHandle handle, const float* source, int floats)
     if (copied <= 0)
         return;
     float* destination = values.data() + constant.offset + start;
-    if (std::memcmp(destination, source, std::size_t(copied) * sizeof(float)) == 0)
+    if (sameBits(destination, source, copied))
         return;
     std::memcpy(destination, source, std::size_t(copied) * sizeof(float));
     ++constant.version;

@@ -203,6 +203,34 @@ TEST_F(GpuTest, TexturesKeepTheirTopRowFirstAndSampleUpright)
     texture->release();
 }
 
+TEST_F(GpuTest, EachDrawSamplesTheTextureSetForIt)
+{
+    // The device binds a stage's texture only when it changed; every change must still reach GL,
+    // also when a texture is deleted and its GL name handed to the next one.
+    Texture* red = makeTexture(1, 1, {0xFFFF0000});
+    Texture* green = makeTexture(1, 1, {0xFF00FF00});
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    const struct {
+        Texture* texture;
+        std::uint32_t expected;
+    } draws[] = {{red, 0xFFFF0000}, {red, 0xFFFF0000}, {green, 0xFF00FF00}, {red, 0xFFFF0000}};
+    for (const auto& draw : draws) {
+        device->setTexture(0, draw.texture);
+        drawQuad(0xFFFFFFFF);
+        EXPECT_EQ(pixel(10, 10), draw.expected) << (&draw - draws);
+    }
+    device->setTexture(0, nullptr);
+    red->release();
+    Texture* blue = makeTexture(1, 1, {0xFF0000FF}); // may well take red's GL name
+    device->setTexture(0, blue);
+    drawQuad(0xFFFFFFFF);
+    EXPECT_EQ(pixel(10, 10), 0xFF0000FFu);
+    device->setTexture(0, nullptr);
+    blue->release();
+    green->release();
+}
+
 TEST_F(GpuTest, RenderTargetTexturesHoldWhatWasDrawnTopRowFirst)
 {
     selectDiffuse(device);
@@ -332,6 +360,66 @@ TEST_F(GpuTest, BufferedDrawsReadTheirStreamAndIndicesFromTheOffsets)
     indices->release();
 }
 
+// A quad over the left (x0 -1) or right (x0 0) half in one colour, in a buffer of its own.
+VertexBuffer* halfQuad(Device* device, float x0, std::uint32_t colour)
+{
+    VertexBuffer* buffer = nullptr;
+    device->createVertexBuffer(4 * sizeof(TestVertex), USAGE_WRITEONLY, 0, POOL_MANAGED, &buffer);
+    void* data = nullptr;
+    buffer->lock(0, 0, &data, 0);
+    auto* v = static_cast<TestVertex*>(data);
+    v[0] = {x0, 1, 0.5f, colour, 0, 0, 0};
+    v[1] = {x0 + 1, 1, 0.5f, colour, 0, 0, 0};
+    v[2] = {x0, -1, 0.5f, colour, 0, 0, 0};
+    v[3] = {x0 + 1, -1, 0.5f, colour, 0, 0, 0};
+    buffer->unlock();
+    return buffer;
+}
+
+TEST_F(GpuTest, EachBufferedDrawReadsTheStreamsSetForIt)
+{
+    // The device keeps what GL holds; every change of stream, offset or index buffer between draws
+    // must still reach GL, and a repeated setting must change nothing.
+    selectDiffuse(device);
+    VertexBuffer* left = halfQuad(device, -1, 0xFFFF0000);
+    VertexBuffer* right = halfQuad(device, 0, 0xFF00FF00);
+    IndexBuffer* indices = nullptr;
+    device->createIndexBuffer(12 * 2, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &indices);
+    void* data = nullptr;
+    indices->lock(0, 0, &data, 0);
+    const std::uint16_t quads[12] = {0, 1, 2, 2, 1, 3, 0, 0, 0, 0, 0, 0}; // the second a degenerate one
+    std::memcpy(data, quads, sizeof quads);
+    indices->unlock();
+    device->setIndices(indices);
+    const struct {
+        VertexBuffer* stream;
+        std::uint32_t startIndex;
+        std::uint32_t clearColour;
+        std::uint32_t leftPixel, rightPixel;
+    } draws[] = {
+        {left, 0, 0xFF000000, 0xFFFF0000, 0xFF000000},  {left, 0, 0xFF000000, 0xFFFF0000, 0xFF000000},
+        {right, 0, 0xFF000000, 0xFF000000, 0xFF00FF00}, {left, 0, 0xFF000000, 0xFFFF0000, 0xFF000000},
+        {left, 6, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},  {right, 0, 0xFF000000, 0xFF000000, 0xFF00FF00},
+    };
+    for (const auto& draw : draws) {
+        device->clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, draw.clearColour, 1.0f, 0);
+        device->setStreamSource(0, draw.stream, 0, sizeof(TestVertex));
+        device->setStreamSource(0, draw.stream, 0, sizeof(TestVertex));
+        ASSERT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 4, draw.startIndex, 2), GPU_OK);
+        EXPECT_EQ(pixel(8, 32), draw.leftPixel) << (&draw - draws);
+        EXPECT_EQ(pixel(56, 32), draw.rightPixel) << (&draw - draws);
+    }
+    // Set twice, the stream holds one reference: the buffer lives until it is unset.
+    const std::uint32_t live = device->stats().liveVertexBuffers;
+    right->release();
+    EXPECT_EQ(device->stats().liveVertexBuffers, live);
+    device->setStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(device->stats().liveVertexBuffers, live - 1);
+    device->setIndices(nullptr);
+    left->release();
+    indices->release();
+}
+
 struct IndexedVertex {
     float x, y, z;
     std::uint8_t index[4];
@@ -377,6 +465,21 @@ TEST_F(GpuTest, VertexShaderConstantsAreSetByNameAndElement)
     device->drawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 2, order, FMT_INDEX16, quad, sizeof(IndexedVertex));
     EXPECT_EQ(pixel(10, 10), 0xFF000000u); // moved down: the upper half stays clear
     EXPECT_EQ(pixel(10, 50), 0xFF00FF00u); // colour 1
+    // Constants are uploaded only when they change: a changed matrix moves the quad, the same one
+    // set again leaves it, the first one set again brings it back.
+    const float up[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1};
+    const struct {
+        const float* matrix;
+        std::uint32_t top, bottom;
+    } moves[] = {{up, 0xFF00FF00, 0xFF000000}, {up, 0xFF00FF00, 0xFF000000}, {move, 0xFF000000, 0xFF00FF00}};
+    for (const auto& step : moves) {
+        shader->setMatrix(shader->findConstant("g_move"), step.matrix);
+        device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->drawIndexedPrimitiveUP(PT_TRIANGLELIST, 0, 4, 2, order, FMT_INDEX16, quad,
+                                       sizeof(IndexedVertex));
+        EXPECT_EQ(pixel(10, 10), step.top) << (&step - moves);
+        EXPECT_EQ(pixel(10, 50), step.bottom) << (&step - moves);
+    }
     device->setVertexShader(nullptr);
     device->setVertexDeclaration(declaration);
     shader->release();
