@@ -18,6 +18,7 @@
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
@@ -78,6 +79,8 @@ const StartUpHook kStartUpHooks[] = {
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
+    {"the game-object nodes' spawn hook",
+     [] { return GameObjectGeneratorRegistry::instance().getSpawnHook() != nullptr; }, false},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
