@@ -339,8 +339,13 @@ bool spawnGameObjectNode(const char* typeName, GameObjectNode& node)
     const s32 typeId = GameObjectTypeNames::idFromName(typeName, true);
     if (typeId < 0)
         return false;
-    const ObjectDefinitionNode& placement = node.placementRecord();
-    const Matrix44& matrix = *placement.worldMatrix;
+    Matrix44 matrix;
+    node.getWorldMatrix(matrix);
+    ObjectDefinitionNode placement;
+    placement.attributeBlock = node.propertyBlock;
+    placement.attributeBlockSize = node.propertyBlockSize;
+    placement.name = node.getName();
+    placement.worldMatrix = &matrix;
     fw::GameObjectInitData data;
     data.typeId = typeId;
     data.position = matrix.row(3);

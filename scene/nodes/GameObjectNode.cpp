@@ -1,7 +1,7 @@
 #include "scene/nodes/GameObjectNode.h"
 
+#include "core/ObjectAttributeBlock.h"
 #include "core/String.h"
-#include "gameobject/ObjectAttributeBlock.h"
 
 #include <cstring>
 
@@ -36,21 +36,18 @@ bool GameObjectNode::init(NodeBuildContext& context)
     spawn = kSpawn < attributeCount() && values[kSpawn] != 0.0f ? 1 : 0;
     const char* name = record.typeName.get();
     type.assign(name ? name : "");
-    placement.attributeBlock = record.propertyBlock.get();
-    placement.attributeBlockSize = PropertyBlock::extentOf(placement.attributeBlock);
-    placement.name = getName();
+    propertyBlock = record.propertyBlock.get();
+    propertyBlockSize = PropertyBlock::extentOf(propertyBlock);
     GameObjectGeneratorRegistry::instance().add(*this);
     return true;
 }
 
-const ObjectDefinitionNode& GameObjectNode::placementRecord()
+void GameObjectNode::getWorldMatrix(Matrix44& out) const
 {
-    worldMatrix = getParentMatrix();
+    out = getParentMatrix();
     Vec3 position;
     getWorldPosition(position);
-    worldMatrix.setRow(3, position);
-    placement.worldMatrix = &worldMatrix;
-    return placement;
+    out.setRow(3, position);
 }
 
 GameObjectGeneratorRegistry& GameObjectGeneratorRegistry::instance()

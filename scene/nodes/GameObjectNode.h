@@ -5,14 +5,13 @@
 
 #include "core/Matrix.h"
 #include "core/String.h"
-#include "gameobject/GameObjectInitData.h"
 #include "scene/Node.h"
 #include "scene/NodeGraphResource.h"
 
 struct GameObjectDefinition {
     LocatorDefinition locator;
     RelPtr<const char> typeName;    // none: an empty type name
-    RelPtr<const u8> propertyBlock; // none: no properties (format in gameobject/ObjectAttributeBlock.h)
+    RelPtr<const u8> propertyBlock; // none: no properties (format in core/ObjectAttributeBlock.h)
 };
 static_assert(sizeof(GameObjectDefinition) == 0x30);
 
@@ -28,20 +27,15 @@ public:
     void evaluate(u32) override {} // the attributes are read only by init
 
     const char* typeName() const { return type.c_str(); }
-    const u8* propertyBlock() const { return placement.attributeBlock; }
-    // What a spawned object's creation record points at: the property block, the node's name and
-    // its world matrix (the parent group's, with the node's world position as translation), as
-    // the node stands now.
-    const ObjectDefinitionNode& placementRecord();
+    // The parent group's world matrix with the node's world position as its translation.
+    void getWorldMatrix(Matrix44& out) const;
 
     u8 spawn = 0; // the spawn attribute was set when the graph was built
     FixedString<kTypeNameCapacity> type;
-    GameObjectNode* next = nullptr; // in the registry's list
+    const u8* propertyBlock = nullptr; // inside the resource; null for none
+    u32 propertyBlockSize = 0;         // the bytes it spans
+    GameObjectNode* next = nullptr;    // in the registry's list
     bool listed = false;
-
-private:
-    ObjectDefinitionNode placement;
-    Matrix44 worldMatrix;
 };
 
 // The process-wide list of "gameObject" nodes, newest first, and the hook through which the

@@ -1,7 +1,7 @@
 // libFuzzer target: a property block (a "gameObject" node's, a definition node's attribute block)
 // as outside input. A block the check refuses is never read; one it accepts must read whole through
 // every reader without a read past its end, and span no more than its bytes.
-#include "gameobject/ObjectAttributeBlock.h"
+#include "core/ObjectAttributeBlock.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "scene/nodes/GameObjectNode.h"
 
-#include "gameobject/ObjectAttributeBlock.h"
+#include "core/ObjectAttributeBlock.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 
@@ -102,7 +102,7 @@ TEST_F(GameObjectNodes, KeepsTheFirst31CharactersOfTheTypeName)
     EXPECT_EQ(std::string(static_cast<GameObjectNode*>(graph["long"])->typeName()), forty.substr(0, 31));
 }
 
-TEST_F(GameObjectNodes, HandsItsPropertyBlockAndPlacementToTheSpawnedObject)
+TEST_F(GameObjectNodes, OffersItsPropertyBlockAndPlacement)
 {
     AttributeBlockWriter block;
     block.addText("effectName", "fx/fx_lantern");
@@ -112,17 +112,16 @@ TEST_F(GameObjectNodes, HandsItsPropertyBlockAndPlacementToTheSpawnedObject)
     BuiltGraph graph(graphOf({node}));
     ASSERT_TRUE(graph.built);
     auto& lamp = *static_cast<GameObjectNode*>(graph["lamp"]);
-    const ObjectDefinitionNode& record = lamp.placementRecord();
-    EXPECT_STREQ(record.name, "lamp");
-    ASSERT_NE(record.worldMatrix, nullptr);
-    EXPECT_EQ(record.worldMatrix->row(3).x, 4.0f);
-    EXPECT_EQ(record.worldMatrix->row(3).z, -2.0f);
-    const PropertyBlock properties(record.attributeBlock, record.attributeBlockSize);
+    Matrix44 matrix;
+    lamp.getWorldMatrix(matrix);
+    EXPECT_EQ(matrix.row(3).x, 4.0f);
+    EXPECT_EQ(matrix.row(3).z, -2.0f);
+    const PropertyBlock properties(lamp.propertyBlock, lamp.propertyBlockSize);
     const char* text = nullptr;
     u16 length = 0;
     ASSERT_TRUE(properties.getString("EFFECTNAME", text, length));
     EXPECT_EQ(std::string(text, length), "fx/fx_lantern");
-    EXPECT_EQ(record.attributeBlockSize, u32(block.build().size()));
+    EXPECT_EQ(lamp.propertyBlockSize, u32(block.build().size()));
 }
 
 TEST(GameObjectNodeCheck, RefusesAPropertyBlockThatRunsPastTheGraph)

@@ -1,4 +1,4 @@
-#include "gameobject/ObjectAttributeBlock.h"
+#include "core/ObjectAttributeBlock.h"
 
 #include "tools/resbuild/AttributeBlockWriter.h"
 
