@@ -2,8 +2,9 @@
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
--- The level graph holds the camera, the player's start spot, the lamps and the keeper, who stands
--- in the gate left of the doors; the level script greets the player and sets the keeper walking,
+-- The level graph holds the camera, the player's start spot, the lamps, two lanterns by the yard's
+-- far wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right) and the
+-- keeper, who stands in the gate left of the doors; the level script greets the player and sets the keeper walking,
 -- then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
@@ -102,6 +103,18 @@ local entries = {
           { name = "yard lamp", type = "light", kind = "point", parent = "yard lamp place", cells = { kYard },
             light = 1,
             values = { colorR = 0.45, colorG = 1, colorB = 0.3, intensity = 100000 } },
+          -- Two lanterns by the yard's far wall, both the effect "fx/fx_lantern" (fx.res): the left
+          -- one an effect node feeding it 1 (green), the right one a placed game object that plays
+          -- it with its default 0 (blue).
+          { name = "left lantern place", type = "transform",
+            values = { translateX = -2, translateY = 23.3, translateZ = 2.6 } },
+          { name = "left lantern", type = "effect", parent = "left lantern place", cells = { kYard },
+            effect = "fx/fx_lantern", pairs = { { "colour", "glow" } }, values = { loadEffect = 1, colour = 1 } },
+          { name = "right lantern place", type = "transform",
+            values = { translateX = 2, translateY = 23.3, translateZ = 2.6 } },
+          { name = "right lantern", type = "gameObject", parent = "right lantern place", cells = { kYard },
+            objectType = "effect_base_zuvo", values = { spawn = 1 },
+            properties = { { "effectName", "fx/fx_lantern" } } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
