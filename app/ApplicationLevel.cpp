@@ -24,7 +24,7 @@
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
-#include "scene/NodeGraphInstanceStub.h"
+#include "scene/NodeGraphInstance.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/ScriptState.h"
 
@@ -114,8 +114,7 @@ void unlinkLevelLights(World& world, const void* levelData)
 // Tears the level's graphs, objects and per-level context down; shared by unload and restart.
 void clearLevelContents(World& world, const void* levelData)
 {
-    for (NodeGraphInstanceStub* instance : world.dynamicInstances)
-        instance->setInputTrue(true);
+    deleteAllInstances(world.dynamicInstances);
     world.purgeDeadObjects();
     unlinkLevelLights(world, levelData);
     delete world.levelGraph;

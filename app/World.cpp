@@ -4,6 +4,7 @@
 #include "app/ScreenFader.h"
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
+#include "scene/NodeGraphInstance.h"
 #include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
 #include "ui/TextBoxStub.h"
@@ -42,6 +43,7 @@ World::~World()
 {
     if (sceneContext() == this)
         setSceneContext(nullptr);
+    deleteAllInstances(dynamicInstances); // the list owns them
     delete levelRequest;
     delete helpTextBox;
     // The physics world lives as long as the World; nothing else ends it.
@@ -83,16 +85,19 @@ void World::onReleased(ReleaseHandle& handle)
 
 void World::purgeDeadObjects()
 {
-    // Indexed, with the length read again each step: a destructor may append instances.
+    // The dead leave the list before any is deleted: a destructor may append instances, and each
+    // instance takes itself out of the list when deleted.
+    std::vector<NodeGraphInstance*> dead;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < dynamicInstances.size(); ++i) {
-        NodeGraphInstanceStub* instance = dynamicInstances[i];
+    for (NodeGraphInstance* instance : dynamicInstances) {
         if (instance->isDead())
-            delete instance;
+            dead.push_back(instance);
         else
             dynamicInstances[kept++] = instance;
     }
     dynamicInstances.resize(kept);
+    for (NodeGraphInstance* instance : dead)
+        delete instance;
 
     if (deferredDeletes.empty())
         return;
@@ -106,9 +111,9 @@ bool World::endInstancesInArea(const ReleaseHandle& handle, bool force)
 {
     bool none = true;
     for (std::size_t i = 0; i < dynamicInstances.size(); ++i) {
-        NodeGraphInstanceStub* instance = dynamicInstances[i];
-        if (handle.contains(instance->definition)) {
-            instance->setInputTrue(force);
+        NodeGraphInstance* instance = dynamicInstances[i];
+        if (handle.contains(instance->resource)) {
+            instance->requestUnload(force);
             none = false;
         }
     }
@@ -141,11 +146,6 @@ Locator* World::findLocator(const char* name) const
 void World::setLevelName(const char* name)
 {
     levelName.assign(name);
-}
-
-void World::addDynamicInstance(NodeGraphInstanceStub* instance)
-{
-    dynamicInstances.push_back(instance);
 }
 
 bool World::castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,

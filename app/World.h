@@ -24,7 +24,7 @@ class Critter;
 class Locator;
 class Node;
 class NodeGraph;
-class NodeGraphInstanceStub;
+class NodeGraphInstance;
 class Renderer;
 class ScreenFader;
 class Scheduler;
@@ -117,7 +117,6 @@ public:
     Locator* findLocator(const char* name) const;
 
     void setLevelName(const char* name); // at most 79 characters are kept
-    void addDynamicInstance(NodeGraphInstanceStub* instance);
     // The closest hit the mask admits, passing over the ignored objects' bodies (ignore may be null).
     bool castRay(const Vec3& from, const Vec3& to, u32 mask, const std::vector<const GameObject*>* ignore,
                  RayHit* hit) const;
@@ -126,8 +125,7 @@ public:
     PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
-    Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
-    Critter* playerWords[2] = {}; // the player's animated body, as the player code stores it
+    Critter* playerWords[2] = {};         // the player's animated body, as the player code stores it
     WorldLink link;
     ScreenFader* screenFader = nullptr; // set and owned by the application
     LevelRequestHolder* levelRequest = nullptr;
@@ -135,10 +133,10 @@ public:
     std::vector<zym::Thing*> deferredDeletes;
     // The level's "cell_spawn_indicator" volumes, collected when the level starts.
     zym::CellSpawnVolumes cellSpawnVolumes;
-    WorldRecordStub* applicationWords[3] = {};            // owned by the application
-    std::vector<NodeGraphInstanceStub*> dynamicInstances; // in creation order
-    std::vector<zym::Thing*> sceneThings;                 // registered for update; not owned
-    std::set<zym::Thing*> animatedThings;                 // the live animated things; not owned
+    WorldRecordStub* applicationWords[3] = {};        // owned by the application
+    std::vector<NodeGraphInstance*> dynamicInstances; // in creation order; owned
+    std::vector<zym::Thing*> sceneThings;             // registered for update; not owned
+    std::set<zym::Thing*> animatedThings;             // the live animated things; not owned
 };
 
 // The process-wide game instance; null before start-up and after exit. Setting it publishes it as

@@ -9,7 +9,6 @@
 #include "render/DebugText.h"
 #include "render/Device.h"
 #include "scene/CameraStack.h"
-#include "scene/NodeGraphInstanceStub.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
 
@@ -138,9 +137,9 @@ void EffectProxyHost::getWorldMatrix(Matrix44& out) const
     owner->getWorldMatrix(out);
 }
 
-void EffectProxyHost::getCells(std::vector<u16>& out) const
+void EffectProxyHost::getCellIds(std::vector<u16>& out) const
 {
-    owner->getCells(out);
+    owner->getCellIds(out);
 }
 
 u32 EffectProxyHost::findPoint(const char* name) const
@@ -168,8 +167,7 @@ AnimBody::~AnimBody()
 {
     removeLayer(-1);
     deleteLayerEffects(-1);
-    if (NodeGraphInstanceStub* instance = playlistEffect.instance())
-        instance->setInputTrue(false);
+    playlistEffect.requestUnload(false);
     playlistEffect.release();
 }
 
@@ -322,8 +320,8 @@ bool AnimBody::attachEffectToLayer(s32 layerId, const char* effectPath)
     auto* proxy = new EffectProxyHost(this, instance);
     proxy->next = layer->proxies;
     layer->proxies = proxy;
-    proxy->handle.play(ResourceManager::find(effectPath, kNodeTag), getCellId(), proxy, Task::scheduler,
-                       kEffectPlayFlags);
+    proxy->handle.play(static_cast<NodeGraphResource*>(ResourceManager::find(effectPath, kNodeTag)), nullptr,
+                       cellListOf(getCellId()), kEffectPlayFlags, proxy, nullptr, Task::scheduler, SCHED_FX);
     return true;
 }
 
@@ -346,10 +344,11 @@ void AnimBody::startNext(AnimBodyLayer& layer, BodyInstance* instance)
     }
     if (instance)
         instance->playAnim(next->animation, kQueuePlayFlags | (next->loop ? 0u : PLAY_IMMEDIATE), 0);
-    if (NodeGraphInstanceStub* previous = playlistEffect.instance())
-        previous->setInputTrue(false);
+    playlistEffect.requestUnload(false);
     if (next->effect)
-        playlistEffect.play(next->effect, getCellId(), this, Task::scheduler, kEffectPlayFlags);
+        playlistEffect.play(static_cast<NodeGraphResource*>(const_cast<void*>(next->effect)), nullptr,
+                            cellListOf(getCellId()), kEffectPlayFlags, this, nullptr, Task::scheduler,
+                            SCHED_FX);
     if (!next->script.empty() && Task::scheduler)
         startAnimScript(next->script, Task::scheduler, 0, 0);
     layer.current = next;
@@ -509,7 +508,7 @@ void AnimBody::getWorldMatrix(Matrix44& out) const
     mat44FromQuatTranslation(out, position, orientation);
 }
 
-void AnimBody::getCells(std::vector<u16>& out) const
+void AnimBody::getCellIds(std::vector<u16>& out) const
 {
     out.clear();
     const u16 id = getCellId();

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "body/BodyInstanceList.h"
-#include "body/EffectHandleStub.h"
 #include "body/EffectHost.h"
 #include "core/Quat.h"
+#include "scene/EffectHandle.h"
 #include "scene/Thing.h"
 #include "script/LuaRef.h"
 
@@ -32,7 +32,7 @@ public:
     ~EffectProxyHost() override { handle.release(); }
 
     void getWorldMatrix(Matrix44& out) const override;
-    void getCells(std::vector<u16>& out) const override;
+    void getCellIds(std::vector<u16>& out) const override;
     u32 findPoint(const char* name) const override; // no layer id in the reference
     void getPoint(u32 reference, TransformRecord& out) const override;
 
@@ -102,7 +102,7 @@ public:
     // Effect host.
     using zym::SceneThing::getCells;
     void getWorldMatrix(Matrix44& out) const override; // no scale, no offset
-    void getCells(std::vector<u16>& out) const override;
+    void getCellIds(std::vector<u16>& out) const override;
     u32 findPoint(const char* name) const override;
     void getPoint(u32 reference, TransformRecord& out) const override;
 

@@ -9,7 +9,6 @@
 #include "core/Scheduler.h"
 #include "render/Device.h"
 #include "render/QuadShadow.h"
-#include "scene/NodeGraphInstanceStub.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
 
@@ -369,7 +368,8 @@ s32 AnimatedThing::attachEffect(const void* effect)
 {
     const s32 id = ++lastEffectId;
     auto handle = std::make_unique<EffectHandle>();
-    handle->play(effect, getCellId(), this, Task::scheduler, kEffectPlayFlags);
+    handle->play(static_cast<NodeGraphResource*>(const_cast<void*>(effect)), nullptr, cellListOf(getCellId()),
+                 kEffectPlayFlags, this, nullptr, Task::scheduler, SCHED_FX);
     effects[id] = std::move(handle);
     return id;
 }
@@ -379,8 +379,7 @@ void AnimatedThing::detachEffect(s32 id, bool forget)
     const auto at = effects.find(id);
     if (at == effects.end())
         return;
-    if (at->second->instance())
-        at->second->unbind();
+    at->second->clearOwner();
     if (forget)
         effects.erase(at);
 }
@@ -390,8 +389,7 @@ void AnimatedThing::stopEffect(s32 id)
     const auto at = effects.find(id);
     if (at == effects.end())
         return;
-    if (NodeGraphInstanceStub* instance = at->second->instance())
-        instance->setInputTrue(false);
+    at->second->requestUnload(false);
     effects.erase(at);
 }
 
@@ -704,7 +702,7 @@ bool AnimatedThing::sweepTest(const zym::SweepQuery& query, zym::SweepHit& hit)
 
 // Effect host
 
-void AnimatedThing::getCells(std::vector<u16>& out) const
+void AnimatedThing::getCellIds(std::vector<u16>& out) const
 {
     out.clear();
     const u16 id = getCellId();

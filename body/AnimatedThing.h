@@ -6,10 +6,10 @@
 #pragma once
 
 #include "body/BodyInstanceList.h"
-#include "body/EffectHandleStub.h"
 #include "body/EffectHost.h"
 #include "core/Quat.h"
 #include "physics/PhysicsCharacter.h"
+#include "scene/EffectHandle.h"
 #include "scene/Thing.h"
 #include "script/LuaRef.h"
 
@@ -146,7 +146,7 @@ public:
 
     // Effect host.
     using zym::SceneThing::getCells;
-    void getCells(std::vector<u16>& out) const override;
+    void getCellIds(std::vector<u16>& out) const override;
     u32 findPoint(const char* name) const override;
     void getPoint(u32 reference, TransformRecord& out) const override;
     void addAttachment(zym::Renderable* drawable) override;

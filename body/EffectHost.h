@@ -1,11 +1,12 @@
 // What running effects, sounds and attached drawables ask of the thing that hosts them: its world
 // matrix and cells, named points on its bodies, drawables hung on it and its animation table.
-// Effects keep weak references to their host (the handle list of the HandleTarget base); the
-// host's destruction makes every one of them null.
+// Effects keep weak references to their host (the handle list of the graph-owner base); the
+// host's destruction makes every one of them null. A host is the owner of the graph instances it
+// plays: it answers the owner operations from its own.
 #pragma once
 
-#include "core/IntrusiveList.h"
 #include "core/Matrix.h"
+#include "scene/GraphOwner.h"
 
 #include <vector>
 
@@ -14,16 +15,14 @@ class Renderable;
 }
 struct TransformRecord;
 
-class EffectHost : public HandleTarget {
+class EffectHost : public GraphOwner {
 public:
     EffectHost() = default;
-    virtual ~EffectHost() = default;
-    EffectHost(const EffectHost&) = delete;
-    EffectHost& operator=(const EffectHost&) = delete;
+    ~EffectHost() override = default;
 
-    virtual void getWorldMatrix(Matrix44& out) const; // nothing written
+    void getWorldMatrix(Matrix44& out) const override; // nothing written
     // The ids of the cells the host stands in (kNoCell never appears); empty when in none.
-    virtual void getCells(std::vector<u16>& out) const = 0;
+    virtual void getCellIds(std::vector<u16>& out) const = 0;
     // An effect's parameter values (null: none) exchanged with the host.
     virtual void exchangeParameters(std::vector<f32>* values);
     // Values an effect hands in.
@@ -36,6 +35,15 @@ public:
     virtual void removeAttachment(zym::Renderable* drawable);
     // The per-animation pointer table of the host's main body; null when it has none.
     virtual const void* getAnimTable() const;
+
+    // The owner operations, through the host's own: the cells from getCellIds (the instance's
+    // cells stay when the host is in none), the inputs through exchangeParameters, the outputs
+    // through storeInputs, bones as points.
+    void getCells(CellIdList& cells) const override;
+    void getEffectInputs(std::vector<f32>& values) override;
+    void setEffectOutputs(const std::vector<f32>& values) override;
+    u32 findBone(const char* name) const override;
+    void getBoneSnapshot(u32 bone, TransformSnapshot& out) const override;
 };
 
 // Clears both valid flags of a point record.

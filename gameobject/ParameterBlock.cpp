@@ -15,7 +15,7 @@ bool inRange(int index)
 
 } // namespace
 
-void ParameterBlock::getCells(std::vector<u16>&) const {}
+void ParameterBlock::getCellIds(std::vector<u16>&) const {}
 
 void ParameterBlock::exchangeParameters(std::vector<f32>* values)
 {

@@ -9,7 +9,7 @@ class ParameterBlock : public EffectHost {
 public:
     static constexpr int kValues = 10;
 
-    void getCells(std::vector<u16>& out) const override; // left empty
+    void getCellIds(std::vector<u16>& out) const override; // left empty
     // The first exchange with a vector captures its first ten values; every exchange then gets
     // back the captured values in its first ten places. Null changes nothing.
     void exchangeParameters(std::vector<f32>* values) override;

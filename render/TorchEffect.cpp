@@ -2,13 +2,6 @@
 
 #include "core/Memory.h"
 
-void PlacementNodeBaseStub::reset()
-{
-    effect.release();
-    flag = 0;
-    placed = 0;
-}
-
 void* TorchEffect::operator new(std::size_t size)
 {
     return memAllocZeroed(u32(size));

@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t kPathSegmentCapacity = 255;
 
-const std::vector<NodeGraphInstanceStub*> kNoInstances;
+const std::vector<NodeGraphInstance*> kNoInstances;
 
 // The walk over the scene context's graphs; nothing without a context.
 template <typename T> T* findInGameGraphs(const char* key, GraphFinder<T> finder)

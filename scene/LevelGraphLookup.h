@@ -4,16 +4,16 @@
 #pragma once
 
 #include "scene/NodeGraph.h"
-#include "scene/NodeGraphInstanceStub.h"
+#include "scene/NodeGraphInstance.h"
 
 #include <vector>
 
 template <typename T> using GraphFinder = T* (*)(const NodeGraph& graph, const char* key);
 
 // The first non-null answer of the finder: the level graph first (none may be loaded), then each
-// dynamic instance's running graph in creation order. A null key finds nothing.
+// graph instance in creation order. A null key finds nothing.
 template <typename T>
-T* findInLevelGraphs(const NodeGraph* levelGraph, const std::vector<NodeGraphInstanceStub*>& instances,
+T* findInLevelGraphs(const NodeGraph* levelGraph, const std::vector<NodeGraphInstance*>& instances,
                      const char* key, GraphFinder<T> finder)
 {
     if (!key)
@@ -21,9 +21,9 @@ T* findInLevelGraphs(const NodeGraph* levelGraph, const std::vector<NodeGraphIns
     if (levelGraph)
         if (T* found = finder(*levelGraph, key))
             return found;
-    for (const NodeGraphInstanceStub* instance : instances)
-        if (instance && instance->runningGraph)
-            if (T* found = finder(*instance->runningGraph, key))
+    for (const NodeGraphInstance* instance : instances)
+        if (instance)
+            if (T* found = finder(*instance, key))
                 return found;
     return nullptr;
 }

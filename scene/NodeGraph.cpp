@@ -224,6 +224,8 @@ bool NodeGraph::initNodes(NodeBuildContext& context)
     if (!lightTable)
         return false;
     lightCount = u32(highestLight + 1);
+    // Ids no light node takes stay null, whatever the allocator hands out.
+    std::memset(lightTable, 0, lightCount * sizeof(gfx::Light*));
     for (Node** node = nodesBegin; node != nodesEnd; ++node)
         if ((*node)->asLight())
             lightTable[reinterpret_cast<const LightDefinition*>((*node)->definition)->lightId] =
@@ -454,8 +456,18 @@ const char* NodeGraph::name() const
 
 void NodeGraph::resetNodes()
 {
+    forEachNodeAllDirty(&Node::reset);
+}
+
+void NodeGraph::restart()
+{
+    forEachNodeAllDirty(&Node::restart);
+}
+
+void NodeGraph::forEachNodeAllDirty(void (Node::*operation)())
+{
     for (Node** node = nodesBegin; node != nodesEnd; ++node) {
-        (*node)->reset();
+        ((*node)->*operation)();
         (*node)->dirtyMask = kDirtyAll;
     }
     evaluated = 0;

@@ -124,6 +124,7 @@ public:
 
     // Whole-graph helpers, every node in stored order.
     void resetNodes();      // each node's reset, every dirty bit set
+    void restart();         // each node's restart, every dirty bit set: a parked graph taken again
     void initialiseNodes(); // each node's prepare, then its initial values again
     void notifyNodes(u32 value);
     void setCells(const CellIdList& cells);
@@ -158,4 +159,6 @@ private:
     void markAnimatedTransforms();
     void propagate(Node& node);
     void* allocateArray(u32 bytes);
+    // The operation on every node in stored order, then every dirty bit set.
+    void forEachNodeAllDirty(void (Node::*operation)());
 };

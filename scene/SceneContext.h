@@ -7,8 +7,10 @@
 // the game instance itself; tests publish a context of their own.
 #pragma once
 
+#include "core/Allocator.h"
 #include "core/String.h"
 #include "core/Types.h"
+#include "scene/CellIdList.h"
 
 #include <set>
 #include <vector>
@@ -17,7 +19,7 @@ class AabbTree;
 class CameraStack;
 class HelpTextDisplay;
 class NodeGraph;
-class NodeGraphInstanceStub;
+class NodeGraphInstance;
 
 namespace zym {
 class Cell;
@@ -38,9 +40,15 @@ struct SceneContext {
     NodeGraph* levelGraph = nullptr;    // null while no level is loaded
     HelpTextDisplay* helpDisplay = nullptr; // null when the game has none
     FixedString<260> restorePointName;      // the save point the next level start restores at
-    // The dynamic node-graph instances in creation order, and the scene objects registered for
-    // update; null for none.
-    const std::vector<NodeGraphInstanceStub*>* instanceList = nullptr;
+    // The level allocator and the effect allocator: where level graphs and effect graphs take
+    // their memory.
+    Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};
+    // The game's current cell: where parked effect instances wait and where effect emitters play
+    // when their node lists no cell. kNoCellId: none.
+    u16 currentCellId = kNoCellId;
+    // The graph instances in creation order, owned through this list (every instance joins it when
+    // made and leaves it when deleted), and the scene objects registered for update; null for none.
+    std::vector<NodeGraphInstance*>* instanceList = nullptr;
     std::vector<zym::Thing*>* updateList = nullptr;
     // The live animated things, and the scene objects whose delete waits for the next purge; null
     // for none.

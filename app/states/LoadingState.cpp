@@ -8,6 +8,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "render/Draw2D.h"
+#include "scene/DynamicEffectPool.h"
 #include "script/ScriptState.h"
 
 #include <cctype>
@@ -245,7 +246,7 @@ void LoadingState::onEnter(const char*)
             g_app->endLevel();
         }
     }
-    levelObjectsFlowStub::stopDynamicEffects();
+    killAllDynamicGraphs(DynamicEffectPool::instance());
 
     const char* path = nextLevelPath();
     if (const char* slash = std::strrchr(path, '/')) {

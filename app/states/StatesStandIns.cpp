@@ -470,10 +470,6 @@ void setCastleSmashPhysics(bool)
 {
     standin::note("physics.setCastleSmash");
 }
-void stopDynamicEffects()
-{
-    standin::note("effects.stopDynamic");
-}
 std::vector<std::string>& scriptLog()
 {
     static std::vector<std::string> log;

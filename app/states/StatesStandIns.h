@@ -154,7 +154,6 @@ void clearStartSpotOverride(); // the level graph answers again
 void startSpotTransform(const char* name, f32 position[3], f32 orientation[4]);
 void runAutoSpawns(); // the named generators of the level graphs' "gameObject" nodes
 void setCastleSmashPhysics(bool on);
-void stopDynamicEffects();
 // Every level script the level flow starts, in order; tests empty it. The script itself goes to
 // the level script manager.
 std::vector<std::string>& scriptLog();

@@ -3,7 +3,7 @@
 #include "app/ScreenFader.h"
 #include "core/Scheduler.h"
 #include "core/Vector.h"
-#include "scene/NodeGraphInstanceStub.h"
+#include "scene/NodeGraphInstance.h"
 #include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
 #include "tests/support/NodeGraphs.h"
@@ -22,12 +22,15 @@ namespace {
 
 using fw::World;
 
-// Records its destruction in a shared log.
-class LoggedInstance : public NodeGraphInstanceStub {
+// An unbuilt instance that claims a resource at that address and records its destruction in a
+// shared log.
+class LoggedInstance : public NodeGraphInstance {
 public:
-    LoggedInstance(std::string* log, const char* name, const void* definition, NodeGraph* graph = nullptr)
-        : NodeGraphInstanceStub(definition, graph), log(log), name(name)
-    {}
+    LoggedInstance(std::string* log, const char* name, const void* definition)
+        : NodeGraphInstance(nullptr), log(log), name(name)
+    {
+        resource = static_cast<NodeGraphResource*>(const_cast<void*>(definition));
+    }
     ~LoggedInstance() override { *log += name; }
 
     std::string* log;
@@ -55,20 +58,13 @@ public:
 
 class WorldTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        // Whatever a test left listed is deleted with the test's log still alive.
-        for (NodeGraphInstanceStub* instance : world->dynamicInstances)
-            instance->flags |= NodeGraphInstanceStub::kDead;
-        world->purgeDeadObjects();
-        world.reset();
-    }
+    WorldTest() { setSceneContext(world.get()); } // instances join the World's list
+    // Whatever a test left listed is deleted with the World, with the test's log still alive.
+    void TearDown() override { world.reset(); }
 
-    LoggedInstance* addInstance(const char* name, const void* definition, NodeGraph* graph = nullptr)
+    LoggedInstance* addInstance(const char* name, const void* definition)
     {
-        auto* instance = new LoggedInstance(&log, name, definition, graph);
-        world->addDynamicInstance(instance);
-        return instance;
+        return new LoggedInstance(&log, name, definition);
     }
 
     std::string log;
@@ -95,8 +91,8 @@ TEST_F(WorldTest, PurgeDeletesDeadInstancesInOrderAndKeepsTheLiveOnes)
     LoggedInstance* i2 = addInstance("2", area);
     LoggedInstance* i3 = addInstance("3", area);
     LoggedInstance* i4 = addInstance("4", area);
-    i1->flags |= NodeGraphInstanceStub::kDead;
-    i3->flags |= NodeGraphInstanceStub::kDead;
+    i1->flags |= NodeGraph::kUnloadRequested;
+    i3->flags |= NodeGraph::kUnloadRequested;
     world->purgeDeadObjects();
     EXPECT_EQ(log, "13");
     ASSERT_EQ(world->dynamicInstances.size(), 2u);
@@ -119,19 +115,14 @@ TEST_F(WorldTest, DeleteRequestedDuringAPurgeWaitsForTheNext)
 
 TEST_F(WorldTest, ReleaseWaitsUntilTheAreasInstancesAreGone)
 {
-    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
-    graph.evaluated = 1;
-    LoggedInstance* running = addInstance("r", area + 8, &graph);
+    LoggedInstance* running = addInstance("r", area + 8);
     ReleaseHandle handle;
     handle.init(area, sizeof area);
 
     EXPECT_FALSE(world->mayBeginRelease(handle));
-    EXPECT_EQ(running->input0, 1.0f); // asked to end itself
-    EXPECT_FALSE(graph.evaluated);
-    EXPECT_FALSE(running->isDead());
-
-    running->flags |= NodeGraphInstanceStub::kDead; // the graph has finished
-    EXPECT_FALSE(world->mayBeginRelease(handle));   // still listed
+    EXPECT_TRUE(running->isDead());               // asked to end; without a control node it stops at once
+    EXPECT_FALSE(world->mayBeginRelease(handle)); // still listed
+    EXPECT_EQ(log, "");
     world->purgeDeadObjects();
     EXPECT_TRUE(world->mayBeginRelease(handle));
     EXPECT_TRUE(world->mayFinishRelease(handle));
@@ -145,16 +136,15 @@ TEST_F(WorldTest, AreaIsHalfOpen)
     ReleaseHandle handle;
     handle.init(area, sizeof area);
     EXPECT_FALSE(world->mayFinishRelease(handle));
-    EXPECT_TRUE(atStart->isDead()); // forced: no running graph to ask
+    EXPECT_TRUE(atStart->isDead()); // forced
     EXPECT_FALSE(atEnd->isDead());
 }
 
 TEST_F(WorldTest, ReleasedAreaLosesItsInstancesAtOnce)
 {
-    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
-    addInstance("a", area, &graph);
+    addInstance("a", area);
     LoggedInstance* outside = addInstance("o", area + 100);
-    addInstance("b", area + 4, &graph);
+    addInstance("b", area + 4);
     ReleaseHandle handle;
     handle.init(area, sizeof area);
     world->onReleased(handle);
@@ -165,8 +155,7 @@ TEST_F(WorldTest, ReleasedAreaLosesItsInstancesAtOnce)
 
 TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
 {
-    NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
-    LoggedInstance* running = addInstance("r", area, &graph);
+    LoggedInstance* running = addInstance("r", area);
     ReleaseHandle handle;
     handle.init(area, sizeof area);
     handle.makeLive();
@@ -174,7 +163,7 @@ TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
     tickInstance();
     tickInstance();
     EXPECT_EQ(handle.state, kReleaseRequested); // held back by the World
-    running->flags |= NodeGraphInstanceStub::kDead;
+    running->flags |= NodeGraph::kUnloadRequested;
     world->purgeDeadObjects();
     for (int tick = 0; tick < 3 && handle.state != kReleased; ++tick)
         tickInstance();
@@ -226,18 +215,21 @@ TEST_F(WorldTest, LookupsSearchTheLevelGraphBeforeTheInstances)
 {
     installSpawnType();
     BuiltGraph level(graphOf({graphNode("locator", "gate")}));
-    BuiltGraph dynamic(graphOf({graphNode("locator", "gate"), graphNode("locator", "tower")}));
-    ASSERT_TRUE(level.built && dynamic.built);
+    GraphResource dynamicData(graphOf({graphNode("locator", "gate"), graphNode("locator", "tower")}));
+    ASSERT_TRUE(level.built && dynamicData.error.empty());
+    auto* dynamic = new NodeGraphInstance(nullptr);
+    ASSERT_TRUE(
+        dynamic->bind(dynamicData.resource(), CellIdList(), nullptr, defaultHeapAllocators[1], nullptr));
     Node* levelGate = level["gate"];
-    Node* instanceGate = dynamic["gate"];
-    addInstance("i", area, &dynamic.graph);
+    Node* instanceGate = dynamic->findNodeByName("gate");
     EXPECT_EQ(world->findNode("gate"), instanceGate); // no level graph loaded
     world->levelGraph = &level.graph;
     EXPECT_EQ(world->findNode("gate"), levelGate);
-    EXPECT_EQ(world->findLocator("tower"), dynamic["tower"]->asLocator());
+    EXPECT_EQ(world->findLocator("tower"), dynamic->findNodeByName("tower")->asLocator());
     EXPECT_EQ(world->findNode("Gate"), nullptr); // names compare case-sensitively
     EXPECT_EQ(world->findNode(nullptr), nullptr);
     world->levelGraph = nullptr;
+    delete dynamic; // before its resource goes
 }
 
 TEST_F(WorldTest, CellIdsCoverStaticThenDynamicCells)

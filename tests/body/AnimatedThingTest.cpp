@@ -2,6 +2,8 @@
 
 #include "body/ZUvoSpeciesStandIns.h"
 #include "core/Scheduler.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
@@ -243,11 +245,18 @@ namespace {
 
 TEST_F(AnimatedThingTest, EffectIdsCountFromOneAndUnknownIdsDoNothing)
 {
+    installNodeTypes();
+    resbuild::NodeGraphDescription description;
+    description.nodes = {graphNode("locator", "spark")};
+    GraphResource graph(description);
+    ASSERT_TRUE(graph.error.empty()) << graph.error;
+    scenetest::SceneContextScope scene; // owns the instances the effects start
     auto thing = make();
-    int effect = 0;
-    EXPECT_EQ(thing->attachEffect(&effect), 1);
-    EXPECT_EQ(thing->attachEffect(&effect), 2);
-    EXPECT_EQ(thing->effects.at(1)->host, static_cast<EffectHost*>(thing.get()));
+    void* effect = graph.resource();
+    EXPECT_EQ(thing->attachEffect(effect), 1);
+    EXPECT_EQ(thing->attachEffect(effect), 2);
+    ASSERT_FALSE(thing->effects.at(1)->isNull());
+    EXPECT_EQ(thing->effects.at(1)->getInstance()->owner(), static_cast<GraphOwner*>(thing.get()));
     thing->stopEffect(7);
     thing->detachEffect(7, true);
     EXPECT_EQ(thing->effects.size(), 2u);
@@ -257,7 +266,7 @@ TEST_F(AnimatedThingTest, EffectIdsCountFromOneAndUnknownIdsDoNothing)
     thing->stopEffect(2);
     EXPECT_TRUE(thing->effects.empty());
     thing->stopEffect(2);
-    EXPECT_EQ(thing->attachEffect(&effect), 3) << "ids are never reused";
+    EXPECT_EQ(thing->attachEffect(effect), 3) << "ids are never reused";
 }
 
 } // namespace

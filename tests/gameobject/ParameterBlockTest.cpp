@@ -64,7 +64,7 @@ TEST(ParameterBlock, AnswersNoSpatialQuery)
 {
     ParameterBlock block;
     std::vector<u16> cells;
-    block.getCells(cells);
+    block.getCellIds(cells);
     EXPECT_TRUE(cells.empty());
     EXPECT_EQ(block.findPoint("m_head"), 0u);
     EXPECT_EQ(block.getAnimTable(), nullptr);

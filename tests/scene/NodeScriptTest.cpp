@@ -196,20 +196,24 @@ TEST_F(NodeScripts, LocatorLookupsFollowTheirSearchOrder)
                               graphNode("locator", "here")};
     NodeGraphDescription dynamicDescription;
     dynamicDescription.nodes = {graphNode("locator", "hidden"), graphNode("locator", "shadowed")};
-    BuiltGraph level(levelDescription), dynamic(dynamicDescription);
-    ASSERT_TRUE(level.built && dynamic.built);
+    BuiltGraph level(levelDescription);
+    GraphResource dynamicData(dynamicDescription);
+    ASSERT_TRUE(level.built && dynamicData.error.empty());
     scene.levelGraph = &level.graph;
-    NodeGraphInstanceStub instance(nullptr, &dynamic.graph);
-    scene.instances.push_back(&instance);
+    auto* dynamic = new NodeGraphInstance(nullptr); // joins the scene's instance list
+    ASSERT_TRUE(
+        dynamic->bind(dynamicData.resource(), CellIdList(), nullptr, defaultHeapAllocators[1], nullptr));
+    auto dynamicNode = [&](const char* name) { return dynamic->findNodeByName(name); };
     // A placed node without a locator view hides the later graph's locator of that name.
     EXPECT_EQ(findLocatorNode(nullptr, "hidden"), nullptr);
     // A node that is not placed does not.
-    EXPECT_EQ(findLocatorNode(nullptr, "shadowed"), dynamic["shadowed"]->asLocator());
-    EXPECT_EQ(findLocatorNode(&dynamic.graph, "hidden"), dynamic["hidden"]->asLocator());
-    EXPECT_EQ(findLocatorNode(&dynamic.graph, "here"), level["here"]->asLocator());
-    EXPECT_EQ(findDagNode(nullptr, "shadowed"), dynamic["shadowed"]->asDag());
+    EXPECT_EQ(findLocatorNode(nullptr, "shadowed"), dynamicNode("shadowed")->asLocator());
+    EXPECT_EQ(findLocatorNode(dynamic, "hidden"), dynamicNode("hidden")->asLocator());
+    EXPECT_EQ(findLocatorNode(dynamic, "here"), level["here"]->asLocator());
+    EXPECT_EQ(findDagNode(nullptr, "shadowed"), dynamicNode("shadowed")->asDag());
     EXPECT_EQ(findNamedNode(nullptr, "shadowed"), level["shadowed"]);
-    scene.instances.clear();
+    delete dynamic;
+    EXPECT_TRUE(scene.instances.empty()) << "a deleted instance leaves the list";
     scene.levelGraph = nullptr;
 }
 

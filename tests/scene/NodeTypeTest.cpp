@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, NodeTypeAttributes, testing::ValuesIn(kAttri
 TEST(NodeTypeCatalogue, HoldsTheRootAndSixtyOneTypesSortedByName)
 {
     const auto& registry = NodeTypeDescriptor::registry();
-    ASSERT_EQ(registry.size(), 63u); // and the probe type of these tests
+    ASSERT_EQ(registry.size(), 64u); // and the probe and control types of these tests
     ASSERT_NE(NodeTypeDescriptor::find("testProbe"), nullptr);
     for (size_t i = 1; i < registry.size(); ++i)
         EXPECT_LT(std::strcmp(registry[i - 1]->name, registry[i]->name), 0) << registry[i]->name;

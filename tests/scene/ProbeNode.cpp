@@ -20,16 +20,27 @@ public:
         }
         descriptor =
             std::make_unique<NodeTypeDescriptor>(&rootNodeType(), "testProbe", false, kAttributes, 0, table);
-        installNodeTypes({{"testProbe", createNodeOf<ProbeNode>}});
+        control = std::make_unique<NodeTypeDescriptor>(&rootNodeType(), "testControl", false, 6, 2, kControl);
+        installNodeTypes(
+            {{"testProbe", createNodeOf<ProbeNode>}, {"testControl", createNodeOf<ControlProbe>}});
     }
     // Before the process exits: the type registry goes with the other static objects.
-    void TearDown() override { descriptor.reset(); }
+    void TearDown() override
+    {
+        descriptor.reset();
+        control.reset();
+    }
 
 private:
     static constexpr int kAttributes = 34;
     std::string names[kAttributes];
     NodeAttributeDef table[kAttributes];
     std::unique_ptr<NodeTypeDescriptor> descriptor;
+    std::unique_ptr<NodeTypeDescriptor> control;
+    static constexpr NodeAttributeDef kControl[] = {
+        {0, "autoUnload", 5, 0.0f},   {1, "requestUnload", 5, 0.0f}, {2, "forceUnload", 5, 0.0f},
+        {3, "detachEffect", 5, 0.0f}, {4, "fxIn", 3, 0.0f},          {5, "fxOut", 3, 0.0f},
+    };
 };
 
 testing::Environment* const environment = testing::AddGlobalTestEnvironment(new SceneTypesEnvironment);

@@ -19,5 +19,14 @@ public:
     static std::vector<ProbeRun>& runs(); // every evaluation, in order
 };
 
+// "testControl", the control node of graph instances in these tests: autoUnload, requestUnload,
+// forceUnload, detachEffect, then pairs of an input and an output (one pair unless the description
+// repeats it). Its evaluation does nothing.
+class ControlProbe : public Node {
+public:
+    void evaluate(u32) override {}
+    Node* asEffectControl() override { return this; }
+};
+
 // The order in which the probes of the last passes ran.
 std::vector<s32> probeOrder();

@@ -1,6 +1,7 @@
 // A scene context a test publishes for its own life, with instance and update lists of its own.
 #pragma once
 
+#include "scene/NodeGraphInstance.h"
 #include "scene/SceneContext.h"
 
 #include <vector>
@@ -16,13 +17,14 @@ struct SceneContextScope : SceneContext {
     }
     ~SceneContextScope()
     {
+        deleteAllInstances(instances); // the list owns what is left
         if (sceneContext() == this)
             setSceneContext(nullptr);
     }
     SceneContextScope(const SceneContextScope&) = delete;
     SceneContextScope& operator=(const SceneContextScope&) = delete;
 
-    std::vector<NodeGraphInstanceStub*> instances;
+    std::vector<NodeGraphInstance*> instances;
     std::vector<zym::Thing*> things;
 };
 
