@@ -12,6 +12,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
@@ -22,6 +23,7 @@
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "world/ZUvoGOBEffect.h"
 
 #include "tests/support/TempDir.h"
 
@@ -81,6 +83,8 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the game-object nodes' spawn hook",
      [] { return GameObjectGeneratorRegistry::instance().getSpawnHook() != nullptr; }, false},
+    {"the effect object's factory entry",
+     [] { return GameObjectFactory::registry().count(ZUvoGOBEffect::kTypeId) == 1; }, false},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

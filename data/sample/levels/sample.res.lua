@@ -48,7 +48,8 @@ local yardFloor = { cells = { kYard }, origin = { -6, 12 }, spacing = 2, samples
                         return math.max(0, 1.0 - r)
                     end }
 geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
-geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside)
+-- The far wall in half-unit tiles, so that the lanterns before it light a patch each.
+geometry.tiledCrossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside, 0.5)
 geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
 geometry.block(level, { kYard }, { 2, 15, 0 }, { 3, 16, 1 }, 0xFFD9782B)
 
