@@ -333,6 +333,7 @@ void Application::startLevel()
     aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
     World* world = gameInstance();
     if (world) {
+        deleteAllInstances(world->dynamicInstances); // a new level starts with none
         world->levelGraph = buildLevelGraph(levelData);
         linkLevelLights(*world, levelData);
         GameObjectGeneratorRegistry::instance().spawnAll();

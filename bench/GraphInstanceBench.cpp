@@ -1,22 +1,21 @@
 // One tick of 1 000 running graph instances, each following an owner that moved since the last
 // tick (a root transform carrying an arm and a locator, hung from the instance's placement),
-// against the floor: the same 1 000 graphs run directly by the node-graph runtime, their root
-// transforms moved by setting the same translation on them and evaluated one after the other.
+// against the floor: the same 1 000 graphs run directly by the node-graph runtime, each root
+// transform hung from a placement group of its own that the floor moves, and each graph evaluated
+// in turn. The difference is what the instances add: following the owners and the scheduler.
 #include "bench/CounterReporter.h"
+#include "bench/GraphResourceBlock.h"
 #include "core/Allocator.h"
-#include "core/Memory.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
 #include "scene/GraphOwner.h"
 #include "scene/NodeGraphInstance.h"
 #include "scene/nodes/NodeTypes.h"
 #include "scene/nodes/TransformNode.h"
-#include "tools/resbuild/NodeGraphWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,53 +38,35 @@ public:
 };
 
 // The effect graph every instance and every floor graph is built from.
-struct EffectResource {
-    EffectResource()
-    {
-        resbuild::NodeGraphDescription description;
-        resbuild::NodeDescription root;
-        root.type = "transform";
-        root.name = "root";
-        resbuild::NodeDescription arm = root;
-        arm.name = "arm";
-        arm.parent = "root";
-        arm.values = {{"translateZ", 1.0f}};
-        resbuild::NodeDescription tip;
-        tip.type = "locator";
-        tip.name = "tip";
-        tip.parent = "arm";
-        description.nodes = {root, arm, tip};
-        resbuild::ResourceData data;
-        std::string error;
-        if (!resbuild::writeNodeGraph(description, data, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return;
-        }
-        size = data.size();
-        block = static_cast<u8*>(memAllocAligned(kNodeGraphAlignment, size));
-        std::memcpy(block, data.bytes().data(), size);
-        if (const char* reason = checkNodeGraphResource(block, size)) {
-            std::fprintf(stderr, "%s\n", reason);
-            return;
-        }
-        ready = true;
-    }
-    ~EffectResource() { memFreeAligned(block); }
-
-    NodeGraphResource* resource() const { return reinterpret_cast<NodeGraphResource*>(block); }
-
-    u8* block = nullptr;
-    u32 size = 0;
-    bool ready = false;
-};
+resbuild::NodeGraphDescription effectDescription()
+{
+    resbuild::NodeDescription root;
+    root.type = "transform";
+    root.name = "root";
+    resbuild::NodeDescription arm = root;
+    arm.name = "arm";
+    arm.parent = "root";
+    arm.values = {{"translateZ", 1.0f}};
+    resbuild::NodeDescription tip;
+    tip.type = "locator";
+    tip.name = "tip";
+    tip.parent = "arm";
+    resbuild::NodeGraphDescription description;
+    description.nodes = {root, arm, tip};
+    return description;
+}
 
 void runningInstances(benchmark::State& state)
 {
-    EffectResource effect;
+    GraphResourceBlock effect(effectDescription());
+    if (!effect.ready) {
+        state.SkipWithError("the effect graph did not build");
+        return;
+    }
     Scheduler clock;
     std::vector<std::unique_ptr<MovingOwner>> owners;
     std::vector<std::unique_ptr<NodeGraphInstance>> instances;
-    for (int i = 0; effect.ready && i < kInstances; ++i) {
+    for (int i = 0; i < kInstances; ++i) {
         owners.push_back(std::make_unique<MovingOwner>());
         mat44Identity(owners.back()->matrix);
         instances.push_back(std::make_unique<NodeGraphInstance>(&clock));
@@ -94,10 +75,6 @@ void runningInstances(benchmark::State& state)
             state.SkipWithError("an instance did not build");
             return;
         }
-    }
-    if (!effect.ready) {
-        state.SkipWithError("the effect graph did not build");
-        return;
     }
     f32 x = 0.0f;
     for (auto _ : state) {
@@ -112,10 +89,14 @@ void runningInstances(benchmark::State& state)
 
 void directGraphs(benchmark::State& state)
 {
-    EffectResource effect;
+    GraphResourceBlock effect(effectDescription());
+    if (!effect.ready) {
+        state.SkipWithError("the effect graph did not build");
+        return;
+    }
     std::vector<std::unique_ptr<NodeGraph>> graphs;
-    std::vector<TransformNode*> roots;
-    for (int i = 0; effect.ready && i < kInstances; ++i) {
+    std::vector<TransformGroup> placements(kInstances);
+    for (int i = 0; i < kInstances; ++i) {
         graphs.push_back(std::make_unique<NodeGraph>(nullptr, SCHED_FX));
         if (!graphs.back()->build(defaultHeapAllocators[1], effect.resource(), nullptr, CellIdList(),
                                   nullptr)) {
@@ -123,17 +104,14 @@ void directGraphs(benchmark::State& state)
             return;
         }
         graphs.back()->evaluate();
-        roots.push_back(graphs.back()->findNodeByName("root")->asTransform());
+        placements[graphs.size() - 1].addChild(graphs.back()->findNodeByName("root")->asTransform());
     }
-    if (!effect.ready) {
-        state.SkipWithError("the effect graph did not build");
-        return;
-    }
-    f32 x = 0.0f;
+    Matrix44 placement;
+    mat44Identity(placement);
     for (auto _ : state) {
-        x += 0.01f;
+        placement.m[3][0] += 0.01f;
         for (size_t i = 0; i < graphs.size(); ++i) {
-            roots[i]->setFloatAttribute(TransformNode::kTranslateX, x);
+            placements[i].setMatrix(placement);
             graphs[i]->evaluate();
         }
     }

@@ -4,6 +4,7 @@
 // on. The changed attribute is a weight the node does not use, so each dirty node runs once and
 // its unchanged output stops at the next node, in both programs.
 #include "bench/CounterReporter.h"
+#include "bench/GraphResourceBlock.h"
 #include "core/Allocator.h"
 #include "core/Memory.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -47,50 +48,38 @@ std::string nodeName(int i)
     return name;
 }
 
+resbuild::NodeGraphDescription chainDescription()
+{
+    resbuild::NodeGraphDescription description;
+    for (int i = 0; i < kNodes; ++i) {
+        resbuild::NodeDescription node;
+        node.type = "blendWeighted";
+        node.name = nodeName(i);
+        node.inputCount = kInputCount;
+        node.values = {{"input[0]", 1.0f}};
+        description.nodes.push_back(std::move(node));
+        if (i % kChainLength != kChainLength - 1) {
+            resbuild::NodeConnectionDescription link;
+            link.from = nodeName(i) + ".output";
+            link.to = nodeName(i + 1) + ".input[0]";
+            description.connections.push_back(std::move(link));
+        }
+    }
+    return description;
+}
+
 struct ChainGraph {
-    ChainGraph() : graph(nullptr, SCHED_MAIN_NODEGRAPH)
+    ChainGraph() : data(chainDescription()), graph(nullptr, SCHED_MAIN_NODEGRAPH)
     {
-        resbuild::NodeGraphDescription description;
-        for (int i = 0; i < kNodes; ++i) {
-            resbuild::NodeDescription node;
-            node.type = "blendWeighted";
-            node.name = nodeName(i);
-            node.inputCount = kInputCount;
-            node.values = {{"input[0]", 1.0f}};
-            description.nodes.push_back(std::move(node));
-            if (i % kChainLength != kChainLength - 1) {
-                resbuild::NodeConnectionDescription link;
-                link.from = nodeName(i) + ".output";
-                link.to = nodeName(i + 1) + ".input[0]";
-                description.connections.push_back(std::move(link));
-            }
-        }
-        resbuild::ResourceData data;
-        std::string error;
-        if (!resbuild::writeNodeGraph(description, data, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (!data.ready)
             return;
-        }
-        size = data.size();
-        block = static_cast<u8*>(memAllocAligned(kNodeGraphAlignment, size));
-        std::memcpy(block, data.bytes().data(), size);
-        if (const char* reason = checkNodeGraphResource(block, size)) {
-            std::fprintf(stderr, "%s\n", reason);
-            return;
-        }
-        built = graph.build(defaultHeapAllocators[0], reinterpret_cast<NodeGraphResource*>(block), nullptr,
-                            CellIdList(), nullptr);
+        built = graph.build(defaultHeapAllocators[0], data.resource(), nullptr, CellIdList(), nullptr);
         graph.evaluate();
     }
-    ~ChainGraph()
-    {
-        graph.clear();
-        memFreeAligned(block);
-    }
+    ~ChainGraph() { graph.clear(); }
 
+    GraphResourceBlock data;
     NodeGraph graph;
-    u8* block = nullptr;
-    u32 size = 0;
     bool built = false;
 };
 

@@ -1,6 +1,7 @@
 #include "scene/EffectEmitter.h"
 
 #include "tests/scene/EffectFixture.h"
+#include "tests/scene/SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,30 @@ TEST_F(EffectEmitterTest, ThePlayingEffectFollowsAndStopEndsIt)
     EXPECT_EQ(emitter.placed, 0);
     emitter.play(nullptr, 0, nullptr);
     EXPECT_TRUE(emitter.effect.isNull()) << "unplaced, and the name is gone";
+}
+
+// Cell 0 (x > 0) and cell 1 (x < 0) meet at a portal in the plane x = 0.
+TEST_F(EffectEmitterTest, CrossingAPortalMovesThePlayingEffectIntoTheNextCell)
+{
+    loadEffects({"fx/fx_glow"});
+    scenetest::LevelBlock level{{scenetest::namedCell("hall"), scenetest::namedCell("yard")},
+                                {scenetest::wallPortal(0, 5, 0, 1)}};
+    zym::World world;
+    world.init(level.definition(), 0);
+    scene.cellTable = &world;
+    EffectEmitter emitter;
+    emitter.place({5, 0, 0}, kQuatIdentity, 1.0f, 0);
+    emitter.play("fx/fx_glow", 0, nullptr);
+    ASSERT_FALSE(emitter.effect.isNull());
+    EXPECT_EQ(emitter.effect.getInstance()->cells.ids[0], 0);
+
+    emitter.setTransform({-2, 0, 0}, kQuatIdentity, 1.0f);
+    EXPECT_EQ(emitter.cellId, 1);
+    EXPECT_EQ(emitter.getCell(), world.getCellById(1));
+    EXPECT_EQ(emitter.effect.getInstance()->cells.ids[0], 1);
+    EXPECT_EQ(emitter.effect.getInstance()->cells.count(), 1);
+    emitter.stop();
+    scene.cellTable = nullptr;
 }
 
 TEST_F(EffectEmitterTest, APooledEmitterPlaysNothingWhenFiveAreInUse)

@@ -24,11 +24,6 @@ namespace scenetest {
 
 using resbuild::NodeGraphDescription;
 
-inline Vec3 translationOf(const Matrix44& m)
-{
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
-
 class EffectTest : public testing::Test {
 protected:
     EffectTest()

@@ -60,6 +60,11 @@ public:
     std::map<u32, TransformSnapshot> snapshots;
 };
 
+inline Vec3 translationOf(const Matrix44& m)
+{
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
 // Equal within 1e-5 in each component.
 inline testing::AssertionResult near(const Vec3& a, const Vec3& b)
 {

@@ -15,6 +15,7 @@ namespace {
 using resbuild::NodeDescription;
 using resbuild::NodeGraphDescription;
 using scenetest::TestOwner;
+using scenetest::translationOf;
 
 NodeDescription child(const char* type, const char* name, const char* parent, bool nameLookup = false)
 {
@@ -29,11 +30,6 @@ NodeDescription control(const char* name, u32 extraPairs = 0)
     NodeDescription node = graphNode("testControl", name);
     node.repeats = extraPairs;
     return node;
-}
-
-Vec3 translationOf(const Matrix44& m)
-{
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
 class NodeGraphInstanceTest : public testing::Test {
