@@ -77,7 +77,8 @@ public:
     const fw::RTTI& getClassRecord() const override { return classRecord(); }
     static const fw::RTTI& classRecord(); // "ZUvoEffectAppearance", parent "zuvo::ZUvoAppearance"
 
-    // The two folders an effect's path starts with; the owner's look would give them.
+    // The two folders an effect's path starts with. The owner's own look is to name them; until
+    // appearances carry resource folders, these fixed ones stand in.
     const char* pathFirst = "fx";
     const char* pathSecond = "appearance";
 
