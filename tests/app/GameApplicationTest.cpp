@@ -13,7 +13,6 @@
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "core/ObjectAttributeBlock.h"
-#include "core/ObjectAttributeBlock.h"
 #include "core/ResourceManager.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
