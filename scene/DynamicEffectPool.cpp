@@ -111,6 +111,9 @@ DynamicEffectSlot* DynamicEffectPool::acquire(NodeGraphResource* node, const Eff
         break;
     }
     if (!chosen) {
+        // Slots whose instance was deleted elsewhere (a purge, a teardown) would count against
+        // the limit for ever.
+        dropDeadSlots(list);
         if (maxInstances > 0 && list.size() >= size_t(maxInstances))
             return nullptr;
         list.push_back(newSlot(node, cells, owner, matrix, scheduler, runLast));
@@ -152,19 +155,24 @@ void DynamicEffectPool::recycle(DynamicEffectSlot& slot)
 
 void DynamicEffectPool::purgeDead()
 {
-    for (auto& [node, list] : slots) {
-        auto dead = std::stable_partition(
-            list.begin(), list.end(),
-            [](const std::unique_ptr<DynamicEffectSlot>& slot) { return slot->getInstance() != nullptr; });
-        // A task still watching a dropped slot would read freed memory: it goes with the slot.
-        for (auto at = dead; at != list.end(); ++at)
-            for (DynamicGraphTask* task : std::vector<DynamicGraphTask*>(tasks))
-                if (task->slot == at->get()) {
-                    removeTask(task);
-                    delete task;
-                }
-        list.erase(dead, list.end());
-    }
+    for (auto& [node, list] : slots)
+        dropDeadSlots(list);
+}
+
+void DynamicEffectPool::dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectSlot>>& list)
+{
+    auto dead =
+        std::stable_partition(list.begin(), list.end(), [](const std::unique_ptr<DynamicEffectSlot>& slot) {
+            return slot->getInstance() != nullptr;
+        });
+    // A task still watching a dropped slot would read freed memory: it goes with the slot.
+    for (auto at = dead; at != list.end(); ++at)
+        for (DynamicGraphTask* task : std::vector<DynamicGraphTask*>(tasks))
+            if (task->slot == at->get()) {
+                removeTask(task);
+                delete task;
+            }
+    list.erase(dead, list.end());
 }
 
 void DynamicEffectPool::killAll()

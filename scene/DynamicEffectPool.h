@@ -88,6 +88,8 @@ private:
     std::unique_ptr<DynamicEffectSlot> newSlot(NodeGraphResource* node, const CellIdList& cells,
                                                GraphOwner* owner, const Matrix44* matrix,
                                                Scheduler* scheduler, bool runLast);
+    // Drops the list's slots whose instance is gone, and the tasks that watched them.
+    void dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectSlot>>& list);
 
     std::map<const NodeGraphResource*, std::vector<std::unique_ptr<DynamicEffectSlot>>> slots;
     std::vector<DynamicGraphTask*> tasks; // owned

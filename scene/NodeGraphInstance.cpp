@@ -37,6 +37,7 @@ NodeGraphInstance::NodeGraphInstance(Scheduler* scheduler, int group) : NodeGrap
 
 NodeGraphInstance::~NodeGraphInstance()
 {
+    handles.clear(); // handles read empty while the rest goes
     if (instanceList) {
         // Searched from the back: teardown deletes the newest first.
         auto at = std::find(instanceList->rbegin(), instanceList->rend(), this);

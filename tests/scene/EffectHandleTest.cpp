@@ -21,6 +21,7 @@ struct SoundNameCase {
 
 const SoundNameCase kSoundNames[] = {
     {"fx/fx_torch", "sounds/fx_torch"},
+    {"fx/fx_block", "sounds/fx_block"},
     {"interface/fx_health", ""},
     {"levels/yard/fx/fx_bell", "levels/yard/sounds/fx_bell"}, // the text before "fx/" is kept
     {"fx/a/fx/b", "sounds/a/fx/b"},                           // only the first "fx/"
@@ -131,6 +132,23 @@ TEST_F(EffectTest, APoolRefusesTheSixthOfFiveAndRecyclesWhenAutoUnloadRises)
     EXPECT_EQ(spawn(node), slots[2]) << "the free slot is taken again";
     EXPECT_TRUE(slots[2]->inUse);
     EXPECT_EQ(pool.slotsOf(node)->size(), 5u);
+}
+
+TEST_F(EffectTest, ASlotWhoseInstanceWasDeletedElsewhereNoLongerCounts)
+{
+    NodeGraphResource* node = controlled();
+    std::vector<DynamicEffectSlot*> slots;
+    for (int i = 0; i < 5; ++i)
+        slots.push_back(spawn(node));
+    slots[1]->getInstance()->requestUnload(true);
+    EXPECT_EQ(spawn(node), nullptr);
+    for (NodeGraphInstance* instance : std::vector<NodeGraphInstance*>(scene.instances))
+        if (instance->isDead())
+            delete instance; // as the game's purge does
+    ASSERT_EQ(scene.instances.size(), 4u);
+    EXPECT_NE(spawn(node), nullptr) << "the purged instance's slot is dropped, not counted";
+    EXPECT_EQ(pool.slotsOf(node)->size(), 5u);
+    EXPECT_EQ(pool.runningTasks().size(), 5u);
 }
 
 TEST_F(EffectTest, AnInstanceThatNeverSignalsKeepsItsSlot)
