@@ -1,5 +1,7 @@
 #include "gameobject/ParameterBlock.h"
 
+#include "scene/nodes/TransformNode.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +70,33 @@ TEST(ParameterBlock, AnswersNoSpatialQuery)
     EXPECT_TRUE(cells.empty());
     EXPECT_EQ(block.findPoint("m_head"), 0u);
     EXPECT_EQ(block.getAnimTable(), nullptr);
+}
+
+// What a graph instance asks of its owner reaches the block's own operations.
+TEST(ParameterBlock, AsAGraphOwnerItKeepsTheInstancesCellsAndFeedsItsValues)
+{
+    ParameterBlock block;
+    GraphOwner& owner = block;
+    CellIdList cells;
+    cells.add(3);
+    owner.getCells(cells);
+    EXPECT_EQ(cells.ids[0], 3) << "a block in no cell leaves the instance where it is";
+
+    block.setParam(0, 4.0f);
+    block.paramsCaptured = 1;
+    std::vector<f32> inputs(2, 9.0f);
+    owner.getEffectInputs(inputs);
+    EXPECT_EQ(inputs, (std::vector<f32>{4.0f, 0.0f}));
+    owner.setEffectOutputs({7.0f});
+    EXPECT_EQ(block.getInput(0), 7.0f);
+
+    EXPECT_EQ(owner.findBone("m_head"), 0u);
+    TransformSnapshot snapshot{};
+    snapshot.attributesValid = 1;
+    snapshot.hasMatrix = 1;
+    owner.getBoneSnapshot(1, snapshot);
+    EXPECT_EQ(snapshot.attributesValid, 0);
+    EXPECT_EQ(snapshot.hasMatrix, 0);
 }
 
 } // namespace
