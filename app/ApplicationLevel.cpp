@@ -25,6 +25,7 @@
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphInstance.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "script/ScriptState.h"
 
 #include <cstdio>
@@ -335,6 +336,7 @@ void Application::startLevel()
         deleteAllInstances(world->dynamicInstances); // a new level starts with none
         world->levelGraph = buildLevelGraph(levelData);
         linkLevelLights(*world, levelData);
+        GameObjectGeneratorRegistry::instance().spawnAll();
     }
     if (hasCutsceneName() && g_luaState) {
         const char* part = std::strchr(cutsceneName.c_str(), '/');
@@ -372,6 +374,7 @@ void Application::restartLevel()
     if (world) {
         world->levelGraph = buildLevelGraph(levelData);
         linkLevelLights(*world, levelData);
+        GameObjectGeneratorRegistry::instance().spawnAll();
         if (world->levelGraph)
             world->levelGraph->scheduleNow();
     }

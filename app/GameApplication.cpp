@@ -34,6 +34,7 @@
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameScriptRegistrars.h"
+#include "world/ZUvoGOBEffect.h"
 
 #include <new>
 #include <strings.h>
@@ -254,6 +255,7 @@ void GameApplication::startUp()
     levelNamedAtStart = hasLevelName();
     installLevelObjects();
     installTemplateHooks();
+    ZUvoGOBEffect::registerType();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

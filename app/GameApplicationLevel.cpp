@@ -1,6 +1,7 @@
 // The game application's level changes and level hooks: back to the front end, to a named level,
 // the level's localised file and characters, the level camera, the game side of the teardown, the
-// level-object spawn hook with its population limit, the level list's menu index and the volumes.
+// level-object spawn hook with its population limit, the level graph's game-object spawn hook, the level
+// list's menu index and the volumes.
 #include "app/GameApplication.h"
 
 #include "app/GameFlow.h"
@@ -29,6 +30,7 @@
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
@@ -329,12 +331,43 @@ void despawnTemplateObject(GameObjTempl& templ)
         app->despawnLevelObject(templ.getSpawned_GameObject());
 }
 
+// A level graph's "gameObject" node makes its object at the node's world position, with the
+// rotation of the node's parent group, in the node's first cell (else the cell the spawn volumes
+// give for the position), its property block as the object's settings.
+bool spawnGameObjectNode(const char* typeName, GameObjectNode& node)
+{
+    const s32 typeId = GameObjectTypeNames::idFromName(typeName, true);
+    if (typeId < 0)
+        return false;
+    Matrix44 matrix;
+    node.getWorldMatrix(matrix);
+    ObjectDefinitionNode placement;
+    placement.attributeBlock = node.propertyBlock;
+    placement.attributeBlockSize = node.propertyBlockSize;
+    placement.name = node.getName();
+    placement.worldMatrix = &matrix;
+    fw::GameObjectInitData data;
+    data.typeId = typeId;
+    data.position = matrix.row(3);
+    quatFromScaledMatrix(data.orientation, matrix);
+    data.scale = {length(matrix.row(0)), length(matrix.row(1)), length(matrix.row(2))};
+    const fw::World* world = fw::gameInstance();
+    if (world && world->cellTable && node.cellId() != kNoCellId)
+        data.cell = world->cellTable->getCellById(node.cellId());
+    if (!data.cell && world)
+        data.cell = world->cellSpawnVolumes.findCell(data.position);
+    data.definition = &placement;
+    data.setName(typeName);
+    return GameObjectFactory::createWithAttributes(&data, &GameObjectManager::instance(), nullptr) != nullptr;
+}
+
 } // namespace
 
 void installTemplateHooks()
 {
     g_gameObjTemplMgr.setSpawnHook(spawnTemplateObject);
     g_gameObjTemplMgr.setDespawnHook(despawnTemplateObject);
+    GameObjectGeneratorRegistry::instance().setSpawnHook(spawnGameObjectNode);
 }
 
 s32 GameApplication::levelList_getDataFromLevelFile()

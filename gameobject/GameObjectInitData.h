@@ -3,6 +3,7 @@
 // its name.
 #pragma once
 
+#include "core/Matrix.h"
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
@@ -18,6 +19,9 @@ struct ObjectDefinitionNode {
     const u8* attributeBlock = nullptr;
     u32 attributeBlockSize = 0;
     const char* name = nullptr; // the node's name, for diagnostics; may be null
+    // The placing node's world matrix (row vectors: the axis rows carry the scale, the last row
+    // the position); null when the node has none. Not owned.
+    const Matrix44* worldMatrix = nullptr;
 };
 
 namespace fw {

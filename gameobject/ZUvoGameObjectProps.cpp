@@ -4,7 +4,7 @@
 
 #include "core/ResourceImage.h"
 #include "gameobject/GameObjTempl.h"
-#include "gameobject/ObjectAttributeBlock.h"
+#include "core/ObjectAttributeBlock.h"
 #include "gameobject/Props.h"
 
 #include <string>

@@ -18,7 +18,9 @@ bool sameCells(const CellIdList& a, const CellIdList& b)
 
 u32 effectControlInputCount(const Node& control)
 {
-    const u32 count = control.attributeCount();
+    // An effectControl's pair names are extra attributes of its record, with slots of their own.
+    const u32 extras = control.definition ? control.definition->extraCount() : 0;
+    const u32 count = control.attributeCount() > extras ? control.attributeCount() - extras : 0;
     return count > NodeGraphInstance::kFirstEffectInput ? (count - NodeGraphInstance::kFirstEffectInput) / 2
                                                         : 0;
 }

@@ -86,7 +86,7 @@ private:
 };
 
 // The number of input values of an effect control node: its attributes after the four fixed ones
-// are its inputs, then as many outputs.
+// (and before its extra ones) are its inputs, then as many outputs.
 u32 effectControlInputCount(const Node& control);
 
 // Deletes every instance of the list, each leaving it, until it is empty; destructors that make

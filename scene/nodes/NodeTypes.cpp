@@ -4,7 +4,9 @@
 #include "body/BodyNode.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/CameraNode.h"
+#include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
 #include "scene/nodes/LightNode.h"
@@ -29,8 +31,8 @@ const BuiltInType kBuiltInTypes[] = {
     {"camera", createNodeOf<CameraNode>},
     {"combiner", createNodeOf<CombinerNode>},
     {"damper", createNodeOf<DamperNode>},
-    {"effectControl", nullptr},
-    {"effect", nullptr},
+    {"effectControl", createNodeOf<EffectControlNode>},
+    {"effect", createNodeOf<EffectNode>},
     {"elemOptions", nullptr},
     {"expression", createNodeOf<ExpressionNode>},
     {"gameSaveControl", createNodeOf<GameSaveControlNode>},
@@ -79,7 +81,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"lightningLocator", nullptr},
     {"door", nullptr},
     {"animAttributeFx", nullptr},
-    {"gameObject", nullptr},
+    {"gameObject", createNodeOf<GameObjectNode>},
 };
 static_assert(std::size(kBuiltInTypes) == 57);
 
@@ -89,7 +91,10 @@ const NodeDefinitionLayout kLayouts[] = {
     {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
     {"body", sizeof(BodyDefinition), checkBodyDefinition},
     {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
+    {"effect", sizeof(EffectDefinition), checkEffectDefinition},
+    {"effectControl", sizeof(EffectControlDefinition), checkEffectControlDefinition},
     {"expression", sizeof(ExpressionDefinition), checkExpressionDefinition},
+    {"gameObject", sizeof(GameObjectDefinition), checkGameObjectDefinition},
     {"gameSaveControl", sizeof(GameSaveControlDefinition), checkGameSaveControlDefinition},
     {"gameState", sizeof(GameStateDefinition), checkGameStateDefinition},
     {"helpnode", sizeof(HelpNodeDefinition), checkHelpNodeDefinition},

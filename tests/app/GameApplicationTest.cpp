@@ -12,18 +12,22 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
+#include "core/ObjectAttributeBlock.h"
 #include "core/ResourceManager.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/NodeGraph.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "script/commands/ScriptCommands.h"
 
+#include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
 #include "tests/support/GameObjects.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/PropSets.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -311,6 +315,55 @@ TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)
     description.typeName = "no such type";
     EXPECT_EQ(app->spawnLevelObject(description), nullptr);
     EXPECT_EQ(created, 1);
+    GameObjectManager::instance().destroyAll();
+    GameObjectFactory::registry() = saved;
+}
+
+TEST_F(GameApplicationTest, GameObjectNodesMakeTheirObjectsAtTheirPlaceWithTheirProperties)
+{
+    static Vec3 position;
+    static std::string effectName;
+    static int created;
+    created = 0;
+    registerGameObjectTypeNames(); // "effect_base_zuvo" is type 8
+    installTemplateHooks();
+    const auto saved = GameObjectFactory::registry();
+    GameObjectFactory::registerType(8, [](const fw::GameObjectInitData* data) -> fw::GameObjectBase* {
+        ++created;
+        position = data->position;
+        const PropertyBlock block(data->definition->attributeBlock, data->definition->attributeBlockSize);
+        const char* text = nullptr;
+        u16 length = 0;
+        if (block.getString("effectName", text, length))
+            effectName.assign(text, length);
+        EXPECT_EQ(data->definition->worldMatrix->m[3][0], 11.0f);
+        return new objecttest::PlainObject;
+    });
+    resbuild::AttributeBlockWriter properties;
+    properties.addText("effectName", "fx/fx_lantern");
+    resbuild::NodeDescription lantern =
+        graphNode("gameObject", "lantern", {{"spawn", 1.0f}, {"localPositionY", 2.0f}});
+    lantern.parent = "place";
+    lantern.objectType = "effect_base_zuvo";
+    lantern.properties = properties.build();
+    resbuild::NodeDescription odd = graphNode("gameObject", "odd", {{"spawn", 1.0f}});
+    odd.objectType = "no such type";
+    resbuild::NodeGraphDescription description;
+    description.nodes = {graphNode("transform", "place", {{"translateX", 10.0f}}), lantern, odd};
+    BuiltGraph graph(description);
+    ASSERT_TRUE(graph.built);
+    graph.passes(1);
+    graph.set("lantern", "localPositionX", 1.0f);
+    graph.passes(1);
+
+    GameObjectGeneratorRegistry& registry = GameObjectGeneratorRegistry::instance();
+    EXPECT_TRUE(registry.spawn(static_cast<GameObjectNode*>(graph["lantern"])));
+    EXPECT_FALSE(registry.spawn(static_cast<GameObjectNode*>(graph["odd"])))
+        << "an unknown type makes nothing";
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(position.x, 11.0f);
+    EXPECT_EQ(position.y, 2.0f);
+    EXPECT_EQ(effectName, "fx/fx_lantern");
     GameObjectManager::instance().destroyAll();
     GameObjectFactory::registry() = saved;
 }

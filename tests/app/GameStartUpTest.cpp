@@ -12,15 +12,18 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "world/ZUvoGOBEffect.h"
 
 #include "tests/support/TempDir.h"
 
@@ -78,6 +81,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
+    {"the game-object nodes' spawn hook",
+     [] { return GameObjectGeneratorRegistry::instance().getSpawnHook() != nullptr; }, false},
+    {"the effect object's factory entry",
+     [] { return GameObjectFactory::registry().count(ZUvoGOBEffect::kTypeId) == 1; }, false},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

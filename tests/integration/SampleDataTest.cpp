@@ -110,8 +110,8 @@ protected:
 
 TEST_F(SampleData, EveryManifestBuildsAndItsFileLoads)
 {
-    for (const char* expected :
-         {"interface.res", "levels/sample.res", "loc/eng/levels/legal.res", "lua.res", "system.res"})
+    for (const char* expected : {"fx.res", "interface.res", "levels/sample.res", "loc/eng/levels/legal.res",
+                                 "lua.res", "system.res"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     ASSERT_EQ(loaded.size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
@@ -136,6 +136,8 @@ const NamedResource kAskedFor[] = {
     {"levels/sample/graph", "node"},
     {"levels/sample/textures/flagstones", "surf"},
     {"levels/sample/shaders/flagstones", "gshd"},
+    {"fx/fx_lantern", "node"},
+    {"sounds/fx_lantern", "wave"},
 };
 
 TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
@@ -166,9 +168,12 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 
     const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
     ASSERT_NE(graph, nullptr);
+    // The level's graph and the lanterns' effect of fx.res.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 1u);
-    EXPECT_EQ(graphs[0].second, graph);
+    ASSERT_EQ(graphs.size(), 2u);
+    const auto level =
+        std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
+    EXPECT_NE(level, graphs.end());
     // The graph places the camera, the light and the start spot the level flow spawns the player
     // at (without one the player counts as dead and the screen stays dark).
     const auto& resource = *static_cast<const NodeGraphResource*>(graph);

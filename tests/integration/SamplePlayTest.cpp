@@ -47,6 +47,19 @@ void expectSparks(const TgaImage& frame)
     EXPECT_GT(frame.count(300, 350, 50, 45, sparkOrange), 100) << "the sparks between the pillars";
 }
 
+// The yard's far wall through both doors, above the mound and beside the green block: the lantern
+// at its left glows green (its effect node feeds the effect 1), the one at its right blue (a placed
+// effect object plays it with its default 0). The unlit stone there is a grey olive, neither.
+void expectLanterns(const TgaImage& frame)
+{
+    const auto glowGreen = [](u32 p) { return green(p) > red(p) + 50 && green(p) > blue(p) + 50; };
+    const auto glowBlue = [](u32 p) { return blue(p) > red(p) + 30 && blue(p) > green(p) + 10; };
+    EXPECT_GT(frame.count(340, 270, 50, 28, glowGreen), 200) << "the green lantern on the wall's left";
+    EXPECT_GT(frame.count(410, 270, 50, 28, glowBlue), 200) << "the blue lantern on the wall's right";
+    EXPECT_EQ(frame.count(340, 270, 50, 28, glowBlue), 0) << "no blue at the left";
+    EXPECT_EQ(frame.count(410, 270, 50, 28, glowGreen), 0) << "no green at the right";
+}
+
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
     TempDir dir;
@@ -116,6 +129,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         << "walls all round below it";
     expectLitMound(frame);
     expectSparks(frame);
+    expectLanterns(frame);
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

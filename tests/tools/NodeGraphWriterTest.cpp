@@ -1,8 +1,11 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
+#include "core/ObjectAttributeBlock.h"
 #include "core/ResourceImage.h"
 #include "render/Light.h"
 #include "scene/NodeGraph.h"
+#include "scene/nodes/EffectNodes.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
@@ -172,6 +175,56 @@ TEST(NodeGraphManifest, ParticleNodesCarryTheirNodeListsAndTexture)
     EXPECT_EQ(bare.componentCount, 0);
     EXPECT_TRUE(bare.components.isNone());
     EXPECT_EQ(bare.maxDrawDistance, 3.4028235e38f) << "no limit unless given";
+}
+
+TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndProperties)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/lanterns", type = "node",
+              nodes = {
+                  { name = "play", type = "effect", effect = "fx/glow", pairs = { { "hue", "seen" }, { "size", "done" } },
+                    values = { size = 3, done = 4 } },
+                  { name = "control", type = "effectControl", pairs = { { "hue", "seen" } } },
+                  { name = "crate", type = "gameObject", objectType = "crate_small",
+                    properties = { { "lit", true }, { "count", 2.5 }, { "label", "north" } } },
+              },
+              connections = { { from = "control.seen", to = "play.hue" } } },
+        })";
+    ManifestGraph file(manifest, "fx/lanterns");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+
+    const auto& effect = *reinterpret_cast<const EffectDefinition*>(nodes[0].get());
+    EXPECT_STREQ(effect.effectName.get(), "fx/glow");
+    ASSERT_EQ(effect.nameCount, 4u);
+    const char* const names[] = {"hue", "size", "seen", "done"}; // inputs first
+    for (u32 k = 0; k < 4; ++k)
+        EXPECT_STREQ(effect.names.get()[k].get(), names[k]) << k;
+    EXPECT_EQ(effect.locator.dag.node.attributeCount, 15) << "11 and two pairs";
+    const f32* values = reinterpret_cast<const f32*>(effect.locator.dag.node.initialValues.get());
+    EXPECT_EQ(values[12], 3.0f);
+    EXPECT_EQ(values[14], 4.0f);
+
+    const auto& control = *reinterpret_cast<const EffectControlDefinition*>(nodes[1].get());
+    EXPECT_EQ(control.nameCount, 2u);
+    EXPECT_EQ(control.node.extraCount(), 2) << "its pair names";
+    const NodeConnection& wire = *control.node.connections.get();
+    EXPECT_EQ(wire.sourceAttribute, 5) << "the output of its one pair";
+    EXPECT_EQ(wire.targetAttribute, 11);
+
+    const auto& crate = *reinterpret_cast<const GameObjectDefinition*>(nodes[2].get());
+    EXPECT_STREQ(crate.typeName.get(), "crate_small");
+    const PropertyBlock block(crate.propertyBlock.get(), PropertyBlock::extentOf(crate.propertyBlock.get()));
+    bool lit = false;
+    s32 count = 0;
+    const char* label = nullptr;
+    u16 length = 0;
+    EXPECT_TRUE(block.getBool("lit", lit) && lit);
+    EXPECT_TRUE(block.getInt("count", count));
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(block.getString("label", label, length));
+    EXPECT_EQ(std::string(label, length), "north");
 }
 
 TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)

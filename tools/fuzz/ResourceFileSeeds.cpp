@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into the folder it is given, one folder per target:
 // ResourceFile/ small files from resbuild with every part of the format in use, ObjectSet/ object-set
-// streams written from the fixture set of tools/fuzz/ObjectSetTargets.h, and <type>/ for
+// streams written from the fixture set of tools/fuzz/ObjectSetTargets.h, PropertyBlock/ property
+// blocks from resbuild's writer, and <type>/ for
 // each per-type target (tools/fuzz/ResourceTypeTargets.cpp) the resources of that type from the
 // sample's manifests, each file split down to that type, the types its records find by name and what
 // they reference, and from small fixtures here for the types the sample does not use yet.
@@ -8,6 +9,7 @@
 #include "core/DataTable.h"
 #include "tools/fuzz/ObjectSetTargets.h"
 #include "tools/fuzz/ResourceTypeTargets.h"
+#include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
 #include "tools/resbuild/Manifest.h"
@@ -119,6 +121,28 @@ bool writeObjectSetSeeds(const std::string& folder)
     return ok;
 }
 
+// An empty block, one of each type, and a repeated name with a type no reader knows.
+bool writePropertyBlockSeeds(const std::string& folder)
+{
+    resbuild::AttributeBlockWriter blocks[3];
+    blocks[1].addBool("lit", true);
+    blocks[1].addFloat("count", 2.5f);
+    blocks[1].addText("effectName", "fx/fx_lantern");
+    blocks[2].addText("name", "");
+    blocks[2].addRaw("name", 9, {1, 2, 3});
+    blocks[2].addFloat("NAME", -7.0f);
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<u8> bytes = blocks[i].build();
+        ByteBuffer buffer;
+        buffer.write(bytes.data(), u32(bytes.size()));
+        ok &= saveBytes(folder, "block" + std::to_string(i) + ".bin", buffer);
+    }
+    if (!ok)
+        std::fprintf(stderr, "ResourceFile_seeds: property-block seeds not written\n");
+    return ok;
+}
+
 // Small records of the kinds and shapes the sample leaves out, as a manifest would give them.
 const char kFixtureManifest[] = R"(return {
     { name = "fx/dot", type = "surf", kind = 0x13, width = 2, height = 2, levels = 2,
@@ -219,6 +243,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     bool ok = writeContainerSeeds(folder + "/ResourceFile");
     ok &= writeObjectSetSeeds(folder + "/ObjectSet");
+    ok &= writePropertyBlockSeeds(folder + "/PropertyBlock");
 
     const std::filesystem::path sample = BROLKHAVEN_SAMPLE_DATA;
     for (const auto& file : std::filesystem::recursive_directory_iterator(sample)) {

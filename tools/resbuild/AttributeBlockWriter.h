@@ -2,7 +2,9 @@
 // attributes (from the end of the offset table), then each attribute: its 16-bit name length and
 // name, a type byte and the value (0 boolean: one byte; 1 number: a 32-bit float; 2 text: a 16-bit
 // length and the bytes). All little-endian, unaligned. Raw attributes of any type and offsets of
-// the writer's choice let tests build blocks the reader must refuse.
+// the writer's choice let tests build blocks the reader must refuse. The property block of a
+// "gameObject" node is the same block: its numbers are floats too, which the node's integer reader
+// (PropertyBlock::getInt) truncates towards zero.
 #pragma once
 
 #include "core/Types.h"

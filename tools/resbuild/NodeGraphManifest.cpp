@@ -2,7 +2,12 @@
 // A light node names its kind, kind = "ambient", "directional" or "point" (or gives the record's
 // code as a number), and may set noStaticReceivers = true and noDynamicReceivers = true. A
 // "pSystem" node gives maxParticles, renderer (a node name), maxDrawDistance and components (node
-// names); a "pBurstEmitter" its targets; a renderer node its texture (a 'surf' name).
+// names); a "pBurstEmitter" its targets; a renderer node its texture (a 'surf' name). A
+// gameObject node names its type (objectType) and lists its properties in block order, each
+// {name, value}: a boolean, a number (stored as a float) or a string. An effect node names the
+// effect it plays (effect = "fx/..."); effect and effectControl nodes list their pairs, each
+// {input name, output name}.
+#include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 
@@ -57,6 +62,33 @@ void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
     lua_pop(L, 1);
 }
 
+// The `properties` list into a property block; empty when the node lists none.
+bool readProperties(lua_State* L, int node, NodeDescription& d, std::string& error)
+{
+    AttributeBlockWriter block;
+    bool any = false;
+    forEachItem(L, node, "properties", [&](int item) {
+        lua_rawgeti(L, item, 1);
+        lua_rawgeti(L, item, 2);
+        const char* name = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+        if (!name)
+            error = "node " + d.name + ": a property needs a name";
+        else if (lua_type(L, -1) == LUA_TBOOLEAN)
+            block.addBool(name, lua_toboolean(L, -1) != 0);
+        else if (lua_type(L, -1) == LUA_TNUMBER)
+            block.addFloat(name, f32(lua_tonumber(L, -1)));
+        else if (lua_type(L, -1) == LUA_TSTRING)
+            block.addText(name, lua_tostring(L, -1));
+        else
+            error = "node " + d.name + ": property " + name + " is no boolean, number or string";
+        lua_pop(L, 2);
+        any = true;
+    });
+    if (any)
+        d.properties = block.build();
+    return error.empty();
+}
+
 NodeDescription readNode(lua_State* L, int node, std::string& error)
 {
     NodeDescription d;
@@ -86,6 +118,17 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.text = stringField(L, node, "text");
     d.objectType = stringField(L, node, "objectType");
     d.behaviors = stringField(L, node, "behaviors");
+    if (!readProperties(L, node, d, error))
+        return d;
+    d.effectName = stringField(L, node, "effect");
+    forEachItem(L, node, "pairs", [&](int item) {
+        lua_rawgeti(L, item, 1);
+        lua_rawgeti(L, item, 2);
+        const char* input = lua_tostring(L, -2);
+        const char* output = lua_tostring(L, -1);
+        d.pairs.emplace_back(input ? input : "", output ? output : "");
+        lua_pop(L, 2);
+    });
     readProgram(L, node, d.expression);
     d.channel = u16(numberField(L, node, "bus", 0));
     d.selectionMode = u16(numberField(L, node, "selection", 0));

@@ -5,7 +5,9 @@
 #include "scene/CombinerOperator.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"
+#include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
@@ -37,6 +39,9 @@ struct NodePlan {
     const NodeDescription* description = nullptr;
     const NodeTypeDescriptor* type = nullptr; // null for a type the catalogue does not know
     u32 typedCount = 0;                       // the type's attributes, repeats included
+    u32 firstPair = 0;                        // effect, effectControl: the first pair slot
+    // The numeric extra attributes: the description's, then an effectControl's pair names.
+    std::vector<std::pair<std::string, f32>> extras;
     u32 attributeCount = 0;
     s32 parentIndex = -1;
     std::vector<f32> values;
@@ -82,7 +87,14 @@ private:
             const long index = std::strtol(name.c_str() + 1, &end, 10);
             return *end == '\0' && index >= 0 && u32(index) < plan.attributeCount ? int(index) : -1;
         }
-        const auto& extras = plan.description->extras;
+        const auto& pairs = plan.description->pairs;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (pairs[k].first == name)
+                return int(plan.firstPair + k);
+            if (pairs[k].second == name)
+                return int(plan.firstPair + pairs.size() + k);
+        }
+        const auto& extras = plan.extras;
         for (size_t k = 0; k < extras.size(); ++k)
             if (extras[k].first == name)
                 return int(plan.typedCount + k);
@@ -98,14 +110,18 @@ private:
             NodePlan plan;
             plan.description = &node;
             plan.type = NodeTypeDescriptor::find(node.type.c_str());
+            plan.extras = node.extras;
+            u32 repeats = node.repeats;
+            if (!planPairs(plan, repeats))
+                return false;
             if (plan.type) {
-                plan.typedCount = u32(plan.type->totalCount) + node.repeats * u32(plan.type->repeatCount);
+                plan.typedCount = u32(plan.type->totalCount) + repeats * u32(plan.type->repeatCount);
             } else {
                 for (const auto& [name, value] : node.values)
                     if (!name.empty() && name[0] == '#')
                         plan.typedCount = std::max(plan.typedCount, u32(std::atoi(name.c_str() + 1)) + 1);
             }
-            plan.attributeCount = plan.typedCount + u32(node.extras.size());
+            plan.attributeCount = plan.typedCount + u32(plan.extras.size());
             if (plan.attributeCount > 0xFFFF)
                 return fail("node " + node.name + " has more than 65535 attributes");
             plans.push_back(std::move(plan));
@@ -120,6 +136,26 @@ private:
         return true;
     }
 
+    // An effect's or effectControl's pairs: where they start, how many repeats hold them, and an
+    // effectControl's names among its extras.
+    bool planPairs(NodePlan& plan, u32& repeats)
+    {
+        const NodeDescription& node = *plan.description;
+        if (node.pairs.empty())
+            return true;
+        if (node.type != "effect" && node.type != "effectControl")
+            return fail("node " + node.name + ": only effect and effectControl nodes have pairs");
+        plan.firstPair = node.type == "effect" ? kEffectFirstPair : kEffectControlFirstPair;
+        repeats = std::max(repeats, u32(node.pairs.size()) - 1);
+        if (node.type == "effectControl") {
+            for (const auto& pair : node.pairs)
+                plan.extras.emplace_back(pair.first, 0.0f);
+            for (const auto& pair : node.pairs)
+                plan.extras.emplace_back(pair.second, 0.0f);
+        }
+        return true;
+    }
+
     bool planValues()
     {
         for (NodePlan& plan : plans) {
@@ -127,7 +163,7 @@ private:
             for (u32 i = 0; plan.type && i < plan.typedCount; ++i)
                 if (const NodeAttributeDef* def = plan.type->getAttribute(s32(i)))
                     plan.values[i] = storedDefault(*def);
-            const auto& extras = plan.description->extras;
+            const auto& extras = plan.extras;
             for (size_t k = 0; k < extras.size(); ++k)
                 plan.values[plan.typedCount + k] = extras[k].second;
             for (const auto& [name, value] : plan.description->values) {
@@ -250,9 +286,10 @@ private:
     void writeExtras(const NodePlan& plan)
     {
         const NodeDescription& node = *plan.description;
+        const auto& extras = plan.extras;
         const auto strings = stringAttributes(node);
         const u32 field = plan.record + offsetof(NodeDefinition, extraAttributes);
-        if (node.extras.empty() && strings.empty()) {
+        if (extras.empty() && strings.empty()) {
             out.setNone(field);
             return;
         }
@@ -260,14 +297,14 @@ private:
         const u32 block = out.appendZeros(sizeof(NodeExtraAttributes));
         out.setRelative(field, block);
         out.setU32(block + offsetof(NodeExtraAttributes, numericCount),
-                   u32(node.extras.size()) | u32(strings.size()) << 16);
+                   u32(extras.size()) | u32(strings.size()) << 16);
         // The arrays first, so they stay aligned; their texts after them.
-        const u32 names = out.appendZeros(u32(node.extras.size()) * 4);
+        const u32 names = out.appendZeros(u32(extras.size()) * 4);
         const u32 entries = out.appendZeros(u32(strings.size()) * sizeof(NodeStringAttribute));
         out.setRelative(block + offsetof(NodeExtraAttributes, names), names);
         out.setRelative(block + offsetof(NodeExtraAttributes, strings), entries);
-        for (size_t k = 0; k < node.extras.size(); ++k)
-            relativeString(names + u32(k) * 4, node.extras[k].first);
+        for (size_t k = 0; k < extras.size(); ++k)
+            relativeString(names + u32(k) * 4, extras[k].first);
         for (size_t k = 0; k < strings.size(); ++k) {
             const u32 entry = entries + u32(k) * sizeof(NodeStringAttribute);
             relativeString(entry + offsetof(NodeStringAttribute, name), strings[k].first);
@@ -396,6 +433,12 @@ private:
                                  node.variables.empty() ? std::string() : node.variables[0]);
         } else if (type == "gameSaveControl") {
             relativeStringOrNone(record + offsetof(GameSaveControlDefinition, savePointName), node.text);
+        } else if (type == "gameObject") {
+            writeGameObject(plan);
+        } else if (type == "effect") {
+            writeEffect(plan);
+        } else if (type == "effectControl") {
+            out.setU32(record + offsetof(EffectControlDefinition, nameCount), u32(node.pairs.size()) * 2);
         } else if (type == "helpnode") {
             relativeStringOrNone(record + offsetof(HelpNodeDefinition, helpText), node.text);
         } else if (type == "expression") {
@@ -454,6 +497,36 @@ private:
         else
             out.setRelative(plan.record + listField, words(indices.data(), u32(indices.size())));
         return true;
+    }
+
+    void writeGameObject(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        relativeStringOrNone(plan.record + offsetof(GameObjectDefinition, typeName), node.objectType);
+        const u32 field = plan.record + offsetof(GameObjectDefinition, propertyBlock);
+        if (node.properties.empty())
+            out.setNone(field);
+        else
+            out.setRelative(field, out.append(node.properties.data(), u32(node.properties.size())));
+    }
+
+    void writeEffect(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        relativeStringOrNone(plan.record + offsetof(EffectDefinition, effectName), node.effectName);
+        const u32 count = u32(node.pairs.size()) * 2;
+        out.setU32(plan.record + offsetof(EffectDefinition, nameCount), count);
+        if (count == 0) {
+            out.setNone(plan.record + offsetof(EffectDefinition, names));
+            return;
+        }
+        out.alignTo(4);
+        const u32 names = out.appendZeros(count * 4);
+        out.setRelative(plan.record + offsetof(EffectDefinition, names), names);
+        for (size_t k = 0; k < node.pairs.size(); ++k) {
+            relativeString(names + u32(k) * 4, node.pairs[k].first);
+            relativeString(names + u32(node.pairs.size() + k) * 4, node.pairs[k].second);
+        }
     }
 
     bool writeBody(const NodePlan& plan)

@@ -63,8 +63,14 @@ struct NodeDescription {
     u32 inputCount = 0;                 // combiner, blendWeighted
     std::vector<std::string> variables; // gameState: value0 .. value9; latch: the first
     std::string text;                   // gameSaveControl: the save point; helpnode: the help text
-    std::string objectType;             // gameObjectGenerator: the script name of the type it makes
-    std::string behaviors;              // gameObjectGenerator: "name params; name params"
+    // gameObjectGenerator: the script name of the type it makes; gameObject: its type name
+    std::string objectType;
+    std::vector<u8> properties; // gameObject: a property block (AttributeBlockWriter); empty: none
+    std::string effectName;     // effect: the effect it plays
+    // effect, effectControl: the (input, output) name of each pair, which values, extras and
+    // connections may name; the type's repeating group grows to hold them
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string behaviors; // gameObjectGenerator: "name params; name params"
     NodeExpressionDescription expression;
 
     // auControl: the set's bus and selection mode, and its auScript nodes by name, in list order

@@ -3,7 +3,9 @@
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
 -- The level graph holds the camera, the player's start spot, the lamps, a fountain of sparks in
--- the hall and the keeper, who stands in the gate left of the doors; the level script greets the player and sets the keeper walking,
+-- the hall, two lanterns by the yard's far wall (the effect "fx/fx_lantern" of fx.res, green at
+-- the left, blue at the right) and the keeper, who stands in the gate left of the doors; the level
+-- script greets the player and sets the keeper walking,
 -- then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
@@ -47,7 +49,8 @@ local yardFloor = { cells = { kYard }, origin = { -6, 12 }, spacing = 2, samples
                         return math.max(0, 1.0 - r)
                     end }
 geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
-geometry.crossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside)
+-- The far wall in half-unit tiles, so that the lanterns before it light a patch each.
+geometry.tiledCrossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside, 0.5)
 geometry.block(level, { kYard }, { -1, 19, 0 }, { 1, 21, 2 }, 0xFF2E9E6E)
 geometry.block(level, { kYard }, { 2, 15, 0 }, { 3, 16, 1 }, 0xFFD9782B)
 
@@ -128,6 +131,18 @@ local entries = {
           { name = "sparks", type = "pSystem", parent = "spark place", cells = { kHall }, maxParticles = 400,
             renderer = "spark look", components = { "spark jet", "spark pull", "spark floor", "spark fade" },
             values = { enable = 1, emitRate = 30, updateRate = 30 } },
+          -- Two lanterns by the yard's far wall, both the effect "fx/fx_lantern" (fx.res): the left
+          -- one an effect node feeding it 1 (green), the right one a placed game object that plays
+          -- it with its default 0 (blue).
+          { name = "left lantern place", type = "transform",
+            values = { translateX = -2, translateY = 23.3, translateZ = 2.6 } },
+          { name = "left lantern", type = "effect", parent = "left lantern place", cells = { kYard },
+            effect = "fx/fx_lantern", pairs = { { "colour", "glow" } }, values = { loadEffect = 1, colour = 1 } },
+          { name = "right lantern place", type = "transform",
+            values = { translateX = 2, translateY = 23.3, translateZ = 2.6 } },
+          { name = "right lantern", type = "gameObject", parent = "right lantern place", cells = { kYard },
+            objectType = "effect_base_zuvo", values = { spawn = 1 },
+            properties = { { "effectName", "fx/fx_lantern" } } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },

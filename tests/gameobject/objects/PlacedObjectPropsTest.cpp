@@ -3,7 +3,7 @@
 #include "GameObjectFixtures.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/ObjectAttributeBlock.h"
+#include "core/ObjectAttributeBlock.h"
 #include "tests/support/PropSets.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 

@@ -144,6 +144,18 @@ function geometry.crossWall(level, cells, y, x0, x1, h, colour, towards, door)
     }, colour, towards)
 end
 
+-- The same wall without a door, made of square tiles of side tile, so that lights close to it
+-- (which light the corners of what they reach) light a patch of it rather than the whole.
+function geometry.tiledCrossWall(level, cells, y, x0, x1, h, colour, towards, tile)
+    local quads = {}
+    for x = x0, x1 - tile / 2, tile do
+        for z = 0, h - tile / 2, tile do
+            quads[#quads + 1] = wallAlongX(y, x, math.min(x + tile, x1), z, math.min(z + tile, h))
+        end
+    end
+    geometry.piece(level, cells, quads, colour, towards)
+end
+
 -- The two side walls of a room from y0 to y1 at x0 and x1, height h, facing into the room.
 function geometry.sideWalls(level, cells, x0, x1, y0, y1, h, colour)
     geometry.piece(level, cells, { wallAlongY(x0, y0, y1, 0, h), wallAlongY(x1, y0, y1, 0, h) }, colour,
