@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Memory.h"
 
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -204,6 +205,31 @@ bool Scheduler::isAhead(u32 tick, int group) const
     return u32(currentGroup) < u32(group);
 }
 
+void Scheduler::runGroup(int group)
+{
+    SentinelTask* head = &groups[group];
+    if (groupCallback)
+        groupCallback(group);
+    // Tasks queued while the list runs are not sorted in; a flag they raise waits for the next pass.
+    const u32 bit = 1u << group;
+    if (unsortedGroups & bit) {
+        unsortedGroups &= ~bit;
+        sortGroup(head);
+    }
+    while (!head->empty()) {
+        // The first task: its prev is the head.
+        Task* task = head->next;
+        Task* following = task->next;
+        head->next = following;
+        following->prev = head;
+        task->next = nullptr;
+        task->prev = nullptr;
+        task->run();
+        if (afterTaskCallback)
+            afterTaskCallback();
+    }
+}
+
 void Scheduler::run(u32 targetTick, f32 timeScale)
 {
     scaledSecondsPerTick = timeScale * secondsPerTick;
@@ -211,12 +237,22 @@ void Scheduler::run(u32 targetTick, f32 timeScale)
     while (nextTick < targetTick) {
         currentTick = nextTick;
         nextTick = currentTick + 1;
-        pullOverflow();
+        if (!overflow.empty())
+            pullOverflow();
         drainWheelSlot();
-        // The member is the loop counter, so a nested run leaves its mark on this one.
-        for (currentGroup = 0; currentGroup < kSchedulerGroups; ++currentGroup)
+        // The member is the loop counter, so a nested run leaves its mark on this one. Groups whose
+        // bit is clear are empty and are stepped over at once.
+        for (currentGroup = 0; currentGroup < kSchedulerGroups; ++currentGroup) {
+            const u32 ahead = dueGroups >> currentGroup;
+            if (!ahead) {
+                currentGroup = kSchedulerGroups;
+                break;
+            }
+            currentGroup += std::countr_zero(ahead);
+            dueGroups &= ~(1u << currentGroup);
             if (!groups[currentGroup].empty())
                 runGroup(currentGroup);
+        }
         if (groupCallback)
             groupCallback(-1);
     }
@@ -230,6 +266,7 @@ void Scheduler::appendDue(Task* task)
     Task* head = &groups[group];
     if (head->prev != head && task->orderWord < head->prev->orderWord)
         unsortedGroups |= 1u << group;
+    dueGroups |= 1u << group;
     appendTask(head, task);
 }
 
@@ -251,34 +288,56 @@ void Scheduler::pullOverflow()
 void Scheduler::drainWheelSlot()
 {
     SentinelTask* slot = &wheel[currentTick & (kWheelSlots - 1)];
+    if (slot->empty())
+        return;
+    // The slot's tasks move in runs of one group: a run is already linked in slot order, so it is
+    // joined to its group's tail whole. Ordering is checked task by task, against the group's
+    // tail for a run's first task and against the previous task inside a run, as appending the
+    // tasks one by one would.
+    //
+    // A second cursor walks back from the slot's tail while the two have not met, so that in a
+    // long slot two tasks are on their way from memory at a time. It only reads, and nothing is
+    // freed while the slot drains.
     Task* task = slot->next;
+    const Task* behind = slot->prev;
+    bool chasing = true;
     while (task != slot) {
-        Task* following = task->next;
-        appendDue(task);
-        task = following;
+        const u32 word = task->orderWord;
+        const u32 high = word >> 24;
+        Task* first = task;
+        Task* last = task;
+        u32 lastWord = word;
+        bool ordered = true;
+        for (task = task->next; task != slot; task = task->next) {
+            if (chasing) {
+                const Task* before = behind->prev;
+                if (behind == task || before == task)
+                    chasing = false;
+                else
+                    behind = before;
+            }
+            const u32 following = task->orderWord;
+            if (following >> 24 != high)
+                break;
+            ordered &= following >= lastWord;
+            lastWord = following;
+            last = task;
+        }
+        const u32 group = high & (kSchedulerGroups - 1);
+        Task* head = &groups[group];
+        Task* tail = head->prev;
+        if (tail != head && word < tail->orderWord)
+            ordered = false;
+        if (!ordered)
+            unsortedGroups |= 1u << group;
+        dueGroups |= 1u << group;
+        tail->next = first;
+        first->prev = tail;
+        last->next = head;
+        head->prev = last;
     }
     slot->next = slot;
     slot->prev = slot;
-}
-
-void Scheduler::runGroup(int group)
-{
-    SentinelTask* head = &groups[group];
-    if (groupCallback)
-        groupCallback(group);
-    // Tasks queued while the list runs are not sorted in; a flag they raise waits for the next pass.
-    const u32 bit = 1u << group;
-    if (unsortedGroups & bit) {
-        unsortedGroups &= ~bit;
-        sortGroup(head);
-    }
-    while (!head->empty()) {
-        Task* task = head->next;
-        detachTask(task);
-        task->run();
-        if (afterTaskCallback)
-            afterTaskCallback();
-    }
 }
 
 void Scheduler::sortGroup(SentinelTask* head)
