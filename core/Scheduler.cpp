@@ -205,31 +205,6 @@ bool Scheduler::isAhead(u32 tick, int group) const
     return u32(currentGroup) < u32(group);
 }
 
-void Scheduler::runGroup(int group)
-{
-    SentinelTask* head = &groups[group];
-    if (groupCallback)
-        groupCallback(group);
-    // Tasks queued while the list runs are not sorted in; a flag they raise waits for the next pass.
-    const u32 bit = 1u << group;
-    if (unsortedGroups & bit) {
-        unsortedGroups &= ~bit;
-        sortGroup(head);
-    }
-    while (!head->empty()) {
-        // The first task: its prev is the head.
-        Task* task = head->next;
-        Task* following = task->next;
-        head->next = following;
-        following->prev = head;
-        task->next = nullptr;
-        task->prev = nullptr;
-        task->run();
-        if (afterTaskCallback)
-            afterTaskCallback();
-    }
-}
-
 void Scheduler::run(u32 targetTick, f32 timeScale)
 {
     scaledSecondsPerTick = timeScale * secondsPerTick;
@@ -249,9 +224,31 @@ void Scheduler::run(u32 targetTick, f32 timeScale)
                 break;
             }
             currentGroup += std::countr_zero(ahead);
-            dueGroups &= ~(1u << currentGroup);
-            if (!groups[currentGroup].empty())
-                runGroup(currentGroup);
+            const int group = currentGroup;
+            dueGroups &= ~(1u << group);
+            SentinelTask* head = &groups[group];
+            if (head->empty())
+                continue;
+            if (groupCallback)
+                groupCallback(group);
+            // Tasks queued while the list runs are not sorted in; a flag they raise waits for the
+            // next pass.
+            if (unsortedGroups & (1u << group)) {
+                unsortedGroups &= ~(1u << group);
+                sortGroup(head);
+            }
+            while (!head->empty()) {
+                // The first task: its prev is the head.
+                Task* task = head->next;
+                Task* following = task->next;
+                head->next = following;
+                following->prev = head;
+                task->next = nullptr;
+                task->prev = nullptr;
+                task->run();
+                if (afterTaskCallback)
+                    afterTaskCallback();
+            }
         }
         if (groupCallback)
             groupCallback(-1);
@@ -294,13 +291,7 @@ void Scheduler::drainWheelSlot()
     // joined to its group's tail whole. Ordering is checked task by task, against the group's
     // tail for a run's first task and against the previous task inside a run, as appending the
     // tasks one by one would.
-    //
-    // A second cursor walks back from the slot's tail while the two have not met, so that in a
-    // long slot two tasks are on their way from memory at a time. It only reads, and nothing is
-    // freed while the slot drains.
     Task* task = slot->next;
-    const Task* behind = slot->prev;
-    bool chasing = true;
     while (task != slot) {
         const u32 word = task->orderWord;
         const u32 high = word >> 24;
@@ -309,13 +300,6 @@ void Scheduler::drainWheelSlot()
         u32 lastWord = word;
         bool ordered = true;
         for (task = task->next; task != slot; task = task->next) {
-            if (chasing) {
-                const Task* before = behind->prev;
-                if (behind == task || before == task)
-                    chasing = false;
-                else
-                    behind = before;
-            }
             const u32 following = task->orderWord;
             if (following >> 24 != high)
                 break;

@@ -134,7 +134,6 @@ private:
     void appendDue(Task* task); // to the tail of its group's list
     void pullOverflow();
     void drainWheelSlot();
-    void runGroup(int group);
 
     // Bit g set when an append may have put group g's list out of order, so that a list known to
     // be in order is not walked again before it runs.
