@@ -1,8 +1,10 @@
 // One evaluation pass of a 10 000-node graph (100 chains of 100 "blendWeighted" nodes, each
-// feeding the next) in which 1% of the nodes changed since the last pass, against the floor: a
-// plain loop that recomputes the same dirty nodes, held in a flat array, and passes their outputs
-// on. The changed attribute is a weight the node does not use, so each dirty node runs once and
-// its unchanged output stops at the next node, in both programs.
+// feeding the next) in which 1% of the nodes changed since the last pass, against the floor: the
+// same nodes as plain records in a flat array, where a change marks its node in a bit set and the
+// pass finds the marked nodes in stored order, recomputes them and passes their outputs on. (A
+// pass cannot be handed its dirty nodes: finding them, in order, is part of its work.) The changed
+// attribute is a weight the node does not use, so each dirty node runs once and its unchanged
+// output stops at the next node, in both programs.
 #include "bench/CounterReporter.h"
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,15 +117,58 @@ struct PlainNode {
     s32 next; // -1 at the end of a chain
 };
 
+struct PlainGraph {
+    std::vector<PlainNode> nodes;
+    std::vector<u64> dirty; // one bit per node
+
+    void mark(int i) { dirty[size_t(i) >> 6] |= u64(1) << (i & 63); }
+    void setWeight(int i, u32 k, f32 value)
+    {
+        PlainNode& node = nodes[size_t(i)];
+        if (node.weight[k] == value)
+            return;
+        node.weight[k] = value;
+        mark(i);
+    }
+    void pass()
+    {
+        for (size_t w = 0; w < dirty.size(); ++w) {
+            u64 word = dirty[w];
+            if (!word)
+                continue;
+            dirty[w] = 0;
+            while (word) {
+                const int i = int(w * 64) + std::countr_zero(word);
+                word &= word - 1;
+                PlainNode& node = nodes[size_t(i)];
+                f32 sum = 0.0f;
+                for (u32 k = 0; k < kInputCount; ++k)
+                    sum += node.input[k] * node.weight[k];
+                node.output = sum;
+                if (node.next < 0 || nodes[size_t(node.next)].input[0] == sum)
+                    continue;
+                nodes[size_t(node.next)].input[0] = sum;
+                mark(node.next);
+                if (size_t(node.next) >> 6 == w) { // later in this word: this pass
+                    word |= dirty[w];
+                    dirty[w] = 0;
+                }
+            }
+        }
+    }
+};
+
 void floorLoop(benchmark::State& state)
 {
-    std::vector<PlainNode> nodes(kNodes);
+    PlainGraph plain;
+    plain.nodes.resize(kNodes);
+    plain.dirty.assign((kNodes + 63) / 64, 0);
     for (int i = 0; i < kNodes; ++i) {
-        nodes[size_t(i)] = PlainNode{};
-        nodes[size_t(i)].input[0] = 1.0f;
-        for (f32& w : nodes[size_t(i)].weight)
+        plain.nodes[size_t(i)] = PlainNode{};
+        plain.nodes[size_t(i)].input[0] = 1.0f;
+        for (f32& w : plain.nodes[size_t(i)].weight)
             w = 1.0f;
-        nodes[size_t(i)].next = i % kChainLength == kChainLength - 1 ? -1 : i + 1;
+        plain.nodes[size_t(i)].next = i % kChainLength == kChainLength - 1 ? -1 : i + 1;
     }
     const std::vector<int> dirty = dirtyNodes();
     f32 value = 0.0f;
@@ -130,16 +176,9 @@ void floorLoop(benchmark::State& state)
     for (auto _ : state) {
         value += 1.0f;
         const int* indices = &dirty[set * kDirtyPerPass];
-        for (int i = 0; i < kDirtyPerPass; ++i) {
-            PlainNode& node = nodes[size_t(indices[i])];
-            node.weight[kUnusedWeight - 10] = value;
-            f32 sum = 0.0f;
-            for (u32 k = 0; k < kInputCount; ++k)
-                sum += node.input[k] * node.weight[k];
-            node.output = sum;
-            if (node.next >= 0 && nodes[size_t(node.next)].input[0] != sum)
-                nodes[size_t(node.next)].input[0] = sum;
-        }
+        for (int i = 0; i < kDirtyPerPass; ++i)
+            plain.setWeight(indices[i], kUnusedWeight - 10, value);
+        plain.pass();
         benchmark::ClobberMemory();
         set = (set + 1) % kDirtySets;
     }

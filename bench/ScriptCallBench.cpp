@@ -1,6 +1,7 @@
 // Cost of one engine-to-script call: the global looked up by name, the argument pushed, the call
 // made through scriptPCall with "_TRACEBACK" as its handler and the result read and popped,
-// against the floor: a bare lua_pcall of the same function, kept on the stack, with no handler.
+// against the floor: a bare lua_pcall of the same function, looked up by the same name (a call by
+// name cannot skip that lookup), with no handler.
 #include "script/ScriptState.h"
 
 #include "TimeReporter.h"
@@ -38,11 +39,9 @@ void barePcall(benchmark::State& state)
     createScriptState();
     lua_State* L = g_luaState;
     luaL_dostring(L, kScript);
-    lua_getfield(L, LUA_GLOBALSINDEX, "levelUpdate");
-    const int function = lua_gettop(L);
     double sum = 0;
     for (auto _ : state) {
-        lua_pushvalue(L, function);
+        lua_getfield(L, LUA_GLOBALSINDEX, "levelUpdate");
         lua_pushnumber(L, 0.5);
         lua_pcall(L, 1, 1, 0);
         sum += lua_tonumber(L, -1);

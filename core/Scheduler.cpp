@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Memory.h"
 
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -211,12 +212,44 @@ void Scheduler::run(u32 targetTick, f32 timeScale)
     while (nextTick < targetTick) {
         currentTick = nextTick;
         nextTick = currentTick + 1;
-        pullOverflow();
+        if (!overflow.empty())
+            pullOverflow();
         drainWheelSlot();
-        // The member is the loop counter, so a nested run leaves its mark on this one.
-        for (currentGroup = 0; currentGroup < kSchedulerGroups; ++currentGroup)
-            if (!groups[currentGroup].empty())
-                runGroup(currentGroup);
+        // The member is the loop counter, so a nested run leaves its mark on this one. Groups whose
+        // bit is clear are empty and are stepped over at once.
+        for (currentGroup = 0; currentGroup < kSchedulerGroups; ++currentGroup) {
+            const u32 ahead = dueGroups >> currentGroup;
+            if (!ahead) {
+                currentGroup = kSchedulerGroups;
+                break;
+            }
+            currentGroup += std::countr_zero(ahead);
+            const int group = currentGroup;
+            dueGroups &= ~(1u << group);
+            SentinelTask* head = &groups[group];
+            if (head->empty())
+                continue;
+            if (groupCallback)
+                groupCallback(group);
+            // Tasks queued while the list runs are not sorted in; a flag they raise waits for the
+            // next pass.
+            if (unsortedGroups & (1u << group)) {
+                unsortedGroups &= ~(1u << group);
+                sortGroup(head);
+            }
+            while (!head->empty()) {
+                // The first task: its prev is the head.
+                Task* task = head->next;
+                Task* following = task->next;
+                head->next = following;
+                following->prev = head;
+                task->next = nullptr;
+                task->prev = nullptr;
+                task->run();
+                if (afterTaskCallback)
+                    afterTaskCallback();
+            }
+        }
         if (groupCallback)
             groupCallback(-1);
     }
@@ -230,6 +263,7 @@ void Scheduler::appendDue(Task* task)
     Task* head = &groups[group];
     if (head->prev != head && task->orderWord < head->prev->orderWord)
         unsortedGroups |= 1u << group;
+    dueGroups |= 1u << group;
     appendTask(head, task);
 }
 
@@ -251,34 +285,43 @@ void Scheduler::pullOverflow()
 void Scheduler::drainWheelSlot()
 {
     SentinelTask* slot = &wheel[currentTick & (kWheelSlots - 1)];
+    if (slot->empty())
+        return;
+    // The slot's tasks move in runs of one group: a run is already linked in slot order, so it is
+    // joined to its group's tail whole. Ordering is checked task by task, against the group's
+    // tail for a run's first task and against the previous task inside a run, as appending the
+    // tasks one by one would.
     Task* task = slot->next;
     while (task != slot) {
-        Task* following = task->next;
-        appendDue(task);
-        task = following;
+        const u32 word = task->orderWord;
+        const u32 high = word >> 24;
+        Task* first = task;
+        Task* last = task;
+        u32 lastWord = word;
+        bool ordered = true;
+        for (task = task->next; task != slot; task = task->next) {
+            const u32 following = task->orderWord;
+            if (following >> 24 != high)
+                break;
+            ordered &= following >= lastWord;
+            lastWord = following;
+            last = task;
+        }
+        const u32 group = high & (kSchedulerGroups - 1);
+        Task* head = &groups[group];
+        Task* tail = head->prev;
+        if (tail != head && word < tail->orderWord)
+            ordered = false;
+        if (!ordered)
+            unsortedGroups |= 1u << group;
+        dueGroups |= 1u << group;
+        tail->next = first;
+        first->prev = tail;
+        last->next = head;
+        head->prev = last;
     }
     slot->next = slot;
     slot->prev = slot;
-}
-
-void Scheduler::runGroup(int group)
-{
-    SentinelTask* head = &groups[group];
-    if (groupCallback)
-        groupCallback(group);
-    // Tasks queued while the list runs are not sorted in; a flag they raise waits for the next pass.
-    const u32 bit = 1u << group;
-    if (unsortedGroups & bit) {
-        unsortedGroups &= ~bit;
-        sortGroup(head);
-    }
-    while (!head->empty()) {
-        Task* task = head->next;
-        detachTask(task);
-        task->run();
-        if (afterTaskCallback)
-            afterTaskCallback();
-    }
 }
 
 void Scheduler::sortGroup(SentinelTask* head)

@@ -134,11 +134,13 @@ private:
     void appendDue(Task* task); // to the tail of its group's list
     void pullOverflow();
     void drainWheelSlot();
-    void runGroup(int group);
 
     // Bit g set when an append may have put group g's list out of order, so that a list known to
     // be in order is not walked again before it runs.
     u32 unsortedGroups = 0;
+    // Bit g set whenever a task is appended to group g's list, cleared as the group's pass starts:
+    // a group whose bit is clear has an empty list, so a tick steps over it without looking.
+    u32 dueGroups = 0;
 };
 
 // One tick of the process-wide scheduler at time scale 1.

@@ -270,6 +270,8 @@ void NodeGraph::evaluate()
     for (u32 base = 0; base < count; base += 32) {
         u32* blockBits = &dirtyBits[base >> 5];
         u32 word = *blockBits;
+        if (!word)
+            continue; // most blocks of a large graph are clean
         *blockBits = 0;
         while (word) {
             const u32 bit = u32(std::countr_zero(word));

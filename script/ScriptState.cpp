@@ -194,8 +194,30 @@ int w_dprint(lua_State* L)
     return 0;
 }
 
+// The handler's name as a string of g_luaState, held by a registry reference, so that a call
+// reads the global without hashing and interning the name's text each time. The text's address
+// tells that the reference still holds that very string (a foreign state, or an entry replaced
+// through the registry global, takes the long way).
+int tracebackNameRef = kLuaNoRef;
+const char* tracebackNameText = nullptr;
+
+void keepTracebackName(lua_State* L)
+{
+    lua_pushstring(L, "_TRACEBACK");
+    tracebackNameText = lua_tostring(L, -1);
+    tracebackNameRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 void pushTraceback(lua_State* L)
 {
+    if (tracebackNameRef != kLuaNoRef) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackNameRef);
+        if (lua_type(L, -1) == LUA_TSTRING && lua_tostring(L, -1) == tracebackNameText) {
+            lua_rawget(L, LUA_GLOBALSINDEX);
+            return;
+        }
+        lua_pop(L, 1);
+    }
     lua_pushstring(L, "_TRACEBACK");
     lua_rawget(L, LUA_GLOBALSINDEX);
 }
@@ -243,6 +265,7 @@ void createScriptState()
     lua_getfield(L, -1, "traceback");
     lua_setfield(L, LUA_GLOBALSINDEX, "_TRACEBACK");
     lua_pop(L, 1);
+    keepTracebackName(L);
 
     openLibrary(L, luaopen_os, LUA_OSLIBNAME);
     openLibrary(L, luaopen_io, LUA_IOLIBNAME);
@@ -273,6 +296,8 @@ void closeScriptState()
     cancelAllScriptTasks();
     lua_close(g_luaState); // finalizers still recognise their handles
     g_luaState = nullptr;
+    tracebackNameRef = kLuaNoRef;
+    tracebackNameText = nullptr;
     taskHandleMetatableRef = kLuaNoRef;
     forgetVectorMetatable();
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -375,6 +377,107 @@ TEST(Scheduler, SortGroupRestoresCreationOrder)
         EXPECT_EQ(head.prev->next, &head);
         cancelTaskList(&head);
     }
+}
+
+// How the tasks of one test are queued: the order decides how a wheel slot's tasks fall into runs
+// of one group, which the drain moves whole.
+enum class QueueOrder {
+    GroupRuns,   // by group, then creation: each slot holds long runs already in order
+    Interleaved, // round robin over the groups: runs of one task
+    Reversed,    // by group, creation order reversed inside each group
+    Shuffled,    // a fixed pseudo-random order, some tasks queued twice
+};
+
+class SchedulerSlotShape : public testing::TestWithParam<QueueOrder> {};
+
+TEST_P(SchedulerSlotShape, EachTickRunsByGroupThenCreation)
+{
+    Scheduler scheduler;
+    std::vector<Event> log;
+    std::vector<std::unique_ptr<Probe>> probes;
+    constexpr int kProbes = 600;
+    constexpr u32 kSpread = 4;
+    for (int i = 0; i < kProbes; ++i)
+        probes.push_back(std::make_unique<Probe>(&scheduler, (i * 7) % 13 + (i % 3) * 9, i, &log));
+    runTicks(scheduler, 3);
+    const u32 first = scheduler.nextTick;
+    auto wakeOf = [&](const Probe& probe) { return first + u32(probe.id * 5 % kSpread); };
+
+    std::vector<Probe*> order;
+    for (auto& probe : probes)
+        order.push_back(probe.get());
+    auto byGroup = [](Probe* a, Probe* b) { return a->group() < b->group(); };
+    switch (GetParam()) {
+    case QueueOrder::GroupRuns:
+        std::stable_sort(order.begin(), order.end(), byGroup);
+        break;
+    case QueueOrder::Interleaved:
+        std::sort(order.begin(), order.end(), [](Probe* a, Probe* b) {
+            return std::pair(a->id / 32, a->group()) < std::pair(b->id / 32, b->group());
+        });
+        break;
+    case QueueOrder::Reversed:
+        std::reverse(order.begin(), order.end());
+        std::stable_sort(order.begin(), order.end(), byGroup);
+        break;
+    case QueueOrder::Shuffled: {
+        u32 state = 99;
+        for (size_t i = order.size() - 1; i > 0; --i) {
+            state = state * 1664525u + 1013904223u;
+            std::swap(order[i], order[(state >> 8) % (i + 1)]);
+        }
+        for (size_t i = 0; i < order.size(); i += 11)
+            order.push_back(order[i]); // queued again: moved to the tail of its slot
+        break;
+    }
+    }
+    for (Probe* probe : order)
+        probe->scheduleAt(wakeOf(*probe));
+    // One task of each tick queues a task of a lower group for its own tick: that group has run,
+    // so it waits in its list for the next tick, ahead of the slot's tasks.
+    Probe late(&scheduler, 1, kProbes, &log);
+    probes[kProbes - 1]->action = [&](Probe& self) { late.scheduleAt(self.scheduler->currentTick); };
+
+    runTicks(scheduler, kSpread + 1);
+    std::vector<std::tuple<u32, int, int>> expected;
+    for (auto& probe : probes)
+        expected.emplace_back(wakeOf(*probe), probe->group(), probe->id);
+    const u32 lastWake = wakeOf(*probes[kProbes - 1]);
+    expected.emplace_back(lastWake + 1, late.group(), late.id);
+    std::sort(expected.begin(), expected.end());
+    std::vector<Event> expectedLog;
+    for (const auto& [tick, group, id] : expected)
+        expectedLog.push_back({tick, id});
+    EXPECT_EQ(log, expectedLog);
+    EXPECT_EQ(queuedCount(scheduler), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SchedulerSlotShape,
+                         testing::Values(QueueOrder::GroupRuns, QueueOrder::Interleaved, QueueOrder::Reversed,
+                                         QueueOrder::Shuffled));
+
+TEST(Scheduler, NestedRunRestartsTheOuterTickFromTheFirstGroup)
+{
+    Scheduler scheduler;
+    std::vector<Event> log;
+    Probe outer(&scheduler, SCHED_LUA, 1, &log);
+    Probe early(&scheduler, SCHED_FREE, 2, &log);
+    Probe later(&scheduler, SCHED_FX, 3, &log);
+    Probe rejoin(&scheduler, SCHED_FREE, 4, &log);
+    const u32 tick = scheduler.nextTick;
+    outer.scheduleAt(tick);
+    later.scheduleAt(tick);
+    // Inside the outer tick the task runs the next tick itself (group 0, then the group 9 task
+    // left from the outer tick), then queues a group-0 task as due: the outer loop goes on from
+    // the group counter the nested run left, so it starts again from group 0 and runs it.
+    outer.action = [&](Probe& self) {
+        early.scheduleAt(tick + 1);
+        self.scheduler->run(tick + 2, 1.0f);
+        rejoin.scheduleAt(tick);
+    };
+    scheduler.run(tick + 1, 1.0f);
+    EXPECT_EQ(log, (std::vector<Event>{{tick, 1}, {tick + 1, 2}, {tick + 1, 3}, {tick + 2, 4}}));
+    EXPECT_EQ(scheduler.currentGroup, -1);
 }
 
 TEST(Scheduler, ProcessWideInstanceTicksOnce)

@@ -93,6 +93,35 @@ TEST_F(ScriptState, ProtectedCallLeavesMessageWithTracebackOnFailure)
     EXPECT_STREQ(lua_tostring(L, 1), "below");
 }
 
+// The handler is the global's value at the time of the call, on whichever state is called.
+TEST_F(ScriptState, ProtectedCallUsesTheHandlerTheGlobalHoldsThen)
+{
+    run("function fails() error('broken', 0) end");
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    luaL_dostring(other, "function fails() error('broken', 0) end "
+                         "_TRACEBACK = function(m) return 'other state: ' .. m end");
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            run("_TRACEBACK = function(m) return 'replaced: ' .. m end");
+        lua_getfield(L, LUA_GLOBALSINDEX, "fails");
+        ASSERT_NE(scriptPCall(L, 0, 0), 0);
+        const char* message = lua_tostring(L, -1);
+        ASSERT_NE(message, nullptr);
+        if (round == 0)
+            EXPECT_NE(std::strstr(message, "stack traceback:"), nullptr) << message;
+        else
+            EXPECT_STREQ(message, "replaced: broken");
+        lua_settop(L, 0);
+
+        lua_getfield(other, LUA_GLOBALSINDEX, "fails");
+        ASSERT_NE(scriptPCall(other, 0, 0), 0);
+        EXPECT_STREQ(lua_tostring(other, -1), "other state: broken");
+        lua_settop(other, 0);
+    }
+    lua_close(other);
+}
+
 TEST_F(ScriptState, CallingAnUndefinedGlobalFails)
 {
     lua_getfield(L, LUA_GLOBALSINDEX, "noSuchFunction");
