@@ -101,6 +101,21 @@ ZUvoEffectAppearance::~ZUvoEffectAppearance()
     handles.clear();
 }
 
+namespace {
+
+FixedString<256>& diagnostic()
+{
+    static FixedString<256> text;
+    return text;
+}
+
+} // namespace
+
+const char* ZUvoEffectAppearance::lastDiagnostic()
+{
+    return diagnostic().c_str();
+}
+
 bool ZUvoEffectAppearance::addEffect(s32 id)
 {
     NodeGraphResource* resource = getEffectResource(id);
@@ -117,7 +132,10 @@ NodeGraphResource* ZUvoEffectAppearance::getEffectResource(s32 id) const
         return nullptr;
     FixedString<kEffectNameCapacity + 2 * 64> path;
     path.format("%s/%s/%s", pathFirst, pathSecond, name);
-    return static_cast<NodeGraphResource*>(ResourceManager::find(path.c_str(), kNodeGraphTag));
+    auto* resource = static_cast<NodeGraphResource*>(ResourceManager::find(path.c_str(), kNodeGraphTag));
+    if (!resource)
+        diagnostic().format("Fatal error: ZUvoEffectAppearance Effect (%s) res file not found.", name);
+    return resource;
 }
 
 bool ZUvoEffectAppearance::activate(s32 id)
@@ -132,8 +150,10 @@ bool ZUvoEffectAppearance::activate(s32 id)
         return true;
     }
     const auto found = effects.find(id);
-    if (found == effects.end())
+    if (found == effects.end()) {
+        diagnostic().format("Trying to activate an unknown effect (%d)", id);
         return false;
+    }
     activating = true;
     activeId = id;
     effect.play(found->second, nullptr, cellListOfCell(owner ? owner->getCell() : nullptr),
@@ -220,14 +240,22 @@ s32 ZUvoEffectAppearance::lookupEffectId(const char* name)
 {
     const EffectTables& tables = effectTables();
     const auto found = tables.ids.find(std::string(name ? name : "", 0, kEffectNameCapacity - 1));
-    return found == tables.ids.end() ? kNone : found->second;
+    if (found == tables.ids.end()) {
+        diagnostic().format("Effect Name (%s) lookup failed.", name ? name : "");
+        return kNone;
+    }
+    return found->second;
 }
 
 const char* ZUvoEffectAppearance::lookupEffectName(s32 id)
 {
     const EffectTables& tables = effectTables();
     const auto found = tables.names.find(id);
-    return found == tables.names.end() ? nullptr : found->second.c_str();
+    if (found == tables.names.end()) {
+        diagnostic().format("EffectID (%d) lookup failed.", id);
+        return nullptr;
+    }
+    return found->second.c_str();
 }
 
 void ZUvoEffectAppearance::clearEffectTables()

@@ -65,6 +65,9 @@ public:
     static s32 lookupEffectId(const char* name); // kNone when not registered
     static const char* lookupEffectName(s32 id); // null when not registered
     static void clearEffectTables();
+    // The text of the last failed lookup, activation or effect load: composed for a debugger to
+    // read, never shown.
+    static const char* lastDiagnostic();
 
     // The owner interface of the playing instance: it follows this appearance.
     void getWorldMatrix(Matrix44& out) const override { getTransform(out); }

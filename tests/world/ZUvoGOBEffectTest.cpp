@@ -116,12 +116,17 @@ TEST(EffectAppearance, ActivatesOnlyAddedEffectsAndStopsWithNone)
     EXPECT_NE(smoke, spark);
     EXPECT_EQ(ZUvoEffectAppearance::lookupEffectId("smoke"), smoke);
     EXPECT_EQ(ZUvoEffectAppearance::lookupEffectId("fog"), ZUvoEffectAppearance::kNone);
+    EXPECT_STREQ(ZUvoEffectAppearance::lastDiagnostic(), "Effect Name (fog) lookup failed.");
     EXPECT_STREQ(ZUvoEffectAppearance::lookupEffectName(spark), "spark");
     EXPECT_EQ(ZUvoEffectAppearance::lookupEffectName(42), nullptr);
+    EXPECT_STREQ(ZUvoEffectAppearance::lastDiagnostic(), "EffectID (42) lookup failed.");
 
     ZUvoEffectAppearance appearance(nullptr);
     EXPECT_FALSE(appearance.addEffect(spark)) << "no such resource";
+    EXPECT_STREQ(ZUvoEffectAppearance::lastDiagnostic(),
+                 "Fatal error: ZUvoEffectAppearance Effect (spark) res file not found.");
     EXPECT_FALSE(appearance.activate(spark)) << "never added";
+    EXPECT_STREQ(ZUvoEffectAppearance::lastDiagnostic(), "Trying to activate an unknown effect (0)");
     EXPECT_TRUE(appearance.activate(ZUvoEffectAppearance::kNone));
     EXPECT_EQ(appearance.activeId, ZUvoEffectAppearance::kNone);
     ZUvoEffectAppearance::clearEffectTables();
