@@ -1,6 +1,7 @@
 #include "core/ObjectAttributeBlock.h"
 
 #include "core/String.h"
+#include "core/Truncate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -152,14 +153,7 @@ bool PropertyBlock::getInt(const char* name, s32& out) const
     const u32 word = u32(value[0]) | u32(value[1]) << 8 | u32(value[2]) << 16 | u32(value[3]) << 24;
     f32 number;
     std::memcpy(&number, &word, 4);
-    if (number != number)
-        out = 0;
-    else if (number >= 2147483648.0f)
-        out = 0x7FFFFFFF;
-    else if (number <= -2147483648.0f)
-        out = s32(-0x7FFFFFFF - 1);
-    else
-        out = s32(number);
+    out = truncateToS32(number);
     return true;
 }
 

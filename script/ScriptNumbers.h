@@ -2,6 +2,7 @@
 // engine takes every script number as a float and truncates integers toward zero from that float.
 #pragma once
 
+#include "core/Truncate.h"
 #include "core/Types.h"
 
 // The float a script number stands for.
@@ -14,12 +15,5 @@ inline f32 scriptFloat(double value)
 // (not-a-number gives 0).
 inline s32 scriptInteger(double value)
 {
-    const f32 f = f32(value);
-    if (!(f == f))
-        return 0;
-    if (f >= 2147483648.0f)
-        return 0x7FFFFFFF;
-    if (f <= -2147483648.0f)
-        return s32(-0x7FFFFFFF - 1);
-    return s32(f);
+    return truncateToS32(f32(value));
 }

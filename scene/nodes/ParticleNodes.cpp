@@ -3,6 +3,7 @@
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "core/Truncate.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeType.h"
 
@@ -219,7 +220,7 @@ void ParticleBurstEmitterNode::copyParameters()
     ParticleBurstEmitter& e = part();
     e.emitRate = clamped(5);
     e.spacing = values[6];
-    e.maxCount = s32(values[7]);
+    e.maxCount = truncateToS32(values[7]);
     e.velocityBase = vec(8);
     e.velocityVariance = vec(11);
     e.kinkCountMin = values[14];
@@ -343,7 +344,7 @@ void ParticleRendererNode::evaluate(u32 dirtyMask)
     r.setSizes(v[14], v[15]);
     if (dirtyMask & (kFlagBits | dirtyBitOf(16))) {
         r.flags = rendererFlags(v);
-        r.setMaxSizeMode(s32(v[16]));
+        r.setMaxSizeMode(truncateToS32(v[16]));
     }
 }
 
@@ -362,8 +363,8 @@ void ParticleRendererBNode::evaluate(u32 dirtyMask)
     r.setRot(v[23]);
     if (dirtyMask & (kFlagBits | dirtyBitOf(4) | dirtyBitOf(21))) {
         r.flags = rendererFlags(v);
-        r.setBlendMode(s32(v[4]));
-        r.setMaxSizeMode(s32(v[21]));
+        r.setBlendMode(truncateToS32(v[4]));
+        r.setMaxSizeMode(truncateToS32(v[21]));
     }
 }
 

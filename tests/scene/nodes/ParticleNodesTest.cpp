@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -99,6 +100,15 @@ TEST(ParticleNodes, ParametersAreCopiedAtEveryEvaluation)
     EXPECT_FLOAT_EQ(systemNode(graph).thing->emitPeriod, 1.0f / 30.0f)
         << "a system's rate of 0 keeps its period";
     EXPECT_FALSE(systemNode(graph).thing->system->active);
+
+    // Modes arrive as floats from data: past the integer range or not a number, they keep the
+    // renderer in one of its modes.
+    for (const f32 mode : {1e27f, -1e27f, std::numeric_limits<f32>::quiet_NaN()}) {
+        graph.set("look", "blendMode", mode);
+        graph.set("look", "maxSizeMode", mode);
+        graph.passes(1);
+        EXPECT_GE(look.blendMode, 0) << mode;
+    }
 }
 
 TEST(ParticleNodes, BurstEmittersTakeTheirTargetsAndWholeCounts)
