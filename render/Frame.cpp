@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace gfx {
@@ -221,24 +222,51 @@ void setOrtho(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
     setPlane(planes, 3, -1, 0, 0, right);
     setPlane(planes, 4, 0, 1, 0, -bottom);
     setPlane(planes, 5, 0, -1, 0, top);
-    planes.count = 6;
+    planes.count = kViewVolumePlanes;
 }
+
+namespace {
+
+// The last perspective built: a frame asks for the same one again and again.
+struct FrustumMemo {
+    bool built = false;
+    f32 inputs[6] = {};
+    Matrix44 projection;
+    f32 planes[kViewVolumePlanes][4] = {};
+};
+
+FrustumMemo& frustumMemo()
+{
+    static FrustumMemo memo;
+    return memo;
+}
+
+} // namespace
 
 void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
 {
+    // Compared bit for bit: a negative zero builds a different matrix.
+    const f32 inputs[6] = {left, right, bottom, top, nearZ, farZ};
+    FrustumMemo& memo = frustumMemo();
+    PlaneSet& planes = g_frame.viewPlanes;
+    if (memo.built && std::memcmp(memo.inputs, inputs, sizeof inputs) == 0) {
+        setProjection(memo.projection);
+        std::copy(&memo.planes[0][0], &memo.planes[0][0] + kViewVolumePlanes * 4, &planes.planes[0][0]);
+        planes.count = kViewVolumePlanes;
+        return;
+    }
     Matrix44 projection;
     mat44PerspectiveOffCenter(projection, left, right, bottom, top, nearZ, farZ);
     setProjection(projection);
     // The first plane passes through the eye: the near plane does not cull.
-    PlaneSet& planes = g_frame.viewPlanes;
     setPlane(planes, 0, 0, 0, -1, 0);
     setPlane(planes, 1, 0, 0, 1, farZ);
     setPlane(planes, 2, 1, 0, left, 0);
     setPlane(planes, 3, -1, 0, -right, 0);
     setPlane(planes, 4, 0, -1, -top, 0);
     setPlane(planes, 5, 0, 1, bottom, 0);
-    planes.count = 6;
-    for (int i = 0; i < 6; ++i) {
+    planes.count = kViewVolumePlanes;
+    for (int i = 0; i < kViewVolumePlanes; ++i) {
         f32* p = planes.planes[i];
         const f32 lengthSquared = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
         if (lengthSquared != 0.0f) {
@@ -248,6 +276,10 @@ void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
             p[2] *= inverse;
         }
     }
+    memo.built = true;
+    std::memcpy(memo.inputs, inputs, sizeof inputs);
+    memo.projection = projection;
+    std::copy(&planes.planes[0][0], &planes.planes[0][0] + kViewVolumePlanes * 4, &memo.planes[0][0]);
 }
 
 void setPerspective(f32 fovX, f32 fovY, f32 aspect, f32 nearZ, f32 farZ)
@@ -340,9 +372,7 @@ bool quitRequested()
 {
     if (g_quitFlag || os::quitSignal() != 0)
         return true;
-    win::Message message;
-    return win::peekMessage(&message, nullptr, win::WM_QUIT, win::WM_QUIT, false) ||
-           win::peekMessage(&message, nullptr, win::WM_CLOSE, win::WM_CLOSE, false);
+    return win::quitOrCloseWaiting();
 }
 
 void destroyRenderTarget(TextureRecord* target)

@@ -20,6 +20,9 @@ struct PlaneSet {
     s32 count;
 };
 
+// How many planes setOrtho and setFrustum set: near, far and the four sides.
+constexpr s32 kViewVolumePlanes = 6;
+
 // Frames.
 bool beginFrame();
 bool beginFrameFlagged();

@@ -66,8 +66,11 @@ void PrintTextQueue::clear()
 
 void PrintTextQueue::draw()
 {
+    // An empty queue asks nothing of the resources: no font lookup while none is loaded.
+    if (records.empty())
+        return;
     const Font* font = Font::getDefault();
-    if (!font || records.empty())
+    if (!font)
         return;
     const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     PrimBatch::setRenderState(0, white, Font::getTexture(font), 0.0f);

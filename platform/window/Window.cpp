@@ -537,6 +537,16 @@ bool peekMessage(Message* message, WindowHandle filter, std::uint32_t first, std
     return takeQuit(message, filter, first, last, remove);
 }
 
+bool quitOrCloseWaiting()
+{
+    pumpSystemEvents();
+    const State& s = state();
+    for (const Message& message : s.queue)
+        if (message.message == WM_QUIT || message.message == WM_CLOSE)
+            return true;
+    return s.quitPosted;
+}
+
 int getMessage(Message* message, WindowHandle filter, std::uint32_t first, std::uint32_t last)
 {
     if (filter && !isWindow(filter))

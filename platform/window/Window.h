@@ -169,6 +169,9 @@ bool screenToClient(WindowHandle window, Point* point);
 void postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 void postQuitMessage(int exitCode);
 bool peekMessage(Message* message, WindowHandle filter, std::uint32_t first, std::uint32_t last, bool remove);
+// Whether a quit or a close message waits, for any window, taking nothing: the two peeks for
+// WM_QUIT and WM_CLOSE with a null filter, with one pump of the system's events.
+bool quitOrCloseWaiting();
 // Waits for a message: a positive answer for one, 0 for the quit message, -1 for a bad filter.
 int getMessage(Message* message, WindowHandle filter, std::uint32_t first, std::uint32_t last);
 void translateMessage(const Message* message);

@@ -100,6 +100,42 @@ TEST_F(WindowTest, QueueKeepsOrderAndFiltersByWindowAndNumber)
     destroyWindow(other);
 }
 
+TEST_F(WindowTest, AWaitingQuitOrCloseIsSeenWithoutTakingIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> posted; // WM_QUIT here is postQuitMessage, taken last
+        bool waiting;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"a paint", {WM_PAINT}, false},
+        {"a close behind a paint", {WM_PAINT, WM_CLOSE}, true},
+        {"a quit", {WM_QUIT}, true},
+        {"a close and a quit", {WM_PAINT, WM_CLOSE, WM_QUIT}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::uint32_t number : c.posted) {
+            if (number == WM_QUIT)
+                postQuitMessage(0);
+            else
+                postMessage(window, number, 0, 0);
+        }
+        Message message;
+        const bool peeked = peekMessage(&message, nullptr, WM_QUIT, WM_QUIT, false) ||
+                            peekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, false);
+        EXPECT_EQ(quitOrCloseWaiting(), c.waiting);
+        EXPECT_EQ(peeked, c.waiting);
+        EXPECT_EQ(quitOrCloseWaiting(), c.waiting); // nothing was taken
+        std::vector<std::uint32_t> taken;           // not dispatched: a close would destroy the window
+        while (peekMessage(&message, nullptr, 0, 0, true))
+            taken.push_back(message.message);
+        EXPECT_EQ(taken, c.posted);
+        EXPECT_FALSE(quitOrCloseWaiting());
+    }
+}
+
 TEST_F(WindowTest, DestroyingAWindowTellsItsProcedureAndDropsItsMessages)
 {
     postMessage(window, WM_PAINT, 0, 0);

@@ -7,6 +7,7 @@
 #include "render/RenderOptions.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,40 @@ TEST(FrameProjection, FrustumPlanesAreNormalisedAndTheWorldFollowsOnlyAtTheNextC
     EXPECT_EQ(getWorldPlanes()->planes[0][3], before.planes[0][3]);
     setCamera(kQuatIdentity, {0, 0, 0});
     EXPECT_EQ(getWorldPlanes()->planes[1][3], 100.0f);
+}
+
+TEST(FrameProjection, ARepeatedFrustumIsWhatBuildingItAfreshGives)
+{
+    struct Frustum {
+        f32 left, right, bottom, top, nearZ, farZ;
+    };
+    const Frustum a = {-0.5f, 0.5f, -0.4f, 0.4f, 0.1f, 500.0f};
+    const Frustum b = {-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f};
+    const Frustum minusZero = {-0.0f, 1.0f, -0.5f, 0.5f, 0.5f, 50.0f}; // a plane's z turns -0
+    const Frustum plusZero = {0.0f, 1.0f, -0.5f, 0.5f, 0.5f, 50.0f};
+    struct Built {
+        Matrix44 projection;
+        PlaneSet planes;
+    };
+    const auto build = [](const Frustum& f) {
+        setFrustum(f.left, f.right, f.bottom, f.top, f.nearZ, f.farZ);
+        return Built{g_frame.projection, g_frame.viewPlanes};
+    };
+    const auto expectSame = [](const Built& got, const Built& want, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(std::memcmp(&got.projection, &want.projection, sizeof(Matrix44)), 0);
+        ASSERT_EQ(got.planes.count, 6);
+        EXPECT_EQ(std::memcmp(got.planes.planes, want.planes.planes, sizeof(f32) * 4 * 6), 0);
+    };
+    const Built freshA = build(a);
+    build(b);
+    expectSame(build(a), freshA, "after another");
+    setOrtho(-1, 1, -1, 1, 1, -1); // the planes overwritten in between
+    expectSame(build(a), freshA, "after an ortho");
+    const Built freshMinusZero = build(minusZero);
+    ASSERT_NE(std::memcmp(freshMinusZero.planes.planes, build(plusZero).planes.planes, sizeof(f32) * 4 * 6),
+              0);
+    expectSame(build(minusZero), freshMinusZero, "a negative zero after a positive one");
 }
 
 TEST(FrameProjection, OrthoPlanesSpanFarToNear)

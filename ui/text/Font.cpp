@@ -196,13 +196,62 @@ Vec3 Font::drawTextSpan16(const u16* begin, const u16* end, const Vec3& origin, 
     return pen;
 }
 
+namespace {
+
+// The 2D frame is a function of the viewport's whole-pixel size alone, and the frame draws it at
+// least twice: the last one built is kept and put back while the size stays the same.
+struct Screen2DView {
+    bool built = false;
+    f32 width = 0.0f;
+    f32 height = 0.0f;
+    Matrix44 projection;
+    Matrix44 camera;
+    Matrix44 view;
+    f32 viewPlanes[gfx::kViewVolumePlanes][4];
+    f32 worldPlanes[gfx::kViewVolumePlanes][4];
+};
+
+Screen2DView& screen2DView()
+{
+    static Screen2DView cached;
+    return cached;
+}
+
+} // namespace
+
 void Font::begin2D()
 {
     f32 width, height;
     viewportSize(width, height);
+    Screen2DView& cached = screen2DView();
+    gfx::FrameState& frame = gfx::g_frame;
+    // Bit for bit what building it again would leave, device calls included.
+    if (cached.built && cached.width == width && cached.height == height) {
+        gfx::setProjection(cached.projection);
+        std::copy(&cached.viewPlanes[0][0], &cached.viewPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                  &frame.viewPlanes.planes[0][0]);
+        frame.viewPlanes.count = gfx::kViewVolumePlanes;
+        frame.cameraOrientation = kQuatIdentity;
+        frame.camera = cached.camera;
+        gfx::setView(cached.view);
+        std::copy(&cached.worldPlanes[0][0], &cached.worldPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                  &frame.worldPlanes.planes[0][0]);
+        frame.worldPlanes.count = gfx::kViewVolumePlanes;
+        return;
+    }
     const f32 cx = std::floor(width * 0.5f), cy = std::floor(height * 0.5f);
     gfx::setOrtho(-0.5f - cx, cx - 0.5f, -0.5f - cy, cy - 0.5f, 1.0f, -1.0f);
     gfx::setCamera(kQuatIdentity, {0.0f, 0.0f, 0.0f});
+    cached.built = true;
+    cached.width = width;
+    cached.height = height;
+    cached.projection = frame.projection;
+    cached.camera = frame.camera;
+    cached.view = frame.view;
+    std::copy(&frame.viewPlanes.planes[0][0], &frame.viewPlanes.planes[0][0] + gfx::kViewVolumePlanes * 4,
+              &cached.viewPlanes[0][0]);
+    std::copy(&frame.worldPlanes.planes[0][0], &frame.worldPlanes.planes[0][0] + gfx::kViewVolumePlanes * 4,
+              &cached.worldPlanes[0][0]);
 }
 
 void Font::setTextTransform(TextPen scale)

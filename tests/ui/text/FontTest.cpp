@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,51 @@ TEST(Font, TheTextFrameIsInWholePixelsAboutTheViewportCentre)
     EXPECT_FLOAT_EQ(gfx::g_frame.world(3, 1), -240.0f);
     Font::setTextTransform({1.0f, 1.0f});
     EXPECT_EQ(gfx::g_frame.world(3, 0), 0.0f);
+}
+
+// What the 2D frame is when built from nothing at the given viewport size.
+gfx::FrameState freshScreen2D(f32 width, f32 height)
+{
+    const f32 cx = std::floor(width * 0.5f), cy = std::floor(height * 0.5f);
+    gfx::setOrtho(-0.5f - cx, cx - 0.5f, -0.5f - cy, cy - 0.5f, 1.0f, -1.0f);
+    gfx::setCamera(kQuatIdentity, {0.0f, 0.0f, 0.0f});
+    return gfx::g_frame;
+}
+
+void expectSameScreen2D(const gfx::FrameState& expected, const char* when)
+{
+    SCOPED_TRACE(when);
+    const gfx::FrameState& frame = gfx::g_frame;
+    EXPECT_EQ(std::memcmp(&frame.projection, &expected.projection, sizeof(Matrix44)), 0);
+    EXPECT_EQ(std::memcmp(&frame.view, &expected.view, sizeof(Matrix44)), 0);
+    EXPECT_EQ(std::memcmp(&frame.camera, &expected.camera, sizeof(Matrix44)), 0);
+    EXPECT_EQ(std::memcmp(&frame.cameraOrientation, &expected.cameraOrientation, sizeof(Quat)), 0);
+    EXPECT_EQ(frame.viewPlanes.count, gfx::kViewVolumePlanes);
+    EXPECT_EQ(frame.worldPlanes.count, gfx::kViewVolumePlanes);
+    const std::size_t planeBytes = sizeof(f32) * 4 * gfx::kViewVolumePlanes;
+    EXPECT_EQ(std::memcmp(frame.viewPlanes.planes, expected.viewPlanes.planes, planeBytes), 0);
+    EXPECT_EQ(std::memcmp(frame.worldPlanes.planes, expected.worldPlanes.planes, planeBytes), 0);
+}
+
+TEST(Font, TheTwoDimensionalFrameFollowsTheViewportAndUndoesA3DCamera)
+{
+    // Whole-pixel sizes as the viewport gives them; a repeated size, a change and a change back.
+    const std::array<std::array<f32, 2>, 5> sizes = {
+        {{640.0f, 480.0f}, {640.4f, 480.9f}, {1280.0f, 719.0f}, {1.0f, 1.0f}, {640.0f, 480.0f}}};
+    for (const auto& size : sizes) {
+        const f32 width = std::trunc(size[0]), height = std::trunc(size[1]);
+        const gfx::FrameState expected = freshScreen2D(width, height);
+        // A 3D view in between, as the scene leaves it.
+        gfx::setFrustum(-0.5f, 0.5f, -0.4f, 0.4f, 0.1f, 500.0f);
+        gfx::setCamera({0.0f, 0.38f, 0.0f, 0.92f}, {3.0f, -2.0f, 7.5f});
+        gfx::setViewportRect(std::array<f32, 4>{0.0f, 0.0f, size[0], size[1]}.data());
+        Font::begin2D();
+        expectSameScreen2D(expected, "first at this size");
+        gfx::setCamera({0.6f, 0.0f, 0.0f, 0.8f}, {-1.0f, 4.0f, 0.0f});
+        gfx::setFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 10.0f);
+        Font::begin2D();
+        expectSameScreen2D(expected, "again at the same size");
+    }
 }
 
 struct DamageCase {
