@@ -329,18 +329,31 @@ void Locator::getWorldPosition(Vec3& out) const
     transformPoint3(out, getParentMatrix(), Vec3{values[1], values[2], values[3]});
 }
 
+namespace {
+
+// The load check places a locator's cell list anywhere inside the graph, not only on a 16-bit
+// boundary.
+u16 cellIdAt(const u16* cells, u32 index)
+{
+    u16 id;
+    std::memcpy(&id, reinterpret_cast<const u8*>(cells) + index * sizeof id, sizeof id);
+    return id;
+}
+
+} // namespace
+
 void Locator::getCells(CellIdList& out) const
 {
     out = CellIdList();
     const LocatorDefinition& record = locatorDefinition();
     const u16* cells = record.cells.get();
     for (u32 i = 0; cells && i < record.cellCount && i < CellIdList::kCapacity; ++i)
-        out.ids[i] = cells[i];
+        out.ids[i] = cellIdAt(cells, i);
 }
 
 u16 Locator::cellId() const
 {
     const LocatorDefinition& record = locatorDefinition();
     const u16* cells = record.cells.get();
-    return cells && record.cellCount > 0 ? cells[0] : kNoCellId;
+    return cells && record.cellCount > 0 ? cellIdAt(cells, 0) : kNoCellId;
 }
