@@ -13,6 +13,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
+#include "input/ZUvoPadTranslator.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
@@ -79,6 +80,7 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
+    {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
     {"the game-object nodes' spawn hook",
