@@ -1,4 +1,4 @@
-#include "input/TranslatorStandIns.h"
+#include "combat/TranslatorStandIns.h"
 
 #include "gameobject/ZUvoGameObject.h"
 

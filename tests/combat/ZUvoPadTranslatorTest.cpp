@@ -1,11 +1,11 @@
-#include "input/ZUvoPadTranslator.h"
+#include "combat/ZUvoPadTranslator.h"
 
+#include "combat/TranslatorStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "input/CombatTranslator.h"
 #include "input/InputMapping.h"
-#include "input/TranslatorStandIns.h"
 
 #include <gtest/gtest.h>
 

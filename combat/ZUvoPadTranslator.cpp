@@ -1,7 +1,7 @@
-#include "input/ZUvoPadTranslator.h"
+#include "combat/ZUvoPadTranslator.h"
 
+#include "combat/TranslatorStandIns.h"
 #include "input/InputMapping.h"
-#include "input/TranslatorStandIns.h"
 
 #include <cmath>
 
