@@ -7,6 +7,7 @@
 #include "app/RenderHook.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
+#include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -30,6 +31,15 @@ Scheduler* publishedApplicationScheduler()
 bool applicationFrozen()
 {
     return g_app && g_app->isFrozen();
+}
+
+// Each player's mapping lives in the application's updater slot of that player.
+InputMapping* playerInputMapping(s32 slot)
+{
+    if (!g_app || slot < 0 || slot >= fw::kUpdaterSlots)
+        return nullptr;
+    auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(u32(slot)));
+    return input ? input->mapping.get() : nullptr;
 }
 
 // Each segment the music queues re-applies the volumes, as the game's options set them.
@@ -69,6 +79,7 @@ void installGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     setEffectCameraQuery(fw::effectCameraView);
+    playerInputMappingHook = playerInputMapping;
     installed = true;
 }
 
@@ -83,5 +94,6 @@ void clearGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
     setEffectCameraQuery(nullptr);
+    playerInputMappingHook = nullptr;
     installed = false;
 }

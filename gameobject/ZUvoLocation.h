@@ -1,5 +1,6 @@
 // Where a placed game object is: its position, its orientation and the world cell it is in. The
-// object owns its location.
+// object owns its location. Beside it, crtRandomRange: the uniform random float of the combat, boss
+// and world-object code, drawn from a generator of its own (not the game's random numbers).
 #pragma once
 
 #include "core/Quat.h"
@@ -27,6 +28,7 @@ public:
     virtual void setPosition(const Vec3& value) { position = value; }
     virtual void getOrientation(Quat& out) const { out = orientation; }
     virtual void setOrientation(const Quat& value) { orientation = value; }
+    // The cell is kept as given: moving the position does not recompute it (callers set both).
     virtual zym::Cell* getCell() const { return cell; }
     virtual void setCell(zym::Cell* value) { cell = value; }
 
@@ -34,3 +36,10 @@ public:
     zym::Cell* cell; // not owned; null for none
     Quat orientation;
 };
+
+// lo + r * (hi - lo) / 32767 with r the next value (0 to 32767) of the run-time library's
+// linear-congruential generator (state * 214013 + 2531011, r = bits 16 to 30 of the new state).
+// The result lies in [lo, hi]; with hi below lo it counts down from lo.
+f32 crtRandomRange(f32 lo, f32 hi);
+// Restarts that generator from a seed; it starts from 1, as the run-time library's does.
+void crtSeedRandom(u32 seed);

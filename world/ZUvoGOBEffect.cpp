@@ -91,7 +91,7 @@ const fw::RTTI& ZUvoGOBEffect::classRecord()
     return record;
 }
 
-ZUvoEffectAppearance::ZUvoEffectAppearance(zuvo::ZUvoGameObject* owner) : owner(owner) {}
+ZUvoEffectAppearance::ZUvoEffectAppearance(zuvo::ZUvoGameObject* owner) : ZUvoAppearance(owner) {}
 
 ZUvoEffectAppearance::~ZUvoEffectAppearance()
 {

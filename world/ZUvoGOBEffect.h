@@ -51,6 +51,8 @@ public:
     // The owner takes the target's cell and the placement of the effect's attach and
     // "bottomCenterLocator" nodes.
     void update();
+    // The base's per-frame hook stays as it is.
+    using zuvo::ZUvoAppearance::update;
     bool addEffect(s32 id); // false when the effect's resource is not found
     bool activate(s32 id);  // kNone stops the current effect; false for an id never added
     // The 'node' resource "first/second/name" of a registered id; null for an unknown one.
@@ -85,7 +87,6 @@ public:
     const char* pathFirst = "fx";
     const char* pathSecond = "appearance";
 
-    zuvo::ZUvoGameObject* owner;
     std::map<s32, NodeGraphResource*> effects; // not owned
     EffectHandle effect;
     s32 activeId = kNone;

@@ -6,6 +6,7 @@
 #include "app/World.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
+#include "combat/ZUvoPadTranslator.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
@@ -79,6 +80,7 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
+    {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
     {"the game-object nodes' spawn hook",

@@ -1,0 +1,181 @@
+#include "combat/ZUvoPadTranslator.h"
+
+#include "combat/TranslatorStandIns.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/ZUvoGameObject.h"
+#include "gameobject/behavior/BehaviorCommand.h"
+#include "input/CombatTranslator.h"
+#include "input/InputMapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class HeldStick : public InputMapping {
+public:
+    void getMoveStick(Vec2& out) const override { out = stick; }
+    Vec2 stick{0.0f, 0.0f};
+};
+
+struct Requests : translatorStandIns::BipedControl {
+    void setMoveSpeed(f32 value, bool smooth) override
+    {
+        speed = value;
+        smoothStop = smooth;
+        ++speedCalls;
+    }
+    void setMoveDirection(const Vec3& value) override
+    {
+        direction = value;
+        ++directionCalls;
+    }
+    f32 speed = -1.0f;
+    bool smoothStop = false;
+    Vec3 direction{0.0f, 0.0f, 0.0f};
+    int speedCalls = 0;
+    int directionCalls = 0;
+};
+
+// A character whose interface 6 is its biped control, when it has one.
+class Walker : public zuvo::ZUvoGameObject {
+public:
+    ~Walker() override { GameObjectManager::instance().removeFromGroup(1, this); }
+    const char* getTypeName() const override { return "walker"; }
+    bool getInterface(s32 interfaceId, void*& out) override
+    {
+        if (interfaceId == translatorStandIns::kBipedControlInterface && control) {
+            out = static_cast<translatorStandIns::BipedControl*>(control);
+            return true;
+        }
+        return ZUvoGameObject::getInterface(interfaceId, out);
+    }
+    Requests* control = nullptr;
+};
+
+HeldStick g_stick;
+
+InputMapping* playerOneOnly(s32 slot)
+{
+    return slot == 0 ? &g_stick : nullptr;
+}
+
+struct BipedTranslator : ::testing::Test {
+    void SetUp() override
+    {
+        playerInputMappingHook = playerOneOnly;
+        translatorStandIns::setTopStateOrientation(kQuatIdentity);
+        walker.control = &requests;
+    }
+    void TearDown() override
+    {
+        playerInputMappingHook = nullptr;
+        translatorStandIns::setTopStateOrientation(kQuatIdentity);
+    }
+    void steer(Vec2 stick)
+    {
+        g_stick.stick = stick;
+        BehaviorCommand command(23, nullptr, 1);
+        ZUvoBipedTranslator translator(command, &walker);
+        translator.update(1.0f / 30.0f);
+    }
+
+    Requests requests;
+    Walker walker;
+};
+
+TEST(Translators, FamilyOfClassRecords)
+{
+    struct Case {
+        const char* name;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"ZUvoPadTranslator", "ZUvoGameObjectBehavior"},
+        {"ZUvoBipedTranslator", "ZUvoPadTranslator"},
+        {"CombatTranslator", "ZUvoBipedTranslator"},
+    };
+    for (const Case& c : cases) {
+        const fw::RTTI* record = fw::RTTI::findByName(c.name);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_STREQ(record->baseName, c.parent) << c.name;
+        EXPECT_NE(fw::RTTI::findByName(c.parent), nullptr) << c.parent;
+    }
+    EXPECT_TRUE(
+        fw::RTTI::isKindOf(&CombatTranslator::classRecord(), nullptr, nullptr, "ZUvoPadTranslator", false));
+}
+
+TEST_F(BipedTranslator, NamesAndFamily)
+{
+    BehaviorCommand command(23, nullptr, 1);
+    ZUvoBipedTranslator translator(command, &walker);
+    EXPECT_STREQ(translator.getName(), "Biped Translator");
+    EXPECT_STREQ(translator.getCategory(), "zuvogameobjectbehavior");
+    EXPECT_EQ(&translator.getClassRecord(), &ZUvoBipedTranslator::classRecord());
+}
+
+TEST_F(BipedTranslator, StickLengthGivesTheSpeed)
+{
+    struct Case {
+        Vec2 stick;
+        bool smoothStop;
+        f32 speed;
+    };
+    const Case cases[] = {
+        {{0.06f, 0.06f}, true, 0.0f},                     // length 0.085: a smooth stop
+        {{0.08f, 0.08f}, false, std::sqrt(2.0f) * 0.08f}, // length 0.113
+        {{1.0f, 1.0f}, false, 1.0f},                      // cut to length 1
+        {{0.0f, 0.0f}, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        requests = Requests{};
+        steer(c.stick);
+        EXPECT_EQ(requests.speedCalls, 1) << c.stick.x;
+        EXPECT_EQ(requests.smoothStop, c.smoothStop) << c.stick.x;
+        EXPECT_NEAR(requests.speed, c.speed, 1e-5f) << c.stick.x;
+        EXPECT_EQ(requests.directionCalls, c.smoothStop ? 0 : 1) << c.stick.x;
+    }
+}
+
+TEST_F(BipedTranslator, DirectionTurnsWithTheCamera)
+{
+    const f32 half = std::sqrt(0.5f);
+    struct Case {
+        Quat camera;
+        Vec2 stick;
+        Vec3 direction;
+    };
+    const Case cases[] = {
+        {kQuatIdentity, {0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},             // forward along the camera's +Y
+        {kQuatIdentity, {1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},             // right
+        {{0.0f, 0.0f, -half, half}, {0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}}, // camera looking along +X
+        {{0.0f, 0.0f, -half, half}, {1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        translatorStandIns::setTopStateOrientation(c.camera);
+        Vec3 cameraY{};
+        quatAxisY(cameraY, c.camera);
+        requests = Requests{};
+        steer(c.stick);
+        ASSERT_EQ(requests.directionCalls, 1);
+        EXPECT_NEAR(requests.direction.x, c.direction.x, 1e-5f) << cameraY.x << "," << cameraY.y;
+        EXPECT_NEAR(requests.direction.y, c.direction.y, 1e-5f) << cameraY.x << "," << cameraY.y;
+        EXPECT_EQ(requests.direction.z, 0.0f);
+    }
+}
+
+TEST_F(BipedTranslator, WithoutAControlOrAMappingNothingMoves)
+{
+    walker.control = nullptr;
+    steer({0.0f, 1.0f});
+    EXPECT_EQ(requests.speedCalls, 0);
+
+    walker.control = &requests;
+    playerInputMappingHook = nullptr;
+    steer({0.0f, 1.0f});
+    EXPECT_EQ(requests.speedCalls, 1);
+    EXPECT_TRUE(requests.smoothStop);
+}
+
+} // namespace
