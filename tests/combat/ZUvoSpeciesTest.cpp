@@ -1,11 +1,19 @@
 #include "combat/ZUvoSpecies.h"
 
 #include "combat/AnimTableStandIns.h"
+#include "core/GameSchedulers.h"
 #include "core/RTTI.h"
+#include "core/ResourceManager.h"
+#include "core/ResourceType.h"
+#include "core/Scheduler.h"
 #include "script/LuaRef.h"
 #include "tests/physics/ScriptTables.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
+#include "tools/resbuild/BodyWriter.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,6 +131,38 @@ TEST(ZUvoSpecies, LoadingWithoutResourcesLeavesEveryEntryEmpty)
     ZUvoSpecies copy;
     copy.copyAnims(species);
     EXPECT_EQ(copy.anims.size(), size_t(ZUvoSpecies::kAnimCount));
+}
+
+TEST(ZUvoSpecies, LoadingReadsTheCharactersFileAndPrefersSharedAnimations)
+{
+    TempDir dir;
+    Scheduler clock;
+    gameScheduler = &clock;
+    const ResourceTag animTag = makeResourceTag("banm");
+    resbuild::AnimationDescription clip;
+    clip.length = 0.5f;
+    resbuild::ResourceFileWriter writer;
+    for (const char* name : {"idle", "characters/knight/idle", "characters/knight/walk"})
+        writer.add(name, animTag, resbuild::writeAnimation(clip));
+    std::filesystem::create_directories("characters");
+    writeResourceFile("characters/knight.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 20, 8);
+    setPermanentGroup(group);
+
+    ScriptTables tables("a = { name = 'knight' }");
+    ZUvoSpecies species = speciesFrom("a");
+    species.load();
+    const void* shared = ResourceManager::find("idle", animTag);
+    ASSERT_NE(shared, nullptr) << "the character's file is loaded when its body is missing";
+    EXPECT_EQ(species.animation(1), shared) << "the bare name comes first";
+    EXPECT_EQ(species.animation(2), ResourceManager::find("characters/knight/walk", animTag));
+    EXPECT_EQ(species.animation(3), nullptr) << "no run clip";
+    EXPECT_EQ(species.body, nullptr);
+
+    setPermanentGroup(nullptr);
+    group->unloadAll();
+    destroyResourceGroup(group);
+    gameScheduler = nullptr;
 }
 
 } // namespace
