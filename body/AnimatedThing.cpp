@@ -1,7 +1,7 @@
 #include "body/AnimatedThing.h"
 
 #include "audio/SoundVoices.h"
-#include "combat/ZUvoSpecies.h"
+#include "body/ZUvoSpecies.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
 #include "core/ResourceManager.h"

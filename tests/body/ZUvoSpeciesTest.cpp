@@ -1,6 +1,6 @@
-#include "combat/ZUvoSpecies.h"
+#include "body/ZUvoSpecies.h"
 
-#include "combat/AnimTableStandIns.h"
+#include "body/AnimTableStandIns.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
@@ -49,8 +49,20 @@ TEST(ZUvoSpecies, ATableWithOnlyANameTakesEveryDefault)
     EXPECT_EQ(species.baseCollisionRadius, 0.5f);
     EXPECT_EQ(species.physics.mass, 100.0f);
     EXPECT_STREQ(species.physics.groundMarkerName.c_str(), "m_ground");
-    // The game registers no decision tables, so even the default category is unknown.
-    EXPECT_EQ(species.aiCategory, -1);
+    EXPECT_EQ(species.aiCategory, -1) << "no category query";
+}
+
+TEST(ZUvoSpecies, TheCategoryIdComesFromTheQueryWithADefaultName)
+{
+    ZUvoSpecies::setCategoryIdQuery([](const char* name) -> s32 {
+        return std::string(name) == "ai/default" ? 3 : std::string(name) == "ai/guard" ? 7 : -1;
+    });
+    ScriptTables tables("a = { name = 'a' }; b = { name = 'b', aiTable = 'ai/guard' };"
+                        "c = { name = 'c', aiTable = 'ai/none' }");
+    EXPECT_EQ(speciesFrom("a").aiCategory, 3);
+    EXPECT_EQ(speciesFrom("b").aiCategory, 7);
+    EXPECT_EQ(speciesFrom("c").aiCategory, -1);
+    ZUvoSpecies::setCategoryIdQuery(nullptr);
 }
 
 TEST(ZUvoSpecies, KeysOverrideTheirDefaults)

@@ -1,10 +1,9 @@
-#include "combat/ZUvoSpecies.h"
+#include "body/ZUvoSpecies.h"
 
-#include "combat/AnimTableStandIns.h"
+#include "body/AnimTableStandIns.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
-#include "gameobject/behavior/DecisionTable.h"
 #include "script/LuaRef.h"
 
 #include <cmath>
@@ -16,6 +15,11 @@ constexpr ResourceTag kBodyTag = makeResourceTag("body");
 constexpr ResourceTag kAnimationTag = makeResourceTag("banm");
 constexpr ResourceTag kSurfaceTag = makeResourceTag("surf");
 constexpr f32 kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// The category every species names unless its table says otherwise.
+constexpr const char* kDefaultCategory = "ai/default";
+
+ZUvoSpecies::CategoryIdFn categoryIdQuery = nullptr;
 
 // The record is entered at start-up.
 const fw::RTTI& registeredRecord = ZUvoSpecies::classRecord();
@@ -62,8 +66,8 @@ ZUvoSpecies::ZUvoSpecies(const LuaRef& table) : ZUvoSpecies()
     shadowFadeNear = table.getFloat("shadowFadeNear", shadowFadeNear);
     featureMask = static_cast<s32>(table.getFloat("showFeatures", 0.0f));
     readText(table, "shadowTextureName", shadowTextureName, "");
-    const char* aiTable = table.getString("aiTable", kDefaultDecisionTable);
-    aiCategory = DecisionTableRegistry::instance().idByName(aiTable ? aiTable : "");
+    const char* aiTable = table.getString("aiTable", kDefaultCategory);
+    aiCategory = categoryIdQuery ? categoryIdQuery(aiTable ? aiTable : "") : -1;
     if (table.kindOf("physics") == kLuaKindTable)
         readPhysicsFrameSettings(LuaRef(table, "physics"), physics);
     if (!soundDir[0]) {
@@ -84,6 +88,16 @@ const fw::RTTI& ZUvoSpecies::classRecord()
 const fw::RTTI& ZUvoSpecies::getClassRecord() const
 {
     return classRecord();
+}
+
+void ZUvoSpecies::setCategoryIdQuery(CategoryIdFn query)
+{
+    categoryIdQuery = query;
+}
+
+ZUvoSpecies::CategoryIdFn ZUvoSpecies::getCategoryIdQuery()
+{
+    return categoryIdQuery;
 }
 
 void ZUvoSpecies::setResourceName(const char* text)

@@ -1,4 +1,4 @@
-#include "combat/AnimTableStandIns.h"
+#include "body/AnimTableStandIns.h"
 
 namespace animTableStub {
 

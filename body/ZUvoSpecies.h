@@ -48,6 +48,12 @@ public:
 
     static const fw::RTTI& classRecord(); // "ZUvoSpecies", a root class
 
+    // The id of a decision-table category by name, -1 when it is not registered. The game's
+    // start-up sets it to the decision-table registry; unset, every name gives -1.
+    using CategoryIdFn = s32 (*)(const char* name);
+    static void setCategoryIdQuery(CategoryIdFn query);
+    static CategoryIdFn getCategoryIdQuery();
+
     void setResourceName(const char* text); // cut to 79 characters; null: empty
 
     // The animation of id, or null.
@@ -75,6 +81,6 @@ public:
     const void* body = nullptr;   // a 'body' resource; not owned
     std::vector<AnimEntry> anims; // kAnimCount entries once loaded
     PhysicsFrameSettings physics; // a copy goes to each character's physics frame
-    s32 aiCategory = -1;          // the decision table's id; -1: not registered
+    s32 aiCategory = -1;          // the "aiTable" category's id; -1: not registered
     bool doNotUseNavmesh = false; // set by the game's species; not read from the table here
 };
