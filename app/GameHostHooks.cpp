@@ -7,10 +7,12 @@
 #include "app/RenderHook.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
+#include "body/ZUvoSpecies.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/behavior/DecisionTable.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
@@ -60,6 +62,11 @@ const GameObject* sceneObjectOwner(u64 sceneObject)
     return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
 }
 
+s32 decisionTableId(const char* name)
+{
+    return DecisionTableRegistry::instance().idByName(name);
+}
+
 } // namespace
 
 void installGameHostHooks()
@@ -78,6 +85,7 @@ void installGameHostHooks()
     graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
+    ZUvoSpecies::setCategoryIdQuery(decisionTableId);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
     installed = true;
@@ -93,6 +101,7 @@ void clearGameHostHooks()
     nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
+    ZUvoSpecies::setCategoryIdQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
     installed = false;

@@ -1,7 +1,7 @@
 #include "body/AnimatedThing.h"
 
 #include "audio/SoundVoices.h"
-#include "body/ZUvoSpeciesStandIns.h"
+#include "body/ZUvoSpecies.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
 #include "core/ResourceManager.h"
@@ -111,7 +111,7 @@ AnimatedThing::AnimatedThing(const AnimatedThingInit& init) : BodyInstanceList(i
         scene->liveAnimatedThings->insert(this);
     if (species && species->shadowSize > 0.0f) {
         shadow = new QuadShadow;
-        shadow->maxDistance = species->shadowFadeEnd;
+        shadow->maxDistance = species->shadowFadeFar;
         carriedShadow = shadow;
         flags |= kShadowFlag;
     }
@@ -602,7 +602,7 @@ void AnimatedThing::drawAt(s32 pass, f32 distance)
     for (zym::Renderable* attachment : attachments)
         attachment->fade = faded;
     if (shadow) {
-        const f32 s0 = species->shadowFadeStart, s1 = species->shadowFadeEnd;
+        const f32 s0 = species->shadowFadeNear, s1 = species->shadowFadeFar;
         shadow->opacity = distance <= s0  ? faded
                           : distance < s1 ? (1.0f - (distance - s0) / (s1 - s0)) * faded
                                           : 0.0f;

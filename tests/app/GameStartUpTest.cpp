@@ -6,6 +6,7 @@
 #include "app/World.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
+#include "body/ZUvoSpecies.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
@@ -79,6 +80,7 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},
+    {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
