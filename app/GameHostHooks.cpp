@@ -7,7 +7,7 @@
 #include "app/RenderHook.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"

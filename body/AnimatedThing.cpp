@@ -1,7 +1,7 @@
 #include "body/AnimatedThing.h"
 
 #include "audio/SoundVoices.h"
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
 #include "core/ResourceManager.h"

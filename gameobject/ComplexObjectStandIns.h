@@ -1,7 +1,7 @@
 // STAND-INS for the pieces a complex object works with that later issues build, each carrying only
 // what ComplexObject reads or calls of it, under the name the real class has:
 // - the character body ZUvoCritter / Critter and its creation record CritterInitData: the
-//   characters issue replaces them (the species record is body/ZUvoSpecies.h);
+//   characters issue replaces them (the species record is body/CharacterKind.h);
 // - the character controls ZUvoCritterControl with its warp-target and aim-target parts, and the
 //   control classes CombatControl, Control_IceDragon and Control_Dummy: the combat-control issue
 //   replaces them;
@@ -10,7 +10,7 @@
 #pragma once
 
 #include "body/AnimatedThing.h"
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 #include "core/Quat.h"
 #include "core/RTTI.h"
 #include "core/Types.h"

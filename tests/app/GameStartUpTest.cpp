@@ -6,7 +6,7 @@
 #include "app/World.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"

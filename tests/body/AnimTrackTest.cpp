@@ -12,11 +12,11 @@ namespace {
 
 // A clip of one bone track, checked as its load would.
 struct OneTrack {
-    explicit OneTrack(resbuild::AnimTrackSpec spec)
+    explicit OneTrack(resbuild::AnimTrackSpec written)
         : block([&] {
               resbuild::AnimationDescription clip;
               clip.length = 2.0f;
-              clip.boneTracks = {std::move(spec)};
+              clip.boneTracks = {std::move(written)};
               return resbuild::writeAnimation(clip);
           }())
     {
@@ -88,11 +88,11 @@ TEST(AnimTrack, CacheFollowsPlaybackAndSearchesOnceAfterAJumpBack)
 
 TEST(AnimTrack, ConstantTrackGivesItsScaledConstants)
 {
-    resbuild::AnimTrackSpec spec;
-    spec.target = "spine";
-    spec.firstComponent = 8;
-    spec.constants = {1.5f, -2.0f, 0.25f};
-    OneTrack one(spec);
+    resbuild::AnimTrackSpec written;
+    written.target = "spine";
+    written.firstComponent = 8;
+    written.constants = {1.5f, -2.0f, 0.25f};
+    OneTrack one(written);
     f32 out[4] = {9, 9, 9, 9};
     u16 cache = 7;
     one.track().sample(30.0f, kPoseComponentSteps[8], cache, out);
@@ -106,13 +106,13 @@ TEST(AnimTrack, ConstantTrackGivesItsScaledConstants)
 TEST(AnimTrack, ConstantsAndSamplesInterleaveByTheMask)
 {
     // Constants fill components 8 and 9, the keys 10: mask 0b100.
-    resbuild::AnimTrackSpec spec;
-    spec.target = "spine";
-    spec.firstComponent = 8;
-    spec.constants = {1.0f, 2.0f};
-    spec.times = {60, 120};
-    spec.keys = {{0.5f}, {1.5f}};
-    OneTrack one(spec);
+    resbuild::AnimTrackSpec written;
+    written.target = "spine";
+    written.firstComponent = 8;
+    written.constants = {1.0f, 2.0f};
+    written.times = {60, 120};
+    written.keys = {{0.5f}, {1.5f}};
+    OneTrack one(written);
     EXPECT_EQ(one.track().animatedMask(), 0x4);
     f32 out[3];
     u16 cache = 0;

@@ -1,6 +1,6 @@
 #include "body/AnimatedThing.h"
 
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 #include "core/Scheduler.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"

@@ -27,21 +27,21 @@ struct Block {
 
 inline resbuild::BodyBoneSpec bone(const char* name, int parent, f32 x, f32 y, f32 z)
 {
-    resbuild::BodyBoneSpec spec;
-    spec.name = name;
-    spec.parent = parent;
-    spec.position = {x, y, z};
-    return spec;
+    resbuild::BodyBoneSpec written;
+    written.name = name;
+    written.parent = parent;
+    written.position = {x, y, z};
+    return written;
 }
 
 inline resbuild::BodyMarkerSpec marker(const char* name, f32 x = 0.0f, f32 y = 0.0f, f32 z = 0.0f)
 {
-    resbuild::BodyMarkerSpec spec;
-    spec.name = name;
-    spec.defaults[8] = x;
-    spec.defaults[9] = y;
-    spec.defaults[10] = z;
-    return spec;
+    resbuild::BodyMarkerSpec written;
+    written.name = name;
+    written.defaults[8] = x;
+    written.defaults[9] = y;
+    written.defaults[10] = z;
+    return written;
 }
 
 // A triangle over palette positions 0 and 1, as one strip.

@@ -1,4 +1,4 @@
-#include "body/ZUvoSpecies.h"
+#include "body/CharacterKind.h"
 
 #include "body/AnimTableStandIns.h"
 #include "core/RTTI.h"
