@@ -16,7 +16,6 @@
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
-#include "scene/NodeGraphPhysicsStub.h"
 #include "script/ScriptHost.h"
 
 #include <cstdint>
@@ -79,10 +78,6 @@ void installGameHostHooks()
     SoundScriptHost& sound = soundScriptHost();
     sound.rangeAccepts = hostHooksStub::rangeAccepts;
     sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
-    NodeGraphPhysicsStub& graphs = nodeGraphPhysics();
-    graphs.attachGraph = hostHooksStub::attachGraph;
-    graphs.graphRemoved = hostHooksStub::graphRemoved;
-    graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
@@ -98,7 +93,6 @@ void clearGameHostHooks()
     scriptHost() = ScriptHost{};
     musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
-    nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
