@@ -11,10 +11,13 @@
 #include "input/ControlFactory.h"
 #include "input/ZUvoBipedControl.h"
 #include "physics/NavPhysicsFrame.h"
+#include "scene/AabbTree.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 #include "tests/body/BodyFixtures.h"
 #include "tests/physics/ScriptTables.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/scene/SceneFixtures.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/BodyWriter.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <bit>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -597,6 +601,51 @@ TEST_F(CritterTest, WithoutAnOwnerQueryTheBodyHasNoOwner)
     });
     EXPECT_EQ(critter->owningObjectId(), 42);
     ZUvoCritter::setOwnerQuery(nullptr);
+}
+
+// Overlaps every point of its box and keeps the events its owner is sent.
+class Touched : public zym::Thing {
+public:
+    explicit Touched(const Aabb& bounds) { setBounds(bounds); }
+    bool influenceAt(zym::Thing*, const Vec3&, u32, zym::Influence&) override { return true; }
+    void notifyOwner(zym::ThingEvent& event) override
+    {
+        events.push_back({event.kind, event.asker, event.point, event.sum ? event.sum->word : 0u});
+    }
+    struct Seen {
+        s32 kind;
+        zym::Thing* asker;
+        Vec3 point;
+        u32 word;
+    };
+    std::vector<Seen> events;
+};
+
+TEST_F(CritterTest, TouchesAndPositionEventsReachOtherSceneObjects)
+{
+    scenetest::ensureScratchArea();
+    AabbTree tree;
+    scenetest::SceneContextScope scene;
+    scene.collisionTree = &tree;
+    Touched near(scenetest::box(-1, -1, -1, 1, 1, 1));
+    Touched far(scenetest::box(10, 10, 10, 11, 11, 11));
+    const auto knight = makeSpecies("knight");
+    auto critter = make(*knight, false);
+
+    critter->updateTouches();
+    ASSERT_EQ(near.events.size(), 1u);
+    EXPECT_EQ(near.events[0].kind, 2);
+    EXPECT_EQ(near.events[0].asker, critter.get());
+    EXPECT_TRUE(far.events.empty());
+
+    critter->sendPositionEvent(&far, {1.0f, 2.0f, 3.0f}, 0.5f);
+    ASSERT_EQ(far.events.size(), 1u);
+    EXPECT_EQ(far.events[0].kind, 2);
+    EXPECT_EQ(far.events[0].asker, critter.get());
+    EXPECT_FLOAT_EQ(far.events[0].point.y, 2.0f);
+    EXPECT_EQ(std::bit_cast<f32>(far.events[0].word), 0.5f);
+    critter->sendPositionEvent(nullptr, {0, 0, 0}, 1.0f);
+    critter.reset();
 }
 
 } // namespace
