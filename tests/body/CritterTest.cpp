@@ -603,6 +603,33 @@ TEST_F(CritterTest, WithoutAnOwnerQueryTheBodyHasNoOwner)
     ZUvoCritter::setOwnerQuery(nullptr);
 }
 
+TEST_F(CritterTest, MarkerPositionsAreTakenUnderTheGivenOrTheBodysOwnMatrix)
+{
+    const auto knight = makeSpecies("knight");
+    knight->load();
+    auto critter = make(*knight);
+    critter->placeInCell({1.0f, 2.0f, 3.0f}, kQuatIdentity, nullptr);
+    critter->advancePose();
+    Vec3 out;
+    ZUvoCritter::getCharacterMarkerPosition(out, *critter, "m_hand", nullptr);
+    EXPECT_NEAR(out.x, 1.4f, 1e-5f);
+    EXPECT_NEAR(out.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(out.z, 4.5f, 1e-5f);
+
+    Matrix44 world;
+    mat44Identity(world);
+    world.setRow(3, {10.0f, 0.0f, 0.0f});
+    ZUvoCritter::getCharacterMarkerPosition(out, *critter, "m_hand", &world);
+    EXPECT_NEAR(out.x, 10.4f, 1e-5f);
+    EXPECT_NEAR(out.z, 1.5f, 1e-5f);
+    ZUvoCritter::getCharacterMarkerPosition(out, *critter, "M_HAND", &world);
+    EXPECT_NEAR(out.x, 10.0f, 1e-5f) << "names match exactly";
+
+    f32 head[7];
+    critter->getHeadPlacement(head);
+    EXPECT_EQ(head[6], kQuatIdentity.w);
+}
+
 // Overlaps every point of its box and keeps the events its owner is sent.
 class Touched : public zym::Thing {
 public:
