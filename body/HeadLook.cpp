@@ -1,7 +1,7 @@
 #include "body/HeadLook.h"
 
-#include "body/AnimatedThing.h"
 #include "body/BodyInstance.h"
+#include "body/Critter.h"
 #include "core/Approach.h"
 #include "core/Quat.h"
 #include "render/DisplayHost.h"
@@ -55,7 +55,7 @@ Quat axisTurn(const Vec3& axis, f32 angle)
 
 } // namespace
 
-HeadLook::HeadLook(const HeadLookSettings& settings, AnimatedThing* critter)
+HeadLook::HeadLook(const HeadLookSettings& settings, Critter* critter)
     : settings(settings), critter(critter), lookDistanceSq(settings.lookDistance * settings.lookDistance),
       keepLookDistanceSq(settings.keepLookDistance * settings.keepLookDistance)
 {

@@ -6,7 +6,7 @@
 
 #include "core/Vector.h"
 
-class AnimatedThing;
+class Critter;
 struct BonePose;
 
 struct HeadLookSettings {
@@ -22,7 +22,7 @@ struct HeadLookSettings {
 class HeadLook {
 public:
     // The bones are those of the critter's primary body instance, found once here.
-    HeadLook(const HeadLookSettings& settings, AnimatedThing* critter);
+    HeadLook(const HeadLookSettings& settings, Critter* critter);
     virtual ~HeadLook() = default;
     HeadLook(const HeadLook&) = delete;
     HeadLook& operator=(const HeadLook&) = delete;
@@ -32,7 +32,7 @@ public:
     void update(const Vec3& target, f32 dt);
 
     HeadLookSettings settings;
-    AnimatedThing* critter; // not owned
+    Critter* critter; // not owned
     f32 lookDistanceSq;
     f32 keepLookDistanceSq;
     bool looking = false;    // the target was accepted at the last update

@@ -1,7 +1,7 @@
 #include "body/HeadLook.h"
 
-#include "body/AnimatedThing.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "core/Scheduler.h"
 #include "render/DisplayHost.h"
 #include "tests/body/BodyFixtures.h"
@@ -52,14 +52,14 @@ protected:
     ~HeadLookTest() override { gfx::setDisplayHost(nullptr); }
 
     // A character standing at the origin, facing +Y unless turned.
-    AnimatedThing& make(const resbuild::BodyDescription& description, const Quat& q = kQuatIdentity)
+    Critter& make(const resbuild::BodyDescription& description, const Quat& q = kQuatIdentity)
     {
         block = std::make_unique<posetest::LowBlock>(resbuild::writeBody(description));
         AnimatedThingInit init;
         init.species = &species;
         init.orientation = q;
         init.scheduler = &clock;
-        thing = std::make_unique<AnimatedThing>(init);
+        thing = std::make_unique<Critter>(init);
         thing->create(0, static_cast<const BodyResource*>(block->data()), -1, nullptr);
         pose();
         return *thing;
@@ -94,7 +94,7 @@ protected:
     Scheduler clock;
     ZUvoSpecies species;
     std::unique_ptr<posetest::LowBlock> block;
-    std::unique_ptr<AnimatedThing> thing;
+    std::unique_ptr<Critter> thing;
 };
 
 void expectNear(const Vec3& a, const Vec3& b, f32 tolerance = 1e-4f)
@@ -239,7 +239,7 @@ TEST_F(HeadLookTest, TheHeadStandsInForAMissingNeckAndABodyWithNeitherIsLeftAlon
     AnimatedThingInit init;
     init.species = &species;
     init.scheduler = &clock;
-    AnimatedThing bodiless(init);
+    Critter bodiless(init);
     HeadLook empty(kActorSettings, &bodiless);
     EXPECT_EQ(empty.neckBone, nullptr);
     empty.update({1, 1, 1}, 1.0f);
