@@ -350,6 +350,42 @@ TEST_F(CritterServicesTest, AKinematicFrameHasNoRadius)
     EXPECT_EQ(critter->getRadius(), 0.0f);
 }
 
+// What a teleport hands the physics frame.
+class RecordingFrame : public PhysicsFrame {
+public:
+    RecordingFrame() : PhysicsFrame(nullptr) {}
+    void setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell) override
+    {
+        placedAt = point;
+        placedTurned = rotation;
+        placedCell = cell;
+        ++placements;
+    }
+    void setHoldValue(f32 value) override { hold = value; }
+
+    Vec3 placedAt = {0, 0, 0};
+    Quat placedTurned = kQuatIdentity;
+    zym::Cell* placedCell = reinterpret_cast<zym::Cell*>(1);
+    int placements = 0;
+    f32 hold = 0.0f;
+};
+
+TEST_F(CritterServicesTest, ATeleportPlacesThePhysicsFrameAndHoldsItOnce)
+{
+    make();
+    critter->teleport({1, 2, 3}, kQuatIdentity); // no frame: nothing to move
+    auto* frame = new RecordingFrame;
+    critter->physicsFrame = frame;
+    const Quat turned = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)};
+    critter->teleport({4, 5, 6}, turned);
+    EXPECT_EQ(frame->placements, 1);
+    EXPECT_EQ(frame->placedAt.x, 4.0f);
+    EXPECT_EQ(frame->placedAt.z, 6.0f);
+    EXPECT_EQ(frame->placedTurned.z, turned.z);
+    EXPECT_EQ(frame->placedCell, nullptr); // the body stands in no cell
+    EXPECT_EQ(frame->hold, 1.0f);
+}
+
 // A system of one crate from a packfile of its own, registered under the graph instance.
 struct CrateSystem {
     CrateSystem(PhysicsWorld& world, const NodeGraphInstance& instance)
