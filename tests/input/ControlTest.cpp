@@ -532,7 +532,7 @@ TEST(BipedControl, ASpeedRequestNowIgnoresTheSmoothFlagAndHaltStops)
     EXPECT_EQ(rig.anim(), kIdle);
 }
 
-TEST(BipedControl, AWarpPlacesThePhysicsFrame)
+TEST(BipedControl, AWarpPlacesThePhysicsFrameAndWithoutOneNothingMoves)
 {
     Rig rig;
     const Vec3 to{3.0f, 4.0f, 5.0f};
@@ -543,10 +543,15 @@ TEST(BipedControl, AWarpPlacesThePhysicsFrame)
     EXPECT_EQ(rig.frame->holdValue, 1.0f);
     EXPECT_TRUE(rig.frame->holdValueSet);
 
-    // Without a frame a warp does nothing.
+    // Without a frame a warp does nothing, and neither does moving or turning.
     delete rig.critter->physicsFrame;
     rig.critter->physicsFrame = nullptr;
     rig.control->warpTo(to, kQuatIdentity, nullptr);
+    rig.control->setMoveSpeed(1.0f, false);
+    rig.control->setMoveDirection(yawDirection(90.0f));
+    rig.update();
+    EXPECT_NEAR(rig.critter->getPosition().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(rig.yaw(), 0.0f, 1e-4f);
     ZUvoBipedControl loose;
     loose.warpTo(to, kQuatIdentity, nullptr);
 }
