@@ -7,6 +7,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
+#include "core/String.h"
 #include "input/ControlFactory.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/SceneContext.h"
@@ -243,7 +244,7 @@ void ZUvoCritter::setAnimScriptByName(const char* name, const Animation*)
     if (!g_luaState)
         return;
     char soundSet[kSoundSetCapacity];
-    std::snprintf(soundSet, sizeof soundSet, "%s", species->resourceName);
+    strlcpy(soundSet, sizeof soundSet, species->resourceName);
     char path[kScriptPathCapacity];
     std::snprintf(path, sizeof path, "anim_sound_effects.%s.%s", soundSet, name);
     LuaRef table;
@@ -386,7 +387,7 @@ void Critter::findBaseSpecies()
     const std::size_t length = std::strlen(name);
     if (length > 0 && name[length - 1] >= '2' && name[length - 1] <= '9') {
         char numbered[kFallbackNameCapacity];
-        std::snprintf(numbered, sizeof numbered, "%s", name);
+        strlcpy(numbered, sizeof numbered, name);
         numbered[std::strlen(numbered) - 1] = '1';
         baseSpecies = loadSpecies(numbered);
     }
