@@ -13,7 +13,6 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
-#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
@@ -84,7 +83,6 @@ void installGameHostHooks()
     graphs.graphRemoved = hostHooksStub::graphRemoved;
     graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
-    PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
@@ -100,7 +98,6 @@ void clearGameHostHooks()
     soundScriptHost() = SoundScriptHost{};
     nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
-    PhysicsFrame::setRagdollInstanceQuery(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;

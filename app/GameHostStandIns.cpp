@@ -23,10 +23,4 @@ void attachGraph(NodeGraph&, const u8*) {}
 void graphRemoved(NodeGraph&) {}
 void removeBodies(NodeGraph&) {}
 
-// There are no ragdolls yet: no ragdoll has a body instance.
-const void* ragdollInstance(u64)
-{
-    return nullptr;
-}
-
 } // namespace hostHooksStub

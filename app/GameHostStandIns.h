@@ -14,6 +14,5 @@ u8* cameraListenFlag();
 void attachGraph(NodeGraph& graph, const u8* section);
 void graphRemoved(NodeGraph& graph);
 void removeBodies(NodeGraph& graph);
-const void* ragdollInstance(u64 link);
 
 } // namespace hostHooksStub

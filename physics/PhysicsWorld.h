@@ -18,8 +18,10 @@
 #include <map>
 #include <vector>
 
+class BodyInstance;
 class GameObject;
 class PhysicsGraphNode;
+class Ragdoll;
 
 // Collision layers (the low 5 bits of a filter word).
 constexpr int kLayerRagdoll = 1;           // ragdolls do not collide with ragdolls
@@ -133,6 +135,10 @@ public:
                                   const void* resourceKey, const Matrix44* placement, bool applyPlacement,
                                   bool definesWorld, bool fixed);
     PhysicsSystemEntry* addNodeGraphSystem(PhysicsGraphNode& node, PhysicsPackfileResource* resource);
+    // Registers the resource's system under the owner, in a system group of its own on the
+    // ragdoll layer, and builds the owner's Ragdoll on it; null when the resource holds no system.
+    // Defined with Ragdoll (body/Ragdoll.cpp).
+    Ragdoll* createRagdoll(PhysicsPackfileResource* resource, BodyInstance& owner);
     void restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44* placement);
     void removeSystems(PhysicsOwnerKey ownerKey, bool restore);
     PhysicsSystemEntry* findSystem(PhysicsOwnerKey ownerKey);

@@ -15,7 +15,6 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
-#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
@@ -78,8 +77,6 @@ const StartUpHook kStartUpHooks[] = {
     {"nodeGraphPhysics().graphRemoved", [] { return nodeGraphPhysics().graphRemoved != nullptr; }, true},
     {"nodeGraphPhysics().removeBodies", [] { return nodeGraphPhysics().removeBodies != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
-    {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
-     true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
