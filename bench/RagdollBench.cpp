@@ -1,7 +1,8 @@
 // One simulation tick of 32 characters whose 15-body ragdolls are keyframed to a swaying animation,
 // through our layers (each ragdoll's task on the simulation scheduler places its bodies on their
 // bones, then the world steps), against the same bodies keyframed and stepped in Bullet directly
-// (the floor): each body set to its bone's world placement with the velocity that reaches it.
+// (the floor): each body set to its bone's world placement with the velocity that reaches it, the
+// bodies joined by the same ragdoll constraints.
 // Each run builds its scene, lets it run for a second, then times 300 ticks of 1/60 s.
 #include "body/Ragdoll.h"
 #include "core/Quat.h"
@@ -107,10 +108,27 @@ struct BulletScene {
                 body.setActivationState(DISABLE_DEACTIVATION);
                 world.addRigidBody(&body);
                 targets.push_back(btVector3(0, 0, 0));
+                if (bone > 0)
+                    join(*bodies[bodies.size() - 2], body);
             }
+    }
+
+    // The ragdoll constraint the layer makes of the packfile's joint between two bones.
+    void join(btRigidBody& lower, btRigidBody& upper)
+    {
+        btMatrix3x3 basis;
+        basis.setIdentity();
+        auto joint =
+            std::make_unique<btConeTwistConstraint>(lower, upper, btTransform(basis, btVector3(0, 0, 0.15f)),
+                                                    btTransform(basis, btVector3(0, 0, -0.15f)));
+        joint->setLimit(0.5f, 0.3f, 0.2f);
+        world.addConstraint(joint.get(), true);
+        joints.push_back(std::move(joint));
     }
     ~BulletScene()
     {
+        for (auto& joint : joints)
+            world.removeConstraint(joint.get());
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
         world.removeRigidBody(floor.get());
@@ -144,6 +162,7 @@ struct BulletScene {
         btVector3(ragdolltest::kBodyHalfSize, ragdolltest::kBodyHalfSize, ragdolltest::kBodyHalfSize)};
     std::unique_ptr<btRigidBody> floor;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
     std::vector<btVector3> targets;
 };
 

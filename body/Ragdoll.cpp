@@ -30,15 +30,22 @@ Vec3 fromPhys(const phys::Vec3& v)
     return {v.x, v.y, v.z};
 }
 
+// v scaled to unit length; a zero one stays zero, and one of unit length to rounding is kept as it
+// is (bones are mostly unscaled: this spares a root and a division per row).
+Vec3 unitLength(const Vec3& v)
+{
+    const f32 squared = vec3LengthSq(v);
+    if (squared == 0.0f || std::fabs(squared - 1.0f) <= 1e-6f)
+        return v;
+    return v * (1.0f / std::sqrt(squared));
+}
+
 // The three rotation rows scaled to unit length; a zero row stays zero.
 Matrix44 unitRows(const Matrix44& m)
 {
     Matrix44 out = m;
-    for (int r = 0; r < 3; ++r) {
-        Vec3 row = m.row(r);
-        vec3Normalize(row);
-        out.setRow(r, row);
-    }
+    for (int r = 0; r < 3; ++r)
+        out.setRow(r, unitLength(m.row(r)));
     return out;
 }
 
@@ -65,8 +72,8 @@ Quat normalizedQuat(Quat q)
 // direction, y made square to it, z their cross product. A degenerate one is no rotation.
 Quat orientationOf(const Matrix44& m)
 {
-    const Vec3 x = vec3Normalized(m.row(0));
-    const Vec3 y = vec3Normalized(m.row(1) - x * vec3Dot(m.row(1), x));
+    const Vec3 x = unitLength(m.row(0));
+    const Vec3 y = unitLength(m.row(1) - x * vec3Dot(m.row(1), x));
     if (vec3LengthSq(x) == 0.0f || vec3LengthSq(y) == 0.0f)
         return kQuatIdentity;
     Matrix44 square = kIdentity;
@@ -202,6 +209,8 @@ Ragdoll::Ragdoll(PhysicsWorld& world, PhysicsSystemEntry& entry, BodyInstance& o
     // offsets the bones that found none.
     target.assign(std::size_t(slots), kIdentity);
     previousTarget.assign(std::size_t(slots), kIdentity);
+    targetRotation.assign(std::size_t(slots), kQuatIdentity);
+    previousRotation.assign(std::size_t(slots), kQuatIdentity);
     simulated.assign(std::size_t(slots), 0);
     segmentLength.assign(std::size_t(slots), 0.0f);
     restOffset.reserve(std::size_t(bones - slots));
@@ -220,6 +229,7 @@ Ragdoll::Ragdoll(PhysicsWorld& world, PhysicsSystemEntry& entry, BodyInstance& o
     // Targets start from the pose as it is now, so that an early placement moves nothing.
     refreshTargets(rootTransform);
     previousTarget = target;
+    previousRotation = targetRotation;
 
     owner.ragdoll = this;
     scheduleAt(world.simulationScheduler.nextTick);
@@ -285,36 +295,54 @@ void Ragdoll::removeFromWorld()
         world->removeFromWorld(*entry);
 }
 
+void Ragdoll::setTarget(int slot, const Matrix44& unit, const Matrix44& root)
+{
+    mat44Multiply(target[std::size_t(slot)], unit, root);
+    targetRotation[std::size_t(slot)] = orientationOf(target[std::size_t(slot)]);
+}
+
 void Ragdoll::refreshTargets(const Matrix44& root)
 {
     for (int j = 0, m = 0; j < int(bodies.size()); ++j) {
         if (!bodies[std::size_t(j)])
             continue;
         if (!simulated[std::size_t(m)])
-            mat44Multiply(target[std::size_t(m)], unitRows(owner->poses[j].model), root);
+            setTarget(m, unitRows(owner->poses[j].model), root);
         ++m;
     }
 }
 
 void Ragdoll::driveBodyFromBone(int bone, int slot)
 {
+    placeBody(bone, slot, unitRows(owner->poses[bone].model), false);
+}
+
+void Ragdoll::placeBody(int bone, int slot, const Matrix44& unit, bool atTarget)
+{
     phys::RigidBody& body = *bodies[std::size_t(bone)];
-    Matrix44 placed = unitRows(owner->poses[bone].model);
-    placed.setRow(3, placed.row(3) * scale);
+    const std::size_t m = std::size_t(slot);
     Matrix44 inWorld;
-    mat44Multiply(inWorld, placed, rootTransform);
+    Quat rotation;
+    if (atTarget) {
+        inWorld = target[m];
+        rotation = targetRotation[m];
+    } else {
+        Matrix44 placed = unit;
+        placed.setRow(3, placed.row(3) * scale);
+        mat44Multiply(inWorld, placed, rootTransform);
+        quatFromMatrix(rotation, inWorld);
+        rotation = normalizedQuat(rotation);
+    }
     if (!isOrthonormal(inWorld))
         return;
-    const Quat rotation = orientationOf(inWorld);
     body.setTransform({{rotation.x, rotation.y, rotation.z, rotation.w}, toPhys(inWorld.row(3))});
 
-    const Matrix44& from = previousTarget[std::size_t(slot)];
-    const Matrix44& to = target[std::size_t(slot)];
+    // The velocities that carry the body from last tick's target to this tick's in one step.
     const f32 inverseStep = world ? world->simulationScheduler.tickRate : 0.0f;
     body.activate();
-    body.setLinearVelocity(toPhys((to.row(3) - from.row(3)) * inverseStep));
+    body.setLinearVelocity(toPhys((target[m].row(3) - previousTarget[m].row(3)) * inverseStep));
     body.activate();
-    body.setAngularVelocity(toPhys(angularVelocity(orientationOf(from), orientationOf(to), inverseStep)));
+    body.setAngularVelocity(toPhys(angularVelocity(previousRotation[m], targetRotation[m], inverseStep)));
 }
 
 void Ragdoll::update()
@@ -323,15 +351,28 @@ void Ragdoll::update()
     Matrix44 root;
     askRoot(root);
     previousTarget = target;
-    refreshTargets(root);
-    if (state == RAGDOLL_KEYFRAMED) {
+    previousRotation = targetRotation;
+    const bool keyframed = state == RAGDOLL_KEYFRAMED;
+    if (keyframed)
         rootTransform = root;
-        for (int j = 0, m = 0; j < int(bodies.size()); ++j)
-            if (bodies[std::size_t(j)])
-                driveBodyFromBone(j, m++);
-    } else if (state == RAGDOLL_ACTIVE) {
-        updateActive();
+    // Each target is refreshed before its body is placed from it; no placement reads another
+    // slot's target.
+    for (int j = 0, m = 0; j < int(bodies.size()); ++j) {
+        if (!bodies[std::size_t(j)])
+            continue;
+        if (!simulated[std::size_t(m)]) {
+            const Matrix44 unit = unitRows(owner->poses[j].model);
+            setTarget(m, unit, root);
+            // At scale 1 the placement is the target just made, from the same root.
+            if (keyframed)
+                placeBody(j, m, unit, scale == 1.0f);
+        } else if (keyframed) {
+            driveBodyFromBone(j, m);
+        }
+        ++m;
     }
+    if (state == RAGDOLL_ACTIVE)
+        updateActive();
     if (scheduler)
         scheduleAt(scheduler->currentTick + 1);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/Matrix.h"
+#include "core/Quat.h"
 #include "core/Scheduler.h"
 #include "physics/PhysicsWorld.h"
 
@@ -80,6 +81,9 @@ public:
 
 private:
     void driveBodyFromBone(int bone, int slot);
+    // unit: the bone's matrix with unit rows; atTarget: the placement is the slot's target.
+    void placeBody(int bone, int slot, const Matrix44& unit, bool atTarget);
+    void setTarget(int slot, const Matrix44& unit, const Matrix44& root);
     void updateActive();
     void refreshTargets(const Matrix44& root);
     void askRoot(Matrix44& out) const;
@@ -93,6 +97,8 @@ private:
     std::vector<f32> segmentLength;       // per slot: distance to the parent bone's body
     std::vector<Matrix44> target;         // per slot: this tick's animated pose
     std::vector<Matrix44> previousTarget; // per slot
+    std::vector<Quat> targetRotation;     // per slot: the orthonormalised rotation of target
+    std::vector<Quat> previousRotation;   // per slot
     std::vector<u8> simulated;            // per slot
     std::vector<Matrix44> restOffset;     // per bone without a body: its bind-pose matrix
     GetRootTransform getRoot = nullptr;
