@@ -8,6 +8,7 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"
@@ -15,7 +16,6 @@
 #include "gameobject/behavior/DecisionTable.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
-#include "scene/NodeGraphPhysicsStub.h"
 #include "script/ScriptHost.h"
 
 #include <cstdint>
@@ -61,6 +61,15 @@ const GameObject* sceneObjectOwner(u64 sceneObject)
     return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
 }
 
+// The game object listed as the owner of a character body, with its object id.
+bool critterOwner(const zym::Thing* thing, fw::GameObjectBase*& ownerOut, s32& idOut)
+{
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, ownerOut) || !ownerOut)
+        return false;
+    idOut = ownerOut->objectId;
+    return true;
+}
+
 s32 decisionTableId(const char* name)
 {
     return DecisionTableRegistry::instance().idByName(name);
@@ -78,12 +87,9 @@ void installGameHostHooks()
     SoundScriptHost& sound = soundScriptHost();
     sound.rangeAccepts = hostHooksStub::rangeAccepts;
     sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
-    NodeGraphPhysicsStub& graphs = nodeGraphPhysics();
-    graphs.attachGraph = hostHooksStub::attachGraph;
-    graphs.graphRemoved = hostHooksStub::graphRemoved;
-    graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
+    ZUvoCritter::setOwnerQuery(critterOwner);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
     installed = true;
@@ -96,9 +102,9 @@ void clearGameHostHooks()
     scriptHost() = ScriptHost{};
     musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
-    nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
+    ZUvoCritter::setOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
     installed = false;

@@ -1,13 +1,16 @@
 // Cost of one task run through the scheduler (wheel drain, order check, unlink, the virtual run
-// and the task's own requeue) against the floor: a plain loop making the same virtual call on the
-// same kind of objects. Tasks are spread over the 32 groups and over the wheel slots (periods of 1
-// to 8 ticks, first wake ticks over the whole wheel).
+// and the task's own requeue) against the floor: the least the same work needs, a virtual call on
+// the same kind of objects whose run appends the task's pointer to the bucket of its next tick and
+// group (one vector per wheel slot and group, walked in group order, the order inside a group not
+// kept). Tasks are spread over the 32 groups and over the wheel slots (periods of 1 to 8 ticks,
+// first wake ticks over the whole wheel).
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "core/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,12 +30,52 @@ public:
     u64 runs = 0;
 };
 
-// The same layout and the same virtual slot, minus the requeue.
+// Buckets of task pointers, one per wheel slot and group: the cheapest structure that still
+// queues every run task for a later tick and runs each tick's tasks group by group.
+struct FloorBuckets {
+    void add(u32 tick, int group, Task* task)
+    {
+        const u32 slot = tick & (kWheelSlots - 1);
+        due[slot][group].push_back(task);
+        groupsDue[slot] |= 1u << group;
+    }
+    std::vector<Task*> due[kWheelSlots][kSchedulerGroups];
+    u32 groupsDue[kWheelSlots] = {}; // bit g: the slot's bucket of group g is not empty
+    u32 tick = 1;
+};
+
+// The same layout and the same virtual slot; its run requeues it into the buckets.
 class FloorTask : public Task {
 public:
-    void run() override { ++runs; }
+    FloorTask(FloorBuckets& buckets, int group, u32 period)
+        : buckets(buckets), slotGroup(group), period(period)
+    {}
+    void run() override
+    {
+        ++runs;
+        buckets.add(buckets.tick + period, slotGroup, this);
+    }
+    FloorBuckets& buckets;
+    int slotGroup;
+    u32 period;
     u64 runs = 0;
 };
+
+// One tick of the floor: the non-empty groups of the tick's slot in order, each bucket swapped out
+// before it runs so that requeues into the same slot wait for its next turn.
+void floorTick(FloorBuckets& buckets, std::vector<Task*>& running)
+{
+    const u32 slot = buckets.tick & (kWheelSlots - 1);
+    while (const u32 pending = buckets.groupsDue[slot]) {
+        const int group = std::countr_zero(pending);
+        buckets.groupsDue[slot] &= ~(1u << group);
+        running.swap(buckets.due[slot][group]);
+        for (Task* task : running)
+            task->run();
+        running.clear();
+    }
+    ++buckets.tick;
+}
 
 constexpr int kTaskCounts[] = {10, 1000, 100000};
 
@@ -63,21 +106,30 @@ void schedulerTicks(benchmark::State& state)
 void floorLoop(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    std::vector<std::unique_ptr<FloorTask>> owned;
-    std::vector<Task*> tasks;
+    auto buckets = std::make_unique<FloorBuckets>();
+    std::vector<std::unique_ptr<FloorTask>> tasks;
     for (int i = 0; i < count; ++i) {
-        owned.push_back(std::make_unique<FloorTask>());
-        tasks.push_back(owned.back().get());
+        tasks.push_back(std::make_unique<FloorTask>(*buckets, i % kSchedulerGroups, 1 + i % 8));
+        const u32 first = buckets->tick + 1 + u32(i % kWheelSlots);
+        buckets->add(first, i % kSchedulerGroups, tasks.back().get());
     }
+    std::vector<Task*> running;
+    for (int i = 0; i < kWheelSlots; ++i) // every task has run once
+        floorTick(*buckets, running);
+    u64 before = 0;
+    for (const auto& task : tasks)
+        before += task->runs;
+
     for (auto _ : state) {
-        for (Task* task : tasks) {
-            benchmark::DoNotOptimize(task);
-            task->run();
-        }
+        floorTick(*buckets, running);
         benchmark::ClobberMemory();
     }
-    state.counters["per_task"] = benchmark::Counter(
-        double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    u64 after = 0;
+    for (const auto& task : tasks)
+        after += task->runs;
+    state.counters["per_task"] =
+        benchmark::Counter(double(after - before), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "core/StepClock.h"
+#include "core/Timer.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
@@ -40,6 +42,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,28 @@ TEST_F(FrameLoop, MovieModeRunsOneStepRegardlessOfTime)
         EXPECT_EQ(app.fixedDts.size(), 1u) << periods;
     }
     frameworkOptions().movieMode->setValue(0);
+}
+
+// A headless run's frames: one step a pass whatever real time did, without a nap even with the
+// frame rate capped, and each pass moves the step clock by exactly one period.
+TEST_F(FrameLoop, OnFixedStepsEveryPassIsOneStepOfTheStepClock)
+{
+    StepClock& clock = stepClock();
+    clock.setFixedSteps(true);
+    frameworkOptions().capFrameRate->setValue(1);
+    const u64 start = clock.now();
+    int passes = 0;
+    for (f64 periods : {0.0, 0.3, 4.0, 30.0}) {
+        reset();
+        pass(periods);
+        ++passes;
+        EXPECT_EQ(app.fixedDts.size(), 1u) << periods;
+        EXPECT_FLOAT_EQ(app.frameTime, kPeriod) << periods;
+    }
+    EXPECT_EQ(fakeclock::naps, 0) << "no wait for real time";
+    EXPECT_EQ(clock.now() - start, u64(passes) * performanceFrequency() / 60u) << "one period a pass";
+    frameworkOptions().capFrameRate->setValue(0);
+    clock.setFixedSteps(false);
 }
 
 TEST_F(FrameLoop, PauseFreezesTheHooksButNotTheFrame)
@@ -418,6 +443,48 @@ TEST_F(FrameLoop, TimeScalesOfTheSchedulers)
     frameworkOptions().bulletTime->setValue(0);
     frameworkOptions().timeJustFlies->setValue(0);
     gameScheduler = nullptr;
+}
+
+// Each fixed update: the physics sync tick, the game tick, then the physics simulation tick; the
+// physics schedulers keep the fixed step whatever scale the game runs at, and stop with the game.
+TEST_F(FrameLoop, PhysicsTicksAroundTheGameTick)
+{
+    struct Recorder : Task {
+        Recorder(Scheduler& on, std::string& log, char mark) : Task(&on, 0), log(log), mark(mark)
+        {
+            scheduleAt(on.nextTick);
+        }
+        void run() override
+        {
+            log += mark;
+            log += std::to_string(int(std::lround(scheduler->scaledSecondsPerTick * 600.0f)));
+            log += ' ';
+            scheduleAt(scheduler->currentTick + 1);
+        }
+        std::string& log;
+        char mark;
+    };
+    auto world = std::make_unique<fw::World>();
+    fw::setGameInstance(world.get());
+    Scheduler game;
+    gameScheduler = &game;
+    std::string log;
+    Recorder sync(world->physicsWorld->syncScheduler, log, 's');
+    Recorder tick(game, log, 'g');
+    Recorder simulation(world->physicsWorld->simulationScheduler, log, 'p');
+    frameworkOptions().timeJustFlies->setValue(1);
+    pass(2.0);
+    frameworkOptions().timeJustFlies->setValue(0);
+    EXPECT_EQ(log, "s10 g100 p10 s10 g100 p10 ") << "sixtieths in tenths: the game alone is scaled";
+
+    log.clear();
+    app.pauseSimulation();
+    pass(1.0);
+    app.resumeSimulation();
+    EXPECT_EQ(log, "") << "a paused simulation ticks no physics";
+
+    gameScheduler = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 TEST_F(FrameLoop, UpdatersRunInIndexOrder)

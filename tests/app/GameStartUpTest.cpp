@@ -7,6 +7,7 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
@@ -19,7 +20,6 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
-#include "scene/NodeGraphPhysicsStub.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -43,7 +43,6 @@ using AnyFunction = void (*)();
 static_assert(sizeof(ScriptHost) == 3 * sizeof(AnyFunction));
 static_assert(sizeof(ScriptStateRegistrars) == 6 * sizeof(AnyFunction));
 static_assert(sizeof(SoundScriptHost) == 2 * sizeof(AnyFunction));
-static_assert(sizeof(NodeGraphPhysicsStub) == 3 * sizeof(AnyFunction));
 
 struct StartUpHook {
     const char* name;
@@ -73,11 +72,9 @@ const StartUpHook kStartUpHooks[] = {
     {"soundScriptHost().rangeAccepts", [] { return soundScriptHost().rangeAccepts != nullptr; }, true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
-    {"nodeGraphPhysics().attachGraph", [] { return nodeGraphPhysics().attachGraph != nullptr; }, true},
-    {"nodeGraphPhysics().graphRemoved", [] { return nodeGraphPhysics().graphRemoved != nullptr; }, true},
-    {"nodeGraphPhysics().removeBodies", [] { return nodeGraphPhysics().removeBodies != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
+    {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },

@@ -2,12 +2,15 @@
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
+#include "physics/BodyDriver.h"
+#include "scene/NodeGraphInstance.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +25,7 @@ using phys::MOTION_FIXED;
 using phys::MOTION_KEYFRAMED;
 
 // A crate with a sound material, a lever joined to it, and a fast ball.
-resbuild::PhysicsPackfile propSpec()
+resbuild::PhysicsPackfile propRecipe()
 {
     resbuild::PhysicsPackfile recipe;
     const std::uint32_t box = recipe.addBox(0.5f, 0.5f, 0.5f);
@@ -56,7 +59,7 @@ struct Registry : testing::Test {
 
 TEST_F(Registry, PackfileIsLoadedOnceAndCachedInItsUserTag)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     EXPECT_EQ(packfile.userTag(), 0u);
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     ASSERT_NE(system, nullptr);
@@ -67,7 +70,7 @@ TEST_F(Registry, PackfileIsLoadedOnceAndCachedInItsUserTag)
 
 TEST_F(Registry, AForeignUserTagIsNoCache)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     const u32 stale = 7;
     std::memcpy(packfile.bytes.data() + 16, &stale, 4);
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
@@ -80,7 +83,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
     EXPECT_EQ(world->getPhysicsSystem(nullptr), nullptr);
     PhysicsPackfileResource none{0, 1};
     EXPECT_EQ(world->getPhysicsSystem(&none), nullptr);
-    resbuild::PhysicsPackfile empty = propSpec();
+    resbuild::PhysicsPackfile empty = propRecipe();
     empty.systems.clear();
     Packfile noSystem(empty);
     EXPECT_EQ(world->getPhysicsSystem(noSystem.record()), nullptr);
@@ -88,7 +91,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
 
 TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 {
-    resbuild::PhysicsPackfile recipe = propSpec();
+    resbuild::PhysicsPackfile recipe = propRecipe();
     recipe.bodies[0].shape = 40;
     Packfile packfile(recipe);
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
@@ -97,7 +100,7 @@ TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 }
 
 // Words of an "hkx " resource its load hook holds the file to: the record's size and offset, and
-// the packfile's user tag, 0 as stored. Each case puts one word into propSpec's resource in the
+// the packfile's user tag, 0 as stored. Each case puts one word into propRecipe's resource in the
 // built file; a resource of 4 bytes is cut short of its record.
 struct PackfileDamage {
     const char* name;
@@ -115,12 +118,12 @@ const PackfileDamage kPackfileDamages[] = {
     {"user tag set", 8 + 8, 1, "the packfile's user tag is not 0"},
 };
 
-// Builds propSpec's resource into a file, lets damage change the resource's bytes there, and
+// Builds propRecipe's resource into a file, lets damage change the resource's bytes there, and
 // expects the load of that file, as "bad.res", to end with the hook's reason.
 template <typename Damage> void expectDamagedPropsRefused(Damage damage, const char* reason)
 {
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     resbuild::ResourceFileLayout layout;
     std::vector<u8> file = writer.build(&layout);
     damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
@@ -161,7 +164,7 @@ TEST_F(Registry, LoadedPackfileResourcesGiveTheirSystems)
     none.appendU32(0);
     none.appendU32(1);
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     writer.add("props/none", makeResourceTag("hkx "), none);
     writeResourceFile("props.res", writer);
     ResourceFile* file = loadResourceFile("props.res", 0, true, nullptr);
@@ -223,7 +226,7 @@ TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
 {
     TempDir dir;
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     writer.add("props/none", makeResourceTag("hkx "), resbuild::writePhysicsResource({}));
     writeResourceFile("props.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 20, 4);
@@ -243,7 +246,7 @@ TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
 
 TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     PhysicsSystemEntry* first = world->addSystem(system, 10, packfile.record(), nullptr, false, false, false);
     PhysicsSystemEntry* second =
@@ -264,7 +267,7 @@ TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)
 
 TEST_F(Registry, PlacementMovesAndTurnsTheBodiesAndIgnoresScale)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     Matrix44 placement;
     // A quarter turn about z, scaled by 2, then moved by (10, 0, 0).
     mat44Identity(placement);
@@ -282,7 +285,7 @@ TEST_F(Registry, PlacementMovesAndTurnsTheBodiesAndIgnoresScale)
 
 TEST_F(Registry, RemovingAKeyRemovesEveryEntryAndLeavesOthers)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     for (int i = 0; i < 3; ++i)
         world->addSystem(system, 5, packfile.record(), nullptr, false, false, false);
@@ -297,7 +300,7 @@ TEST_F(Registry, RemovingAKeyRemovesEveryEntryAndLeavesOthers)
 
 TEST_F(Registry, FixedAndDynamicFollowTheStoredMotions)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
                                                  packfile.record(), nullptr, false, false, true);
     const auto& bodies = entry->system->rigidBodies();
@@ -319,7 +322,7 @@ TEST_F(Registry, FixedAndDynamicFollowTheStoredMotions)
 
 TEST_F(Registry, RestoreKeepsTheMassWhereTheRecordHasNone)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
                                                  packfile.record(), nullptr, false, false, false);
     phys::RigidBody& lever = *entry->system->rigidBodies()[1]; // recorded with mass 0
@@ -337,7 +340,7 @@ TEST_F(Registry, MarkedBodiesGetContinuousQualityInContinuousWorldsOnly)
         std::unique_ptr<PhysicsWorld> physics(new PhysicsWorld);
         physics->continuousRequested = continuous;
         physics->createWorld({-10, -10, -10, 0}, {10, 10, 10, 0});
-        Packfile packfile(propSpec());
+        Packfile packfile(propRecipe());
         PhysicsSystemEntry* entry = physics->addSystem(physics->getPhysicsSystem(packfile.record()), 1,
                                                        packfile.record(), nullptr, false, false, false);
         physics->restoreSystemBodies(*entry, nullptr);
@@ -347,75 +350,85 @@ TEST_F(Registry, MarkedBodiesGetContinuousQualityInContinuousWorldsOnly)
     }
 }
 
-// A node graph's node: its owner's matrix (or none), and nodes found by path with attached objects.
-struct GraphNode : PhysicsGraphNode {
-    const Matrix44* ownerWorldMatrix() const override { return owner; }
-    PhysicsGraphNode* findNodeByPath(const char* path) const override
-    {
-        auto it = children.find(path);
-        return it == children.end() ? nullptr : it->second;
-    }
-    bool isKeyframed() const override { return keyframed; }
-    int attachedObjectCount() const override { return int(attached.size()); }
-    u64 attachedObject(int index) const override { return attached[index]; }
-    void setAttachedRigidBody(int index, phys::RigidBody* body) override { bound[index] = body; }
-
-    const Matrix44* owner = nullptr;
-    std::map<std::string, GraphNode*> children;
-    bool keyframed = false;
-    std::vector<u64> attached;
-    std::map<int, phys::RigidBody*> bound;
-};
+// The props under a transform "prop" that a second transform drives (so it counts as animated),
+// with the crate's platform node hanging from it: "prop|crate" finds "prop".
+resbuild::NodeGraphDescription propGraph()
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "driver"));
+    graph.nodes.push_back(graphNode("transform", "prop"));
+    resbuild::NodeDescription crate = graphNode("platform", "crate");
+    crate.parent = "prop";
+    graph.nodes.push_back(crate);
+    graph.connections.push_back(wire("driver.translateZ", "prop.translateZ"));
+    graph.physics = propRecipe();
+    return graph;
+}
 
 TEST_F(Registry, LevelGraphSystemDefinesTheWorldWithItsOwnMotions)
 {
-    Packfile packfile(propSpec());
-    GraphNode level, crateNode;
-    crateNode.attached = {0x1234};
-    crateNode.keyframed = true;
-    level.children["prop|crate"] = &crateNode;
-    PhysicsSystemEntry* entry = world->addNodeGraphSystem(level, packfile.record());
-    ASSERT_NE(entry, nullptr);
+    BuiltGraph level(propGraph());
+    ASSERT_TRUE(level.built);
+    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&level.graph));
+    ASSERT_NE(entry, nullptr) << "the build attached the graph's physics section";
     ASSERT_NE(world->kitWorld(), nullptr);
     EXPECT_EQ(entry->world, world->kitWorld());
     const auto& bodies = entry->system->rigidBodies();
+    Node* crate = level["crate"];
     EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
-    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED); // its node is keyframed
-    EXPECT_EQ(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT), 0x1234u);
-    EXPECT_EQ(crateNode.bound[0], bodies[0]);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "below an animated transform";
+    EXPECT_EQ(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT), u64(std::uintptr_t(crate)));
+    ASSERT_NE(crate->rigidBodyHandle(), nullptr);
+    EXPECT_EQ(crate->rigidBodyHandle()->rigidBody(), bodies[0]);
+    EXPECT_EQ(bodies[1]->motionType(), MOTION_FIXED);
+    EXPECT_FALSE(bodies[1]->hasProperty(PROPERTY_SCENE_OBJECT)) << "fixed for good: never bound";
     EXPECT_EQ(bodies[2]->motionType(), MOTION_DYNAMIC);
-    EXPECT_FALSE(bodies[2]->hasProperty(PROPERTY_SCENE_OBJECT)); // no node of its name
+    EXPECT_FALSE(bodies[2]->hasProperty(PROPERTY_SCENE_OBJECT)) << "no node of its path";
     for (const phys::RigidBody* body : bodies)
-        EXPECT_EQ(body->getProperty(PROPERTY_GRAPH_NODE), u64(std::uintptr_t(&level)));
+        EXPECT_EQ(body->getProperty(PROPERTY_GRAPH_NODE), u64(std::uintptr_t(&level.graph)));
     EXPECT_FALSE(world->groupFilter()->isCollisionEnabled(kLayerConstrainedObject, kLayerConstrainedObject));
-    world->removeSystems(PhysicsOwnerKey(&level), true);
+
+    // Clearing the graph takes its systems out, the bodies put back.
+    level.graph.clear();
+    EXPECT_EQ(world->findSystem(PhysicsOwnerKey(&level.graph)), nullptr);
+    EXPECT_TRUE(world->systems.empty());
 }
 
-TEST_F(Registry, ObjectGraphSystemIsPlacedFixedOnItsOwnLayer)
+TEST_F(Registry, GraphInstanceSystemIsPlacedFixedOnItsOwnLayer)
 {
     world->createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
-    Packfile packfile(propSpec());
+    installNodeTypes();
+    GraphResource data(propGraph());
+    ASSERT_EQ(data.error, "");
     Matrix44 owner;
     mat44FromTranslation(owner, {0, 0, 10});
-    GraphNode node;
-    node.owner = &owner;
-    PhysicsSystemEntry* entry = world->addNodeGraphSystem(node, packfile.record());
+    NodeGraphInstance instance(nullptr);
+    ASSERT_TRUE(instance.bind(data.resource(), CellIdList(), nullptr, defaultHeapAllocators[0], &owner));
+    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&instance));
+    ASSERT_NE(entry, nullptr);
     const auto& bodies = entry->system->rigidBodies();
-    EXPECT_EQ(bodies[0]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(bodies[2]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "fixed, then bound below an animated transform";
     EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerObjectSystem));
     EXPECT_NEAR(bodies[0]->position().z, 13.0f, 1e-5f);
-    world->removeSystems(PhysicsOwnerKey(&node), true);
+    EXPECT_EQ(world->kitWorld()->entities().size(), bodies.size()) << "added to the existing world";
 }
 
 TEST_F(Registry, FrozenLevelBodiesAreFixed)
 {
     ScriptTables tables("physicsSettings = { dynamicsSettings = { freezeNodegraphBodies = true } }");
     std::unique_ptr<PhysicsWorld> frozen(new PhysicsWorld);
-    Packfile packfile(propSpec());
-    GraphNode level;
-    PhysicsSystemEntry* entry = frozen->addNodeGraphSystem(level, packfile.record());
-    EXPECT_EQ(entry->system->rigidBodies()[0]->motionType(), MOTION_FIXED);
-    EXPECT_EQ(entry->system->rigidBodies()[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
+    setCurrentPhysicsWorld(frozen.get());
+    {
+        BuiltGraph level(propGraph());
+        PhysicsSystemEntry* entry = frozen->findSystem(PhysicsOwnerKey(&level.graph));
+        ASSERT_NE(entry, nullptr);
+        const auto& bodies = entry->system->rigidBodies();
+        EXPECT_EQ(bodies[2]->motionType(), MOTION_FIXED);
+        EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "its animated transform still moves it";
+        EXPECT_EQ(bodies[2]->collisionFilterInfo(), u32(kLayerStaticLevel));
+    }
+    setCurrentPhysicsWorld(world.get());
 }
 
 } // namespace

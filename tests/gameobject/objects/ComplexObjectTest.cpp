@@ -1,5 +1,6 @@
 #include "gameobject/ComplexObject.h"
 
+#include "body/CharacterKind.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/Scheduler.h"
@@ -8,6 +9,8 @@
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "input/ControlFactory.h"
+#include "input/ZUvoBipedControl.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"
@@ -327,24 +330,20 @@ struct InterfaceCase {
 
 ZUvoCritterControl* makeControl(const std::string& kind)
 {
-    // A biped control of no further kind carries the registered "ZUvoBipedControl" record.
-    struct Biped : ZUvoCritterControl {
-        const fw::RTTI& getClassRecord() const override
-        {
-            registerScriptingClassRecords();
-            return *fw::RTTI::findByName("ZUvoBipedControl");
-        }
+    // A control of the base kind only: its record is "ZUvoCritterControl".
+    struct Plain : ZUvoCritterControl {
+        void update(f32) override {}
     };
     if (kind == "biped")
-        return new Biped;
+        return new ZUvoBipedControl;
     if (kind == "combat")
         return new CombatControl;
     if (kind == "dragon")
         return new Control_IceDragon;
     if (kind == "dummy")
-        return new Control_Dummy;
+        return createControl("DummyControl");
     if (kind == "plain")
-        return new ZUvoCritterControl;
+        return new Plain;
     return nullptr;
 }
 
@@ -427,15 +426,16 @@ TEST(ComplexObject, TheNavigationAgentAnswersFromTheCritterAndItsPhysicsFrame)
     ASSERT_TRUE(object.createCritter(params));
     ZUvoCritter* critter = object.getCritter();
     ASSERT_NE(critter, nullptr);
-    ASSERT_NE(critter->physicsFrame, nullptr) << "set up";
-    critter->physicsFrame->triangle = reinterpret_cast<const NavTriangle*>(0x40);
-    EXPECT_EQ(object.currentTriangle(), critter->physicsFrame->triangle);
+    auto* frame = dynamic_cast<NavPhysicsFrame*>(critter->physicsFrame);
+    ASSERT_NE(frame, nullptr) << "set up with a navigation frame";
+    frame->triangle = reinterpret_cast<const NavTriangle*>(0x40);
+    EXPECT_EQ(object.currentTriangle(), frame->triangle);
     EXPECT_EQ(object.navigationLayer(), kCritterAreaMask);
     EXPECT_EQ(object.radius(), 0.75f);
     Vec3 position;
     object.getPosition(position);
     EXPECT_EQ(position.z, 5.0f);
-    critter->physicsFrame->triangle = nullptr;
+    frame->triangle = nullptr;
 
     CritterInitData bare;
     makeCritterParams(bare, params.record, nullptr);
