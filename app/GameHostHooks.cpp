@@ -14,7 +14,6 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
-#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
 #include "script/ScriptHost.h"
@@ -89,7 +88,6 @@ void installGameHostHooks()
     sound.rangeAccepts = hostHooksStub::rangeAccepts;
     sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
-    PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
     ZUvoCritter::setOwnerQuery(critterOwner);
     setEffectCameraQuery(fw::effectCameraView);
@@ -105,7 +103,6 @@ void clearGameHostHooks()
     musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
-    PhysicsFrame::setRagdollInstanceQuery(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
     ZUvoCritter::setOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);

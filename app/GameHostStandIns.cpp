@@ -18,10 +18,4 @@ u8* cameraListenFlag()
     return currentCamera() ? &flag : nullptr;
 }
 
-// There are no ragdolls yet: no ragdoll has a body instance.
-const void* ragdollInstance(u64)
-{
-    return nullptr;
-}
-
 } // namespace hostHooksStub

@@ -10,6 +10,5 @@ namespace hostHooksStub {
 
 bool rangeAccepts(const Vec3& position);
 u8* cameraListenFlag();
-const void* ragdollInstance(u64 link);
 
 } // namespace hostHooksStub

@@ -2,6 +2,7 @@
 
 #include "audio/SoundVoices.h"
 #include "body/CharacterKind.h"
+#include "body/Ragdoll.h"
 #include "core/DebugOption.h"
 #include "core/Intersect.h"
 #include "core/ResourceManager.h"
@@ -90,6 +91,22 @@ bool castAgainstEllipsoid(const Vec3& start, const Vec3& end, const Vec3& centre
     normal = length > 0.0f ? scaled(stretched, 1.0f / length) : stretched;
     fraction = t;
     return true;
+}
+
+// The ragdoll's root: the origin and orientation as a matrix, and back.
+void getRootMatrix(Matrix44& out, void* context)
+{
+    Vec3 at;
+    Quat q;
+    static_cast<const AnimatedThing*>(context)->getOriginAndOrientation(at, q);
+    mat44FromQuatTranslation(out, at, q);
+}
+
+void setRootMatrix(const Matrix44& m, void* context)
+{
+    Quat q;
+    quatFromMatrix(q, m);
+    static_cast<AnimatedThing*>(context)->setOrigin(m.row(3), q);
 }
 
 } // namespace
@@ -320,7 +337,7 @@ bool AnimatedThing::isAnimDone(int channel) const
     return false;
 }
 
-ragdollStub::Ragdoll* AnimatedThing::getPhysicsObject() const
+Ragdoll* AnimatedThing::getPhysicsObject() const
 {
     BodyInstance* primary = primaryInstance();
     return primary ? primary->ragdoll : nullptr;
@@ -460,8 +477,24 @@ void AnimatedThing::runQueuedSounds()
     }
 }
 
+void AnimatedThing::bindRagdoll()
+{
+    if (Ragdoll* ragdoll = getPhysicsObject())
+        ragdoll->setRootTransformCallbacks(getRootMatrix, setRootMatrix, this);
+}
+
+// A primary body made after the first run gets the callbacks at once; before it, the first run
+// hands them over.
+void AnimatedThing::instanceCreated(BodyInstanceNode& node)
+{
+    if (node.id == 0 && runStarted)
+        bindRagdoll();
+}
+
 void AnimatedThing::run()
 {
+    if (!runStarted)
+        bindRagdoll();
     runStarted = true;
     advancePose();
     runAnimScript();

@@ -87,7 +87,7 @@ public:
     // Animation requests. Channels are 0, 1 and 2.
     void playAnim(const Animation* animation, u32 flags, int channel);
     bool isAnimDone(int channel) const; // -1: any of the three
-    ragdollStub::Ragdoll* getPhysicsObject() const;
+    Ragdoll* getPhysicsObject() const;  // the primary instance's ragdoll, or null
     void setChannelBoneMask(int channel, const u8* mask);
     virtual const Animation* findAnimation(const char* name) const;
     BodyInstance* primaryInstance() const; // the first with id 0
@@ -194,8 +194,13 @@ public:
     const Animation* currentAnim[kAnimChannels] = {};
     QuadShadow* shadow = nullptr; // owned
 
+protected:
+    void instanceCreated(BodyInstanceNode& node) override;
+
 private:
     Vec3 originOf(const Vec3& at, const Quat& q) const;
+    // Hands the primary instance's ragdoll the callbacks that read and move this thing.
+    void bindRagdoll();
     void linkOwner(AnimatedThingOwner* owner);
     void unlinkOwner();
     void runAnimScript();

@@ -1,6 +1,6 @@
 #include "body/BodyInstance.h"
 
-#include "body/RagdollStub.h"
+#include "body/Ragdoll.h"
 #include "core/Memory.h"
 #include "core/Quat.h"
 #include "physics/PhysicsWorld.h"
@@ -66,8 +66,11 @@ BodyInstance* BodyInstance::init(const BodyResource* body, Scheduler* clock)
         }
     }
     buildMaterialSlots();
-    ragdoll = ragdollStub::createRagdoll(currentPhysicsWorld(), body->ragdollPackfile.get(),
-                                         reinterpret_cast<PhysicsOwnerKey>(this));
+    // The packfile's user-tag word caches its loaded system, so the record is reached writable.
+    if (PhysicsWorld* world = currentPhysicsWorld(); world && !body->ragdollPackfile.isNone())
+        world->createRagdoll(const_cast<PhysicsPackfileResource*>(
+                                 static_cast<const PhysicsPackfileResource*>(body->ragdollPackfile.get())),
+                             *this);
     return this;
 }
 

@@ -12,10 +12,8 @@
 #include "render/Device.h"
 #include "render/RenderItem.h"
 
-class Scheduler;
-namespace ragdollStub {
 class Ragdoll;
-}
+class Scheduler;
 namespace zym {
 class SceneThing;
 }
@@ -148,8 +146,8 @@ public:
     Matrix44 root;
     const BodyResource* resource = nullptr;
     Scheduler* scheduler = nullptr;
-    BonePose* poses = nullptr; // 32-byte aligned, owned
-    ragdollStub::Ragdoll* ragdoll = nullptr;
+    BonePose* poses = nullptr;  // 32-byte aligned, owned
+    Ragdoll* ragdoll = nullptr; // owned; built from the body's ragdoll packfile, or null
     MarkerState* markers = nullptr;
     f32* values = nullptr;
     s32 currentEntry[kAnimChannels] = {};

@@ -65,6 +65,7 @@ bool BodyInstanceList::create(int id, const BodyResource* body, int parentId, co
     strlcpy(node->attachName, sizeof node->attachName, attachName ? attachName : "");
     insertBefore(&sentinel, node);
     sortByParent();
+    instanceCreated(*node);
     return true;
 }
 

@@ -76,6 +76,10 @@ public:
 
     Scheduler* scheduler;
 
+protected:
+    // After create has initialised and linked a new instance.
+    virtual void instanceCreated(BodyInstanceNode& node) { (void)node; }
+
 private:
     BodyInstanceNode* nodeAt(BodyListLinks* links) const
     {

@@ -3,6 +3,8 @@
 #include "core/ResourceArea.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceType.h"
+#include "core/String.h"
+#include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/SurfaceShader.h"
 
@@ -257,6 +259,27 @@ void Animation::sampleMarker(const MarkerDef* marker, const Animation* anim, f32
         out[j - first] = sample[j];
 }
 
+namespace {
+
+// The ragdoll's packfile record and the packfile after it lie inside the body, and the packfile
+// passes the physics loader's own checks.
+const char* checkRagdollPackfile(const ResourceArea& area, const BodyResource& body)
+{
+    if (body.ragdollPackfile.isNone())
+        return nullptr;
+    const auto* record = static_cast<const u8*>(ResourceArea::target(body.ragdollPackfile));
+    if (!area.holds(record, sizeof(PhysicsPackfileResource)) || u64(record - area.begin) % 4 != 0)
+        return "the ragdoll record lies outside the body";
+    const char* reason = checkPhysicsPackfileResource(record, u32(area.end - record));
+    if (!reason)
+        return nullptr;
+    static char text[160];
+    formatBounded(text, sizeof text, "the ragdoll packfile: %s", reason);
+    return text;
+}
+
+} // namespace
+
 const char* checkBodyResource(const void* data, u32 size)
 {
     if (size < sizeof(BodyResource))
@@ -268,8 +291,8 @@ const char* checkBodyResource(const void* data, u32 size)
         return "the body has a negative count";
     if (body.boneCount > kMaxTargets || body.markerCount > kMaxTargets)
         return "the body has more bones or markers than references reach";
-    if (!body.ragdollPackfile.isNone() && !area.holds(ResourceArea::target(body.ragdollPackfile), 4))
-        return "the ragdoll record lies outside the body";
+    if (const char* reason = checkRagdollPackfile(area, body))
+        return reason;
     const BodyCheck check{area, body};
     if (const char* reason = check.bones())
         return reason;

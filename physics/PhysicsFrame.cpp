@@ -1,5 +1,6 @@
 #include "physics/PhysicsFrame.h"
 
+#include "body/Ragdoll.h"
 #include "physics/PhysicsCharacter.h"
 #include "physics/PhysicsListenerTable.h"
 #include "physics/PhysicsSettings.h"
@@ -21,7 +22,6 @@ constexpr f32 kCapsuleThreshold = 0.001f;
 fw::RTTI physicsFrameRecord("PhysicsFrame", nullptr);
 
 CharacterOverlapFilter characterOverlapFilter;
-PhysicsFrame::RagdollInstanceQuery ragdollInstanceQuery = nullptr;
 
 struct RegisterCharacterOverlapFilter {
     RegisterCharacterOverlapFilter()
@@ -78,21 +78,6 @@ PhysicsFrame::~PhysicsFrame()
 const fw::RTTI& PhysicsFrame::getClassRecord() const
 {
     return physicsFrameRecord;
-}
-
-void PhysicsFrame::setRagdollInstanceQuery(RagdollInstanceQuery query)
-{
-    ragdollInstanceQuery = query;
-}
-
-PhysicsFrame::RagdollInstanceQuery PhysicsFrame::getRagdollInstanceQuery()
-{
-    return ragdollInstanceQuery;
-}
-
-const void* PhysicsFrame::ragdollBodyInstance(u64 ragdoll)
-{
-    return ragdollInstanceQuery ? ragdollInstanceQuery(ragdoll) : nullptr;
 }
 
 void PhysicsFrame::resetState()
@@ -315,7 +300,7 @@ phys::OverlapAnswer CharacterOverlapFilter::collidableAdded(const phys::Phantom&
     if (other.type() == phys::COLLIDABLE_RIGID_BODY) {
         if (!other.hasProperty(PROPERTY_RAGDOLL))
             return phys::OVERLAP_ACCEPT;
-        const void* ragdollInstance = PhysicsFrame::ragdollBodyInstance(other.getProperty(PROPERTY_RAGDOLL));
+        const void* ragdollInstance = Ragdoll::ownerOfBody(other);
         const void* primary = self ? self->getPrimaryBodyInstance() : nullptr;
         if (!primary)
             return ragdollInstance ? phys::OVERLAP_ACCEPT : phys::OVERLAP_REJECT;

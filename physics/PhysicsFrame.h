@@ -62,10 +62,6 @@ constexpr f32 kMinimumShapeRadius = 0.01f;
 
 class PhysicsFrame : public Task {
 public:
-    // The ragdoll's body instance for a rigid body's ragdoll property, or null. Stand-in for the
-    // ragdolls, which install it when they exist (none installed: no ragdoll has an instance).
-    using RagdollInstanceQuery = const void* (*)(u64 ragdoll);
-
     // Not yet scheduled; its scheduler is the simulation scheduler of the world, by default the
     // game's (currentPhysicsWorld).
     PhysicsFrame();
@@ -108,10 +104,6 @@ public:
     void removeIgnoredObject(PhysicsCharacter* character);
     void clearIgnoredObjects();
     bool addMarkerAttachment(const char* markerName);
-
-    static void setRagdollInstanceQuery(RagdollInstanceQuery query);
-    static RagdollInstanceQuery getRagdollInstanceQuery();
-    static const void* ragdollBodyInstance(u64 ragdoll);
 
     PhysicsFrameSettings settings;
     Vec3 position = {0, 0, 0}; // centre of the shape; the owner's scene position

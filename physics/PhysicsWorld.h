@@ -20,9 +20,11 @@
 #include <vector>
 
 class BodyDriver;
+class BodyInstance;
 class DagNode;
 class GameObject;
 class NodeGraph;
+class Ragdoll;
 
 // Collision layers (the low 5 bits of a filter word).
 constexpr int kLayerRagdoll = 1;           // ragdolls do not collide with ragdolls
@@ -146,6 +148,10 @@ public:
     // When a graph is cleared: the removal hook with the graph, then its systems go, their bodies
     // put back.
     void removeBodies(NodeGraph& graph);
+    // Registers the resource's system under the owner, in a system group of its own on the
+    // ragdoll layer, and builds the owner's Ragdoll on it; null when the resource holds no system.
+    // Defined with Ragdoll (body/Ragdoll.cpp).
+    Ragdoll* createRagdoll(PhysicsPackfileResource* resource, BodyInstance& owner);
     void restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44* placement);
     void removeSystems(PhysicsOwnerKey ownerKey, bool restore);
     PhysicsSystemEntry* findSystem(PhysicsOwnerKey ownerKey);

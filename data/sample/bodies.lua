@@ -64,6 +64,27 @@ local function limb(top, bottom, upper, own, lower)
     end
 end
 
+-- The keeper's ragdoll: a capsule for each bone, named after it, joined to its parent's at the
+-- joint. Positions are the bind pose's; the ragdoll places its bodies on their bones anyway.
+local function keeperRagdoll()
+    local at, index = {}, {}
+    local ragdoll = { bodies = {}, constraints = {} }
+    for i, bone in ipairs(kKeeperBones) do
+        local p = bone.position
+        local base = bone.parent and at[bone.parent] or { 0, 0, 0 }
+        at[bone.name] = { base[1] + p[1], base[2] + p[2], base[3] + p[3] }
+        index[bone.name] = i
+        ragdoll.bodies[i] = { name = bone.name .. "_rag", position = at[bone.name], mass = 5,
+                              capsule = { a = { 0, 0, 0.08 }, b = { 0, 0, -0.08 }, radius = 0.08 } }
+        if bone.parent then
+            table.insert(ragdoll.constraints, { kind = "ragdoll", bodyA = index[bone.parent], bodyB = i,
+                                                pivotA = p, axisA = { 0, 0, 1 }, axisB = { 0, 0, 1 },
+                                                limits = { 0.6, 0.4, 0.3 } })
+        end
+    end
+    return ragdoll
+end
+
 -- The keeper: a violet robe (torso, legs, upper arms) and teal head and hands, colours the sample's
 -- other surfaces do not have.
 function bodies.keeper(name)
@@ -98,7 +119,7 @@ function bodies.keeper(name)
     end)
     return { name = name, type = "body", bones = kKeeperBones,
              markers = { { name = "m_head", position = { 0, 0, 1.72 } } },
-             models = { { format = 1, parts = { robe, skin } } } }
+             models = { { format = 1, parts = { robe, skin } } }, ragdoll = keeperRagdoll() }
 end
 
 -- A track turning one bone through rotations at key times (1/60 s).

@@ -56,6 +56,15 @@ struct OverlapFilter : btOverlapFilterCallback {
     const World& world;
 };
 
+// Bullet's world, dropping the contact points that collision listeners rejected once the narrow
+// phase has found them and before they join islands or reach the solver.
+struct SteppedWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void calculateSimulationIslands() override;
+};
+
 struct WorldBackend {
     explicit WorldBackend(const World& owner);
 
@@ -63,7 +72,7 @@ struct WorldBackend {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    SteppedWorld world;
     OverlapFilter filter;
 };
 

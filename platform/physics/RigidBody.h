@@ -54,22 +54,30 @@ struct RigidBodyInfo {
     std::uint32_t collisionFilterInfo = 0;
 };
 
+enum ContactPointStatus : std::int32_t {
+    CONTACT_POINT_ACCEPT = 0,
+    CONTACT_POINT_REJECT = 1,
+};
+
 // A contact between two bodies as the step reports it.
 struct ContactPointEvent {
     RigidBody* bodyA;
     RigidBody* bodyB;
-    ContactPoint point; // separatingNormal points from B towards A
+    ContactPoint point; // separatingNormal points from B towards A; its w the signed distance
+    std::int32_t status = CONTACT_POINT_ACCEPT; // a listener of a new point may reject it
 };
 
-// Told of the contacts of the bodies it is attached to. Every new contact point is added and
-// confirmed as the step finds it, before the solver, so the bodies still move as they met; after
-// the step each touching pair is processed every (delay + 1)th step
-// (RigidBody::setProcessContactCallbackDelay), and removed once when the two stop touching.
+// Told of the contacts of the bodies it is attached to. Every new contact point is added and,
+// unless a listener rejected it, confirmed as the step finds it, before the solver, so the bodies
+// still move as they met. A rejected point is dropped before the solver; while the bodies still
+// touch the next step finds it again, as a new point. After the step each touching pair is
+// processed every (delay + 1)th step (RigidBody::setProcessContactCallbackDelay), and removed
+// once when the two stop touching.
 // Listeners must not add bodies to or remove them from the world while they are told.
 class CollisionListener {
 public:
     virtual ~CollisionListener() = default;
-    virtual void contactPointAdded(const ContactPointEvent&) {}
+    virtual void contactPointAdded(ContactPointEvent&) {}
     virtual void contactPointConfirmed(const ContactPointEvent&) {}
     virtual void contactPointRemoved(RigidBody& bodyA, RigidBody& bodyB) = 0;
     virtual void contactProcess(RigidBody& bodyA, RigidBody& bodyB) = 0;

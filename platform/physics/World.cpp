@@ -63,6 +63,10 @@ struct CollectRay : btBroadphaseRayCallback {
     BroadPhaseCastCollector& collector;
 };
 
+// Marks a manifold point that a listener rejected; the backend world drops such points before
+// it builds islands and solves.
+char rejectedPointMark;
+
 // The backend calls this from its narrow phase, before the solver, for every contact point of a
 // body that has collision listeners: a point not seen before is reported at once, while the
 // bodies still move as they met.
@@ -81,10 +85,13 @@ bool contactPointFound(btManifoldPoint& point, const btCollisionObjectWrapper* f
     ContactPointEvent event{bodyA, bodyB, {}};
     event.point.position = withW(fromBullet(point.m_positionWorldOnB), 0);
     event.point.separatingNormal = withW(fromBullet(point.m_normalWorldOnB), float(point.getDistance()));
-    tellListeners(*bodyA, *bodyB, [&](CollisionListener& listener) {
-        listener.contactPointAdded(event);
-        listener.contactPointConfirmed(event);
-    });
+    tellListeners(*bodyA, *bodyB, [&](CollisionListener& listener) { listener.contactPointAdded(event); });
+    if (event.status == CONTACT_POINT_REJECT) {
+        point.m_userPersistentData = &rejectedPointMark;
+        return false;
+    }
+    tellListeners(*bodyA, *bodyB,
+                  [&](CollisionListener& listener) { listener.contactPointConfirmed(event); });
     return false;
 }
 
@@ -143,6 +150,18 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadph
         !isDynamicMotionType(b->asRigidBody()->motionType()))
         return false;
     return world.collides(*a, *b);
+}
+
+void SteppedWorld::calculateSimulationIslands()
+{
+    btDispatcher* pairs = getDispatcher();
+    for (int i = 0, n = pairs->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* manifold = pairs->getManifoldByIndexInternal(i);
+        for (int p = manifold->getNumContacts() - 1; p >= 0; --p)
+            if (manifold->getContactPoint(p).m_userPersistentData == &rejectedPointMark)
+                manifold->removeContactPoint(p);
+    }
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 WorldBackend::WorldBackend(const World& owner)

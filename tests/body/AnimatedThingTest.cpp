@@ -2,6 +2,8 @@
 
 #include "body/CharacterKind.h"
 #include "core/Scheduler.h"
+#include "tests/body/RagdollFixtures.h"
+#include "tests/physics/PhysicsTestSupport.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -134,6 +136,39 @@ TEST_F(AnimatedThingTest, ChangingTheAnimationDropsTheQueuedSoundsAndScript)
     thing->playAnim(clip, 0, 0);
     EXPECT_EQ(thing->queuedSounds[0].sound, nullptr);
 }
+
+// The primary body's ragdoll reads and moves the thing, whether the body came before the first
+// run or after it.
+class AnimatedThingRagdoll : public AnimatedThingTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AnimatedThingRagdoll, TheRagdollPlacesItsBodiesFromTheThingAndCarriesItWhenActive)
+{
+    const bool bodyAfterFirstRun = GetParam();
+    PhysicsLevel level(PhysicsLevel::floorSpec());
+    const bodytest::Block block(resbuild::writeBody(ragdolltest::chain({"hips", "spine"}, 1.0f)));
+    auto thing = make({5, 0, 0});
+    if (bodyAfterFirstRun)
+        tick();
+    thing->create(0, &const_cast<bodytest::Block&>(block).body(), -1, nullptr);
+    tick();
+    Ragdoll* ragdoll = thing->getPhysicsObject();
+    ASSERT_NE(ragdoll, nullptr);
+    ragdoll->activate(nullptr);
+    const phys::Vec3 placed = ragdoll->bodyOfBone(0)->position();
+    expectNear({placed.x, placed.y, placed.z}, {5, 0, 1}); // placed from the thing
+    for (int t = 0; t < 10; ++t) {
+        tick();
+        level.tick();
+    }
+    Vec3 origin;
+    Quat q;
+    thing->getOriginAndOrientation(origin, q);
+    const phys::Vec3 fallen = ragdoll->bodyOfBone(0)->position();
+    expectNear(origin, {fallen.x, fallen.y, fallen.z}); // carried by the root body
+    EXPECT_LT(origin.z, 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BodyMade, AnimatedThingRagdoll, testing::Values(false, true));
 
 struct LodCase {
     f32 distance;

@@ -3,6 +3,7 @@
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "tests/body/BodyFixtures.h"
+#include "tests/body/RagdollFixtures.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace bodytest;
 
@@ -202,6 +204,46 @@ const BodyDamage kBodyDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BodyResource, BodyCheckTest, testing::ValuesIn(kBodyDamages));
+
+// The ragdoll's packfile record, reached through the header.
+PhysicsPackfileResource& ragdollRecord(BodyResource& body)
+{
+    return *const_cast<PhysicsPackfileResource*>(
+        static_cast<const PhysicsPackfileResource*>(body.ragdollPackfile.get()));
+}
+
+const BodyDamage kRagdollDamages[] = {
+    {"record past the end",
+     [](BodyResource& b, const Block& k) { pointAt(b.ragdollPackfile, k, k.size - 4); },
+     "the ragdoll record lies outside the body"},
+    {"record off its word", [](BodyResource& b, const Block&) { b.ragdollPackfile.offset += 2; },
+     "the ragdoll record lies outside the body"},
+    {"packfile longer than the body", [](BodyResource& b, const Block& k) { ragdollRecord(b).size = k.size; },
+     "the ragdoll packfile: the packfile lies outside the resource"},
+    {"packfile before its record", [](BodyResource& b, const Block&) { ragdollRecord(b).offset = -64; },
+     "the ragdoll packfile: the packfile lies outside the resource"},
+    {"packfile without its magic",
+     [](BodyResource& b, const Block&) {
+         PhysicsPackfileResource& record = ragdollRecord(b);
+         reinterpret_cast<u8*>(&record.offset)[record.offset] ^= 0xFF;
+     },
+     "the ragdoll packfile: bad packfile"},
+};
+
+class RagdollCheckTest : public testing::TestWithParam<BodyDamage> {};
+
+TEST_P(RagdollCheckTest, RefusesARagdollPackfileThatIsNotWhollyInsideOrDoesNotLoad)
+{
+    Block block(resbuild::writeBody(ragdolltest::chain({"hips", "spine"})));
+    ASSERT_FALSE(block.body().ragdollPackfile.isNone());
+    ASSERT_EQ(checkBodyResource(block.data(), block.size), nullptr);
+    GetParam().damage(block.body(), block);
+    const char* reason = checkBodyResource(block.data(), block.size);
+    ASSERT_NE(reason, nullptr) << GetParam().what;
+    EXPECT_EQ(std::string(reason).rfind(GetParam().reason, 0), 0u) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(BodyResource, RagdollCheckTest, testing::ValuesIn(kRagdollDamages));
 
 TEST(BodyResource, ShortOrEmptyBodies)
 {

@@ -1,5 +1,6 @@
 #include "physics/PhysicsFrame.h"
 #include "physics/NavPhysicsFrame.h"
+#include "tests/body/RagdollFixtures.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
 
@@ -358,27 +359,24 @@ TEST_F(FilterScene, PlainPhantomsAreRejectedAndBodiesAcceptedButOwnRagdolls)
     EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *plain), phys::OVERLAP_REJECT);
     plain->removeReference();
 
-    static int instanceA, instanceB;
     phys::RigidBodyInfo info;
     info.shape = box;
     phys::RigidBody* body = phys::RigidBody::create(info);
     box->removeReference();
     EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *body), phys::OVERLAP_ACCEPT);
-    PhysicsFrame::setRagdollInstanceQuery([](u64 ragdoll) -> const void* {
-        return ragdoll == 1 ? &instanceA : ragdoll == 2 ? &instanceB : nullptr;
-    });
-    body->addProperty(PROPERTY_RAGDOLL, 1);
-    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *body),
-              phys::OVERLAP_ACCEPT); // no primary, ragdoll has one
-    a.character.primaryInstance = &instanceA;
-    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *body), phys::OVERLAP_REJECT); // its own ragdoll
-    body->editProperty(PROPERTY_RAGDOLL, 2);
-    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *body), phys::OVERLAP_ACCEPT);
-    body->editProperty(PROPERTY_RAGDOLL, 3); // a ragdoll without an instance
-    a.character.primaryInstance = nullptr;
+    body->addProperty(PROPERTY_RAGDOLL, 0); // tagged, but no ragdoll leads anywhere
     EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, *body), phys::OVERLAP_REJECT);
-    PhysicsFrame::setRagdollInstanceQuery(nullptr);
     body->removeReference();
+
+    ragdolltest::RagdollBody mine(ragdolltest::chain({"hips"}));
+    ragdolltest::RagdollBody theirs(ragdolltest::chain({"hips"}));
+    const phys::RigidBody& ragdollBody = *mine.body(0);
+    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, ragdollBody),
+              phys::OVERLAP_ACCEPT); // no primary, the ragdoll has one
+    a.character.primaryInstance = &mine.instance;
+    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, ragdollBody), phys::OVERLAP_REJECT); // its own ragdoll
+    a.character.primaryInstance = &theirs.instance;
+    EXPECT_EQ(filter.collidableAdded(*a.frame.phantom, ragdollBody), phys::OVERLAP_ACCEPT);
 }
 
 TEST(PhysicsFrame, TwoCharactersWhereOneIsKinematicPassThroughEachOther)

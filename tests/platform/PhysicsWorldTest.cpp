@@ -300,6 +300,43 @@ TEST(PhysicsContacts, ListenerHearsContactsWhileTouchingAndOnceWhenApart)
     EXPECT_EQ(listener.leftWorld, 1);
 }
 
+// Rejects every new point it is told of while `rejecting`, and counts what it hears.
+struct RejectingListener : CollisionListener {
+    void contactPointAdded(ContactPointEvent& event) override
+    {
+        ++added;
+        if (rejecting)
+            event.status = CONTACT_POINT_REJECT;
+    }
+    void contactPointConfirmed(const ContactPointEvent&) override { ++confirmed; }
+    void contactPointRemoved(RigidBody&, RigidBody&) override {}
+    void contactProcess(RigidBody&, RigidBody&) override { ++processed; }
+    bool rejecting = true;
+    int added = 0, confirmed = 0, processed = 0;
+};
+
+TEST(PhysicsContacts, ARejectedPointIsNeitherConfirmedNorSolvedAndIsOfferedAgainNextStep)
+{
+    RejectingListener listener;
+    Scene scene;
+    scene.addGround();
+    RigidBody* crate = scene.addBody(Shape::createBox({0.5f, 0.5f, 0.5f}), {0, 0, 0.45f}, MOTION_DYNAMIC);
+    crate->addCollisionListener(&listener);
+    scene.run(2.0f / 60.0f);
+    EXPECT_GE(listener.added, 2); // one step's points come again in the next
+    EXPECT_EQ(listener.confirmed, 0);
+    EXPECT_EQ(listener.processed, 0); // nothing touches once the points are gone
+    scene.run(1.0f);
+    EXPECT_LT(crate->position().z, -1.0f); // through the ground
+
+    listener.rejecting = false;
+    crate->setTransform({{}, {0, 0, 0.45f}});
+    crate->setLinearVelocity({0, 0, 0});
+    scene.run(1.0f);
+    EXPECT_GT(listener.confirmed, 0);
+    EXPECT_NEAR(crate->position().z, 0.5f, 0.02f); // pushed out and resting
+}
+
 TEST(PhysicsRigidBody, FixedBodyKeepsItsDynamicMotionToReturnTo)
 {
     Scene scene;

@@ -2,6 +2,8 @@
 
 #include "body/BodyResource.h"
 #include "core/ResourceImage.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/physics/Packfile.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/LoadedImage.h"
 #include "tools/resbuild/Manifest.h"
@@ -60,7 +62,10 @@ const char kManifest[] = R"(return {
       models = { { parts = { { palette = { "elbow", 0 }, triangles = { 0, 1, 2, 2, 1, 3 },
           vertices = { { position = { 0, 0, 1 }, bones = { 1, 0, 0, 0 } }, { position = { 1, 0, 1 } },
                        { position = { 0, 0, 2 } }, { position = { 1, 0, 2 }, weights = { 0.5, 0.5, 0, 0 } } },
-          shader = { shaderType = 0, colour = { 0, 1, 0 } } } } } } },
+          shader = { shaderType = 0, colour = { 0, 1, 0 } } } } } },
+      ragdoll = { bodies = { { name = "shoulder_body", sphere = 0.2, position = { 0, 0, 1 } },
+                             { name = "elbow_body", capsule = { a = { 0, 0, 0.1 }, b = { 0, 0, -0.1 }, radius = 0.1 } } },
+                  constraints = { { kind = "ragdoll", bodyA = 1, bodyB = 2, limits = { 0.5, 0.3, 0.2 } } } } },
     { name = "props/arm/lift", type = "banm", length = 1,
       bones = { { target = "elbow", component = 8, times = { 60 }, keys = { { 0.5, 0, 0.25 } } } },
       values = { { target = 0, curve = { { 0, 0.75, 0, 0 }, { 1, 1, 0, 0 } } } } },
@@ -99,6 +104,18 @@ TEST(BodyWriter, ManifestEntriesBuildBodiesAndClipsTheLoaderReads)
         2u);
     EXPECT_EQ(body->model(0)->vertexFormat, 1u);
 
+    // The ragdoll's packfile lies in the body behind its record, and loads as the system it lists.
+    const auto* record = static_cast<const PhysicsPackfileResource*>(body->ragdollPackfile.get());
+    ASSERT_NE(record, nullptr);
+    const auto* packfile = reinterpret_cast<const u8*>(&record->offset) + record->offset;
+    const phys::PackfileLoad ragdoll = phys::loadPackfile(packfile, record->size);
+    ASSERT_EQ(ragdoll.status, phys::PACKFILE_LOADED) << ragdoll.problem;
+    ASSERT_EQ(ragdoll.system->rigidBodies().size(), 2u);
+    EXPECT_EQ(ragdoll.system->rigidBodies()[1]->name(), "elbow_body");
+    ASSERT_EQ(ragdoll.system->constraints().size(), 1u);
+    EXPECT_EQ(ragdoll.system->constraints()[0]->info().kind, phys::CONSTRAINT_RAGDOLL);
+    ragdoll.system->removeReference();
+
     const auto* clip = static_cast<const Animation*>(loaded.find("props/arm/lift", makeResourceTag("banm")));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->length, 1.0f);
@@ -127,6 +144,9 @@ TEST(BodyWriter, ManifestRefusesBodiesAndClipsTheGameWouldRefuse)
         {"{ name = 'b', type = 'body', bones = { { name = 'a' } }, models = { { parts = { { palette = "
          "{ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } } } } } }",
          "a part's palette holds more than 15 bones"},
+        {"{ name = 'b', type = 'body', ragdoll = { bodies = { { name = 'a_body' } } } }",
+         "the ragdoll needs a `box`, `sphere` or `capsule`"},
+        {"{ name = 'b', type = 'body', ragdoll = 'hips' }", "`ragdoll` must be a table"},
         {"{ name = 'c', type = 'banm', bones = { { target = 'a', component = 10, constants = { 1, 2, 3 } } } "
          "}",
          "a track covers more than four components or runs past component 12"},

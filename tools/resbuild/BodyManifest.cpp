@@ -3,6 +3,7 @@
 #include "body/BodyResource.h"
 #include "tools/resbuild/BodyWriter.h"
 #include "tools/resbuild/ManifestFields.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <lua.hpp>
 
@@ -186,6 +187,38 @@ AnimValueSpec readValueCurve(lua_State* L, int item)
     return value;
 }
 
+// The ragdoll table is one system of an "hkx " entry: it is read as the entry { systems = { it } }.
+bool readRagdoll(lua_State* L, int entry, const std::string& folder, BodyDescription& body,
+                 std::string& error)
+{
+    lua_getfield(L, entry, "ragdoll");
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return true;
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        error = "`ragdoll` must be a table";
+        return false;
+    }
+    const int system = lua_gettop(L);
+    lua_newtable(L);
+    const int wrapper = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushvalue(L, system);
+    lua_rawseti(L, -2, 1);
+    lua_setfield(L, wrapper, "systems");
+    ResourceData packfile;
+    const bool ok = writePhysicsEntry(L, wrapper, folder, packfile, error);
+    lua_pop(L, 2);
+    if (!ok) {
+        error = "the ragdoll " + error;
+        return false;
+    }
+    body.ragdoll = packfile.bytes();
+    return true;
+}
+
 // Checked as the game's load will check it, so a bad entry is refused here and not in the game.
 bool passesLoadCheck(const ResourceData& out, const char* (*check)(const void*, u32), std::string& error)
 {
@@ -221,6 +254,8 @@ bool writeBodyEntry(lua_State* L, int entry, const std::string& folder, Resource
         return false;
     }
     if (!readModels(L, entry, folder, body, error))
+        return false;
+    if (!readRagdoll(L, entry, folder, body, error))
         return false;
     out = writeBody(body);
     return passesLoadCheck(out, checkBodyResource, error);

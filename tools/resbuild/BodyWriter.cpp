@@ -362,6 +362,11 @@ ResourceData writeBody(const BodyDescription& body)
         out.setRelative(0x2c, writeMarker(out, body.markers[size_t(body.rootMotionMarker)], names));
     else
         out.setNone(0x2c);
+    if (!body.ragdoll.empty()) {
+        // The record's own offset counts from itself, so the bytes go in as they are.
+        out.alignTo(16);
+        out.setRelative(0x00, out.append(body.ragdoll.data(), u32(body.ragdoll.size())));
+    }
     writeNames(out, names);
     return out;
 }

@@ -26,14 +26,18 @@
 // radius make its bind pose (defaults: origin, identity, 1, 1, 0), and its inverse bind matrix is
 // computed from the bind poses down the chain. A marker without position, rotation or scale takes
 // the marker defaults. `rootMotion` names the marker whose defaults become the root-motion record.
-// A link's `other` names another link (none: -1). Models go finest first; a part's palette names
-// at most 15 bones (by name or index), its geometry is drawn as one indexed triangle strip, given
-// as `indices` or made from a triangle list `triangles`, its vertices are skinned (format 1: `bones` are
-// palette positions) or, with format 0, plain (`colour` 0xAARRGGBB), and its shader takes the fields of a
-// 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), embedded in the body; a part without `shader` has no
-// material.
-// A track covers the components component .. component + n - 1 of its target (0 rotation, 4
-// scale, 8 translation, 11 radius; at most four, ending by 12): `constants` fill the first ones,
+// A link's `other` names another link (none: -1). `ragdoll` gives the one physics system of the
+// body's ragdoll, as a system of an "hkx " entry (tools/resbuild/PhysicsPackfileWriter.h) takes it:
+//     ragdoll = { bodies = { { name = "hips_body", capsule = { a = {0, 0, 0.1}, b = {0, 0, -0.1},
+//                 radius = 0.15 }, position = { 0, 0, 1 } }, { name = "spine_body", ... } },
+//                 constraints = { { kind = "ragdoll", bodyA = 1, bodyB = 2, limits = { 0.5, 0.3, 0.2 } } } }
+// Each body follows the first bone, in bone order, whose name its own name contains. Models go finest first;
+// a part's palette names at most 15 bones (by name or index), its geometry is drawn as one indexed triangle
+// strip, given as `indices` or made from a triangle list `triangles`, its vertices are skinned (format 1:
+// `bones` are palette positions) or, with format 0, plain (`colour` 0xAARRGGBB), and its shader takes the
+// fields of a 'gshd' entry (tools/resbuild/SurfaceShaderWriter.h), embedded in the body; a part without
+// `shader` has no material. A track covers the components component .. component + n - 1 of its target (0
+// rotation, 4 scale, 8 translation, 11 radius; at most four, ending by 12): `constants` fill the first ones,
 // then each item of `keys` gives the animated ones at one key time; the sampler passes through the
 // key values at the key times (in 1/60 s, rising; the first segment, from time 0, holds the first
 // key) and runs straight between them. Values are quantised by the step of the first
@@ -109,6 +113,9 @@ struct BodyDescription {
     std::vector<BodyLinkSpec> links;
     std::vector<BodyModelSpec> models;
     int rootMotionMarker = -1; // a marker whose defaults become the root-motion record
+    // The ragdoll: an "hkx " resource (the packfile record, then the packfile) as
+    // writePhysicsResource makes it, embedded in the body; empty: none.
+    std::vector<u8> ragdoll;
 };
 
 ResourceData writeBody(const BodyDescription& body);
