@@ -16,6 +16,57 @@ function game_level_scriptManager_runScript(name)
     end
 end
 
+-- The sample's one character, the hero the player walks and runs through the rooms: his body
+-- and clips are "characters/sample_hero.res", a biped control steers him, and his physics frame
+-- keeps him on the floors and out of the walls.
+cNewSpecies({
+    name = "sample_hero",
+    controlType = "ZUvoBipedControl",
+    boundRadius = 1,
+    baseCollisionRadius = 0.35,
+    turnSpeed = 540,
+    walkSpeed = 2.5,
+    walkAnimSpeed = 1,
+    runSpeed = 6,
+    runAnimSpeed = 1,
+    physics = {
+        mass = 80,
+        gravityCoefficient = 1,
+        maxGroundSpeed = 8,
+        maxSpeed = 20,
+    },
+})
+
+-- The character a level starts the player as when it names none.
+combat_data_stuff = {
+    default_starting_char = "sample_hero",
+}
+
+-- Player 1's pad: the left stick (which W, A, S and D also drive) moves the character.
+controllerMaps = {
+    controlMapping1 = {
+        id = "default",
+        ps2 = {
+            stickLeftAnalog = "movement",
+            stickRightAnalog = "camera",
+            stickDPad = "menu navigate",
+            buttonX = "jump",
+            buttonStart = "pause/options",
+        },
+    },
+}
+
+-- Scripts run as a character's animation starts, by species and animation name.
+anim_sound_effects = {
+    sample_hero = {
+        run = {
+            script = function(objectId)
+                dprint("sample_hero: run")
+            end,
+        },
+    },
+}
+
 -- The loading screen holds for at least minLoadTime seconds.
 elemDefaults = {
     minLoadTime = 1,
