@@ -1,7 +1,10 @@
 #include "combat/ZUvoPadTranslator.h"
 
-#include "combat/TranslatorStandIns.h"
+#include "gameobject/ZUvoGameObject.h"
 #include "input/InputMapping.h"
+#include "input/ZUvoBipedControl.h"
+#include "scene/CameraStack.h"
+#include "scene/SceneContext.h"
 
 #include <cmath>
 
@@ -12,6 +15,25 @@ namespace {
 // Made before main, so that the class registry knows the family from the start.
 [[maybe_unused]] const fw::RTTI& padRecord = ZUvoPadTranslator::classRecord();
 [[maybe_unused]] const fw::RTTI& bipedRecord = ZUvoBipedTranslator::classRecord();
+
+// The owner's interface 6: its control when that is a biped control.
+constexpr s32 kBipedControlInterface = 6;
+
+ZUvoBipedControl* bipedControlOf(zuvo::ZUvoGameObject* owner)
+{
+    void* control = nullptr;
+    if (!owner || !owner->getInterface(kBipedControlInterface, control))
+        return nullptr;
+    return static_cast<ZUvoBipedControl*>(control);
+}
+
+// The game's view: the top camera of the camera stack; identity without one.
+Quat viewOrientation()
+{
+    const SceneContext* scene = sceneContext();
+    const CameraObject* top = scene && scene->cameraStack ? scene->cameraStack->top() : nullptr;
+    return top ? top->orientation() : kQuatIdentity;
+}
 
 } // namespace
 
@@ -33,7 +55,7 @@ const fw::RTTI& ZUvoBipedTranslator::classRecord()
 
 void ZUvoBipedTranslator::update(f32 /*frameTime*/)
 {
-    translatorStandIns::BipedControl* control = translatorStandIns::bipedControlOf(zuvoObject.target());
+    ZUvoBipedControl* control = bipedControlOf(zuvoObject.target());
     if (!control)
         return;
 
@@ -54,7 +76,7 @@ void ZUvoBipedTranslator::update(f32 /*frameTime*/)
     control->setMoveSpeed(length, false);
 
     Vec3 cameraY{};
-    quatAxisY(cameraY, translatorStandIns::topStateOrientation());
+    quatAxisY(cameraY, viewOrientation());
     const f32 cameraYaw = std::atan2(-cameraY.x, cameraY.y);
     const f32 stickAngle = std::atan2(-stick.x, stick.y);
     const f32 heading = cameraYaw + stickAngle;

@@ -143,8 +143,9 @@ bool ComplexObject::queryInterface(s32 interfaceId, void*& out)
         out = nullptr;
         return false;
     }
-    out = control;
-    return true;
+    // The biped control is handed out as itself, so the asker may treat it as one.
+    out = interfaceId == kInterfaceBipedControl ? static_cast<void*>(control->asBipedControl()) : control;
+    return out != nullptr;
 }
 
 Quat ComplexObject::getOrientation() const

@@ -10,7 +10,6 @@ namespace {
 [[maybe_unused]] const fw::RTTI* const registered[] = {
     &CombatControl::classRecord(),
     &Control_IceDragon::classRecord(),
-    &Control_Dummy::classRecord(),
     &NavToTargetNavMeshStandIn::classRecord(),
     &NavToTargetStandIn::classRecord(),
     &NavToPointBrolk3StandIn::classRecord(),
@@ -18,12 +17,6 @@ namespace {
 };
 
 } // namespace
-
-const fw::RTTI& ZUvoCritterControl::getClassRecord() const
-{
-    registerScriptingClassRecords();
-    return *fw::RTTI::findByName("ZUvoCritterControl");
-}
 
 ZUvoCritter::~ZUvoCritter()
 {

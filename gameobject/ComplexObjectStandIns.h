@@ -2,9 +2,8 @@
 // what ComplexObject reads or calls of it, under the name the real class has:
 // - the character body ZUvoCritter / Critter and its creation record CritterInitData: the
 //   characters issue replaces them (the species record is body/CharacterKind.h);
-// - the character controls ZUvoCritterControl with its warp-target and aim-target parts, and the
-//   control classes CombatControl, Control_IceDragon and Control_Dummy: the combat-control issue
-//   replaces them;
+// - the control classes CombatControl and Control_IceDragon (on the real control base, doing
+//   nothing each frame): the fighting-control and boss-control issues replace them;
 // - the navigation behaviours navToTargetNavMesh, navToTarget, navToPointBrolk3 and
 //   MoveToPointAvoidCharacters: the navigation issue replaces them.
 #pragma once
@@ -17,33 +16,17 @@
 #include "core/Vector.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/ObjectBehaviorStandIns.h"
+#include "input/ControlFactory.h"
+#include "input/ZUvoCritterControl.h"
 #include "scene/Thing.h"
 
 class NavPhysicsFrame;
 class Scheduler;
 
-// The part of a control that a warp moves (interface 0 of a complex object).
-class WarpTarget {
-public:
-    virtual ~WarpTarget() = default;
-};
-
-// The part of a control that aiming asks (interface 4 of a complex object).
-class AimTarget {
-public:
-    virtual ~AimTarget() = default;
-};
-
-// The control object of a character body. Its class record says which kind of control it is.
-class ZUvoCritterControl : public AimTarget, public WarpTarget {
-public:
-    ~ZUvoCritterControl() override = default;
-    virtual const fw::RTTI& getClassRecord() const; // "ZUvoCritterControl"
-};
-
 // A control of a kind known by its record alone.
 template <typename Tag> class ControlStandIn final : public ZUvoCritterControl {
 public:
+    void update(f32 dt) override { (void)dt; }
     const fw::RTTI& getClassRecord() const override { return classRecord(); }
     static const fw::RTTI& classRecord()
     {
@@ -61,10 +44,6 @@ struct Control_IceDragon {
     static constexpr const char* kName = "Control_IceDragon";
     static constexpr const char* kParent = "zuvo::ZUvoBipedControl";
 };
-struct Control_Dummy {
-    static constexpr const char* kName = "Control_Dummy";
-    static constexpr const char* kParent = "zuvo::ZUvoCritterControl";
-};
 struct NavToTargetNavMesh {
     static constexpr const char* kName = "navToTargetNavMesh";
 };
@@ -81,7 +60,6 @@ struct MoveToPointAvoidCharacters {
 
 using CombatControl = ControlStandIn<standin::CombatControl>;
 using Control_IceDragon = ControlStandIn<standin::Control_IceDragon>;
-using Control_Dummy = ControlStandIn<standin::Control_Dummy>;
 
 using NavToTargetNavMeshStandIn = ObjectBehaviorStandIn<standin::NavToTargetNavMesh>;
 using NavToTargetStandIn = ObjectBehaviorStandIn<standin::NavToTarget>;

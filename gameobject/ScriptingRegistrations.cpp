@@ -4,11 +4,12 @@
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/ZUvoLocation.h"
+#include "input/ZUvoBipedControl.h"
 
 namespace {
 
-// In registration order, which fixes the running ids. The classes built in this folder give their
-// own records (record), the others are made here (name and parent).
+// In registration order, which fixes the running ids. The classes that are built give their own
+// records (record), the others are made here (name and parent).
 struct ClassRecordEntry {
     const char* name;
     const char* parent; // null for a root
@@ -21,8 +22,8 @@ const ClassRecordEntry kScriptingClasses[] = {
     {"MakePlayer", "GameObjectBehavior", nullptr},
     {"UnMakePlayer", "GameObjectBehavior", nullptr},
     {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase", nullptr},
-    {"ZUvoBipedControl", "ZUvoCritterControl", nullptr},
-    {"ZUvoCritterControl", nullptr, nullptr},
+    {nullptr, nullptr, &ZUvoBipedControl::classRecord},
+    {nullptr, nullptr, &ZUvoCritterControl::classRecord},
     {nullptr, nullptr, &ZUvoLocation::classRecord},
     {"ZUvoBeh_Timer", nullptr, nullptr},
     {"ZUvoBeh_Timeclock", nullptr, nullptr},

@@ -8,6 +8,8 @@
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "input/ControlFactory.h"
+#include "input/ZUvoBipedControl.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"
@@ -327,24 +329,20 @@ struct InterfaceCase {
 
 ZUvoCritterControl* makeControl(const std::string& kind)
 {
-    // A biped control of no further kind carries the registered "ZUvoBipedControl" record.
-    struct Biped : ZUvoCritterControl {
-        const fw::RTTI& getClassRecord() const override
-        {
-            registerScriptingClassRecords();
-            return *fw::RTTI::findByName("ZUvoBipedControl");
-        }
+    // A control of the base kind only: its record is "ZUvoCritterControl".
+    struct Plain : ZUvoCritterControl {
+        void update(f32) override {}
     };
     if (kind == "biped")
-        return new Biped;
+        return new ZUvoBipedControl;
     if (kind == "combat")
         return new CombatControl;
     if (kind == "dragon")
         return new Control_IceDragon;
     if (kind == "dummy")
-        return new Control_Dummy;
+        return createControl("DummyControl");
     if (kind == "plain")
-        return new ZUvoCritterControl;
+        return new Plain;
     return nullptr;
 }
 

@@ -1,0 +1,66 @@
+#include "input/ZUvoCritterControl.h"
+
+#include "body/Critter.h"
+#include "core/Memory.h"
+#include "physics/PhysicsFrame.h"
+
+namespace {
+
+// A warp leaves this value with the frame (the character's set-up leaves 2).
+constexpr f32 kWarpHoldValue = 1.0f;
+
+} // namespace
+
+void* ZUvoCritterControl::operator new(std::size_t size)
+{
+    return memAllocZeroed(u32(size));
+}
+
+void ZUvoCritterControl::operator delete(void* block)
+{
+    memFree(block);
+}
+
+const fw::RTTI& ZUvoCritterControl::classRecord()
+{
+    static const fw::RTTI record("ZUvoCritterControl", nullptr);
+    return record;
+}
+
+void ZUvoCritterControl::getAimTransform(f32 out[7])
+{
+    character->getHeadPlacement(out);
+}
+
+void ZUvoCritterControl::warpTo(const Vec3& position, const Quat& orientation, zym::Cell* cell)
+{
+    PhysicsFrame* frame = character ? character->physicsFrame : nullptr;
+    if (!frame)
+        return;
+    frame->setTransform(position, orientation, cell);
+    frame->setHoldValue(kWarpHoldValue);
+}
+
+void ZUvoCritterControl::stop()
+{
+    if (!isIdleAnim(currentAnim()))
+        playAnim(getIdleAnim());
+}
+
+void ZUvoCritterControl::reset()
+{
+    // Flag 2 is left out so the request is never ignored.
+    const int current = currentAnim();
+    if (!isResetAnim(current) || character->isAnimDone(0))
+        playAnim(getResetAnim(), kPlayAfresh);
+}
+
+void ZUvoCritterControl::playAnim(int animId, u32 flags) const
+{
+    character->playAnimIndex(animId, flags, nullptr, 0);
+}
+
+int ZUvoCritterControl::currentAnim() const
+{
+    return character->currentAnimIndex[0];
+}
