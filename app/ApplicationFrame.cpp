@@ -165,7 +165,13 @@ bool Application::fixedUpdate(f32 dt)
             game->tickRate = g_frameTiming.rate;
         }
     }
-    gameContextStub::tickPhysicsPreStep(dt);
+    // The physics schedulers always run at scale 1 with the fixed step: scene nodes follow dynamic
+    // bodies before the game's tick, and keyframed bodies, character frames and the world's step
+    // come after it.
+    World* instance = gameInstance();
+    PhysicsWorld* physics = instance ? instance->physicsWorld : nullptr;
+    if (physics)
+        physics->runSyncStep(dt);
     f32 scale = timeScale;
     if (options.bulletTime->value != 0)
         scale = bulletTimeScale;
@@ -173,7 +179,8 @@ bool Application::fixedUpdate(f32 dt)
         scale = 10.0f;
     if (game)
         game->run(game->currentTick + 1, scale);
-    gameContextStub::tickPhysicsPostStep(dt);
+    if (physics)
+        physics->runSimulationStep(dt);
     return false;
 }
 

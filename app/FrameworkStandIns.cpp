@@ -178,14 +178,6 @@ bool takeLevelRequest(char*, int)
 {
     return false;
 }
-void tickPhysicsPreStep(f32)
-{
-    note("physics.preStep");
-}
-void tickPhysicsPostStep(f32)
-{
-    note("physics.postStep");
-}
 void updateCaches()
 {
     note("context.updateCaches");

@@ -40,6 +40,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,48 @@ TEST_F(FrameLoop, TimeScalesOfTheSchedulers)
     frameworkOptions().bulletTime->setValue(0);
     frameworkOptions().timeJustFlies->setValue(0);
     gameScheduler = nullptr;
+}
+
+// Each fixed update: the physics sync tick, the game tick, then the physics simulation tick; the
+// physics schedulers keep the fixed step whatever scale the game runs at, and stop with the game.
+TEST_F(FrameLoop, PhysicsTicksAroundTheGameTick)
+{
+    struct Recorder : Task {
+        Recorder(Scheduler& on, std::string& log, char mark) : Task(&on, 0), log(log), mark(mark)
+        {
+            scheduleAt(on.nextTick);
+        }
+        void run() override
+        {
+            log += mark;
+            log += std::to_string(int(std::lround(scheduler->scaledSecondsPerTick * 600.0f)));
+            log += ' ';
+            scheduleAt(scheduler->currentTick + 1);
+        }
+        std::string& log;
+        char mark;
+    };
+    auto world = std::make_unique<fw::World>();
+    fw::setGameInstance(world.get());
+    Scheduler game;
+    gameScheduler = &game;
+    std::string log;
+    Recorder sync(world->physicsWorld->syncScheduler, log, 's');
+    Recorder tick(game, log, 'g');
+    Recorder simulation(world->physicsWorld->simulationScheduler, log, 'p');
+    frameworkOptions().timeJustFlies->setValue(1);
+    pass(2.0);
+    frameworkOptions().timeJustFlies->setValue(0);
+    EXPECT_EQ(log, "s10 g100 p10 s10 g100 p10 ") << "sixtieths in tenths: the game alone is scaled";
+
+    log.clear();
+    app.pauseSimulation();
+    pass(1.0);
+    app.resumeSimulation();
+    EXPECT_EQ(log, "") << "a paused simulation ticks no physics";
+
+    gameScheduler = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 TEST_F(FrameLoop, UpdatersRunInIndexOrder)
