@@ -15,6 +15,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourcePool.h"
 #include "core/Scheduler.h"
+#include "core/StepClock.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
@@ -315,6 +316,8 @@ s32 Application::run(s32 argc, char** argv)
     ScratchArea::instance().init(scratchBlock, kScratchAreaSize);
     displaySettings = createDisplaySettings();
     parseCommandLine(argc, argv);
+    // A headless run counts its waits in fixed steps, so it meets the same frames on every run.
+    stepClock().setFixedSteps(os::headless());
     // What the rest of the program relies on: single-precision arithmetic rounded to nearest, with
     // floating-point exceptions masked (the default of the environment).
     std::feclearexcept(FE_ALL_EXCEPT);

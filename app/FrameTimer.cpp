@@ -1,6 +1,7 @@
 #include "app/FrameTimer.h"
 
 #include "app/FrameworkOptions.h"
+#include "core/StepClock.h"
 #include "platform/os/Os.h"
 #include "render/Frame.h"
 
@@ -80,6 +81,12 @@ FrameTimer& processFrameTimer()
 
 s32 frameTimer()
 {
-    return processFrameTimer().next(gfx::getFramePeriod(), frameworkOptions().movieMode->value != 0,
-                                    frameworkOptions().capFrameRate->value != 0);
+    // On fixed steps every pass is one step, and neither waits for nor measures real time.
+    StepClock& clock = stepClock();
+    const s32 steps = clock.fixedSteps()
+                          ? 1
+                          : processFrameTimer().next(gfx::getFramePeriod(), frameworkOptions().movieMode->value != 0,
+                                                     frameworkOptions().capFrameRate->value != 0);
+    clock.advance(steps, gfx::getFrameRate());
+    return steps;
 }

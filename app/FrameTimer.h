@@ -55,6 +55,7 @@ private:
 };
 
 // The process-wide timer on the fixed period, steered by "shell/movie mode" and "shell/cap frame
-// rate at 50/60 fps".
+// rate at 50/60 fps". With the step clock on fixed steps (a headless run) every pass is one step;
+// either way the step clock is moved by the pass's steps.
 s32 frameTimer();
 FrameTimer& processFrameTimer();

@@ -1,5 +1,6 @@
 #include "audio/AudioClock.h"
 
+#include "core/StepClock.h"
 #include "core/Timer.h"
 
 namespace {
@@ -10,7 +11,7 @@ AudioClockSource clockSource = nullptr;
 
 u64 audioClockNow()
 {
-    return clockSource ? clockSource() : performanceCounter();
+    return clockSource ? clockSource() : stepClockNow();
 }
 
 f64 audioSecondsSince(const u64* stamp)

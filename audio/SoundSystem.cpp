@@ -7,6 +7,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
 #include "core/Scheduler.h"
+#include "core/StepClock.h"
 #include "platform/os/Os.h"
 
 #include <cstddef>
@@ -78,6 +79,8 @@ void SoundSystem::init()
     sound::System* created = nullptr;
     if (sound::System::create(&created) != sound::RESULT_OK)
         return;
+    // The timed device renders the step clock's time: a headless run's mix follows its fixed steps.
+    sound::setTimedMixClock(stepClockSeconds);
     if (created->init(kSoundSystemChannels, sound::INIT_3D_RIGHTHANDED, chosenDeviceKind()) !=
         sound::RESULT_OK) {
         created->release();

@@ -1,6 +1,8 @@
 #include "render/Movie.h"
 
 #include "audio/SoundSystem.h"
+#include "core/StepClock.h"
+#include "core/Timer.h"
 #include "platform/movie/MovieFile.h"
 #include "render/Frame.h"
 #include "render/Texture.h"
@@ -9,9 +11,23 @@ namespace {
 
 constexpr f32 kSecondsPerShownFrame = 0.0333333f;
 
+// The step clock in microseconds: the system's counter, or the frame loop's fixed steps in a
+// headless run, so that a movie shows the same frames on every run there.
+class StepPaceClock : public movie::Clock {
+public:
+    std::int64_t microseconds() const override
+    {
+        const u64 counts = stepClockNow();
+        const u64 frequency = performanceFrequency();
+        return std::int64_t(counts / frequency * 1000000 + counts % frequency * 1000000 / frequency);
+    }
+};
+
+const StepPaceClock kStepPaceClock;
+
 struct MoviePlayer {
     movie::MovieFile file;
-    const movie::Clock* paceClock = nullptr; // not owned; null: the system's
+    const movie::Clock* paceClock = &kStepPaceClock; // not owned
     sound::System* soundOutput = nullptr;    // not owned: the sound system's at the open, or none
     bool bufferCreated = false;
     f32 clock = 0.0f;
@@ -128,5 +144,5 @@ f32 Movie::clock()
 
 void Movie::setPaceClock(const movie::Clock* clock)
 {
-    player().paceClock = clock;
+    player().paceClock = clock ? clock : &kStepPaceClock;
 }

@@ -34,7 +34,7 @@ public:
     static f32 width();      // the open movie's size; 1 when none is open
     static f32 height();
     static f32 clock(); // seconds shown: 1/30 per frame, whatever the movie's own rate
-    // The clock that paces the movies opened after it (null: the system's); it must outlive them.
+    // The clock that paces the movies opened after it (null: the step clock); it must outlive them.
     static void setPaceClock(const movie::Clock* clock);
 
     // "%s.bik" with every '/' turned into '\'.

@@ -1,10 +1,15 @@
 #include "app/level/FunctionTimer.h"
 
+#include "core/StepClock.h"
+#include "core/Timer.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,6 +25,9 @@ struct TimerSlot {
     FixedString<kTimerFunctionNameCapacity> functionName;
     int finished = 0; // waits over, not yet taken by the main thread
     int running = 0;  // threads still waiting
+    // On the step clock's fixed steps the waits need no thread: the step-clock reading at which
+    // each ends, taken by the main thread once it has passed.
+    std::vector<u64> endsAt;
 };
 
 TimerSlot& slot()
@@ -56,6 +64,11 @@ void startFunctionTimer(s32 seconds, const char* functionName)
         std::lock_guard<std::mutex> guard(timers.lock);
         timers.timerSeconds = seconds;
         timers.functionName.assign(functionName ? functionName : "");
+        if (stepClock().fixedSteps()) {
+            const u64 wait = u64(std::max(seconds, 0)) * performanceFrequency();
+            timers.endsAt.push_back(stepClock().now() + wait);
+            return;
+        }
         ++timers.running;
     }
     std::thread(waitThenHandOver).detach();
@@ -65,8 +78,13 @@ int takeFinishedTimers()
 {
     TimerSlot& timers = slot();
     std::lock_guard<std::mutex> guard(timers.lock);
-    const int count = timers.finished;
+    int count = timers.finished;
     timers.finished = 0;
+    const u64 now = stepClock().now();
+    const auto ended = std::remove_if(timers.endsAt.begin(), timers.endsAt.end(),
+                                      [now](u64 end) { return end <= now; });
+    count += int(timers.endsAt.end() - ended);
+    timers.endsAt.erase(ended, timers.endsAt.end());
     return count;
 }
 

@@ -11,9 +11,12 @@
 constexpr int kTimerFunctionNameCapacity = 80; // 79 characters and the terminator
 
 // Stores the slot and starts a thread that reads the seconds when it starts and then waits one
-// second at a time (nothing for 0 or less).
+// second at a time (nothing for 0 or less). On the step clock's fixed steps (a headless run) no
+// thread starts: the wait ends once the step clock has gone the seconds on, so it ends on the same
+// frame in every run.
 void startFunctionTimer(s32 seconds, const char* functionName);
 // Finished waits since the last call; the caller makes one call per wait with the slot's name.
+// Main thread only.
 int takeFinishedTimers();
 FixedString<kTimerFunctionNameCapacity> timerFunctionName();
 

@@ -5,10 +5,11 @@
 #include "app/states/StatesStandIns.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "core/StepClock.h"
 #include "core/Timer.h"
 
 bool g_legalShownFirstTime = true;
-u64 (*InitialState::clock)() = performanceCounter;
+u64 (*InitialState::clock)() = stepClockNow;
 
 namespace {
 constexpr const char* kLegalTexture = "loc/eng/textures/legal_0.tif";

@@ -19,7 +19,8 @@ public:
     const fw::RTTI& getRTTI() const override { return classRecord(); }
     static const fw::RTTI& classRecord();
 
-    // The counter the state reads; the performance counter unless a test replaces it.
+    // The counter the state reads: the step clock (fixed steps in a headless run) unless a test
+    // replaces it.
     static u64 (*clock)();
 
     bool gameStarted = false; // the second half of the start-up has run

@@ -72,6 +72,12 @@ double wallSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+TimedMixClock& timedMixClock()
+{
+    static TimedMixClock clock = wallSeconds;
+    return clock;
+}
+
 } // namespace
 
 struct SoundData {
@@ -137,6 +143,7 @@ struct System::Impl {
     std::vector<std::uint8_t> convert; // scratch for uploads
     std::vector<float> discard;        // scratch for timed rendering
     double lastRender = 0.0;
+    double framesDue = 0.0; // the part of a frame the timed device owes from the last update
     std::FILE* mixFile = nullptr; // the timed mix written out, when asked for
     std::uint32_t mixBytes = 0;
 
@@ -413,6 +420,11 @@ System::~System()
     delete impl;
 }
 
+void setTimedMixClock(TimedMixClock clock)
+{
+    timedMixClock() = clock ? clock : wallSeconds;
+}
+
 void setTimedMixFile(const char* path)
 {
     timedMixPath() = path ? path : "";
@@ -485,7 +497,8 @@ Result System::init(int maxChannels, std::uint32_t flags, DeviceKind kind)
         impl->slots.clear();
         return RESULT_OUTPUT_INIT;
     }
-    impl->lastRender = wallSeconds();
+    impl->lastRender = timedMixClock()();
+    impl->framesDue = 0.0;
     if (kind == DEVICE_LOOPBACK_TIMED && !timedMixPath().empty()) {
         impl->mixFile = std::fopen(timedMixPath().c_str(), "wb");
         if (impl->mixFile)
@@ -652,8 +665,11 @@ Result System::update()
         impl->apply(*slot); // the listener may have moved
     }
     if (impl->kind == DEVICE_LOOPBACK_TIMED) {
-        const double now = wallSeconds();
-        const int frames = int(std::min(0.25, std::max(0.0, now - impl->lastRender)) * kLoopbackRate);
+        const double now = timedMixClock()();
+        // The part of a frame left over carries, so that steps of 1/60 s render 800 frames each.
+        impl->framesDue += std::min(0.25, std::max(0.0, now - impl->lastRender)) * kLoopbackRate;
+        const int frames = int(impl->framesDue);
+        impl->framesDue -= frames;
         impl->lastRender = now;
         if (frames > 0) {
             impl->discard.resize(size_t(frames) * kLoopbackChannels);

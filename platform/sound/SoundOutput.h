@@ -59,12 +59,17 @@ enum SampleFormat : int {
 enum DeviceKind : int {
     DEVICE_DEFAULT = 0,        // the system's default device; no device: RESULT_OUTPUT_INIT
     DEVICE_LOOPBACK = 1,       // rendered only by renderSamples (tests, benchmarks)
-    DEVICE_LOOPBACK_TIMED = 2, // rendered by update for the wall-clock time since the last one
+    DEVICE_LOOPBACK_TIMED = 2, // rendered by update for the timed mix clock's time since the last one
 };
 
 // The loopback output: interleaved stereo float frames at this rate.
 constexpr int kLoopbackRate = 48000;
 constexpr int kLoopbackChannels = 2;
+
+// The clock the timed loopback device renders by, in seconds of a steady clock; null restores the
+// system's monotonic clock. The caller may make time move in fixed steps with it.
+using TimedMixClock = double (*)();
+void setTimedMixClock(TimedMixClock clock);
 
 // A system initialised on the timed loopback device after this call also writes what it renders
 // to the file: a 16-bit stereo WAV at the loopback rate, complete once the system is released.

@@ -6,6 +6,7 @@
 #include "app/states/IntroState.h"
 #include "app/states/MemCardStates.h"
 #include "app/states/State_GamePlay.h"
+#include "core/StepClock.h"
 #include "core/Timer.h"
 #include "input/InputManager.h"
 #include "tests/app/save/SaveFixture.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        InitialState::clock = performanceCounter;
+        InitialState::clock = stepClockNow;
         tearDownSave();
         StatesFixture::TearDown();
     }
