@@ -8,6 +8,7 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/GameObject.h"
@@ -62,6 +63,15 @@ const GameObject* sceneObjectOwner(u64 sceneObject)
     return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
 }
 
+// The game object listed as the owner of a character body, with its object id.
+bool critterOwner(const zym::Thing* thing, fw::GameObjectBase*& ownerOut, s32& idOut)
+{
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, ownerOut) || !ownerOut)
+        return false;
+    idOut = ownerOut->objectId;
+    return true;
+}
+
 s32 decisionTableId(const char* name)
 {
     return DecisionTableRegistry::instance().idByName(name);
@@ -86,6 +96,7 @@ void installGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
+    ZUvoCritter::setOwnerQuery(critterOwner);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
     installed = true;
@@ -102,6 +113,7 @@ void clearGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
+    ZUvoCritter::setOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
     installed = false;

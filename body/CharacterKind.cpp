@@ -1,6 +1,6 @@
 #include "body/CharacterKind.h"
 
-#include "body/AnimTableStandIns.h"
+#include "body/AnimNameTable.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
@@ -133,7 +133,7 @@ void ZUvoSpecies::loadAnim(int id)
         anims.assign(kAnimCount, AnimEntry{});
     const Animation*& entry = anims[id].animation;
     entry = nullptr;
-    const char* animName = animTableStub::standardAnimName(id);
+    const char* animName = AnimNameTable::name(id);
     if (!animName || !animName[0])
         return;
     entry = static_cast<const Animation*>(ResourceManager::find(animName, kAnimationTag));

@@ -1,5 +1,6 @@
 #include "gameobject/ComplexObject.h"
 
+#include "body/CharacterKind.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/String.h"
@@ -46,6 +47,12 @@ std::string critterKey(const char* name)
 ZUvoCritterControl* controlOf(const ZUvoCritter* critter)
 {
     return critter ? critter->control : nullptr;
+}
+
+// The navigation frame of a critter (every Critter makes one); null for any other frame.
+const NavPhysicsFrame* navFrameOf(const ZUvoCritter* critter)
+{
+    return critter ? dynamic_cast<const NavPhysicsFrame*>(critter->physicsFrame) : nullptr;
 }
 
 // The running level's node graph holds a node named "navmesh".
@@ -178,13 +185,13 @@ void ComplexObject::getPosition(Vec3& out) const
 
 const NavTriangle* ComplexObject::currentTriangle() const
 {
-    const NavPhysicsFrame* frame = activeCritter ? activeCritter->physicsFrame : nullptr;
+    const NavPhysicsFrame* frame = navFrameOf(activeCritter);
     return frame ? frame->triangle : NavAgent::currentTriangle();
 }
 
 u32 ComplexObject::navigationLayer() const
 {
-    const NavPhysicsFrame* frame = activeCritter ? activeCritter->physicsFrame : nullptr;
+    const NavPhysicsFrame* frame = navFrameOf(activeCritter);
     return frame ? frame->areaMask : NavAgent::navigationLayer();
 }
 

@@ -5,13 +5,21 @@
 // behaviours that need a body. Scripted actors, combat characters and carts derive from it.
 #pragma once
 
+#include "body/Critter.h"
 #include "gameobject/ComplexObjectStandIns.h"
 #include "gameobject/GameObject.h"
+#include "gameobject/GameObjectInitData.h"
 
 #include <map>
 #include <string>
 
 struct SharedFlag;
+
+// A body's creation record: the game object's record, then the body's own block.
+struct CritterInitData {
+    fw::GameObjectInitData record;
+    AnimatedThingInit block;
+};
 
 // Fills a body's creation record from the object's record and a species: the record part is a
 // copy; the block has no owner, the record's cell, position (lowered by the species' anchorZ),

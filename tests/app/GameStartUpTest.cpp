@@ -7,6 +7,7 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
@@ -81,6 +82,7 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
+    {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },

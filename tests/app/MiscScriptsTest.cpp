@@ -1,10 +1,11 @@
 #include "app/MiscScripts.h"
 
 #include "app/Application.h"
+#include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
-#include "gameobject/ComplexObjectStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
 #include "tests/script/ScriptFixture.h"

@@ -1,6 +1,6 @@
 #include "body/CharacterKind.h"
 
-#include "body/AnimTableStandIns.h"
+#include "body/AnimNameTable.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"

@@ -1,5 +1,6 @@
 #include "gameobject/ComplexObject.h"
 
+#include "body/CharacterKind.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/Scheduler.h"
@@ -425,15 +426,16 @@ TEST(ComplexObject, TheNavigationAgentAnswersFromTheCritterAndItsPhysicsFrame)
     ASSERT_TRUE(object.createCritter(params));
     ZUvoCritter* critter = object.getCritter();
     ASSERT_NE(critter, nullptr);
-    ASSERT_NE(critter->physicsFrame, nullptr) << "set up";
-    critter->physicsFrame->triangle = reinterpret_cast<const NavTriangle*>(0x40);
-    EXPECT_EQ(object.currentTriangle(), critter->physicsFrame->triangle);
+    auto* frame = dynamic_cast<NavPhysicsFrame*>(critter->physicsFrame);
+    ASSERT_NE(frame, nullptr) << "set up with a navigation frame";
+    frame->triangle = reinterpret_cast<const NavTriangle*>(0x40);
+    EXPECT_EQ(object.currentTriangle(), frame->triangle);
     EXPECT_EQ(object.navigationLayer(), kCritterAreaMask);
     EXPECT_EQ(object.radius(), 0.75f);
     Vec3 position;
     object.getPosition(position);
     EXPECT_EQ(position.z, 5.0f);
-    critter->physicsFrame->triangle = nullptr;
+    frame->triangle = nullptr;
 
     CritterInitData bare;
     makeCritterParams(bare, params.record, nullptr);
