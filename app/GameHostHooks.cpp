@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/RenderHook.h"
+#include "app/level/PlayerCharacterStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -18,6 +19,7 @@
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/NodeGraphPhysicsStub.h"
+#include "scene/PlayerPose.h"
 #include "script/ScriptHost.h"
 
 #include <cstdint>
@@ -99,6 +101,8 @@ void installGameHostHooks()
     ZUvoCritter::setOwnerQuery(critterOwner);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
+    setPlayerPoseQuery(combatStub::playerPose);
+    combatStub::registerPlayerControl();
     installed = true;
 }
 
@@ -116,5 +120,6 @@ void clearGameHostHooks()
     ZUvoCritter::setOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
+    setPlayerPoseQuery(nullptr);
     installed = false;
 }

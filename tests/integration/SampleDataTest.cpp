@@ -444,7 +444,7 @@ TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
     ASSERT_EQ(lua.run("lua/init", "hero = species[combat_data_stuff.default_starting_char]"), "");
     ASSERT_EQ(lua.value("type(hero)"), "table") << "the default character is a declared species";
     EXPECT_EQ(lua.value("hero.name"), "sample_hero");
-    EXPECT_EQ(lua.value("hero.controlType"), "ZUvoBipedControl");
+    EXPECT_EQ(lua.value("hero.controlType"), "PlayerBipedControl");
     EXPECT_EQ(lua.value("hero.runSpeed > hero.walkSpeed"), "true");
     EXPECT_EQ(lua.value("type(hero.physics)"), "table");
     EXPECT_EQ(lua.value("controllerMaps.controlMapping1.ps2.stickLeftAnalog"), "movement");

@@ -21,7 +21,7 @@ end
 -- keeps him on the floors and out of the walls.
 cNewSpecies({
     name = "sample_hero",
-    controlType = "ZUvoBipedControl",
+    controlType = "PlayerBipedControl",
     boundRadius = 1,
     baseCollisionRadius = 0.35,
     turnSpeed = 540,
