@@ -23,6 +23,7 @@ constexpr ResourceTag kAnimationTag = makeResourceTag("banm");
 constexpr int kPathCapacity = 260;
 constexpr int kFallbackNameCapacity = 64;
 constexpr int kSoundSetCapacity = 64;
+constexpr int kScriptPathCapacity = 128;
 constexpr f32 kWarpHoldValue = 1.0f;
 
 ThingOwnerQuery ownerQuery = nullptr;
@@ -59,7 +60,7 @@ ZUvoSpecies* loadSpecies(const char* name)
     return found;
 }
 
-// anim_sound_effects.<character>.<name>.script as the reading stack sees it after a descent.
+// The "script" field of the table the reference holds, when it is a function; else empty.
 LuaRef scriptFieldOf(const LuaRef& table)
 {
     lua_State* L = g_luaState;
@@ -239,9 +240,17 @@ void ZUvoCritter::setAnimScriptByName(const char* name, const Animation*)
 {
     if (!name || !species)
         return;
+    if (!g_luaState)
+        return;
     char soundSet[kSoundSetCapacity];
     std::snprintf(soundSet, sizeof soundSet, "%s", species->resourceName);
-    LuaRef script = findAnimScript(soundSet, name);
+    char path[kScriptPathCapacity];
+    std::snprintf(path, sizeof path, "anim_sound_effects.%s.%s", soundSet, name);
+    LuaRef table;
+    table.setGlobals();
+    if (!table.descend(path))
+        return;
+    LuaRef script = scriptFieldOf(table);
     if (!script.empty())
         setAnimScript(script);
 }

@@ -131,10 +131,11 @@ void ZUvoBipedControl::playGait(int gait, int other, f32 playbackSpeed)
 {
     const bool keepPhase = currentAnim() == other;
     const f32 phase = keepPhase ? character->getNormalizedTime(kPrimaryInstance, kGaitChannel) : 0.0f;
-    character->setChannelSpeed(kPrimaryInstance, kGaitChannel, playbackSpeed);
     playAnim(gait);
     if (keepPhase)
         character->setNormalizedTime(kPrimaryInstance, kGaitChannel, phase);
+    // After the play request: starting a clip resets the channel's playback speed.
+    character->setChannelSpeed(kPrimaryInstance, kGaitChannel, playbackSpeed);
 }
 
 void ZUvoBipedControl::setMoveSpeed(f32 fraction, bool smooth)

@@ -49,10 +49,9 @@ void ZUvoCritterControl::stop()
 
 void ZUvoCritterControl::reset()
 {
-    // Flag 2 is left out so the request is never ignored.
-    const int current = currentAnim();
-    if (!isResetAnim(current) || character->isAnimDone(0))
-        playAnim(getResetAnim(), kPlayAfresh);
+    // Without PLAY_LOOP the request is never ignored: the animation starts afresh.
+    if (!isResetAnim(currentAnim()) || character->isAnimDone(0))
+        playAnim(getResetAnim(), PLAY_RESTART);
 }
 
 void ZUvoCritterControl::playAnim(int animId, u32 flags) const

@@ -4,6 +4,7 @@
 // is the abstract base every control shares; it only knows its character. Main thread only.
 #pragma once
 
+#include "body/AnimChannel.h"
 #include "core/Quat.h"
 #include "core/RTTI.h"
 #include "core/Types.h"
@@ -32,11 +33,6 @@ public:
     virtual ~WarpTarget() = default;
     virtual void warpTo(const Vec3& position, const Quat& orientation, zym::Cell* cell) = 0;
 };
-
-// Play flags a control asks for: kPlayIfNotCurrent leaves the animation already current on the
-// channel alone; kPlayAfresh starts it again in a new blend slot.
-constexpr u32 kPlayIfNotCurrent = 0x2;
-constexpr u32 kPlayAfresh = 0x4;
 
 class ZUvoCritterControl : public AimTarget, public WarpTarget {
 public:
@@ -101,8 +97,9 @@ public:
     ZUvoCritter* character = nullptr; // not owned; null until attach
 
 protected:
-    // Plays a standard animation id on channel 0 of the character.
-    void playAnim(int animId, u32 flags = kPlayIfNotCurrent) const;
+    // Plays a standard animation id on channel 0 of the character; by default an id that is
+    // already current there is left playing.
+    void playAnim(int animId, u32 flags = PLAY_LOOP) const;
     // The id recorded as current on channel 0.
     int currentAnim() const;
 };

@@ -1,11 +1,13 @@
 #include "combat/ZUvoPadTranslator.h"
 
-#include "combat/TranslatorStandIns.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "input/CombatTranslator.h"
 #include "input/InputMapping.h"
+#include "input/ZUvoBipedControl.h"
+#include "scene/CameraStack.h"
+#include "scene/SceneContext.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,11 @@ public:
     Vec2 stick{0.0f, 0.0f};
 };
 
-struct Requests : translatorStandIns::BipedControl {
+// A biped control that records the requests instead of acting on them.
+struct Requests : ZUvoBipedControl {
     void setMoveSpeed(f32 value, bool smooth) override
     {
-        speed = value;
+        askedSpeed = value;
         smoothStop = smooth;
         ++speedCalls;
     }
@@ -31,11 +34,27 @@ struct Requests : translatorStandIns::BipedControl {
         direction = value;
         ++directionCalls;
     }
-    f32 speed = -1.0f;
+    f32 askedSpeed = -1.0f;
     bool smoothStop = false;
     Vec3 direction{0.0f, 0.0f, 0.0f};
     int speedCalls = 0;
     int directionCalls = 0;
+
+    void clear()
+    {
+        askedSpeed = -1.0f;
+        smoothStop = false;
+        direction = {0.0f, 0.0f, 0.0f};
+        speedCalls = directionCalls = 0;
+    }
+};
+
+// The top of the game's camera stack, which sets the frame the stick is read in.
+class ViewCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return nullptr; }
+    Quat orientation() const override { return view; }
+    Quat view = kQuatIdentity;
 };
 
 // A character whose interface 6 is its biped control, when it has one.
@@ -45,8 +64,8 @@ public:
     const char* getTypeName() const override { return "walker"; }
     bool getInterface(s32 interfaceId, void*& out) override
     {
-        if (interfaceId == translatorStandIns::kBipedControlInterface && control) {
-            out = static_cast<translatorStandIns::BipedControl*>(control);
+        if (interfaceId == 6 && control) {
+            out = static_cast<ZUvoBipedControl*>(control);
             return true;
         }
         return ZUvoGameObject::getInterface(interfaceId, out);
@@ -65,13 +84,16 @@ struct BipedTranslator : ::testing::Test {
     void SetUp() override
     {
         playerInputMappingHook = playerOneOnly;
-        translatorStandIns::setTopStateOrientation(kQuatIdentity);
         walker.control = &requests;
+        saved = sceneContext();
+        scene.cameraStack = &cameras;
+        cameras.push(&camera);
+        setSceneContext(&scene);
     }
     void TearDown() override
     {
         playerInputMappingHook = nullptr;
-        translatorStandIns::setTopStateOrientation(kQuatIdentity);
+        setSceneContext(saved);
     }
     void steer(Vec2 stick)
     {
@@ -83,6 +105,10 @@ struct BipedTranslator : ::testing::Test {
 
     Requests requests;
     Walker walker;
+    ViewCamera camera;
+    CameraStack cameras;
+    SceneContext scene;
+    SceneContext* saved = nullptr;
 };
 
 TEST(Translators, FamilyOfClassRecords)
@@ -129,11 +155,11 @@ TEST_F(BipedTranslator, StickLengthGivesTheSpeed)
         {{0.0f, 0.0f}, true, 0.0f},
     };
     for (const Case& c : cases) {
-        requests = Requests{};
+        requests.clear();
         steer(c.stick);
         EXPECT_EQ(requests.speedCalls, 1) << c.stick.x;
         EXPECT_EQ(requests.smoothStop, c.smoothStop) << c.stick.x;
-        EXPECT_NEAR(requests.speed, c.speed, 1e-5f) << c.stick.x;
+        EXPECT_NEAR(requests.askedSpeed, c.speed, 1e-5f) << c.stick.x;
         EXPECT_EQ(requests.directionCalls, c.smoothStop ? 0 : 1) << c.stick.x;
     }
 }
@@ -153,10 +179,10 @@ TEST_F(BipedTranslator, DirectionTurnsWithTheCamera)
         {{0.0f, 0.0f, -half, half}, {1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
     };
     for (const Case& c : cases) {
-        translatorStandIns::setTopStateOrientation(c.camera);
+        camera.view = c.camera;
         Vec3 cameraY{};
         quatAxisY(cameraY, c.camera);
-        requests = Requests{};
+        requests.clear();
         steer(c.stick);
         ASSERT_EQ(requests.directionCalls, 1);
         EXPECT_NEAR(requests.direction.x, c.direction.x, 1e-5f) << cameraY.x << "," << cameraY.y;

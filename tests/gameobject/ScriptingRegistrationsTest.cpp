@@ -1,6 +1,7 @@
 #include "gameobject/ScriptingRegistrations.h"
 
 #include "core/RTTI.h"
+#include "input/ZUvoBipedControl.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,15 @@ TEST(ScriptingRegistrations, RecordsStayUnlinkedSoIsAKnowsOnlyTheRecordItself)
     EXPECT_FALSE(fw::RTTI::isA(biped, critter));
     EXPECT_FALSE(fw::RTTI::isA(biped, "ZUvoCritterControl"));
     EXPECT_EQ(biped->base, nullptr);
+}
+
+// The control classes are built: their own records are the ones entered, one per name.
+TEST(ScriptingRegistrations, ControlRecordsAreTheControlClassesOwn)
+{
+    registerScriptingClassRecords();
+    EXPECT_EQ(fw::RTTI::findByName("ZUvoBipedControl"), &ZUvoBipedControl::classRecord());
+    EXPECT_EQ(fw::RTTI::findByName("ZUvoCritterControl"), &ZUvoCritterControl::classRecord());
+    EXPECT_EQ(fw::RTTI::findById(ZUvoBipedControl::classRecord().id), &ZUvoBipedControl::classRecord());
 }
 
 } // namespace
