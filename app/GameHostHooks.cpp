@@ -18,7 +18,6 @@
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
-#include "scene/NodeGraphPhysicsStub.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptHost.h"
 
@@ -91,10 +90,6 @@ void installGameHostHooks()
     SoundScriptHost& sound = soundScriptHost();
     sound.rangeAccepts = hostHooksStub::rangeAccepts;
     sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
-    NodeGraphPhysicsStub& graphs = nodeGraphPhysics();
-    graphs.attachGraph = hostHooksStub::attachGraph;
-    graphs.graphRemoved = hostHooksStub::graphRemoved;
-    graphs.removeBodies = hostHooksStub::removeBodies;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     PhysicsFrame::setRagdollInstanceQuery(hostHooksStub::ragdollInstance);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
@@ -113,7 +108,6 @@ void clearGameHostHooks()
     scriptHost() = ScriptHost{};
     musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
-    nodeGraphPhysics() = NodeGraphPhysicsStub{};
     PhysicsWorld::setSceneObjectOwner(nullptr);
     PhysicsFrame::setRagdollInstanceQuery(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);

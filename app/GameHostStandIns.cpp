@@ -18,11 +18,6 @@ u8* cameraListenFlag()
     return currentCamera() ? &flag : nullptr;
 }
 
-// The physics world takes no node-graph bodies yet: graphs attach none and remove none.
-void attachGraph(NodeGraph&, const u8*) {}
-void graphRemoved(NodeGraph&) {}
-void removeBodies(NodeGraph&) {}
-
 // There are no ragdolls yet: no ragdoll has a body instance.
 const void* ragdollInstance(u64)
 {

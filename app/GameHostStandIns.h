@@ -4,16 +4,12 @@
 
 #include "core/Types.h"
 
-class NodeGraph;
 struct Vec3;
 
 namespace hostHooksStub {
 
 bool rangeAccepts(const Vec3& position);
 u8* cameraListenFlag();
-void attachGraph(NodeGraph& graph, const u8* section);
-void graphRemoved(NodeGraph& graph);
-void removeBodies(NodeGraph& graph);
 const void* ragdollInstance(u64 link);
 
 } // namespace hostHooksStub

@@ -9,11 +9,16 @@
 #include "core/ResourceImage.h"
 #include "core/ResourceType.h"
 #include "core/String.h"
+#include "physics/BodyDriver.h"
 #include "platform/physics/Packfile.h"
+#include "scene/NodeGraph.h"
+#include "scene/NodeGraphInstance.h"
+#include "scene/nodes/TransformNode.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,9 +65,38 @@ Quat fromPhys(const phys::Quat& q)
     return {q.x, q.y, q.z, q.w};
 }
 
-// The rigid part of a row-vector matrix: its first three rows scaled to unit length (a zero row
-// stays zero) as the rotation, the fourth as the translation.
-void rigidPart(const Matrix44& m, Quat& rotation, Vec3& translation)
+// The platform nodes a body named by a node path binds to: those hanging from the transform the
+// path finds, or the node itself when the path names a platform. keyframed: they hang from an
+// animated transform.
+struct BoundPlatforms {
+    std::vector<DagNode*> platforms;
+    bool keyframed = false;
+};
+
+BoundPlatforms platformsAt(const NodeGraph& graph, const char* path)
+{
+    BoundPlatforms bound;
+    Node* found = graph.findNodeByPath(path);
+    if (!found)
+        return bound;
+    if (TransformNode* transform = found->asTransform()) {
+        bound.keyframed = transform->animated != 0;
+        for (DagNode* child = transform->group.firstChild; child; child = child->nextSibling)
+            if (child->asPlatform())
+                bound.platforms.push_back(child);
+    } else if (found->asPlatform()) {
+        DagNode* platform = found->asDag();
+        Node* parent = platform->parentGroup ? platform->parentGroup->getNode() : nullptr;
+        TransformNode* transform = parent ? parent->asTransform() : nullptr;
+        bound.keyframed = transform && transform->animated;
+        bound.platforms.push_back(platform);
+    }
+    return bound;
+}
+
+} // namespace
+
+void rigidPartOfMatrix(const Matrix44& m, Quat& rotation, Vec3& translation)
 {
     Matrix44 unit = m;
     for (int r = 0; r < 3; ++r) {
@@ -73,8 +107,6 @@ void rigidPart(const Matrix44& m, Quat& rotation, Vec3& translation)
     quatFromMatrix(rotation, unit);
     translation = m.row(3);
 }
-
-} // namespace
 
 PhysicsSystemSnapshot::PhysicsSystemSnapshot(const phys::PhysicsSystem& system)
 {
@@ -196,7 +228,7 @@ void PhysicsWorld::restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44
     Quat placementRotation = kQuatIdentity;
     Vec3 placementTranslation = {0, 0, 0};
     if (placement)
-        rigidPart(*placement, placementRotation, placementTranslation);
+        rigidPartOfMatrix(*placement, placementRotation, placementTranslation);
     const std::vector<phys::RigidBody*>& bodies = entry.system->rigidBodies();
     for (std::size_t i = 0; i < bodies.size() && i < entry.snapshot->records.size(); ++i) {
         phys::RigidBody& body = *bodies[i];
@@ -229,16 +261,18 @@ void PhysicsWorld::restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44
     }
 }
 
-PhysicsSystemEntry* PhysicsWorld::addNodeGraphSystem(PhysicsGraphNode& node,
-                                                     PhysicsPackfileResource* resource)
+PhysicsSystemEntry* PhysicsWorld::addNodeGraphSystem(NodeGraph& graph, PhysicsPackfileResource* resource)
 {
-    const Matrix44* ownerMatrix = node.ownerWorldMatrix();
+    // A graph instance belongs to something in the world and stands where it is placed; the
+    // level's own graph has no owner.
+    NodeGraphInstance* instance = graph.asInstance();
+    const Matrix44* ownerMatrix = instance ? &instance->getMatrix() : nullptr;
     phys::PhysicsSystem* loaded = getPhysicsSystem(resource);
     if (!loaded)
         return nullptr;
     const bool owned = ownerMatrix != nullptr;
-    PhysicsSystemEntry* entry = addSystem(loaded, PhysicsOwnerKey(&node), resource, ownerMatrix, true, !owned,
-                                          owned || dynamics.freezeNodegraphBodies);
+    PhysicsSystemEntry* entry = addSystem(loaded, PhysicsOwnerKey(&graph), resource, ownerMatrix, true,
+                                          !owned, owned || dynamics.freezeNodegraphBodies);
     disableCollisionsBetween(kLayerConstrainedObject, kLayerConstrainedObject);
     const int layer = !owned                                 ? kLayerStaticLevel
                       : entry->system->constraints().empty() ? kLayerObjectSystem
@@ -248,19 +282,32 @@ PhysicsSystemEntry* PhysicsWorld::addNodeGraphSystem(PhysicsGraphNode& node,
         const bool stuck =
             body->motionType() == phys::MOTION_FIXED && body->storedDynamicMotion() == phys::MOTION_INVALID;
         if (!stuck) {
-            if (PhysicsGraphNode* bound = node.findNodeByPath(body->name().c_str())) {
-                for (int i = 0, n = bound->attachedObjectCount(); i < n; ++i) {
-                    bound->setAttachedRigidBody(i, body);
-                    setBodyProperty(*body, PROPERTY_SCENE_OBJECT, bound->attachedObject(i));
-                }
-                if (bound->isKeyframed() && body->motionType() != phys::MOTION_KEYFRAMED)
-                    body->setMotionType(phys::MOTION_KEYFRAMED);
+            const BoundPlatforms bound = platformsAt(graph, body->name().c_str());
+            for (DagNode* platform : bound.platforms) {
+                if (RigidBodyHandle* handle = platform->rigidBodyHandle())
+                    handle->setRigidBody(body);
+                setBodyProperty(*body, PROPERTY_SCENE_OBJECT, u64(std::uintptr_t(platform)));
             }
+            if (!bound.platforms.empty() && bound.keyframed && body->motionType() != phys::MOTION_KEYFRAMED)
+                body->setMotionType(phys::MOTION_KEYFRAMED);
         }
-        setBodyProperty(*body, PROPERTY_GRAPH_NODE, u64(std::uintptr_t(&node)));
+        setBodyProperty(*body, PROPERTY_GRAPH_NODE, u64(std::uintptr_t(&graph)));
     }
     addToWorld(*entry);
     return entry;
+}
+
+void PhysicsWorld::attachGraph(NodeGraph& graph, const u8* physicsSection)
+{
+    // The section is the graph's "hkx " record, checked with the graph as its file loaded.
+    addNodeGraphSystem(graph, reinterpret_cast<PhysicsPackfileResource*>(const_cast<u8*>(physicsSection)));
+}
+
+void PhysicsWorld::removeBodies(NodeGraph& graph)
+{
+    if (systemRemovalHook)
+        systemRemovalHook(PhysicsOwnerKey(&graph));
+    removeSystems(PhysicsOwnerKey(&graph), true);
 }
 
 void PhysicsWorld::removeSystems(PhysicsOwnerKey ownerKey, bool restore)

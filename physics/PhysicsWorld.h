@@ -10,6 +10,7 @@
 
 #include "core/Bounds.h"
 #include "core/Matrix.h"
+#include "core/Quat.h"
 #include "core/Scheduler.h"
 #include "physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -18,8 +19,10 @@
 #include <map>
 #include <vector>
 
+class BodyDriver;
+class DagNode;
 class GameObject;
-class PhysicsGraphNode;
+class NodeGraph;
 
 // Collision layers (the low 5 bits of a filter word).
 constexpr int kLayerRagdoll = 1;           // ragdolls do not collide with ragdolls
@@ -29,7 +32,7 @@ constexpr int kLayerConstrainedObject = 4; // the same with constraints; 4 does 
 
 // Keys of the properties the game puts on bodies and phantoms.
 enum PhysicsPropertyKey : u32 {
-    PROPERTY_SCENE_OBJECT = 0,        // rigid body: the scene object it is bound to
+    PROPERTY_SCENE_OBJECT = 0,        // rigid body: the scene object (platform node) it is bound to
     PROPERTY_GRAPH_NODE = 1,          // rigid body: the node-graph node whose system holds it
     PROPERTY_RAGDOLL = 2,             // rigid body: its ragdoll
     PROPERTY_RAGDOLL_PENETRATION = 3, // rigid body: ragdoll penetration counter
@@ -132,7 +135,17 @@ public:
     PhysicsSystemEntry* addSystem(phys::PhysicsSystem* system, PhysicsOwnerKey ownerKey,
                                   const void* resourceKey, const Matrix44* placement, bool applyPlacement,
                                   bool definesWorld, bool fixed);
-    PhysicsSystemEntry* addNodeGraphSystem(PhysicsGraphNode& node, PhysicsPackfileResource* resource);
+    // The system of a node graph's physics section, keyed by the graph: the level's own graph
+    // defines the kit world and keeps the stored motions; a graph instance's bodies are placed by
+    // its matrix and fixed. Each body whose name is a node path of the graph is bound to the
+    // platform nodes hanging from that node; below an animated transform it becomes keyframed.
+    PhysicsSystemEntry* addNodeGraphSystem(NodeGraph& graph, PhysicsPackfileResource* resource);
+    // After a graph's build: the system of its physics section (a "hkx " record in the graph's
+    // resource); nothing when the record holds no packfile.
+    void attachGraph(NodeGraph& graph, const u8* physicsSection);
+    // When a graph is cleared: the removal hook with the graph, then its systems go, their bodies
+    // put back.
+    void removeBodies(NodeGraph& graph);
     void restoreSystemBodies(PhysicsSystemEntry& entry, const Matrix44* placement);
     void removeSystems(PhysicsOwnerKey ownerKey, bool restore);
     PhysicsSystemEntry* findSystem(PhysicsOwnerKey ownerKey);
@@ -142,6 +155,10 @@ public:
     void setSystemFixed(phys::PhysicsSystem& system, bool fixed);
     void setSystemDynamic(phys::PhysicsSystem& system);
     void setSystemProperty(phys::PhysicsSystem& system, u32 key, u64 value);
+
+    // The driver of a platform node: its task on the simulation scheduler, group 0, from the next
+    // tick. The node owns it.
+    BodyDriver* createBodyDriver(DagNode& node);
 
     // The closest hit on from..to among what the mask admits, passing over the bodies and phantoms
     // of the game objects in ignore (may be null). False, output untouched, without a hit or a world.
@@ -183,20 +200,9 @@ private:
 
 void setBodyProperty(phys::RigidBody& body, u32 key, u64 value);
 
-// What addNodeGraphSystem asks of the node-graph nodes. Stand-in for the scene's node interface,
-// which is not built yet; the node-graph code implements it.
-class PhysicsGraphNode {
-public:
-    virtual ~PhysicsGraphNode() = default;
-    // The world matrix of the object whose node graph holds this node; null for the level's graph.
-    virtual const Matrix44* ownerWorldMatrix() const = 0;
-    // The node of the graph whose path (names joined by "|") is path; null when none.
-    virtual PhysicsGraphNode* findNodeByPath(const char* path) const = 0;
-    virtual bool isKeyframed() const = 0;
-    virtual int attachedObjectCount() const = 0;
-    virtual u64 attachedObject(int index) const = 0; // the scene object, as property 0 holds it
-    virtual void setAttachedRigidBody(int index, phys::RigidBody* body) = 0; // its rigid-body handle
-};
+// The rigid part of a row-vector matrix: its first three rows scaled to unit length (a zero row
+// stays zero) as the rotation, the fourth row as the translation.
+void rigidPartOfMatrix(const Matrix44& m, Quat& rotation, Vec3& translation);
 
 // Task groups are the top byte of the order word; the base class sets them only at construction.
 inline void setTaskGroup(Task& task, int group)

@@ -111,6 +111,11 @@ gfx::Light* Node::lightRecord()
     return nullptr;
 }
 
+RigidBodyHandle* Node::rigidBodyHandle()
+{
+    return nullptr;
+}
+
 TransformGroup* Node::asGroup()
 {
     TransformNode* transform = asTransform();

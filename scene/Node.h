@@ -25,6 +25,7 @@ class LodNode;
 class NodeGraph;
 class NodeTypeDescriptor;
 class PlayerLocationStub;
+class RigidBodyHandle;
 class TimerNode;
 class TransformGroup;
 class TransformNode;
@@ -105,6 +106,9 @@ public:
     virtual NodeGraph* subGraph();
     // The light record a light node puts in its graph's light table.
     virtual gfx::Light* lightRecord();
+    // The handle through which the physics moves the node's body, or follows it; null for nodes
+    // without one (every type but the platform).
+    virtual RigidBodyHandle* rigidBodyHandle();
 
     // The group this node's dag children hang from, and the dag view of a node that hangs in one:
     // the script views of parents and children.

@@ -2,7 +2,7 @@
 
 #include "core/Allocator.h"
 #include "core/ByteBuffer.h"
-#include "scene/NodeGraphPhysicsStub.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -14,12 +14,6 @@ s32 NodeGraph::liveCount = 0;
 s32 NodeGraph::liveLimit = 500;
 
 LevelGlowSettings levelGlowSettings;
-
-NodeGraphPhysicsStub& nodeGraphPhysics()
-{
-    static NodeGraphPhysicsStub hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -143,8 +137,8 @@ bool NodeGraph::build(Allocator& graphAllocator, NodeGraphResource* graphResourc
             return false;
     markAnimatedTransforms();
     evaluated = 0;
-    if (graphResource->physicsSection.get() && nodeGraphPhysics().attachGraph)
-        nodeGraphPhysics().attachGraph(*this, graphResource->physicsSection.get());
+    if (PhysicsWorld* physics = currentPhysicsWorld(); physics && graphResource->physicsSection.get())
+        physics->attachGraph(*this, graphResource->physicsSection.get());
     unlink();
     if (scheduler)
         scheduleNow();
@@ -358,10 +352,8 @@ void NodeGraph::clear()
     linkCount = 0;
     lightTable = nullptr;
     lightCount = 0;
-    if (nodeGraphPhysics().graphRemoved)
-        nodeGraphPhysics().graphRemoved(*this);
-    if (nodeGraphPhysics().removeBodies)
-        nodeGraphPhysics().removeBodies(*this);
+    if (PhysicsWorld* physics = currentPhysicsWorld())
+        physics->removeBodies(*this);
 }
 
 void NodeGraph::suspend()
@@ -379,8 +371,8 @@ void NodeGraph::resume()
 
 void NodeGraph::setExternallyDriven(bool driven)
 {
-    // Platform nodes would hand their physics-driven scene objects to this graph here; the
-    // platform node type is not built yet, so no node answers asPlatform.
+    // Platform nodes would hand their physics objects to this graph here; they have none yet
+    // (their bodies are driven through their body drivers).
     externallyDriven = driven ? 1 : 0;
 }
 

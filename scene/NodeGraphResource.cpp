@@ -4,6 +4,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
 #include "core/String.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/NodeTypes.h"
 
@@ -47,8 +48,13 @@ public:
             return "the graph is smaller than its header";
         graphHeader = reinterpret_cast<const NodeGraphResource*>(bounds.begin);
         const NodeGraphResource& graph = *graphHeader;
-        if (const u8* physics = graph.physicsSection.get(); physics && !bounds.holds(physics, 8, false))
-            return "the physics section lies outside the graph";
+        if (const u8* physics = graph.physicsSection.get()) {
+            if (!bounds.holds(physics, sizeof(PhysicsPackfileResource)))
+                return "the physics section lies outside the graph";
+            // The packfile follows its record inside the graph, whole.
+            if (const char* reason = checkPhysicsPackfileResource(physics, u32(bounds.end - physics)))
+                return reasonf("the physics section: %.120s", reason);
+        }
         if (graph.nodeCount > kMaxNodes)
             return reasonf("%u nodes, more than %u", graph.nodeCount, kMaxNodes);
         if (graph.nodeCount > 0 && !bounds.holds(graph.nodes.get(), u64(graph.nodeCount) * 4))

@@ -2,8 +2,12 @@
 // inside is a self-relative offset (1 = none), and every one of them must land inside the resource
 // itself: a graph never points into another resource of its file. The resource is outside input,
 // so it is checked whole as its file loads (checkNodeGraphResource); the runtime then reads it
-// without further checks. The only byte the runtime ever writes is each definition's type word,
-// which caches the resolved creator.
+// without further checks. The only words the runtime ever writes are each definition's type word,
+// which caches the resolved creator, and the user tag of the physics section's packfile, which
+// caches its loaded system.
+//
+// The physics section, when there is one, is a "hkx " record (PhysicsPackfileResource) whose
+// packfile lies after it inside the graph's resource, whole, on a 4-byte boundary.
 #pragma once
 
 #include "core/AnimCurve.h"
@@ -30,7 +34,7 @@ struct NodeGraphDebugInfo {
 static_assert(sizeof(NodeGraphDebugInfo) == 12);
 
 struct NodeGraphResource {
-    RelPtr<const u8> physicsSection; // the physics kit's record of the graph's bodies
+    RelPtr<const u8> physicsSection; // the "hkx " record of the graph's bodies; none: no bodies
     u32 nodeCount;
     RelPtr<const RelPtr<NodeDefinition>> nodes; // in stored (evaluation) order
     u32 unused0c;

@@ -11,6 +11,7 @@
 #include "scene/nodes/InertNodes.h"
 #include "scene/nodes/LightNode.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -60,7 +61,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"pSphereDeflector", createNodeOf<ParticleSphereDeflectorNode>},
     {"pSystem", createNodeOf<ParticleSystemNode>},
     {"pVortex", createNodeOf<ParticleVortexNode>},
-    {"platform", nullptr},
+    {"platform", createNodeOf<PlatformNode>},
     {"playerLocation", nullptr},
     {"polyTrail", nullptr},
     {"projector", nullptr},

@@ -23,8 +23,11 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
+<<<<<<< HEAD
 #include "scene/NodeGraphPhysicsStub.h"
 #include "scene/PlayerPose.h"
+=======
+>>>>>>> driver
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -48,7 +51,6 @@ using AnyFunction = void (*)();
 static_assert(sizeof(ScriptHost) == 3 * sizeof(AnyFunction));
 static_assert(sizeof(ScriptStateRegistrars) == 6 * sizeof(AnyFunction));
 static_assert(sizeof(SoundScriptHost) == 2 * sizeof(AnyFunction));
-static_assert(sizeof(NodeGraphPhysicsStub) == 3 * sizeof(AnyFunction));
 
 struct StartUpHook {
     const char* name;
@@ -78,9 +80,6 @@ const StartUpHook kStartUpHooks[] = {
     {"soundScriptHost().rangeAccepts", [] { return soundScriptHost().rangeAccepts != nullptr; }, true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
-    {"nodeGraphPhysics().attachGraph", [] { return nodeGraphPhysics().attachGraph != nullptr; }, true},
-    {"nodeGraphPhysics().graphRemoved", [] { return nodeGraphPhysics().graphRemoved != nullptr; }, true},
-    {"nodeGraphPhysics().removeBodies", [] { return nodeGraphPhysics().removeBodies != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"PhysicsFrame ragdoll instance query", [] { return PhysicsFrame::getRagdollInstanceQuery() != nullptr; },
      true},

@@ -2,12 +2,15 @@
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
+#include "physics/BodyDriver.h"
+#include "scene/NodeGraphInstance.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
@@ -347,75 +350,85 @@ TEST_F(Registry, MarkedBodiesGetContinuousQualityInContinuousWorldsOnly)
     }
 }
 
-// A node graph's node: its owner's matrix (or none), and nodes found by path with attached objects.
-struct GraphNode : PhysicsGraphNode {
-    const Matrix44* ownerWorldMatrix() const override { return owner; }
-    PhysicsGraphNode* findNodeByPath(const char* path) const override
-    {
-        auto it = children.find(path);
-        return it == children.end() ? nullptr : it->second;
-    }
-    bool isKeyframed() const override { return keyframed; }
-    int attachedObjectCount() const override { return int(attached.size()); }
-    u64 attachedObject(int index) const override { return attached[index]; }
-    void setAttachedRigidBody(int index, phys::RigidBody* body) override { bound[index] = body; }
-
-    const Matrix44* owner = nullptr;
-    std::map<std::string, GraphNode*> children;
-    bool keyframed = false;
-    std::vector<u64> attached;
-    std::map<int, phys::RigidBody*> bound;
-};
+// The props under a transform "prop" that a second transform drives (so it counts as animated),
+// with the crate's platform node hanging from it: "prop|crate" finds "prop".
+resbuild::NodeGraphDescription propGraph()
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "driver"));
+    graph.nodes.push_back(graphNode("transform", "prop"));
+    resbuild::NodeDescription crate = graphNode("platform", "crate");
+    crate.parent = "prop";
+    graph.nodes.push_back(crate);
+    graph.connections.push_back(wire("driver.translateZ", "prop.translateZ"));
+    graph.physics = propSpec();
+    return graph;
+}
 
 TEST_F(Registry, LevelGraphSystemDefinesTheWorldWithItsOwnMotions)
 {
-    Packfile packfile(propSpec());
-    GraphNode level, crateNode;
-    crateNode.attached = {0x1234};
-    crateNode.keyframed = true;
-    level.children["prop|crate"] = &crateNode;
-    PhysicsSystemEntry* entry = world->addNodeGraphSystem(level, packfile.record());
-    ASSERT_NE(entry, nullptr);
+    BuiltGraph level(propGraph());
+    ASSERT_TRUE(level.built);
+    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&level.graph));
+    ASSERT_NE(entry, nullptr) << "the build attached the graph's physics section";
     ASSERT_NE(world->kitWorld(), nullptr);
     EXPECT_EQ(entry->world, world->kitWorld());
     const auto& bodies = entry->system->rigidBodies();
+    Node* crate = level["crate"];
     EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
-    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED); // its node is keyframed
-    EXPECT_EQ(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT), 0x1234u);
-    EXPECT_EQ(crateNode.bound[0], bodies[0]);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "below an animated transform";
+    EXPECT_EQ(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT), u64(std::uintptr_t(crate)));
+    ASSERT_NE(crate->rigidBodyHandle(), nullptr);
+    EXPECT_EQ(crate->rigidBodyHandle()->rigidBody(), bodies[0]);
+    EXPECT_EQ(bodies[1]->motionType(), MOTION_FIXED);
+    EXPECT_FALSE(bodies[1]->hasProperty(PROPERTY_SCENE_OBJECT)) << "fixed for good: never bound";
     EXPECT_EQ(bodies[2]->motionType(), MOTION_DYNAMIC);
-    EXPECT_FALSE(bodies[2]->hasProperty(PROPERTY_SCENE_OBJECT)); // no node of its name
+    EXPECT_FALSE(bodies[2]->hasProperty(PROPERTY_SCENE_OBJECT)) << "no node of its path";
     for (const phys::RigidBody* body : bodies)
-        EXPECT_EQ(body->getProperty(PROPERTY_GRAPH_NODE), u64(std::uintptr_t(&level)));
+        EXPECT_EQ(body->getProperty(PROPERTY_GRAPH_NODE), u64(std::uintptr_t(&level.graph)));
     EXPECT_FALSE(world->groupFilter()->isCollisionEnabled(kLayerConstrainedObject, kLayerConstrainedObject));
-    world->removeSystems(PhysicsOwnerKey(&level), true);
+
+    // Clearing the graph takes its systems out, the bodies put back.
+    level.graph.clear();
+    EXPECT_EQ(world->findSystem(PhysicsOwnerKey(&level.graph)), nullptr);
+    EXPECT_TRUE(world->systems.empty());
 }
 
-TEST_F(Registry, ObjectGraphSystemIsPlacedFixedOnItsOwnLayer)
+TEST_F(Registry, GraphInstanceSystemIsPlacedFixedOnItsOwnLayer)
 {
     world->createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
-    Packfile packfile(propSpec());
+    installNodeTypes();
+    GraphResource data(propGraph());
+    ASSERT_EQ(data.error, "");
     Matrix44 owner;
     mat44FromTranslation(owner, {0, 0, 10});
-    GraphNode node;
-    node.owner = &owner;
-    PhysicsSystemEntry* entry = world->addNodeGraphSystem(node, packfile.record());
+    NodeGraphInstance instance(nullptr);
+    ASSERT_TRUE(instance.bind(data.resource(), CellIdList(), nullptr, defaultHeapAllocators[0], &owner));
+    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&instance));
+    ASSERT_NE(entry, nullptr);
     const auto& bodies = entry->system->rigidBodies();
-    EXPECT_EQ(bodies[0]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(bodies[2]->motionType(), MOTION_FIXED);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "fixed, then bound below an animated transform";
     EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerObjectSystem));
     EXPECT_NEAR(bodies[0]->position().z, 13.0f, 1e-5f);
-    world->removeSystems(PhysicsOwnerKey(&node), true);
+    EXPECT_EQ(world->kitWorld()->entities().size(), bodies.size()) << "added to the existing world";
 }
 
 TEST_F(Registry, FrozenLevelBodiesAreFixed)
 {
     ScriptTables tables("physicsSettings = { dynamicsSettings = { freezeNodegraphBodies = true } }");
     std::unique_ptr<PhysicsWorld> frozen(new PhysicsWorld);
-    Packfile packfile(propSpec());
-    GraphNode level;
-    PhysicsSystemEntry* entry = frozen->addNodeGraphSystem(level, packfile.record());
-    EXPECT_EQ(entry->system->rigidBodies()[0]->motionType(), MOTION_FIXED);
-    EXPECT_EQ(entry->system->rigidBodies()[0]->collisionFilterInfo(), u32(kLayerStaticLevel));
+    setCurrentPhysicsWorld(frozen.get());
+    {
+        BuiltGraph level(propGraph());
+        PhysicsSystemEntry* entry = frozen->findSystem(PhysicsOwnerKey(&level.graph));
+        ASSERT_NE(entry, nullptr);
+        const auto& bodies = entry->system->rigidBodies();
+        EXPECT_EQ(bodies[2]->motionType(), MOTION_FIXED);
+        EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "its animated transform still moves it";
+        EXPECT_EQ(bodies[2]->collisionFilterInfo(), u32(kLayerStaticLevel));
+    }
+    setCurrentPhysicsWorld(world.get());
 }
 
 } // namespace

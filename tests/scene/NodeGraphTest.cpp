@@ -1,7 +1,7 @@
 #include "scene/NodeGraph.h"
 
 #include "core/ByteBuffer.h"
-#include "scene/NodeGraphPhysicsStub.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/NodeGraphViewer.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/scene/ProbeNode.h"
@@ -379,15 +379,17 @@ TEST(NodeGraphTask, RunsEachTickUntilSuspendedAndObeysExternalDriving)
     EXPECT_EQ(graph.graph.evaluateOnceRequest, 0);
 }
 
-int physicsCalls = 0;
-
-TEST(NodeGraphLife, ClearingTellsThePhysicsAndDestructionEmptiesEveryHandle)
+TEST(NodeGraphLife, ClearingRemovesItsBodiesAndDestructionEmptiesEveryHandle)
 {
-    nodeGraphPhysics().graphRemoved = [](NodeGraph&) { physicsCalls += 1; };
-    nodeGraphPhysics().removeBodies = [](NodeGraph&) { physicsCalls += 10; };
-    physicsCalls = 0;
-    auto graph = std::make_unique<BuiltGraph>(probes(2));
+    PhysicsWorld physics;
+    setCurrentPhysicsWorld(&physics);
+    NodeGraphDescription description = probes(2);
+    description.physics.addBody("p0", description.physics.addBox(1, 1, 1), phys::MOTION_FIXED, 0, 0, 0);
+    description.physics.addSystemOfAll("probes");
+    auto graph = std::make_unique<BuiltGraph>(description);
     ASSERT_TRUE(graph->built);
+    EXPECT_NE(physics.findSystem(PhysicsOwnerKey(&graph->graph)), nullptr)
+        << "its bodies came with the build";
     WeakObjectRef<NodeGraph> weak(&graph->graph);
     NodeGraphLinkEntry entry(&graph->graph);
     auto window = std::make_unique<NodeInspectorWindow>(&graph->graph, 1u);
@@ -395,7 +397,7 @@ TEST(NodeGraphLife, ClearingTellsThePhysicsAndDestructionEmptiesEveryHandle)
     entry.refresh();
     EXPECT_STREQ(entry.label.c_str(), "<unknown>");
     graph->graph.clear();
-    EXPECT_EQ(physicsCalls, 11);
+    EXPECT_EQ(physics.findSystem(PhysicsOwnerKey(&graph->graph)), nullptr);
     EXPECT_EQ(graph->graph.nodeCount(), 0u);
     EXPECT_FALSE(graph->graph.isActive());
     graph.reset();
@@ -404,7 +406,7 @@ TEST(NodeGraphLife, ClearingTellsThePhysicsAndDestructionEmptiesEveryHandle)
     entry.refreshTree();
     EXPECT_STREQ(entry.label.c_str(), "NodeGraph has vanished");
     window.reset(); // its handle is already detached
-    nodeGraphPhysics() = NodeGraphPhysicsStub();
+    setCurrentPhysicsWorld(nullptr);
 }
 
 TEST(NodeGraphHelpers, ResetMarksEveryWordAndInitialiseRestoresTheValues)

@@ -13,6 +13,11 @@
 //               { name = "sum", type = "combiner", operator = "plus", inputs = 2 } },
 //     connections = { { from = "clock.currentTime", to = "sum.inputs[0]", scale = 2 } },
 //     links = { door = "clock" }, saved = { "clock" } }
+//   { name = "fx/lift", type = "node", graph = "lift",                -- a node graph with its bodies
+//     nodes = { { name = "lift", type = "transform", values = { translateZ = 1 } },
+//               { name = "deck", type = "platform", parent = "lift" } },
+//     physics = { bodies = { { name = "lift", box = { 2, 2, 0.25 }, motion = "keyframed", position = { 0, 0,
+//     1 } } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
@@ -20,7 +25,9 @@
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
 //   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
-//   ... } with pre and post. A source without ".attribute" is a trigger.
+//   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
+//   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
+//   of the node whose platform nodes it binds to.
 // `chunk = true` puts the bytes behind the two header words of a script resource: the game's 'raw '
 // resources (the vertex-program source) keep that layout and are refused without it.
 // Physics packfile ('hkx ') entries are described in tools/resbuild/PhysicsPackfileWriter.h, sound

@@ -210,6 +210,15 @@ bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceDa
         graph.links.emplace_back(key, node ? node : "");
     });
     graph.saved = stringList(L, entry, "saved");
+    lua_getfield(L, entry, "physics");
+    const bool hasPhysics = lua_istable(L, -1);
+    const bool physicsRead =
+        !hasPhysics || readPhysicsSystem(L, lua_gettop(L), graph.name.c_str(), graph.physics, error);
+    lua_pop(L, 1);
+    if (!physicsRead) {
+        error = "physics: " + error;
+        return false;
+    }
     return writeNodeGraph(graph, out, error);
 }
 

@@ -244,7 +244,21 @@ private:
             if (!writeNode(i))
                 return false;
         writeIncomingChains();
+        writePhysics();
         return writeTables();
+    }
+
+    // The "hkx " record on a word boundary, its packfile right after it.
+    void writePhysics()
+    {
+        if (graph.physics.systems.empty())
+            return;
+        const std::vector<u8> packfile = writePhysicsPackfile(graph.physics);
+        out.alignTo(4);
+        const u32 record = out.appendU32(u32(packfile.size()));
+        const u32 field = out.appendU32(0);
+        out.setRelative(field, out.append(packfile.data(), u32(packfile.size())));
+        out.setRelative(offsetof(NodeGraphResource, physicsSection), record);
     }
 
     bool writeNode(u32 i)

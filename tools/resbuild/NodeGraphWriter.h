@@ -4,6 +4,7 @@
 // attribute 2. Every reference lands inside the one resource, as the runtime's check requires.
 #pragma once
 
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ResourceFileWriter.h"
 
 #include <array>
@@ -114,6 +115,10 @@ struct NodeGraphDescription {
     std::vector<NodeConnectionDescription> connections;
     std::vector<std::pair<std::string, std::string>> links; // link name, node name
     std::vector<std::string> saved;                         // node names, in stream order
+    // The graph's physics section: its bodies are named by the path of the node they bind to
+    // ("lift|deck": the platform nodes under the transform "lift" that has a child "deck"). No
+    // system: no section.
+    PhysicsPackfile physics;
 };
 
 // False with a message when a name does not resolve or a value does not fit its field.

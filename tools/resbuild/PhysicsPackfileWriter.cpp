@@ -319,7 +319,24 @@ bool readPhantom(EntryReader& in, int table, PhysicsPackfile& out)
     return true;
 }
 
+bool readSystem(EntryReader& in, int system, const char* name, PhysicsPackfile& out)
+{
+    const bool parts =
+        in.forEach(system, "bodies", [&](int body, int) { return readBody(in, body, out); }) &&
+        in.forEach(system, "constraints", [&](int joint, int) { return readConstraint(in, joint, out); }) &&
+        in.forEach(system, "phantoms", [&](int phantom, int) { return readPhantom(in, phantom, out); });
+    if (parts)
+        out.addSystemOfAll(name);
+    return parts;
+}
+
 } // namespace
+
+bool readPhysicsSystem(lua_State* L, int system, const char* name, PhysicsPackfile& out, std::string& error)
+{
+    EntryReader in(L, error);
+    return readSystem(in, system, name, out);
+}
 
 bool writePhysicsEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
@@ -331,15 +348,7 @@ bool writePhysicsEntry(lua_State* L, int entry, const std::string&, ResourceData
     if (!listed)
         return in.fail("needs a `systems` list");
     const bool ok = in.forEach(entry, "systems", [&](int system, int) {
-        const bool parts =
-            in.forEach(system, "bodies", [&](int body, int) { return readBody(in, body, packfile); }) &&
-            in.forEach(system, "constraints",
-                       [&](int joint, int) { return readConstraint(in, joint, packfile); }) &&
-            in.forEach(system, "phantoms",
-                       [&](int phantom, int) { return readPhantom(in, phantom, packfile); });
-        if (parts)
-            packfile.addSystemOfAll(in.text(system, "name", "").c_str());
-        return parts;
+        return readSystem(in, system, in.text(system, "name", "").c_str(), packfile);
     });
     if (!ok)
         return false;

@@ -50,6 +50,10 @@ std::vector<u8> writePhysicsPackfile(const PhysicsPackfile& packfile);
 // The resource: the record, then the packfile.
 ResourceData writePhysicsResource(const PhysicsPackfile& packfile);
 
+// One system of a manifest, the table at stack index system with its `bodies`, `constraints` and
+// `phantoms` lists, added to out under name; false with a message for a bad entry.
+bool readPhysicsSystem(lua_State* L, int system, const char* name, PhysicsPackfile& out, std::string& error);
+
 // The manifest's writer of "hkx " entries.
 bool writePhysicsEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                        std::string& error);
