@@ -81,12 +81,13 @@ FrameTimer& processFrameTimer()
 
 s32 frameTimer()
 {
-    // On fixed steps every pass is one step, and neither waits for nor measures real time.
     StepClock& clock = stepClock();
+    const FrameworkOptions& options = frameworkOptions();
+    // On fixed steps every pass is one step, and neither waits for nor measures real time.
     const s32 steps = clock.fixedSteps()
                           ? 1
-                          : processFrameTimer().next(gfx::getFramePeriod(), frameworkOptions().movieMode->value != 0,
-                                                     frameworkOptions().capFrameRate->value != 0);
+                          : processFrameTimer().next(gfx::getFramePeriod(), options.movieMode->value != 0,
+                                                     options.capFrameRate->value != 0);
     clock.advance(steps, gfx::getFrameRate());
     return steps;
 }

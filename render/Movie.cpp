@@ -28,7 +28,7 @@ const StepPaceClock kStepPaceClock;
 struct MoviePlayer {
     movie::MovieFile file;
     const movie::Clock* paceClock = &kStepPaceClock; // not owned
-    sound::System* soundOutput = nullptr;    // not owned: the sound system's at the open, or none
+    sound::System* soundOutput = nullptr;            // not owned: the sound system's at the open, or none
     bool bufferCreated = false;
     f32 clock = 0.0f;
 };

@@ -81,8 +81,8 @@ int takeFinishedTimers()
     int count = timers.finished;
     timers.finished = 0;
     const u64 now = stepClock().now();
-    const auto ended = std::remove_if(timers.endsAt.begin(), timers.endsAt.end(),
-                                      [now](u64 end) { return end <= now; });
+    const auto ended =
+        std::remove_if(timers.endsAt.begin(), timers.endsAt.end(), [now](u64 end) { return end <= now; });
     count += int(timers.endsAt.end() - ended);
     timers.endsAt.erase(ended, timers.endsAt.end());
     return count;

@@ -143,7 +143,7 @@ struct System::Impl {
     std::vector<std::uint8_t> convert; // scratch for uploads
     std::vector<float> discard;        // scratch for timed rendering
     double lastRender = 0.0;
-    double framesDue = 0.0; // the part of a frame the timed device owes from the last update
+    double framesDue = 0.0;       // the part of a frame the timed device owes from the last update
     std::FILE* mixFile = nullptr; // the timed mix written out, when asked for
     std::uint32_t mixBytes = 0;
 

@@ -13,6 +13,8 @@
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "core/StepClock.h"
+#include "core/Timer.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
@@ -221,6 +223,28 @@ TEST_F(FrameLoop, MovieModeRunsOneStepRegardlessOfTime)
         EXPECT_EQ(app.fixedDts.size(), 1u) << periods;
     }
     frameworkOptions().movieMode->setValue(0);
+}
+
+// A headless run's frames: one step a pass whatever real time did, without a nap even with the
+// frame rate capped, and each pass moves the step clock by exactly one period.
+TEST_F(FrameLoop, OnFixedStepsEveryPassIsOneStepOfTheStepClock)
+{
+    StepClock& clock = stepClock();
+    clock.setFixedSteps(true);
+    frameworkOptions().capFrameRate->setValue(1);
+    const u64 start = clock.now();
+    int passes = 0;
+    for (f64 periods : {0.0, 0.3, 4.0, 30.0}) {
+        reset();
+        pass(periods);
+        ++passes;
+        EXPECT_EQ(app.fixedDts.size(), 1u) << periods;
+        EXPECT_FLOAT_EQ(app.frameTime, kPeriod) << periods;
+    }
+    EXPECT_EQ(fakeclock::naps, 0) << "no wait for real time";
+    EXPECT_EQ(clock.now() - start, u64(passes) * performanceFrequency() / 60u) << "one period a pass";
+    frameworkOptions().capFrameRate->setValue(0);
+    clock.setFixedSteps(false);
 }
 
 TEST_F(FrameLoop, PauseFreezesTheHooksButNotTheFrame)

@@ -348,6 +348,46 @@ TEST(SoundOutputMixFile, TheTimedLoopbackWritesWhatItRendersToTheFile)
     EXPECT_GT(loudest, 6000) << "the centred half-scale tone";
 }
 
+// On a clock of the caller's, the timed device renders exactly that clock's time: steps of 1/1024 s
+// are 46.875 frames each, and the parts of a frame carry, so eight steps are 375 frames, not 368.
+// Two identical runs on the clock write identical files.
+double g_mixSeconds = 0.0;
+double mixSeconds()
+{
+    return g_mixSeconds;
+}
+
+std::string timedMixOnSteps(const std::string& path)
+{
+    g_mixSeconds = 1000.0;
+    setTimedMixClock(mixSeconds);
+    setTimedMixFile(path.c_str());
+    System* system = nullptr;
+    EXPECT_EQ(System::create(&system), RESULT_OK);
+    EXPECT_EQ(system->init(8, 0, DEVICE_LOOPBACK_TIMED), RESULT_OK);
+    setTimedMixFile(nullptr);
+    Channel channel;
+    EXPECT_EQ(system->playSound(soundOf(system, MODE_2D | MODE_LOOP_NORMAL, sine(kRate)), false, &channel),
+              RESULT_OK);
+    for (int step = 0; step < 8; ++step) {
+        g_mixSeconds += 1.0 / 1024.0;
+        system->update();
+    }
+    system->update(); // no time has passed: nothing more
+    system->release();
+    setTimedMixClock(nullptr);
+    return readWholeFile(path);
+}
+
+TEST(SoundOutputMixFile, TheTimedLoopbackRendersTheTimeOfItsClock)
+{
+    TempDir dir;
+    const std::string first = timedMixOnSteps(dir.file("first.wav"));
+    ASSERT_GT(first.size(), 44u);
+    EXPECT_EQ(littleWord(first, 40), 375u * kLoopbackChannels * 2);
+    EXPECT_EQ(timedMixOnSteps(dir.file("second.wav")), first);
+}
+
 TEST(SoundOutputWithoutDevice, UninitialisedSystemRefusesWork)
 {
     System* system = nullptr;

@@ -14,6 +14,7 @@
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "core/StepClock.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "tests/support/ResourceFiles.h"
@@ -198,6 +199,44 @@ TEST_F(LaunchScripts, TimerWaitsWholeSecondsOnItsThread)
     run("setNextFuncTimer(1, 'notAFunction')");
     waitForTimerThreads();
     runFinishedFunctionTimers(); // skipped silently
+}
+
+// A headless run: on the step clock's fixed steps a timer ends on the frame that completes its
+// seconds of steps, in every run; no thread waits, so the real sleep is never asked for.
+TEST_F(LaunchScripts, OnFixedStepsTimersEndAfterTheirSecondsOfSteps)
+{
+    static int sleeps;
+    sleeps = 0;
+    setTimerSleep([](u32) { ++sleeps; });
+    StepClock& clock = stepClock();
+    clock.setFixedSteps(true);
+    run("n, m = 0, 0 function F() n = n + 1 end function G() m = m + 1 end");
+    run("setNextFuncTimer(3, 'F')");
+    for (int frame = 0; frame < 179; ++frame) {
+        clock.advance(1, 60.0f);
+        runFinishedFunctionTimers();
+    }
+    EXPECT_EQ(number("n"), 0) << "179 frames are less than three seconds";
+    clock.advance(1, 60.0f);
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("n"), 1) << "the 180th ends it";
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("n"), 1) << "once";
+
+    // Two waits under way call the slot's last name, each when its own seconds are over.
+    run("setNextFuncTimer(2, 'F') setNextFuncTimer(1, 'G')");
+    clock.advance(60, 60.0f);
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("m"), 1);
+    clock.advance(60, 60.0f);
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("m"), 2);
+    EXPECT_EQ(number("n"), 1);
+    run("setNextFuncTimer(0, 'G')");
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("m"), 3) << "no seconds: the next frame calls it";
+    EXPECT_EQ(sleeps, 0);
+    clock.setFixedSteps(false);
 }
 
 TEST_F(LaunchScripts, AutoLoadOnlyBeforeAnyProfileAndSaveOnlyAfter)

@@ -31,7 +31,7 @@ protected:
         InitialState::clock = fakeClock;
         g_legalShownFirstTime = true;
         // The game's registration order: "initial" is the bottom.
-        flow.registerState("initial", new InitialState);
+        flow.registerState("initial", initial = new InitialState);
         flow.registerState("intro", intro = new IntroState);
         flow.registerState("loading", new LoadingState);
         flow.registerState("menustate", new EmptyState);
@@ -42,6 +42,7 @@ protected:
     void TearDown() override
     {
         InitialState::clock = stepClockNow;
+        stepClock().setFixedSteps(false);
         tearDownSave();
         StatesFixture::TearDown();
     }
@@ -69,6 +70,7 @@ protected:
     }
 
     static constexpr f32 kFrameTime = 1.0f / 60.0f;
+    InitialState* initial = nullptr;
     IntroState* intro = nullptr;
     std::vector<std::string> road;
 };
@@ -137,6 +139,35 @@ TEST_F(StateRoadTest, LegalSecondsCountFromItsFirstDisplay)
     ASSERT_GE(sprites().size(), 1u);
     EXPECT_EQ(sprites()[0].halfX, 0.6f);
 }
+
+// A headless run: the legal screen reads the step clock on fixed steps, so its five seconds are
+// five seconds of frames at the frame rate, and it leaves on the frame after, however long the
+// frames took.
+class LegalScreenSteps : public StateRoadTest, public testing::WithParamInterface<f32> {};
+
+TEST_P(LegalScreenSteps, HoldsFiveSecondsOfFixedSteps)
+{
+    const f32 rate = GetParam();
+    stepClock().setFixedSteps(true);
+    InitialState::clock = stepClockNow;
+    app.setLevelName("levels/docks");
+    gameValues().levelNamedAtStart = true;
+    initial->startTime = stepClockNow(); // the legal text shows: the fixture has no texture for it
+    const int frames = int(kLegalScreenSeconds * f64(rate));
+    for (int i = 0; i < frames; ++i) {
+        stepClock().advance(1, rate);
+        frame();
+    }
+    EXPECT_FALSE(flow.hasPendingTransitions()) << frames << " frames are five seconds, not more";
+    stepClock().advance(1, rate);
+    frame();
+    EXPECT_TRUE(flow.hasPendingTransitions()) << "the next frame asks for the intro";
+    frame();
+    ASSERT_GE(road.size(), 2u);
+    EXPECT_EQ(road[1], "intro");
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, LegalScreenSteps, testing::Values(60.0f, 50.0f));
 
 // The intro's movies, driven one update at a time.
 class IntroTest : public StateRoadTest {
