@@ -18,16 +18,13 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "input/ControlFactory.h"
+#include "input/InputManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
-<<<<<<< HEAD
-#include "scene/NodeGraphPhysicsStub.h"
 #include "scene/PlayerPose.h"
-=======
->>>>>>> driver
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -192,6 +189,20 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     }
     EXPECT_EQ(scriptApplicationScheduler(), nullptr);
     EXPECT_EQ(scriptGameScheduler(), nullptr);
+    releaseGroups();
+}
+
+// The players' mappings read the pads: a frame points each at its own player's pad record, so
+// the stick a translator reads is the pad's.
+TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
+{
+    runOneFrame();
+    for (u32 slot = 0; slot < u32(fw::kUpdaterSlots); ++slot) {
+        auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(slot));
+        ASSERT_NE(input, nullptr) << slot;
+        EXPECT_EQ(input->mapping->getPadState(), &InputManager::instance()->pad(int(slot))) << slot;
+    }
+    destroyApplication();
     releaseGroups();
 }
 

@@ -228,7 +228,7 @@ int recordNothing(lua_State*)
     return 0;
 }
 
-// dprint's lines go to the list `printed`.
+// logPrint's lines go to the list `printed`.
 int recordPrint(lua_State* L)
 {
     lua_getglobal(L, "printed");
@@ -306,7 +306,8 @@ public:
         EXPECT_EQ(runScript(L, "nodes = {} function findNode(name) nodes[name] = nodes[name] or {}"
                                " return nodes[name] end"),
                   "");
-        lua_register(L, "dprint", recordPrint);
+        lua_register(L, "dprint", recordNothing);
+        lua_register(L, "logPrint", recordPrint);
         lua_register(L, "cNewSpecies", recordSpecies);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
@@ -432,7 +433,7 @@ TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)
 {
     RecordingState lua;
     ASSERT_EQ(lua.run("lua/init", "redefinePrint()"), "");
-    EXPECT_EQ(lua.value("print == dprint"), "true");
+    EXPECT_EQ(lua.value("print == logPrint"), "true") << "print writes the log";
     EXPECT_EQ(lua.value("type(elemDefaults)"), "table");
 }
 
@@ -449,7 +450,7 @@ TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
     EXPECT_EQ(lua.value("type(hero.physics)"), "table");
     EXPECT_EQ(lua.value("controllerMaps.controlMapping1.ps2.stickLeftAnalog"), "movement");
     EXPECT_EQ(lua.value("type(controllerMaps.controlMapping1.id)"), "string");
-    ASSERT_EQ(lua.run("lua/init", "printed = {} anim_sound_effects[hero.name].run.script(1)"), "");
+    ASSERT_EQ(lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].run.script(1)"), "");
     EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
     EXPECT_EQ(lua.value("#printed"), "1");
 }

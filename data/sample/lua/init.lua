@@ -3,7 +3,7 @@
 
 -- print goes to the log with the engine's own lines.
 function redefinePrint()
-    print = dprint
+    print = logPrint
 end
 
 -- Level script threads start here: the engine runs it on a script thread of its own with the name
@@ -61,7 +61,7 @@ anim_sound_effects = {
     sample_hero = {
         run = {
             script = function(objectId)
-                dprint("sample_hero: run")
+                print("sample_hero: run")
             end,
         },
     },
