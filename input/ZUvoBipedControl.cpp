@@ -2,7 +2,6 @@
 
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
-#include "core/DebugOption.h"
 #include "physics/PhysicsFrame.h"
 
 #include <algorithm>
@@ -17,6 +16,7 @@ constexpr f32 kFacingReach = 500.0f;
 constexpr f32 kTurnThresholdSq = 0.01f;
 constexpr f32 kSmoothStepUp = 0.15f;
 constexpr f32 kSmoothStepDown = 0.2f;
+constexpr f32 kSmoothStepSnap = 1e-5f;
 // The body instance and channel whose playback the gaits drive.
 constexpr int kPrimaryInstance = 0;
 constexpr int kGaitChannel = 0;
@@ -31,13 +31,6 @@ f32 yawOf(f32 x, f32 y)
 Quat yawRotation(f32 yaw)
 {
     return {0.0f, 0.0f, std::sin(0.5f * yaw), std::cos(0.5f * yaw)};
-}
-
-const DebugOption* showCurrentAnim()
-{
-    static const DebugOption* option =
-        DebugOptionRegistry::instance().find("control/biped/show current anim");
-    return option;
 }
 
 } // namespace
@@ -148,6 +141,10 @@ void ZUvoBipedControl::setMoveSpeed(f32 fraction, bool smooth)
         speed = std::min(speed + kSmoothStepUp, fraction);
     else
         speed = std::max(speed - kSmoothStepDown, fraction);
+    // Steps of 0.15 and 0.2 are not exact in binary: five steps down from 1 would leave a
+    // remainder that walks on for a frame instead of stopping.
+    if (smooth && std::fabs(speed - fraction) < kSmoothStepSnap)
+        speed = fraction;
     strafing = false;
 
     const ZUvoSpecies& species = *character->species;
@@ -228,13 +225,10 @@ void ZUvoBipedControl::update(f32 dt)
             quatAxis(axis, strafing ? 0 : 1, before);
             motion = axis * (species.runSpeed * speed * dt);
         }
-        character->physicsFrame->moveBy(motion, q);
+        // The character makes its frame at set-up; without one there is nothing to move.
+        if (PhysicsFrame* frame = character->physicsFrame)
+            frame->moveBy(motion, q);
         if (facingReached && turnRate != species.turnSpeed)
             turnRate = species.turnSpeed;
-    }
-    if (showCurrentAnim() && showCurrentAnim()->value) {
-        // The anchor of the debug display; the game shows nothing there yet.
-        Vec3 anchor{};
-        character->getCenter(anchor);
     }
 }

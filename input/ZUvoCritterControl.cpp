@@ -2,14 +2,6 @@
 
 #include "body/Critter.h"
 #include "core/Memory.h"
-#include "physics/PhysicsFrame.h"
-
-namespace {
-
-// A warp leaves this value with the frame (the character's set-up leaves 2).
-constexpr f32 kWarpHoldValue = 1.0f;
-
-} // namespace
 
 void* ZUvoCritterControl::operator new(std::size_t size)
 {
@@ -34,11 +26,8 @@ void ZUvoCritterControl::getAimTransform(f32 out[7])
 
 void ZUvoCritterControl::warpTo(const Vec3& position, const Quat& orientation, zym::Cell* cell)
 {
-    PhysicsFrame* frame = character ? character->physicsFrame : nullptr;
-    if (!frame)
-        return;
-    frame->setTransform(position, orientation, cell);
-    frame->setHoldValue(kWarpHoldValue);
+    if (character)
+        character->warpTo(position, orientation, cell);
 }
 
 void ZUvoCritterControl::stop()

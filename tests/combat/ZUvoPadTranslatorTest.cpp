@@ -191,6 +191,22 @@ TEST_F(BipedTranslator, DirectionTurnsWithTheCamera)
     }
 }
 
+// With no camera on the stack, or no running game, the stick is read in the world's frame.
+TEST_F(BipedTranslator, WithoutACameraTheStickIsReadInTheWorldFrame)
+{
+    camera.view = Quat{0.0f, 0.0f, 1.0f, 0.0f}; // looking along -Y, were it on the stack
+    for (bool published : {true, false}) {
+        SCOPED_TRACE(published);
+        cameras.clear();
+        setSceneContext(published ? &scene : nullptr);
+        requests.clear();
+        steer({1.0f, 0.0f});
+        ASSERT_EQ(requests.directionCalls, 1);
+        EXPECT_NEAR(requests.direction.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(requests.direction.y, 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(BipedTranslator, WithoutAControlOrAMappingNothingMoves)
 {
     walker.control = nullptr;

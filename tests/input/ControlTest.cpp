@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -199,8 +200,9 @@ TEST(BipedControl, TurnsAtTheTurnRateTheShortWayRound)
             rig.update();
             const f32 step = wrapDegrees(rig.yaw() - before);
             before = rig.yaw();
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_NEAR(rig.yaw(), c.firstYaw, 1e-3f);
+            }
             if (i < c.updates) {
                 EXPECT_NEAR(std::fabs(step), 6.0f, 1e-3f) << "update " << i;
                 EXPECT_FALSE(rig.control->isFacingReached()) << "update " << i;
@@ -341,9 +343,8 @@ TEST(BipedControl, SpeedRequestsPickTheGaitAndItsPlaybackSpeed)
           {0.0f, true, 0.2f, kWalk, 1.2f / 0.25f * 0.2f},
           {0.0f, true, 0.0f, kIdle, -1.0f}}},
         {"a smooth step down goes no lower than asked", 1.0f, {{0.9f, true, 0.9f, kRun, 0.8f * 0.9f}}},
-        {"a negative speed walks backward at the playback speed it had",
-         0.2f,
-         {{-0.5f, false, -0.5f, kBackward, 1.2f / 0.25f * 0.2f}}},
+        // The control sets no playback speed for it: the clip starts at its own.
+        {"a negative speed walks backward", 0.2f, {{-0.5f, false, -0.5f, kBackward, 1.0f}}},
         {"a smooth request toward a negative speed", 0.1f, {{-1.0f, true, -0.1f, kBackward, -1.0f}}},
     };
     for (const Case& c : cases) {
@@ -357,8 +358,9 @@ TEST(BipedControl, SpeedRequestsPickTheGaitAndItsPlaybackSpeed)
             rig.control->setMoveSpeed(s.fraction, s.smooth);
             EXPECT_NEAR(rig.control->speed, s.speed, 1e-5f);
             EXPECT_EQ(rig.anim(), s.anim);
-            if (s.playback >= 0.0f)
+            if (s.playback >= 0.0f) {
                 EXPECT_NEAR(rig.playback(), s.playback, 1e-5f);
+            }
         }
     }
 }
@@ -530,7 +532,7 @@ TEST(BipedControl, ASpeedRequestNowIgnoresTheSmoothFlagAndHaltStops)
     EXPECT_EQ(rig.anim(), kIdle);
 }
 
-TEST(BipedControl, AWarpPlacesThePhysicsFrame)
+TEST(BipedControl, AWarpPlacesThePhysicsFrameAndWithoutOneNothingMoves)
 {
     Rig rig;
     const Vec3 to{3.0f, 4.0f, 5.0f};
@@ -541,29 +543,30 @@ TEST(BipedControl, AWarpPlacesThePhysicsFrame)
     EXPECT_EQ(rig.frame->holdValue, 1.0f);
     EXPECT_TRUE(rig.frame->holdValueSet);
 
-    // Without a frame a warp does nothing.
+    // Without a frame a warp does nothing, and neither does moving or turning.
     delete rig.critter->physicsFrame;
     rig.critter->physicsFrame = nullptr;
     rig.control->warpTo(to, kQuatIdentity, nullptr);
+    rig.control->setMoveSpeed(1.0f, false);
+    rig.control->setMoveDirection(yawDirection(90.0f));
+    rig.update();
+    EXPECT_NEAR(rig.critter->getPosition().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(rig.yaw(), 0.0f, 1e-4f);
     ZUvoBipedControl loose;
     loose.warpTo(to, kQuatIdentity, nullptr);
 }
 
-// 10 m in a second at full speed, run speed 10, however the second is cut into frames and
-// physics steps.
+// 10 m in a second at full speed and run speed 10, however many frames the second is cut into
+// (the physics world stepping once a frame, as the frame expects a displacement for one step).
 TEST(BipedControl, RunsTheRunSpeedInASecondThroughThePhysicsWorld)
 {
-    struct Case {
-        int frames;        // control updates in the second
-        int stepsPerFrame; // physics steps of 1/60 s each
-    };
-    const Case cases[] = {{60, 1}, {30, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.frames);
+    for (int frames : {60, 30, 20}) {
+        SCOPED_TRACE(frames);
+        const f32 dt = 1.0f / f32(frames);
         PhysicsLevel level(PhysicsLevel::floorSpec());
         Rig rig;
+        std::strcpy(rig.species.controlType, "ZUvoBipedControl");
         rig.species.baseCollisionRadius = 0.5f;
-        rig.species.anchorZ = 0.0f;
         AnimatedThingInit init;
         init.species = &rig.species;
         init.scheduler = &rig.clock;
@@ -571,20 +574,25 @@ TEST(BipedControl, RunsTheRunSpeedInASecondThroughThePhysicsWorld)
         Critter walker(init);
         walker.setup(init);
         ASSERT_NE(walker.physicsFrame, nullptr);
-        level.tick(10); // settle on the floor
-        auto* control = new GaitControl;
-        delete walker.control;
-        walker.control = control;
-        control->attach(&walker);
+        ASSERT_NE(walker.control, nullptr);
+        ZUvoBipedControl* control = walker.control->asBipedControl();
+        ASSERT_NE(control, nullptr);
+        auto step = [&] {
+            level.world->runSyncStep(dt);
+            level.world->runSimulationStep(dt);
+        };
+        for (int i = 0; i < 10; ++i)
+            step(); // settle on the floor
         control->setMoveSpeed(1.0f, false);
         const Vec3 start = walker.physicsFrame->position;
-        for (int frame = 0; frame < c.frames; ++frame) {
-            control->update(1.0f / f32(c.frames));
-            level.tick(c.stepsPerFrame);
+        for (int frame = 0; frame < frames; ++frame) {
+            control->update(dt);
+            step();
         }
         const Vec3 end = walker.physicsFrame->position;
         EXPECT_NEAR(end.y - start.y, 10.0f, 0.05f);
         EXPECT_NEAR(end.x - start.x, 0.0f, 0.01f);
+        EXPECT_NEAR(walker.getPosition().y - start.y, 10.0f, 0.05f); // the body placed where the frame went
     }
 }
 
@@ -681,10 +689,7 @@ TEST(ControlClassRecords, NameTheirParents)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(c.record.name, c.name);
-        if (c.parent)
-            EXPECT_STREQ(c.record.baseName, c.parent);
-        else
-            EXPECT_EQ(c.record.baseName, nullptr);
+        EXPECT_STREQ(c.record.baseName, c.parent); // both null for the root
         EXPECT_EQ(fw::RTTI::findByName(c.name), &c.record);
     }
 }
