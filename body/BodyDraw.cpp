@@ -163,17 +163,26 @@ void BodyInstance::releaseMaterialSlots()
 void BodyInstance::setSlotOverride(int slot, SurfaceShader* material)
 {
     if (slot < 0 || slot >= slotCount) {
-        memFree(material);
+        os::lowFree(material);
         return;
     }
-    memFree(slots[slot].override);
+    os::lowFree(slots[slot].override);
     slots[slot].override = material;
+}
+
+const SurfaceShader* BodyInstance::slotMaterial(int slot) const
+{
+    if (slot < 0 || slot >= slotCount || !slots[slot].head)
+        return nullptr;
+    const PartBinding& binding = *slots[slot].head;
+    const BodyModel* model = resource->model(binding.model);
+    return model ? model->parts.get()[binding.part].material.get() : nullptr;
 }
 
 void BodyInstance::freeSlotOverrides()
 {
     for (int s = 0; s < slotCount; ++s) {
-        memFree(slots[s].override);
+        os::lowFree(slots[s].override);
         slots[s].override = nullptr;
     }
 }

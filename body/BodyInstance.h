@@ -84,8 +84,10 @@ struct PartBinding {
 
 struct MaterialSlot {
     RenderItem item;
-    SurfaceShader* override = nullptr; // owned (memFree); replaces the parts' own material
-    PartBinding* head = nullptr;       // the parts that use the slot
+    // Owned (os::lowFree): a copy in low memory, whose self-relative references still reach the
+    // resource data. Replaces the parts' own material.
+    SurfaceShader* override = nullptr;
+    PartBinding* head = nullptr; // the parts that use the slot
 };
 
 class BodyInstance {
@@ -133,8 +135,11 @@ public:
                     const Matrix44& worldToBox, BoxHit& hit) const;
     void markerPosition(const char* name, f32 out[3]);
 
-    // Drawing.
+    // Drawing. The override (from copySurfaceShader, or os::lowAlloc) becomes the slot's; for no
+    // slot it is freed at once.
     void setSlotOverride(int slot, SurfaceShader* material);
+    // The material of the slot's parts; null outside the slots or for parts without one.
+    const SurfaceShader* slotMaterial(int slot) const;
     void freeSlotOverrides();
     static void initSharedItem();
     void draw(zym::SceneThing& drawer, bool translucentPass, bool sharedPass, f32 alpha, f32 levelOfDetail);

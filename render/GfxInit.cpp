@@ -36,8 +36,8 @@ void buildSolidSurface(SolidSurface& surface, u32 texel, const char* name)
     surface.record.rowLength = 4;
     surface.record.palette.offset = RelPtr<const u8>::kNone;
     surface.record.level0.offset = 0x20 - 0x18;
-    surface.record.unused04 = u32(reinterpret_cast<std::intptr_t>(name) -
-                                  reinterpret_cast<std::intptr_t>(&surface.record.unused04));
+    surface.record.name.offset =
+        s32(reinterpret_cast<std::intptr_t>(name) - reinterpret_cast<std::intptr_t>(&surface.record.name));
     for (u32& t : surface.texels)
         t = texel;
 }

@@ -21,7 +21,7 @@ CurrentTarget g_currentTarget = {};
 TextureRecord* createRenderTarget(u16 width, u16 height)
 {
     auto* record = static_cast<TextureRecord*>(memAllocZeroed(sizeof(TextureRecord)));
-    record->unused04 = 1;
+    record->name.offset = RelPtr<const char>::kNone;
     record->kind = kTexelArgb8888;
     record->frameCount = record->faceCount = record->levelCount = 1;
     record->width = width;

@@ -4,10 +4,12 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "platform/os/LowArena.h"
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -99,6 +101,23 @@ void forgetEmbeddedTextures(const SurfaceShader& shader)
         if (!layer.textureByName && !layer.textureRef.isNone())
             gfx::forgetTexture(*reinterpret_cast<gfx::TextureRecord*>(layer.textureRef.get()));
     }
+}
+
+SurfaceShader* copySurfaceShader(const SurfaceShader& shader)
+{
+    const u32 size = u32(sizeof(SurfaceShader) + sizeof(SurfaceShaderLayer) * u32(shader.layers()));
+    auto* copy = static_cast<SurfaceShader*>(os::lowAlloc(size, 16));
+    if (!copy)
+        fatalError("Out of memory -- allocation of %d bytes failed.", int(size));
+    std::memcpy(copy, &shader, size);
+    for (s32 k = 0; k < shader.layers(); ++k) {
+        const SurfaceShaderLayer& from = shader.layer(k);
+        if (const u8* target = from.textureRef.get()) {
+            const auto field = reinterpret_cast<std::intptr_t>(&copy->layer(k).textureRef);
+            copy->layer(k).textureRef.offset = s32(reinterpret_cast<std::intptr_t>(target) - field);
+        }
+    }
+    return copy;
 }
 
 gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer)

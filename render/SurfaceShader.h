@@ -94,5 +94,10 @@ bool surfaceShaderFits(const SurfaceShader& shader, u32 size);
 // off the live texture list, before the shader's memory goes.
 void forgetEmbeddedTextures(const SurfaceShader& shader);
 
+// A private copy of a record and its layers in low memory (release with os::lowFree), its layers'
+// texture references rebased so that they still lead to what the original's lead to. The original
+// must lie in low memory too, as resource data does.
+SurfaceShader* copySurfaceShader(const SurfaceShader& shader);
+
 // The texture a layer names: the 'surf' resource of its name, its embedded record, or null.
 gfx::TextureRecord* layerTexture(const SurfaceShaderLayer& layer);

@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace gfx {
 
@@ -241,13 +242,29 @@ const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* exten
         return "its texture-set slot is not 0";
     if (record.kind != kTexelArgb8888 && record.kind != kTexelDxt1 && record.kind != kTexelPalette8)
         return "an unknown texel kind";
+    const auto* start = reinterpret_cast<const u8*>(&record);
+    const u8* end = start + size;
+    u64 reach = sizeof(TextureRecord);
+    auto inside = [&](const u8* at, u64 bytes) {
+        if (at < start || at > end || u64(end - at) < bytes)
+            return false;
+        reach = std::max(reach, u64(at - start) + bytes);
+        return true;
+    };
+    if (!record.name.isNone()) {
+        const auto* name = reinterpret_cast<const u8*>(record.name.get());
+        const void* terminator = inside(name, 0) ? std::memchr(name, 0, size_t(end - name)) : nullptr;
+        if (!terminator || !inside(name, u64(static_cast<const u8*>(terminator) - name) + 1))
+            return "its name lies outside the resource";
+    }
     const u64 entries =
         u64(record.frameCount) * std::max<u8>(record.faceCount, 1) * std::max<u8>(record.levelCount, 1);
-    u64 reach = sizeof(TextureRecord) + (entries > 0 ? entries - 1 : 0) * 4;
-    if (extent)
-        *extent = sizeof(TextureRecord);
-    if (entries == 0)
+    if (entries == 0) {
+        if (extent)
+            *extent = reach;
         return nullptr; // no frames: nothing to make
+    }
+    reach = std::max(reach, sizeof(TextureRecord) + (entries - 1) * 4);
     // A texture the device cannot make would end the game at its first draw instead of its load:
     // no texels, sides past the largest it makes, or more levels than the sides halve into.
     if (record.width == 0 || record.height == 0)
@@ -258,14 +275,6 @@ const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* exten
         return "more mip levels than its size has";
     if (sizeof(TextureRecord) + (entries - 1) * 4 > size)
         return "its level table lies outside the resource";
-    const auto* start = reinterpret_cast<const u8*>(&record);
-    const u8* end = start + size;
-    auto inside = [&](const u8* at, u64 bytes) {
-        if (at < start || at > end || u64(end - at) < bytes)
-            return false;
-        reach = std::max(reach, u64(at - start) + bytes);
-        return true;
-    };
     const u32 levels = std::max<u8>(record.levelCount, 1);
     for (u64 i = 0; i < entries; ++i) {
         const RelPtr<u8>& entry = const_cast<TextureRecord&>(record).levelTable()[i];

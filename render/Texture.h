@@ -36,7 +36,7 @@ struct TextureSet {
 // fields: frameCount x faceCount x levelCount self-relative offsets to texels (1 for none).
 struct TextureRecord {
     ResPtr<TextureSet> textureSet; // 0x00: 0 while the record has no device texture
-    u32 unused04;                  // 0x04
+    RelPtr<const char> name;       // 0x04: the texture's own name, a terminated string; 1 for none
     u8 kind;                       // 0x08
     u8 frameCount;                 // 0x09
     u8 faceCount;                  // 0x0A
@@ -68,7 +68,8 @@ void createTexturesAtLoad(TextureRecord& record);
 // Why the record, as its file holds it in size bytes, cannot be used in place; null when it can.
 // Its texture-set slot must be 0 (the runtime's own word), its kind known, with frames its sides
 // a texture the device can make (1 .. gpu::kMaxTextureSide) with no more levels than they halve
-// into, and its level table, texels and palette (its block on a 4-byte boundary) inside the size.
+// into, and its name (terminated), level table, texels and palette (its block on a 4-byte
+// boundary) inside the size.
 // With extent, a record that fits gives the bytes from its start to the end of its last part.
 const char* checkTextureRecord(const TextureRecord& record, u32 size, u64* extent = nullptr);
 // checkTextureRecord finds nothing wrong.

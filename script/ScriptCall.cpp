@@ -6,17 +6,11 @@
 
 #include <cstring>
 
-bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count, ScriptResult* result)
+namespace {
+
+// Calls the function on top of the stack (above top) with the arguments; a failure is fatal.
+void callOnTop(lua_State* L, const ScriptArgument* args, int count, ScriptResult* result)
 {
-    lua_State* L = g_luaState;
-    if (!L || !name)
-        return false;
-    const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
     for (int i = 0; i < count; ++i) {
         if (args[i].text)
             lua_pushstring(L, args[i].text);
@@ -32,6 +26,38 @@ bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count,
         else
             result->table.clear();
     }
+}
+
+} // namespace
+
+bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count, ScriptResult* result)
+{
+    lua_State* L = g_luaState;
+    if (!L || !name)
+        return false;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    callOnTop(L, args, count, result);
+    lua_settop(L, top);
+    return true;
+}
+
+bool callScriptFunction(const LuaRef& function, const ScriptArgument* args, int count)
+{
+    lua_State* L = g_luaState;
+    if (!L || function.empty())
+        return false;
+    const int top = lua_gettop(L);
+    function.push(L);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    callOnTop(L, args, count, nullptr);
     lua_settop(L, top);
     return true;
 }

@@ -32,6 +32,11 @@ struct ScriptResult {
 bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count,
                         ScriptResult* result = nullptr);
 
+// Calls the referenced function of g_luaState with the arguments, for no results, through the
+// protected call with "_TRACEBACK"; a script error ends the program. False, with nothing called,
+// when there is no state or the reference holds no function.
+bool callScriptFunction(const LuaRef& function, const ScriptArgument* args, int count);
+
 // Compiles the text as a chunk of g_luaState and runs it under the protected call; an error only
 // becomes a script warning. False on an error or without a state.
 bool runScriptText(const char* text);

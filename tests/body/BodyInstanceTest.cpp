@@ -1,12 +1,14 @@
 #include "body/BodyInstance.h"
 #include "core/Memory.h"
 #include "core/Scheduler.h"
+#include "platform/os/LowArena.h"
 #include "render/SurfaceShader.h"
 #include "tests/body/BodyFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace bodytest;
 
@@ -187,7 +189,10 @@ TEST(BodyInstance, SlotOverridesAreOwnedBySlots)
 {
     LiveBody live(fourBoneBody());
     BodyInstance& body = live.instance;
-    auto record = [] { return static_cast<SurfaceShader*>(memAllocZeroed(sizeof(SurfaceShader))); };
+    auto record = [] {
+        return static_cast<SurfaceShader*>(
+            std::memset(os::lowAlloc(sizeof(SurfaceShader)), 0, sizeof(SurfaceShader)));
+    };
     body.setSlotOverride(0, record());
     SurfaceShader* second = record();
     body.setSlotOverride(0, second);

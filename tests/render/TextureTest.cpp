@@ -305,6 +305,28 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     BuiltSurface& unknown = build(argbSpec(1, 1, {0}));
     unknown.record().kind = 0x30;
     EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
+
+    // The name is written last: a size that cuts off its terminator leaves it unterminated.
+    resbuild::SurfaceSpec namedSpec = argbSpec(2, 2, {0xFF00FF00});
+    namedSpec.name = "characters/knight/var_cloak";
+    BuiltSurface& named = build(namedSpec);
+    EXPECT_STREQ(named.record().name.get(), "characters/knight/var_cloak");
+    const u32 nameEnd = u32(named.record().name.get() - reinterpret_cast<const char*>(&named.record())) +
+                        u32(namedSpec.name.size()) + 1;
+    u64 extent = 0;
+    EXPECT_TRUE(textureRecordFits(named.record(), nameEnd, &extent));
+    EXPECT_EQ(extent, nameEnd);
+    EXPECT_FALSE(textureRecordFits(named.record(), nameEnd - 1));
+    named.record().name.offset = -8; // before the record
+    EXPECT_FALSE(textureRecordFits(named.record(), named.size));
+    named.record().name.offset = RelPtr<const char>::kNone;
+    EXPECT_TRUE(textureRecordFits(named.record(), named.size));
+
+    // No frames still has its name checked.
+    BuiltSurface& empty = build(resbuild::SurfaceSpec{});
+    ASSERT_TRUE(textureRecordFits(empty.record(), empty.size));
+    empty.record().name.offset = 0x1000;
+    EXPECT_FALSE(textureRecordFits(empty.record(), empty.size));
 }
 
 // Records that fit their resource but that the engine could not use where they lie: each is
@@ -407,6 +429,10 @@ const SurfDamage kSurfDamages[] = {
     {"frames past the table", false, [](u8* r) { r[0x09] = 200; },
      "its level table lies outside the resource"},
     {"faces past the table", false, [](u8* r) { r[0x0A] = 90; }, "its level table lies outside the resource"},
+    {"name past the end", false, [](u8* r) { putU32(r + 0x04, 0x100000); },
+     "its name lies outside the resource"},
+    {"name before the start", false, [](u8* r) { putU32(r + 0x04, u32(-64)); },
+     "its name lies outside the resource"},
     {"texels past the end", false, [](u8* r) { putU32(r + 0x18, 0x100000); },
      "its texels lie outside the resource"},
     {"texels before the start", false, [](u8* r) { putU32(r + 0x1C, u32(-64)); },

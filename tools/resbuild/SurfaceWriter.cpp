@@ -11,7 +11,7 @@ ResourceData writeSurface(const SurfaceSpec& recipe)
     ResourceData out;
     const u32 frames = u32(recipe.frames.size()), levels = std::max<u32>(recipe.levelCount, 1);
     out.appendU32(0); // texture-set slot
-    out.appendU32(0);
+    const u32 nameField = out.appendU32(1);
     const u8 counts[4] = {recipe.kind, u8(frames), 1, u8(levels)};
     out.append(counts, 4);
     const u16 size[2] = {recipe.width, recipe.height};
@@ -43,6 +43,8 @@ ResourceData writeSurface(const SurfaceSpec& recipe)
         out.setRelative(block, entries);
         out.setRelative(paletteField, block);
     }
+    if (!recipe.name.empty())
+        out.setRelative(nameField, out.appendString(recipe.name.c_str()));
     out.alignTo(4);
     return out;
 }
@@ -86,6 +88,10 @@ std::vector<u32> numberList(lua_State* L)
 bool writeSurfaceEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
     SurfaceSpec recipe;
+    lua_getfield(L, entry, "name");
+    if (lua_isstring(L, -1))
+        recipe.name = lua_tostring(L, -1);
+    lua_pop(L, 1);
     recipe.kind = u8(numberField(L, entry, "kind", 0x13));
     recipe.width = u16(numberField(L, entry, "width", 1));
     recipe.height = u16(numberField(L, entry, "height", 1));

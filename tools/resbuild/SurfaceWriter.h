@@ -1,5 +1,5 @@
-// Writes 'surf' texture records: the fixed fields, the level table and each level's texels, and
-// for palette records the palette block with its 256 entries.
+// Writes 'surf' texture records: the fixed fields, the level table and each level's texels, for
+// palette records the palette block with its 256 entries, and the record's name.
 #pragma once
 
 #include "tools/resbuild/ResourceFileWriter.h"
@@ -19,6 +19,7 @@ struct SurfaceSpec {
     // frames[f][l]: the bytes of level l of frame f as stored; an empty level is written as none.
     std::vector<std::vector<std::vector<u8>>> frames;
     std::vector<u32> palette; // kind 0x15: 256 entries, bytes R, G, B, A from the low byte up
+    std::string name;         // the texture's own name, written after its data; empty: none
 };
 
 ResourceData writeSurface(const SurfaceSpec& recipe);
@@ -28,6 +29,7 @@ ResourceData writeSurface(const SurfaceSpec& recipe);
 //     frames = { { { 0xFFFF0000, 0xFF0000FF } } } }
 // Each level lists 0xAARRGGBB numbers (kind 0x13) or bytes (the other kinds); kind 0x15 takes
 // `palette`, 256 numbers of bytes R, G, B, A from the low byte up. Kind defaults to 0x13, levels to 1.
+// The record's own name is the entry's name.
 bool writeSurfaceEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                        std::string& error);
 
