@@ -7,7 +7,9 @@
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
+#include "physics/PhysicsWorld.h"
 #include "render/LevelRecord.h"
+#include "scene/NodeGraph.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
 #include "script/ScriptResource.h"
@@ -209,6 +211,54 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     std::memcpy(&radians, &bits, sizeof radians);
     EXPECT_GT(radians, 0.1f);
     EXPECT_LT(radians, 3.0f);
+}
+
+struct SolidRay {
+    const char* what;
+    Vec3 from;
+    Vec3 to;
+    bool hits;
+    Vec3 point; // where it hits
+};
+
+// Rays through the level's physics, against the geometry the level draws.
+const SolidRay kSolidRays[] = {
+    {"down from the start spot to the gate's floor", {0, -8, 3}, {0, -8, -3}, true, {0, -8, 0}},
+    {"down to the hall's floor", {1, 8, 3}, {1, 8, -3}, true, {1, 8, 0}},
+    {"down to the top of the yard's mound", {0, 18, 3}, {0, 18, -3}, true, {0, 18, 1}},
+    {"down to the red block in the gate",
+     {-3.25f, -5.25f, 3},
+     {-3.25f, -5.25f, -3},
+     true,
+     {-3.25f, -5.25f, 1.5f}},
+    {"across the gate to its side wall", {0, -8, 1}, {-10, -8, 1}, true, {-4.9f, -8, 1}},
+    {"into the hall's pillar", {0, 5.4f, 1}, {-4, 5.4f, 1}, true, {-2, 5.4f, 1}},
+    {"beside the doorway into its wall", {3, -1, 1}, {3, 1, 1}, true, {3, -0.1f, 1}},
+    {"through the doorway", {0, -1, 1}, {0, 1, 1}, false, {}},
+    {"up the gate into the open sky", {0, -8, 1}, {0, -8, 20}, false, {}},
+};
+
+TEST_F(SampleData, TheLevelGraphHoldsTheSolidsOfWhatTheLevelDraws)
+{
+    auto* graph = static_cast<NodeGraphResource*>(
+        ResourceManager::find("levels/sample/graph", makeResourceTag("node")));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->physicsSection.get(), nullptr);
+    PhysicsWorld physics;
+    NodeGraph level(nullptr, 0); // its nodes are not needed: no body binds to one
+    auto* record = reinterpret_cast<PhysicsPackfileResource*>(const_cast<u8*>(graph->physicsSection.get()));
+    ASSERT_NE(physics.addNodeGraphSystem(level, record), nullptr);
+    for (const SolidRay& ray : kSolidRays) {
+        RayHit hit{};
+        const bool hits = physics.castRay(ray.from, ray.to, kRayBodiesAndPhantoms, nullptr, hit);
+        EXPECT_EQ(hits, ray.hits) << ray.what;
+        if (!hits || !ray.hits)
+            continue;
+        EXPECT_NEAR(hit.point.x, ray.point.x, 0.02f) << ray.what;
+        EXPECT_NEAR(hit.point.y, ray.point.y, 0.02f) << ray.what;
+        EXPECT_NEAR(hit.point.z, ray.point.z, 0.02f) << ray.what;
+    }
+    physics.removeBodies(level);
 }
 
 TEST_F(SampleData, EveryScriptCompiles)

@@ -25,7 +25,7 @@ using phys::MOTION_FIXED;
 using phys::MOTION_KEYFRAMED;
 
 // A crate with a sound material, a lever joined to it, and a fast ball.
-resbuild::PhysicsPackfile propSpec()
+resbuild::PhysicsPackfile propRecipe()
 {
     resbuild::PhysicsPackfile recipe;
     const std::uint32_t box = recipe.addBox(0.5f, 0.5f, 0.5f);
@@ -59,7 +59,7 @@ struct Registry : testing::Test {
 
 TEST_F(Registry, PackfileIsLoadedOnceAndCachedInItsUserTag)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     EXPECT_EQ(packfile.userTag(), 0u);
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     ASSERT_NE(system, nullptr);
@@ -70,7 +70,7 @@ TEST_F(Registry, PackfileIsLoadedOnceAndCachedInItsUserTag)
 
 TEST_F(Registry, AForeignUserTagIsNoCache)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     const u32 stale = 7;
     std::memcpy(packfile.bytes.data() + 16, &stale, 4);
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
@@ -83,7 +83,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
     EXPECT_EQ(world->getPhysicsSystem(nullptr), nullptr);
     PhysicsPackfileResource none{0, 1};
     EXPECT_EQ(world->getPhysicsSystem(&none), nullptr);
-    resbuild::PhysicsPackfile empty = propSpec();
+    resbuild::PhysicsPackfile empty = propRecipe();
     empty.systems.clear();
     Packfile noSystem(empty);
     EXPECT_EQ(world->getPhysicsSystem(noSystem.record()), nullptr);
@@ -91,7 +91,7 @@ TEST_F(Registry, NoPackfileOrNoContentsGiveNoSystem)
 
 TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 {
-    resbuild::PhysicsPackfile recipe = propSpec();
+    resbuild::PhysicsPackfile recipe = propRecipe();
     recipe.bodies[0].shape = 40;
     Packfile packfile(recipe);
     std::unique_ptr<PhysicsWorld> world(new PhysicsWorld);
@@ -100,7 +100,7 @@ TEST(RegistryDeathTest, MalformedPackfileIsFatal)
 }
 
 // Words of an "hkx " resource its load hook holds the file to: the record's size and offset, and
-// the packfile's user tag, 0 as stored. Each case puts one word into propSpec's resource in the
+// the packfile's user tag, 0 as stored. Each case puts one word into propRecipe's resource in the
 // built file; a resource of 4 bytes is cut short of its record.
 struct PackfileDamage {
     const char* name;
@@ -118,12 +118,12 @@ const PackfileDamage kPackfileDamages[] = {
     {"user tag set", 8 + 8, 1, "the packfile's user tag is not 0"},
 };
 
-// Builds propSpec's resource into a file, lets damage change the resource's bytes there, and
+// Builds propRecipe's resource into a file, lets damage change the resource's bytes there, and
 // expects the load of that file, as "bad.res", to end with the hook's reason.
 template <typename Damage> void expectDamagedPropsRefused(Damage damage, const char* reason)
 {
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     resbuild::ResourceFileLayout layout;
     std::vector<u8> file = writer.build(&layout);
     damage(file.data() + layout.mainOffset + layout.resourceOffsets[0]);
@@ -164,7 +164,7 @@ TEST_F(Registry, LoadedPackfileResourcesGiveTheirSystems)
     none.appendU32(0);
     none.appendU32(1);
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     writer.add("props/none", makeResourceTag("hkx "), none);
     writeResourceFile("props.res", writer);
     ResourceFile* file = loadResourceFile("props.res", 0, true, nullptr);
@@ -226,7 +226,7 @@ TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
 {
     TempDir dir;
     resbuild::ResourceFileWriter writer;
-    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propSpec()));
+    writer.add("props/physics", makeResourceTag("hkx "), resbuild::writePhysicsResource(propRecipe()));
     writer.add("props/none", makeResourceTag("hkx "), resbuild::writePhysicsResource({}));
     writeResourceFile("props.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 20, 4);
@@ -246,7 +246,7 @@ TEST_F(Registry, APackfileThatLoadedGivesItsSystemAtFirstUse)
 
 TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     PhysicsSystemEntry* first = world->addSystem(system, 10, packfile.record(), nullptr, false, false, false);
     PhysicsSystemEntry* second =
@@ -267,7 +267,7 @@ TEST_F(Registry, SecondOwnerGetsAClonePuttingItsBodiesBackToTheSameState)
 
 TEST_F(Registry, PlacementMovesAndTurnsTheBodiesAndIgnoresScale)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     Matrix44 placement;
     // A quarter turn about z, scaled by 2, then moved by (10, 0, 0).
     mat44Identity(placement);
@@ -285,7 +285,7 @@ TEST_F(Registry, PlacementMovesAndTurnsTheBodiesAndIgnoresScale)
 
 TEST_F(Registry, RemovingAKeyRemovesEveryEntryAndLeavesOthers)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     phys::PhysicsSystem* system = world->getPhysicsSystem(packfile.record());
     for (int i = 0; i < 3; ++i)
         world->addSystem(system, 5, packfile.record(), nullptr, false, false, false);
@@ -300,7 +300,7 @@ TEST_F(Registry, RemovingAKeyRemovesEveryEntryAndLeavesOthers)
 
 TEST_F(Registry, FixedAndDynamicFollowTheStoredMotions)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
                                                  packfile.record(), nullptr, false, false, true);
     const auto& bodies = entry->system->rigidBodies();
@@ -322,7 +322,7 @@ TEST_F(Registry, FixedAndDynamicFollowTheStoredMotions)
 
 TEST_F(Registry, RestoreKeepsTheMassWhereTheRecordHasNone)
 {
-    Packfile packfile(propSpec());
+    Packfile packfile(propRecipe());
     PhysicsSystemEntry* entry = world->addSystem(world->getPhysicsSystem(packfile.record()), 1,
                                                  packfile.record(), nullptr, false, false, false);
     phys::RigidBody& lever = *entry->system->rigidBodies()[1]; // recorded with mass 0
@@ -340,7 +340,7 @@ TEST_F(Registry, MarkedBodiesGetContinuousQualityInContinuousWorldsOnly)
         std::unique_ptr<PhysicsWorld> physics(new PhysicsWorld);
         physics->continuousRequested = continuous;
         physics->createWorld({-10, -10, -10, 0}, {10, 10, 10, 0});
-        Packfile packfile(propSpec());
+        Packfile packfile(propRecipe());
         PhysicsSystemEntry* entry = physics->addSystem(physics->getPhysicsSystem(packfile.record()), 1,
                                                        packfile.record(), nullptr, false, false, false);
         physics->restoreSystemBodies(*entry, nullptr);
@@ -361,7 +361,7 @@ resbuild::NodeGraphDescription propGraph()
     crate.parent = "prop";
     graph.nodes.push_back(crate);
     graph.connections.push_back(wire("driver.translateZ", "prop.translateZ"));
-    graph.physics = propSpec();
+    graph.physics = propRecipe();
     return graph;
 }
 

@@ -1,6 +1,7 @@
 #include "scene/NodeGraphResource.h"
 
 #include "core/ResourceFile.h"
+#include "physics/PhysicsWorld.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
@@ -40,7 +41,21 @@ NodeGraphDescription soundGraph()
     description.connections = {wire("root.translateX", "sum.inputs[0]"), curve, wire("twice", "mix")};
     description.links = {{"door", "spot"}};
     description.saved = {"sum"};
+    description.physics.addBody("root", description.physics.addBox(1, 1, 1), phys::MOTION_FIXED, 0, 0, 0);
+    description.physics.addSystemOfAll("checked");
     return description;
+}
+
+PhysicsPackfileResource& physicsOf(const GraphResource& data)
+{
+    return *reinterpret_cast<PhysicsPackfileResource*>(
+        const_cast<u8*>(data.resource()->physicsSection.get()));
+}
+
+u8* packfileOf(const GraphResource& data)
+{
+    PhysicsPackfileResource& record = physicsOf(data);
+    return reinterpret_cast<u8*>(&record.offset) + record.offset;
 }
 
 NodeDefinition& recordOf(const GraphResource& data, u32 index)
@@ -134,6 +149,17 @@ const DamageCase kDamageCases[] = {
          const_cast<NodeGraphDebugInfo*>(d.resource()->debugInfo.get())->entries.offset -= 1;
      },
      "the graph's display order lies outside the graph or is not aligned"},
+    {"physics section outside",
+     [](GraphResource& d) { const_cast<RelPtr<const u8>&>(d.resource()->physicsSection).offset += 0x100000; },
+     "the physics section lies outside the graph"},
+    {"physics packfile past the graph's end", [](GraphResource& d) { physicsOf(d).size += 0x10000; },
+     "the physics section: the packfile lies outside the resource"},
+    {"physics packfile before its record", [](GraphResource& d) { physicsOf(d).offset = -64; },
+     "the physics section: the packfile lies outside the resource"},
+    {"physics packfile with a user tag", [](GraphResource& d) { packfileOf(d)[8] = 1; },
+     "the packfile's user tag is not 0"},
+    {"physics packfile that does not load", [](GraphResource& d) { packfileOf(d)[0] = 'x'; },
+     "the physics section: bad packfile"},
     {"rotation order",
      [](GraphResource& d) { reinterpret_cast<TransformDefinition&>(recordOf(d, 0)).axisOrder = 6; },
      "node 0 (\"transform\"): the rotation order is none of the six"},
@@ -163,18 +189,40 @@ TEST(NodeGraphCheck, AcceptsWhatTheWriterWritesAndRefusesAShortOrMisalignedBlock
                  "the graph is not aligned to 4 bytes");
 }
 
-TEST(NodeGraphCheckDeathTest, BrokenGraphsAreRefusedAsTheirFileLoads)
+struct LoadDamage {
+    const char* what;
+    void (*damage)(resbuild::ResourceData& graph);
+    const char* message;
+};
+
+const LoadDamage kLoadDamages[] = {
+    {"link table", [](resbuild::ResourceData& g) { g.setU32(offsetof(NodeGraphResource, linkCount), 1000); },
+     "node graph: the link table lies outside the graph"},
+    {"packfile past the end",
+     [](resbuild::ResourceData& g) {
+         const u32 record = offsetof(NodeGraphResource, physicsSection) + g.u32At(0);
+         g.setU32(record, g.u32At(record) + 4096);
+     },
+     "node graph: the physics section: the packfile lies outside the resource"},
+};
+
+class NodeGraphCheckDeathTest : public testing::TestWithParam<LoadDamage> {};
+
+TEST_P(NodeGraphCheckDeathTest, BrokenGraphsAreRefusedAsTheirFileLoads)
 {
     TempDir dir;
     resbuild::ResourceData graph;
     std::string error;
     ASSERT_TRUE(resbuild::writeNodeGraph(soundGraph(), graph, error)) << error;
-    graph.setU32(offsetof(NodeGraphResource, linkCount), 1000);
+    GetParam().damage(graph);
     resbuild::ResourceFileWriter writer;
     writer.add("fx/broken", kNodeGraphTag, graph);
     writeResourceFile("graphs.res", writer);
     EXPECT_EXIT(loadResourceFile("graphs.res", 0, true, nullptr), testing::ExitedWithCode(3),
-                "load of \"graphs.res\" failed: node graph: the link table lies outside the graph");
+                std::string("load of \"graphs.res\" failed: ") + GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(Damage, NodeGraphCheckDeathTest, testing::ValuesIn(kLoadDamages),
+                         caseName<LoadDamage>);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/ObjectAttributeBlock.h"
 #include "core/ResourceImage.h"
+#include "physics/BodyDriver.h"
+#include "physics/PhysicsWorld.h"
 #include "render/Light.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/EffectNodes.h"
@@ -227,6 +229,45 @@ TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndPropertie
     EXPECT_EQ(std::string(label, length), "north");
 }
 
+const char* kLiftManifest = R"(
+    return {
+        { name = "fx/lift", type = "node", graph = "lift",
+          nodes = {
+              { name = "lift", type = "transform", values = { translateZ = 1 } },
+              { name = "deck", type = "platform", parent = "lift" },
+          },
+          physics = { bodies = {
+              { name = "lift|deck", box = { 2, 2, 0.25 }, motion = "dynamic", position = { 0, 0, 1 }, mass = 20 },
+              { name = "wall", box = { 0.5, 4, 2 }, motion = "fixed", position = { 3, 0, 2 } },
+          } } },
+    })";
+
+// The graph's physics section holds its bodies; a build registers them and binds the deck.
+TEST(NodeGraphManifest, APhysicsTableBecomesTheGraphsBodies)
+{
+    ManifestGraph file(kLiftManifest, "fx/lift");
+    ASSERT_NE(file.resource, nullptr);
+    ASSERT_NE(file.resource->physicsSection.get(), nullptr);
+    PhysicsWorld physics;
+    setCurrentPhysicsWorld(&physics);
+    {
+        NodeGraph graph(nullptr, SCHED_MAIN_NODEGRAPH);
+        ASSERT_TRUE(graph.build(defaultHeapAllocators[0], file.resource, nullptr, CellIdList(), nullptr));
+        PhysicsSystemEntry* entry = physics.findSystem(PhysicsOwnerKey(&graph));
+        ASSERT_NE(entry, nullptr);
+        const auto& bodies = entry->system->rigidBodies();
+        ASSERT_EQ(bodies.size(), 2u);
+        EXPECT_EQ(bodies[0]->name(), "lift|deck");
+        EXPECT_EQ(bodies[0]->mass(), 20.0f);
+        EXPECT_EQ(bodies[1]->motionType(), phys::MOTION_FIXED);
+        EXPECT_EQ(bodies[1]->position().x, 3.0f);
+        EXPECT_EQ(graph.findNodeByName("deck")->rigidBodyHandle()->rigidBody(), bodies[0]);
+        EXPECT_NE(physics.kitWorld(), nullptr) << "the level's graph defines the world";
+    }
+    EXPECT_TRUE(physics.systems.empty()) << "gone with the graph";
+    setCurrentPhysicsWorld(nullptr);
+}
+
 TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
 {
     installNodeTypes();
@@ -248,6 +289,12 @@ TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
         {"nodes = { { name = 'a', type = 'timer' } }, links = { l = 'b' }", "link l names no node"},
         {"graph = 'x'", "needs a `nodes` list"},
         {"nodes = { { name = 'a', type = 'light', kind = 'spot' } }", "node a: unknown light kind spot"},
+        {"nodes = { { name = 'a', type = 'timer' } }, physics = { bodies = { { name = 'a', box = { 1, 1, 1 "
+         "}, "
+         "motion = 'sideways' } } }",
+         "physics: unknown motion `sideways`"},
+        {"nodes = { { name = 'a', type = 'timer' } }, physics = { bodies = { { name = 'a' } } }",
+         "physics: needs a `box`, `sphere` or `capsule`"},
     };
     TempDir dir;
     for (const auto& c : cases) {

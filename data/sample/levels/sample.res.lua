@@ -2,11 +2,11 @@
 -- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
--- The level graph holds the camera, the player's start spot, the lamps, a fountain of sparks in
--- the hall, two lanterns by the yard's far wall (the effect "fx/fx_lantern" of fx.res, green at
--- the left, blue at the right), the keeper, who stands in the gate left of the doors, and a banner
--- swaying on the gate's doorway wall; the level script greets the player and sets the keeper
--- walking, then waving.
+-- The level graph holds the fixed bodies of the floors, walls and blocks, the camera, the
+-- player's start spot, the lamps, a fountain of sparks in the hall, two lanterns by the yard's far
+-- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
+-- who stands in the gate left of the doors, and a banner swaying on the gate's doorway wall; the
+-- level script greets the player and sets the keeper walking, then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
 local bodies = include("../bodies.lua")
@@ -48,6 +48,9 @@ local yardFloor = { cells = { kYard }, origin = { -6, 12 }, spacing = 2, samples
                         local r = (x * x + (y - 18) * (y - 18)) / 9
                         return math.max(0, 1.0 - r)
                     end }
+-- Its solid ground: flat at 0, with a sphere whose cap is the mound (1 high, 3 across).
+geometry.solidGround(level, -5, 12, 5, 24, 0)
+geometry.solidSphere(level, { 0, 18, -4 }, 5)
 geometry.sideWalls(level, { kYard }, -5, 5, 12, 24, kHeight, kStone)
 -- The far wall in half-unit tiles, so that the lanterns before it light a patch each.
 geometry.tiledCrossWall(level, { kYard }, 24, -5, 5, kHeight, kDarkStone, yardInside, 0.5)
@@ -156,7 +159,9 @@ local entries = {
           { name = "banner", type = "body", parent = "banner place", owner = "banner place",
             cells = { kGate }, body = "props/banner/body", clips = { "sway" },
             values = { activeAnim = 1, loopAnim = 1, playAnim = 1 } },
-      } },
+      },
+      -- The level's solid pieces: the floors, walls and blocks drawn above, as fixed bodies.
+      physics = { bodies = level.bodies } },
 
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },
 

@@ -1,5 +1,7 @@
 -- Builders of the sample level's geometry for its 'levl' entry. Each piece becomes one model and
--- one mesh that places it in its cells. A model's surface shader is lit and drawn from both sides
+-- one mesh that places it in its cells, and the solid pieces (floors, walls, blocks) fixed boxes
+-- of the same extent for the level graph's physics, so that what stands in the level stops what
+-- walks into it. A model's surface shader is lit and drawn from both sides
 -- (a wall shows from either room); the basic type shows its ambient colour doubled, so half the
 -- piece's colour stands there, over black vertices, and the piece's colour is also its diffuse
 -- colour, which the lights it faces add to. The world is z up.
@@ -16,9 +18,46 @@ local function channels(colour, factor)
     return result
 end
 
--- An empty level description to add pieces to.
+-- An empty level description to add pieces to; bodies holds the physics boxes.
 function geometry.newLevel()
-    return { models = {}, meshes = {} }
+    return { models = {}, meshes = {}, bodies = {} }
+end
+
+-- Walls are solid this thick about their plane, floors this deep below their surface.
+local kWallThickness = 0.2
+local kFloorDepth = 0.5
+
+-- A fixed box from min to max ({ x, y, z } each) for the level graph's physics.
+function geometry.solidBox(level, min, max)
+    local bodies = level.bodies
+    bodies[#bodies + 1] = {
+        name = "solid " .. (#bodies + 1), motion = "fixed",
+        box = { (max[1] - min[1]) / 2, (max[2] - min[2]) / 2, (max[3] - min[3]) / 2 },
+        position = { (max[1] + min[1]) / 2, (max[2] + min[2]) / 2, (max[3] + min[3]) / 2 },
+    }
+end
+
+-- A fixed sphere, for a rounded rise of the ground.
+function geometry.solidSphere(level, centre, radius)
+    local bodies = level.bodies
+    bodies[#bodies + 1] = { name = "solid " .. (#bodies + 1), motion = "fixed", sphere = radius,
+                            position = centre }
+end
+
+-- Solid ground under the rectangle from (x0, y0) to (x1, y1), its top at height z.
+function geometry.solidGround(level, x0, y0, x1, y1, z)
+    geometry.solidBox(level, { x0, y0, z - kFloorDepth }, { x1, y1, z })
+end
+
+-- The solid part of a wall along x at y, from x0 to x1 and z0 to z1.
+local function solidAlongX(level, y, x0, x1, z0, z1)
+    local half = kWallThickness / 2
+    geometry.solidBox(level, { x0, y - half, z0 }, { x1, y + half, z1 })
+end
+
+local function solidAlongY(level, x, y0, y1, z0, z1)
+    local half = kWallThickness / 2
+    geometry.solidBox(level, { x - half, y0, z0 }, { x + half, y1, z1 })
 end
 
 -- Scales the red, green and blue of 0xAARRGGBB by factor, for the darker sides of a block.
@@ -99,6 +138,7 @@ end
 
 -- A floor rectangle at height z from (x0, y0) to (x1, y1).
 function geometry.floor(level, cells, x0, y0, x1, y1, z, colour)
+    geometry.solidGround(level, x0, y0, x1, y1, z)
     geometry.piece(level, cells, { { { x0, y0, z }, { x1, y0, z }, { x1, y1, z }, { x0, y1, z } } }, colour,
         geometry.into({ x0, y0, z + 1 }))
 end
@@ -107,6 +147,7 @@ end
 -- from 0 to 1 across it). Its shader is lit like the others with a grey ambient colour, so the
 -- texture shows at its own brightness.
 function geometry.texturedFloor(level, cells, x0, y0, x1, y1, z, texture)
+    geometry.solidGround(level, x0, y0, x1, y1, z)
     level.models[#level.models + 1] = {
         shader = { shaderType = 0, colour = { 1, 1, 1 }, thirdColour = { 0.5, 0.5, 0.5 },
                    flags = kLighting + kCullNone, layers = { { texture = texture } } },
@@ -134,9 +175,13 @@ end
 -- a door, the doorway's half width and height leave an opening about x = 0.
 function geometry.crossWall(level, cells, y, x0, x1, h, colour, towards, door)
     if not door then
+        solidAlongX(level, y, x0, x1, 0, h)
         geometry.piece(level, cells, { wallAlongX(y, x0, x1, 0, h) }, colour, towards)
         return
     end
+    solidAlongX(level, y, x0, -door.halfWidth, 0, h)
+    solidAlongX(level, y, door.halfWidth, x1, 0, h)
+    solidAlongX(level, y, -door.halfWidth, door.halfWidth, door.height, h)
     geometry.piece(level, cells, {
         wallAlongX(y, x0, -door.halfWidth, 0, h),
         wallAlongX(y, door.halfWidth, x1, 0, h),
@@ -147,6 +192,7 @@ end
 -- The same wall without a door, made of square tiles of side tile, so that lights close to it
 -- (which light the corners of what they reach) light a patch of it rather than the whole.
 function geometry.tiledCrossWall(level, cells, y, x0, x1, h, colour, towards, tile)
+    solidAlongX(level, y, x0, x1, 0, h)
     local quads = {}
     for x = x0, x1 - tile / 2, tile do
         for z = 0, h - tile / 2, tile do
@@ -158,12 +204,15 @@ end
 
 -- The two side walls of a room from y0 to y1 at x0 and x1, height h, facing into the room.
 function geometry.sideWalls(level, cells, x0, x1, y0, y1, h, colour)
+    solidAlongY(level, x0, y0, y1, 0, h)
+    solidAlongY(level, x1, y0, y1, 0, h)
     geometry.piece(level, cells, { wallAlongY(x0, y0, y1, 0, h), wallAlongY(x1, y0, y1, 0, h) }, colour,
         geometry.into({ (x0 + x1) / 2, (y0 + y1) / 2, h / 2 }))
 end
 
 -- A block from min to max ({ x, y, z } each): its top in colour, its sides a little darker.
 function geometry.block(level, cells, min, max, colour)
+    geometry.solidBox(level, min, max)
     local x0, y0, z0, x1, y1, z1 = min[1], min[2], min[3], max[1], max[2], max[3]
     local out = outOf({ (x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2 })
     geometry.piece(level, cells, { { { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 } } }, colour,
