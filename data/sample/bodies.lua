@@ -112,20 +112,21 @@ function bodies.keeper(name)
 end
 
 -- The hero's bones: a root at his feet, the trunk in three, the head, and arms and legs of two
--- bones each.
+-- bones each. Unlike the keeper he faces +y, the way a character's control moves it, so his right
+-- is +x.
 local kHeroBones = {
     { name = "root", position = { 0, 0, 0 } },
     { name = "hips", parent = "root", position = { 0, 0, 0.95 } },
     { name = "spine", parent = "hips", position = { 0, 0, 0.2 } },
     { name = "chest", parent = "spine", position = { 0, 0, 0.25 } },
     { name = "head", parent = "chest", position = { 0, 0, 0.22 } },
-    { name = "r_arm", parent = "chest", position = { -0.26, 0, 0.15 } },
+    { name = "r_arm", parent = "chest", position = { 0.26, 0, 0.15 } },
     { name = "r_forearm", parent = "r_arm", position = { 0, 0, -0.28 } },
-    { name = "l_arm", parent = "chest", position = { 0.26, 0, 0.15 } },
+    { name = "l_arm", parent = "chest", position = { -0.26, 0, 0.15 } },
     { name = "l_forearm", parent = "l_arm", position = { 0, 0, -0.28 } },
-    { name = "r_thigh", parent = "hips", position = { -0.1, 0, -0.03 } },
+    { name = "r_thigh", parent = "hips", position = { 0.1, 0, -0.03 } },
     { name = "r_shin", parent = "r_thigh", position = { 0, 0, -0.44 } },
-    { name = "l_thigh", parent = "hips", position = { 0.1, 0, -0.03 } },
+    { name = "l_thigh", parent = "hips", position = { -0.1, 0, -0.03 } },
     { name = "l_shin", parent = "l_thigh", position = { 0, 0, -0.44 } },
 }
 
@@ -146,15 +147,16 @@ function bodies.hero(name)
         end
         return { CHEST, 0, 0, 0 }, { 1, 0, 0, 0 }
     end)
-    addBox(tunic, { -0.33, -0.07, 1.27 }, { -0.2, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, RARM, RFORE))
-    addBox(tunic, { 0.2, -0.07, 1.27 }, { 0.33, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, LARM, LFORE))
-    addBox(skin, { -0.32, -0.06, 0.98 }, { -0.21, 0.06, 1.27 }, limb(1.27, 0.98, RARM, RFORE))
-    addBox(skin, { 0.21, -0.06, 0.98 }, { 0.32, 0.06, 1.27 }, limb(1.27, 0.98, LARM, LFORE))
+    addBox(tunic, { 0.2, -0.07, 1.27 }, { 0.33, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, RARM, RFORE))
+    addBox(tunic, { -0.33, -0.07, 1.27 }, { -0.2, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, LARM, LFORE))
+    addBox(skin, { 0.21, -0.06, 0.98 }, { 0.32, 0.06, 1.27 }, limb(1.27, 0.98, RARM, RFORE))
+    addBox(skin, { -0.32, -0.06, 0.98 }, { -0.21, 0.06, 1.27 }, limb(1.27, 0.98, LARM, LFORE))
     addBox(skin, { -0.12, -0.12, 1.62 }, { 0.12, 0.12, 1.9 }, rigid(HEAD))
-    addBox(legs, { -0.19, -0.09, 0.48 }, { -0.02, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, RTHIGH, RSHIN))
-    addBox(legs, { 0.02, -0.09, 0.48 }, { 0.19, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, LTHIGH, LSHIN))
-    addBox(legs, { -0.18, -0.11, 0.0 }, { -0.03, 0.08, 0.48 }, limb(0.48, 0.0, RTHIGH, RSHIN))
-    addBox(legs, { 0.03, -0.11, 0.0 }, { 0.18, 0.08, 0.48 }, limb(0.48, 0.0, LTHIGH, LSHIN))
+    addBox(legs, { 0.02, -0.09, 0.48 }, { 0.19, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, RTHIGH, RSHIN))
+    addBox(legs, { -0.19, -0.09, 0.48 }, { -0.02, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, LTHIGH, LSHIN))
+    -- The feet point forward, along +y.
+    addBox(legs, { 0.03, -0.08, 0.0 }, { 0.18, 0.11, 0.48 }, limb(0.48, 0.0, RTHIGH, RSHIN))
+    addBox(legs, { -0.18, -0.08, 0.0 }, { -0.03, 0.11, 0.48 }, limb(0.48, 0.0, LTHIGH, LSHIN))
     return { name = name, type = "body", bones = kHeroBones,
              markers = { { name = "m_head", position = { 0, 0, 1.8 } } },
              models = { { format = 1, parts = { tunic, skin, legs } } } }
@@ -217,7 +219,8 @@ end
 
 -- The hero's clips under prefix ("characters/sample_hero/"), all looping: "idle" breathes over
 -- two seconds, "walk" swings legs and arms through a one-second stride, "run" a longer stride in
--- 0.6 seconds, leaning forward with the forearms bent and the knees lifting.
+-- 0.6 seconds, leaning forward with the forearms bent and the knees lifting. He faces +y: a turn
+-- about +x swings a hanging limb forward and leans the trunk back.
 function bodies.heroClips(prefix)
     local walkTimes = { 1, 16, 31, 46, 60 }
     local runTimes = { 1, 10, 19, 28, 36 }
@@ -227,7 +230,7 @@ function bodies.heroClips(prefix)
     local function knee(angle)
         return { quatX(angle / 2), kIdentity, quatX(angle / 2), quatX(angle), quatX(angle / 2) }
     end
-    local bent = quatX(-1.1)
+    local bent = quatX(1.1)
     return {
         { name = prefix .. "idle", type = "banm", length = 2,
           bones = { turn("chest", { 60, 120 }, { kIdentity, quatX(0.03) }) } },
@@ -235,9 +238,9 @@ function bodies.heroClips(prefix)
           bones = { turn("r_thigh", walkTimes, stride(-0.45)), turn("l_thigh", walkTimes, stride(0.45)),
                     turn("r_arm", walkTimes, stride(0.4)), turn("l_arm", walkTimes, stride(-0.4)) } },
         { name = prefix .. "run", type = "banm", length = 0.6,
-          bones = { turn("spine", { 1 }, { quatX(0.18) }),
+          bones = { turn("spine", { 1 }, { quatX(-0.18) }),
                     turn("r_thigh", runTimes, stride(-0.9)), turn("l_thigh", runTimes, stride(0.9)),
-                    turn("r_shin", runTimes, knee(0.9)), turn("l_shin", runTimes, knee(0.9)),
+                    turn("r_shin", runTimes, knee(-0.9)), turn("l_shin", runTimes, knee(-0.9)),
                     turn("r_arm", runTimes, stride(0.7)), turn("l_arm", runTimes, stride(-0.7)),
                     turn("r_forearm", { 1 }, { bent }), turn("l_forearm", { 1 }, { bent }) } },
     }

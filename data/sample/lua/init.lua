@@ -23,7 +23,10 @@ cNewSpecies({
     name = "sample_hero",
     controlType = "PlayerBipedControl",
     boundRadius = 1,
+    -- His physics frame is a ball of this radius whose centre is his position, resting that high
+    -- above the floor; his body's origin, at his feet, lies that far below it.
     baseCollisionRadius = 0.35,
+    anchorZ = -0.35,
     turnSpeed = 540,
     walkSpeed = 2.5,
     walkAnimSpeed = 1,
