@@ -1,6 +1,5 @@
 #include "script/commands/LevelExitStandIns.h"
 
-
 namespace hudCoinsStub {
 s32& coinCounter()
 {

@@ -500,7 +500,8 @@ TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
     EXPECT_EQ(lua.value("type(hero.physics)"), "table");
     EXPECT_EQ(lua.value("controllerMaps.controlMapping1.ps2.stickLeftAnalog"), "movement");
     EXPECT_EQ(lua.value("type(controllerMaps.controlMapping1.id)"), "string");
-    ASSERT_EQ(lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].run.script(1)"), "");
+    ASSERT_EQ(lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].run.script(1)"),
+              "");
     EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
     EXPECT_EQ(lua.value("#printed"), "1");
 }

@@ -147,7 +147,9 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_EQ(frame.count(0, 0, kStartX, 600, isTunic), 0) << "the tunic nowhere else";
     const auto heroLegs = [](u32 p) { return red(p) > 60 && red(p) < 110 && green(p) < 70 && blue(p) < 50; };
     EXPECT_GT(frame.count(kStartX, 540, kStartW, 40, heroLegs), 1000) << "his legs down to the floor";
-    const auto crimson = [](u32 p) { return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p); };
+    const auto crimson = [](u32 p) {
+        return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p);
+    };
     EXPECT_GT(frame.count(590, 140, 130, 165, crimson), 4000) << "the banner";
 }
 
@@ -160,8 +162,9 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     TempDir dir;
     linkSampleData();
     writeWholeFile("forward.rec", stickRecording(1000, 0.0f, 1.0f));
-    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga",
-                                                         "-playback", "forward.rec", "levels/sample"});
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "-playback",
+                                        "forward.rec", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;

@@ -61,7 +61,8 @@ protected:
     static ZUvoBipedControl* bipedControlOf(ComplexObject* object)
     {
         void* control = nullptr;
-        return object && object->queryInterface(6, control) ? static_cast<ZUvoBipedControl*>(control) : nullptr;
+        return object && object->queryInterface(6, control) ? static_cast<ZUvoBipedControl*>(control)
+                                                            : nullptr;
     }
 };
 
