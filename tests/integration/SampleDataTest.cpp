@@ -287,6 +287,14 @@ int recordPrint(lua_State* L)
     return 0;
 }
 
+// setKeyRemapping's switch goes to `gameKeys`.
+int recordKeyRemapping(lua_State* L)
+{
+    lua_pushboolean(L, lua_toboolean(L, 1));
+    lua_setglobal(L, "gameKeys");
+    return 0;
+}
+
 // cNewSpecies's tables go to `species` by their names.
 int recordSpecies(lua_State* L)
 {
@@ -364,6 +372,7 @@ public:
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
+        lua_register(L, "setKeyRemapping", recordKeyRemapping);
         // The level's placed records go to the game-object framework, which is not here.
         for (const char* name : {"cNewGoProps", "cnd_GObjTempl_Update", "cnd_GObjGroups_Update",
                                  "cnd_Marker_Update", "cnd_MkGroups_Update"})
@@ -419,6 +428,7 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "2") << "walk";
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "1");
     EXPECT_EQ(lua.value("nodes.keeper.playAnim"), "1");
+    EXPECT_EQ(lua.value("gameKeys"), "true") << "W, A, S and D move the hero";
     ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
     EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "3") << "wave";
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
