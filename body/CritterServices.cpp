@@ -93,14 +93,11 @@ void placeBodies(phys::PhysicsSystem& system, const Matrix44& transform)
 bool hasVariantName(const gfx::TextureRecord& texture)
 {
     const char* name = texture.name.get();
-    if (!name)
-        return false;
-    const char* slash = std::strrchr(name, '/');
-    const char* backslash = std::strrchr(name, '\\');
-    const char* last = std::max(slash ? slash : name - 1, backslash ? backslash : name - 1);
-    if (last < name)
-        return false;
-    return std::strncmp(last + 1, kVariantPrefix, std::strlen(kVariantPrefix)) == 0;
+    const char* lastSeparator = nullptr;
+    for (const char* at = name; at && *at; ++at)
+        if (*at == '/' || *at == '\\')
+            lastSeparator = at;
+    return lastSeparator && std::strncmp(lastSeparator + 1, kVariantPrefix, std::strlen(kVariantPrefix)) == 0;
 }
 
 struct VariantLayer {

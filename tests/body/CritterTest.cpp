@@ -58,7 +58,8 @@ std::unique_ptr<ZUvoSpecies> makeSpecies(const std::string& name, const std::str
     return species;
 }
 
-// Clips and bodies in one permanent resource group: "knight" has a body and idle, walk, run,
+// Clips and bodies in one permanent resource group: "basic_character" has a body with the marker
+// "m_body_collision"; "knight" has a body without it and idle, walk, run,
 // bp_walk and bp_run; the costume "knight2" has its own body and idle and one clip in no table
 // ("extra"); its fallback "knight1" has walk and run. "shared_clip" is a bare name.
 class CritterTest : public testing::Test {
@@ -77,6 +78,9 @@ protected:
         };
         for (const char* body : {"characters/knight", "characters/knight2"})
             writer.add(body, kBodyTag, resbuild::writeBody(bodytest::fourBoneBody()));
+        resbuild::BodyDescription collided = bodytest::fourBoneBody();
+        collided.markers.push_back(bodytest::marker("m_body_collision"));
+        writer.add("characters/basic_character", kBodyTag, resbuild::writeBody(collided));
         for (const char* name : {"idle", "walk", "run", "bp_walk", "bp_run"})
             clip(std::string("characters/knight/") + name, 1.0f);
         clip("characters/knight2/idle", 2.0f);
@@ -487,6 +491,30 @@ TEST_F(CritterTest, SetUpMakesTheMainBodyTheNavigationFrameAndTheControl)
     EXPECT_STREQ(critter->getClassRecord().baseName, "ZUvoCritter");
     EXPECT_EQ(fw::RTTI::findByName("Critter"), &Critter::classRecord());
     EXPECT_EQ(ZUvoCritter::classRecord().baseName, nullptr);
+}
+
+TEST_F(CritterTest, OnlyTheBasicCharacterHangsItsBodyCollisionMarkerOnTheFrame)
+{
+    struct Case {
+        const char* name;
+        const char* resourceName;
+        size_t attachments;
+    };
+    const Case cases[] = {
+        {"basic_character", "basic_character", 1},
+        {"basic_character", "knight", 0}, // its body has no such marker
+        {"other_character", "basic_character", 0},
+    };
+    for (const Case& c : cases) {
+        const auto species = makeSpecies(c.name, c.resourceName);
+        species->load();
+        auto critter = make(*species);
+        ASSERT_NE(critter->physicsFrame, nullptr);
+        EXPECT_EQ(critter->physicsFrame->markerAttachments.size(), c.attachments)
+            << c.name << " " << c.resourceName;
+        EXPECT_TRUE(critter->physicsFrame->holdValueSet);
+        EXPECT_EQ(critter->physicsFrame->holdValue, 2.0f);
+    }
 }
 
 std::string* loggedText = nullptr;

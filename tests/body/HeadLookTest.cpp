@@ -337,6 +337,33 @@ TEST_F(HeadLookTest, HalfBlendTurnsHalfTheYaw)
     expectNear(look.neckBone->model.row(1), {std::sin(0.5f), std::cos(0.5f), 0});
 }
 
+TEST_F(HeadLookTest, OutOfRangeTheTurnStopsAtOnceAndComesBackWithTheBlendLeft)
+{
+    make(headBody());
+    HeadLookSettings near = kActorSettings;
+    near.lookDistance = 5.0f;
+    near.keepLookDistance = 6.0f;
+    near.blendTime = 4.0f; // a quarter a second
+    HeadLook look(near, thing.get());
+    const f32 yaw = 0.9f;
+    const Vec3 close = neckInWorld() + Vec3{std::sin(yaw), std::cos(yaw), 0.0f} * 3.0f;
+    const Vec3 far = neckInWorld() + Vec3{std::sin(yaw), std::cos(yaw), 0.0f} * 9.0f;
+    for (int i = 0; i < 4; ++i)
+        frame(look, close, 1.0f);
+    ASSERT_EQ(look.blend, 1.0f);
+
+    frame(look, far, 1.0f); // the smoothed target lands on it: out of range
+    EXPECT_FALSE(look.looking);
+    EXPECT_EQ(look.blend, 0.75f);
+    expectNear(look.neckBone->model.row(1), {0, 1, 0}, 0.0f); // the bind pose, untouched
+
+    frame(look, close, 1.0f);
+    EXPECT_TRUE(look.looking);
+    const f32 turned = yaw * 0.75f;
+    expectNear(look.neckBone->model.row(1), {std::sin(turned), std::cos(turned), 0});
+    EXPECT_EQ(look.blend, 1.0f);
+}
+
 // Characters turned to many headings, each with a target straight along its neck's forward row.
 TEST_F(HeadLookTest, ATargetDeadAheadIsLookedAtWhateverTheHeading)
 {
