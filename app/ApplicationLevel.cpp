@@ -120,6 +120,8 @@ void clearLevelContents(World& world, const void* levelData)
     delete world.levelGraph;
     world.levelGraph = nullptr;
     GameObjectManager::instance().destroyAll();
+    // The objects' destructors hand their character bodies to the deferred delete.
+    world.purgeDeadObjects();
     gameContextStub::updateCaches();
     if (world.cameraStack)
         world.cameraStack->clear();

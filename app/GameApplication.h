@@ -31,9 +31,14 @@ struct PopupStub {
 };
 
 // One player's input mapping in an updater slot: the input manager reads it, the slot owns it.
+// Each frame's update points the mapping at its player's pad record again.
 class GameInputSlot final : public fw::Updater {
 public:
-    void update(f32) override {}
+    void update(f32) override
+    {
+        if (mapping)
+            mapping->attachPad(nullptr);
+    }
     std::unique_ptr<InputMapping> mapping;
 };
 

@@ -20,6 +20,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
+#include "script/commands/SpeciesCommandStandIns.h"
 
 #include <lua.hpp>
 
@@ -154,7 +155,7 @@ void GameApplication::startLua()
     registerKeyMappingScripts(L);
     registerLuaGlobals(L);
     registerGameScriptCommands(L);
-    combatStub::registerSpeciesCommands();
+    speciesStandIns::registerSpeciesCommand(L);
     for (const CreateFunctionRow& row : kCreateFunctions)
         objectStub::registerCreateFunction(row.typeId, row.typeName);
     registerPropsScripts(L);

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/RenderHook.h"
+#include "app/level/PlayerCharacterStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -16,6 +17,7 @@
 #include "gameobject/behavior/DecisionTable.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
+#include "scene/PlayerPose.h"
 #include "script/ScriptHost.h"
 
 #include <cstdint>
@@ -92,6 +94,8 @@ void installGameHostHooks()
     ZUvoCritter::setOwnerQuery(critterOwner);
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
+    setPlayerPoseQuery(combatStub::playerPose);
+    combatStub::registerPlayerControl();
     installed = true;
 }
 
@@ -107,5 +111,6 @@ void clearGameHostHooks()
     ZUvoCritter::setOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
+    setPlayerPoseQuery(nullptr);
     installed = false;
 }

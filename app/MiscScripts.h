@@ -1,6 +1,6 @@
 // The game's small script globals beside the credits: the scheduler's tick length, numbers with a
-// thousands separator, menu sounds, sounds queued on an object's animation, and a line reader over
-// the text of a script resource.
+// thousands separator, menu sounds, sounds queued on an object's animation, a line reader over
+// the text of a script resource, and a line in the game's log.
 #pragma once
 
 #include "core/String.h"
@@ -46,8 +46,8 @@ int w_queueAnimSound(lua_State* L);
 void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* methods,
                         int (*gc)(lua_State*) = nullptr);
 
-// "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu", "queueAnimSound",
-// "openLuaTextFile" and the "LuaTextFileHandle" type.
+// "logPrint", "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu",
+// "queueAnimSound", "openLuaTextFile" and the "LuaTextFileHandle" type.
 void registerMiscScripts(lua_State* L);
 
 // STAND-IN until the combat control exists: the player's attack level, which tests set.

@@ -16,13 +16,14 @@ namespace {
 [[maybe_unused]] const fw::RTTI& padRecord = ZUvoPadTranslator::classRecord();
 [[maybe_unused]] const fw::RTTI& bipedRecord = ZUvoBipedTranslator::classRecord();
 
-// The owner's interface 6: its control when that is a biped control.
+// The owner's interface 6: its control when that is a biped control. Complex objects answer it
+// through their interface query (the object interface answers only the object itself).
 constexpr s32 kBipedControlInterface = 6;
 
 ZUvoBipedControl* bipedControlOf(zuvo::ZUvoGameObject* owner)
 {
     void* control = nullptr;
-    if (!owner || !owner->getInterface(kBipedControlInterface, control))
+    if (!owner || !owner->queryInterface(kBipedControlInterface, control))
         return nullptr;
     return static_cast<ZUvoBipedControl*>(control);
 }

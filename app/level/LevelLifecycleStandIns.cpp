@@ -141,10 +141,6 @@ void resetStyleMeter()
 {
     note("combat.resetStyleMeter");
 }
-void registerSpeciesCommands()
-{
-    note("combat.registerSpeciesCommands");
-}
 } // namespace combatStub
 
 namespace physicsGameStub {

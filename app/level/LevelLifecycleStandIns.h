@@ -83,7 +83,6 @@ void advanceKnockbackMovers(f32 dt);
 void advanceCharacterRing();
 void readStyleMeterConfig();
 void resetStyleMeter();
-void registerSpeciesCommands();
 // A combat character that is dying no longer counts as a live one.
 bool isDying(const fw::GameObjectBase* character);
 } // namespace combatStub

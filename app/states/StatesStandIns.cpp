@@ -228,38 +228,9 @@ void clearPerLevelTables()
 {
     standin::note("combat.clearPerLevelTables");
 }
-void createSpecies(const char*)
-{
-    standin::note("combat.createSpecies");
-}
 void loadCharacterResource(const char*)
 {
     standin::note("combat.loadCharacterResource");
-}
-PlayerStub& player()
-{
-    static PlayerStub instance;
-    return instance;
-}
-void createPlayer(const char* species, const f32 position[3], const f32 orientation[4])
-{
-    PlayerStub& p = player();
-    p.exists = true;
-    p.dead = false;
-    p.species = species ? species : "";
-    for (int i = 0; i < 3; ++i) {
-        p.position[i] = position[i];
-    }
-    for (int i = 0; i < 4; ++i) {
-        p.orientation[i] = orientation[i];
-    }
-    standin::note("combat.createPlayer");
-}
-void removePlayer()
-{
-    ++player().removals;
-    player().exists = false;
-    standin::note("combat.removePlayer");
 }
 bool hudButtonPressedOnce(int slot)
 {

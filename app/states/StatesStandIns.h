@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/GameValues.h"
+#include "app/level/PlayerCharacterStandIns.h"
 #include "core/String.h"
 #include "core/Types.h"
 
@@ -60,7 +61,8 @@ bool isHeld(int player, int action);
 void setHeld(int player, int action, bool on); // tests
 } // namespace padActionsStub
 
-// Characters and combat: the global tables, the player character and species.
+// Characters and combat: the global tables and the HUD's buttons; the player character and the
+// species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {
 void setTablesLoaded(); // the combat globals' loaded flag set and their counter cleared
 void loadGlobalTables();
@@ -72,22 +74,7 @@ void loadCharacterCombatData(const char* characterName);
 void loadCombatDataOfLoadedBodies();
 void resetFairyDustCooldowns();
 void clearPerLevelTables();
-void createSpecies(const char* name);
 void loadCharacterResource(const char* name); // with the profile's costume
-// The player: tests make one exist, die or change species through these.
-struct PlayerStub {
-    bool exists = false;
-    bool dead = false;
-    bool linkedObjectFlag23 = false; // the object linked from the player carries flag 23
-    bool zoomInDownShift = false;    // the species' zoom drop
-    std::string species;
-    f32 position[3] = {};
-    f32 orientation[4] = {0, 0, 0, 1};
-    s32 removals = 0; // behaviour 41 started, marked removed, effects released
-};
-PlayerStub& player();
-void createPlayer(const char* species, const f32 position[3], const f32 orientation[4]);
-void removePlayer(); // behaviour 41, removal mark, attached effects released
 bool hudButtonPressedOnce(int slot);
 void setHudButtonPress(int slot); // tests: one press of the slot
 void removeLevelCharacters();     // list 12: removal mark and effects released

@@ -85,22 +85,34 @@ local function keeperRagdoll()
     return ragdoll
 end
 
+local function bonePalette(bones)
+    local palette = {}
+    for i, bone in ipairs(bones) do
+        palette[i] = bone.name
+    end
+    return palette
+end
+
+-- Lit and drawn from both sides like the level's pieces (flags 3): the basic type shows its
+-- ambient colour doubled, so half the colour stands there without lights.
+local function litShader(r, g, b)
+    return { shaderType = 0, flags = 3, colour = { r, g, b }, thirdColour = { r / 2, g / 2, b / 2 } }
+end
+
+local function rigid(bone)
+    return function()
+        return { bone, 0, 0, 0 }, { 1, 0, 0, 0 }
+    end
+end
+
 -- The keeper: a violet robe (torso, legs, upper arms) and teal head and hands, colours the sample's
 -- other surfaces do not have.
 function bodies.keeper(name)
     -- Palette positions are bone indices here: one palette of all nine bones per part.
-    local palette = {}
-    for i, bone in ipairs(kKeeperBones) do
-        palette[i] = bone.name
-    end
+    local palette = bonePalette(kKeeperBones)
     local HIPS, SPINE, HEAD, RARM, RHAND, LARM, LHAND, RLEG, LLEG = 0, 1, 2, 3, 4, 5, 6, 7, 8
-    -- Lit and drawn from both sides like the level's pieces (flags 3): the basic type shows its
-    -- ambient colour doubled, so half the colour stands there without lights.
-    local function shader(r, g, b)
-        return { shaderType = 0, flags = 3, colour = { r, g, b }, thirdColour = { r / 2, g / 2, b / 2 } }
-    end
-    local robe = { palette = palette, vertices = {}, triangles = {}, shader = shader(0.49, 0.24, 0.6) }
-    local skin = { palette = palette, vertices = {}, triangles = {}, shader = shader(0.12, 0.55, 0.55) }
+    local robe = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.49, 0.24, 0.6) }
+    local skin = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.12, 0.55, 0.55) }
     -- Torso from the hips to the shoulders, bent between hips and spine at its bottom.
     addBox(robe, { -0.22, -0.12, 0.85 }, { 0.22, 0.12, 1.55 }, function(z)
         if z <= 0.85 + 1e-6 then
@@ -114,12 +126,92 @@ function bodies.keeper(name)
     addBox(robe, { 0.22, -0.07, 1.21 }, { 0.36, 0.07, 1.53 }, limb(1.53, 1.21, SPINE, LARM, LHAND))
     addBox(skin, { -0.35, -0.06, 0.93 }, { -0.23, 0.06, 1.21 }, limb(1.21, 0.93, RARM, RHAND))
     addBox(skin, { 0.23, -0.06, 0.93 }, { 0.35, 0.06, 1.21 }, limb(1.21, 0.93, LARM, LHAND))
-    addBox(skin, { -0.13, -0.13, 1.58 }, { 0.13, 0.13, 1.86 }, function()
-        return { HEAD, 0, 0, 0 }, { 1, 0, 0, 0 }
-    end)
+    addBox(skin, { -0.13, -0.13, 1.58 }, { 0.13, 0.13, 1.86 }, rigid(HEAD))
     return { name = name, type = "body", bones = kKeeperBones,
              markers = { { name = "m_head", position = { 0, 0, 1.72 } } },
              models = { { format = 1, parts = { robe, skin } } }, ragdoll = keeperRagdoll() }
+end
+
+-- The hero's bones: a root at his feet, the trunk in three, the head, and arms and legs of two
+-- bones each. Unlike the keeper he faces +y, the way a character's control moves it, so his right
+-- is +x.
+local kHeroBones = {
+    { name = "root", position = { 0, 0, 0 } },
+    { name = "hips", parent = "root", position = { 0, 0, 0.95 } },
+    { name = "spine", parent = "hips", position = { 0, 0, 0.2 } },
+    { name = "chest", parent = "spine", position = { 0, 0, 0.25 } },
+    { name = "head", parent = "chest", position = { 0, 0, 0.22 } },
+    { name = "r_arm", parent = "chest", position = { 0.26, 0, 0.15 } },
+    { name = "r_forearm", parent = "r_arm", position = { 0, 0, -0.28 } },
+    { name = "l_arm", parent = "chest", position = { -0.26, 0, 0.15 } },
+    { name = "l_forearm", parent = "l_arm", position = { 0, 0, -0.28 } },
+    { name = "r_thigh", parent = "hips", position = { 0.1, 0, -0.03 } },
+    { name = "r_shin", parent = "r_thigh", position = { 0, 0, -0.44 } },
+    { name = "l_thigh", parent = "hips", position = { -0.1, 0, -0.03 } },
+    { name = "l_shin", parent = "l_thigh", position = { 0, 0, -0.44 } },
+}
+
+-- The hero: a magenta tunic (torso and upper arms), no colour the sample's other surfaces have,
+-- with skin-coloured head and hands and dark brown legs. He stands about 1.9 tall.
+function bodies.hero(name)
+    local palette = bonePalette(kHeroBones)
+    local HIPS, SPINE, CHEST, HEAD = 1, 2, 3, 4
+    local RARM, RFORE, LARM, LFORE = 5, 6, 7, 8
+    local RTHIGH, RSHIN, LTHIGH, LSHIN = 9, 10, 11, 12
+    local tunic = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.85, 0.08, 0.7) }
+    local skin = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.93, 0.72, 0.55) }
+    local legs = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.32, 0.22, 0.14) }
+    -- The torso bends at the hips below and follows the chest above.
+    addBox(tunic, { -0.2, -0.12, 0.8 }, { 0.2, 0.12, 1.6 }, function(z)
+        if z <= 0.8 + 1e-6 then
+            return { HIPS, SPINE, 0, 0 }, { 0.5, 0.5, 0, 0 }
+        end
+        return { CHEST, 0, 0, 0 }, { 1, 0, 0, 0 }
+    end)
+    addBox(tunic, { 0.2, -0.07, 1.27 }, { 0.33, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, RARM, RFORE))
+    addBox(tunic, { -0.33, -0.07, 1.27 }, { -0.2, 0.07, 1.58 }, limb(1.58, 1.27, CHEST, LARM, LFORE))
+    addBox(skin, { 0.21, -0.06, 0.98 }, { 0.32, 0.06, 1.27 }, limb(1.27, 0.98, RARM, RFORE))
+    addBox(skin, { -0.32, -0.06, 0.98 }, { -0.21, 0.06, 1.27 }, limb(1.27, 0.98, LARM, LFORE))
+    addBox(skin, { -0.12, -0.12, 1.62 }, { 0.12, 0.12, 1.9 }, rigid(HEAD))
+    addBox(legs, { 0.02, -0.09, 0.48 }, { 0.19, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, RTHIGH, RSHIN))
+    addBox(legs, { -0.19, -0.09, 0.48 }, { -0.02, 0.09, 0.92 }, limb(0.92, 0.48, HIPS, LTHIGH, LSHIN))
+    -- The feet point forward, along +y.
+    addBox(legs, { 0.03, -0.08, 0.0 }, { 0.18, 0.11, 0.48 }, limb(0.48, 0.0, RTHIGH, RSHIN))
+    addBox(legs, { -0.18, -0.08, 0.0 }, { -0.03, 0.11, 0.48 }, limb(0.48, 0.0, LTHIGH, LSHIN))
+    return { name = name, type = "body", bones = kHeroBones,
+             markers = { { name = "m_head", position = { 0, 0, 1.8 } } },
+             models = { { format = 1, parts = { tunic, skin, legs } } } }
+end
+
+-- The banner's bones: the rod it hangs from, the cloth turning about the rod, a fold halfway
+-- down and the hem. The body's origin is the cloth's middle, so that the bounds about it hold
+-- the whole banner.
+local kBannerBones = {
+    { name = "rod", position = { 0, 0, 1 } },
+    { name = "cloth", parent = "rod", position = { 0, 0, 0 } },
+    { name = "fold", parent = "cloth", position = { 0, 0, -1 } },
+    { name = "hem", parent = "fold", position = { 0, 0, -1 } },
+}
+
+-- A crimson banner, two tall, on a golden rod.
+function bodies.banner(name)
+    local palette = bonePalette(kBannerBones)
+    local ROD, FOLD, HEM = 0, 2, 3
+    local rod = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.85, 0.66, 0.2) }
+    local cloth = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.62, 0.06, 0.1) }
+    local function byHeight(z)
+        if z >= 1.0 - 1e-6 then
+            return { ROD, 0, 0, 0 }, { 1, 0, 0, 0 }
+        elseif z >= -1e-6 then
+            return { FOLD, 0, 0, 0 }, { 1, 0, 0, 0 }
+        end
+        return { HEM, 0, 0, 0 }, { 1, 0, 0, 0 }
+    end
+    addBox(rod, { -0.55, -0.05, 1.0 }, { 0.55, 0.05, 1.1 }, rigid(ROD))
+    addBox(cloth, { -0.45, -0.02, 0.0 }, { 0.45, 0.02, 1.0 }, byHeight)
+    addBox(cloth, { -0.45, -0.02, -1.0 }, { 0.45, 0.02, 0.0 }, byHeight)
+    return { name = name, type = "body", bones = kBannerBones,
+             models = { { format = 1, parts = { rod, cloth } } } }
 end
 
 -- A track turning one bone through rotations at key times (1/60 s).
@@ -143,6 +235,48 @@ function bodies.keeperClips(prefix)
         -- The right arm hangs along -z; a turn of 150 degrees about y raises it up and out.
         { name = prefix .. "wave", type = "banm", length = 1,
           bones = { turn("r_arm", { 12, 60 }, { kIdentity, quatY(math.rad(150)) }) } },
+    }
+end
+
+-- The hero's clips under prefix ("characters/sample_hero/"), all looping: "idle" breathes over
+-- two seconds, "walk" swings legs and arms through a one-second stride, "run" a longer stride in
+-- 0.6 seconds, leaning forward with the forearms bent and the knees lifting. He faces +y: a turn
+-- about +x swings a hanging limb forward and leans the trunk back.
+function bodies.heroClips(prefix)
+    local walkTimes = { 1, 16, 31, 46, 60 }
+    local runTimes = { 1, 10, 19, 28, 36 }
+    local function stride(angle)
+        return { kIdentity, quatX(angle), kIdentity, quatX(-angle), kIdentity }
+    end
+    local function knee(angle)
+        return { quatX(angle / 2), kIdentity, quatX(angle / 2), quatX(angle), quatX(angle / 2) }
+    end
+    local bent = quatX(1.1)
+    return {
+        { name = prefix .. "idle", type = "banm", length = 2,
+          bones = { turn("chest", { 60, 120 }, { kIdentity, quatX(0.03) }) } },
+        { name = prefix .. "walk", type = "banm", length = 1,
+          bones = { turn("r_thigh", walkTimes, stride(-0.45)), turn("l_thigh", walkTimes, stride(0.45)),
+                    turn("r_arm", walkTimes, stride(0.4)), turn("l_arm", walkTimes, stride(-0.4)) } },
+        { name = prefix .. "run", type = "banm", length = 0.6,
+          bones = { turn("spine", { 1 }, { quatX(-0.18) }),
+                    turn("r_thigh", runTimes, stride(-0.9)), turn("l_thigh", runTimes, stride(0.9)),
+                    turn("r_shin", runTimes, knee(-0.9)), turn("l_shin", runTimes, knee(-0.9)),
+                    turn("r_arm", runTimes, stride(0.7)), turn("l_arm", runTimes, stride(-0.7)),
+                    turn("r_forearm", { 1 }, { bent }), turn("l_forearm", { 1 }, { bent }) } },
+    }
+end
+
+-- The banner's clip under prefix: "sway" swings the cloth from its rod and the lower half further,
+-- over three seconds, looping.
+function bodies.bannerClips(prefix)
+    local times = { 1, 46, 91, 136, 180 }
+    local function swing(angle)
+        return { kIdentity, quatY(angle), kIdentity, quatY(-angle), kIdentity }
+    end
+    return {
+        { name = prefix .. "sway", type = "banm", length = 3,
+          bones = { turn("cloth", times, swing(0.12)), turn("fold", times, swing(0.2)) } },
     }
 end
 

@@ -5,7 +5,7 @@
 #include "render/TransformBuilders.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
-#include "scene/PlayerStub.h"
+#include "scene/PlayerPose.h"
 #include "scene/SceneContext.h"
 
 #include <cmath>
@@ -45,12 +45,6 @@ const char* checkTransformDefinition(const NodeDefinition& definition, const Nod
 {
     const auto& record = reinterpret_cast<const TransformDefinition&>(definition);
     return record.axisOrder <= EULER_XZY ? nullptr : "the rotation order is none of the six";
-}
-
-PlayerStub& playerStub()
-{
-    static PlayerStub player;
-    return player;
 }
 
 TransformNode::TransformNode() : group(*this)
@@ -221,14 +215,14 @@ void TransformNode::getCameraOrientation(Quat& out) const
 
 void TransformNode::getPlayerPosition(Vec3& out) const
 {
-    const PlayerStub& player = playerStub();
-    out = player.present ? player.position : Vec3{0.0f, 0.0f, 0.0f};
+    Quat orientation;
+    playerPose(out, orientation);
 }
 
 void TransformNode::getPlayerOrientation(Quat& out) const
 {
-    const PlayerStub& player = playerStub();
-    out = player.present ? player.orientation : kQuatIdentity;
+    Vec3 position;
+    playerPose(position, out);
 }
 
 void JointNode::computeLocal(Matrix44& out) const

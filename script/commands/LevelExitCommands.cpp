@@ -106,10 +106,8 @@ bool advanceByLevelList(bool skipMenus)
 void stopPlayer()
 {
     gameValues().playerControl = false;
-    if (combatStub::player().exists) {
-        playerControlStub::requestStop();
-        playerControlStub::stopMoving();
-    }
+    if (combatStub::player().exists)
+        combatStub::stopPlayerMoving();
 }
 
 int levelExit(lua_State*, const LuaRef& params)

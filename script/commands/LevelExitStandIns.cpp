@@ -1,19 +1,5 @@
 #include "script/commands/LevelExitStandIns.h"
 
-#include "app/FrameworkStandIns.h"
-#include "script/ScriptCommand.h"
-
-namespace playerControlStub {
-void requestStop()
-{
-    standin::note("player.requestStop");
-}
-void stopMoving()
-{
-    standin::note("player.stopMoving");
-}
-} // namespace playerControlStub
-
 namespace hudCoinsStub {
 s32& coinCounter()
 {

@@ -4,6 +4,7 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
+#include "app/level/PlayerCharacterStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -16,10 +17,14 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
+#include "input/ControlFactory.h"
+#include "input/InputManager.h"
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
+#include "scene/PlayerPose.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -77,6 +82,14 @@ const StartUpHook kStartUpHooks[] = {
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
+    {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},
+    {"the player's control type",
+     [] {
+         ZUvoCritterControl* control = createControl(combatStub::kPlayerControlType);
+         delete control;
+         return control != nullptr;
+     },
+     false},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
      false},
     {"the game-object nodes' spawn hook",
@@ -174,6 +187,20 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     }
     EXPECT_EQ(scriptApplicationScheduler(), nullptr);
     EXPECT_EQ(scriptGameScheduler(), nullptr);
+    releaseGroups();
+}
+
+// The players' mappings read the pads: a frame points each at its own player's pad record, so
+// the stick a translator reads is the pad's.
+TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
+{
+    runOneFrame();
+    for (u32 slot = 0; slot < u32(fw::kUpdaterSlots); ++slot) {
+        auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(slot));
+        ASSERT_NE(input, nullptr) << slot;
+        EXPECT_EQ(input->mapping->getPadState(), &InputManager::instance()->pad(int(slot))) << slot;
+    }
+    destroyApplication();
     releaseGroups();
 }
 

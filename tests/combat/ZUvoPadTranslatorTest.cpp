@@ -62,13 +62,13 @@ class Walker : public zuvo::ZUvoGameObject {
 public:
     ~Walker() override { GameObjectManager::instance().removeFromGroup(1, this); }
     const char* getTypeName() const override { return "walker"; }
-    bool getInterface(s32 interfaceId, void*& out) override
+    bool queryInterface(s32 interfaceId, void*& out) override
     {
         if (interfaceId == 6 && control) {
             out = static_cast<ZUvoBipedControl*>(control);
             return true;
         }
-        return ZUvoGameObject::getInterface(interfaceId, out);
+        return ZUvoGameObject::queryInterface(interfaceId, out);
     }
     Requests* control = nullptr;
 };

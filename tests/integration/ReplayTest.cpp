@@ -3,13 +3,13 @@
 // the same sound mix; and a run that records leaves a file whose playback reaches what it reached.
 #include "input/InputManager.h"
 
+#include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,25 +64,10 @@ void expectReachedTheLevel(const RunResult& run, const char* name)
     EXPECT_GT(run.mix.size(), 44u) << name;
 }
 
-// Slot 0's left stick held forward and a little right from the first frame on, connected.
-std::string stickHeldForward(int frames)
-{
-    InputRecordFrame frame;
-    std::memset(&frame, 0, sizeof frame);
-    frame.sticks[0] = 0.25f; // left stick x: right positive
-    frame.sticks[1] = 0.9f;  // left stick y: forward positive
-    frame.connected = 1;
-    frame.wasConnected = 1;
-    std::string bytes;
-    for (int i = 0; i < frames; ++i)
-        bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
-    return bytes;
-}
-
 TEST(Replay, TwoPlaybacksOfOneRecordingMeetTheSameFrames)
 {
     TempDir dir;
-    writeWholeFile(dir.file("stick.rec"), stickHeldForward(400));
+    writeWholeFile(dir.file("stick.rec"), stickRecording(400, 0.25f, 0.9f));
     const RunResult first = runSample("first", {"-playback", dir.file("stick.rec")});
     const RunResult second = runSample("second", {"-playback", dir.file("stick.rec")});
     expectReachedTheLevel(first, "first");

@@ -140,11 +140,24 @@ const NamedResource kAskedFor[] = {
     {"levels/sample/shaders/flagstones", "gshd"},
     {"fx/fx_lantern", "node"},
     {"sounds/fx_lantern", "wave"},
+    {"props/banner/body", "body"},
+    {"props/banner/sway", "banm"},
+};
+
+// The start-up's species' bodies and the clips their characters play, by resource name.
+const NamedResource kCharacterResources[] = {
+    {"characters/sample_hero", "body"},
+    {"characters/sample_hero/idle", "banm"},
+    {"characters/sample_hero/walk", "banm"},
+    {"characters/sample_hero/run", "banm"},
 };
 
 TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
 {
     for (const NamedResource& resource : kAskedFor)
+        EXPECT_NE(ResourceManager::find(resource.name, makeResourceTag(resource.tag)), nullptr)
+            << resource.name;
+    for (const NamedResource& resource : kCharacterResources)
         EXPECT_NE(ResourceManager::find(resource.name, makeResourceTag(resource.tag)), nullptr)
             << resource.name;
     EXPECT_NE(Font::getDefault(), nullptr) << "the default font";
@@ -185,7 +198,7 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
         const char* type = node.typeName();
         nodes.push_back(std::string(type ? type : "") + " " + node.name.get());
     }
-    for (const char* node : {"camera camera", "light lamp", "locator startspot"})
+    for (const char* node : {"camera camera", "light lamp", "locator startspot", "body banner"})
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), node), nodes.end()) << node;
 
     // Node values hold angles in radians: a field of view written in degrees turns the view over.
@@ -265,6 +278,33 @@ int recordNothing(lua_State*)
     return 0;
 }
 
+// logPrint's lines go to the list `printed`.
+int recordPrint(lua_State* L)
+{
+    lua_getglobal(L, "printed");
+    lua_pushvalue(L, 1);
+    lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+    return 0;
+}
+
+// setKeyRemapping's switch goes to `gameKeys`.
+int recordKeyRemapping(lua_State* L)
+{
+    lua_pushboolean(L, lua_toboolean(L, 1));
+    lua_setglobal(L, "gameKeys");
+    return 0;
+}
+
+// cNewSpecies's tables go to `species` by their names.
+int recordSpecies(lua_State* L)
+{
+    lua_getglobal(L, "species");
+    lua_getfield(L, 1, "name");
+    lua_pushvalue(L, 1);
+    lua_settable(L, -3);
+    return 0;
+}
+
 // LuaCommand_PrintText's texts go to the list `texts`.
 int recordText(lua_State* L)
 {
@@ -317,17 +357,22 @@ public:
     RecordingState()
     {
         luaL_openlibs(L);
-        EXPECT_EQ(runScript(L, "texts = {} threads = {} themeTables = {} themesPlayed = {}"), "");
+        EXPECT_EQ(runScript(L, "texts = {} threads = {} themeTables = {} themesPlayed = {} printed = {}"
+                               " species = {}"),
+                  "");
         // Nodes are plain tables by name, keeping what the script sets on them.
         EXPECT_EQ(runScript(L, "nodes = {} function findNode(name) nodes[name] = nodes[name] or {}"
                                " return nodes[name] end"),
                   "");
         lua_register(L, "dprint", recordNothing);
+        lua_register(L, "logPrint", recordPrint);
+        lua_register(L, "cNewSpecies", recordSpecies);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
+        lua_register(L, "setKeyRemapping", recordKeyRemapping);
         // The level's placed records go to the game-object framework, which is not here.
         for (const char* name : {"cNewGoProps", "cnd_GObjTempl_Update", "cnd_GObjGroups_Update",
                                  "cnd_Marker_Update", "cnd_MkGroups_Update"})
@@ -383,6 +428,7 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "2") << "walk";
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "1");
     EXPECT_EQ(lua.value("nodes.keeper.playAnim"), "1");
+    EXPECT_EQ(lua.value("gameKeys"), "true") << "W, A, S and D move the hero";
     ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
     EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "3") << "wave";
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
@@ -447,8 +493,27 @@ TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)
 {
     RecordingState lua;
     ASSERT_EQ(lua.run("lua/init", "redefinePrint()"), "");
-    EXPECT_EQ(lua.value("print == dprint"), "true");
+    EXPECT_EQ(lua.value("print == logPrint"), "true") << "print writes the log";
     EXPECT_EQ(lua.value("type(elemDefaults)"), "table");
+}
+
+// The level starts the player as the default character, a species the start-up declares with
+// the biped control; player 1's left stick is its movement, and its run prints a line.
+TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "hero = species[combat_data_stuff.default_starting_char]"), "");
+    ASSERT_EQ(lua.value("type(hero)"), "table") << "the default character is a declared species";
+    EXPECT_EQ(lua.value("hero.name"), "sample_hero");
+    EXPECT_EQ(lua.value("hero.controlType"), "PlayerBipedControl");
+    EXPECT_EQ(lua.value("hero.runSpeed > hero.walkSpeed"), "true");
+    EXPECT_EQ(lua.value("type(hero.physics)"), "table");
+    EXPECT_EQ(lua.value("controllerMaps.controlMapping1.ps2.stickLeftAnalog"), "movement");
+    EXPECT_EQ(lua.value("type(controllerMaps.controlMapping1.id)"), "string");
+    ASSERT_EQ(lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].run.script(1)"),
+              "");
+    EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
+    EXPECT_EQ(lua.value("#printed"), "1");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game on its bundled sample data, as `make play` runs it without a display: headless, through
 // the legal screen, the intro and the loading screen into the sample level, for a fixed number of
 // frames, leaving a capture of its last frame.
+#include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
@@ -59,6 +60,16 @@ void expectLanterns(const TgaImage& frame)
     EXPECT_EQ(frame.count(340, 270, 50, 28, glowBlue), 0) << "no blue at the left";
     EXPECT_EQ(frame.count(410, 270, 50, 28, glowGreen), 0) << "no green at the right";
 }
+
+// The hero's tunic, a magenta nothing else in the level has.
+bool isTunic(u32 p)
+{
+    return red(p) > 170 && blue(p) > 120 && green(p) < 60 && red(p) > blue(p) + 20;
+}
+
+// Where the hero stands at the start spot, right of the line of sight through the doors, seen
+// whole from his head down to his feet.
+const int kStartX = 540, kStartY = 330, kStartW = 140, kStartH = 270;
 
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
@@ -130,6 +141,44 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     expectLitMound(frame);
     expectSparks(frame);
     expectLanterns(frame);
+    // The hero stands at the start spot in his magenta tunic, over legs that reach the floor near
+    // the bottom of the view; and a crimson banner hangs on the wall right of the doors.
+    EXPECT_GT(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 5000) << "the hero at the start";
+    EXPECT_EQ(frame.count(0, 0, kStartX, 600, isTunic), 0) << "the tunic nowhere else";
+    const auto heroLegs = [](u32 p) { return red(p) > 60 && red(p) < 110 && green(p) < 70 && blue(p) < 50; };
+    EXPECT_GT(frame.count(kStartX, 540, kStartW, 40, heroLegs), 1000) << "his legs down to the floor";
+    const auto crimson = [](u32 p) {
+        return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p);
+    };
+    EXPECT_GT(frame.count(590, 140, 130, 165, crimson), 4000) << "the banner";
+}
+
+// With player 1's stick held forward from the first frame on (a recording played back, one frame
+// a tick), the hero runs from the start spot away from the camera through both doorways and
+// across the yard until its far wall stops him: he is seen small and high up through the doors,
+// none of him is left at the start, and his run's script has printed its line.
+TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
+{
+    TempDir dir;
+    linkSampleData();
+    writeWholeFile("forward.rec", stickRecording(1000, 0.0f, 1.0f));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "-playback",
+                                        "forward.rec", "levels/sample"});
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    const std::string logged = readWholeFile("log.txt");
+    EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find("sample_hero: run\n"), std::string::npos) << logged;
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    EXPECT_EQ(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 0) << "none of him at the start";
+    // Through the far doorway, above the hall's floor: far smaller than at the start.
+    const int far = frame.count(260, 230, 280, 110, isTunic);
+    EXPECT_GT(far, 20) << "the hero through the doors";
+    EXPECT_LT(far, 1000) << "small, far away";
+    EXPECT_EQ(frame.count(0, 340, 800, 260, isTunic), 0) << "nothing of him low down, near the camera";
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

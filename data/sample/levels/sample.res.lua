@@ -4,9 +4,9 @@
 -- the sky, whose colour fills the background.
 -- The level graph holds the fixed bodies of the floors, walls and blocks, the camera, the
 -- player's start spot, the lamps, a fountain of sparks in the hall, two lanterns by the yard's far
--- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right) and the
--- keeper, who stands in the gate left of the doors; the level script greets the player and sets
--- the keeper walking, then waving.
+-- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
+-- who stands in the gate left of the doors, and a banner swaying on the gate's doorway wall; the
+-- level script greets the player and sets the keeper walking, then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
 local bodies = include("../bodies.lua")
@@ -98,8 +98,9 @@ local entries = {
             values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
           { name = "camera", type = "camera", parent = "camera place", cells = { kGate },
             values = { enable = 1, followPlayer = 0, fov = math.rad(60) } },
-          -- Where the player starts: in the gate, facing the doors.
-          { name = "start place", type = "transform", values = { translateY = -8 } },
+          -- Where the player starts: in the gate, right of the line of sight through the doors and
+          -- far enough from the camera to be seen whole.
+          { name = "start place", type = "transform", values = { translateX = 1.5, translateY = -5 } },
           { name = "startspot", type = "locator", parent = "start place", cells = { kGate } },
           -- A warm point light in the hall, between its door and the pillars, whose fronts it lights;
           -- its id is the hall's light index.
@@ -151,6 +152,13 @@ local entries = {
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
           { name = "keeper", type = "body", parent = "keeper place", owner = "keeper place",
             cells = { kGate }, body = "characters/keeper/body", clips = { "idle", "walk", "wave" } },
+          -- A banner on the gate's doorway wall, right of the door, swaying from its rod; its body's
+          -- origin is the cloth's middle.
+          { name = "banner place", type = "transform",
+            values = { translateX = 3.5, translateY = -0.15, translateZ = 3.1 } },
+          { name = "banner", type = "body", parent = "banner place", owner = "banner place",
+            cells = { kGate }, body = "props/banner/body", clips = { "sway" },
+            values = { activeAnim = 1, loopAnim = 1, playAnim = 1 } },
       },
       -- The level's solid pieces: the floors, walls and blocks drawn above, as fixed bodies.
       physics = { bodies = level.bodies } },
@@ -158,12 +166,16 @@ local entries = {
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },
 
     bodies.keeper("characters/keeper/body"),
+    bodies.banner("props/banner/body"),
     images.surface(kName .. "/textures/flagstones", 32, 32, flagstone),
     images.surface(kName .. "/textures/spark", 16, 16, spark),
     { name = kName .. "/shaders/flagstones", type = "gshd", shaderType = 0, colour = { 1, 1, 1 },
       layers = { { texture = kName .. "/textures/flagstones", scale = 4 } } },
 }
 for _, clip in ipairs(bodies.keeperClips("characters/keeper/")) do
+    entries[#entries + 1] = clip
+end
+for _, clip in ipairs(bodies.bannerClips("props/banner/")) do
     entries[#entries + 1] = clip
 end
 return entries

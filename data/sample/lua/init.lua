@@ -3,7 +3,7 @@
 
 -- print goes to the log with the engine's own lines.
 function redefinePrint()
-    print = dprint
+    print = logPrint
 end
 
 -- Level script threads start here: the engine runs it on a script thread of its own with the name
@@ -15,6 +15,60 @@ function game_level_scriptManager_runScript(name)
         run()
     end
 end
+
+-- The sample's one character, the hero the player walks and runs through the rooms: his body
+-- and clips are "characters/sample_hero.res", a biped control steers him, and his physics frame
+-- keeps him on the floors and out of the walls.
+cNewSpecies({
+    name = "sample_hero",
+    controlType = "PlayerBipedControl",
+    boundRadius = 1,
+    -- His physics frame is a ball of this radius whose centre is his position, resting that high
+    -- above the floor; his body's origin, at his feet, lies that far below it.
+    baseCollisionRadius = 0.35,
+    anchorZ = -0.35,
+    turnSpeed = 540,
+    walkSpeed = 2.5,
+    walkAnimSpeed = 1,
+    runSpeed = 6,
+    runAnimSpeed = 1,
+    physics = {
+        mass = 80,
+        gravityCoefficient = 1,
+        maxGroundSpeed = 8,
+        maxSpeed = 20,
+    },
+})
+
+-- The character a level starts the player as when it names none.
+combat_data_stuff = {
+    default_starting_char = "sample_hero",
+}
+
+-- Player 1's pad: the left stick (which W, A, S and D also drive) moves the character.
+controllerMaps = {
+    controlMapping1 = {
+        id = "default",
+        ps2 = {
+            stickLeftAnalog = "movement",
+            stickRightAnalog = "camera",
+            stickDPad = "menu navigate",
+            buttonX = "jump",
+            buttonStart = "pause/options",
+        },
+    },
+}
+
+-- Scripts run as a character's animation starts, by species and animation name.
+anim_sound_effects = {
+    sample_hero = {
+        run = {
+            script = function(objectId)
+                print("sample_hero: run")
+            end,
+        },
+    },
+}
 
 -- The loading screen holds for at least minLoadTime seconds.
 elemDefaults = {

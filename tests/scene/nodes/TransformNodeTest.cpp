@@ -4,6 +4,7 @@
 #include "core/Euler.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
+#include "scene/PlayerPose.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -120,6 +121,40 @@ TEST(TransformNode, TranslationOnlyFrameMovesThePivotToItsImage)
     graph.passes(1);
     // The parent takes (1, 0, 0) to (0, 0, -1); the follower only moves, never turns.
     expectNear(worldOf(graph, "mark"), {0.0f, 1.0f, -1.0f});
+}
+
+// The player the game's query answers: standing at (4, 5, 0) turned a quarter about +z.
+bool playerAtFourFive(Vec3& position, Quat& orientation)
+{
+    position = {4.0f, 5.0f, 0.0f};
+    orientation = {0.0f, 0.0f, std::sin(kQuarterTurn / 2), std::cos(kQuarterTurn / 2)};
+    return true;
+}
+
+bool noPlayer(Vec3&, Quat&)
+{
+    return false;
+}
+
+TEST(TransformNode, APlayerFrameFollowsThePlayerTheGameAnswers)
+{
+    NodeDescription follower = graphNode("transform", "follower");
+    follower.frameKind = FRAME_PLAYER;
+    NodeGraphDescription description;
+    description.nodes = {follower, child("locator", "ahead", "follower", {{"localPositionX", 1.0f}})};
+    setPlayerPoseQuery(playerAtFourFive);
+    BuiltGraph graph(description);
+    ASSERT_TRUE(graph.built);
+    graph.passes(1);
+    expectNear(worldOf(graph, "ahead"), {4.0f, 6.0f, 0.0f}); // turned with the player
+
+    // Without a player the frame stands at the origin, unturned.
+    setPlayerPoseQuery(noPlayer);
+    graph.set("follower", "translateZ", 0.0f);
+    graph["follower"]->evaluate(TransformNode::kTransformBits);
+    graph.passes(1);
+    expectNear(worldOf(graph, "ahead"), {1.0f, 0.0f, 0.0f});
+    setPlayerPoseQuery(nullptr);
 }
 
 TEST(JointNode, CompensatesTheParentsScaleWhenAsked)

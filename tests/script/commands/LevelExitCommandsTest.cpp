@@ -6,10 +6,14 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/State_NextLevel.h"
 #include "core/Quat.h"
+#include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
+#include "input/ZUvoBipedControl.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
+#include "script/commands/SpeciesCommandStandIns.h"
 #include "tests/app/states/StatesFixture.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
@@ -98,7 +102,18 @@ protected:
 
 TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
 {
-    combatStub::player().exists = true;
+    // A player running at full speed, whom the exit stops.
+    speciesStandIns::registerSpeciesCommand(L);
+    combatStub::registerPlayerControl();
+    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
+    const f32 spot[3] = {0.0f, 0.0f, 0.0f};
+    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    combatStub::createPlayer("walker", spot, facing);
+    ZUvoCritter* body = combatStub::playerObject() ? combatStub::playerObject()->getCritter() : nullptr;
+    ASSERT_NE(body, nullptr);
+    ZUvoBipedControl* control = body->control->asBipedControl();
+    ASSERT_NE(control, nullptr);
+    control->setMoveSpeed(1.0f, false);
     ASSERT_EQ(run("cLevel_Exit({fadeTime = 0})"), "");
     EXPECT_TRUE(flow.hasPendingTransitions());
     EXPECT_EQ(global("dataAsked"), "levels/forest|day");
@@ -108,8 +123,10 @@ TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
     EXPECT_TRUE(g_showEndOfLevelMenus);
     EXPECT_FALSE(game->menuRequested);
     EXPECT_FALSE(gameValues().playerControl);
-    EXPECT_EQ(callCount("player.requestStop"), 1);
-    EXPECT_EQ(callCount("player.stopMoving"), 1);
+    EXPECT_EQ(control->speed, 0.0f) << "the player's control stopped";
+    combatStub::removePlayer();
+    GameObjectManager::instance().flushDeletes();
+    speciesStandIns::clearSpecies();
     EXPECT_EQ(stateAfterChanges(), kNextLevelStateName);
 }
 
@@ -117,7 +134,6 @@ TEST_F(LevelExitTest, SecondExitDuringTheFadeKeepsTheClockAndTakesTheSkipFlag)
 {
     ASSERT_EQ(run("cLevel_Exit({fadeTime = 2})"), "");
     EXPECT_FALSE(gameValues().playerControl);
-    EXPECT_EQ(callCount("player.requestStop"), 0) << "no player to stop";
     levelFlow.update(1.5f);
     ASSERT_EQ(run("cLevel_Exit({skip_EndOfLevel_Menus = true, fadeTime = 5})"), "");
     EXPECT_FLOAT_EQ(levelFlow.exitDuration, 2.0f);

@@ -1,7 +1,7 @@
--- The sample level's script: a greeting on screen, the level's music theme and the keeper's walk
--- as the level starts, a timer whose function adds a second line a few seconds later and has the
--- keeper wave, and a script thread started by the timer that adds a third line once it has slept
--- for half a second.
+-- The sample level's script: the game's keys for the keyboard, a greeting on screen, the level's
+-- music theme and the keeper's walk as the level starts, a timer whose function adds a second
+-- line a few seconds later and has the keeper wave, and a script thread started by the timer that
+-- adds a third line once it has slept for half a second.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -34,6 +34,8 @@ cnd_MkGroups_Update({ groupName = "Route", mk1 = 1, mk2 = 2 })
 
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
+    -- In play the keyboard reads the game's keys: W, A, S and D move the hero like a pad's stick.
+    setKeyRemapping(true)
     loadMusicThemes("sampleMusicThemes")
     playMusicTheme("sample")
     LuaCommand_PrintText({ textToPrint = "Welcome to the Brolkhaven sample level", xPos = -0.7,

@@ -1,0 +1,20 @@
+#include "tests/support/InputRecording.h"
+
+#include "input/InputManager.h"
+
+#include <cstring>
+
+std::string stickRecording(int frames, f32 x, f32 y)
+{
+    InputRecordFrame frame;
+    std::memset(&frame, 0, sizeof frame);
+    frame.sticks[0] = x;
+    frame.sticks[1] = y;
+    frame.connected = 1;
+    frame.wasConnected = 1;
+    std::string bytes;
+    bytes.reserve(sizeof frame * size_t(frames > 0 ? frames : 0));
+    for (int i = 0; i < frames; ++i)
+        bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
+    return bytes;
+}
