@@ -128,6 +128,7 @@ RunTrace runToward(bool wall, f32 yawDegrees)
     RunTrace run;
     if (!level.runner->physicsFrame || !level.runner->control)
         return run;
+    EXPECT_EQ(level.runner->physicsFrame->settings.mass, 80.0f) << "the species' physics table";
     ZUvoBipedControl* control = level.runner->control->asBipedControl();
     EXPECT_NE(control, nullptr);
     if (!control)
