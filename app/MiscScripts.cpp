@@ -6,7 +6,6 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
-#include "core/Log.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
@@ -20,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 LuaTextFileHandle::LuaTextFileHandle(const char* resourceName)
 {
@@ -195,31 +193,7 @@ void queueAnimSound(const AnimSoundRequest& request)
                          Vec3{0.0f, 0.0f, 0.0f});
 }
 
-// logPrint(...): one line in the game's log, the arguments' texts (numbers as scripts print
-// them, booleans as true or false) separated by tabs; any other value without a text is written
-// as its type's name.
-int w_logPrint(lua_State* L)
-{
-    std::string line;
-    const int count = lua_gettop(L);
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1)
-            line += '\t';
-        if (lua_type(L, i) == LUA_TNUMBER)
-            line += scriptNumberText(lua_tonumber(L, i));
-        else if (lua_type(L, i) == LUA_TBOOLEAN)
-            line += lua_toboolean(L, i) ? "true" : "false";
-        else if (const char* text = lua_tostring(L, i))
-            line += text;
-        else
-            line += luaL_typename(L, i);
-    }
-    logPrintf("%s\n", line.c_str());
-    return 0;
-}
-
 const luaL_Reg kMiscFunctions[] = {
-    {"logPrint", w_logPrint},
     {"secondsSinceLastTick", w_secondsSinceLastTick},
     {"cFormatNumberWithCommas", w_cFormatNumberWithCommas},
     {"soundPlay_Menu", w_soundPlay_Menu},

@@ -46,8 +46,8 @@ int w_queueAnimSound(lua_State* L);
 void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* methods,
                         int (*gc)(lua_State*) = nullptr);
 
-// "logPrint", "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu",
-// "queueAnimSound", "openLuaTextFile" and the "LuaTextFileHandle" type.
+// "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu", "queueAnimSound",
+// "openLuaTextFile" and the "LuaTextFileHandle" type.
 void registerMiscScripts(lua_State* L);
 
 // STAND-IN until the combat control exists: the player's attack level, which tests set.

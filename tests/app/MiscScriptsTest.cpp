@@ -157,13 +157,6 @@ TEST_F(MiscScripts, FormatsTheLastArgumentWithThousandsSeparators)
         EXPECT_EQ(values((std::string("return ") + c.call).c_str()), c.text) << c.call;
 }
 
-TEST_F(MiscScripts, LogPrintWritesOneLineOfItsArgumentsToTheLog)
-{
-    ASSERT_EQ(run("logPrint('hero', 2.5, nil, true) logPrint() logPrint('sample_hero: run')"), "");
-    const std::string log = readWholeFile("log.txt");
-    EXPECT_NE(log.find("hero\t2.5\tnil\ttrue\n\nsample_hero: run\n"), std::string::npos) << log;
-}
-
 TEST_F(MiscScripts, SecondsSinceLastTickReadsTheScriptsScheduler)
 {
     EXPECT_EQ(values("return secondsSinceLastTick()"), "");

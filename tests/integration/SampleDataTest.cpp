@@ -278,7 +278,7 @@ int recordNothing(lua_State*)
     return 0;
 }
 
-// logPrint's lines go to the list `printed`.
+// print's lines go to the list `printed`.
 int recordPrint(lua_State* L)
 {
     lua_getglobal(L, "printed");
@@ -365,7 +365,7 @@ public:
                                " return nodes[name] end"),
                   "");
         lua_register(L, "dprint", recordNothing);
-        lua_register(L, "logPrint", recordPrint);
+        lua_register(L, "print", recordPrint);
         lua_register(L, "cNewSpecies", recordSpecies);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
@@ -492,8 +492,8 @@ TEST_F(SampleData, TheLevelScriptPlaysAThemeMadeOfTheStreamsFilesStreams)
 TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)
 {
     RecordingState lua;
-    ASSERT_EQ(lua.run("lua/init", "redefinePrint()"), "");
-    EXPECT_EQ(lua.value("print == logPrint"), "true") << "print writes the log";
+    ASSERT_EQ(lua.run("lua/init", "recordedPrint = print redefinePrint()"), "");
+    EXPECT_EQ(lua.value("print == recordedPrint"), "true") << "print stays the one it was";
     EXPECT_EQ(lua.value("type(elemDefaults)"), "table");
 }
 

@@ -168,7 +168,8 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
-    EXPECT_NE(logged.find("sample_hero: run\n"), std::string::npos) << logged;
+    const std::string printed = readWholeFile("stdout.txt");
+    EXPECT_NE(printed.find("sample_hero: run\n"), std::string::npos) << printed;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);

@@ -1,9 +1,8 @@
 -- The sample game's start-up script. The engine runs it once its script commands are registered,
 -- then calls redefinePrint, then reads elemDefaults.
 
--- print goes to the log with the engine's own lines.
+-- print stays Lua's own, which writes its lines to the game's standard output.
 function redefinePrint()
-    print = logPrint
 end
 
 -- Level script threads start here: the engine runs it on a script thread of its own with the name
