@@ -265,7 +265,8 @@ void DoorNode::evaluate(u32 dirtyMask)
                 position = clampTo(position - dt, 0.0f, openDuration);
             else
                 position = clampTo(position + dt, -closeDuration, 0.0f);
-            if (position == 0.0f)
+            // A door closed by the delay stays closed while the request that opened it stands.
+            if (position == 0.0f && !(autoCloseMode == kCloseAfterDelay && openRequest))
                 autoCloseTimer = 0.0f;
         }
     }
