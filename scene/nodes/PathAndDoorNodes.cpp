@@ -135,6 +135,7 @@ Vec3 AiPathNode::sideVector(const Vec3& direction) const
 
 DoorNode::~DoorNode()
 {
+    forgetReclaimedVoices();
     for (DoorSound& slot : sounds)
         if (slot.voice) {
             slot.voice->stop();
@@ -166,6 +167,7 @@ bool DoorNode::init(NodeBuildContext& context)
         slot.pitchRange = record.pitchRanges[k] * kOctavesPerSemitone;
         SoundVoice* voice = SoundVoices::start(nullptr, slot.sound, options);
         slot.voice = voice;
+        slot.voiceHandle = SoundVoices::handleOf(voice);
         if (!voice)
             continue;
         const f32* envelope = record.envelopes[k];
@@ -181,6 +183,13 @@ bool DoorNode::init(NodeBuildContext& context)
         }
     }
     return true;
+}
+
+void DoorNode::forgetReclaimedVoices()
+{
+    for (DoorSound& slot : sounds)
+        if (slot.voice && SoundVoices::fromHandle(slot.voiceHandle) != slot.voice)
+            slot.voice = nullptr;
 }
 
 void DoorNode::playSound(int slot)
@@ -203,6 +212,7 @@ void DoorNode::stopSound(int slot)
 void DoorNode::evaluate(u32 dirtyMask)
 {
     f32* v = values;
+    forgetReclaimedVoices();
     const u32 placement = dirtyBitOf(kLocalPositionX) | dirtyBitOf(kLocalPositionX + 1) |
                           dirtyBitOf(kLocalPositionX + 2) | kDirtyParentMatrix;
     if (dirtyMask & placement) {

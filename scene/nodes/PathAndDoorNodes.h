@@ -77,6 +77,8 @@ struct DoorSound {
     f32 pitchOffset = 0.0f;
     u32 playArgument = 0;
     SoundVoice* voice = nullptr; // null without a sound or when no voice started
+    // The voice's hand-out: a voice the pool took back (stopAll, the pool's end) is let go.
+    void* voiceHandle = nullptr;
 };
 
 class DoorNode final : public Locator {
@@ -133,6 +135,7 @@ public:
     s32 autoCloseMode = 0;
 
 private:
+    void forgetReclaimedVoices();
     void playSound(int slot);
     void stopSound(int slot);
 };

@@ -49,8 +49,8 @@ struct NodeDoorSoundDescription {
     std::vector<u8> data; // used when name is empty
     bool is3D = false;
     bool looping = false;
-    f32 delay = 0.0f;       // seconds before the sound starts
-    f32 volumeRange = 0.0f; // decibels
+    f32 delay = 0.0f;              // seconds before the sound starts
+    f32 volumeRange = 0.0f;        // decibels
     std::array<f32, 4> envelope{}; // attack, decay, sustain, release
     f32 pitchRange = 0.0f;         // semitones
     f32 fadeInTime = 0.0f;         // 3D

@@ -92,9 +92,9 @@ TEST(AiPathNode, PointsFollowTheParentFrame)
 {
     installNodeTypes();
     NodeDescription frame = graphNode("transform", "frame", {{"translateX", 5.0f}, {"translateZ", -2.0f}});
-    BuiltGraph graph(graphOf({frame, pathNode("walk", "framed walk",
-                                              {{0, 0, 0}, {1, 2, 3}, {2, 2, 3}, {3, 2, 3}, {4, 2, 3}}, {},
-                                              "frame")}));
+    BuiltGraph graph(
+        graphOf({frame, pathNode("walk", "framed walk",
+                                 {{0, 0, 0}, {1, 2, 3}, {2, 2, 3}, {3, 2, 3}, {4, 2, 3}}, {}, "frame")}));
     ASSERT_TRUE(graph.built);
     graph.passes(1);
     AIPath* path = AIPath::findPath("framed walk");
@@ -113,13 +113,21 @@ TEST(AiPathNode, TheSideAxisPointsFromTheLocatorAcrossTheStartDirection)
         std::vector<std::array<f32, 3>> points;
         Vec3 side;
     } cases[] = {
-        {"locator to the path's right", {{"localPositionY", -1.0f}},
-         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, 1}},
-        {"the offset along the path is taken out", {{"localPositionX", 4.0f}, {"localPositionY", 2.0f}},
-         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, -1}},
-        {"points that coincide give no axis", {{"localPositionY", -1.0f}},
-         {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, 0}},
-        {"a locator on the path gives no axis", {}, {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}},
+        {"locator to the path's right",
+         {{"localPositionY", -1.0f}},
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+         {0, 0, 1}},
+        {"the offset along the path is taken out",
+         {{"localPositionX", 4.0f}, {"localPositionY", 2.0f}},
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+         {0, 0, -1}},
+        {"points that coincide give no axis",
+         {{"localPositionY", -1.0f}},
+         {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+         {0, 0, 0}},
+        {"a locator on the path gives no axis",
+         {},
+         {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}},
          {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -145,7 +153,8 @@ TEST(AiPathNode, TheLoadCheckRefusesPointsAndNamesOutsideTheGraph)
         {"a point count past the graph",
          [](GraphResource& g) { record<AiPathDefinition>(g, 0).pointCount = 0x40000000u; },
          "its points lie outside the graph"},
-        {"a point list off the graph", [](GraphResource& g) { record<AiPathDefinition>(g, 0).points.offset = 0x100000; },
+        {"a point list off the graph",
+         [](GraphResource& g) { record<AiPathDefinition>(g, 0).points.offset = 0x100000; },
          "its points lie outside the graph"},
         {"a name running off the graph",
          [](GraphResource& g) { record<AiPathDefinition>(g, 0).pathName.offset = -0x100000; },
@@ -401,22 +410,23 @@ TEST_F(Door, TheLoadCheckRefusesSoundsOutsideTheGraph)
         void (*spoil)(GraphResource&);
         const char* reason;
     } cases[] = {
-        {"a name off the graph", [](GraphResource& g) { record<DoorDefinition>(g, 0).sounds[0].offset = 0x100000; },
+        {"a name off the graph",
+         [](GraphResource& g) { record<DoorDefinition>(g, 0).sounds[0].offset = 0x100000; },
          "a sound name lies outside the graph"},
         {"embedded data off the graph",
          [](GraphResource& g) { record<DoorDefinition>(g, 0).sounds[1].offset = 0x100000; },
          "an embedded sound lies outside the graph"},
         {"samples longer than the graph",
          [](GraphResource& g) {
-             auto& sound = const_cast<SoundDefinition&>(
-                 *soundDefinition(record<DoorDefinition>(g, 0).sounds[1].get()));
+             auto& sound =
+                 const_cast<SoundDefinition&>(*soundDefinition(record<DoorDefinition>(g, 0).sounds[1].get()));
              sound.dataLength = 0x100000;
          },
          "the samples of an embedded sound lie outside the graph"},
         {"samples before the graph",
          [](GraphResource& g) {
-             auto& sound = const_cast<SoundDefinition&>(
-                 *soundDefinition(record<DoorDefinition>(g, 0).sounds[1].get()));
+             auto& sound =
+                 const_cast<SoundDefinition&>(*soundDefinition(record<DoorDefinition>(g, 0).sounds[1].get()));
              sound.dataOffset = -0x100000;
          },
          "the samples of an embedded sound lie outside the graph"},
@@ -534,6 +544,18 @@ TEST_F(DoorSounds, EmptyAndMissingSlotsAreSkipped)
     EXPECT_EQ(played(), "3");
     passesUntil("isClosed", 1.0f);
     EXPECT_EQ(out("isClosed"), 1.0f) << "the door works without its sounds";
+}
+
+TEST_F(DoorSounds, VoicesThePoolTookBackAreLetGo)
+{
+    door({{"openTime", 6}, {"closeTime", 6}, {"setOpen", 1}}, {embeddedSound(), embeddedSound()});
+    ASSERT_NE(node().sounds[1].voice, nullptr);
+    SoundVoices::destroyAll(); // the sound system ends before the level
+    pass();
+    EXPECT_EQ(node().sounds[0].voice, nullptr);
+    EXPECT_EQ(node().sounds[1].voice, nullptr);
+    EXPECT_EQ(out("isOpening"), 1.0f) << "the door goes on without its sounds";
+    graph.reset(); // and its end touches no freed voice
 }
 
 TEST_F(DoorSounds, VoicesTakeTheRecordAndTheSoundSettings)
