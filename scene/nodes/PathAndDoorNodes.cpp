@@ -42,6 +42,12 @@ s32 truncatedMode(f32 value)
     return std::fabs(value) < 2147483520.0f ? s32(value) : 0;
 }
 
+// A time attribute in seconds; a negative or NaN time is none.
+f32 ticksToSeconds(f32 ticks)
+{
+    return std::max(0.0f, ticks * DoorNode::kSecondsPerTick);
+}
+
 u32 floatBits(f32 value)
 {
     u32 bits;
@@ -228,11 +234,11 @@ void DoorNode::evaluate(u32 dirtyMask)
     if (dirtyMask & dirtyBitOf(kStop))
         stopRequest = v[kStop] > 0.5f;
     if (dirtyMask & dirtyBitOf(kOpenTime))
-        openDuration = v[kOpenTime] * kSecondsPerTick;
+        openDuration = ticksToSeconds(v[kOpenTime]);
     if (dirtyMask & dirtyBitOf(kCloseTime))
-        closeDuration = v[kCloseTime] * kSecondsPerTick;
+        closeDuration = ticksToSeconds(v[kCloseTime]);
     if (dirtyMask & dirtyBitOf(kAutoCloseTime))
-        autoCloseDelay = v[kAutoCloseTime] * kSecondsPerTick;
+        autoCloseDelay = ticksToSeconds(v[kAutoCloseTime]);
     if (dirtyMask & dirtyBitOf(kAutoClose))
         autoCloseMode = truncatedMode(v[kAutoClose]);
     if (dirtyMask & dirtyBitOf(kLocked))

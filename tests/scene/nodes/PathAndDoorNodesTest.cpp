@@ -222,6 +222,7 @@ TEST_F(Door, TimesAreCountedInTicksOfASixtiethOfASecond)
         {60, 30, 120, 2, 1.0f, 0.5f, 2.0f, 2},
         {0, 15, 0, 1.9f, 0.0f, 0.25f, 0.0f, 1},
         {6, 0, 3, -2.7f, 0.1f, 0.0f, 0.05f, -2},
+        {-60, NAN, -1, NAN, 0.0f, 0.0f, 0.0f, 0}, // bad times are none
     };
     for (const auto& c : cases) {
         door({{"openTime", c.openTime},
@@ -233,6 +234,10 @@ TEST_F(Door, TimesAreCountedInTicksOfASixtiethOfASecond)
         EXPECT_NEAR(node().closeDuration, c.close, 1e-6f) << c.closeTime;
         EXPECT_NEAR(node().autoCloseDelay, c.delay, 1e-6f) << c.autoCloseTime;
         EXPECT_EQ(node().autoCloseMode, c.mode) << c.autoClose;
+        set("setOpen", 1);
+        pass(10);
+        EXPECT_GE(node().position, -c.close) << c.openTime;
+        EXPECT_LE(node().position, c.open) << c.openTime;
     }
 }
 
