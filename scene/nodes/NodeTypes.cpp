@@ -11,6 +11,7 @@
 #include "scene/nodes/InertNodes.h"
 #include "scene/nodes/LightNode.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
@@ -26,7 +27,7 @@ struct BuiltInType {
 
 // In the order of registration.
 const BuiltInType kBuiltInTypes[] = {
-    {"aiPath", nullptr},
+    {"aiPath", createNodeOf<AiPathNode>},
     {"body", createNodeOf<BodyNode>},
     {"blendWeighted", createNodeOf<BlendWeightedNode>},
     {"camera", createNodeOf<CameraNode>},
@@ -80,13 +81,14 @@ const BuiltInType kBuiltInTypes[] = {
     {"worldLocator", nullptr},
     {"lightning", nullptr},
     {"lightningLocator", nullptr},
-    {"door", nullptr},
+    {"door", createNodeOf<DoorNode>},
     {"animAttributeFx", nullptr},
     {"gameObject", createNodeOf<GameObjectNode>},
 };
 static_assert(std::size(kBuiltInTypes) == 57);
 
 const NodeDefinitionLayout kLayouts[] = {
+    {"aiPath", sizeof(AiPathDefinition), checkAiPathDefinition},
     {"auControl", sizeof(AuControlDefinition), checkAuControlDefinition},
     {"auScript", sizeof(AuScriptDefinition), checkAuScriptDefinition},
     {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
@@ -94,6 +96,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
     {"effect", sizeof(EffectDefinition), checkEffectDefinition},
     {"effectControl", sizeof(EffectControlDefinition), checkEffectControlDefinition},
+    {"door", sizeof(DoorDefinition), checkDoorDefinition},
     {"expression", sizeof(ExpressionDefinition), checkExpressionDefinition},
     {"gameObject", sizeof(GameObjectDefinition), checkGameObjectDefinition},
     {"gameSaveControl", sizeof(GameSaveControlDefinition), checkGameSaveControlDefinition},

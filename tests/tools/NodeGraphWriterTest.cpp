@@ -9,6 +9,7 @@
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -177,6 +179,58 @@ TEST(NodeGraphManifest, ParticleNodesCarryTheirNodeListsAndTexture)
     EXPECT_EQ(bare.componentCount, 0);
     EXPECT_TRUE(bare.components.isNone());
     EXPECT_EQ(bare.maxDrawDistance, 3.4028235e38f) << "no limit unless given";
+}
+
+TEST(NodeGraphManifest, PathAndDoorNodesCarryTheirPointsAndSounds)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/gate", type = "node",
+              nodes = {
+                  { name = "walk", type = "aiPath", path = "gate walk",
+                    points = { { 1, 2, 3 }, { 4, 5, 6 } } },
+                  { name = "bare", type = "aiPath" },
+                  { name = "gate", type = "door",
+                    doorSounds = {
+                        { name = "sounds/gate_open", is3D = true, delay = 0.5, volumeRange = 2,
+                          envelope = { 1, 2, 3, 4 }, pitchRange = 3, fadeIn = 0.25, fadeOut = 0.75,
+                          minDistance = 5, maxDistance = 40 },
+                        { },
+                        { name = "sounds/gate_shut", looping = true, pan = -0.5 },
+                    } },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/gate");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+    const auto& walk = reinterpret_cast<const AiPathDefinition&>(*nodes[0].get());
+    EXPECT_STREQ(walk.pathName.get(), "gate walk");
+    ASSERT_EQ(walk.pointCount, 2u);
+    EXPECT_EQ(walk.points.get()[0], 1.0f);
+    EXPECT_EQ(walk.points.get()[5], 6.0f);
+    const auto& bare = reinterpret_cast<const AiPathDefinition&>(*nodes[1].get());
+    EXPECT_TRUE(bare.pathName.isNone());
+    EXPECT_EQ(bare.pointCount, 0u);
+    EXPECT_TRUE(bare.points.isNone());
+
+    const auto& gate = reinterpret_cast<const DoorDefinition&>(*nodes[2].get());
+    EXPECT_STREQ(reinterpret_cast<const char*>(gate.sounds[0].get()), "sounds/gate_open");
+    EXPECT_EQ(gate.soundFlags[0], kDoorSoundByName | kDoorSound3D);
+    f32 delay;
+    std::memcpy(&delay, &gate.playArguments[0], 4);
+    EXPECT_EQ(delay, 0.5f);
+    EXPECT_EQ(gate.volumeRanges[0], 2.0f);
+    EXPECT_EQ(gate.envelopes[0][3], 4.0f);
+    EXPECT_EQ(gate.pitchRanges[0], 3.0f);
+    EXPECT_EQ(gate.fadeTimes[0][1], 0.75f);
+    EXPECT_EQ(gate.distances[0][0], 5.0f);
+    EXPECT_EQ(gate.distances[0][1], 40.0f);
+    EXPECT_TRUE(gate.sounds[1].isNone()) << "an empty table leaves the slot empty";
+    EXPECT_EQ(gate.soundFlags[1], 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(gate.sounds[2].get()), "sounds/gate_shut");
+    EXPECT_EQ(gate.soundFlags[2], kDoorSoundByName | kDoorSoundLooping);
+    EXPECT_EQ(gate.pans[2], -0.5f);
+    EXPECT_TRUE(gate.sounds[3].isNone());
 }
 
 TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndProperties)

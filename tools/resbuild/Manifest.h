@@ -18,6 +18,11 @@
 //               { name = "deck", type = "platform", parent = "lift" } },
 //     physics = { bodies = { { name = "lift", box = { 2, 2, 0.25 }, motion = "keyframed", position = { 0, 0,
 //     1 } } } } }
+//   { name = "fx/gate", type = "node", graph = "gate",                -- a path and a door
+//     nodes = { { name = "walk", type = "aiPath", path = "gate walk", points = { { 0, 0, 0 }, { 1, 0, 0 },
+//                 { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 } } },
+//               { name = "gate", type = "door", values = { openTime = 60, closeTime = 30 },
+//                 doorSounds = { { name = "sounds/gate_open", is3D = true, maxDistance = 40 } } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform

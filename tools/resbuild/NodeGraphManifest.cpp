@@ -7,6 +7,10 @@
 // {name, value}: a boolean, a number (stored as a float) or a string. An effect node names the
 // effect it plays (effect = "fx/..."); effect and effectControl nodes list their pairs, each
 // {input name, output name}.
+// An "aiPath" node names its path (path = "...") and lists its points, each {x, y, z}. A "door"
+// node lists at most four sounds (doorSounds), each a table with a 'wave' name (an empty table
+// leaves the slot empty) and any of is3D, looping, delay, volumeRange, envelope (four numbers),
+// pitchRange, fadeIn, fadeOut, minDistance, maxDistance and pan.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -89,6 +93,36 @@ bool readProperties(lua_State* L, int node, NodeDescription& d, std::string& err
     return error.empty();
 }
 
+void readPathAndDoor(lua_State* L, int node, NodeDescription& d)
+{
+    d.pathName = stringField(L, node, "path");
+    forEachItem(L, node, "points", [&](int item) {
+        std::array<f32, 3> point{};
+        for (int k = 0; k < 3; ++k) {
+            lua_rawgeti(L, item, k + 1);
+            point[size_t(k)] = f32(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        d.points.push_back(point);
+    });
+    forEachItem(L, node, "doorSounds", [&](int item) {
+        NodeDoorSoundDescription sound;
+        sound.name = stringField(L, item, "name");
+        sound.is3D = boolField(L, item, "is3D");
+        sound.looping = boolField(L, item, "looping");
+        sound.delay = numberField(L, item, "delay", 0.0f);
+        sound.volumeRange = numberField(L, item, "volumeRange", 0.0f);
+        numberArray(L, item, "envelope", sound.envelope);
+        sound.pitchRange = numberField(L, item, "pitchRange", 0.0f);
+        sound.fadeInTime = numberField(L, item, "fadeIn", 0.0f);
+        sound.fadeOutTime = numberField(L, item, "fadeOut", 0.0f);
+        sound.minDistance = numberField(L, item, "minDistance", 0.0f);
+        sound.maxDistance = numberField(L, item, "maxDistance", 0.0f);
+        sound.pan = numberField(L, item, "pan", 0.0f);
+        d.doorSounds.push_back(std::move(sound));
+    });
+}
+
 NodeDescription readNode(lua_State* L, int node, std::string& error)
 {
     NodeDescription d;
@@ -157,6 +191,7 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.components = stringList(L, node, "components");
     d.targets = stringList(L, node, "targets");
     d.texture = stringField(L, node, "texture");
+    readPathAndDoor(L, node, d);
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -472,6 +473,70 @@ private:
                                   offsetof(ParticleBurstEmitterDefinition, targets), "target");
         } else if (type == "pRenderer" || type == "pRendererB") {
             relativeStringOrNone(record + offsetof(ParticleRendererDefinition, texture), node.texture);
+        } else if (type == "aiPath") {
+            writeAiPath(plan);
+        } else if (type == "door") {
+            return writeDoor(plan);
+        }
+        return true;
+    }
+
+    void writeAiPath(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        relativeStringOrNone(plan.record + offsetof(AiPathDefinition, pathName), node.pathName);
+        out.setU32(plan.record + offsetof(AiPathDefinition, pointCount), u32(node.points.size()));
+        if (node.points.empty()) {
+            out.setNone(plan.record + offsetof(AiPathDefinition, points));
+            return;
+        }
+        std::vector<f32> coordinates;
+        for (const std::array<f32, 3>& point : node.points)
+            coordinates.insert(coordinates.end(), point.begin(), point.end());
+        out.alignTo(4);
+        out.setRelative(plan.record + offsetof(AiPathDefinition, points),
+                        out.append(coordinates.data(), u32(coordinates.size() * 4)));
+    }
+
+    bool writeDoor(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        if (node.doorSounds.size() > size_t(kDoorSounds))
+            return fail("node " + node.name + ": a door has at most 4 sounds");
+        const u32 record = plan.record;
+        for (u32 k = 0; k < u32(kDoorSounds); ++k) {
+            const u32 field = record + offsetof(DoorDefinition, sounds) + k * 4;
+            if (k >= node.doorSounds.size()) {
+                out.setNone(field);
+                continue;
+            }
+            const NodeDoorSoundDescription& sound = node.doorSounds[k];
+            u16 flags = 0;
+            if (!sound.name.empty()) {
+                flags |= kDoorSoundByName;
+                relativeString(field, sound.name);
+            } else if (!sound.data.empty()) {
+                out.alignTo(4);
+                out.setRelative(field, out.append(sound.data.data(), u32(sound.data.size())));
+            } else {
+                out.setNone(field);
+            }
+            if (sound.is3D)
+                flags |= kDoorSound3D;
+            if (sound.looping)
+                flags |= kDoorSoundLooping;
+            const u32 flagsWord = record + offsetof(DoorDefinition, soundFlags) + (k & ~1u) * 2;
+            const u32 shift = (k & 1u) * 16;
+            out.setU32(flagsWord, (out.u32At(flagsWord) & ~(0xFFFFu << shift)) | u32(flags) << shift);
+            out.setU32(record + offsetof(DoorDefinition, playArguments) + k * 4, bitsOf(sound.delay));
+            out.setU32(record + offsetof(DoorDefinition, volumeRanges) + k * 4, bitsOf(sound.volumeRange));
+            putFloats(record + offsetof(DoorDefinition, envelopes) + k * 16, sound.envelope.data(), 4);
+            out.setU32(record + offsetof(DoorDefinition, pitchRanges) + k * 4, bitsOf(sound.pitchRange));
+            const f32 fades[2] = {sound.fadeInTime, sound.fadeOutTime};
+            putFloats(record + offsetof(DoorDefinition, fadeTimes) + k * 8, fades, 2);
+            const f32 distances[2] = {sound.minDistance, sound.maxDistance};
+            putFloats(record + offsetof(DoorDefinition, distances) + k * 8, distances, 2);
+            out.setU32(record + offsetof(DoorDefinition, pans) + k * 4, bitsOf(sound.pan));
         }
         return true;
     }

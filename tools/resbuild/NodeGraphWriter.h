@@ -42,6 +42,24 @@ struct NodeExpressionDescription {
     std::vector<u8> code;
 };
 
+// One sound of a door: a 'wave' resource by name, or the sound data (writeSoundDefinition's bytes)
+// embedded in the graph; neither: the slot is empty.
+struct NodeDoorSoundDescription {
+    std::string name;
+    std::vector<u8> data; // used when name is empty
+    bool is3D = false;
+    bool looping = false;
+    f32 delay = 0.0f;              // seconds before the sound starts
+    f32 volumeRange = 0.0f;        // decibels
+    std::array<f32, 4> envelope{}; // attack, decay, sustain, release
+    f32 pitchRange = 0.0f;         // semitones
+    f32 fadeInTime = 0.0f;         // 3D
+    f32 fadeOutTime = 0.0f;
+    f32 minDistance = 0.0f;
+    f32 maxDistance = 0.0f;
+    f32 pan = 0.0f; // not 3D
+};
+
 struct NodeDescription {
     std::string name;
     std::string type;
@@ -107,6 +125,14 @@ struct NodeDescription {
     std::vector<std::string> components;
     std::vector<std::string> targets; // pBurstEmitter: its target component nodes
     std::string texture;              // pRenderer, pRendererB: a 'surf' resource name; "" for none
+
+    // aiPath: the path's name and its points in the parent's frame (the first point places the
+    // path's side and is not part of it)
+    std::string pathName;
+    std::vector<std::array<f32, 3>> points;
+    // door: at most four sounds, played as it ends opening, starts opening, ends closing and
+    // starts closing
+    std::vector<NodeDoorSoundDescription> doorSounds;
 };
 
 struct NodeGraphDescription {
