@@ -107,6 +107,12 @@ struct NodeDescription {
     std::vector<std::string> components;
     std::vector<std::string> targets; // pBurstEmitter: its target component nodes
     std::string texture;              // pRenderer, pRendererB: a 'surf' resource name; "" for none
+
+    std::string chunk; // luaScript: the Lua source text of its chunk; empty: no chunk
+    // shader: the stage count of its shader record (-1: no record; the stages have no texture and
+    // a scale of 1) and each stage's transform node ("" or missing: none)
+    s32 shaderStages = -1;
+    std::vector<std::string> stageTransforms;
 };
 
 struct NodeGraphDescription {
