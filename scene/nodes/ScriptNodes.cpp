@@ -145,7 +145,13 @@ void LuaScriptNode::evaluate(u32)
         return;
     running = 1;
     lua_State* L = g_luaState;
-    if (!L || !graph || function.empty() || function.ref == kLuaNilRef)
+    if (!L || !graph || function.empty())
+        return;
+    // Whatever else the chunk returned (nil, a number) has nothing to start.
+    function.push(L);
+    const bool callable = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!callable)
         return;
     NodeLuaBinding::pushNode(L, this);
     lua_pushstring(L, kSecondArgument);
