@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,6 @@ const ShaderDefinition& shaderRecord(const NodeDefinition& definition)
 {
     return reinterpret_cast<const ShaderDefinition&>(definition);
 }
-
 
 // Gives the function its graph's shared environment: what "import_parent" answers for the graph's
 // resource name, when that is a table. The function stays on top; a missing "import_parent", or
@@ -90,8 +90,8 @@ const char* linkShaderDefinition(const NodeDefinition& definition, const NodeGra
     for (s32 i = 0; i < stages; ++i) {
         const s32 index = record.stageTransforms()[i];
         if (index != -1 && !nodes.typeOf(index)) {
-            std::snprintf(reason, sizeof reason, "the transform of stage %d, node %d, is outside the graph", i,
-                          index);
+            std::snprintf(reason, sizeof reason, "the transform of stage %d, node %d, is outside the graph",
+                          i, index);
             return reason;
         }
     }
@@ -100,8 +100,11 @@ const char* linkShaderDefinition(const NodeDefinition& definition, const NodeGra
 
 f32 wrapTextureTranslation(f32 t)
 {
-    const s32 whole = s32(t);                  // toward zero
-    return t - f32(whole & ~s32(1));           // 3 -> 2, -3 -> -4
+    // The integer part with its lowest bit cleared in two's complement (3 -> 2, -3 -> -4), worked
+    // out in floats so that translations beyond the range of an integer stay defined.
+    const f32 whole = std::trunc(t);
+    const f32 even = std::fmod(whole, 2.0f) != 0.0f ? whole - 1.0f : whole;
+    return t - even;
 }
 
 // --- luaScript ---------------------------------------------------------------------------------

@@ -113,7 +113,8 @@ TEST_F(LuaScriptNodeTest, ANodeWithoutANameCompilesUnderAQuestionMark)
 {
     BuiltGraph graph(scriptGraph("return function(", ""), &scheduler);
     ASSERT_TRUE(graph.built);
-    EXPECT_NE(std::string(lastScriptWarning()).find("[string \"?\"]"), std::string::npos) << lastScriptWarning();
+    EXPECT_NE(std::string(lastScriptWarning()).find("[string \"?\"]"), std::string::npos)
+        << lastScriptWarning();
 }
 
 TEST_F(LuaScriptNodeTest, ScriptFunctionsTakeTheEnvironmentTheGraphsParentGives)
@@ -182,8 +183,9 @@ TEST(TextureTranslation, KeepsTheFractionAndTheLowestBit)
 {
     const struct {
         f32 in, out;
-    } cases[] = {{3.75f, 1.75f}, {-3.25f, 0.75f}, {-0.5f, -0.5f}, {0.25f, 0.25f}, {1.5f, 1.5f},
-                 {2.0f, 0.0f},   {-1.0f, 1.0f},   {-2.0f, 0.0f},  {5.5f, 1.5f}};
+    } cases[] = {{3.75f, 1.75f}, {-3.25f, 0.75f}, {-0.5f, -0.5f},      {0.25f, 0.25f},
+                 {1.5f, 1.5f},   {2.0f, 0.0f},    {-1.0f, 1.0f},       {-2.0f, 0.0f},
+                 {5.5f, 1.5f},   {1e10f, 0.0f},   {-16777215.0f, 1.0f}};
     for (const auto& c : cases)
         EXPECT_EQ(wrapTextureTranslation(c.in), c.out) << c.in;
 }
@@ -228,8 +230,8 @@ TEST(ShaderNode, DrivesTheGraphsRecordFromItsAttributes)
     const struct {
         u32 offset;
         u32 attribute;
-    } material[] = {{12, 33}, {16, 34}, {20, 35}, {24, 36}, {28, 37}, {32, 38}, {36, 39},
-                    {40, 40}, {44, 41}, {48, 42}, {52, 43}, {56, 44}, {60, 45}, {68, 46}, {76, 47}};
+    } material[] = {{12, 33}, {16, 34}, {20, 35}, {24, 36}, {28, 37}, {32, 38}, {36, 39}, {40, 40},
+                    {44, 41}, {48, 42}, {52, 43}, {56, 44}, {60, 45}, {68, 46}, {76, 47}};
     for (const auto& m : material)
         EXPECT_EQ(floatAt(shader, m.offset), f32(m.attribute) + 0.5f) << "offset " << m.offset;
     EXPECT_EQ(shader->flags, 0x33u);
@@ -318,12 +320,14 @@ TEST(ScriptNodes, TheLoadCheckHoldsChunksRecordsAndStagesToTheGraph)
          "the chunk record lies outside the graph"},
         {"a chunk longer than the graph",
          [](GraphResource& g) {
-             const_cast<LuaChunkRecord*>(record<LuaScriptDefinition>(g, kScript).chunk.get())->length = 0x100000;
+             const_cast<LuaChunkRecord*>(record<LuaScriptDefinition>(g, kScript).chunk.get())->length =
+                 0x100000;
          },
          "the chunk text lies outside the graph"},
         {"a chunk text of none",
          [](GraphResource& g) {
-             const_cast<LuaChunkRecord*>(record<LuaScriptDefinition>(g, kScript).chunk.get())->text.offset = 1;
+             const_cast<LuaChunkRecord*>(record<LuaScriptDefinition>(g, kScript).chunk.get())->text.offset =
+                 1;
          },
          "the chunk text lies outside the graph"},
         {"a shader record past the graph",
