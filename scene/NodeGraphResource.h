@@ -3,8 +3,8 @@
 // itself: a graph never points into another resource of its file. The resource is outside input,
 // so it is checked whole as its file loads (checkNodeGraphResource); the runtime then reads it
 // without further checks. The only words the runtime ever writes are each definition's type word,
-// which caches the resolved creator, and the user tag of the physics section's packfile, which
-// caches its loaded system.
+// which caches the resolved creator, the user tag of the physics section's packfile, which
+// caches its loaded system, and the animated fields of a "shader" node's record in a level graph.
 //
 // The physics section, when there is one, is a "hkx " record (PhysicsPackfileResource) whose
 // packfile lies after it inside the graph's resource, whole, on a 4-byte boundary.

@@ -13,6 +13,7 @@
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
+#include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -46,7 +47,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"levelSwitch", nullptr},
     {"light", createNodeOf<LightNode>},
     {"locator", createNodeOf<LocatorNode>},
-    {"luaScript", nullptr},
+    {"luaScript", createNodeOf<LuaScriptNode>},
     {"mathNode", createNodeOf<MathNode>},
     {"pAccelerator", createNodeOf<ParticleAcceleratorNode>},
     {"pBodyEmitter", createNodeOf<ParticleBodyEmitterNode>},
@@ -70,7 +71,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"randomNumber", createNodeOf<RandomNumberNode>},
     {"rumble", nullptr},
     {"sequencer", nullptr},
-    {"shader", nullptr},
+    {"shader", createNodeOf<ShaderNode>},
     {"sndfx", nullptr},
     {"auControl", createNodeOf<AuControlNode>},
     {"auScript", createNodeOf<AuScriptNode>},
@@ -112,6 +113,8 @@ const NodeDefinitionLayout kLayouts[] = {
     {"pSystem", sizeof(ParticleSystemDefinition), checkParticleSystemDefinition,
      linkParticleSystemDefinition},
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
+    {"luaScript", sizeof(LuaScriptDefinition), checkLuaScriptDefinition},
+    {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},
 };
 
 // The inert node of a type's nearest built base.

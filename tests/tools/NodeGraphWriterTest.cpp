@@ -10,6 +10,7 @@
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
@@ -231,6 +232,37 @@ TEST(NodeGraphManifest, PathAndDoorNodesCarryTheirPointsAndSounds)
     EXPECT_EQ(gate.soundFlags[2], kDoorSoundByName | kDoorSoundLooping);
     EXPECT_EQ(gate.pans[2], -0.5f);
     EXPECT_TRUE(gate.sounds[3].isNone());
+}
+
+TEST(NodeGraphManifest, ScriptAndShaderNodesCarryTheirChunkAndRecord)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/glow", type = "node",
+              nodes = {
+                  { name = "spin", type = "transform" },
+                  { name = "go", type = "luaScript", source = "return function(node) end" },
+                  { name = "idle", type = "luaScript" },
+                  { name = "look", type = "shader", stages = 3, stageTransforms = { "", "spin" } },
+                  { name = "flat", type = "shader" },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/glow");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+    const auto& go = reinterpret_cast<const LuaScriptDefinition&>(*nodes[1].get());
+    ASSERT_NE(go.chunk.get(), nullptr);
+    EXPECT_EQ(std::string(go.chunk->text.get(), go.chunk->length), "return function(node) end");
+    EXPECT_TRUE(reinterpret_cast<const LuaScriptDefinition&>(*nodes[2].get()).chunk.isNone());
+    const auto& look = reinterpret_cast<const ShaderDefinition&>(*nodes[3].get());
+    ASSERT_NE(look.shader.get(), nullptr);
+    ASSERT_EQ(look.shader->layerCount, 3);
+    EXPECT_EQ(look.shader->layer(2).scale, 1.0f);
+    EXPECT_TRUE(look.shader->layer(2).textureRef.isNone());
+    EXPECT_EQ(look.stageTransforms()[0], -1);
+    EXPECT_EQ(look.stageTransforms()[1], 0);
+    EXPECT_EQ(look.stageTransforms()[2], -1);
+    EXPECT_TRUE(reinterpret_cast<const ShaderDefinition&>(*nodes[4].get()).shader.isNone());
 }
 
 TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndProperties)

@@ -29,7 +29,9 @@
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
-//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
+//   node sounds = { sound names }; a luaScript node source (its chunk's Lua text); a shader node
+//   stages (its shader record's stage count) and stageTransforms = { node names }. A connection
+//   may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.

@@ -192,6 +192,9 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.targets = stringList(L, node, "targets");
     d.texture = stringField(L, node, "texture");
     readPathAndDoor(L, node, d);
+    d.chunk = stringField(L, node, "source");
+    d.shaderStages = s32(numberField(L, node, "stages", -1));
+    d.stageTransforms = stringList(L, node, "stageTransforms");
     return d;
 }
 

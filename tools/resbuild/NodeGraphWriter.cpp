@@ -11,6 +11,7 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -238,7 +239,8 @@ private:
         out.setNone(offsetof(NodeGraphResource, physicsSection));
         for (u32 i = 0; i < nodeCount; ++i) {
             out.alignTo(4);
-            plans[i].record = out.appendZeros(nodeDefinitionSize(plans[i].description->type.c_str()));
+            plans[i].record = out.appendZeros(nodeDefinitionSize(plans[i].description->type.c_str()) +
+                                              trailingRecordBytes(*plans[i].description));
             out.setRelative(table + i * 4, plans[i].record);
         }
         for (u32 i = 0; i < nodeCount; ++i)
@@ -477,6 +479,10 @@ private:
             writeAiPath(plan);
         } else if (type == "door") {
             return writeDoor(plan);
+        } else if (type == "luaScript") {
+            writeLuaScript(plan);
+        } else if (type == "shader") {
+            return writeShader(plan);
         }
         return true;
     }
@@ -538,6 +544,57 @@ private:
             putFloats(record + offsetof(DoorDefinition, distances) + k * 8, distances, 2);
             out.setU32(record + offsetof(DoorDefinition, pans) + k * 4, bitsOf(sound.pan));
         }
+        return true;
+    }
+
+    // Words a record holds past its type's layout: a shader's stage transforms.
+    static u32 trailingRecordBytes(const NodeDescription& node)
+    {
+        return node.type == "shader" && node.shaderStages > 0 ? u32(node.shaderStages) * 4 : 0;
+    }
+
+    void writeLuaScript(const NodePlan& plan)
+    {
+        const std::string& chunk = plan.description->chunk;
+        const u32 field = plan.record + offsetof(LuaScriptDefinition, chunk);
+        if (chunk.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 header = out.appendU32(u32(chunk.size()));
+        const u32 text = out.appendU32(0);
+        out.setRelative(text, out.append(chunk.data(), u32(chunk.size())));
+        out.setRelative(field, header);
+    }
+
+    bool writeShader(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 field = plan.record + offsetof(ShaderDefinition, shader);
+        if (node.shaderStages < 0) {
+            out.setNone(field);
+            return true;
+        }
+        if (node.stageTransforms.size() > size_t(node.shaderStages))
+            return fail("node " + node.name + ": more stage transforms than stages");
+        const u32 stages = u32(node.shaderStages);
+        for (u32 i = 0; i < stages; ++i) {
+            s32 index = -1;
+            const std::string name = i < node.stageTransforms.size() ? node.stageTransforms[i] : "";
+            if (!name.empty() && (index = nodeIndex(name)) < 0)
+                return fail("node " + node.name + ": no transform node " + name);
+            out.setU32(plan.record + sizeof(ShaderDefinition) + i * 4, u32(index));
+        }
+        out.alignTo(4);
+        const u32 shader = out.appendZeros(sizeof(SurfaceShader) + stages * sizeof(SurfaceShaderLayer));
+        out.setU32(shader + offsetof(SurfaceShader, layerCount), stages);
+        for (u32 i = 0; i < stages; ++i) {
+            const u32 layer = shader + sizeof(SurfaceShader) + i * sizeof(SurfaceShaderLayer);
+            out.setNone(layer + offsetof(SurfaceShaderLayer, textureRef));
+            out.setU32(layer + offsetof(SurfaceShaderLayer, scale), bitsOf(1.0f));
+        }
+        out.setRelative(field, shader);
         return true;
     }
 

@@ -133,6 +133,11 @@ struct NodeDescription {
     // door: at most four sounds, played as it ends opening, starts opening, ends closing and
     // starts closing
     std::vector<NodeDoorSoundDescription> doorSounds;
+    std::string chunk; // luaScript: the Lua source text of its chunk; empty: no chunk
+    // shader: the stage count of its shader record (-1: no record; the stages have no texture and
+    // a scale of 1) and each stage's transform node ("" or missing: none)
+    s32 shaderStages = -1;
+    std::vector<std::string> stageTransforms;
 };
 
 struct NodeGraphDescription {
