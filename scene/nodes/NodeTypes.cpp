@@ -12,6 +12,7 @@
 #include "scene/nodes/LightNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PlatformNode.h"
+#include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -68,7 +69,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"puppetMaster", nullptr},
     {"randomNumber", createNodeOf<RandomNumberNode>},
     {"rumble", nullptr},
-    {"sequencer", nullptr},
+    {"sequencer", createNodeOf<SequencerNode>},
     {"shader", nullptr},
     {"sndfx", nullptr},
     {"auControl", createNodeOf<AuControlNode>},
@@ -108,6 +109,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"pRendererB", sizeof(ParticleRendererDefinition), checkParticleRendererDefinition},
     {"pSystem", sizeof(ParticleSystemDefinition), checkParticleSystemDefinition,
      linkParticleSystemDefinition},
+    {"sequencer", sizeof(SequencerDefinition), checkSequencerDefinition},
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
 };
 
