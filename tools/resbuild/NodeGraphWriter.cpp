@@ -47,9 +47,10 @@ struct NodePlan {
     s32 parentIndex = -1;
     std::vector<f32> values;
     std::vector<u32> outgoing; // indices into the connection plans
+    u32 record = 0;            // offset of the definition record
+
     // sequencer: the names of its attributes from index 4 to the type's last, in index order
     std::vector<std::string> segmentNames;
-    u32 record = 0; // offset of the definition record
 };
 
 struct ConnectionPlan {
