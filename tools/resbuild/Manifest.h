@@ -18,13 +18,19 @@
 //               { name = "deck", type = "platform", parent = "lift" } },
 //     physics = { bodies = { { name = "lift", box = { 2, 2, 0.25 }, motion = "keyframed", position = { 0, 0,
 //     1 } } } } }
+//   { name = "fx/beacon", type = "node", graph = "beacon",          -- a timeline of two segments
+//     nodes = { { name = "show", type = "sequencer", successors = { { 2 }, { 1 } },
+//                 segmentNames = { "dimOn", "dimEnable", "dimFrom", "dimTo" },
+//                 values = { enable = 1, rate = 1, currentSeg = 1, dimEnable = 1, dimTo = 2,
+//                            Start2 = 2, End2 = 5, Enable2 = 1 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
-//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
+//   node sounds = { sound names }; a sequencer node successors = { { segments }, ... } and
+//   segmentNames = { names from attribute 4 on }. A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.

@@ -6,7 +6,9 @@
 // gameObject node names its type (objectType) and lists its properties in block order, each
 // {name, value}: a boolean, a number (stored as a float) or a string. An effect node names the
 // effect it plays (effect = "fx/..."); effect and effectControl nodes list their pairs, each
-// {input name, output name}.
+// {input name, output name}. A "sequencer" node lists each segment's successors from segment 1,
+// successors = { { 2 }, { -1, 3 } } (+s at the segment's end, -s at once), and may name its
+// per-segment attributes, segmentNames = { "Active", "Enable", "Start", "End" names, in order }.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -157,6 +159,22 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.components = stringList(L, node, "components");
     d.targets = stringList(L, node, "targets");
     d.texture = stringField(L, node, "texture");
+    forEachItem(L, node, "successors", [&](int item) {
+        // A successor that is no small whole number is written as 0, which the writer refuses.
+        std::vector<int> list;
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, item, i);
+            const bool end = lua_isnil(L, -1);
+            const double number = lua_tonumber(L, -1);
+            lua_pop(L, 1);
+            if (end)
+                break;
+            list.push_back(number >= -128 && number <= 127 && number == double(int(number)) ? int(number)
+                                                                                            : 0);
+        }
+        d.successors.push_back(std::move(list));
+    });
+    d.segmentAttributeNames = stringList(L, node, "segmentNames");
     return d;
 }
 
