@@ -137,6 +137,24 @@ TEST_F(Sequencer, SuccessorsAreTakenOnlyWhileEnabledInOrderOfPreference)
     }
 }
 
+// The outputs written without marking still reach the graph's connections after each pass.
+TEST_F(Sequencer, OutputsReachConnectedNodes)
+{
+    NodeGraphDescription description = one(sequencer({{0, 1, {2}}, {10, 20, {}}}));
+    description.nodes.push_back(graphNode("timer", "probe"));
+    description.connections = {wire("s.currentTime", "probe.startTime"), wire("s.Active2", "probe.stopTime"),
+                               wire("s.currentSeg", "probe.rate")};
+    BuiltGraph graph(description, &scheduler);
+    ASSERT_TRUE(graph.built);
+    tick();
+    EXPECT_EQ(graph.value("probe", "startTime"), 0.5f);
+    EXPECT_EQ(graph.value("probe", "stopTime"), 0.0f);
+    tick();
+    EXPECT_EQ(graph.value("probe", "startTime"), 10.0f);
+    EXPECT_EQ(graph.value("probe", "stopTime"), 1.0f);
+    EXPECT_EQ(graph.value("probe", "rate"), 2.0f);
+}
+
 TEST_F(Sequencer, AtOnceLinkJumpsAsSoonAsItsSegmentIsEnabled)
 {
     BuiltGraph graph(one(sequencer({{0, 10, {-3}}, {}, {30, 40, {}, 0}})), &scheduler);
@@ -175,6 +193,7 @@ TEST_F(Sequencer, ZeroLengthSegmentsArePassedThroughAndCyclesGiveUp)
         bool running;
     } cases[] = {
         {"a zero-length cycle gives up after S hops", {{0, 1, {2}}, {5, 5, {3}}, {7, 7, {2}}}, 2, 5, false},
+        {"a zero-length segment naming itself restarts each pass", {{5, 5, {1}}}, 1, 5, true},
         {"a chain back to the first restarts it", {{0, 1, {2}}, {5, 5, {1}}}, 1, 0, true},
         {"a zero-length segment leads on", {{0, 1, {2}}, {5, 5, {3}}, {7, 9, {}}}, 3, 7, true},
         {"a zero-length end holds its end", {{0, 1, {2}}, {5, 5, {}}}, 2, 5, false},
@@ -290,7 +309,7 @@ TEST_F(Sequencer, LoadedStateClearsTheActiveFlagsOfBothCurrentSegments)
     EXPECT_EQ(restored.value("s", "currentTime"), 10.5f);
     EXPECT_EQ(active(restored, 1), 1.0f);
     EXPECT_EQ(active(restored, 2), 0.0f) << "cleared after reading";
-    EXPECT_EQ(active(restored, 3), 0.0f) << "cleared before reading";
+    EXPECT_EQ(active(restored, 3), 0.0f) << "as saved";
 }
 
 TEST(SequencerNames, RecordNamesThePerSegmentAttributes)
