@@ -14,6 +14,7 @@
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/ScriptNodes.h"
+#include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -70,7 +71,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"puppetMaster", nullptr},
     {"randomNumber", createNodeOf<RandomNumberNode>},
     {"rumble", nullptr},
-    {"sequencer", nullptr},
+    {"sequencer", createNodeOf<SequencerNode>},
     {"shader", createNodeOf<ShaderNode>},
     {"sndfx", nullptr},
     {"auControl", createNodeOf<AuControlNode>},
@@ -112,6 +113,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"pRendererB", sizeof(ParticleRendererDefinition), checkParticleRendererDefinition},
     {"pSystem", sizeof(ParticleSystemDefinition), checkParticleSystemDefinition,
      linkParticleSystemDefinition},
+    {"sequencer", sizeof(SequencerDefinition), checkSequencerDefinition},
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
     {"luaScript", sizeof(LuaScriptDefinition), checkLuaScriptDefinition},
     {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},

@@ -11,6 +11,7 @@
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/ScriptNodes.h"
+#include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
@@ -263,6 +264,75 @@ TEST(NodeGraphManifest, ScriptAndShaderNodesCarryTheirChunkAndRecord)
     EXPECT_EQ(look.stageTransforms()[1], 0);
     EXPECT_EQ(look.stageTransforms()[2], -1);
     EXPECT_TRUE(reinterpret_cast<const ShaderDefinition&>(*nodes[4].get()).shader.isNone());
+}
+
+// Three segments from three successor lists; names given for segment 1, the rest numbered.
+TEST(NodeGraphManifest, SequencerNodesCarryTheirSuccessorsAndSegmentNames)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/show", type = "node",
+              nodes = {
+                  { name = "show", type = "sequencer", successors = { { 2, -3 }, {}, { -1 } },
+                    segmentNames = { "on", "may", "from", "to" }, extras = { { "weight", 1 } },
+                    values = { to = 4, End3 = 9 } },
+              },
+              connections = { { from = "show.Active2", to = "show.may" } } },
+        })";
+    ManifestGraph file(manifest, "fx/show");
+    ASSERT_NE(file.resource, nullptr);
+    const auto& record = *reinterpret_cast<const SequencerDefinition*>(file.resource->nodes.get()[0].get());
+    ASSERT_EQ(record.segmentCount, 3u);
+    EXPECT_EQ(record.node.attributeCount, 17) << "4, three segments and an extra";
+    const std::vector<std::vector<s8>> lists = {{2, -3}, {}, {-1}};
+    for (u32 k = 0; k < 3; ++k) {
+        const s8* list = record.successors.get()[k].get();
+        std::vector<s8> read;
+        while (*list != 0)
+            read.push_back(*list++);
+        EXPECT_EQ(read, lists[k]) << k;
+    }
+    const RelPtr<const char>* names = record.attributeNames.get();
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_TRUE(names[i].isNone()) << i;
+    const char* const expected[] = {"on",   "may",     "from",    "to",     "Active2", "Enable2", "Start2",
+                                    "End2", "Active3", "Enable3", "Start3", "End3",    "weight"};
+    for (u32 i = 4; i < 17; ++i)
+        EXPECT_STREQ(names[i].get(), expected[i - 4]) << i;
+    const f32* values = reinterpret_cast<const f32*>(record.node.initialValues.get());
+    EXPECT_EQ(values[7], 4.0f);
+    EXPECT_EQ(values[15], 9.0f);
+    const NodeConnection& wire = *record.node.connections.get();
+    EXPECT_EQ(wire.sourceAttribute, 8);
+    EXPECT_EQ(wire.targetAttribute, 5);
+}
+
+TEST(NodeGraphManifest, SequencerSuccessorsMustNameItsSegments)
+{
+    installNodeTypes();
+    const struct {
+        const char* node;
+        const char* message;
+    } cases[] = {
+        {"successors = { { 3 } }", "segment 1 has a successor 3 outside 1..1"},
+        {"repeats = 2, successors = { {}, { -4 } }", "segment 2 has a successor -4 outside 1..3"},
+        {"successors = { { 0 } }", "a successor 0"},
+        {"successors = { { 1.5 } }", "a successor 0"},
+        {"successors = { { 'x' } }", "a successor 0"},
+        {"segmentNames = { 'a', 'b', 'c', 'd', 'e' }", "more segment attribute names than its 1 segments"},
+        {"type = 'timer', successors = { { 1 } }", "only sequencer nodes have segments"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        writeWholeFile(dir.file("bad.lua"),
+                       std::string("return { { name = 'g', type = 'node', nodes = { { name "
+                                   "= 'a', type = 'sequencer', ") +
+                           c.node + " } } } }");
+        resbuild::ResourceFileWriter writer;
+        std::string error;
+        EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error)) << c.node;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndProperties)

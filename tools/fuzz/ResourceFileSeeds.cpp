@@ -181,6 +181,10 @@ const char kFixtureManifest[] = R"(return {
                 { target = "pole", component = 8, wide = true, constants = { 0, 0 }, times = { 45 }, keys = { { 1 } } } },
       markers = { { target = "m_anchor", component = 8, times = { 90 }, keys = { { 0.5, 0, 0 } } } },
       values = { { target = 0, curve = { { 0, 0, 0, 0 }, { 1.5, 1, 0, 0 } }, post = 2 } } },
+    { name = "fx/show", type = "node", nodes = { { name = "show", type = "sequencer",
+      successors = { { 2, -3 }, { 3 }, { -2, 1 } }, segmentNames = { "on", "may", "from", "to" },
+      values = { enable = 1, rate = 1, currentSeg = 1, may = 1, to = 1, Enable2 = 1, Start2 = 1, End2 = 1,
+                 Enable3 = 1, Start3 = 3, End3 = 2 } } } },
 }
 )";
 

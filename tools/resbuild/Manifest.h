@@ -23,6 +23,11 @@
 //                 { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 } } },
 //               { name = "gate", type = "door", values = { openTime = 60, closeTime = 30 },
 //                 doorSounds = { { name = "sounds/gate_open", is3D = true, maxDistance = 40 } } } } }
+//   { name = "fx/beacon", type = "node", graph = "beacon",          -- a timeline of two segments
+//     nodes = { { name = "show", type = "sequencer", successors = { { 2 }, { 1 } },
+//                 segmentNames = { "dimOn", "dimEnable", "dimFrom", "dimTo" },
+//                 values = { enable = 1, rate = 1, currentSeg = 1, dimEnable = 1, dimTo = 2,
+//                            Start2 = 2, End2 = 5, Enable2 = 1 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
@@ -30,8 +35,9 @@
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
 //   node sounds = { sound names }; a luaScript node source (its chunk's Lua text); a shader node
-//   stages (its shader record's stage count) and stageTransforms = { node names }. A connection
-//   may give outputScale, and curve = { { time, value, in, out },
+//   stages (its shader record's stage count) and stageTransforms = { node names }; a sequencer
+//   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }. A
+//   connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.

@@ -11,6 +11,9 @@
 // node lists at most four sounds (doorSounds), each a table with a 'wave' name (an empty table
 // leaves the slot empty) and any of is3D, looping, delay, volumeRange, envelope (four numbers),
 // pitchRange, fadeIn, fadeOut, minDistance, maxDistance and pan.
+// A "sequencer" node lists each segment's successors from segment 1,
+// successors = { { 2 }, { -1, 3 } } (+s at the segment's end, -s at once), and may name its
+// per-segment attributes, segmentNames = { "Active", "Enable", "Start", "End" names, in order }.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -195,6 +198,22 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.chunk = stringField(L, node, "source");
     d.shaderStages = s32(numberField(L, node, "stages", -1));
     d.stageTransforms = stringList(L, node, "stageTransforms");
+    forEachItem(L, node, "successors", [&](int item) {
+        // A successor that is no small whole number is written as 0, which the writer refuses.
+        std::vector<int> list;
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, item, i);
+            const bool end = lua_isnil(L, -1);
+            const double number = lua_tonumber(L, -1);
+            lua_pop(L, 1);
+            if (end)
+                break;
+            list.push_back(number >= -128 && number <= 127 && number == double(int(number)) ? int(number)
+                                                                                            : 0);
+        }
+        d.successors.push_back(std::move(list));
+    });
+    d.segmentAttributeNames = stringList(L, node, "segmentNames");
     return d;
 }
 

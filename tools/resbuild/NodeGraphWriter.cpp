@@ -12,6 +12,7 @@
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/ScriptNodes.h"
+#include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
 #include "scene/nodes/TransformNode.h"
 
@@ -49,6 +50,9 @@ struct NodePlan {
     std::vector<f32> values;
     std::vector<u32> outgoing; // indices into the connection plans
     u32 record = 0;            // offset of the definition record
+
+    // sequencer: the names of its attributes from index 4 to the type's last, in index order
+    std::vector<std::string> segmentNames;
 };
 
 struct ConnectionPlan {
@@ -100,6 +104,10 @@ private:
         for (size_t k = 0; k < extras.size(); ++k)
             if (extras[k].first == name)
                 return int(plan.typedCount + k);
+        const auto& segmentNames = plan.segmentNames;
+        for (size_t k = 0; k < segmentNames.size(); ++k)
+            if (segmentNames[k] == name)
+                return int(SequencerNode::activeOf(1) + k);
         const NodeAttributeDef* def = plan.type ? plan.type->findAttributeByName(name.c_str()) : nullptr;
         return def ? def->index : -1;
     }
@@ -116,6 +124,8 @@ private:
             u32 repeats = node.repeats;
             if (!planPairs(plan, repeats))
                 return false;
+            if (node.type == "sequencer" && !node.successors.empty())
+                repeats = std::max(repeats, u32(node.successors.size()) - 1);
             if (plan.type) {
                 plan.typedCount = u32(plan.type->totalCount) + repeats * u32(plan.type->repeatCount);
             } else {
@@ -124,6 +134,8 @@ private:
                         plan.typedCount = std::max(plan.typedCount, u32(std::atoi(name.c_str() + 1)) + 1);
             }
             plan.attributeCount = plan.typedCount + u32(plan.extras.size());
+            if (!planSegmentNames(plan))
+                return false;
             if (plan.attributeCount > 0xFFFF)
                 return fail("node " + node.name + " has more than 65535 attributes");
             plans.push_back(std::move(plan));
@@ -154,6 +166,30 @@ private:
                 plan.extras.emplace_back(pair.first, 0.0f);
             for (const auto& pair : node.pairs)
                 plan.extras.emplace_back(pair.second, 0.0f);
+        }
+        return true;
+    }
+
+    // A sequencer's per-segment names: the description's, or the catalogue name and the segment
+    // number ("Start2") for those it leaves out.
+    bool planSegmentNames(NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        if (node.type != "sequencer" || !plan.type) {
+            if (!node.successors.empty() || !node.segmentAttributeNames.empty())
+                return fail("node " + node.name + ": only sequencer nodes have segments");
+            return true;
+        }
+        const u32 first = SequencerNode::activeOf(1);
+        const u32 count = plan.typedCount - first;
+        if (node.segmentAttributeNames.size() > count)
+            return fail("node " + node.name + ": more segment attribute names than its " +
+                        std::to_string(count / 4) + " segments have");
+        for (u32 k = 0; k < count; ++k) {
+            std::string name = k < node.segmentAttributeNames.size() ? node.segmentAttributeNames[k] : "";
+            if (name.empty())
+                name = std::string(plan.type->getAttribute(s32(first + k))->name) + std::to_string(k / 4 + 1);
+            plan.segmentNames.push_back(std::move(name));
         }
         return true;
     }
@@ -473,6 +509,8 @@ private:
         } else if (type == "pBurstEmitter") {
             return writeIndexList(plan, node.targets, offsetof(ParticleBurstEmitterDefinition, targetCount),
                                   offsetof(ParticleBurstEmitterDefinition, targets), "target");
+        } else if (type == "sequencer") {
+            return writeSequencer(plan);
         } else if (type == "pRenderer" || type == "pRendererB") {
             relativeStringOrNone(record + offsetof(ParticleRendererDefinition, texture), node.texture);
         } else if (type == "aiPath") {
@@ -543,6 +581,45 @@ private:
             const f32 distances[2] = {sound.minDistance, sound.maxDistance};
             putFloats(record + offsetof(DoorDefinition, distances) + k * 8, distances, 2);
             out.setU32(record + offsetof(DoorDefinition, pans) + k * 4, bitsOf(sound.pan));
+        }
+        return true;
+    }
+
+    // The segment count, one successor list per segment (ended by 0) and the name table, one
+    // entry per attribute: none for the first four, the segment names, then the extra names.
+    bool writeSequencer(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 segments = u32(plan.segmentNames.size()) / 4;
+        out.setU32(plan.record + offsetof(SequencerDefinition, segmentCount), segments);
+        std::vector<u32> lists(segments);
+        for (u32 k = 0; k < segments; ++k) {
+            std::vector<u8> list;
+            for (int entry : k < node.successors.size() ? node.successors[k] : std::vector<int>()) {
+                if (entry == 0 || u32(std::abs(entry)) > segments)
+                    return fail("node " + node.name + ": segment " + std::to_string(k + 1) +
+                                " has a successor " + std::to_string(entry) + " outside 1.." +
+                                std::to_string(segments));
+                list.push_back(u8(s8(entry)));
+            }
+            list.push_back(0);
+            lists[k] = out.append(list.data(), u32(list.size()));
+        }
+        out.alignTo(4);
+        const u32 table = out.appendZeros(segments * 4);
+        out.setRelative(plan.record + offsetof(SequencerDefinition, successors), table);
+        for (u32 k = 0; k < segments; ++k)
+            out.setRelative(table + k * 4, lists[k]);
+        const u32 names = out.appendZeros(plan.attributeCount * 4);
+        out.setRelative(plan.record + offsetof(SequencerDefinition, attributeNames), names);
+        const u32 first = SequencerNode::activeOf(1);
+        for (u32 i = 0; i < plan.attributeCount; ++i) {
+            if (i < first)
+                out.setNone(names + i * 4);
+            else if (i < plan.typedCount)
+                relativeString(names + i * 4, plan.segmentNames[i - first]);
+            else
+                relativeString(names + i * 4, plan.extras[i - plan.typedCount].first);
         }
         return true;
     }

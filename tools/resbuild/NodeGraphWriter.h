@@ -138,6 +138,12 @@ struct NodeDescription {
     // a scale of 1) and each stage's transform node ("" or missing: none)
     s32 shaderStages = -1;
     std::vector<std::string> stageTransforms;
+    // sequencer: the successors of each segment from segment 1 (+s: segment s once this one ends,
+    // -s: segment s at once), in order of preference; the node has at least as many segments as
+    // lists. The names of its attributes from index 4 on, in index order ("" or left out:
+    // "Active1", "Enable1", "Start1", "End1", "Active2", ...); values and connections may use them.
+    std::vector<std::vector<int>> successors;
+    std::vector<std::string> segmentAttributeNames;
 };
 
 struct NodeGraphDescription {
