@@ -13,6 +13,7 @@
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <cstring>
@@ -70,10 +71,10 @@ const BuiltInType kBuiltInTypes[] = {
     {"rumble", nullptr},
     {"sequencer", nullptr},
     {"shader", nullptr},
-    {"sndfx", nullptr},
+    {"sndfx", createNodeOf<SoundFxNode>},
     {"auControl", createNodeOf<AuControlNode>},
     {"auScript", createNodeOf<AuScriptNode>},
-    {"audioBusManipulator", nullptr},
+    {"audioBusManipulator", createNodeOf<AudioBusNode>},
     {"timer", createNodeOf<TimerNode>},
     {"toggle", createNodeOf<ToggleNode>},
     {"transform", createNodeOf<TransformNode>},
@@ -81,7 +82,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"lightning", nullptr},
     {"lightningLocator", nullptr},
     {"door", nullptr},
-    {"animAttributeFx", nullptr},
+    {"animAttributeFx", createNodeOf<AnimAttributeNode>},
     {"gameObject", createNodeOf<GameObjectNode>},
 };
 static_assert(std::size(kBuiltInTypes) == 57);
@@ -109,6 +110,8 @@ const NodeDefinitionLayout kLayouts[] = {
     {"pSystem", sizeof(ParticleSystemDefinition), checkParticleSystemDefinition,
      linkParticleSystemDefinition},
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
+    {"sndfx", sizeof(SoundFxDefinition), checkSoundFxDefinition},
+    {"animAttributeFx", sizeof(AnimAttributeDefinition), checkAnimAttributeDefinition},
 };
 
 // The inert node of a type's nearest built base.

@@ -6,7 +6,10 @@
 // gameObject node names its type (objectType) and lists its properties in block order, each
 // {name, value}: a boolean, a number (stored as a float) or a string. An effect node names the
 // effect it plays (effect = "fx/..."); effect and effectControl nodes list their pairs, each
-// {input name, output name}.
+// {input name, output name}. A sndfx node names its 'wave' sound (sound = "sounds/..."), its
+// record's flag bits (soundFlags: 1 loop, 2 fire-and-forget, 4 3D, 16 mute inside the minimum
+// distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
+// of animated values it copies (animated).
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -157,6 +160,14 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.components = stringList(L, node, "components");
     d.targets = stringList(L, node, "targets");
     d.texture = stringField(L, node, "texture");
+    // sndfx, animAttributeFx
+    d.soundName = stringField(L, node, "sound");
+    d.soundFlags = u8(numberField(L, node, "soundFlags", 0));
+    d.voiceFlags = u16(numberField(L, node, "voiceFlags", 0));
+    d.fadeInTime = numberField(L, node, "fadeIn", 0.0f);
+    d.fadeOutTime = numberField(L, node, "fadeOut", 0.0f);
+    d.startDelay = numberField(L, node, "startDelay", 0.0f);
+    d.animatedValues = s32(numberField(L, node, "animated", 0));
     return d;
 }
 

@@ -11,6 +11,7 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <algorithm>
@@ -114,6 +115,8 @@ private:
             u32 repeats = node.repeats;
             if (!planPairs(plan, repeats))
                 return false;
+            if (node.type == "animAttributeFx" && node.animatedValues > 1)
+                repeats = std::max(repeats, u32(node.animatedValues) - 1);
             if (plan.type) {
                 plan.typedCount = u32(plan.type->totalCount) + repeats * u32(plan.type->repeatCount);
             } else {
@@ -470,6 +473,10 @@ private:
         } else if (type == "pBurstEmitter") {
             return writeIndexList(plan, node.targets, offsetof(ParticleBurstEmitterDefinition, targetCount),
                                   offsetof(ParticleBurstEmitterDefinition, targets), "target");
+        } else if (type == "sndfx") {
+            return writeSoundFx(plan);
+        } else if (type == "animAttributeFx") {
+            out.setU32(record + offsetof(AnimAttributeDefinition, valueCount), u32(node.animatedValues));
         } else if (type == "pRenderer" || type == "pRendererB") {
             relativeStringOrNone(record + offsetof(ParticleRendererDefinition, texture), node.texture);
         }
@@ -510,6 +517,30 @@ private:
             out.setNone(plan.record + listField);
         else
             out.setRelative(plan.record + listField, words(indices.data(), u32(indices.size())));
+        return true;
+    }
+
+    bool writeSoundFx(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        if (!node.soundName.empty() && !node.embeddedSound.empty())
+            return fail("node " + node.name + ": a sndfx node names a sound or embeds one, not both");
+        u8 flags = u8(node.soundFlags & ~kSoundFxByName);
+        if (!node.soundName.empty()) {
+            flags |= kSoundFxByName;
+            relativeString(record + offsetof(SoundFxDefinition, sound), node.soundName);
+        } else if (!node.embeddedSound.empty()) {
+            out.alignTo(16);
+            out.setRelative(record + offsetof(SoundFxDefinition, sound),
+                            out.append(node.embeddedSound.data(), u32(node.embeddedSound.size())));
+        } else {
+            out.setNone(record + offsetof(SoundFxDefinition, sound));
+        }
+        out.setU32(record + offsetof(SoundFxDefinition, flags), u32(flags) | u32(node.voiceFlags) << 16);
+        out.setU32(record + offsetof(SoundFxDefinition, fadeInTime), bitsOf(node.fadeInTime));
+        out.setU32(record + offsetof(SoundFxDefinition, fadeOutTime), bitsOf(node.fadeOutTime));
+        out.setU32(record + offsetof(SoundFxDefinition, startDelay), bitsOf(node.startDelay));
         return true;
     }
 
