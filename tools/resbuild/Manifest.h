@@ -18,13 +18,18 @@
 //               { name = "deck", type = "platform", parent = "lift" } },
 //     physics = { bodies = { { name = "lift", box = { 2, 2, 0.25 }, motion = "keyframed", position = { 0, 0,
 //     1 } } } } }
+//   { name = "fx/hum", type = "node", graph = "hum",                  -- sound, bus and animated-value nodes
+//     nodes = { { name = "hum", type = "sndfx", sound = "sounds/beep", soundFlags = 4, values = { enable = 1 } },
+//               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
+//               { name = "wave", type = "animAttributeFx", animated = 2 } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
-//   node sounds = { sound names }. A connection may give outputScale, and curve = { { time, value, in, out },
+//   node sounds = { sound names }; a sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and
+//   startDelay; an animAttributeFx node animated (see NodeGraphManifest.cpp). A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.
