@@ -241,6 +241,7 @@ TEST(NodeGraphManifest, SoundAndAnimatedValueNodesCarryTheirRecords)
                   { name = "hum", type = "sndfx", sound = "sounds/beep", soundFlags = 5, voiceFlags = 2,
                     fadeIn = 0.5, fadeOut = 2, startDelay = 0.25, values = { enable = 1 } },
                   { name = "quiet", type = "sndfx" },
+                  { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880, rate = 22050 } } },
                   { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
                   { name = "wave", type = "animAttributeFx", animated = 3 },
               } },
@@ -258,11 +259,16 @@ TEST(NodeGraphManifest, SoundAndAnimatedValueNodesCarryTheirRecords)
     EXPECT_EQ(hum.startDelay, 0.25f);
     EXPECT_EQ(reinterpret_cast<const SoundFxDefinition*>(nodes[1].get())->sound.get(), nullptr);
 
-    const auto& duck = *nodes[2].get();
+    const auto& chirp = *reinterpret_cast<const SoundFxDefinition*>(nodes[2].get());
+    EXPECT_EQ(chirp.flags & kSoundFxByName, 0);
+    ASSERT_NE(chirp.sound.get(), nullptr);
+    EXPECT_EQ(soundDefinition(chirp.sound.get())->dataLength, 2205u * 2);
+
+    const auto& duck = *nodes[3].get();
     EXPECT_EQ(duck.attributeCount, 12);
     EXPECT_EQ(reinterpret_cast<const f32*>(duck.initialValues.get())[6], -20.0f);
 
-    const auto& wave = *reinterpret_cast<const AnimAttributeDefinition*>(nodes[3].get());
+    const auto& wave = *reinterpret_cast<const AnimAttributeDefinition*>(nodes[4].get());
     EXPECT_EQ(wave.valueCount, 3);
     EXPECT_EQ(wave.locator.dag.node.attributeCount, 7) << "4 and three values";
 }

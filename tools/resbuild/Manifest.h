@@ -20,6 +20,7 @@
 //     1 } } } } }
 //   { name = "fx/hum", type = "node", graph = "hum",                  -- sound, bus and animated-value nodes
 //     nodes = { { name = "hum", type = "sndfx", sound = "sounds/beep", soundFlags = 4, values = { enable = 1 } },
+//               { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880 } } },
 //               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
 //               { name = "wave", type = "animAttributeFx", animated = 2 } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
@@ -29,7 +30,8 @@
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
 //   node sounds = { sound names }; a sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and
-//   startDelay; an animAttributeFx node animated (see NodeGraphManifest.cpp). A connection may give outputScale, and curve = { { time, value, in, out },
+//   startDelay (or embed = { samples as a 'wave' entry gives them }); an animAttributeFx node
+//   animated (see NodeGraphManifest.cpp). A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.

@@ -9,10 +9,12 @@
 // {input name, output name}. A sndfx node names its 'wave' sound (sound = "sounds/..."), its
 // record's flag bits (soundFlags: 1 loop, 2 fire-and-forget, 4 3D, 16 mute inside the minimum
 // distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
-// of animated values it copies (animated).
+// of animated values it copies (animated). A sndfx node may embed its sound instead of naming it:
+// embed = { tone = { ... } } (or file, or notes, as a 'wave' entry gives its samples).
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include <lua.hpp>
 
@@ -171,6 +173,27 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     return d;
 }
 
+// A sndfx node's `embed` table: samples as a 'wave' entry gives them (file, tone or notes, and an
+// optional format), written into the graph. False with a message when the table names none.
+bool readEmbeddedSound(lua_State* L, int node, const std::string& folder, NodeDescription& d,
+                       std::string& error)
+{
+    lua_getfield(L, node, "embed");
+    bool read = true;
+    if (lua_istable(L, -1)) {
+        const int table = lua_gettop(L);
+        PcmSamples samples;
+        std::string why;
+        read = readSampleSource(L, table, folder, samples, why);
+        if (read)
+            d.embeddedSound = writeSoundDefinition(samples, u8(numberField(L, table, "format", 0))).bytes();
+        else
+            error = "node " + d.name + ": embed: " + why;
+    }
+    lua_pop(L, 1);
+    return read;
+}
+
 NodeConnectionDescription readConnection(lua_State* L, int connection)
 {
     NodeConnectionDescription d;
@@ -194,7 +217,8 @@ NodeConnectionDescription readConnection(lua_State* L, int connection)
 
 } // namespace
 
-bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+bool writeNodeGraphEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                         std::string& error)
 {
     NodeGraphDescription graph;
     graph.name = stringField(L, entry, "graph");
@@ -209,6 +233,8 @@ bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceDa
     forEachItem(L, entry, "nodes", [&](int node) {
         if (nodeError.empty())
             graph.nodes.push_back(readNode(L, node, nodeError));
+        if (nodeError.empty())
+            readEmbeddedSound(L, node, folder, graph.nodes.back(), nodeError);
     });
     if (!nodeError.empty()) {
         error = nodeError;
