@@ -35,4 +35,11 @@ public:
     // The bone's placement relative to the owner; a bone the owner cannot resolve leaves both of
     // the snapshot's flags clear.
     virtual void getBoneSnapshot(u32 bone, TransformSnapshot& out) const = 0;
+    // The per-frame animated values of the owner's current animation and their number; null (and
+    // count 0) when it has none.
+    virtual const f32* getAnimatedValues(u32& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
 };

@@ -16,6 +16,7 @@
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <cstring>
@@ -73,10 +74,10 @@ const BuiltInType kBuiltInTypes[] = {
     {"rumble", nullptr},
     {"sequencer", createNodeOf<SequencerNode>},
     {"shader", createNodeOf<ShaderNode>},
-    {"sndfx", nullptr},
+    {"sndfx", createNodeOf<SoundFxNode>},
     {"auControl", createNodeOf<AuControlNode>},
     {"auScript", createNodeOf<AuScriptNode>},
-    {"audioBusManipulator", nullptr},
+    {"audioBusManipulator", createNodeOf<AudioBusNode>},
     {"timer", createNodeOf<TimerNode>},
     {"toggle", createNodeOf<ToggleNode>},
     {"transform", createNodeOf<TransformNode>},
@@ -84,7 +85,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"lightning", nullptr},
     {"lightningLocator", nullptr},
     {"door", createNodeOf<DoorNode>},
-    {"animAttributeFx", nullptr},
+    {"animAttributeFx", createNodeOf<AnimAttributeNode>},
     {"gameObject", createNodeOf<GameObjectNode>},
 };
 static_assert(std::size(kBuiltInTypes) == 57);
@@ -117,6 +118,8 @@ const NodeDefinitionLayout kLayouts[] = {
     {"transform", sizeof(TransformDefinition), checkTransformDefinition},
     {"luaScript", sizeof(LuaScriptDefinition), checkLuaScriptDefinition},
     {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},
+    {"sndfx", sizeof(SoundFxDefinition), checkSoundFxDefinition},
+    {"animAttributeFx", sizeof(AnimAttributeDefinition), checkAnimAttributeDefinition},
 };
 
 // The inert node of a type's nearest built base.

@@ -1,5 +1,6 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
+#include "audio/SoundDefinition.h"
 #include "core/ObjectAttributeBlock.h"
 #include "core/ResourceImage.h"
 #include "physics/BodyDriver.h"
@@ -13,10 +14,12 @@
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "scene/nodes/TransformNode.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/Manifest.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +386,74 @@ TEST(NodeGraphManifest, EffectAndGameObjectNodesCarryTheirNamesPairsAndPropertie
     EXPECT_EQ(count, 2);
     ASSERT_TRUE(block.getString("label", label, length));
     EXPECT_EQ(std::string(label, length), "north");
+}
+
+TEST(NodeGraphManifest, SoundAndAnimatedValueNodesCarryTheirRecords)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/hum", type = "node",
+              nodes = {
+                  { name = "hum", type = "sndfx", sound = "sounds/beep", soundFlags = 5, voiceFlags = 2,
+                    fadeIn = 0.5, fadeOut = 2, startDelay = 0.25, values = { enable = 1 } },
+                  { name = "quiet", type = "sndfx" },
+                  { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880, rate = 22050 } } },
+                  { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
+                  { name = "wave", type = "animAttributeFx", animated = 3 },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/hum");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+
+    const auto& hum = *reinterpret_cast<const SoundFxDefinition*>(nodes[0].get());
+    EXPECT_STREQ(hum.sound.get(), "sounds/beep");
+    EXPECT_EQ(hum.flags, 5 | kSoundFxByName);
+    EXPECT_EQ(hum.baseVoiceFlags, 2);
+    EXPECT_EQ(hum.fadeInTime, 0.5f);
+    EXPECT_EQ(hum.fadeOutTime, 2.0f);
+    EXPECT_EQ(hum.startDelay, 0.25f);
+    EXPECT_EQ(reinterpret_cast<const SoundFxDefinition*>(nodes[1].get())->sound.get(), nullptr);
+
+    const auto& chirp = *reinterpret_cast<const SoundFxDefinition*>(nodes[2].get());
+    EXPECT_EQ(chirp.flags & kSoundFxByName, 0);
+    ASSERT_NE(chirp.sound.get(), nullptr);
+    EXPECT_EQ(soundDefinition(chirp.sound.get())->dataLength, 2205u * 2);
+
+    const auto& duck = *nodes[3].get();
+    EXPECT_EQ(duck.attributeCount, 12);
+    EXPECT_EQ(reinterpret_cast<const f32*>(duck.initialValues.get())[6], -20.0f);
+
+    const auto& wave = *reinterpret_cast<const AnimAttributeDefinition*>(nodes[4].get());
+    EXPECT_EQ(wave.valueCount, 3);
+    EXPECT_EQ(wave.locator.dag.node.attributeCount, 7) << "4 and three values";
+}
+
+TEST(NodeGraphWriter, SoundNodesEmbedTheirSoundOrRefuseTwo)
+{
+    installNodeTypes();
+    resbuild::NodeDescription node = graphNode("sndfx", "hum");
+    node.embeddedSound =
+        resbuild::writeSoundDefinition(resbuild::sineTone(0.1f, 440.0f, 0.5f, 22050)).bytes();
+    resbuild::NodeGraphDescription graph;
+    graph.nodes = {node};
+    GraphResource embedded(graph);
+    ASSERT_EQ(embedded.error, "");
+    const auto& record =
+        *reinterpret_cast<const SoundFxDefinition*>(embedded.resource()->nodes.get()[0].get());
+    EXPECT_EQ(record.flags & kSoundFxByName, 0);
+    const SoundDefinition* sound = soundDefinition(record.sound.get());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->dataLength, 2205u * 2);
+    EXPECT_EQ(checkSoundDefinition(sound, u32(embedded.bytes() + embedded.size -
+                                              reinterpret_cast<const u8*>(record.sound.get()))),
+              nullptr);
+
+    graph.nodes[0].soundName = "sounds/beep";
+    resbuild::ResourceData data;
+    std::string error;
+    EXPECT_FALSE(resbuild::writeNodeGraph(graph, data, error));
+    EXPECT_EQ(error, "node hum: a sndfx node names a sound or embeds one, not both");
 }
 
 const char* kLiftManifest = R"(

@@ -160,6 +160,12 @@ const char kFixtureManifest[] = R"(return {
     { name = "lua/hello", type = "lua!", text = "local n = 0 for i = 1, 3 do n = n + i end return n" },
     { name = "sounds/beep", type = "wave", tone = { seconds = 0.01, frequency = 880, rate = 8000 } },
     { name = "reverb/cave", type = "rvbw", values = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 } },
+    { name = "fx/hum", type = "node", nodes = {
+        { name = "hum", type = "sndfx", sound = "sounds/beep", values = { enable = 1 } },
+        { name = "chirp", type = "sndfx", soundFlags = 4, values = { enable = 1 },
+          embed = { tone = { seconds = 0.01, frequency = 880, rate = 8000 } } },
+        { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
+        { name = "wave", type = "animAttributeFx", animated = 2 } } },
     { name = "yard/physics", type = "hkx ", systems = { { name = "yard", bodies = {
         { name = "floor", box = {30, 30, 0.5}, motion = "fixed", position = {0, 0, -0.5}, material = 2, mass = 0 },
         { name = "crate", sphere = 0.5, position = {0, 0, 3}, mass = 5, friction = 0.25, properties = { [9] = 4 } },

@@ -28,6 +28,11 @@
 //                 segmentNames = { "dimOn", "dimEnable", "dimFrom", "dimTo" },
 //                 values = { enable = 1, rate = 1, currentSeg = 1, dimEnable = 1, dimTo = 2,
 //                            Start2 = 2, End2 = 5, Enable2 = 1 } } } }
+//   { name = "fx/hum", type = "node", graph = "hum",                  -- sound, bus and animated-value nodes
+//     nodes = { { name = "hum", type = "sndfx", sound = "sounds/beep", soundFlags = 4, values = { enable = 1 } },
+//               { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880 } } },
+//               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
+//               { name = "wave", type = "animAttributeFx", animated = 2 } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
@@ -36,8 +41,10 @@
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
 //   node sounds = { sound names }; a luaScript node source (its chunk's Lua text); a shader node
 //   stages (its shader record's stage count) and stageTransforms = { node names }; a sequencer
-//   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }. A
-//   connection may give outputScale, and curve = { { time, value, in, out },
+//   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }; a
+//   sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and startDelay (or embed = { samples
+//   as a 'wave' entry gives them }); an animAttributeFx node animated (see NodeGraphManifest.cpp).
+//   A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path
 //   of the node whose platform nodes it binds to.

@@ -14,9 +14,15 @@
 // A "sequencer" node lists each segment's successors from segment 1,
 // successors = { { 2 }, { -1, 3 } } (+s at the segment's end, -s at once), and may name its
 // per-segment attributes, segmentNames = { "Active", "Enable", "Start", "End" names, in order }.
+// A sndfx node names its 'wave' sound (sound = "sounds/..."), its
+// record's flag bits (soundFlags: 1 loop, 2 fire-and-forget, 4 3D, 16 mute inside the minimum
+// distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
+// of animated values it copies (animated). A sndfx node may embed its sound instead of naming it:
+// embed = { tone = { ... } } (or file, or notes, as a 'wave' entry gives its samples).
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
+#include "tools/resbuild/SoundResourceWriter.h"
 
 #include <lua.hpp>
 
@@ -214,7 +220,36 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
         d.successors.push_back(std::move(list));
     });
     d.segmentAttributeNames = stringList(L, node, "segmentNames");
+    // sndfx, animAttributeFx
+    d.soundName = stringField(L, node, "sound");
+    d.soundFlags = u8(numberField(L, node, "soundFlags", 0));
+    d.voiceFlags = u16(numberField(L, node, "voiceFlags", 0));
+    d.fadeInTime = numberField(L, node, "fadeIn", 0.0f);
+    d.fadeOutTime = numberField(L, node, "fadeOut", 0.0f);
+    d.startDelay = numberField(L, node, "startDelay", 0.0f);
+    d.animatedValues = s32(numberField(L, node, "animated", 0));
     return d;
+}
+
+// A sndfx node's `embed` table: samples as a 'wave' entry gives them (file, tone or notes, and an
+// optional format), written into the graph. False with a message when the table names none.
+bool readEmbeddedSound(lua_State* L, int node, const std::string& folder, NodeDescription& d,
+                       std::string& error)
+{
+    lua_getfield(L, node, "embed");
+    bool read = true;
+    if (lua_istable(L, -1)) {
+        const int table = lua_gettop(L);
+        PcmSamples samples;
+        std::string why;
+        read = readSampleSource(L, table, folder, samples, why);
+        if (read)
+            d.embeddedSound = writeSoundDefinition(samples, u8(numberField(L, table, "format", 0))).bytes();
+        else
+            error = "node " + d.name + ": embed: " + why;
+    }
+    lua_pop(L, 1);
+    return read;
 }
 
 NodeConnectionDescription readConnection(lua_State* L, int connection)
@@ -240,7 +275,8 @@ NodeConnectionDescription readConnection(lua_State* L, int connection)
 
 } // namespace
 
-bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
+bool writeNodeGraphEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
+                         std::string& error)
 {
     NodeGraphDescription graph;
     graph.name = stringField(L, entry, "graph");
@@ -255,6 +291,8 @@ bool writeNodeGraphEntry(lua_State* L, int entry, const std::string&, ResourceDa
     forEachItem(L, entry, "nodes", [&](int node) {
         if (nodeError.empty())
             graph.nodes.push_back(readNode(L, node, nodeError));
+        if (nodeError.empty())
+            readEmbeddedSound(L, node, folder, graph.nodes.back(), nodeError);
     });
     if (!nodeError.empty()) {
         error = nodeError;

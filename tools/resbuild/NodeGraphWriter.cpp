@@ -14,6 +14,7 @@
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "scene/nodes/TransformNode.h"
 
 #include <algorithm>
@@ -126,6 +127,8 @@ private:
                 return false;
             if (node.type == "sequencer" && !node.successors.empty())
                 repeats = std::max(repeats, u32(node.successors.size()) - 1);
+            if (node.type == "animAttributeFx" && node.animatedValues > 1)
+                repeats = std::max(repeats, u32(node.animatedValues) - 1);
             if (plan.type) {
                 plan.typedCount = u32(plan.type->totalCount) + repeats * u32(plan.type->repeatCount);
             } else {
@@ -511,6 +514,10 @@ private:
                                   offsetof(ParticleBurstEmitterDefinition, targets), "target");
         } else if (type == "sequencer") {
             return writeSequencer(plan);
+        } else if (type == "sndfx") {
+            return writeSoundFx(plan);
+        } else if (type == "animAttributeFx") {
+            out.setU32(record + offsetof(AnimAttributeDefinition, valueCount), u32(node.animatedValues));
         } else if (type == "pRenderer" || type == "pRendererB") {
             relativeStringOrNone(record + offsetof(ParticleRendererDefinition, texture), node.texture);
         } else if (type == "aiPath") {
@@ -709,6 +716,30 @@ private:
             out.setNone(plan.record + listField);
         else
             out.setRelative(plan.record + listField, words(indices.data(), u32(indices.size())));
+        return true;
+    }
+
+    bool writeSoundFx(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        if (!node.soundName.empty() && !node.embeddedSound.empty())
+            return fail("node " + node.name + ": a sndfx node names a sound or embeds one, not both");
+        u8 flags = u8(node.soundFlags & ~kSoundFxByName);
+        if (!node.soundName.empty()) {
+            flags |= kSoundFxByName;
+            relativeString(record + offsetof(SoundFxDefinition, sound), node.soundName);
+        } else if (!node.embeddedSound.empty()) {
+            out.alignTo(16);
+            out.setRelative(record + offsetof(SoundFxDefinition, sound),
+                            out.append(node.embeddedSound.data(), u32(node.embeddedSound.size())));
+        } else {
+            out.setNone(record + offsetof(SoundFxDefinition, sound));
+        }
+        out.setU32(record + offsetof(SoundFxDefinition, flags), u32(flags) | u32(node.voiceFlags) << 16);
+        out.setU32(record + offsetof(SoundFxDefinition, fadeInTime), bitsOf(node.fadeInTime));
+        out.setU32(record + offsetof(SoundFxDefinition, fadeOutTime), bitsOf(node.fadeOutTime));
+        out.setU32(record + offsetof(SoundFxDefinition, startDelay), bitsOf(node.startDelay));
         return true;
     }
 

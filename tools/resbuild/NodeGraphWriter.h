@@ -144,6 +144,17 @@ struct NodeDescription {
     // "Active1", "Enable1", "Start1", "End1", "Active2", ...); values and connections may use them.
     std::vector<std::vector<int>> successors;
     std::vector<std::string> segmentAttributeNames;
+    // sndfx: the sound, by 'wave' name or as a sound definition embedded in the graph (at most
+    // one of the two; neither: none), the record's flag bits (kSoundFx*; the by-name bit is set
+    // from the name), its base voice flags, the two fade times of a 3D voice and the start delay
+    std::string soundName;
+    std::vector<u8> embeddedSound; // writeSoundDefinition's bytes
+    u8 soundFlags = 0;
+    u16 voiceFlags = 0;
+    f32 fadeInTime = 0.0f;
+    f32 fadeOutTime = 0.0f;
+    f32 startDelay = 0.0f;
+    s32 animatedValues = 0; // animAttributeFx: the repeating group grows to hold them
 };
 
 struct NodeGraphDescription {
