@@ -4,9 +4,13 @@
 
 #include "core/Allocator.h"
 #include "scene/NodeGraph.h"
+#include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,3 +68,19 @@ public:
     NodeGraph graph;
     bool built = false;
 };
+
+// Writes the description once per case, lets the case spoil the written graph and expects the
+// load check to refuse it with a reason holding the case's. A case names itself (what), damages
+// the graph (spoil) and gives the part of the reason it expects.
+template <typename Case, std::size_t N>
+void expectGraphRefusals(const resbuild::NodeGraphDescription& description, const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        GraphResource data(description);
+        ASSERT_EQ(data.error, "");
+        c.spoil(data);
+        const char* reason = checkNodeGraphResource(data.block, data.size);
+        ASSERT_NE(reason, nullptr) << c.what;
+        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+}

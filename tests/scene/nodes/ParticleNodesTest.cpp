@@ -203,14 +203,7 @@ TEST(ParticleNodes, TheLoadCheckHoldsNodeIndicesToTheirKinds)
          [](GraphResource& g) { record<ParticleRendererDefinition>(g, kLook).texture.offset = 0x100000; },
          "its texture name lies outside the graph"},
     };
-    for (const Case& c : cases) {
-        GraphResource data(d);
-        ASSERT_EQ(data.error, "");
-        c.spoil(data);
-        const char* reason = checkNodeGraphResource(data.block, data.size);
-        ASSERT_NE(reason, nullptr) << c.what;
-        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.what << ": " << reason;
-    }
+    expectGraphRefusals(d, cases);
 }
 
 TEST(ParticleNodes, TheWriterRefusesNamesOfOtherKinds)

@@ -160,14 +160,7 @@ TEST(AiPathNode, TheLoadCheckRefusesPointsAndNamesOutsideTheGraph)
          [](GraphResource& g) { record<AiPathDefinition>(g, 0).pathName.offset = -0x100000; },
          "its path name lies outside the graph"},
     };
-    for (const auto& c : cases) {
-        GraphResource data(d);
-        ASSERT_EQ(data.error, "");
-        c.spoil(data);
-        const char* reason = checkNodeGraphResource(data.block, data.size);
-        ASSERT_NE(reason, nullptr) << c.what;
-        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.what << ": " << reason;
-    }
+    expectGraphRefusals(d, cases);
     // No points at all is an empty path, not a fault.
     GraphResource data(d);
     record<AiPathDefinition>(data, 0).pointCount = 0;
@@ -444,14 +437,7 @@ TEST_F(Door, TheLoadCheckRefusesSoundsOutsideTheGraph)
          },
          "a sound name lies outside the graph or is not terminated"},
     };
-    for (const auto& c : cases) {
-        GraphResource data(d);
-        ASSERT_EQ(data.error, "");
-        c.spoil(data);
-        const char* reason = checkNodeGraphResource(data.block, data.size);
-        ASSERT_NE(reason, nullptr) << c.what;
-        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.what << ": " << reason;
-    }
+    expectGraphRefusals(d, cases);
 }
 
 TEST_F(Door, TheWriterTakesAtMostFourSounds)

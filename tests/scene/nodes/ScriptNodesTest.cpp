@@ -97,9 +97,10 @@ TEST_F(LuaScriptNodeTest, ChunksThatGiveNoFunctionStartNothing)
         BuiltGraph graph(scriptGraph(c.source), &scheduler);
         ASSERT_TRUE(graph.built) << c.what;
         auto* node = static_cast<LuaScriptNode*>(graph["script"]);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_NE(std::string(lastScriptWarning()).find(c.warning), std::string::npos)
                 << c.what << ": " << lastScriptWarning();
+        }
         const int before = scriptTaskCount();
         graph.set("script", "run", 1.0f);
         graph.passes(1);
@@ -350,14 +351,7 @@ TEST(ScriptNodes, TheLoadCheckHoldsChunksRecordsAndStagesToTheGraph)
          },
          "the transform of stage 0, node -2"},
     };
-    for (const Case& c : cases) {
-        GraphResource data(d);
-        ASSERT_EQ(data.error, "");
-        c.spoil(data);
-        const char* reason = checkNodeGraphResource(data.block, data.size);
-        ASSERT_NE(reason, nullptr) << c.what;
-        EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << c.what << ": " << reason;
-    }
+    expectGraphRefusals(d, cases);
 }
 
 TEST(ScriptNodes, TheWriterRefusesStageTransformsItCannotPlace)

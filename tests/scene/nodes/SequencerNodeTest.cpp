@@ -208,12 +208,15 @@ TEST_F(Sequencer, ZeroLengthSegmentsArePassedThroughAndCyclesGiveUp)
         EXPECT_EQ(graph.value("s", "currentSeg"), c.segment);
         EXPECT_EQ(graph.value("s", "currentTime"), c.time);
         EXPECT_EQ(running(graph), c.running);
-        for (int k = 1; k <= int(c.segments.size()); ++k)
-            if (k != 1 && k != int(c.segment))
+        for (int k = 1; k <= int(c.segments.size()); ++k) {
+            if (k != 1 && k != int(c.segment)) {
                 EXPECT_EQ(active(graph, k), 0.0f) << k;
+            }
+        }
         EXPECT_EQ(active(graph, int(c.segment)), 1.0f);
-        if (c.segment != 1)
+        if (c.segment != 1) {
             EXPECT_EQ(active(graph, 1), 0.0f);
+        }
     }
 }
 
