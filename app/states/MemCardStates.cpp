@@ -6,6 +6,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "render/Draw2D.h"
+#include "scene/MessagePrompt.h"
 #include "script/ScriptCall.h"
 
 #include <string>
@@ -76,6 +77,7 @@ const fw::RTTI& State_MemCard_Save_Auto::classRecord()
 
 void State_MemCard_Save_Auto::onEnter(const char*)
 {
+    MessagePrompt::instance(); // the first save makes the game's prompt
     if (g_app) {
         g_app->blockInput();
     }

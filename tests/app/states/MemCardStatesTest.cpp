@@ -2,6 +2,7 @@
 
 #include "app/states/MemCardStates.h"
 #include "input/InputManager.h"
+#include "scene/MessagePrompt.h"
 #include "tests/app/save/SaveFixture.h"
 
 namespace {
@@ -86,6 +87,9 @@ TEST_F(MemCardStatesTest, SaveOverGamePlayHidesTheLevelForOneFrameAndSaves)
     push("memcard save auto");
     EXPECT_TRUE(app.isInputBlocked());
     EXPECT_EQ(readWholeFile(saveFile()).size(), 2048u) << "written on entry";
+    ASSERT_NE(MessagePrompt::existing(), nullptr) << "the save makes the game's prompt";
+    EXPECT_EQ(MessagePrompt::existing(), MessagePrompt::instance());
+    EXPECT_FALSE(MessagePrompt::existing()->isQueued()) << "made, not shown";
     drawFrame();
     EXPECT_TRUE(drewLoadingScreen());
     EXPECT_EQ(drawnTexts(), std::vector<std::string>{"MISSING: Saving..."});
