@@ -3,6 +3,7 @@
 #include "scene/NodeGraphInstance.h"
 #include "scene/NodeType.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/scene/SceneFixtures.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,40 @@ TEST_F(NodeGraphDebugPagesTest, TheGraphPageNestsNodesUnderTheirParentsSortedWit
     ASSERT_EQ(labelsOf(root), (std::vector<std::string>{"alpha", "Beta", "zeta"}));
     EXPECT_EQ(labelsOf(root->children[1]), std::vector<std::string>{"leaf"});
     EXPECT_TRUE(page->children[2]->children.empty());
+}
+
+TEST_F(NodeGraphDebugPagesTest, TheCellsLineNamesEachCellOrMarksAMissingOne)
+{
+    scenetest::ensureScratchArea();
+    scenetest::LevelBlock level({scenetest::namedCell("yard"), scenetest::namedCell("hall"),
+                                 scenetest::namedCell("cellar"), scenetest::namedCell("attic")},
+                                {});
+    zym::World cells;
+    cells.init(level.definition(), 0);
+    scene.cellTable = &cells;
+    NodeGraphDescription description;
+    description.nodes = {graphNode("transform", "root")};
+    NodeGraphInstance* instance = play(description);
+
+    const struct {
+        std::vector<u16> ids;
+        const char* line;
+    } cases[] = {
+        {{}, "Dynamic cells: <none>"},
+        {{3}, "Dynamic cells: attic "},
+        {{0, 40, 1}, "Dynamic cells: yard  <0>hall "},
+    };
+    for (const auto& c : cases) {
+        instance->cells = CellIdList();
+        for (u16 id : c.ids)
+            instance->cells.add(id);
+        Held<DebugMenuItem> page(new DebugMenuItem("page"));
+        buildGraphPage(page.item, instance);
+        ASSERT_FALSE(page->children.empty());
+        EXPECT_STREQ(page->children[0]->label.c_str(), c.line);
+    }
+    scene.cellTable = nullptr;
+    cells.destroy();
 }
 
 TEST_F(NodeGraphDebugPagesTest, GraphPagesWithoutNodesOrDebugInformationSaySo)
