@@ -1,6 +1,7 @@
 #include "scene/NodeGraphDebugPages.h"
 
 #include "scene/NodeGraphInstance.h"
+#include "scene/NodeInspectors.h"
 #include "scene/NodeType.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
@@ -74,7 +75,8 @@ void addAttributes(GraphNodePage* page, Node* node)
     } else {
         DebugMenu::addText(page, "Attributes:");
         for (u32 i = 0; i < count; ++i)
-            DebugMenu::addText(page, "%-*s : %f", width, names[i].c_str(), double(node->values ? node->values[i] : 0.0f));
+            DebugMenu::addText(page, "%-*s : %f", width, names[i].c_str(),
+                               double(node->values ? node->values[i] : 0.0f));
     }
     if (stringCount == 0) {
         DebugMenu::addText(page, "String Attributes: <none>");
@@ -98,7 +100,8 @@ void addConnections(GraphNodePage* page, NodeGraph* graph, Node* node)
         DebugMenu::addText(page, "Inputs:");
         for (const NodeConnection* c = incoming; c; c = c->nextSameTarget.get()) {
             Node* source = graph->node(c->sourceNode);
-            addNodeLink(page, source, "%s.%s -> %s", nodeName(source), attributeName(source, c->sourceAttribute, a),
+            addNodeLink(page, source, "%s.%s -> %s", nodeName(source),
+                        attributeName(source, c->sourceAttribute, a),
                         attributeName(node, c->targetAttribute, b));
         }
     }
@@ -112,8 +115,9 @@ void addConnections(GraphNodePage* page, NodeGraph* graph, Node* node)
     for (u32 i = 0; i < outCount; ++i) {
         const NodeConnection& c = outgoing[i];
         Node* target = graph->node(c.targetNode);
-        addNodeLink(page, target, "%s -> %s.%s  %s", attributeName(node, c.sourceAttribute, a), nodeName(target),
-                    attributeName(target, c.targetAttribute, b), c.curve.isNone() ? "(direct)" : "(curve)");
+        addNodeLink(page, target, "%s -> %s.%s  %s", attributeName(node, c.sourceAttribute, a),
+                    nodeName(target), attributeName(target, c.targetAttribute, b),
+                    c.curve.isNone() ? "(direct)" : "(curve)");
     }
 }
 
@@ -258,6 +262,7 @@ void GraphNodePage::populate()
     setLabel(node->getName());
     DebugMenu::addText(this, "Node type: %s", node->descriptor ? node->descriptor->getName() : "<unknown>");
     DebugMenu::addText(this, "Node index: %d", node->index);
+    registerNodeInspectorPages();
     NodeInspectorRegistry::instance().apply(this, node->descriptor);
     addAttributes(this, node);
     addConnections(this, graph, node);

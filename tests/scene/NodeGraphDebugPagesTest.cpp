@@ -55,8 +55,8 @@ protected:
         resources.push_back(std::make_unique<GraphResource>(description));
         EXPECT_TRUE(resources.back()->error.empty()) << resources.back()->error;
         auto* instance = new NodeGraphInstance(nullptr);
-        EXPECT_TRUE(instance->bind(resources.back()->resource(), CellIdList(), nullptr, defaultHeapAllocators[1],
-                                   nullptr));
+        EXPECT_TRUE(instance->bind(resources.back()->resource(), CellIdList(), nullptr,
+                                   defaultHeapAllocators[1], nullptr));
         return instance;
     }
 
@@ -70,8 +70,8 @@ TEST_F(NodeGraphDebugPagesTest, TheListWithoutInstancesSaysSo)
     EXPECT_STREQ(entry->label.c_str(), "Dynamic NodeGraph debug...");
     entry->activate();
     entry->activate(); // a second visit rebuilds rather than appends
-    EXPECT_EQ(labelsOf(entry.item),
-              (std::vector<std::string>{"Select a dynamic nodegraph: 0 total", "No dynamic nodegraphs loaded"}));
+    EXPECT_EQ(labelsOf(entry.item), (std::vector<std::string>{"Select a dynamic nodegraph: 0 total",
+                                                              "No dynamic nodegraphs loaded"}));
 }
 
 TEST_F(NodeGraphDebugPagesTest, GraphItemsShowTheSourceTailAndTurnIntoDeletedGraphs)
@@ -90,10 +90,12 @@ TEST_F(NodeGraphDebugPagesTest, GraphItemsShowTheSourceTailAndTurnIntoDeletedGra
     EXPECT_STREQ(entry->children[0]->label.c_str(), "Select a dynamic nodegraph: 2 total");
     const std::string tail = named.name.substr(named.name.size() - 30);
     char firstLabel[100];
-    std::snprintf(firstLabel, sizeof firstLabel, "0: Graph 0x%p [%s] 1 nodes", static_cast<void*>(first), tail.c_str());
+    std::snprintf(firstLabel, sizeof firstLabel, "0: Graph 0x%p [%s] 1 nodes", static_cast<void*>(first),
+                  tail.c_str());
     EXPECT_EQ(std::string(entry->children[1]->label.c_str()), firstLabel);
     char secondLabel[100];
-    std::snprintf(secondLabel, sizeof secondLabel, "1: Graph 0x%p [unknown source] 2 nodes", static_cast<void*>(second));
+    std::snprintf(secondLabel, sizeof secondLabel, "1: Graph 0x%p [unknown source] 2 nodes",
+                  static_cast<void*>(second));
     EXPECT_EQ(std::string(entry->children[2]->label.c_str()), secondLabel);
 
     auto* item = static_cast<DynamicGraphItem*>(entry->children[1]);
@@ -105,7 +107,8 @@ TEST_F(NodeGraphDebugPagesTest, GraphItemsShowTheSourceTailAndTurnIntoDeletedGra
     delete first;
     item->refresh();
     char deadLabel[100];
-    std::snprintf(deadLabel, sizeof deadLabel, "0: Graph 0x%p [deleted graph] -1 nodes", static_cast<void*>(first));
+    std::snprintf(deadLabel, sizeof deadLabel, "0: Graph 0x%p [deleted graph] -1 nodes",
+                  static_cast<void*>(first));
     EXPECT_EQ(std::string(item->label.c_str()), deadLabel);
     item->expand(true);
     EXPECT_TRUE(item->children.empty()) << "a dead graph builds no page";
@@ -115,8 +118,8 @@ TEST_F(NodeGraphDebugPagesTest, TheGraphPageNestsNodesUnderTheirParentsSortedWit
 {
     NodeGraphDescription description;
     description.name = "tree";
-    description.nodes = {graphNode("transform", "root"), child("transform", "zeta", "root"),
-                         child("transform", "Beta", "root"), child("transform", "leaf", "Beta"),
+    description.nodes = {graphNode("transform", "root"),      child("transform", "zeta", "root"),
+                         child("transform", "Beta", "root"),  child("transform", "leaf", "Beta"),
                          child("transform", "alpha", "root"), graphNode("transform", "other")};
     NodeGraphInstance* instance = play(description);
     Held<DebugMenuItem> page(new DebugMenuItem("page"));
@@ -168,13 +171,15 @@ TEST_F(NodeGraphDebugPagesTest, GraphPagesWithoutNodesOrDebugInformationSaySo)
     bare.nodes = {graphNode("transform", "root")};
     Held<DebugMenuItem> page(new DebugMenuItem("page"));
     buildGraphPage(page.item, play(bare));
-    EXPECT_EQ(labelsOf(page.item), (std::vector<std::string>{"Dynamic cells: <unknown>", "Debug info not present"}));
+    EXPECT_EQ(labelsOf(page.item),
+              (std::vector<std::string>{"Dynamic cells: <unknown>", "Debug info not present"}));
 
     NodeGraphDescription empty;
     empty.name = "empty";
     Held<DebugMenuItem> emptyPage(new DebugMenuItem("page"));
     buildGraphPage(emptyPage.item, play(empty));
-    EXPECT_EQ(labelsOf(emptyPage.item), (std::vector<std::string>{"Dynamic cells: <unknown>", "Node graph is empty"}));
+    EXPECT_EQ(labelsOf(emptyPage.item),
+              (std::vector<std::string>{"Dynamic cells: <unknown>", "Node graph is empty"}));
 }
 
 class NodePageTest : public NodeGraphDebugPagesTest {
@@ -204,6 +209,8 @@ TEST_F(NodePageTest, ANodePageListsTypeAttributesAndConnections)
     EXPECT_EQ(labelsOf(page.item), (std::vector<std::string>{
                                        "Node type: transform",
                                        "Node index: 0",
+                                       "Parent: <root>",
+                                       "Children: <none>",
                                        "Attributes:",
                                        "lodVisibility : 1.000000",
                                        "translateX    : 2.500000",
@@ -237,8 +244,9 @@ TEST_F(NodePageTest, ANodePageListsTypeAttributesAndConnections)
     // The incoming chain's order is the resource's; every connection is listed once.
     std::vector<std::string> incoming(tail.begin() + 2, tail.end() - 1);
     std::sort(incoming.begin(), incoming.end());
-    EXPECT_EQ(incoming, (std::vector<std::string>{"src.[special] -> lodVisibility", "src.translateX -> translateY",
-                                                  "src.translateZ -> translateX"}));
+    EXPECT_EQ(incoming,
+              (std::vector<std::string>{"src.[special] -> lodVisibility", "src.translateX -> translateY",
+                                        "src.translateZ -> translateX"}));
 }
 
 TEST_F(NodePageTest, ChoosingAConnectionOpensTheNodeAtItsOtherEnd)
@@ -271,10 +279,14 @@ std::vector<std::string> appliedOrder;
 TEST_F(NodePageTest, InspectorBuildersRunFromTheRootTypeDown)
 {
     NodeInspectorRegistry registry;
-    registry.add(NodeTypeDescriptor::find("transform"), [](GraphNodePage*, Node*) { appliedOrder.push_back("transform"); });
-    registry.add(NodeTypeDescriptor::find("node"), [](GraphNodePage*, Node*) { appliedOrder.push_back("node"); });
-    registry.add(NodeTypeDescriptor::find("dag"), [](GraphNodePage*, Node*) { appliedOrder.push_back("dag"); });
-    registry.add(NodeTypeDescriptor::find("locator"), [](GraphNodePage*, Node*) { appliedOrder.push_back("locator"); });
+    registry.add(NodeTypeDescriptor::find("transform"),
+                 [](GraphNodePage*, Node*) { appliedOrder.push_back("transform"); });
+    registry.add(NodeTypeDescriptor::find("node"),
+                 [](GraphNodePage*, Node*) { appliedOrder.push_back("node"); });
+    registry.add(NodeTypeDescriptor::find("dag"),
+                 [](GraphNodePage*, Node*) { appliedOrder.push_back("dag"); });
+    registry.add(NodeTypeDescriptor::find("locator"),
+                 [](GraphNodePage*, Node*) { appliedOrder.push_back("locator"); });
     Held<GraphNodePage> page(new GraphNodePage(graph, graph->findNodeByName("src")));
     appliedOrder.clear();
     registry.apply(page.item, page->target->descriptor);
