@@ -2,6 +2,8 @@
 
 #include "scene/NodeGraphDebugPages.h"
 #include "scene/NodeType.h"
+#include "scene/ParticleSystem.h"
+#include "scene/nodes/ParticleNodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +40,32 @@ void inspectTransform(GraphNodePage* page, Node* node)
     addNodeList(page, "Children", children);
 }
 
+void inspectParticleSystem(GraphNodePage* page, Node* node)
+{
+    auto* particles = dynamic_cast<ParticleSystemNode*>(node);
+    if (!particles)
+        return;
+    const ParticleSystem* system = particles->thing ? particles->thing->system.get() : nullptr;
+    if (system)
+        DebugMenu::addText(page, "Particles: %d active, %d alloc, %d max", system->block.used(),
+                           system->block.capacity(), system->block.max);
+    else
+        DebugMenu::addText(page, "Particles: <missing system>");
+    const ParticleSystemDefinition& definition = particles->systemDefinition();
+    Node* renderer =
+        definition.rendererIndex < 0 ? nullptr : node->graph->node(u32(definition.rendererIndex));
+    if (renderer)
+        addNodeLink(page, renderer, "Particle Renderer: %s [%s]", renderer->getName(), typeName(renderer));
+    else
+        DebugMenu::addText(page, "Particle Renderer: <none>");
+    std::vector<Node*> components;
+    const s32* indices = definition.components.get();
+    for (s32 i = 0; indices && i < definition.componentCount; ++i)
+        if (Node* component = indices[i] < 0 ? nullptr : node->graph->node(u32(indices[i])))
+            components.push_back(component);
+    addNodeList(page, "Particle Components", components);
+}
+
 } // namespace
 
 void addNodeList(DebugMenuItem* page, const char* heading, const std::vector<Node*>& nodes)
@@ -67,6 +95,7 @@ void registerNodeInspectorPages()
     } builders[] = {
         {"dag", inspectDag},
         {"transform", inspectTransform},
+        {"pSystem", inspectParticleSystem},
     };
     for (const auto& entry : builders)
         if (const NodeTypeDescriptor* descriptor = NodeTypeDescriptor::find(entry.type))

@@ -2,6 +2,8 @@
 
 #include "scene/NodeGraphDebugPages.h"
 #include "scene/NodeGraphInstance.h"
+#include "scene/ParticleSystem.h"
+#include "scene/nodes/ParticleNodes.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -109,6 +111,44 @@ TEST_F(NodeInspectorsTest, TransformsListTheirChildrenPaddedWithTheirTypes)
     HeldPage leaf(&level.graph, level["longerName"]);
     EXPECT_EQ(inspectorItems(leaf.page),
               (std::vector<std::string>{"Parent: root [transform]", "Children: <none>"}));
+}
+
+TEST_F(NodeInspectorsTest, ParticleSystemsShowTheirCountsRendererAndComponents)
+{
+    NodeGraphDescription d;
+    NodeDescription sparks = graphNode("pSystem", "sparks", {{"enable", 1}});
+    sparks.maxParticles = 50;
+    sparks.renderer = "look";
+    sparks.components = {"jet", "pull"};
+    NodeDescription bare = graphNode("pSystem", "bare");
+    d.nodes = {graphNode("pRendererB", "look"), graphNode("pEmitter", "jet"), graphNode("pGravity", "pull"),
+               sparks, bare};
+    Scheduler scheduler;
+    BuiltGraph graph(d, &scheduler);
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    auto* node = static_cast<ParticleSystemNode*>(graph["sparks"]);
+    ASSERT_TRUE(node->thing && node->thing->system);
+    const ParticleSystem& system = *node->thing->system;
+    char counts[100];
+    std::snprintf(counts, sizeof counts, "Particles: %d active, %d alloc, 50 max", system.block.used(),
+                  system.block.capacity());
+
+    HeldPage page(&graph.graph, node);
+    const std::vector<std::string> items = inspectorItems(page.page);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0], "Parent: <none>");
+    EXPECT_EQ(items[1], counts);
+    EXPECT_EQ(items[2], "Particle Renderer: look [pRendererB]");
+    EXPECT_EQ(items[3], "Particle Components:");
+    EXPECT_EQ(labelsOf(page.page->children[5]),
+              (std::vector<std::string>{"jet  [pEmitter]", "pull [pGravity]"}));
+    ASSERT_NE(dynamic_cast<GraphNodeItem*>(page.page->children[4]), nullptr) << "the renderer opens its page";
+
+    HeldPage barePage(&graph.graph, graph["bare"]);
+    const std::vector<std::string> bareItems = inspectorItems(barePage.page);
+    ASSERT_EQ(bareItems.size(), 4u);
+    EXPECT_EQ(bareItems[2], "Particle Renderer: <none>");
+    EXPECT_EQ(bareItems[3], "Particle Components: <none>");
 }
 
 } // namespace
