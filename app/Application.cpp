@@ -25,6 +25,7 @@
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Movie.h"
+#include "scene/NodeGraphDebugPages.h"
 #include "ui/PrintText.h"
 
 #include <cfenv>
@@ -218,6 +219,7 @@ DebugMenuWindow* Application::createDebugMenuWindow()
     auto* window = new DebugMenuWindow;
     window->setLabelFormat("%s", kBuildBanner);
     window->populate();
+    DebugMenu::addItem(window, new DynamicGraphListItem);
     return window;
 }
 

@@ -99,6 +99,20 @@ const StartUpHook kStartUpHooks[] = {
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
+    {"the root debug window's \"Dynamic NodeGraph debug...\" entry",
+     [] {
+         auto create = DebugModeController::instance().createRootWindow;
+         DebugMenuWindow* window = create ? create() : nullptr;
+         if (!window)
+             return false;
+         window->addReference();
+         bool found = false;
+         for (const DebugMenuItem* item : window->children)
+             found = found || std::string(item->label.c_str()) == "Dynamic NodeGraph debug...";
+         window->release();
+         return found;
+     },
+     false},
     {"the application scheduler's groupCallback",
      [] { return applicationScheduler && applicationScheduler->groupCallback; }, false},
     {"the game scheduler's groupCallback", [] { return gameScheduler && gameScheduler->groupCallback; },
