@@ -194,7 +194,7 @@ protected:
         description.connections = {wire("src.translateX", "dst.translateY")};
         description.connections.push_back(wire("src", "dst"));
         auto curved = wire("src.translateZ", "dst.translateX");
-        curved.curve = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+        curved.curve = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
         description.connections.push_back(curved);
         graph = play(description);
     }
