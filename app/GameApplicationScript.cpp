@@ -19,8 +19,8 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
+#include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
-#include "script/commands/SpeciesCommandStandIns.h"
 
 #include <lua.hpp>
 

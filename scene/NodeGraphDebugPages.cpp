@@ -1,7 +1,7 @@
 #include "scene/NodeGraphDebugPages.h"
 
 #include "scene/NodeGraphInstance.h"
-#include "scene/NodeInspectors.h"
+#include "scene/NodePageBuilders.h"
 #include "scene/NodeType.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"

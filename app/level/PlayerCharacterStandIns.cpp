@@ -11,7 +11,7 @@
 #include "input/ControlFactory.h"
 #include "input/ZUvoBipedControl.h"
 #include "scene/CellLookup.h"
-#include "script/commands/SpeciesCommandStandIns.h"
+#include "script/commands/CharacterKindCommandStandIns.h"
 
 namespace {
 

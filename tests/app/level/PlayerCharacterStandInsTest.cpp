@@ -12,7 +12,7 @@
 #include "input/ZUvoBipedControl.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptState.h"
-#include "script/commands/SpeciesCommandStandIns.h"
+#include "script/commands/CharacterKindCommandStandIns.h"
 #include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "scene/NodeInspectors.h"
+#include "scene/NodePageBuilders.h"
 
 #include "scene/NodeGraphDebugPages.h"
 #include "scene/NodeType.h"

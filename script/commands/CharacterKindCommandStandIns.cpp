@@ -1,4 +1,4 @@
-#include "script/commands/SpeciesCommandStandIns.h"
+#include "script/commands/CharacterKindCommandStandIns.h"
 
 #include "body/CharacterKind.h"
 #include "core/Log.h"
