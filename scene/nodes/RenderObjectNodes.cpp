@@ -43,21 +43,26 @@ template <typename T> void destroyIn(Allocator* allocator, T*& object)
     object = nullptr;
 }
 
-// A count of 0 or more whose entries of entryBytes each lie inside the graph; list words are
-// aligned, cell ids need not be.
+// A count of 0 or more whose entries of entryBytes each lie inside the graph; word lists are
+// aligned, cell ids need not be. counted names the count ("a cell count"), listed the entries.
 const char* checkList(s32 count, const void* list, u32 entryBytes, const NodeResourceBounds& bounds,
-                      const char* what)
+                      const char* counted, const char* listed)
 {
     static char reason[80];
     if (count < 0) {
-        std::snprintf(reason, sizeof reason, "a %s count of %d", what, count);
+        std::snprintf(reason, sizeof reason, "%s of %d", counted, count);
         return reason;
     }
     if (count > 0 && !bounds.holds(list, u64(count) * entryBytes, entryBytes == 4)) {
-        std::snprintf(reason, sizeof reason, "its %d %s entries lie outside the graph", count, what);
+        std::snprintf(reason, sizeof reason, "its %d %s lie outside the graph", count, listed);
         return reason;
     }
     return nullptr;
+}
+
+const char* checkCells(s32 count, const u16* list, const NodeResourceBounds& bounds)
+{
+    return checkList(count, list, 2, bounds, "a cell count", "cell ids");
 }
 
 const char* checkMaterial(const SurfaceShader* material, const NodeResourceBounds& bounds)
@@ -119,9 +124,10 @@ const char* checkLightningDefinition(const NodeDefinition& definition, const Nod
     const auto& record = reinterpret_cast<const LightningDefinition&>(definition);
     if (const char* reason = checkMaterial(record.material.get(), bounds))
         return reason;
-    if (const char* reason = checkList(record.cellCount, record.cells.get(), 2, bounds, "cell"))
+    if (const char* reason = checkCells(record.cellCount, record.cells.get(), bounds))
         return reason;
-    return checkList(record.attractorCount, record.attractors.get(), 4, bounds, "attractor");
+    return checkList(record.attractorCount, record.attractors.get(), 4, bounds, "an attractor count",
+                     "attractor indices");
 }
 
 const char* linkLightningDefinition(const NodeDefinition& definition, const NodeGraphTypeNames& nodes)
@@ -143,7 +149,7 @@ const char* checkPolyTrailDefinition(const NodeDefinition& definition, const Nod
     const auto& record = reinterpret_cast<const PolyTrailDefinition&>(definition);
     if (const char* reason = checkMaterial(record.material.get(), bounds))
         return reason;
-    return checkList(record.cellCount, record.cells.get(), 2, bounds, "cell");
+    return checkCells(record.cellCount, record.cells.get(), bounds);
 }
 
 const char* checkProjectorDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds)
@@ -151,7 +157,7 @@ const char* checkProjectorDefinition(const NodeDefinition& definition, const Nod
     const auto& record = reinterpret_cast<const ProjectorDefinition&>(definition);
     if (!bounds.holdsTextOrNone(record.texture.get()))
         return "its texture name lies outside the graph or is not terminated";
-    return checkList(record.cellCount, record.cells.get(), 2, bounds, "cell");
+    return checkCells(record.cellCount, record.cells.get(), bounds);
 }
 
 // ---- lightning
