@@ -379,6 +379,37 @@ TEST_F(ProjectorNodeTest, TheVolumeFollowsTheParentAndTheAlphaItsAttribute)
     EXPECT_EQ(projector.box.min.x, 8.0f);
 }
 
+using EffectCellsTest = ProjectorNodeTest;
+
+// The bolt and the trail take at most four cells of their definitions, skipping ids of no cell,
+// and the graph's cells when it hands them new ones.
+TEST_F(EffectCellsTest, TheBoltAndTheTrailStandInTheCellsTheyAreGiven)
+{
+    NodeGraphDescription d = storm();
+    d.nodes[4].cells = {2, 0xFFFF, 0};
+    NodeDescription trail = graphNode("polyTrail", "trail");
+    trail.cells = {1};
+    d.nodes.push_back(trail);
+    BuiltGraph graph(d);
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    const Lightning& bolt = boltOf(graph);
+    ASSERT_EQ(bolt.cellCount, 2);
+    EXPECT_EQ(bolt.cells[0], &cell(2));
+    EXPECT_EQ(bolt.cells[1], &cell(0));
+    EXPECT_TRUE(cell(2).contains(&bolt));
+    const PolyTrail& swoosh = trailOf(graph);
+    ASSERT_EQ(swoosh.cellCount, 1);
+    EXPECT_EQ(swoosh.cells[0], &cell(1));
+
+    CellIdList moved;
+    moved.add(1);
+    graph.graph.setCells(moved);
+    ASSERT_EQ(bolt.cellCount, 1);
+    EXPECT_EQ(bolt.cells[0], &cell(1));
+    EXPECT_FALSE(cell(2).contains(&bolt));
+    EXPECT_EQ(swoosh.cells[0], &cell(1));
+}
+
 // Allocations that fail one after another: the n-th and every later one gets no block.
 class FailingAllocator final : public Allocator {
 public:
