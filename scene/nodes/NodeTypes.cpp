@@ -13,6 +13,7 @@
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
+#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
@@ -67,8 +68,8 @@ const BuiltInType kBuiltInTypes[] = {
     {"pVortex", createNodeOf<ParticleVortexNode>},
     {"platform", createNodeOf<PlatformNode>},
     {"playerLocation", nullptr},
-    {"polyTrail", nullptr},
-    {"projector", nullptr},
+    {"polyTrail", createNodeOf<PolyTrailNode>},
+    {"projector", createNodeOf<ProjectorNode>},
     {"puppetMaster", nullptr},
     {"randomNumber", createNodeOf<RandomNumberNode>},
     {"rumble", nullptr},
@@ -82,8 +83,8 @@ const BuiltInType kBuiltInTypes[] = {
     {"toggle", createNodeOf<ToggleNode>},
     {"transform", createNodeOf<TransformNode>},
     {"worldLocator", nullptr},
-    {"lightning", nullptr},
-    {"lightningLocator", nullptr},
+    {"lightning", createNodeOf<LightningNode>},
+    {"lightningLocator", createNodeOf<LightningLocatorNode>},
     {"door", createNodeOf<DoorNode>},
     {"animAttributeFx", createNodeOf<AnimAttributeNode>},
     {"gameObject", createNodeOf<GameObjectNode>},
@@ -120,6 +121,9 @@ const NodeDefinitionLayout kLayouts[] = {
     {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},
     {"sndfx", sizeof(SoundFxDefinition), checkSoundFxDefinition},
     {"animAttributeFx", sizeof(AnimAttributeDefinition), checkAnimAttributeDefinition},
+    {"lightning", sizeof(LightningDefinition), checkLightningDefinition, linkLightningDefinition},
+    {"polyTrail", sizeof(PolyTrailDefinition), checkPolyTrailDefinition},
+    {"projector", sizeof(ProjectorDefinition), checkProjectorDefinition},
 };
 
 // The inert node of a type's nearest built base.

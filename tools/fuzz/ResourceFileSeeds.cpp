@@ -191,6 +191,12 @@ const char kFixtureManifest[] = R"(return {
       successors = { { 2, -3 }, { 3 }, { -2, 1 } }, segmentNames = { "on", "may", "from", "to" },
       values = { enable = 1, rate = 1, currentSeg = 1, may = 1, to = 1, Enable2 = 1, Start2 = 1, End2 = 1,
                  Enable3 = 1, Start3 = 3, End3 = 2 } } } },
+    { name = "fx/zap", type = "node", nodes = { { name = "tip", type = "shader", stages = 1 },
+      { name = "post", type = "transform", values = { translateX = 2 } },
+      { name = "pole", type = "lightningLocator", parent = "post", cells = { 0 } },
+      { name = "bolt", type = "lightning", attractors = { "pole", "pole" }, material = "tip", cells = { 0, 1 } },
+      { name = "swoosh", type = "polyTrail", parent = "post", stages = 2, cells = { 1 }, values = { enable = 1 } },
+      { name = "spot", type = "projector", texture = "fx/dot", projection = 2, cells = { 0 } } } },
 }
 )";
 

@@ -33,6 +33,13 @@
 //               { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880 } } },
 //               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
 //               { name = "wave", type = "animAttributeFx", animated = 2 } } }
+//   { name = "fx/zap", type = "node", graph = "zap",                  -- a bolt, a trail and a projector
+//     nodes = { { name = "tip", type = "shader", stages = 1 },
+//               { name = "pole", type = "lightningLocator", values = { radius = 0.5 } },
+//               { name = "bolt", type = "lightning", attractors = { "pole" }, material = "tip",
+//                 cells = { 0 } },
+//               { name = "swoosh", type = "polyTrail", stages = 1, values = { enable = 1 } },
+//               { name = "spot", type = "projector", texture = "textures/spot", projection = 2 } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
@@ -43,7 +50,9 @@
 //   stages (its shader record's stage count) and stageTransforms = { node names }; a sequencer
 //   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }; a
 //   sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and startDelay (or embed = { samples
-//   as a 'wave' entry gives them }); an animAttributeFx node animated (see NodeGraphManifest.cpp).
+//   as a 'wave' entry gives them }); an animAttributeFx node animated; a lightning node attractors
+//   = { node names }; lightning and polyTrail nodes stages or material (a shader node's name); a
+//   projector node texture and projection (see NodeGraphManifest.cpp).
 //   A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path

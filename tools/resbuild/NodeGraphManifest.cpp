@@ -19,6 +19,10 @@
 // distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
 // of animated values it copies (animated). A sndfx node may embed its sound instead of naming it:
 // embed = { tone = { ... } } (or file, or notes, as a 'wave' entry gives its samples).
+// A "lightning" node lists the "lightningLocator" nodes its bolts seek (attractors); it and a
+// "polyTrail" node take a material of their own (stages, as a shader node gives it) or that of a
+// shader node (material = node name); a "projector" node names its texture (a 'surf' name, none
+// for a shadow map of its own) and its projection parameter (projection). All three list cells.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -204,6 +208,9 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.chunk = stringField(L, node, "source");
     d.shaderStages = s32(numberField(L, node, "stages", -1));
     d.stageTransforms = stringList(L, node, "stageTransforms");
+    d.material = stringField(L, node, "material");
+    d.attractors = stringList(L, node, "attractors");
+    d.projection = numberField(L, node, "projection", 0.0f);
     forEachItem(L, node, "successors", [&](int item) {
         // A successor that is no small whole number is written as 0, which the writer refuses.
         std::vector<int> list;

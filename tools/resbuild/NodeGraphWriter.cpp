@@ -11,6 +11,7 @@
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
@@ -285,6 +286,8 @@ private:
         for (u32 i = 0; i < nodeCount; ++i)
             if (!writeNode(i))
                 return false;
+        if (!writeSharedMaterials())
+            return false;
         writeIncomingChains();
         writePhysics();
         return writeTables();
@@ -528,6 +531,12 @@ private:
             writeLuaScript(plan);
         } else if (type == "shader") {
             return writeShader(plan);
+        } else if (type == "lightning") {
+            return writeLightning(plan);
+        } else if (type == "polyTrail") {
+            return writePolyTrail(plan);
+        } else if (type == "projector") {
+            writeProjector(plan);
         }
         return true;
     }
@@ -670,6 +679,13 @@ private:
                 return fail("node " + node.name + ": no transform node " + name);
             out.setU32(plan.record + sizeof(ShaderDefinition) + i * 4, u32(index));
         }
+        out.setRelative(field, writeShaderRecord(stages));
+        return true;
+    }
+
+    // A shader record of that many stages, without textures and with a scale of 1.
+    u32 writeShaderRecord(u32 stages)
+    {
         out.alignTo(4);
         const u32 shader = out.appendZeros(sizeof(SurfaceShader) + stages * sizeof(SurfaceShaderLayer));
         out.setU32(shader + offsetof(SurfaceShader, layerCount), stages);
@@ -678,8 +694,89 @@ private:
             out.setNone(layer + offsetof(SurfaceShaderLayer, textureRef));
             out.setU32(layer + offsetof(SurfaceShaderLayer, scale), bitsOf(1.0f));
         }
-        out.setRelative(field, shader);
+        return shader;
+    }
+
+    // ---- lightning, polyTrail, projector
+
+    // A count and a list of cell ids; the list is none when empty.
+    void writeCellList(const NodePlan& plan, u32 countField, u32 listField)
+    {
+        const auto& cells = plan.description->cells;
+        out.setU32(plan.record + countField, u32(cells.size()));
+        if (cells.empty()) {
+            out.setNone(plan.record + listField);
+            return;
+        }
+        out.alignTo(4);
+        out.setRelative(plan.record + listField, out.append(cells.data(), u32(cells.size() * 2)));
+    }
+
+    // An own material record now; one of a shader node once every node is written.
+    bool writeMaterial(const NodePlan& plan, u32 field)
+    {
+        const NodeDescription& node = *plan.description;
+        out.setNone(plan.record + field);
+        if (!node.material.empty()) {
+            if (node.shaderStages >= 0)
+                return fail("node " + node.name + ": a material of its own or a shader node's, not both");
+            sharedMaterials.emplace_back(u32(&plan - plans.data()), plan.record + field);
+        } else if (node.shaderStages >= 0) {
+            out.setRelative(plan.record + field, writeShaderRecord(u32(node.shaderStages)));
+        }
         return true;
+    }
+
+    bool writeSharedMaterials()
+    {
+        for (const auto& [user, field] : sharedMaterials) {
+            const NodeDescription& node = *plans[user].description;
+            const int index = nodeIndex(node.material);
+            if (index < 0 || plans[u32(index)].description->type != "shader")
+                return fail("node " + node.name + ": no shader node " + node.material);
+            const u32 source = plans[u32(index)].record + u32(offsetof(ShaderDefinition, shader));
+            const u32 offset = out.u32At(source);
+            if (offset == 1)
+                return fail("node " + node.name + ": shader node " + node.material + " has no record");
+            out.setRelative(field, source + offset);
+        }
+        return true;
+    }
+
+    bool writeLightning(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        if (!writeMaterial(plan, offsetof(LightningDefinition, material)))
+            return false;
+        writeCellList(plan, offsetof(LightningDefinition, cellCount), offsetof(LightningDefinition, cells));
+        std::vector<u32> indices;
+        for (const std::string& name : node.attractors) {
+            const int index = nodeIndex(name);
+            if (index < 0 || plans[u32(index)].description->type != "lightningLocator")
+                return fail("node " + node.name + ": no lightningLocator node " + name);
+            indices.push_back(u32(index));
+        }
+        out.setU32(plan.record + offsetof(LightningDefinition, attractorCount), u32(indices.size()));
+        if (indices.empty())
+            out.setNone(plan.record + offsetof(LightningDefinition, attractors));
+        else
+            out.setRelative(plan.record + offsetof(LightningDefinition, attractors),
+                            words(indices.data(), u32(indices.size())));
+        return true;
+    }
+
+    bool writePolyTrail(const NodePlan& plan)
+    {
+        writeCellList(plan, offsetof(PolyTrailDefinition, cellCount), offsetof(PolyTrailDefinition, cells));
+        return writeMaterial(plan, offsetof(PolyTrailDefinition, material));
+    }
+
+    void writeProjector(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        relativeStringOrNone(plan.record + offsetof(ProjectorDefinition, texture), node.texture);
+        out.setU32(plan.record + offsetof(ProjectorDefinition, projectionParameter), bitsOf(node.projection));
+        writeCellList(plan, offsetof(ProjectorDefinition, cellCount), offsetof(ProjectorDefinition, cells));
     }
 
     bool writeParticleSystem(const NodePlan& plan)
@@ -937,6 +1034,7 @@ private:
     std::map<std::string, u32> byName; // the first node of each name
     std::vector<NodePlan> plans;
     std::vector<ConnectionPlan> connections;
+    std::vector<std::pair<u32, u32>> sharedMaterials; // (node, field) naming a shader node's record
 };
 
 } // namespace

@@ -69,7 +69,7 @@ struct NodeDescription {
     std::vector<std::pair<std::string, f32>> extras;          // numeric extra attributes, in slot order
     std::vector<std::pair<std::string, std::string>> strings; // string attributes, in any order
     u32 repeats = 0;                                          // further copies of the type's repeating group
-    std::vector<u16> cells;                                   // locator types
+    std::vector<u16> cells;                                   // locators, lightning, polyTrail, projector
     u16 lightId = 0;                                          // light types
 
     // light: the record's kind code (kLightKind*: 0 ambient, 1 directional, 2 point) and its two
@@ -124,7 +124,10 @@ struct NodeDescription {
     f32 maxDrawDistance = 3.4028235e38f;
     std::vector<std::string> components;
     std::vector<std::string> targets; // pBurstEmitter: its target component nodes
-    std::string texture;              // pRenderer, pRendererB: a 'surf' resource name; "" for none
+    // pRenderer, pRendererB, projector: a 'surf' resource name; "" for none (a projector then
+    // renders a shadow map of its own)
+    std::string texture;
+    f32 projection = 0.0f; // projector: its projection parameter
 
     // aiPath: the path's name and its points in the parent's frame (the first point places the
     // path's side and is not part of it)
@@ -138,6 +141,11 @@ struct NodeDescription {
     // a scale of 1) and each stage's transform node ("" or missing: none)
     s32 shaderStages = -1;
     std::vector<std::string> stageTransforms;
+    // lightning, polyTrail: the material, a shader record of shaderStages stages of their own
+    // (-1: none) or the record of the shader node named here; lightning: the lightningLocator
+    // nodes whose attractors its bolts seek, in order
+    std::string material;
+    std::vector<std::string> attractors;
     // sequencer: the successors of each segment from segment 1 (+s: segment s once this one ends,
     // -s: segment s at once), in order of preference; the node has at least as many segments as
     // lists. The names of its attributes from index 4 on, in index order ("" or left out:
