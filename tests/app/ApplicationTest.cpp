@@ -900,6 +900,30 @@ TEST(Application, AMovieThatCannotPlayEndsAtTheNextPreUpdate)
     EXPECT_EQ(app.movie, nullptr);
 }
 
+// A level switch left in the game's level request is taken by the next pre-update, which loads
+// the level of its level path; the warp slot is taken by the same pass.
+TEST(Application, PreUpdateTakesTheLevelSwitchAndTheWarpOfTheLevelRequest)
+{
+    struct SwitchingApplication : fw::Application {
+        void requestLevel(const char* name) override { requested.push_back(name); }
+        std::vector<std::string> requested;
+    } app;
+    app.startedUp = true;
+    fw::World world;
+    fw::setGameInstance(&world);
+    fw::LevelChangeRequest change = {"movies/scenes/tower", "levels/tower", "gate"};
+    fw::PlayerPlacement spot = {{1.0f, 2.0f, 3.0f}, kQuatIdentity, fw::kNoCell};
+    world.levelRequest->levelChange = &change;
+    world.levelRequest->playerPlacement = &spot;
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.requested, std::vector<std::string>{"levels/tower"});
+    EXPECT_EQ(world.levelRequest->levelChange, nullptr);
+    EXPECT_EQ(world.levelRequest->playerPlacement, nullptr);
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.requested.size(), 1u) << "taken once";
+    fw::setGameInstance(nullptr);
+}
+
 TEST(RenderHookPieces, FrustumOfTheFieldOfView)
 {
     const fw::Frustum f = fw::perspectiveFrustum(60.0f, 800.0f, 600.0f, 1920.0f, 1920.0f);

@@ -33,6 +33,13 @@
 //               { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880 } } },
 //               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
 //               { name = "wave", type = "animAttributeFx", animated = 2 } } }
+//   { name = "fx/portal", type = "node", graph = "portal",          -- a warp spot, a level switch, a glow
+//     nodes = { { name = "spot", type = "playerLocation", fadeOut = 0.5, fadeOutColour = { 0, 0, 0, 1 },
+//                 fadeIn = 0.5, fadeInColour = { 0, 0, 0, 1 }, values = { localPositionZ = 2 } },
+//               { name = "exit", type = "levelSwitch", level = "levels/tower", startSpot = "gate",
+//                 fadeOut = 1, fadeOutColour = { 1, 1, 1, 1 } },
+//               { name = "glow", type = "elemOptions", values = { glowMode = 1, glowAmount = 0.5 } },
+//               { name = "quake", type = "rumble", values = { rumbleScale = 1, bigRumble = 0.5 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
@@ -43,7 +50,9 @@
 //   stages (its shader record's stage count) and stageTransforms = { node names }; a sequencer
 //   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }; a
 //   sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and startDelay (or embed = { samples
-//   as a 'wave' entry gives them }); an animAttributeFx node animated (see NodeGraphManifest.cpp).
+//   as a 'wave' entry gives them }); an animAttributeFx node animated; a playerLocation node
+//   fadeOut, fadeOutColour, fadeIn and fadeInColour; a levelSwitch node fadeOut, fadeOutColour,
+//   cutScene, level and startSpot (see NodeGraphManifest.cpp).
 //   A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path

@@ -19,6 +19,8 @@
 // distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
 // of animated values it copies (animated). A sndfx node may embed its sound instead of naming it:
 // embed = { tone = { ... } } (or file, or notes, as a 'wave' entry gives its samples).
+// A "playerLocation" node gives fadeOut and fadeIn (seconds) with fadeOutColour and fadeInColour
+// (four numbers each); a "levelSwitch" node fadeOut, fadeOutColour, cutScene, level and startSpot.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -228,6 +230,12 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.fadeOutTime = numberField(L, node, "fadeOut", 0.0f);
     d.startDelay = numberField(L, node, "startDelay", 0.0f);
     d.animatedValues = s32(numberField(L, node, "animated", 0));
+    // playerLocation, levelSwitch (their fade times are fadeIn and fadeOut above)
+    numberArray(L, node, "fadeOutColour", d.fadeOutColour);
+    numberArray(L, node, "fadeInColour", d.fadeInColour);
+    d.cutScenePath = stringField(L, node, "cutScene");
+    d.levelPath = stringField(L, node, "level");
+    d.startSpotName = stringField(L, node, "startSpot");
     return d;
 }
 

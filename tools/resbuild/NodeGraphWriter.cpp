@@ -9,6 +9,7 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/ScriptNodes.h"
@@ -528,8 +529,32 @@ private:
             writeLuaScript(plan);
         } else if (type == "shader") {
             return writeShader(plan);
+        } else if (type == "playerLocation" || type == "levelSwitch") {
+            writeLevelNode(plan);
         }
         return true;
+    }
+
+    void writeFade(u32 field, f32 seconds, const std::array<f32, 4>& colour)
+    {
+        out.setU32(field + offsetof(NodeFadeRecord, seconds), bitsOf(seconds));
+        for (u32 k = 0; k < 4; ++k)
+            out.setU32(field + offsetof(NodeFadeRecord, colour) + k * 4, bitsOf(colour[k]));
+    }
+
+    void writeLevelNode(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        if (node.type == "playerLocation") {
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeOut), node.fadeOutTime, node.fadeOutColour);
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeIn), node.fadeInTime, node.fadeInColour);
+            return;
+        }
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, cutScenePath), node.cutScenePath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, levelPath), node.levelPath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, startSpotName), node.startSpotName);
+        writeFade(record + offsetof(LevelSwitchDefinition, fadeOut), node.fadeOutTime, node.fadeOutColour);
     }
 
     void writeAiPath(const NodePlan& plan)
