@@ -42,7 +42,8 @@
 //               { name = "quake", type = "rumble", values = { rumbleScale = 1, bigRumble = 0.5 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
-//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
+//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes }, names = { variable
+//   names }, lines = { the expression's text, by line } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript

@@ -63,8 +63,10 @@ bool readKind(lua_State* L, int node, NodeDescription& d, std::string& error)
     return true;
 }
 
-void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
+// The program, with the source information of the debug pages (names and lines).
+void readProgram(lua_State* L, int node, NodeDescription& d)
 {
+    NodeExpressionDescription& program = d.expression;
     lua_getfield(L, node, "program");
     if (lua_istable(L, -1)) {
         const int table = lua_gettop(L);
@@ -73,6 +75,8 @@ void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
         program.inputs = u8(numberField(L, table, "inputs", 0));
         program.outputs = u8(numberField(L, table, "outputs", 0));
         program.code = numberList<u8>(L, table, "code");
+        d.expressionNames = stringList(L, table, "names");
+        d.expressionLines = stringList(L, table, "lines");
     }
     lua_pop(L, 1);
 }
@@ -174,7 +178,7 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
         d.pairs.emplace_back(input ? input : "", output ? output : "");
         lua_pop(L, 2);
     });
-    readProgram(L, node, d.expression);
+    readProgram(L, node, d);
     d.channel = u16(numberField(L, node, "bus", 0));
     d.selectionMode = u16(numberField(L, node, "selection", 0));
     d.scripts = stringList(L, node, "scripts");

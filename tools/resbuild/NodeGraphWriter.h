@@ -164,6 +164,10 @@ struct NodeDescription {
     std::string cutScenePath;
     std::string levelPath;
     std::string startSpotName;
+    // expression: the source information of the debug pages, written when either list has entries:
+    // a name per variable (missing ones are empty) and the lines of the expression's text
+    std::vector<std::string> expressionNames;
+    std::vector<std::string> expressionLines;
 };
 
 struct NodeGraphDescription {
