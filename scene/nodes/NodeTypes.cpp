@@ -9,6 +9,7 @@
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/LightNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
@@ -39,7 +40,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"damper", createNodeOf<DamperNode>},
     {"effectControl", createNodeOf<EffectControlNode>},
     {"effect", createNodeOf<EffectNode>},
-    {"elemOptions", nullptr},
+    {"elemOptions", createNodeOf<ElemOptionsNode>},
     {"expression", createNodeOf<ExpressionNode>},
     {"gameSaveControl", createNodeOf<GameSaveControlNode>},
     {"gameState", createNodeOf<GameStateNode>},
@@ -47,7 +48,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"joint", createNodeOf<JointNode>},
     {"lod", createNodeOf<LodNode>},
     {"latch", createNodeOf<LatchNode>},
-    {"levelSwitch", nullptr},
+    {"levelSwitch", createNodeOf<LevelSwitchNode>},
     {"light", createNodeOf<LightNode>},
     {"locator", createNodeOf<LocatorNode>},
     {"luaScript", createNodeOf<LuaScriptNode>},
@@ -67,12 +68,12 @@ const BuiltInType kBuiltInTypes[] = {
     {"pSystem", createNodeOf<ParticleSystemNode>},
     {"pVortex", createNodeOf<ParticleVortexNode>},
     {"platform", createNodeOf<PlatformNode>},
-    {"playerLocation", nullptr},
+    {"playerLocation", createNodeOf<PlayerLocationNode>},
     {"polyTrail", createNodeOf<PolyTrailNode>},
     {"projector", createNodeOf<ProjectorNode>},
-    {"puppetMaster", nullptr},
+    {"puppetMaster", createNodeOf<PuppetMasterNode>},
     {"randomNumber", createNodeOf<RandomNumberNode>},
-    {"rumble", nullptr},
+    {"rumble", createNodeOf<RumbleNode>},
     {"sequencer", createNodeOf<SequencerNode>},
     {"shader", createNodeOf<ShaderNode>},
     {"sndfx", createNodeOf<SoundFxNode>},
@@ -82,7 +83,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"timer", createNodeOf<TimerNode>},
     {"toggle", createNodeOf<ToggleNode>},
     {"transform", createNodeOf<TransformNode>},
-    {"worldLocator", nullptr},
+    {"worldLocator", createNodeOf<WorldLocatorNode>},
     {"lightning", createNodeOf<LightningNode>},
     {"lightningLocator", createNodeOf<LightningLocatorNode>},
     {"door", createNodeOf<DoorNode>},
@@ -124,6 +125,8 @@ const NodeDefinitionLayout kLayouts[] = {
     {"lightning", sizeof(LightningDefinition), checkLightningDefinition, linkLightningDefinition},
     {"polyTrail", sizeof(PolyTrailDefinition), checkPolyTrailDefinition},
     {"projector", sizeof(ProjectorDefinition), checkProjectorDefinition},
+    {"levelSwitch", sizeof(LevelSwitchDefinition), checkLevelSwitchDefinition},
+    {"playerLocation", sizeof(PlayerLocationDefinition), nullptr},
 };
 
 // The inert node of a type's nearest built base.

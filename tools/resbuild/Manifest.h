@@ -40,9 +40,17 @@
 //                 cells = { 0 } },
 //               { name = "swoosh", type = "polyTrail", stages = 1, values = { enable = 1 } },
 //               { name = "spot", type = "projector", texture = "textures/spot", projection = 2 } } }
+//   { name = "fx/portal", type = "node", graph = "portal",          -- a warp spot, a level switch, a glow
+//     nodes = { { name = "spot", type = "playerLocation", fadeOut = 0.5, fadeOutColour = { 0, 0, 0, 1 },
+//                 fadeIn = 0.5, fadeInColour = { 0, 0, 0, 1 }, values = { localPositionZ = 2 } },
+//               { name = "exit", type = "levelSwitch", level = "levels/tower", startSpot = "gate",
+//                 fadeOut = 1, fadeOutColour = { 1, 1, 1, 1 } },
+//               { name = "glow", type = "elemOptions", values = { glowMode = 1, glowAmount = 0.5 } },
+//               { name = "quake", type = "rumble", values = { rumbleScale = 1, bigRumble = 0.5 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
-//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
+//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes }, names = { variable
+//   names }, lines = { the expression's text, by line } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
@@ -52,7 +60,9 @@
 //   sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and startDelay (or embed = { samples
 //   as a 'wave' entry gives them }); an animAttributeFx node animated; a lightning node attractors
 //   = { node names }; lightning and polyTrail nodes stages or material (a shader node's name); a
-//   projector node texture and projection (see NodeGraphManifest.cpp).
+//   projector node texture and projection; a playerLocation node fadeOut, fadeOutColour, fadeIn and
+//   fadeInColour; a levelSwitch node fadeOut, fadeOutColour, cutScene, level and startSpot (see
+//   NodeGraphManifest.cpp).
 //   A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path

@@ -23,6 +23,8 @@
 // "polyTrail" node take a material of their own (stages, as a shader node gives it) or that of a
 // shader node (material = node name); a "projector" node names its texture (a 'surf' name, none
 // for a shadow map of its own) and its projection parameter (projection). All three list cells.
+// A "playerLocation" node gives fadeOut and fadeIn (seconds) with fadeOutColour and fadeInColour
+// (four numbers each); a "levelSwitch" node fadeOut, fadeOutColour, cutScene, level and startSpot.
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
@@ -65,8 +67,10 @@ bool readKind(lua_State* L, int node, NodeDescription& d, std::string& error)
     return true;
 }
 
-void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
+// The program, with the source information of the debug pages (names and lines).
+void readProgram(lua_State* L, int node, NodeDescription& d)
 {
+    NodeExpressionDescription& program = d.expression;
     lua_getfield(L, node, "program");
     if (lua_istable(L, -1)) {
         const int table = lua_gettop(L);
@@ -75,6 +79,8 @@ void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
         program.inputs = u8(numberField(L, table, "inputs", 0));
         program.outputs = u8(numberField(L, table, "outputs", 0));
         program.code = numberList<u8>(L, table, "code");
+        d.expressionNames = stringList(L, table, "names");
+        d.expressionLines = stringList(L, table, "lines");
     }
     lua_pop(L, 1);
 }
@@ -176,7 +182,7 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
         d.pairs.emplace_back(input ? input : "", output ? output : "");
         lua_pop(L, 2);
     });
-    readProgram(L, node, d.expression);
+    readProgram(L, node, d);
     d.channel = u16(numberField(L, node, "bus", 0));
     d.selectionMode = u16(numberField(L, node, "selection", 0));
     d.scripts = stringList(L, node, "scripts");
@@ -235,6 +241,12 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.fadeOutTime = numberField(L, node, "fadeOut", 0.0f);
     d.startDelay = numberField(L, node, "startDelay", 0.0f);
     d.animatedValues = s32(numberField(L, node, "animated", 0));
+    // playerLocation, levelSwitch (their fade times are fadeIn and fadeOut above)
+    numberArray(L, node, "fadeOutColour", d.fadeOutColour);
+    numberArray(L, node, "fadeInColour", d.fadeInColour);
+    d.cutScenePath = stringField(L, node, "cutScene");
+    d.levelPath = stringField(L, node, "level");
+    d.startSpotName = stringField(L, node, "startSpot");
     return d;
 }
 

@@ -9,6 +9,7 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/RenderObjectNodes.h"
@@ -537,8 +538,34 @@ private:
             return writePolyTrail(plan);
         } else if (type == "projector") {
             writeProjector(plan);
+        } else if (type == "playerLocation" || type == "levelSwitch") {
+            writeLevelNode(plan);
         }
         return true;
+    }
+
+    void writeFade(u32 field, f32 seconds, const std::array<f32, 4>& colour)
+    {
+        out.setU32(field + offsetof(NodeFadeRecord, seconds), bitsOf(seconds));
+        for (u32 k = 0; k < 4; ++k)
+            out.setU32(field + offsetof(NodeFadeRecord, colour) + k * 4, bitsOf(colour[k]));
+    }
+
+    void writeLevelNode(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        if (node.type == "playerLocation") {
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeOut), node.fadeOutTime,
+                      node.fadeOutColour);
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeIn), node.fadeInTime,
+                      node.fadeInColour);
+            return;
+        }
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, cutScenePath), node.cutScenePath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, levelPath), node.levelPath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, startSpotName), node.startSpotName);
+        writeFade(record + offsetof(LevelSwitchDefinition, fadeOut), node.fadeOutTime, node.fadeOutColour);
     }
 
     void writeAiPath(const NodePlan& plan)
@@ -937,7 +964,37 @@ private:
         out.append(program.code.data(), u32(program.code.size()));
         out.setU32(plan.record + offsetof(ExpressionDefinition, programSize), out.size() - block);
         out.setRelative(plan.record + offsetof(ExpressionDefinition, program), block);
-        out.setNone(plan.record + offsetof(ExpressionDefinition, sourceInfo));
+        writeExpressionSource(plan.record + offsetof(ExpressionDefinition, sourceInfo), *plan.description);
+    }
+
+    void writeExpressionSource(u32 field, const NodeDescription& node)
+    {
+        if (node.expressionNames.empty() && node.expressionLines.empty()) {
+            out.setNone(field);
+            return;
+        }
+        std::vector<std::string> names = node.expressionNames;
+        names.resize(std::max<size_t>(names.size(), node.expression.variables));
+        out.alignTo(4);
+        const u32 info = out.appendZeros(sizeof(ExpressionSourceInfo));
+        out.setRelative(field, info);
+        out.setU32(info + offsetof(ExpressionSourceInfo, lineCount), u32(node.expressionLines.size()));
+        writeTextTable(info + offsetof(ExpressionSourceInfo, variableNames), names);
+        writeTextTable(info + offsetof(ExpressionSourceInfo, lines), node.expressionLines);
+    }
+
+    // A table of self-relative offsets to the texts, at field; none for no texts.
+    void writeTextTable(u32 field, const std::vector<std::string>& texts)
+    {
+        if (texts.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 table = out.appendZeros(u32(texts.size()) * 4);
+        out.setRelative(field, table);
+        for (size_t k = 0; k < texts.size(); ++k)
+            relativeString(table + u32(k) * 4, texts[k]);
     }
 
     void putFloats(u32 at, const f32* values, size_t count)

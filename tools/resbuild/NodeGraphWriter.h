@@ -163,6 +163,19 @@ struct NodeDescription {
     f32 fadeOutTime = 0.0f;
     f32 startDelay = 0.0f;
     s32 animatedValues = 0; // animAttributeFx: the repeating group grows to hold them
+    // playerLocation: the fade out before the warp (fadeOutTime seconds, 0 or less: none) and the
+    // fade in after it (fadeInTime; a negative time fades in at once), each with its colour;
+    // levelSwitch: its fade out before the switch and its cut-scene path, level path and start-spot
+    // name ("" for an empty text)
+    std::array<f32, 4> fadeOutColour{};
+    std::array<f32, 4> fadeInColour{};
+    std::string cutScenePath;
+    std::string levelPath;
+    std::string startSpotName;
+    // expression: the source information of the debug pages, written when either list has entries:
+    // a name per variable (missing ones are empty) and the lines of the expression's text
+    std::vector<std::string> expressionNames;
+    std::vector<std::string> expressionLines;
 };
 
 struct NodeGraphDescription {
