@@ -3,11 +3,10 @@
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "render/MeshPart.h"
-#include "scene/Node.h"
-#include "scene/NodeGraphResource.h"
 #include "scene/ThingCategory.h"
 #include "scene/World.h"
 #include "tests/render/MeshPartFixtures.h"
+#include "tests/scene/PhysicsThingFixtures.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/scene/SceneFixtures.h"
 
@@ -17,33 +16,12 @@
 #include <string>
 #include <vector>
 
+using parttest::OwnerNode;
 using parttest::PartSpec;
 
 namespace {
 
 constexpr f32 kStep = 0.5f; // seconds per tick
-
-// The owner node of the objects: a node of 27 attributes with no graph, and a message journal.
-struct OwnerNode : PhysicsThingOwner {
-    struct Plain : Node {
-        void evaluate(u32) override {}
-    };
-    OwnerNode()
-    {
-        definition.attributeCount = 27;
-        node.definition = &definition;
-        node.values = values;
-    }
-    void onMessage(zym::ThingEvent& event) override { messages.push_back(event.kind); }
-    void* getInstance() const override { return instance; }
-    Node* ownerNode() override { return &node; }
-
-    NodeDefinition definition{};
-    f32 values[27] = {};
-    Plain node;
-    std::vector<s32> messages;
-    void* instance = nullptr;
-};
 
 struct HostJournal : PhysicsThingHost {
     void addPart(MeshPart& part) override { log += "+" + std::to_string(index(part)); }
