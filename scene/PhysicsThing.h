@@ -66,7 +66,7 @@ struct PhysicsThingParams {
 struct CollisionInfo {
     u32 flags = kCollisionDefault;
     Vec3 localVelocity = {0.0f, 0.0f, 0.0f}; // with kCollisionLocalVelocity: added to point velocities
-    s32 ownerId = 0; // what ownerId answers; a platform node stores its collision type id here
+    s32 ownerId = 0;
 
     static constexpr u32 kCollisionDefault = 0x8000;
 };
@@ -78,7 +78,8 @@ constexpr u32 kCollisionSolid = 0x10;           // the object is an obstacle
 constexpr u32 kCollisionOutOfTreeBits = 0x8005; // 0x1, 0x4, 0x8000: alone they keep it out of the tree
 
 constexpr s32 kContactTriggerKind = 3;
-constexpr u32 kThingReportsWhacks = 1u << 28;
+
+constexpr u16 kTouchMessages = 0x4; // in PhysicsThing::messageFlags
 
 class PhysicsThing : public zym::Thing {
 public:
@@ -137,11 +138,9 @@ public:
 
     u32 categoryMask = 0;
     PhysicsThing* nextOnHost = nullptr; // the host's list
-    // Written by the owning node: the low bits of messageFlags request the messages whose outputs
-    // the node uses (0x1 action button, 0x2 joystick, 0x4 touch); kThingReportsWhacks in
-    // thingFlags asks for whack reports; radialPush is the node's push.
+    // Set by the owning node: the messages it listens to (low bits, the node's output-use flags;
+    // kTouchMessages asks for touches) and its radial push value.
     u16 messageFlags = 0;
-    u32 thingFlags = 0;
     f32 radialPush = 0.0f;
 
 protected:
