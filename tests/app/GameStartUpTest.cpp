@@ -29,6 +29,7 @@
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "world/ZUvoGOBEffect.h"
 
 #include "tests/support/TempDir.h"
@@ -68,7 +69,7 @@ const StartUpHook kStartUpHooks[] = {
     {"scriptStateRegistrars().musicThemeFunctions",
      [] { return scriptStateRegistrars().musicThemeFunctions != nullptr; }, false},
     {"scriptStateRegistrars().gameObjectInterface",
-     [] { return scriptStateRegistrars().gameObjectInterface != nullptr; }, false},
+     [] { return scriptStateRegistrars().gameObjectInterface == registerGameObjectScriptApi; }, false},
     {"scriptStateRegistrars().nodeBinding", [] { return scriptStateRegistrars().nodeBinding != nullptr; },
      false},
     {"scriptStateRegistrars().levelScriptCommands",
