@@ -83,11 +83,26 @@ int returnOrWait(lua_State* L, bool wait)
     return wait ? lua_yield(L, 1) : 1;
 }
 
-// A watcher on the object and the behaviour just started; the handle is left on top.
+// The handle of a wait, left on top: watched on the current scheduler, or, without one, a handle
+// that reads finished as soon as its behaviour or busy object says so.
+void pushWatchedHandle(lua_State* L, fw::GameObjectBase* object, BehaviorBase* behavior,
+                       BusyWaitObject* waitable, Node* soundNode)
+{
+    Scheduler* scheduler = currentScheduler(L);
+    if (!scheduler) {
+        if (waitable)
+            makeBusyWaitHandle(L, waitable);
+        else
+            makeLifetimeWaitHandle(L, behavior);
+        return;
+    }
+    auto* watcher = new CompletionWatcher(scheduler, object, behavior, waitable, soundNode);
+    watcher->pushWaitHandle(L);
+}
+
 void pushBehaviorHandle(lua_State* L, fw::GameObjectBase* object, BehaviorBase* behavior)
 {
-    auto* watcher = new CompletionWatcher(currentScheduler(L), object, behavior, nullptr, nullptr);
-    watcher->pushWaitHandle(L);
+    pushWatchedHandle(L, object, behavior, nullptr, nullptr);
 }
 
 void locatorOrientation(Quat& out, const Locator& locator)
@@ -568,12 +583,11 @@ int w_pointCamera(lua_State* L)
 int w_yieldSound(lua_State* L)
 {
     const int type = lua_type(L, 1);
-    CompletionWatcher* watcher = nullptr;
     if (type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) {
         auto* voice = static_cast<BusyWaitObject*>(lua_touserdata(L, 1));
         if (!voice)
             return luaL_error(L, "yield_sound: passed-in sound not valid");
-        watcher = new CompletionWatcher(currentScheduler(L), nullptr, nullptr, voice, nullptr);
+        pushWatchedHandle(L, nullptr, nullptr, voice, nullptr);
     } else {
         if (!isText(L, 2))
             return luaL_error(L, "yield_sound: second arg must be sound effect node name");
@@ -586,9 +600,8 @@ int w_yieldSound(lua_State* L)
             std::snprintf(text, sizeof text, "could not find sound effect node %s", name);
             return luaL_error(L, "%s", text);
         }
-        watcher = new CompletionWatcher(currentScheduler(L), nullptr, nullptr, nullptr, node);
+        pushWatchedHandle(L, nullptr, nullptr, nullptr, node);
     }
-    watcher->pushWaitHandle(L);
     return lua_yield(L, 1);
 }
 
@@ -799,7 +812,10 @@ CompletionWatcher::CompletionWatcher(Scheduler* scheduler, fw::GameObjectBase* o
 
 CompletionWatcher::~CompletionWatcher()
 {
-    if (handleRef != kLuaNoRef && g_luaState && taskHandleFromRef(handleRef))
+    TaskHandle* handle = handleRef != kLuaNoRef && g_luaState ? taskHandleFromRef(handleRef) : nullptr;
+    if (handle && soundNode && handle->waitable)
+        completeTaskHandle(handle); // it would otherwise ask a watcher that has gone
+    if (handle)
         luaL_unref(g_luaState, LUA_REGISTRYINDEX, handleRef);
     handleRef = kLuaNoRef;
     object.reset();
@@ -811,6 +827,8 @@ void CompletionWatcher::pushWaitHandle(lua_State* L)
 {
     if (waitable)
         makeBusyWaitHandle(L, waitable);
+    else if (soundNode)
+        makeBusyWaitHandle(L, this);
     else
         makeLifetimeWaitHandle(L, behavior.target());
     handleRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -830,8 +848,7 @@ void CompletionWatcher::run()
         scheduleAt(next);
         return;
     }
-    if (soundNode && soundNode->attributeCount() > u32(kAuControlIsPlaying) &&
-        soundNode->values[kAuControlIsPlaying] != 0.0f) {
+    if (soundNode && isActive()) {
         scheduleAt(next);
         return;
     }
@@ -843,6 +860,12 @@ void CompletionWatcher::run()
         completeTaskHandle(handle);
     finished = true;
     scheduleAt(next);
+}
+
+bool CompletionWatcher::isActive()
+{
+    return soundNode && soundNode->attributeCount() > u32(kAuControlIsPlaying) &&
+           soundNode->values[kAuControlIsPlaying] != 0.0f;
 }
 
 void CompletionWatcher::cancel()

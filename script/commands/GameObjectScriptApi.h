@@ -15,11 +15,11 @@
 #include "core/Types.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/behavior/Behavior.h"
+#include "script/ScriptTask.h"
 
 struct lua_State;
 typedef int (*lua_CFunction)(lua_State* L);
 
-class BusyWaitObject;
 class Node;
 
 // Sets the globals getPlayer .. fadeOut, in their fixed order; called once while the script state
@@ -42,21 +42,30 @@ void pushObjectId(lua_State* L, s32 id);
 // playing flag. It runs once per tick on the scheduler in group SCHED_FX, completes the task
 // handle when the wait is over and destroys itself the tick after, or as soon as nothing is left to
 // watch. Nothing else owns it.
-class CompletionWatcher final : public Task {
+//
+// A sound node's wait is a busy wait on the watcher itself (busy while the node plays), so the
+// script stays suspended until the sound has ended.
+class CompletionWatcher final : public Task, public BusyWaitObject {
 public:
     // Queued for the tick after this one on the scheduler (nothing queued without one).
     CompletionWatcher(Scheduler* scheduler, fw::GameObjectBase* object, BehaviorBase* behavior,
                       BusyWaitObject* waitable, Node* soundNode);
-    // Releases the handle reference while it still names a task handle.
+    // Releases the handle reference while it still names a task handle; a handle still waiting on
+    // the watcher is completed first.
     ~CompletionWatcher() override;
 
     void run() override;
     void cancel() override; // the scheduler was cleared: the watcher goes
 
-    // Pushes the watcher's task handle (a busy handle for the waitable, else a behaviour handle,
-    // without a behaviour when there is none), keeps a registry reference to it and pushes it
-    // again: one value is left on the stack.
+    // Pushes the watcher's task handle (a busy handle for the waitable or the sound node, else a
+    // behaviour handle, without a behaviour when there is none), keeps a registry reference to it
+    // and pushes it again: one value is left on the stack.
     void pushWaitHandle(lua_State* L);
+
+    // The sound node's busy query: its playing flag.
+    bool isActive() override;
+    void stop() override {}
+    void releaseWhenDone() override {}
 
     int handleRef = -2; // the task handle's registry reference; none until pushed
     WeakObjectRef<fw::GameObjectBase> object;

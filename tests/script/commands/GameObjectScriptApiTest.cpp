@@ -1,5 +1,6 @@
 #include "script/commands/GameObjectScriptApi.h"
 
+#include "audio/AudioNodes.h"
 #include "core/GameSchedulers.h"
 #include "core/Scheduler.h"
 #include "gameobject/Cameraman.h"
@@ -129,6 +130,7 @@ resbuild::NodeGraphDescription level()
         graphNode("locator", "tower", {{"localPositionX", 1.0f}, {"localPositionY", 12.0f}}),
         graphNode("timer", "clock"),
         graphNode("gameObjectGenerator", "spawner"),
+        graphNode("auControl", "speaker"),
     };
     description.nodes[3].objectType = "combat";
     description.nodes[3].behaviors = "";
@@ -137,9 +139,9 @@ resbuild::NodeGraphDescription level()
 
 Scheduler* g_scheduler = nullptr;
 
-// A level with locators "gate" (1, 2, 3) and "tower" (1, 12, 0), the timer "clock" and the
-// generator "spawner" (type "combat"); object "hero" in player slot 0; schedulers at 30 ticks a
-// second.
+// A level with locators "gate" (1, 2, 3) and "tower" (1, 12, 0), the timer "clock", the
+// generator "spawner" (type "combat") and the sound node "speaker"; object "hero" in player slot 0;
+// schedulers at 30 ticks a second.
 class GameObjectScripts : public ScriptFixture {
 protected:
     void SetUp() override
@@ -160,7 +162,7 @@ protected:
         scriptStateRegistrars().nodeBinding = registerNodeScriptBinding;
         ScriptFixture::SetUp();
 
-        graph = std::make_unique<BuiltGraph>(level(), &scheduler);
+        graph = std::make_unique<BuiltGraph>(level()); // evaluated by nobody: the tests set its values
         ASSERT_TRUE(graph->built);
         scene.levelGraph = &graph->graph;
         scene.cameraStack = &cameras;
@@ -504,6 +506,38 @@ TEST_F(GameObjectScripts, TalkStartsPlayDialogWithTheSubtitleFunctionAndTheLastE
     EXPECT_EQ(hero->countById(16), 0);
     tick(4);
     EXPECT_EQ(global("done"), "true");
+}
+
+// A sound voice as the busy wait sees it.
+struct FakeVoice : BusyWaitObject {
+    bool isActive() override { return active; }
+    void stop() override { active = false; }
+    void releaseWhenDone() override {}
+    bool active = true;
+};
+
+TEST_F(GameObjectScripts, YieldSoundWaitsForTheVoiceOrTheNodesPlayingFlag)
+{
+    FakeVoice voice;
+    lua_pushlightuserdata(L, static_cast<BusyWaitObject*>(&voice));
+    lua_setglobal(L, "voice");
+    (*graph)["speaker"]->values[kAuControlIsPlaying] = 1.0f;
+    spawn("yieldSound(voice) heard = true yieldSound(nil, 'speaker') done = true");
+    tick(3);
+    EXPECT_EQ(global("heard"), "nil");
+    voice.active = false;
+    tick(3);
+    EXPECT_EQ(global("heard"), "true");
+    EXPECT_EQ(global("done"), "nil") << "the node still plays";
+    (*graph)["speaker"]->values[kAuControlIsPlaying] = 0.0f;
+    tick(3);
+    EXPECT_EQ(global("done"), "true");
+
+    const std::string error = run("yieldSound(nil, 'nowhere')");
+    EXPECT_NE(error.find("could not find sound effect node nowhere"), std::string::npos) << error;
+    lua_pushlightuserdata(L, nullptr);
+    lua_setglobal(L, "nothing");
+    EXPECT_NE(run("yieldSound(nothing)").find("yield_sound: passed-in sound not valid"), std::string::npos);
 }
 
 TEST_F(GameObjectScripts, TimeFollowsTheCurrentScheduler)
