@@ -135,8 +135,9 @@ int w_getPlayer(lua_State* L)
     requireType(L, 1, LUA_TNUMBER);
     const s32 slot = integerAt(L, 1);
     // The manager keeps four slots; any other slot holds nobody.
-    fw::GameObjectBase* player = GameObjectManager::instance().playerInSlot(slot);
-    if (slot < 0 || slot >= GameObjectManager::kPlayerSlots || !player) {
+    const bool inRange = slot >= 0 && slot < GameObjectManager::kPlayerSlots;
+    fw::GameObjectBase* player = inRange ? GameObjectManager::instance().playerInSlot(slot) : nullptr;
+    if (!player) {
         scriptWarning("Warning: get_player(%d) couldn't find your gameobject\n", slot);
         return 0;
     }

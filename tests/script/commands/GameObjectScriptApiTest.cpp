@@ -453,6 +453,42 @@ TEST_F(GameObjectScripts, KillBehaviorRemovesTheBehavioursOfThatName)
     EXPECT_EQ(hero->countById(9), 1);
 }
 
+// A game object that answers the boolean query "NoTarget" (2) with yes and every other with no.
+class Asked : public objecttest::PlainGameObject {
+public:
+    bool queryBool(s32 query, s32 argument, u8& out) override
+    {
+        arguments.push_back(argument);
+        out = query == 2 ? 1 : 0;
+        return true;
+    }
+    std::vector<s32> arguments;
+};
+
+TEST_F(GameObjectScripts, AskEvaluatesTheQueryOnTheObject)
+{
+    registerQueryNames();
+    auto* asked = new Asked;
+    GameObjectManager::instance().adopt(asked);
+    setNumber("asked", asked->objectId);
+    struct Question {
+        const char* code;
+        const char* answer; // "none" for no result
+    };
+    const Question questions[] = {
+        {"askGameObjectBool(asked, 'NoTarget')", "true"},
+        {"askGameObjectBool(asked, '!NoTarget')", "false"},
+        {"askGameObjectBool(asked, 'NoSuchQuery')", "false"},
+        {"askGameObjectBool(asked, 'no target')", "none"}, // does not parse
+        {"askGameObjectBool(999, 'NoTarget')", "none"},
+    };
+    for (const Question& q : questions) {
+        ASSERT_EQ(run((std::string("r = {") + q.code + "} n = select('#', unpack(r))").c_str()), "") << q.code;
+        EXPECT_EQ(global("n") == "0" ? std::string("none") : scriptValue(L, "r[1]"), q.answer) << q.code;
+    }
+    EXPECT_EQ(asked->arguments, (std::vector<s32>{0, 0})) << "asked with the argument 0";
+}
+
 // --- Camera, dialogue, time and fades -----------------------------------------------------------
 
 TEST_F(GameObjectScripts, PointCameraMovesTheTopCameramanLookingAtTheTarget)
