@@ -11,6 +11,7 @@
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeScript.h"
+#include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "tests/scene/SceneContextScope.h"
@@ -203,11 +204,15 @@ protected:
         for (int i = 0; i < count; ++i)
             scheduler.run(scheduler.currentTick + 1, 1.0f);
     }
-    // Runs the code as a script thread on the scheduler, first resumed by the next tick.
+    // Runs the code as a level script, started as the engine starts one: a thread of the level
+    // script manager on the scheduler, first resumed by the next tick.
     void spawn(const char* code)
     {
-        ASSERT_EQ(run((std::string("function threadBody() ") + code + " end").c_str()), "");
-        ASSERT_TRUE(spawnScriptTaskByName("threadBody", &scheduler, 0, L));
+        ASSERT_EQ(run((std::string("function threadBody() ") + code +
+                       " end function game_level_scriptManager_runScript(name) _G[name]() end")
+                          .c_str()),
+                  "");
+        ASSERT_TRUE(runLevelScript(L, "threadBody"));
     }
 
     Scheduler scheduler;
@@ -440,8 +445,10 @@ TEST_F(GameObjectScripts, DeleteWithoutAnIdDoesNothingAndWithOneDefersTheDelete)
 TEST_F(GameObjectScripts, WarpStartsWarpToAtTheLocator)
 {
     EXPECT_EQ(run("warpGameObject(hero, 'gate')"), "");
-    ASSERT_EQ(hero->started.size(), 1u);
+    EXPECT_EQ(run("warpGameObject(hero, 'tower', clock)"), "") << "the locator of the node's graph";
+    ASSERT_EQ(hero->started.size(), 2u);
     EXPECT_EQ(hero->started[0], "10: v(1,2,3) q(0,0,0,1) tag6");
+    EXPECT_EQ(hero->started[1], "10: v(1,12,0) q(0,0,0,1) tag6");
 }
 
 TEST_F(GameObjectScripts, KillBehaviorRemovesTheBehavioursOfThatName)
@@ -483,7 +490,8 @@ TEST_F(GameObjectScripts, AskEvaluatesTheQueryOnTheObject)
         {"askGameObjectBool(999, 'NoTarget')", "none"},
     };
     for (const Question& q : questions) {
-        ASSERT_EQ(run((std::string("r = {") + q.code + "} n = select('#', unpack(r))").c_str()), "") << q.code;
+        ASSERT_EQ(run((std::string("r = {") + q.code + "} n = select('#', unpack(r))").c_str()), "")
+            << q.code;
         EXPECT_EQ(global("n") == "0" ? std::string("none") : scriptValue(L, "r[1]"), q.answer) << q.code;
     }
     EXPECT_EQ(asked->arguments, (std::vector<s32>{0, 0})) << "asked with the argument 0";
