@@ -1,7 +1,10 @@
 #include "script/commands/GameObjectScriptApi.h"
 
 #include "audio/AudioNodes.h"
+#include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "core/GameSchedulers.h"
+#include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
@@ -18,12 +21,15 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -495,6 +501,52 @@ TEST_F(GameObjectScripts, AskEvaluatesTheQueryOnTheObject)
         EXPECT_EQ(global("n") == "0" ? std::string("none") : scriptValue(L, "r[1]"), q.answer) << q.code;
     }
     EXPECT_EQ(asked->arguments, (std::vector<s32>{0, 0})) << "asked with the argument 0";
+}
+
+// An object with an animated body, the host of its effects.
+class Bodied : public Listener {
+public:
+    ZUvoCritter* getCritter() const override { return body.get(); }
+    std::unique_ptr<ZUvoCritter> body;
+};
+
+TEST_F(GameObjectScripts, EffectsAttachToTheBodyAndAreDetachedOrStoppedById)
+{
+    TempDir folder;
+    resbuild::NodeGraphDescription effect;
+    effect.nodes = {graphNode("locator", "spark")};
+    resbuild::ResourceData data;
+    std::string error;
+    ASSERT_TRUE(resbuild::writeNodeGraph(effect, data, error)) << error;
+    resbuild::ResourceFileWriter writer;
+    writer.add("fx/spark", kNodeGraphTag, data);
+    writeResourceFile("effects.res", writer);
+    ResourceGroup* effects = createResourceGroup(1 << 20, 16);
+    ASSERT_TRUE(effects->load("effects.res", false, true));
+
+    ZUvoSpecies species;
+    AnimatedThingInit init;
+    init.species = &species;
+    init.scheduler = &scheduler;
+    auto* bodied = new Bodied;
+    bodied->body = std::make_unique<ZUvoCritter>(init);
+    GameObjectManager::instance().adopt(bodied);
+    setNumber("bodied", bodied->objectId);
+
+    EXPECT_EQ(
+        run("first = attachToGameObject(bodied, 'fx/spark') second = attachToGameObject(bodied, 'fx/spark')"),
+        "");
+    EXPECT_EQ(global("first"), "1");
+    EXPECT_EQ(global("second"), "2");
+    EXPECT_EQ(run("detachEffect(bodied, first) stopEffect(bodied, second)"), "");
+    EXPECT_EQ(bodied->body->effects.count(1), 1u) << "a detached effect keeps its entry";
+    EXPECT_EQ(bodied->body->effects.count(2), 0u) << "a stopped one is forgotten";
+    const std::string missing = run("attachToGameObject(bodied, 'fx/none')");
+    EXPECT_NE(missing.find("attachGameObject : Can't find effect fx/none"), std::string::npos) << missing;
+
+    GameObjectManager::instance().destroyAll(); // the body and its effects go before their data
+    effects->unloadAll();
+    destroyResourceGroup(effects);
 }
 
 // --- Camera, dialogue, time and fades -----------------------------------------------------------
