@@ -756,11 +756,13 @@ int fade(lua_State* L, bool fadeIn)
 {
     const f32 length = lua_gettop(L) >= 1 && isNumeric(L, 1) ? scriptFloat(lua_tonumber(L, 1)) : 1.0f;
     static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The sound fades with the picture, and the black is shown: a fade that hid its colour would
+    // leave the screen as it was.
     if (ScreenFader* fader = fw::gameScreenFader()) {
         if (fadeIn)
-            fader->fadeIn(length, kBlack, true, false);
+            fader->fadeIn(length, kBlack, true, true);
         else
-            fader->fadeOut(length, kBlack, true, false);
+            fader->fadeOut(length, kBlack, true, true);
     }
     Scheduler* scheduler = currentScheduler(L);
     lua_pushnumber(L, scheduler ? length * scheduler->scaledTickRate : 0.0f);

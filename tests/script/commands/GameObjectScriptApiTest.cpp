@@ -1,5 +1,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 
+#include "app/ScreenFader.h"
+#include "app/World.h"
 #include "audio/AudioNodes.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
@@ -663,6 +665,28 @@ TEST_F(GameObjectScripts, TimeFollowsTheCurrentScheduler)
     EXPECT_EQ(global("n"), "0");
     EXPECT_STREQ(lastScriptWarning(), "ticks_per_second(): No scheduler available");
     EXPECT_EQ(scriptNumber(L, "fadeIn(2)"), 0.0);
+}
+
+TEST_F(GameObjectScripts, FadesCoverTheScreenWithBlackAndFadeTheSound)
+{
+    ScreenFader fader(&scheduler);
+    fw::World world;
+    world.screenFader = &fader;
+    fw::setGameInstance(&world);
+    EXPECT_EQ(scriptNumber(L, "fadeOut(0)"), 0.0);
+    f32 shown[4];
+    fader.getColour(shown);
+    EXPECT_EQ(shown[0] + shown[1] + shown[2], 0.0f);
+    EXPECT_EQ(shown[3], 1.0f) << "covered at once, and the black is shown";
+    EXPECT_TRUE(fader.fadeVolume);
+    EXPECT_EQ(scriptNumber(L, "fadeIn('0.5')"), 15.0) << "a numeric string is the length";
+    EXPECT_EQ(fader.target, 0.0f);
+    EXPECT_EQ(fader.fadeTime, 0.5f);
+    EXPECT_EQ(scriptNumber(L, "fadeIn('soon')"), 30.0);
+    EXPECT_EQ(fader.fadeTime, 1.0f);
+    fw::setGameInstance(nullptr);
+    world.screenFader = nullptr;
+    setSceneContext(&scene); // the game instance had taken the scene's place
 }
 
 TEST_F(GameObjectScripts, ValuesAndTheCutscenePlaceholders)
