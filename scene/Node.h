@@ -45,6 +45,19 @@ constexpr u32 dirtyBitOf(u32 index)
     return index < 30 ? 1u << index : kDirtyRun;
 }
 
+// One outgoing connection as the build resolved it for passing values on: the connection's own
+// numbers next to the address of the target's attribute, so that a value that does not change is
+// seen without visiting the target node.
+struct NodeOutlet {
+    f32* targetValue;       // the target's attribute slot; null for a trigger
+    const AnimCurve* curve; // null: a direct connection
+    f32 inputScale;
+    f32 outputScale;
+    u16 targetNode;
+    u8 targetAttribute;
+    u8 sourceAttribute;
+};
+
 // What the build hands every node's init and link.
 struct NodeBuildContext {
     void* owner = nullptr;          // the graph instance's owner; null for level graphs; not owned
@@ -136,7 +149,7 @@ public:
 
     NodeGraph* graph = nullptr; // not owned
     s32 index = 0;              // in the graph
-    f32* values = nullptr;      // attributeCount values inside the graph's storage
+    f32* values = nullptr;      // attributeCount values, in the graph's arena after the node
     u32 dirtyMask = kDirtyAll;
     const NodeTypeDescriptor* descriptor = nullptr;
     NodeDefinition* definition = nullptr; // inside the resource
@@ -144,6 +157,8 @@ public:
     // does not touch the definition.
     const NodeConnection* outgoing = nullptr;
     u32 outgoingCount = 0;
+    // The same connections, resolved, in the same order; beside the node in the graph's arena.
+    const NodeOutlet* outlets = nullptr;
 
 protected:
     bool isSavedAttribute(int index) const;
