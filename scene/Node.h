@@ -147,18 +147,18 @@ public:
     // The step time of the graph's scheduler in seconds; 0 without one.
     f32 stepTime() const;
 
+    // What a pass and a change from outside read come first, together.
     NodeGraph* graph = nullptr; // not owned
-    s32 index = 0;              // in the graph
     f32* values = nullptr;      // attributeCount values, in the graph's arena after the node
+    // The outgoing connections resolved, in the definition's order; beside the node in the arena.
+    const NodeOutlet* outlets = nullptr;
+    s32 index = 0; // in the graph
     u32 dirtyMask = kDirtyAll;
+    u32 outgoingCount = 0;
     const NodeTypeDescriptor* descriptor = nullptr;
     NodeDefinition* definition = nullptr; // inside the resource
-    // The definition's outgoing connections, kept here by the build so that passing values on
-    // does not touch the definition.
+    // The definition's outgoing connections, kept here by the build.
     const NodeConnection* outgoing = nullptr;
-    u32 outgoingCount = 0;
-    // The same connections, resolved, in the same order; beside the node in the graph's arena.
-    const NodeOutlet* outlets = nullptr;
 
 protected:
     bool isSavedAttribute(int index) const;

@@ -195,16 +195,18 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
         node->outgoing = definition->connections.get();
         node->outgoingCount = node->outgoing ? definition->connectionCount : 0;
         if (definition->attributeCount > 0) {
-            node->values = static_cast<f32*>(nodeArena.allocate(definition->attributeCount * u32(sizeof(f32))));
+            node->values =
+                static_cast<f32*>(nodeArena.allocate(definition->attributeCount * u32(sizeof(f32))));
             if (!node->values)
                 return false;
         }
-        node->resetValues();
         if (node->outgoingCount > 0) {
-            node->outlets = static_cast<NodeOutlet*>(nodeArena.allocate(node->outgoingCount * u32(sizeof(NodeOutlet))));
+            node->outlets =
+                static_cast<NodeOutlet*>(nodeArena.allocate(node->outgoingCount * u32(sizeof(NodeOutlet))));
             if (!node->outlets)
                 return false;
         }
+        node->resetValues();
         *nodesEnd++ = node;
     }
     // Every value slot is known now.
@@ -215,9 +217,13 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
             const NodeConnection& connection = node.outgoing[c];
             Node* target = nodesBegin[connection.targetNode];
             const bool trigger = connection.sourceAttribute == kTriggerConnection;
-            outlets[c] = {trigger ? nullptr : target->values + connection.targetAttribute, connection.curve.get(),
-                          connection.inputScale, connection.outputScale, connection.targetNode,
-                          connection.targetAttribute, connection.sourceAttribute};
+            outlets[c] = {trigger ? nullptr : target->values + connection.targetAttribute,
+                          connection.curve.get(),
+                          connection.inputScale,
+                          connection.outputScale,
+                          connection.targetNode,
+                          connection.targetAttribute,
+                          connection.sourceAttribute};
         }
     }
     return true;

@@ -149,8 +149,8 @@ public:
     // One bit per word of dirtyBits, set whenever that word may hold a set bit: a pass visits only
     // the words that do. dirtyBits lies in the same block, after these.
     u64* dirtyWords = nullptr;
-    Allocator* allocator = nullptr;        // not owned; the arrays and the node arena come from it
-    gfx::Light** lightTable = nullptr;     // each light id's light record; null for an unused id
+    Allocator* allocator = nullptr;    // not owned; the arrays and the node arena come from it
+    gfx::Light** lightTable = nullptr; // each light id's light record; null for an unused id
     u32 lightCount = 0;
     IntMap materialMap; // handed to the nodes; nothing fills it yet
 
