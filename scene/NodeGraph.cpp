@@ -308,13 +308,17 @@ void NodeGraph::evaluate()
     const u32 count = nodeCount();
     const u32 summaryWords = ((count + 31) / 32 + 63) / 64;
     for (u32 s = 0; s < summaryWords; ++s) {
+        // The marked blocks of this summary word are taken at once; marks made while they run
+        // show up in the summary word again, and those of later blocks join this pass.
         u64 pending = dirtyWords[s];
+        if (!pending)
+            continue;
+        dirtyWords[s] = 0;
         while (pending) {
             const u32 slot = u32(std::countr_zero(pending));
-            const u64 slotBit = u64(1) << slot;
+            pending &= pending - 1;
             const u32 base = (s * 64 + slot) * 32;
             u32* blockBits = &dirtyBits[base >> 5];
-            dirtyWords[s] &= ~slotBit; // a mark during the pass sets it again
             u32 word = *blockBits;
             *blockBits = 0;
             while (word) {
@@ -330,16 +334,19 @@ void NodeGraph::evaluate()
                 node.evaluate(mask);
                 passValuesOn(nodesBegin, node);
                 // Later nodes of this block made dirty by this one run in this pass.
-                if (bit < 31) {
-                    const u32 above = *blockBits & (~0u << (bit + 1));
+                if (const u32 fresh = *blockBits; fresh && bit < 31) {
+                    const u32 above = fresh & (~0u << (bit + 1));
                     word |= above;
-                    *blockBits &= ~above;
+                    *blockBits = fresh & ~above;
                 }
             }
-            if (*blockBits == 0)
-                dirtyWords[s] &= ~slotBit;
-            // Later blocks of this summary word, those marked meanwhile included, in this pass.
-            pending = slot < 63 ? dirtyWords[s] & (~u64(0) << (slot + 1)) : 0;
+            if (const u64 marked = dirtyWords[s]) {
+                const u64 later = slot < 63 ? marked & (~u64(0) << (slot + 1)) : 0;
+                pending |= later;
+                // This block keeps its bit only while it holds a mark for the next pass.
+                const u64 own = *blockBits ? 0 : u64(1) << slot;
+                dirtyWords[s] = marked & ~later & ~own;
+            }
         }
     }
 }
