@@ -120,6 +120,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},
     {"sndfx", sizeof(SoundFxDefinition), checkSoundFxDefinition},
     {"animAttributeFx", sizeof(AnimAttributeDefinition), checkAnimAttributeDefinition},
+    {"platform", sizeof(PlatformDefinition), checkPlatformDefinition},
 };
 
 // The inert node of a type's nearest built base.
