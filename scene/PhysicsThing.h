@@ -134,6 +134,10 @@ public:
 
     u32 categoryMask = 0;
     PhysicsThing* nextOnHost = nullptr; // the host's list
+    // Set by the owning node: the messages it listens to (low bits, the node's output-use flags)
+    // and its radial push value.
+    u16 messageFlags = 0;
+    f32 radialPush = 0.0f;
 
 protected:
     // The scheduler the object ticks on: the task's own, else the process-wide one.

@@ -554,10 +554,10 @@ private:
             return true;
         }
         out.alignTo(4);
-        const u32 parts = out.appendZeros(count * sizeof(PlatformPartRecord));
+        const u32 parts = out.appendZeros(count * sizeof(MeshPartDescriptor));
         out.setRelative(record + offsetof(PlatformDefinition, parts), parts);
         for (u32 k = 0; k < count; ++k)
-            if (!writePlatformPart(node, parts + k * sizeof(PlatformPartRecord), node.platformParts[k]))
+            if (!writePlatformPart(node, parts + k * sizeof(MeshPartDescriptor), node.platformParts[k]))
                 return false;
         return true;
     }
@@ -572,15 +572,15 @@ private:
             elements |= 1u << element;
             values[element] = value;
         }
-        out.setU32(at + offsetof(PlatformPartRecord, flags),
+        out.setU32(at + offsetof(MeshPartDescriptor, flags),
                    (part.flags & 0xFFFFu) | elements << kPartMatrixShift);
-        putFloats(at + offsetof(PlatformPartRecord, box), part.box.data(), 6);
-        out.setU32(at + offsetof(PlatformPartRecord, cellCount), u32(part.cells.size()));
+        putFloats(at + offsetof(MeshPartDescriptor, box), part.box.data(), 6);
+        out.setU32(at + offsetof(MeshPartDescriptor, cellCount), u32(part.cells.size()));
         if (part.cells.empty()) {
-            out.setNone(at + offsetof(PlatformPartRecord, cellIds));
+            out.setNone(at + offsetof(MeshPartDescriptor, cellIds));
         } else {
             out.alignTo(4);
-            out.setRelative(at + offsetof(PlatformPartRecord, cellIds),
+            out.setRelative(at + offsetof(MeshPartDescriptor, cellIds),
                             out.append(part.cells.data(), u32(part.cells.size() * 2)));
         }
         writePartMaterials(at, part);
@@ -589,35 +589,35 @@ private:
             if (elements & (1u << k))
                 given.push_back(values[k]);
         if (given.empty())
-            out.setNone(at + offsetof(PlatformPartRecord, values));
+            out.setNone(at + offsetof(MeshPartDescriptor, matrixElements));
         else
-            out.setRelative(at + offsetof(PlatformPartRecord, values), words(given.data(), u32(given.size())));
+            out.setRelative(at + offsetof(MeshPartDescriptor, matrixElements), words(given.data(), u32(given.size())));
         const LevelModel& model = part.model;
         if (model.shader.empty() && model.vertexCount == 0)
-            out.setNone(at + offsetof(PlatformPartRecord, model));
+            out.setNone(at + offsetof(MeshPartDescriptor, model));
         else
-            out.setRelative(at + offsetof(PlatformPartRecord, model), writeLevelModel(out, model));
+            out.setRelative(at + offsetof(MeshPartDescriptor, model), writeLevelModel(out, model));
         return true;
     }
 
     void writePartMaterials(u32 at, const NodePlatformPartDescription& part)
     {
         const u32 count = u32(part.materials.size());
-        out.setU32(at + offsetof(PlatformPartRecord, materialCount), count);
+        out.setU32(at + offsetof(MeshPartDescriptor, materialCount), count);
         if (count == 0) {
-            out.setNone(at + offsetof(PlatformPartRecord, materials));
+            out.setNone(at + offsetof(MeshPartDescriptor, materials));
             return;
         }
         out.alignTo(4);
-        const u32 entries = out.appendZeros(count * sizeof(PlatformPartMaterial));
+        const u32 entries = out.appendZeros(count * sizeof(MeshPartMaterialRecord));
         const u32 references = out.appendZeros(count * 4);
-        out.setRelative(at + offsetof(PlatformPartRecord, materials), entries);
+        out.setRelative(at + offsetof(MeshPartDescriptor, materials), entries);
         for (u32 k = 0; k < count; ++k) {
             const NodePlatformMaterialDescription& material = part.materials[k];
-            const u32 entry = entries + k * sizeof(PlatformPartMaterial);
+            const u32 entry = entries + k * sizeof(MeshPartMaterialRecord);
             const u32 reference = references + k * 4;
-            out.setRelative(entry + offsetof(PlatformPartMaterial, reference), reference);
-            out.setU32(entry + offsetof(PlatformPartMaterial, value), bitsOf(material.value));
+            out.setRelative(entry + offsetof(MeshPartMaterialRecord, reference), reference);
+            out.setU32(entry + offsetof(MeshPartMaterialRecord, value), bitsOf(material.value));
             if (material.shader.empty()) {
                 out.setNone(reference);
                 continue;
