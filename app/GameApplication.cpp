@@ -28,6 +28,7 @@
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
+#include "render/MeshPart.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -163,6 +164,7 @@ GameApplication::~GameApplication()
         world->cameraStack = nullptr;
         delete world->screenFader;
         world->screenFader = nullptr;
+        setMeshPartRenderer(nullptr);
         delete world->renderer;
         world->renderer = nullptr;
         if (world->scheduler) {
@@ -274,6 +276,7 @@ void GameApplication::startUp()
     world->scheduler = createGameScheduler();
     gameScheduler = world->scheduler;
     world->renderer = new Renderer;
+    setMeshPartRenderer(world->renderer);
     world->cameraStack = new CameraStack;
     world->cameraStack->reserve(kCameraStackRoom);
     world->screenFader = new ScreenFader(Scheduler::instance());

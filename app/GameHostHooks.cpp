@@ -12,6 +12,7 @@
 #include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/GameSchedulers.h"
+#include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
@@ -96,6 +97,7 @@ void installGameHostHooks()
     playerInputMappingHook = playerInputMapping;
     setPlayerPoseQuery(combatStub::playerPose);
     combatStub::registerPlayerControl();
+    registerContactTrigger();
     installed = true;
 }
 

@@ -37,18 +37,24 @@ u16 passBitsFor(const SurfaceShader* shader, bool transparent)
 
 } // namespace
 
-int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const Renderer& renderer,
+int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const zym::World* cellTable,
                      zym::Cell** cells)
 {
     int entered = 0;
-    for (int i = 0; i < std::min(count, kMaxMeshCells) && renderer.cellTable; ++i) {
-        zym::Cell* cell = ids[i] == zym::kNoCell ? nullptr : renderer.cellTable->getCellById(ids[i]);
+    for (int i = 0; i < std::min(count, kMaxMeshCells) && cellTable; ++i) {
+        zym::Cell* cell = ids[i] == zym::kNoCell ? nullptr : cellTable->getCellById(ids[i]);
         if (!cell)
             continue;
         cell->addThing(&renderable);
         cells[entered++] = cell;
     }
     return entered;
+}
+
+int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const Renderer& renderer,
+                     zym::Cell** cells)
+{
+    return enterRecordCells(renderable, ids, count, renderer.cellTable, cells);
 }
 
 LevelMeshInstance::LevelMeshInstance()
@@ -66,26 +72,8 @@ LevelMeshInstance::~LevelMeshInstance()
 
 void LevelMeshInstance::init(const LevelMeshRecord& record, Renderer& owner, bool registerCells)
 {
-    renderer = &owner;
-    mat44Identity(placement);
-    const f32* stored = record.matrixElements.get();
-    for (int element = 0; element < 16 && stored; ++element)
-        if (record.recordFlags & (1u << (kMeshMatrixShift + element)))
-            placement.m[element / 4][element % 4] = *stored++;
-    fade = 1.0f;
-    fadeA = fadeB = 1.0f;
-    localBounds = {{record.localBounds[0], record.localBounds[1], record.localBounds[2]},
-                   {record.localBounds[3], record.localBounds[4], record.localBounds[5]}};
-    boundsValid = false;
-    drawDistanceValid = false;
-    recordFlags = record.recordFlags;
+    initPlacement(record.recordFlags, record.matrixElements.get(), record.localBounds, &owner);
     depthBias = record.depthBias;
-    lightCount = 0;
-    std::fill(std::begin(lights), std::end(lights), nullptr);
-    releaseItem();
-    drawnNotify = nullptr;
-    flags = kPassPrepare;
-
     if (registerCells)
         cellCount = enterRecordCells(*this, record.cellIds.get(), record.cellCount, owner, cells);
     lodCount = std::clamp(record.lodCount, 0, kMaxMeshLods);
@@ -96,6 +84,28 @@ void LevelMeshInstance::init(const LevelMeshRecord& record, Renderer& owner, boo
         lod.model = lod.record ? lod.record->shader.get() : nullptr;
         lod.maxDistance = entries[i].maxDistance;
     }
+}
+
+void LevelMeshInstance::initPlacement(u32 flagsOfRecord, const f32* matrixElements, const f32 bounds[6],
+                                      Renderer* owner)
+{
+    renderer = owner;
+    mat44Identity(placement);
+    const f32* stored = matrixElements;
+    for (int element = 0; element < 16 && stored; ++element)
+        if (flagsOfRecord & (1u << (kMeshMatrixShift + element)))
+            placement.m[element / 4][element % 4] = *stored++;
+    fade = 1.0f;
+    fadeA = fadeB = 1.0f;
+    localBounds = {{bounds[0], bounds[1], bounds[2]}, {bounds[3], bounds[4], bounds[5]}};
+    boundsValid = false;
+    drawDistanceValid = false;
+    recordFlags = flagsOfRecord;
+    lightCount = 0;
+    std::fill(std::begin(lights), std::end(lights), nullptr);
+    releaseItem();
+    drawnNotify = nullptr;
+    flags = kPassPrepare;
 }
 
 void LevelMeshInstance::setCells(zym::Cell* const* newCells, int count)

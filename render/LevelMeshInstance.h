@@ -35,6 +35,8 @@ constexpr u16 kPassKeptByPreparation = 0x36C2;
 // stores them in cells; returns how many.
 int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const Renderer& renderer,
                      zym::Cell** cells);
+int enterRecordCells(zym::Renderable& renderable, const u16* ids, s32 count, const zym::World* cellTable,
+                     zym::Cell** cells);
 
 struct LevelMeshLod {
     const LevelModelRecord* record; // inside the level resource
@@ -49,6 +51,10 @@ public:
 
     // From a checked level mesh record; with registerCells the instance enters its cells.
     void init(const LevelMeshRecord& record, Renderer& renderer, bool registerCells);
+    // What a placed mesh and a moving part take alike from their records: the placement from the
+    // flags' matrix elements, the bounds and the record flags; full fades, no lights, no shared
+    // item, prepare at the next gather.
+    void initPlacement(u32 flagsOfRecord, const f32* matrixElements, const f32 bounds[6], Renderer* owner);
     // At most five cells; null entries are skipped.
     void setCells(zym::Cell* const* newCells, int count);
     void setFadeA(f32 value);

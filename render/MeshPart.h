@@ -51,6 +51,11 @@ struct MeshPartMaterial {
     f32 value;
 };
 
+// The renderer whose visits the parts' shared render items follow: the application publishes the
+// frame renderer when it makes it and takes it back before deleting it. Null: none.
+void setMeshPartRenderer(Renderer* renderer);
+Renderer* meshPartRenderer();
+
 class MeshPart : public LevelMeshInstance {
 public:
     MeshPart(); // identity matrices, no cells, no materials, no model
@@ -75,6 +80,10 @@ public:
     int dependants(zym::Cell* const*& out) const { return getCells(out); }
     // The placement of the current world matrix, when a move left it stale.
     void refreshPlacement();
+
+    // A move: the new world matrix, change bits 0x2 and 0x400, bounds dirty (the cells count the
+    // part's move unless it was dirty already) and the cached state cleared.
+    void moveTo(const Matrix44& world);
 
     void updateRenderBounds() override;
     void onStateChanged(zym::RenderEntry& entry) override;

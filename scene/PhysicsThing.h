@@ -89,6 +89,8 @@ public:
 
     // Kind 0 sets the default creator; any other kind stores (or replaces) its creator.
     static void registerCreator(s32 kind, Creator creator);
+    // The creator stored under the kind (0: the default creator); null for none.
+    static Creator creatorFor(s32 kind);
     // The kind's creator, else the default creator, else a PhysicsThing in the allocator's memory.
     // Null when that memory cannot be had.
     static PhysicsThing* create(const PhysicsThingParams& params);
@@ -143,8 +145,15 @@ protected:
     // The scheduler the object ticks on: the task's own, else the process-wide one.
     Scheduler& clock() const;
 
+    // The tick the velocities compare with: the current one, or the last one processed between
+    // two runs. The step time: seconds per tick of that clock.
+    u32 referenceTick() const;
+    f32 stepTime() const;
+
 private:
     void leaveHost();
+    // The union of the parts' world bounds becomes the object's.
+    void updateBoundsFromParts();
 
     Matrix44 current;
     Matrix44 previous;

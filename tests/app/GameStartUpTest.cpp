@@ -15,6 +15,7 @@
 #include "core/Memory.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "input/ControlFactory.h"
@@ -23,7 +24,9 @@
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
+#include "render/MeshPart.h"
 #include "render/particles/EffectCamera.h"
+#include "scene/PhysicsThing.h"
 #include "scene/PlayerPose.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
@@ -117,6 +120,9 @@ const StartUpHook kStartUpHooks[] = {
      [] { return applicationScheduler && applicationScheduler->groupCallback; }, false},
     {"the game scheduler's groupCallback", [] { return gameScheduler && gameScheduler->groupCallback; },
      false},
+    {"the moving part objects' kind-3 creator",
+     [] { return PhysicsThing::creatorFor(kContactTriggerKind) == &ContactTriggerThing::create; }, false},
+    {"the mesh parts' renderer", [] { return meshPartRenderer() != nullptr; }, true},
 };
 
 class GameStartUp : public testing::Test {
