@@ -340,8 +340,10 @@ void PlatformNode::setPartTexture(s32 stage, const void* texture)
 
 SurfaceShader* PlatformNode::substituteMaterial(SurfaceShader* material) const
 {
-    if (!material || !graph)
+    // The map's keys are 32-bit addresses: resource data lies in low memory.
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(material);
+    if (!material || !graph || address > 0xFFFFFFFFu)
         return material;
-    const u32 key = u32(reinterpret_cast<std::uintptr_t>(material));
-    return reinterpret_cast<SurfaceShader*>(std::uintptr_t(IntMap::lookupOrKey(graph->materialMap, key)));
+    return reinterpret_cast<SurfaceShader*>(
+        std::uintptr_t(IntMap::lookupOrKey(graph->materialMap, u32(address))));
 }

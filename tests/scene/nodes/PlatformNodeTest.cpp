@@ -329,7 +329,8 @@ TEST_F(PlatformNodes, APartTextureGoesIntoTheStageOfEveryMaterial)
     const auto material = [&](int part) -> SurfaceShader& {
         return *plate.platformDefinition().parts.get()[part].materials.get()[0].reference.get()->get();
     };
-    static const u8 texture[16] = {};
+    // A texture record stands in the same memory as the graph, as resource data does.
+    const u8* texture = graph.data.block + 64;
     plate.setPartTexture(1, texture);
     EXPECT_EQ(material(0).layer(1).textureRef.get(), texture);
     EXPECT_EQ(material(0).layer(0).textureRef.get(), nullptr) << "other stages keep theirs";
