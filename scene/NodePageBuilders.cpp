@@ -4,6 +4,7 @@
 #include "scene/NodeType.h"
 #include "scene/ParticleSystem.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PlatformNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,12 @@ void inspectTransform(GraphNodePage* page, Node* node)
     for (DagNode* child = group ? group->firstChild : nullptr; child; child = child->nextSibling)
         children.push_back(child);
     addNodeList(page, "Children", children);
+}
+
+void inspectPlatform(GraphNodePage* page, Node* node)
+{
+    if (Node* platform = node->asPlatform())
+        DebugMenu::addText(page, "GroundType: %d", static_cast<PlatformNode*>(platform)->groundType());
 }
 
 void inspectParticleSystem(GraphNodePage* page, Node* node)
@@ -95,6 +102,7 @@ void registerNodeInspectorPages()
     } builders[] = {
         {"dag", inspectDag},
         {"transform", inspectTransform},
+        {"platform", inspectPlatform},
         {"pSystem", inspectParticleSystem},
     };
     for (const auto& entry : builders)

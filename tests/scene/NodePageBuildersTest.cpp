@@ -151,4 +151,18 @@ TEST_F(NodeInspectorsTest, ParticleSystemsShowTheirCountsRendererAndComponents)
     EXPECT_EQ(bareItems[3], "Particle Components: <none>");
 }
 
+TEST_F(NodeInspectorsTest, PlatformsShowTheirGroundType)
+{
+    NodeGraphDescription d;
+    NodeDescription plate = child("platform", "plate", "deck");
+    plate.platformKind = 3;
+    d.nodes = {graphNode("transform", "deck"), plate};
+    Scheduler scheduler;
+    BuiltGraph graph(d, &scheduler);
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    HeldPage page(&graph.graph, graph["plate"]);
+    EXPECT_EQ(inspectorItems(page.page),
+              (std::vector<std::string>{"Parent: deck [transform]", "GroundType: 3"}));
+}
+
 } // namespace
