@@ -79,6 +79,8 @@ constexpr u32 kCollisionOutOfTreeBits = 0x8005; // 0x1, 0x4, 0x8000: alone they 
 
 constexpr s32 kContactTriggerKind = 3;
 
+constexpr u16 kTouchMessages = 0x4; // in PhysicsThing::messageFlags
+
 class PhysicsThing : public zym::Thing {
 public:
     using Creator = PhysicsThing* (*)(const PhysicsThingParams& params);
@@ -106,6 +108,9 @@ public:
     bool isPhysical() const override;
     void* getOwnerObject() const override;
     void notifyOwner(zym::ThingEvent& event) override;
+    // Answers a character's touch query (the influence sum it makes every tick, whose answers
+    // are told of the contact) while the owner asks for touches; the answer adds nothing.
+    bool influenceAt(zym::Thing* asker, const Vec3& point, u32 kind, zym::Influence& influence) override;
 
     virtual void attachToHost(PhysicsThingHost* host); // null only detaches
     virtual void setPartFloatB(f32 value);
@@ -136,8 +141,8 @@ public:
 
     u32 categoryMask = 0;
     PhysicsThing* nextOnHost = nullptr; // the host's list
-    // Set by the owning node: the messages it listens to (low bits, the node's output-use flags)
-    // and its radial push value.
+    // Set by the owning node: the messages it listens to (low bits, the node's output-use flags;
+    // kTouchMessages asks for touches) and its radial push value.
     u16 messageFlags = 0;
     f32 radialPush = 0.0f;
 

@@ -42,7 +42,7 @@ constexpr s32 kPlatformGameOutput = 12;
 // object is asked to send (the low bits of its message flags).
 constexpr u32 kPlatformUsesActionButton = 0x1;
 constexpr u32 kPlatformUsesJoystick = 0x2;
-constexpr u32 kPlatformUsesTouch = 0x4;
+constexpr u32 kPlatformUsesTouch = kTouchMessages;
 
 // Set in the object's category flags when `whack` is wired: the object then reports whacks.
 constexpr u32 kCategoryReportsWhacks = 1u << 28;

@@ -2,7 +2,10 @@
 
 #include "render/MeshPart.h"
 #include "render/SurfaceShader.h"
+#include "scene/AabbTree.h"
 #include "scene/ThingCategory.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/scene/SceneFixtures.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/SurfaceShaderWriter.h"
@@ -191,6 +194,38 @@ TEST_F(PlatformNodes, TwoTouchesInOneTickPulseTouchForExactlyOneTick)
     EXPECT_EQ(touch, (std::vector<f32>{1, 0, 0, 0}));
     EXPECT_EQ(seen, (std::vector<f32>{0, 1, 0, 0})) << "the graph sees the pulse in one pass";
     EXPECT_FALSE(platformOf(graph).pulse.isQueued());
+}
+
+// Characters report touches with the influence sum they make every tick at their position; a
+// platform whose touch is wired answers it and hears of the contact.
+TEST_F(PlatformNodes, ACharacterInsideThePlatformTouchesItThroughItsInfluenceSum)
+{
+    scenetest::ensureScratchArea();
+    scenetest::SceneContextScope scene;
+    AabbTree tree;
+    scene.collisionTree = &tree;
+    const struct {
+        const char* what;
+        bool wired;
+        Vec3 at;
+        f32 touch;
+    } cases[] = {
+        {"on the plate", true, {0.5f, 0.5f, 0.55f}, 1.0f},
+        {"beside the plate", true, {3, 0, 0.55f}, 0.0f},
+        {"touch not wired", false, {0.5f, 0.5f, 0.55f}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        NodeGraphDescription description = platformGraph({{"gameSolid", 0}}, 0, {watcher("seen")});
+        if (c.wired)
+            description.connections.push_back(wire("plate.touch", "seen.inputs[0]"));
+        BuiltGraph graph(description, &scheduler);
+        ASSERT_TRUE(graph.built) << c.what;
+        tick();
+        zym::Thing player(&tree);
+        player.setCategories(kCategoryPlayer);
+        zym::sumInfluences(tree, c.at, &player, nullptr, true);
+        EXPECT_EQ(graph.value("plate", "touch"), c.touch) << c.what;
+    }
 }
 
 TEST_F(PlatformNodes, MessagesWriteTheOutputs)
