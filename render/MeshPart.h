@@ -65,7 +65,7 @@ public:
     // (at most five; kNoCellId and ids the table does not hold add nothing).
     void init(const MeshPartDescriptor& descriptor, zym::World* cellTable, bool enterCells);
 
-    // At most five cells; null entries are skipped. (LevelMeshInstance::setCells.)
+    // At most five cells; null entries are skipped.
     using LevelMeshInstance::setCells;
     // The two scalars of the part; a different value marks the part changed.
     void setFloatA(f32 value);
@@ -94,7 +94,7 @@ public:
     u8 cachedState = 0; // 1 while placement and bounds follow worldMatrix
     Matrix44 localMatrix;
     u32 descriptorFlags = 0;
-    u8 litAsCritter = 0;
+    u8 litAsCritter = 0; // set from the owner's lightAsCritter; kept for the lighting, unread so far
     MeshPartMaterial materials[kMaxPartMaterials] = {};
     int materialCount = 0;
 };

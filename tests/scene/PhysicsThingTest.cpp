@@ -154,6 +154,11 @@ TEST_F(PhysicsThingTest, TwoMovesInOneTickMeasureFromTheMatrixBeforeTheFirst)
     expectNear(velocity, {0, 0, 0}, "unmoved");
     thing->getPointVelocity(point, {4, 3, 0});
     expectNear(point, {0, 0, 0}, "unmoved point");
+
+    clock.secondsPerTick = clock.scaledSecondsPerTick = 0.0f; // a clock that never ran
+    thing->setTransform(translation(5, 0, 0));
+    thing->getVelocity(velocity);
+    expectNear(velocity, {0, 0, 0}, "no step time: no velocity rather than an infinite one");
 }
 
 TEST_F(PhysicsThingTest, PointVelocityOfATurnAndTheRotatedLocalVelocity)
