@@ -191,6 +191,13 @@ const char kFixtureManifest[] = R"(return {
       successors = { { 2, -3 }, { 3 }, { -2, 1 } }, segmentNames = { "on", "may", "from", "to" },
       values = { enable = 1, rate = 1, currentSeg = 1, may = 1, to = 1, Enable2 = 1, Start2 = 1, End2 = 1,
                  Enable3 = 1, Start3 = 3, End3 = 2 } } } },
+    { name = "fx/plate", type = "node", nodes = { { name = "deck", type = "transform" },
+        { name = "plate", type = "platform", parent = "deck", objectKind = 3, configuration = "recur 1",
+          categories = "thing", touchCategories = "player",
+          parts = { { box = { -1, -1, 0, 1, 1, 0.5 }, cells = { 0, 1 }, position = { 0, 0, 0.1 }, flags = 1,
+                      model = { shader = { shaderType = 0, colour = { 1, 0.5, 0 } },
+                                vertices = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, indices = { 0, 1, 2 } },
+                      materials = { { shader = { shaderType = 0, layers = { {}, {} } }, value = 1 } } } } } } },
 }
 )";
 

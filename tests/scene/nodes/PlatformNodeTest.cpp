@@ -196,6 +196,23 @@ TEST_F(PlatformNodes, TwoTouchesInOneTickPulseTouchForExactlyOneTick)
     EXPECT_FALSE(platformOf(graph).pulse.isQueued());
 }
 
+TEST_F(PlatformNodes, AParkedGraphHoldsThePulseUntilItIsTakenAgain)
+{
+    BuiltGraph graph(platformGraph(), &scheduler);
+    ASSERT_TRUE(graph.built);
+    tick();
+    zym::Thing player(nullptr);
+    player.setCategories(kCategoryPlayer);
+    zym::ThingEvent touch{kPlatformTouched, &player, {0, 0, 0}, nullptr};
+    platformOf(graph).onMessage(touch);
+    graph.graph.resetNodes();
+    tick(3);
+    EXPECT_EQ(graph.value("plate", "touch"), 1.0f) << "no pulse task while parked";
+    graph.graph.restart();
+    tick();
+    EXPECT_EQ(graph.value("plate", "touch"), 0.0f);
+}
+
 // Characters report touches with the influence sum they make every tick at their position; a
 // platform whose touch is wired answers it and hears of the contact.
 TEST_F(PlatformNodes, ACharacterInsideThePlatformTouchesItThroughItsInfluenceSum)
