@@ -125,12 +125,15 @@ void Application::preUpdate(f32 dt)
         if (uiStub::menuActive(player) && uiManager && !isInputBlocked())
             uiStub::feedPad(uiManager, player, dt);
     RumbleSources::instance().setEnabled(false, false);
-    if (const ScreenFader* fader = gameScreenFader())
+    if (const Fader* fader = gameScreenFader())
         faderVolume().setVolume(fader->getVolume());
 
-    char requested[kAppNameCapacity];
-    if (gameContextStub::takeLevelRequest(requested, kAppNameCapacity))
-        requestLevel(requested);
+    if (World* world = gameInstance(); world && world->levelRequest && world->levelRequest->levelChange) {
+        // The request's record is the level-switch node's; requestLevel may outlive the graph.
+        const FixedString<kAppNameCapacity> level(world->levelRequest->levelChange->levelPath);
+        world->levelRequest->levelChange = nullptr;
+        requestLevel(level.c_str());
+    }
     warpPlayerToStart();
 
     if (isSimulationPaused())

@@ -174,17 +174,13 @@ Scheduler* scheduler()
 {
     return nullptr;
 }
-bool takeLevelRequest(char*, int)
-{
-    return false;
-}
 void updateCaches()
 {
     note("context.updateCaches");
 }
 void faderColour(f32 colour[4])
 {
-    if (const ScreenFader* fader = fw::gameScreenFader()) {
+    if (const Fader* fader = fw::gameScreenFader()) {
         fader->getColour(colour);
         return;
     }

@@ -95,12 +95,11 @@ struct FogRecordStub {
 };
 
 // The game context: made by the game's start-up, so absent for the framework alone. Everything
-// answers "no context" (no level request) except the camera queries, which
+// answers "no context" except the camera queries, which
 // answer from the top of the game instance's camera stack.
 namespace gameContextStub {
 bool exists();
 Scheduler* scheduler(); // the context's own game scheduler; null
-bool takeLevelRequest(char* name, int capacity);
 void updateCaches();
 // The game instance's fader colour; (0, 0, 0, 0) while there is no fader.
 void faderColour(f32 colour[4]);

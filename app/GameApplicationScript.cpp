@@ -12,7 +12,6 @@
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
 #include "gameobject/Props.h"
-#include "input/InputManager.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
 #include "script/LevelScriptManager.h"
@@ -21,6 +20,7 @@
 #include "script/ScriptTask.h"
 #include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
+#include "script/commands/ScriptUtilityFunctions.h"
 
 #include <lua.hpp>
 
@@ -152,7 +152,7 @@ void GameApplication::startLua()
     lua_State* L = g_luaState;
     registerLevelScriptFunctions(L);
     registerCutsceneCallbacks();
-    registerKeyMappingScripts(L);
+    registerScriptUtilityFunctions(L);
     registerLuaGlobals(L);
     registerGameScriptCommands(L);
     speciesStandIns::registerSpeciesCommand(L);

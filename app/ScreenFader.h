@@ -8,21 +8,7 @@
 
 #include "core/Scheduler.h"
 #include "core/Types.h"
-
-// The operations every user of a fader needs.
-class Fader {
-public:
-    virtual ~Fader() = default;
-    // From covered (level 1) to clear (level 0) over time seconds; at once when time <= 0.
-    virtual void fadeIn(f32 time, const f32 colour[4], bool fadeVolume, bool showColour) = 0;
-    // From clear to covered over time seconds; at once when time <= 0.
-    virtual void fadeOut(f32 time, const f32 colour[4], bool fadeVolume, bool showColour) = 0;
-    // (r, g, b, level) while the colour is shown, else (r, g, b, 0).
-    virtual void getColour(f32 out[4]) const = 0;
-    // The bus volume in hundredths: level x -100 while the fade lowers the sound, else 0.
-    virtual f32 getVolume() const = 0;
-    virtual bool isDone() const = 0; // the level has reached the running fade's target
-};
+#include "scene/Fader.h"
 
 class ScreenFader final : public Fader, public Task {
 public:

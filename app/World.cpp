@@ -5,8 +5,8 @@
 #include "core/Memory.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/NodeGraphInstance.h"
-#include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
+#include "scene/nodes/LevelNodes.h"
 #include "ui/TextBoxStub.h"
 
 namespace fw {
@@ -19,11 +19,6 @@ constexpr std::size_t kDynamicInstanceRoom = 540;
 World* currentGameInstance = nullptr;
 
 } // namespace
-
-void LevelRequestHolder::clear()
-{
-    *this = LevelRequestHolder();
-}
 
 World::World()
 {
@@ -126,10 +121,10 @@ bool World::teleportPlayerTo(const char* name)
         return false;
     Node* node = levelGraph->findNodeByName(name);
     DagNode* dag = node ? node->asDag() : nullptr;
-    PlayerLocationStub* location = dag ? dag->asPlayerLocation() : nullptr;
+    PlayerLocationNode* location = dag ? dag->asPlayerLocation() : nullptr;
     if (!location)
         return false;
-    location->apply();
+    location->warp();
     return true;
 }
 
@@ -177,7 +172,7 @@ void clearFrameTimingFlag()
     g_frameTiming.inUpdate = false;
 }
 
-ScreenFader* gameScreenFader()
+Fader* gameScreenFader()
 {
     return currentGameInstance ? currentGameInstance->screenFader : nullptr;
 }

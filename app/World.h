@@ -11,6 +11,7 @@
 #include "core/Types.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CellLookup.h"
+#include "scene/LevelRequest.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
 
@@ -42,33 +43,6 @@ namespace fw {
 // fills them names their types.
 struct WorldRecordStub;
 
-// Where the followed object is put on the application's next update.
-struct PlayerPlacement {
-    Vec3 position;
-    Quat orientation;
-    u16 cellId; // kNoCell: none
-};
-
-constexpr int kLevelChangePathCapacity = 260; // 259 characters and the terminator
-
-// The level, movie and start spot the application changes to on its next update.
-struct LevelChangeRequest {
-    char levelPath[kLevelChangePathCapacity];
-    char moviePath[kLevelChangePathCapacity];
-    char startSpotName[kLevelChangePathCapacity];
-};
-
-// Where the application keeps the level change it performs on its next update.
-struct LevelRequestHolder {
-    void clear(); // everything back to zero
-
-    u8 flag = 0;
-    PlayerPlacement* playerPlacement = nullptr;
-    WorldRecordStub* second = nullptr;
-    LevelChangeRequest* levelChange = nullptr;
-    WorldRecordStub* fourth = nullptr;
-};
-
 // A ring link, linked to itself while in no ring.
 struct WorldLink {
     WorldLink* next = this;
@@ -78,8 +52,8 @@ struct WorldLink {
 using zym::kNoCell;
 
 // The game instance is the scene's context: the camera stack, collision tree, cell table, level
-// graph, help display and restore point are the fields of that base, and its instance and update
-// lists point at the World's own lists.
+// graph, help display, restore point, screen fader, level request and puppet-master list are the
+// fields of that base, and its instance and update lists point at the World's own lists.
 class World final : public ReleaseObserver, public SceneContext {
 public:
     // Creates the level request holder and the physics world and joins the global release
@@ -127,8 +101,6 @@ public:
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
     Critter* playerWords[2] = {};         // the player's animated body, as the player code stores it
     WorldLink link;
-    ScreenFader* screenFader = nullptr; // set and owned by the application
-    LevelRequestHolder* levelRequest = nullptr;
     TextBox* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;
     // The level's "cell_spawn_indicator" volumes, collected when the level starts.
@@ -150,7 +122,7 @@ void setFrameTiming(f32 secondsPerTick, f32 tickRate);
 void clearFrameTimingFlag();
 
 // The game instance's screen fader; null without a game instance or before its fader is made.
-ScreenFader* gameScreenFader();
+Fader* gameScreenFader();
 
 // A screen fader on the scheduler, zero-filled from the process heap (exhaustion is fatal); owned
 // by the caller, who deletes it. The application makes the game instance's own fader itself.

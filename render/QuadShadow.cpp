@@ -2,6 +2,7 @@
 
 #include "core/DebugOption.h"
 #include "core/Quat.h"
+#include "core/Truncate.h"
 #include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/LevelMeshInstance.h"
@@ -251,6 +252,27 @@ void QuadShadow::computeProjection()
     Matrix44 viewProjection;
     mat44Multiply(viewProjection, view, projection);
     mat44Multiply(textureMatrix, viewProjection, kTextureBias);
+}
+
+void QuadShadow::updateProjector(const Matrix44& world, gfx::TextureRecord* projected, f32 alpha,
+                                 f32 parameter)
+{
+    constexpr Aabb kUnitCube = {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    constexpr f32 kProjectorReach = 100000.0f;
+    aabbTransform(box, kUnitCube, world);
+    Matrix44::invert(view, world);
+    Matrix44 shift;
+    mat44FromTranslation(shift, {0.5f, 0.5f, 0.0f});
+    mat44Multiply(textureMatrix, view, shift);
+    opacity = alpha;
+    blendMode = truncateToS32(parameter);
+    maxDistance = kProjectorReach;
+    if (!projected) {
+        createTexture();
+        projected = texture;
+    }
+    textureForQuad = projected;
+    changed = 1;
 }
 
 bool QuadShadow::renderTexture()

@@ -55,6 +55,13 @@ public:
     virtual s32 sortKey() const;
     bool hasTexture() const { return texture != nullptr; }
 
+    // Places a texture projector: its volume is the cube from -0.5 to 0.5 on each axis placed by
+    // world, so box is that cube's bounds and world points reach the texture through the inverse
+    // of world, shifted by (0.5, 0.5, 0). The texture given is the one projected; without one the
+    // projector takes a render target of its own (textureSize square). Alpha goes to opacity, the
+    // parameter's whole part to blendMode; maxDistance becomes 100000. Marks it changed.
+    void updateProjector(const Matrix44& world, gfx::TextureRecord* projected, f32 alpha, f32 parameter);
+
     // The codes of the receivers' shadow stages, from blendMode (4 and 9 with a texture): the layer
     // blend code on the layer-blend path, the stage's colour operation in stage mode.
     s32 layerBlendCode() const;

@@ -82,7 +82,7 @@ TimerNode* Node::asTimer()
 {
     return nullptr;
 }
-PlayerLocationStub* Node::asPlayerLocation()
+PlayerLocationNode* Node::asPlayerLocation()
 {
     return nullptr;
 }

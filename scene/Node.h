@@ -24,7 +24,7 @@ class Locator;
 class LodNode;
 class NodeGraph;
 class NodeTypeDescriptor;
-class PlayerLocationStub;
+class PlayerLocationNode;
 class RigidBodyHandle;
 class TimerNode;
 class TransformGroup;
@@ -97,7 +97,7 @@ public:
     virtual GameStateNode* asGameState();
     virtual LatchNode* asLatch();
     virtual TimerNode* asTimer();
-    virtual PlayerLocationStub* asPlayerLocation();
+    virtual PlayerLocationNode* asPlayerLocation();
     virtual GameSaveControlNode* asGameSaveControl();
     virtual Node* asCamera();
     virtual Node* asBody();

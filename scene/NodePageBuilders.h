@@ -1,5 +1,6 @@
 // Extra items on the node pages of the developer menu for particular node types: a dag node's
-// parent and a transform's children, each opening the named node's page.
+// parent and a transform's children, each opening the named node's page; a particle system's
+// counts and parts; a level switch's texts; an expression's text, values and code.
 #pragma once
 
 #include "core/DebugMenu.h"

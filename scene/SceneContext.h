@@ -1,9 +1,10 @@
 // What the scene, the renderer and the game objects read of the running game: the collision
 // tree, the cell table, the level graph and its dynamic instances, the camera stack, the update
-// list, the help display and the restore point. None of it is owned here. The game instance is
-// the running game's context: setting it publishes it. Its level pointers (cell table, level
-// graph) are set as a level is built and are null outside a level; the camera stack and the lists
-// are the application's from start-up to exit. Code below the game instance reads this and never
+// list, the help display, the restore point, the screen fader, the level request and the
+// puppet-master list. None of it is owned here. The game instance is the running game's context:
+// setting it publishes it. Its level pointers (cell table, level graph) are set as a level is
+// built and are null outside a level; the camera stack and the lists are the application's from
+// start-up to exit. Code below the game instance reads this and never
 // the game instance itself; tests publish a context of their own.
 #pragma once
 
@@ -17,15 +18,38 @@
 
 class AabbTree;
 class CameraStack;
+class Fader;
 class HelpTextDisplay;
 class NodeGraph;
 class NodeGraphInstance;
+class PuppetMasterNode;
+
+namespace fw {
+struct LevelRequestHolder;
+}
 
 namespace zym {
 class Cell;
 class Thing;
 class World;
 } // namespace zym
+
+// A link of the puppet-master ring, linked to itself while in no ring. It leaves its ring when
+// destroyed, so a node or a head that outlives the other keeps no dangling link.
+struct PuppetMasterLink {
+    PuppetMasterLink() = default;
+    ~PuppetMasterLink()
+    {
+        prev->next = next;
+        next->prev = prev;
+    }
+    PuppetMasterLink(const PuppetMasterLink&) = delete;
+    PuppetMasterLink& operator=(const PuppetMasterLink&) = delete;
+
+    PuppetMasterLink* next = this;
+    PuppetMasterLink* prev = this;
+    PuppetMasterNode* node = nullptr; // null for the head; not owned
+};
 
 struct SceneContext {
     // 0 .. static count - 1: the static cells; then the dynamic cells; null for the no-cell id, for
@@ -40,6 +64,12 @@ struct SceneContext {
     NodeGraph* levelGraph = nullptr;    // null while no level is loaded
     HelpTextDisplay* helpDisplay = nullptr; // null when the game has none
     FixedString<260> restorePointName;      // the save point the next level start restores at
+    Fader* screenFader = nullptr;           // the game's fader; set and owned by the application
+    // Where the scene leaves the warp and the level switch for the application's next update; set
+    // and owned by the game instance.
+    fw::LevelRequestHolder* levelRequest = nullptr;
+    // The "puppetMaster" nodes whose walkThisWay is on, newest first (a ring through this head).
+    PuppetMasterLink puppetMasters;
     // The level allocator and the effect allocator: where level graphs and effect graphs take
     // their memory.
     Allocator* allocators[2] = {&defaultHeapAllocators[0], &defaultHeapAllocators[1]};

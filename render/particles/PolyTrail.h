@@ -59,6 +59,8 @@ public:
     void tick();
     // Empties the ring and leaves the scheduler.
     void clear();
+    // Queues the task for the scheduler's next tick again, after a clear.
+    void resume() { queueNextTick(); }
     void setMatrix(const Matrix44& m);
     // sourceMatrix = the segment's world transform x inverseMatrix.
     void setSourceFromWorld(const Matrix44& segmentWorld);

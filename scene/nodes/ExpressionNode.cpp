@@ -3,6 +3,39 @@
 #include "core/Allocator.h"
 #include "scene/NodeGraph.h"
 
+namespace {
+
+// count texts through the table at field, every one terminated inside the graph.
+bool holdsTexts(const RelPtr<const RelPtr<const char>>& field, u32 count, const NodeResourceBounds& bounds)
+{
+    const RelPtr<const char>* table = field.get();
+    if (count == 0)
+        return true;
+    if (!table || !bounds.holds(table, u64(count) * 4))
+        return false;
+    for (u32 i = 0; i < count; ++i)
+        if (!bounds.holdsText(table[i].get()))
+            return false;
+    return true;
+}
+
+const char* checkExpressionSourceInfo(const ExpressionDefinition& record, const ExpressionProgram& program,
+                                      const NodeResourceBounds& bounds)
+{
+    const auto* info = reinterpret_cast<const ExpressionSourceInfo*>(record.sourceInfo.get());
+    if (!info)
+        return nullptr;
+    if (!bounds.holds(info, sizeof(ExpressionSourceInfo)))
+        return "the expression's source information lies outside the graph";
+    if (!holdsTexts(info->variableNames, program.variableCount, bounds))
+        return "a variable name of the expression lies outside the graph or is not terminated";
+    if (!holdsTexts(info->lines, info->lineCount, bounds))
+        return "a line of the expression lies outside the graph or is not terminated";
+    return nullptr;
+}
+
+} // namespace
+
 const char* checkExpressionDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds)
 {
     static ExpressionError reason;
@@ -16,7 +49,7 @@ const char* checkExpressionDefinition(const NodeDefinition& definition, const No
         return reason.c_str();
     if (u32(program->inputCount) + program->outputCount > definition.attributeCount)
         return "the program's inputs and outputs are more than the node's attributes";
-    return nullptr;
+    return checkExpressionSourceInfo(record, *program, bounds);
 }
 
 ExpressionNode::~ExpressionNode()

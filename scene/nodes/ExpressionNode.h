@@ -13,8 +13,19 @@ struct ExpressionDefinition {
 };
 static_assert(sizeof(ExpressionDefinition) == 0x28);
 
+// What the content tools keep of an expression's text for the debug pages: the program's variable
+// names (variableCount of them) and the lines of the expression.
+struct ExpressionSourceInfo {
+    u32 unused00;
+    RelPtr<const RelPtr<const char>> variableNames;
+    u32 lineCount;
+    RelPtr<const RelPtr<const char>> lines;
+};
+static_assert(sizeof(ExpressionSourceInfo) == 0x10);
+
 // The program must be there, lie inside the graph, pass verifyExpression and find its inputs and
-// outputs among the node's attributes.
+// outputs among the node's attributes. Source information, when there is any, lies inside the
+// graph with every name and line terminated there.
 const char* checkExpressionDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
 
 class ExpressionNode : public Node {
@@ -26,6 +37,11 @@ public:
     const ExpressionDefinition& expressionDefinition() const
     {
         return *reinterpret_cast<const ExpressionDefinition*>(definition);
+    }
+    // The definition's source information; null when it has none.
+    const ExpressionSourceInfo* sourceInfo() const
+    {
+        return reinterpret_cast<const ExpressionSourceInfo*>(expressionDefinition().sourceInfo.get());
     }
 
     f32* variables = nullptr; // from the graph's allocator; null when the program has none

@@ -9,10 +9,12 @@
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "scene/nodes/InertNodes.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/LightNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
+#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
@@ -38,7 +40,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"damper", createNodeOf<DamperNode>},
     {"effectControl", createNodeOf<EffectControlNode>},
     {"effect", createNodeOf<EffectNode>},
-    {"elemOptions", nullptr},
+    {"elemOptions", createNodeOf<ElemOptionsNode>},
     {"expression", createNodeOf<ExpressionNode>},
     {"gameSaveControl", createNodeOf<GameSaveControlNode>},
     {"gameState", createNodeOf<GameStateNode>},
@@ -46,7 +48,7 @@ const BuiltInType kBuiltInTypes[] = {
     {"joint", createNodeOf<JointNode>},
     {"lod", createNodeOf<LodNode>},
     {"latch", createNodeOf<LatchNode>},
-    {"levelSwitch", nullptr},
+    {"levelSwitch", createNodeOf<LevelSwitchNode>},
     {"light", createNodeOf<LightNode>},
     {"locator", createNodeOf<LocatorNode>},
     {"luaScript", createNodeOf<LuaScriptNode>},
@@ -66,12 +68,12 @@ const BuiltInType kBuiltInTypes[] = {
     {"pSystem", createNodeOf<ParticleSystemNode>},
     {"pVortex", createNodeOf<ParticleVortexNode>},
     {"platform", createNodeOf<PlatformNode>},
-    {"playerLocation", nullptr},
-    {"polyTrail", nullptr},
-    {"projector", nullptr},
-    {"puppetMaster", nullptr},
+    {"playerLocation", createNodeOf<PlayerLocationNode>},
+    {"polyTrail", createNodeOf<PolyTrailNode>},
+    {"projector", createNodeOf<ProjectorNode>},
+    {"puppetMaster", createNodeOf<PuppetMasterNode>},
     {"randomNumber", createNodeOf<RandomNumberNode>},
-    {"rumble", nullptr},
+    {"rumble", createNodeOf<RumbleNode>},
     {"sequencer", createNodeOf<SequencerNode>},
     {"shader", createNodeOf<ShaderNode>},
     {"sndfx", createNodeOf<SoundFxNode>},
@@ -81,9 +83,9 @@ const BuiltInType kBuiltInTypes[] = {
     {"timer", createNodeOf<TimerNode>},
     {"toggle", createNodeOf<ToggleNode>},
     {"transform", createNodeOf<TransformNode>},
-    {"worldLocator", nullptr},
-    {"lightning", nullptr},
-    {"lightningLocator", nullptr},
+    {"worldLocator", createNodeOf<WorldLocatorNode>},
+    {"lightning", createNodeOf<LightningNode>},
+    {"lightningLocator", createNodeOf<LightningLocatorNode>},
     {"door", createNodeOf<DoorNode>},
     {"animAttributeFx", createNodeOf<AnimAttributeNode>},
     {"gameObject", createNodeOf<GameObjectNode>},
@@ -120,6 +122,11 @@ const NodeDefinitionLayout kLayouts[] = {
     {"shader", sizeof(ShaderDefinition), checkShaderDefinition, linkShaderDefinition},
     {"sndfx", sizeof(SoundFxDefinition), checkSoundFxDefinition},
     {"animAttributeFx", sizeof(AnimAttributeDefinition), checkAnimAttributeDefinition},
+    {"lightning", sizeof(LightningDefinition), checkLightningDefinition, linkLightningDefinition},
+    {"polyTrail", sizeof(PolyTrailDefinition), checkPolyTrailDefinition},
+    {"projector", sizeof(ProjectorDefinition), checkProjectorDefinition},
+    {"levelSwitch", sizeof(LevelSwitchDefinition), checkLevelSwitchDefinition},
+    {"playerLocation", sizeof(PlayerLocationDefinition), nullptr},
     {"platform", sizeof(PlatformDefinition), checkPlatformDefinition},
 };
 

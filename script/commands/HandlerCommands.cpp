@@ -261,7 +261,7 @@ int screenFade(const LuaRef& params, bool in)
     const f32 colour[4] = {params.getFloat("color_r", 0.0f), params.getFloat("color_g", 0.0f),
                            params.getFloat("color_b", 0.0f), 1.0f};
     const bool volume = params.getBool("volume", false);
-    ScreenFader* fader = fw::gameScreenFader();
+    Fader* fader = fw::gameScreenFader();
     if (!fader)
         return 0;
     // The fader copies the colour. The colour is shown: a screen fade that only faded the sound

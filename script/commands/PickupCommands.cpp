@@ -10,10 +10,8 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/Props.h"
 #include "gameobject/ZUvoGameObject.h"
-#include "script/LevelScriptManager.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
-#include "script/ZUvoBeh_Timer.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 
@@ -22,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <strings.h>
 
 namespace {
 
@@ -174,7 +171,7 @@ int cPickup_PuzzleItem(lua_State* L)
         return 0;
     const char* itemType = nullptr;
     const bool typed = objectProperty(*templ->getSpawned_GameObject(), "puzzleItemType", itemType);
-    hudPickupsStub::puzzleReceiveItem(typed ? itemType : nullptr);
+    puzzleReceiveItem(typed ? itemType : nullptr, hudPickupsStub::puzzleCounter());
     return 0;
 }
 
@@ -326,23 +323,10 @@ f32& fairyDustHighlight()
     return seconds;
 }
 
-PuzzleCounterStub& puzzleCounter()
+PuzzlePickupCounter& puzzleCounter()
 {
-    static PuzzleCounterStub counter;
+    static PuzzlePickupCounter counter;
     return counter;
-}
-
-void puzzleReceiveItem(const char* itemType)
-{
-    PuzzleCounterStub& counter = puzzleCounter();
-    if (!itemType || counter.itemType.empty() || strcasecmp(itemType, counter.itemType.c_str()) != 0)
-        return;
-    ++counter.count;
-    callLevelVariableChange(counter.variable.empty() ? nullptr : counter.variable.c_str(),
-                            f32(counter.count));
-    runLevelScript(g_luaState, counter.onChange.c_str());
-    if (counter.count == counter.target)
-        runLevelScript(g_luaState, counter.onReachedTarget.c_str());
 }
 } // namespace hudPickupsStub
 

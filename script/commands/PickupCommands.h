@@ -10,8 +10,8 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+#include "script/PuzzlePickupCounter.h"
 
-#include <string>
 #include <vector>
 
 namespace zym {
@@ -56,22 +56,10 @@ PlayerStatsStub& stats();
 void addPlayerStat(s32 kind, f32 amount);
 } // namespace playerStatsStub
 
-// The HUD's fairy-dust highlight and its puzzle-pickup counter.
-struct PuzzleCounterStub {
-    std::string itemType; // the type counted; empty counts nothing
-    s32 count = 0;
-    s32 target = 0;
-    std::string variable; // the level variable that receives the count
-    std::string onChange;
-    std::string onReachedTarget;
-};
+// The HUD's fairy-dust highlight and its puzzle-pickup counter (puzzleReceiveItem counts into it).
 namespace hudPickupsStub {
 f32& fairyDustHighlight(); // seconds of highlight left; 0 at start
-PuzzleCounterStub& puzzleCounter();
-// Counts an item whose type equals the counter's ignoring case (null counts nothing): the count
-// grows by 1 and goes to the level variable, "onChange" runs, and "onReachedTarget" runs when the
-// count equals the target.
-void puzzleReceiveItem(const char* itemType);
+PuzzlePickupCounter& puzzleCounter();
 } // namespace hudPickupsStub
 
 // The fairy-dust pickup's spawn (FairyDust::spawn).

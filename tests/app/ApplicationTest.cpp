@@ -33,6 +33,7 @@
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/GameObjects.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -898,6 +899,37 @@ TEST(Application, AMovieThatCannotPlayEndsAtTheNextPreUpdate)
     app.closeMovie();
     app.preUpdate(kPeriod);
     EXPECT_EQ(app.movie, nullptr);
+}
+
+// The level nodes of a graph leave a level switch and a warp in the game's level request; the next
+// pre-update takes both, loading the level of the switch's level path.
+TEST(Application, PreUpdateTakesTheLevelSwitchAndTheWarpTheLevelNodesLeave)
+{
+    struct SwitchingApplication : fw::Application {
+        void requestLevel(const char* name) override { requested.push_back(name); }
+        std::vector<std::string> requested;
+    } app;
+    app.startedUp = true;
+    fw::World world;
+    fw::setGameInstance(&world);
+    resbuild::NodeGraphDescription description;
+    description.nodes = {graphNode("levelSwitch", "exit", {{"activate", 1.0f}}),
+                         graphNode("playerLocation", "spot", {{"teleport", 1.0f}})};
+    description.nodes[0].levelPath = "levels/tower";
+    {
+        BuiltGraph graph(description);
+        ASSERT_TRUE(graph.built);
+        graph.passes(1);
+    }
+    ASSERT_NE(world.levelRequest->levelChange, nullptr);
+    ASSERT_NE(world.levelRequest->playerPlacement, nullptr);
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.requested, std::vector<std::string>{"levels/tower"}) << "the request outlives the graph";
+    EXPECT_EQ(world.levelRequest->levelChange, nullptr);
+    EXPECT_EQ(world.levelRequest->playerPlacement, nullptr);
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.requested.size(), 1u) << "taken once";
+    fw::setGameInstance(nullptr);
 }
 
 TEST(RenderHookPieces, FrustumOfTheFieldOfView)

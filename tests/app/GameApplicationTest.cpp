@@ -110,7 +110,8 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     EXPECT_EQ(call("string.len(cGetBuildDateTime())"), "0");
     EXPECT_EQ(call("shouldUseLocalLuaAssets()"), "true");
     for (const char* name : {"change_gameState", "setNextFuncTimer", "cMemCard_beenLoaded", "waitForKeyPress",
-                             "LuaCommand_PrintText"})
+                             "LuaCommand_PrintText", "isGameObjectInstanceOf", "randRangeInt",
+                             "executeBehaviorFromTemplate", "randomSound"})
         EXPECT_EQ(call((std::string("type(") + name + ")").c_str()), "function") << name;
     // The intro lets the legal screen's file go when it ends.
     IntroState intro;

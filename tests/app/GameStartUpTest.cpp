@@ -28,6 +28,7 @@
 #include "render/particles/EffectCamera.h"
 #include "scene/PhysicsThing.h"
 #include "scene/PlayerPose.h"
+#include "scene/SceneContext.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -119,6 +120,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the application scheduler's groupCallback",
      [] { return applicationScheduler && applicationScheduler->groupCallback; }, false},
     {"the game scheduler's groupCallback", [] { return gameScheduler && gameScheduler->groupCallback; },
+     false},
+    // The level nodes fade, warp and switch levels through the published scene context.
+    {"the scene context's screen fader", [] { return sceneContext() && sceneContext()->screenFader; }, false},
+    {"the scene context's level request", [] { return sceneContext() && sceneContext()->levelRequest; },
      false},
     {"the moving part objects' kind-3 creator",
      [] { return PhysicsThing::creatorFor(kContactTriggerKind) == &ContactTriggerThing::create; }, false},

@@ -4,8 +4,8 @@
 #include "core/Scheduler.h"
 #include "core/Vector.h"
 #include "scene/NodeGraphInstance.h"
-#include "scene/PlayerLocationStub.h"
 #include "scene/Thing.h"
+#include "scene/nodes/LevelNodes.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "ui/TextBoxStub.h"
@@ -170,22 +170,6 @@ TEST_F(WorldTest, ReleaseOfAHandleFinishesOnceTheInstanceEnded)
     EXPECT_EQ(handle.state, kReleased);
 }
 
-// A locator type of this program that puts the player somewhere.
-class SpawnNode : public Locator, public PlayerLocationStub {
-public:
-    void evaluate(u32) override {}
-    PlayerLocationStub* asPlayerLocation() override { return this; }
-    void apply() override { ++applied; }
-    static inline int applied = 0;
-};
-
-void installSpawnType()
-{
-    static const NodeTypeDescriptor spawnType(NodeTypeDescriptor::find("locator"), "testSpawn", false, 4, 0,
-                                              nullptr);
-    installNodeTypes({{"testSpawn", createNodeOf<SpawnNode>}});
-}
-
 resbuild::NodeGraphDescription graphOf(std::vector<resbuild::NodeDescription> nodes)
 {
     resbuild::NodeGraphDescription description;
@@ -195,25 +179,26 @@ resbuild::NodeGraphDescription graphOf(std::vector<resbuild::NodeDescription> no
 
 TEST_F(WorldTest, TeleportNeedsAPlayerLocationOfThatName)
 {
-    installSpawnType();
-    BuiltGraph graph(graphOf({graphNode("locator", "gate"), graphNode("testSpawn", "start")}));
+    BuiltGraph graph(graphOf(
+        {graphNode("locator", "gate"), graphNode("playerLocation", "start", {{"localPositionY", 3.0f}})}));
     ASSERT_TRUE(graph.built);
-    SpawnNode::applied = 0;
     EXPECT_FALSE(world->teleportPlayerTo("start")); // no level graph
     world->levelGraph = &graph.graph;
     EXPECT_FALSE(world->teleportPlayerTo(nullptr));
     EXPECT_FALSE(world->teleportPlayerTo(""));
     EXPECT_FALSE(world->teleportPlayerTo("nowhere"));
     EXPECT_FALSE(world->teleportPlayerTo("gate"));
-    EXPECT_EQ(SpawnNode::applied, 0);
+    EXPECT_EQ(world->levelRequest->playerPlacement, nullptr);
     EXPECT_TRUE(world->teleportPlayerTo("start"));
-    EXPECT_EQ(SpawnNode::applied, 1);
+    ASSERT_EQ(world->levelRequest->playerPlacement, &levelWarpTarget())
+        << "the warp waits for the next update";
+    EXPECT_EQ(world->levelRequest->playerPlacement->position.y, 3.0f);
     world->levelGraph = nullptr;
+    world->levelRequest->clear();
 }
 
 TEST_F(WorldTest, LookupsSearchTheLevelGraphBeforeTheInstances)
 {
-    installSpawnType();
     BuiltGraph level(graphOf({graphNode("locator", "gate")}));
     GraphResource dynamicData(graphOf({graphNode("locator", "gate"), graphNode("locator", "tower")}));
     ASSERT_TRUE(level.built && dynamicData.error.empty());

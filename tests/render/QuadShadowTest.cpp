@@ -238,6 +238,36 @@ TEST_F(QuadShadowTest, BlendTermsFollowTheModeUnlessTheShadowHasATexture)
     }
 }
 
+// A projector's texture matrix maps its cube onto the texture: the centre to (0.5, 0.5) whatever
+// the turn. A texture handed in is projected; once none is, the projector's own target is.
+TEST_F(QuadShadowTest, AProjectorMapsItsCubeOntoTheTextureItIsGiven)
+{
+    Matrix44 world;
+    mat44FromQuat(world, {0.0f, 0.0f, 0.70710677f, 0.70710677f}); // a quarter turn about z
+    world.setRow(3, {5.0f, 0.0f, 1.0f});
+    gfx::TextureRecord given = {};
+    QuadShadow projector;
+    projector.changed = 0;
+    projector.updateProjector(world, &given, 0.75f, -2.5f);
+    EXPECT_EQ(projector.textureForQuad, &given);
+    EXPECT_EQ(projector.texture, nullptr);
+    EXPECT_EQ(projector.blendMode, -2);
+    EXPECT_EQ(projector.opacity, 0.75f);
+    EXPECT_EQ(projector.changed, 1);
+    const Vec3 centre = mapped(projector.textureMatrix, {5.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
+    const Vec3 side = mapped(projector.textureMatrix, {5.0f, 0.5f, 1.0f}); // the turned x axis
+    EXPECT_NEAR(side.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(projector.box.max.x, 5.5f, 1e-5f);
+
+    projector.updateProjector(world, nullptr, 1.0f, 2.0f);
+    ASSERT_NE(projector.texture, nullptr);
+    EXPECT_EQ(projector.textureForQuad, projector.texture);
+    projector.updateProjector(world, &given, 1.0f, 2.0f);
+    EXPECT_EQ(projector.textureForQuad, &given) << "a texture handed in again wins over its own";
+}
+
 struct DarknessCase {
     s32 alphaOption;
     bool reduced;

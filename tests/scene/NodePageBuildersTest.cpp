@@ -3,6 +3,7 @@
 #include "scene/NodeGraphDebugPages.h"
 #include "scene/NodeGraphInstance.h"
 #include "scene/ParticleSystem.h"
+#include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
@@ -149,6 +150,123 @@ TEST_F(NodeInspectorsTest, ParticleSystemsShowTheirCountsRendererAndComponents)
     ASSERT_EQ(bareItems.size(), 4u);
     EXPECT_EQ(bareItems[2], "Particle Renderer: <none>");
     EXPECT_EQ(bareItems[3], "Particle Components: <none>");
+}
+
+// --- Level-switch and expression pages ------------------------------------------------------------
+
+TEST_F(NodeInspectorsTest, LevelSwitchesShowTheirThreeTexts)
+{
+    NodeDescription exit = graphNode("levelSwitch", "exit");
+    exit.levelPath = "levels/tower";
+    exit.startSpotName = "gate";
+    BuiltGraph graph(NodeGraphDescription{"", {exit}, {}, {}, {}, {}});
+    ASSERT_TRUE(graph.built);
+    HeldPage page(&graph.graph, graph["exit"]);
+    EXPECT_EQ(inspectorItems(page.page),
+              (std::vector<std::string>{"Cut Scene: <none>", "To Level: levels/tower", "To Location: gate"}));
+}
+
+// output[0] = input[0] > 2 ? total : (total = 5): a jump, a label, constants, a named variable.
+NodeDescription chooser(bool withSource)
+{
+    NodeDescription node = graphNode("expression", "calc");
+    node.extras = {{"input[0]", 0.0f}, {"output[0]", 0.0f}};
+    node.expression.constants = {2.0f, 5.0f};
+    node.expression.variables = 1;
+    node.expression.inputs = 1;
+    node.expression.outputs = 1;
+    node.expression.code = {
+        u8(ExprOp::LOAD_INPUT), 0, u8(ExprOp::LOAD_CONST),   0, u8(ExprOp::OP_GT), u8(ExprOp::CTRL_JZ),    6,
+        u8(ExprOp::LOAD_VAR),   0, u8(ExprOp::STORE_OUTPUT), 0, u8(ExprOp::END),   u8(ExprOp::LOAD_CONST), 1,
+        u8(ExprOp::STORE_VAR),  0, u8(ExprOp::END)};
+    if (withSource) {
+        node.expressionNames = {"total"};
+        node.expressionLines = {"if (input[0] > 2) output[0] = total;", "else total = 5;"};
+    }
+    return node;
+}
+
+std::vector<std::string> labelsUnder(const DebugMenuItem* page, const std::string& heading)
+{
+    for (const DebugMenuItem* item : page->children)
+        if (heading == item->label.c_str())
+            return labelsOf(item);
+    ADD_FAILURE() << "no item " << heading;
+    return {};
+}
+
+TEST_F(NodeInspectorsTest, ExpressionsShowTheirTextValuesAndCodeWithLabels)
+{
+    NodeGraphDescription d;
+    d.nodes = {graphNode("timer", "clock"), chooser(true), graphNode("timer", "sink")};
+    d.connections = {wire("clock.currentTime", "calc.input[0]"), wire("calc.output[0]", "sink.stopTime")};
+    BuiltGraph graph(d);
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    graph.passes(1); // total becomes 5
+    HeldPage page(&graph.graph, graph["calc"]);
+    EXPECT_EQ(inspectorItems(page.page),
+              (std::vector<std::string>{"Expression:", "Constants : 2", "Variables : 1", "Code : 17 bytes"}));
+    EXPECT_EQ(labelsUnder(page.page, "Expression:"),
+              (std::vector<std::string>{"if (input[0] > 2) output[0] = total;", "else total = 5;"}));
+    EXPECT_EQ(labelsUnder(page.page, "Constants : 2"),
+              (std::vector<std::string>{"0 : 2.000000", "1 : 5.000000"}));
+    EXPECT_EQ(labelsUnder(page.page, "Variables : 1"), std::vector<std::string>{"total : 5.000000"});
+    EXPECT_EQ(labelsUnder(page.page, "Code : 17 bytes"),
+              (std::vector<std::string>{
+                  "[ 3] LOAD_INPUT 0 (clock.currentTime)", "[ 2] LOAD_CONST 0 (2.000000)", "[22] OP_GT",
+                  "[ 9] CTRL_JZ 6 (_label_0)", "[ 5] LOAD_VAR 0 (total)",
+                  "[ 6] STORE_OUTPUT 0 (sink.stopTime)", "[ 0] END",
+                  "_label_0:", "[ 2] LOAD_CONST 1 (5.000000)", "[ 7] STORE_VAR 0 (total)", "[ 0] END"}));
+}
+
+TEST_F(NodeInspectorsTest, AnExpressionWithoutSourceNamesItsVariablesByIndex)
+{
+    BuiltGraph graph(NodeGraphDescription{"", {chooser(false)}, {}, {}, {}, {}});
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    HeldPage page(&graph.graph, graph["calc"]);
+    const std::vector<std::string> items = inspectorItems(page.page);
+    ASSERT_EQ(items.size(), 3u) << "no text";
+    EXPECT_EQ(labelsUnder(page.page, "Variables : 1"), std::vector<std::string>{"$var0 : 0.000000"});
+    const std::vector<std::string> code = labelsUnder(page.page, "Code : 17 bytes");
+    ASSERT_EQ(code.size(), 11u);
+    EXPECT_EQ(code[0], "[ 3] LOAD_INPUT 0 (<unknown>)");
+    EXPECT_EQ(code[4], "[ 5] LOAD_VAR 0 ($var0)");
+    EXPECT_EQ(code[5], "[ 6] STORE_OUTPUT 0 (<unknown>)");
+}
+
+TEST(ExpressionSourceRecords, NamesAndLinesMustLieInsideTheGraph)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(GraphResource&);
+        const char* reason;
+    };
+    static const Case cases[] = {
+        {"block outside",
+         [](GraphResource& data) {
+             auto& record = *reinterpret_cast<ExpressionDefinition*>(data.resource()->nodes.get()[0].get());
+             reinterpret_cast<s32&>(record.sourceInfo) = 0x100000;
+         },
+         "source information"},
+        {"line count past the end",
+         [](GraphResource& data) {
+             auto& record = *reinterpret_cast<ExpressionDefinition*>(data.resource()->nodes.get()[0].get());
+             const_cast<ExpressionSourceInfo*>(
+                 reinterpret_cast<const ExpressionSourceInfo*>(record.sourceInfo.get()))
+                 ->lineCount = 0x40000000;
+         },
+         "a line of the expression"},
+        {"variable name outside",
+         [](GraphResource& data) {
+             auto& record = *reinterpret_cast<ExpressionDefinition*>(data.resource()->nodes.get()[0].get());
+             const auto* info = reinterpret_cast<const ExpressionSourceInfo*>(record.sourceInfo.get());
+             reinterpret_cast<s32&>(const_cast<RelPtr<const char>*>(info->variableNames.get())[0]) =
+                 -0x100000;
+         },
+         "a variable name of the expression"},
+    };
+    installNodeTypes();
+    expectGraphRefusals(NodeGraphDescription{"", {chooser(true)}, {}, {}, {}, {}}, cases);
 }
 
 TEST_F(NodeInspectorsTest, PlatformsShowTheirGroundType)

@@ -9,6 +9,7 @@
 #include "scene/NodeGraph.h"
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/GameObjectNode.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
 #include "scene/nodes/PlatformNode.h"
@@ -538,6 +539,36 @@ TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
         EXPECT_FALSE(resbuild::readManifest(dir.file("bad.lua"), writer, error)) << c.nodes;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(NodeGraphManifest, LevelNodesCarryTheirFadesAndTexts)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/portal", type = "node",
+              nodes = {
+                  { name = "spot", type = "playerLocation", fadeOut = 0.5, fadeOutColour = { 0.1, 0.2, 0.3, 1 },
+                    fadeIn = -1, fadeInColour = { 1, 0.5, 0.25, 0.75 } },
+                  { name = "exit", type = "levelSwitch", cutScene = "movies/scenes/tower", level = "levels/tower",
+                    fadeOut = 2, fadeOutColour = { 1, 1, 1, 1 } },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/portal");
+    ASSERT_NE(file.resource, nullptr);
+    const RelPtr<NodeDefinition>* nodes = file.resource->nodes.get();
+
+    const auto& spot = *reinterpret_cast<const PlayerLocationDefinition*>(nodes[0].get());
+    EXPECT_EQ(spot.fadeOut.seconds, 0.5f);
+    EXPECT_EQ(spot.fadeOut.colour[2], 0.3f);
+    EXPECT_EQ(spot.fadeIn.seconds, -1.0f);
+    EXPECT_EQ(spot.fadeIn.colour[3], 0.75f);
+
+    const auto& exit = *reinterpret_cast<const LevelSwitchDefinition*>(nodes[1].get());
+    EXPECT_STREQ(exit.cutScenePath.get(), "movies/scenes/tower");
+    EXPECT_STREQ(exit.levelPath.get(), "levels/tower");
+    EXPECT_EQ(exit.startSpotName.get(), nullptr) << "an empty text is written as none";
+    EXPECT_EQ(exit.fadeOut.seconds, 2.0f);
+    EXPECT_EQ(exit.fadeOut.colour[0], 1.0f);
 }
 
 TEST(NodeGraphManifest, PlatformNodesCarryTheirPartsAndTheirObjectsFields)

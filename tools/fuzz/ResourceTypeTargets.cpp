@@ -30,6 +30,7 @@
 #include "render/Texture.h"
 #include "scene/CellIdList.h"
 #include "scene/NodeGraph.h"
+#include "scene/NodeGraphDebugPages.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptResource.h"
 #include "ui/text/Font.h"
@@ -185,13 +186,19 @@ void startNodeGraphs()
     NodeGraph::liveLimit = 2000;
 }
 
-// The graph's build and its first pass, then its teardown.
+// The graph's build, its first pass and every node's debug page, then its teardown.
 void useNodeGraph(const char*, void* data, u32)
 {
     NodeGraph graph(nullptr, 0);
     if (graph.build(defaultHeapAllocators[0], static_cast<NodeGraphResource*>(data), nullptr, CellIdList(),
-                    nullptr))
+                    nullptr)) {
         graph.evaluate();
+        for (u32 i = 0; i < graph.nodeCount(); ++i) {
+            auto* page = new GraphNodePage(&graph, graph.node(i));
+            page->addReference();
+            page->release();
+        }
+    }
     graph.clear();
 }
 

@@ -33,6 +33,20 @@
 //               { name = "chirp", type = "sndfx", embed = { tone = { seconds = 0.1, frequency = 880 } } },
 //               { name = "duck", type = "audioBusManipulator", values = { musicVolume = -20 } },
 //               { name = "wave", type = "animAttributeFx", animated = 2 } } }
+//   { name = "fx/zap", type = "node", graph = "zap",                  -- a bolt, a trail and a projector
+//     nodes = { { name = "tip", type = "shader", stages = 1 },
+//               { name = "pole", type = "lightningLocator", values = { radius = 0.5 } },
+//               { name = "bolt", type = "lightning", attractors = { "pole" }, material = "tip",
+//                 cells = { 0 } },
+//               { name = "swoosh", type = "polyTrail", stages = 1, values = { enable = 1 } },
+//               { name = "spot", type = "projector", texture = "textures/spot", projection = 2 } } }
+//   { name = "fx/portal", type = "node", graph = "portal",          -- a warp spot, a level switch, a glow
+//     nodes = { { name = "spot", type = "playerLocation", fadeOut = 0.5, fadeOutColour = { 0, 0, 0, 1 },
+//                 fadeIn = 0.5, fadeInColour = { 0, 0, 0, 1 }, values = { localPositionZ = 2 } },
+//               { name = "exit", type = "levelSwitch", level = "levels/tower", startSpot = "gate",
+//                 fadeOut = 1, fadeOutColour = { 1, 1, 1, 1 } },
+//               { name = "glow", type = "elemOptions", values = { glowMode = 1, glowAmount = 0.5 } },
+//               { name = "quake", type = "rumble", values = { rumbleScale = 1, bigRumble = 0.5 } } } }
 //   { name = "fx/plate", type = "node", graph = "plate",              -- a pressure plate: a moving part object
 //     nodes = { { name = "plate place", type = "transform", values = { translateY = 2 } },
 //               { name = "plate", type = "platform", parent = "plate place", objectKind = 3,
@@ -45,7 +59,8 @@
 //                 values = { gameSolid = 0 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
-//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes } }, the transform
+//   program = { constants = { ... }, variables, inputs, outputs, code = { bytes }, names = { variable
+//   names }, lines = { the expression's text, by line } }, the transform
 //   fields scalePivot, scalePivotTranslation, rotatePivot, rotatePivotTranslation (three numbers
 //   each), kind, axisOrder, nameLookup, compensate, orientation, rotationAxis (four numbers each)
 //   and thresholds; an auControl node bus, selection and scripts = { node names }; an auScript
@@ -53,7 +68,11 @@
 //   stages (its shader record's stage count) and stageTransforms = { node names }; a sequencer
 //   node successors = { { segments }, ... } and segmentNames = { names from attribute 4 on }; a
 //   sndfx node sound, soundFlags, voiceFlags, fadeIn, fadeOut and startDelay (or embed = { samples
-//   as a 'wave' entry gives them }); an animAttributeFx node animated (see NodeGraphManifest.cpp).
+//   as a 'wave' entry gives them }); an animAttributeFx node animated; a lightning node attractors
+//   = { node names }; lightning and polyTrail nodes stages or material (a shader node's name); a
+//   projector node texture and projection; a playerLocation node fadeOut, fadeOutColour, fadeIn and
+//   fadeInColour; a levelSwitch node fadeOut, fadeOutColour, cutScene, level and startSpot (see
+//   NodeGraphManifest.cpp).
 //   A platform node lists its parts (each with its box, cells, model record, materials and matrix
 //   values: the part's second word is a self-relative reference to the model record, which the
 //   writer puts in the graph with its shader and geometry) and gives its object's categories,

@@ -19,6 +19,12 @@
 // distance), base voiceFlags, fadeIn, fadeOut and startDelay; an animAttributeFx node the number
 // of animated values it copies (animated). A sndfx node may embed its sound instead of naming it:
 // embed = { tone = { ... } } (or file, or notes, as a 'wave' entry gives its samples).
+// A "lightning" node lists the "lightningLocator" nodes its bolts seek (attractors); it and a
+// "polyTrail" node take a material of their own (stages, as a shader node gives it) or that of a
+// shader node (material = node name); a "projector" node names its texture (a 'surf' name, none
+// for a shadow map of its own) and its projection parameter (projection). All three list cells.
+// A "playerLocation" node gives fadeOut and fadeIn (seconds) with fadeOutColour and fadeInColour
+// (four numbers each); a "levelSwitch" node fadeOut, fadeOutColour, cutScene, level and startSpot.
 // A "platform" node lists its parts, each a table of flags, box = { min x, y, z, max x, y, z },
 // cells = { ids }, model = { a model as a 'levl' entry gives one (shader, vertices, indices, ...) },
 // materials = { { shader = { a 'gshd' entry's fields }, value = v }, ... }, position = { x, y, z }
@@ -69,8 +75,10 @@ bool readKind(lua_State* L, int node, NodeDescription& d, std::string& error)
     return true;
 }
 
-void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
+// The program, with the source information of the debug pages (names and lines).
+void readProgram(lua_State* L, int node, NodeDescription& d)
 {
+    NodeExpressionDescription& program = d.expression;
     lua_getfield(L, node, "program");
     if (lua_istable(L, -1)) {
         const int table = lua_gettop(L);
@@ -79,6 +87,8 @@ void readProgram(lua_State* L, int node, NodeExpressionDescription& program)
         program.inputs = u8(numberField(L, table, "inputs", 0));
         program.outputs = u8(numberField(L, table, "outputs", 0));
         program.code = numberList<u8>(L, table, "code");
+        d.expressionNames = stringList(L, table, "names");
+        d.expressionLines = stringList(L, table, "lines");
     }
     lua_pop(L, 1);
 }
@@ -180,7 +190,7 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
         d.pairs.emplace_back(input ? input : "", output ? output : "");
         lua_pop(L, 2);
     });
-    readProgram(L, node, d.expression);
+    readProgram(L, node, d);
     d.channel = u16(numberField(L, node, "bus", 0));
     d.selectionMode = u16(numberField(L, node, "selection", 0));
     d.scripts = stringList(L, node, "scripts");
@@ -212,6 +222,9 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.chunk = stringField(L, node, "source");
     d.shaderStages = s32(numberField(L, node, "stages", -1));
     d.stageTransforms = stringList(L, node, "stageTransforms");
+    d.material = stringField(L, node, "material");
+    d.attractors = stringList(L, node, "attractors");
+    d.projection = numberField(L, node, "projection", 0.0f);
     forEachItem(L, node, "successors", [&](int item) {
         // A successor that is no small whole number is written as 0, which the writer refuses.
         std::vector<int> list;
@@ -236,6 +249,12 @@ NodeDescription readNode(lua_State* L, int node, std::string& error)
     d.fadeOutTime = numberField(L, node, "fadeOut", 0.0f);
     d.startDelay = numberField(L, node, "startDelay", 0.0f);
     d.animatedValues = s32(numberField(L, node, "animated", 0));
+    // playerLocation, levelSwitch (their fade times are fadeIn and fadeOut above)
+    numberArray(L, node, "fadeOutColour", d.fadeOutColour);
+    numberArray(L, node, "fadeInColour", d.fadeInColour);
+    d.cutScenePath = stringField(L, node, "cutScene");
+    d.levelPath = stringField(L, node, "level");
+    d.startSpotName = stringField(L, node, "startSpot");
     return d;
 }
 

@@ -9,8 +9,10 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/GameStateNodes.h"
+#include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
@@ -286,6 +288,8 @@ private:
         for (u32 i = 0; i < nodeCount; ++i)
             if (!writeNode(i))
                 return false;
+        if (!writeSharedMaterials())
+            return false;
         writeIncomingChains();
         writePhysics();
         return writeTables();
@@ -529,10 +533,42 @@ private:
             writeLuaScript(plan);
         } else if (type == "shader") {
             return writeShader(plan);
+        } else if (type == "lightning") {
+            return writeLightning(plan);
+        } else if (type == "polyTrail") {
+            return writePolyTrail(plan);
+        } else if (type == "projector") {
+            writeProjector(plan);
+        } else if (type == "playerLocation" || type == "levelSwitch") {
+            writeLevelNode(plan);
         } else if (type == "platform") {
             return writePlatform(plan);
         }
         return true;
+    }
+
+    void writeFade(u32 field, f32 seconds, const std::array<f32, 4>& colour)
+    {
+        out.setU32(field + offsetof(NodeFadeRecord, seconds), bitsOf(seconds));
+        for (u32 k = 0; k < 4; ++k)
+            out.setU32(field + offsetof(NodeFadeRecord, colour) + k * 4, bitsOf(colour[k]));
+    }
+
+    void writeLevelNode(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        if (node.type == "playerLocation") {
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeOut), node.fadeOutTime,
+                      node.fadeOutColour);
+            writeFade(record + offsetof(PlayerLocationDefinition, fadeIn), node.fadeInTime,
+                      node.fadeInColour);
+            return;
+        }
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, cutScenePath), node.cutScenePath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, levelPath), node.levelPath);
+        relativeStringOrNone(record + offsetof(LevelSwitchDefinition, startSpotName), node.startSpotName);
+        writeFade(record + offsetof(LevelSwitchDefinition, fadeOut), node.fadeOutTime, node.fadeOutColour);
     }
 
     // The texts, kind and second word, then the part records, and after them what each part
@@ -765,6 +801,13 @@ private:
                 return fail("node " + node.name + ": no transform node " + name);
             out.setU32(plan.record + sizeof(ShaderDefinition) + i * 4, u32(index));
         }
+        out.setRelative(field, writeShaderRecord(stages));
+        return true;
+    }
+
+    // A shader record of that many stages, without textures and with a scale of 1.
+    u32 writeShaderRecord(u32 stages)
+    {
         out.alignTo(4);
         const u32 shader = out.appendZeros(sizeof(SurfaceShader) + stages * sizeof(SurfaceShaderLayer));
         out.setU32(shader + offsetof(SurfaceShader, layerCount), stages);
@@ -773,8 +816,89 @@ private:
             out.setNone(layer + offsetof(SurfaceShaderLayer, textureRef));
             out.setU32(layer + offsetof(SurfaceShaderLayer, scale), bitsOf(1.0f));
         }
-        out.setRelative(field, shader);
+        return shader;
+    }
+
+    // ---- lightning, polyTrail, projector
+
+    // A count and a list of cell ids; the list is none when empty.
+    void writeCellList(const NodePlan& plan, u32 countField, u32 listField)
+    {
+        const auto& cells = plan.description->cells;
+        out.setU32(plan.record + countField, u32(cells.size()));
+        if (cells.empty()) {
+            out.setNone(plan.record + listField);
+            return;
+        }
+        out.alignTo(4);
+        out.setRelative(plan.record + listField, out.append(cells.data(), u32(cells.size() * 2)));
+    }
+
+    // An own material record now; one of a shader node once every node is written.
+    bool writeMaterial(const NodePlan& plan, u32 field)
+    {
+        const NodeDescription& node = *plan.description;
+        out.setNone(plan.record + field);
+        if (!node.material.empty()) {
+            if (node.shaderStages >= 0)
+                return fail("node " + node.name + ": a material of its own or a shader node's, not both");
+            sharedMaterials.emplace_back(u32(&plan - plans.data()), plan.record + field);
+        } else if (node.shaderStages >= 0) {
+            out.setRelative(plan.record + field, writeShaderRecord(u32(node.shaderStages)));
+        }
         return true;
+    }
+
+    bool writeSharedMaterials()
+    {
+        for (const auto& [user, field] : sharedMaterials) {
+            const NodeDescription& node = *plans[user].description;
+            const int index = nodeIndex(node.material);
+            if (index < 0 || plans[u32(index)].description->type != "shader")
+                return fail("node " + node.name + ": no shader node " + node.material);
+            const u32 source = plans[u32(index)].record + u32(offsetof(ShaderDefinition, shader));
+            const u32 offset = out.u32At(source);
+            if (offset == 1)
+                return fail("node " + node.name + ": shader node " + node.material + " has no record");
+            out.setRelative(field, source + offset);
+        }
+        return true;
+    }
+
+    bool writeLightning(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        if (!writeMaterial(plan, offsetof(LightningDefinition, material)))
+            return false;
+        writeCellList(plan, offsetof(LightningDefinition, cellCount), offsetof(LightningDefinition, cells));
+        std::vector<u32> indices;
+        for (const std::string& name : node.attractors) {
+            const int index = nodeIndex(name);
+            if (index < 0 || plans[u32(index)].description->type != "lightningLocator")
+                return fail("node " + node.name + ": no lightningLocator node " + name);
+            indices.push_back(u32(index));
+        }
+        out.setU32(plan.record + offsetof(LightningDefinition, attractorCount), u32(indices.size()));
+        if (indices.empty())
+            out.setNone(plan.record + offsetof(LightningDefinition, attractors));
+        else
+            out.setRelative(plan.record + offsetof(LightningDefinition, attractors),
+                            words(indices.data(), u32(indices.size())));
+        return true;
+    }
+
+    bool writePolyTrail(const NodePlan& plan)
+    {
+        writeCellList(plan, offsetof(PolyTrailDefinition, cellCount), offsetof(PolyTrailDefinition, cells));
+        return writeMaterial(plan, offsetof(PolyTrailDefinition, material));
+    }
+
+    void writeProjector(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        relativeStringOrNone(plan.record + offsetof(ProjectorDefinition, texture), node.texture);
+        out.setU32(plan.record + offsetof(ProjectorDefinition, projectionParameter), bitsOf(node.projection));
+        writeCellList(plan, offsetof(ProjectorDefinition, cellCount), offsetof(ProjectorDefinition, cells));
     }
 
     bool writeParticleSystem(const NodePlan& plan)
@@ -935,7 +1059,37 @@ private:
         out.append(program.code.data(), u32(program.code.size()));
         out.setU32(plan.record + offsetof(ExpressionDefinition, programSize), out.size() - block);
         out.setRelative(plan.record + offsetof(ExpressionDefinition, program), block);
-        out.setNone(plan.record + offsetof(ExpressionDefinition, sourceInfo));
+        writeExpressionSource(plan.record + offsetof(ExpressionDefinition, sourceInfo), *plan.description);
+    }
+
+    void writeExpressionSource(u32 field, const NodeDescription& node)
+    {
+        if (node.expressionNames.empty() && node.expressionLines.empty()) {
+            out.setNone(field);
+            return;
+        }
+        std::vector<std::string> names = node.expressionNames;
+        names.resize(std::max<size_t>(names.size(), node.expression.variables));
+        out.alignTo(4);
+        const u32 info = out.appendZeros(sizeof(ExpressionSourceInfo));
+        out.setRelative(field, info);
+        out.setU32(info + offsetof(ExpressionSourceInfo, lineCount), u32(node.expressionLines.size()));
+        writeTextTable(info + offsetof(ExpressionSourceInfo, variableNames), names);
+        writeTextTable(info + offsetof(ExpressionSourceInfo, lines), node.expressionLines);
+    }
+
+    // A table of self-relative offsets to the texts, at field; none for no texts.
+    void writeTextTable(u32 field, const std::vector<std::string>& texts)
+    {
+        if (texts.empty()) {
+            out.setNone(field);
+            return;
+        }
+        out.alignTo(4);
+        const u32 table = out.appendZeros(u32(texts.size()) * 4);
+        out.setRelative(field, table);
+        for (size_t k = 0; k < texts.size(); ++k)
+            relativeString(table + u32(k) * 4, texts[k]);
     }
 
     void putFloats(u32 at, const f32* values, size_t count)
@@ -1032,6 +1186,7 @@ private:
     std::map<std::string, u32> byName; // the first node of each name
     std::vector<NodePlan> plans;
     std::vector<ConnectionPlan> connections;
+    std::vector<std::pair<u32, u32>> sharedMaterials; // (node, field) naming a shader node's record
 };
 
 } // namespace

@@ -87,7 +87,7 @@ struct NodeDescription {
     std::vector<std::pair<std::string, f32>> extras;          // numeric extra attributes, in slot order
     std::vector<std::pair<std::string, std::string>> strings; // string attributes, in any order
     u32 repeats = 0;                                          // further copies of the type's repeating group
-    std::vector<u16> cells;                                   // locator types
+    std::vector<u16> cells;                                   // locators, lightning, polyTrail, projector
     u16 lightId = 0;                                          // light types
 
     // light: the record's kind code (kLightKind*: 0 ambient, 1 directional, 2 point) and its two
@@ -142,7 +142,10 @@ struct NodeDescription {
     f32 maxDrawDistance = 3.4028235e38f;
     std::vector<std::string> components;
     std::vector<std::string> targets; // pBurstEmitter: its target component nodes
-    std::string texture;              // pRenderer, pRendererB: a 'surf' resource name; "" for none
+    // pRenderer, pRendererB, projector: a 'surf' resource name; "" for none (a projector then
+    // renders a shadow map of its own)
+    std::string texture;
+    f32 projection = 0.0f; // projector: its projection parameter
 
     // aiPath: the path's name and its points in the parent's frame (the first point places the
     // path's side and is not part of it)
@@ -156,6 +159,11 @@ struct NodeDescription {
     // a scale of 1) and each stage's transform node ("" or missing: none)
     s32 shaderStages = -1;
     std::vector<std::string> stageTransforms;
+    // lightning, polyTrail: the material, a shader record of shaderStages stages of their own
+    // (-1: none) or the record of the shader node named here; lightning: the lightningLocator
+    // nodes whose attractors its bolts seek, in order
+    std::string material;
+    std::vector<std::string> attractors;
     // sequencer: the successors of each segment from segment 1 (+s: segment s once this one ends,
     // -s: segment s at once), in order of preference; the node has at least as many segments as
     // lists. The names of its attributes from index 4 on, in index order ("" or left out:
@@ -173,6 +181,19 @@ struct NodeDescription {
     f32 fadeOutTime = 0.0f;
     f32 startDelay = 0.0f;
     s32 animatedValues = 0; // animAttributeFx: the repeating group grows to hold them
+    // playerLocation: the fade out before the warp (fadeOutTime seconds, 0 or less: none) and the
+    // fade in after it (fadeInTime; a negative time fades in at once), each with its colour;
+    // levelSwitch: its fade out before the switch and its cut-scene path, level path and start-spot
+    // name ("" for an empty text)
+    std::array<f32, 4> fadeOutColour{};
+    std::array<f32, 4> fadeInColour{};
+    std::string cutScenePath;
+    std::string levelPath;
+    std::string startSpotName;
+    // expression: the source information of the debug pages, written when either list has entries:
+    // a name per variable (missing ones are empty) and the lines of the expression's text
+    std::vector<std::string> expressionNames;
+    std::vector<std::string> expressionLines;
 
     // platform: its parts, the category names of its object and of the objects whose contact
     // counts as a touch, the object's kind (3: contact trigger) and second word, and the object's

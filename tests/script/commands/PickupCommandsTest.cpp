@@ -67,7 +67,7 @@ protected:
         combatStub::player() = combatStub::PlayerStub();
         playerStatsStub::stats() = PlayerStatsStub();
         hudPickupsStub::fairyDustHighlight() = 0.0f;
-        hudPickupsStub::puzzleCounter() = PuzzleCounterStub();
+        hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         fairyDustStub::spawned().clear();
         LevelStats::instance().parchmentFound = 0;
         hudCoinsStub::coinCounter() = 0;
@@ -372,20 +372,20 @@ TEST_F(PickupCommandsTest, ChalicesOutOfRangeCountAsHad)
 
 TEST_F(PickupCommandsTest, PuzzleItemsOfTheCountersTypeAdvanceIt)
 {
-    PuzzleCounterStub& counter = hudPickupsStub::puzzleCounter();
-    counter.itemType = "Gear";
-    counter.target = 2;
-    counter.variable = "gears";
-    counter.onChange = "gearTaken";
-    counter.onReachedTarget = "allGears";
+    PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
+    counter.expectedItem.assign("Gear");
+    counter.required = 2;
+    counter.variable.assign("gears");
+    counter.perItemScript.assign("gearTaken");
+    counter.doneScript.assign("allGears");
     livePickup("gear1", {{"puzzleItemType", "gEAR"}});
     livePickup("gear2", {{"puzzleItemType", "gear"}});
     livePickup("bolt", {{"puzzleItemType", "bolt"}});
     livePickup("untyped");
     ASSERT_EQ(run("cPickup_PuzzleItem('bolt') cPickup_PuzzleItem('untyped') cPickup_PuzzleItem('none')"), "");
-    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(counter.count, 0u);
     ASSERT_EQ(run("cPickup_PuzzleItem('gear1')"), "");
-    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(counter.count, 1u);
     EXPECT_EQ(run("assert(vars.gears == 1)"), "");
     ASSERT_EQ(run("cPickup_PuzzleItem('gear2')"), "");
     tick(2);

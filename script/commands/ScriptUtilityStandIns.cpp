@@ -1,0 +1,14 @@
+#include "script/commands/ScriptUtilityStandIns.h"
+
+namespace uiScriptStub {
+void registerUIManagerLua(lua_State*) {}
+void registerWidgetLuaGlobals(lua_State*) {}
+void registerMouseLua(lua_State*) {}
+} // namespace uiScriptStub
+
+namespace completionWatcherStub {
+bool pushBehaviorWaitHandle(lua_State*, fw::GameObjectBase&, const WeakObjectRef<BehaviorBase>&)
+{
+    return false;
+}
+} // namespace completionWatcherStub
