@@ -32,8 +32,8 @@
 // (category names), touchCategories, objectKind (3: a contact trigger), secondWord and
 // configuration (the object's configuration text).
 #include "tools/resbuild/AttributeBlockWriter.h"
-#include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 #include "tools/resbuild/SurfaceShaderWriter.h"
@@ -287,8 +287,8 @@ bool readPlatformPart(lua_State* L, int item, const std::string& folder, NodePla
     part.cells = numberList<u16>(L, item, "cells");
     lua_getfield(L, item, "model");
     std::vector<Vec3> positions;
-    const bool modelRead = !lua_istable(L, -1) ||
-                           readLevelModel(L, lua_gettop(L), folder, part.model, positions, error);
+    const bool modelRead =
+        !lua_istable(L, -1) || readLevelModel(L, lua_gettop(L), folder, part.model, positions, error);
     lua_pop(L, 1);
     if (!modelRead)
         return false;

@@ -12,8 +12,8 @@
 #include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
-#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/PlatformNode.h"
+#include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
@@ -604,7 +604,8 @@ private:
         std::vector<f32> values(16, 0.0f);
         for (const auto& [element, value] : part.matrix) {
             if (element > 15)
-                return fail("node " + node.name + ": a part's matrix has no element " + std::to_string(element));
+                return fail("node " + node.name + ": a part's matrix has no element " +
+                            std::to_string(element));
             elements |= 1u << element;
             values[element] = value;
         }
@@ -627,7 +628,8 @@ private:
         if (given.empty())
             out.setNone(at + offsetof(MeshPartDescriptor, matrixElements));
         else
-            out.setRelative(at + offsetof(MeshPartDescriptor, matrixElements), words(given.data(), u32(given.size())));
+            out.setRelative(at + offsetof(MeshPartDescriptor, matrixElements),
+                            words(given.data(), u32(given.size())));
         const LevelModel& model = part.model;
         if (model.shader.empty() && model.vertexCount == 0)
             out.setNone(at + offsetof(MeshPartDescriptor, model));

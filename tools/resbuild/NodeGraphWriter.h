@@ -70,7 +70,7 @@ struct NodePlatformMaterialDescription {
 
 // One part of a platform node (scene/nodes/PlatformNode.h's PlatformPartRecord).
 struct NodePlatformPartDescription {
-    u32 flags = 0;   // bit 0 flags the part; bits 16..31 are set from matrix
+    u32 flags = 0;    // bit 0 flags the part; bits 16..31 are set from matrix
     LevelModel model; // written as a model record when it has a shader or vertices; else none
     std::array<f32, 6> box{};
     std::vector<u16> cells;                                 // the part uses at most 5
