@@ -3,7 +3,9 @@
 #include "render/MeshPart.h"
 #include "render/SurfaceShader.h"
 #include "scene/AabbTree.h"
+#include "scene/NodeGraphInstance.h"
 #include "scene/ThingCategory.h"
+#include "tests/scene/GraphOwners.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/support/NodeGraphs.h"
@@ -369,6 +371,36 @@ TEST_F(PlatformNodes, TheObjectDiesWithTheNode)
         graph.graph.clear();
     }
     EXPECT_TRUE(object.isTargetGone());
+}
+
+// An owner that draws the parts of its instance's platforms.
+class PartHostOwner final : public scenetest::TestOwner, public PhysicsThingHost {
+public:
+    PhysicsThingHost* partHost() override { return this; }
+    void addPart(MeshPart& part) override { parts.push_back(&part); }
+    void removePart(MeshPart& part) override { std::erase(parts, &part); }
+
+    std::vector<MeshPart*> parts;
+};
+
+TEST_F(PlatformNodes, AnInstancesPlatformDrawsThroughItsOwnerAndAnswersTheInstance)
+{
+    installNodeTypes();
+    NodeGraphDescription description = platformGraph();
+    description.nodes[1].platformParts = {triangle(), triangle()};
+    GraphResource resource(description);
+    ASSERT_EQ(resource.error, "");
+    PartHostOwner owner;
+    auto* instance = new NodeGraphInstance(&scheduler);
+    ASSERT_TRUE(instance->bind(resource.resource(), CellIdList(), &owner, defaultHeapAllocators[1], nullptr));
+    auto& plate = *static_cast<PlatformNode*>(instance->findNodeByName("plate")->asPlatform());
+    PhysicsThing& object = *plate.object();
+    EXPECT_EQ(owner.parts, (std::vector<MeshPart*>{&object.parts()[0], &object.parts()[1]}));
+    EXPECT_EQ(object.host(), &owner);
+    EXPECT_EQ(plate.getInstance(), instance);
+    EXPECT_EQ(plate.owner.target(), &owner);
+    delete instance;
+    EXPECT_TRUE(owner.parts.empty()) << "the parts leave the host with the object";
 }
 
 TEST_F(PlatformNodes, APartTextureGoesIntoTheStageOfEveryMaterial)
