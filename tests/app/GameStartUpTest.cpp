@@ -130,6 +130,8 @@ const StartUpHook kStartUpHooks[] = {
     {"the moving part objects' kind-3 creator",
      [] { return PhysicsThing::creatorFor(kContactTriggerKind) == &ContactTriggerThing::create; }, false},
     {"the mesh parts' renderer", [] { return meshPartRenderer() != nullptr; }, true},
+    {"the game instance's collision tree",
+     [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
 };
 
 class GameStartUp : public testing::Test {
