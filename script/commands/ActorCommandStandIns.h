@@ -1,4 +1,4 @@
-// STAND-INS for the pieces the actor and effect commands drive that later issues build, each
+// STAND-INS for the parts of the game the actor commands drive that later issues build, each
 // carrying only what the commands call of it:
 // - the ice-dragon boss's control (roar, look around, turn to a point, activate) and the current
 //   one: the boss issue replaces IceDragonControl and currentIceDragonControl with the real ones;
