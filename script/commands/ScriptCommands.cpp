@@ -7,6 +7,8 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "script/commands/ActorCommands.h"
+#include "script/commands/EffectCommands.h"
 #include "ui/PrintText.h"
 
 #include <lua.hpp>
@@ -28,8 +30,6 @@ constexpr auto VERIFY = ARGUMENTS_VERIFY;
 // Owners of the bodies still to come, by the subsystem each body drives.
 constexpr const char* kBuilt = "built";
 constexpr const char* kTemplates = "game-object framework: templates, groups and messages";
-constexpr const char* kActors = "game objects and behaviours: actor messages";
-constexpr const char* kBoss = "characters and combat: the ice-dragon boss";
 constexpr const char* kSound = "audio: sound voices";
 constexpr const char* kGameFlow = "game application: level flow and screen fader";
 constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
@@ -81,17 +81,17 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cPickup_Toy", cPickup_Toy, PICKUP, POSITIONAL, nullptr, kBuilt},
     {"cPickup_Crowns", cPickup_Crowns, PICKUP, POSITIONAL, nullptr, kBuilt},
     // The game commands.
-    {"cActor_Anim_Play", nullptr, GAME, TABLE, "animName", kActors},
-    {"cActor_Dialog_Play", nullptr, GAME, TABLE, "soundRes", kActors},
-    {"cActor_Head_Look", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_TurnTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_MoveTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_NavigateTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_Follow_Route", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_Teleport", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_IceDragon_Roar", nullptr, GAME, TABLE, nullptr, kBoss},
-    {"cActor_IceDragon_LookSee", nullptr, GAME, TABLE, nullptr, kBoss},
-    {"cActor_IceDragon_TurnTo_Pt", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cActor_Anim_Play", Game_ScriptCommands::cmd_Actor_Anim_Play, GAME, TABLE, "animName", kBuilt},
+    {"cActor_Dialog_Play", Game_ScriptCommands::cmd_Actor_Dialog_Play, GAME, TABLE, "soundRes", kBuilt},
+    {"cActor_Head_Look", Game_ScriptCommands::cmd_Actor_Head_Look, GAME, TABLE, "actor", kBuilt},
+    {"cActor_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_TurnTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_MoveTo_Pt", Game_ScriptCommands::cmd_Actor_MoveTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_NavigateTo_Pt", Game_ScriptCommands::cmd_Actor_NavigateTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_Follow_Route", Game_ScriptCommands::cmd_Actor_Follow_Route, GAME, TABLE, "actor", kBuilt},
+    {"cActor_Teleport", Game_ScriptCommands::cmd_Actor_Teleport, GAME, TABLE, "actor", kBuilt},
+    {"cActor_IceDragon_Roar", Game_ScriptCommands::cmd_Actor_IceDragon_Roar, GAME, TABLE, nullptr, kBuilt},
+    {"cActor_IceDragon_LookSee", Game_ScriptCommands::cmd_Actor_IceDragon_LookSee, GAME, TABLE, nullptr, kBuilt},
+    {"cActor_IceDragon_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_IceDragon_TurnTo_Pt, GAME, TABLE, nullptr, kBuilt},
     {"cCamera_Fade", Game_ScriptCommands::cmd_Camera_Fade, GAME, TABLE, "fadeType", kBuilt},
     {"cCamera_Shake", Game_ScriptCommands::cmd_Camera_Shake, GAME, TABLE, "timeLength", kBuilt},
     {"cCamera_SetTarget_Player", Game_ScriptCommands::cmd_Camera_SetTarget_Player, GAME, TABLE, nullptr,
@@ -144,13 +144,13 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cHUD_Display_HelpString", nullptr, GAME, TABLE, "locKey", kInterface},
     {"cHUD_Display_LevelTitle", nullptr, GAME, TABLE, "locTitle", kInterface},
     {"cSound_Stop_All", nullptr, GAME, TABLE, nullptr, kSound},
-    {"cEffect_Anim_SetState", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Translate", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Rotate", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Scale", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Shake", nullptr, GAME, TABLE, "target", kWorldObjects},
-    {"cEffect_Anim_Reset", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cBoss_Ice_Dragon_Activate", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cEffect_Anim_SetState", Game_ScriptCommands::cmd_Effect_Anim_SetState, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Translate", Game_ScriptCommands::cmd_Effect_Anim_Translate, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Rotate", Game_ScriptCommands::cmd_Effect_Anim_Rotate, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Scale", Game_ScriptCommands::cmd_Effect_Anim_Scale, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Shake", Game_ScriptCommands::cmd_Effect_Anim_Shake, GAME, TABLE, "target", kBuilt},
+    {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect", kBuilt},
+    {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr, kBuilt},
     {"cLevel_Disable_Leap_Attack", nullptr, GAME, TABLE, nullptr, kAI},
     {"cSpawn_Coins", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen", kBuilt},
