@@ -16,13 +16,13 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 // The game-object manager's group of breakable props (the level's leftovers at teardown).
 constexpr int kGroupBreakableProps = kGroupRemovedAtTeardown;
-constexpr int kGroupAttackNames = 5; // "npc1" to "npc5"
+// The keys "npcX" with X the digits 1 to 5, in the order they are commanded.
+constexpr const char* kGroupAttackKeys[] = {"npc1", "npc2", "npc3", "npc4", "npc5"};
 constexpr f32 kManaEnough = 0.33f;
 
 bool hasText(const char* text)
@@ -62,11 +62,8 @@ int commandNpc(lua_State*, const LuaRef& params, const void* type)
 
 int groupAttack(lua_State*, const LuaRef& params)
 {
-    for (int i = 1; i <= kGroupAttackNames; ++i) {
-        char key[8];
-        std::snprintf(key, sizeof key, "npc%d", i); // "npcX" with X the digit
+    for (const char* key : kGroupAttackKeys)
         commandNamed(params.getString(key, nullptr), AICOMMAND_GROUP_ATTACK, params);
-    }
     return 0;
 }
 
