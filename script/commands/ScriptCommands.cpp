@@ -7,6 +7,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "script/commands/AICommands.h"
 #include "script/commands/ActorCommands.h"
 #include "script/commands/EffectCommands.h"
 #include "ui/PrintText.h"
@@ -34,7 +35,6 @@ constexpr const char* kSound = "audio: sound voices";
 constexpr const char* kGameFlow = "game application: level flow and screen fader";
 constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
 constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions";
-constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries";
 constexpr const char* kPlayer = "characters and combat: the player character";
 constexpr const char* kPickups = "game application: level statistics, achievements and the saved profile";
 
@@ -97,18 +97,18 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cCamera_SetTarget_Player", Game_ScriptCommands::cmd_Camera_SetTarget_Player, GAME, TABLE, nullptr,
      kBuilt},
     {"cCamera_IceDragon", Game_ScriptCommands::cmd_Camera_IceDragon, GAME, TABLE, "activate", kBuilt},
-    {"cAI_Change_Stats", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Go_To_Point", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Navigate_To_Point", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Patrol", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Seek_And_Destroy", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Flee_Target", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Attack_When_Approached", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Stand_Ground", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Stand_Ground_Temporary", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Hit_And_Run", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Projectile_Attack", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Group_Attack", nullptr, GAME, TABLE, "npc1", kAI},
+    {"cAI_Change_Stats", Game_ScriptCommands::cmd_AI_Change_Stats, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Go_To_Point", Game_ScriptCommands::cmd_AICommand_Go_To_Point, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Navigate_To_Point", Game_ScriptCommands::cmd_AICommand_Navigate_To_Point, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Patrol", Game_ScriptCommands::cmd_AICommand_Patrol, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Seek_And_Destroy", Game_ScriptCommands::cmd_AICommand_Seek_And_Destroy, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Flee_Target", Game_ScriptCommands::cmd_AICommand_Flee_Target, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Attack_When_Approached", Game_ScriptCommands::cmd_AICommand_Attack_When_Approached, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Stand_Ground", Game_ScriptCommands::cmd_AICommand_Stand_Ground, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Stand_Ground_Temporary", Game_ScriptCommands::cmd_AICommand_Stand_Ground_Temporary, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Hit_And_Run", Game_ScriptCommands::cmd_AICommand_Hit_And_Run, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Projectile_Attack", Game_ScriptCommands::cmd_AICommand_Projectile_Attack, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Group_Attack", Game_ScriptCommands::cmd_AICommand_Group_Attack, GAME, TABLE, "npc1", kBuilt},
     {"cPlayer_Control_Modify", nullptr, GAME, TABLE, "allowControl", kGameFlow},
     {"cPlayer_Character_Switch", nullptr, GAME, TABLE, "switchCharacter", kPlayer},
     {"cPlayer_Control_Switch", nullptr, GAME, TABLE, "combatName", kPlayer},
@@ -122,10 +122,10 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cObject_SetProp_Enemy_Cannon", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cObject_SetProp_Enemy_PrinceAldric", nullptr, GAME, TABLE, "object", kPlayer},
     {"cObject_Set_Cell", nullptr, GAME, TABLE, "target", kTemplates},
-    {"cQuery_If_Objects_In_Radius", nullptr, GAME, TABLE, "targetObject", kAI},
-    {"cQuery_If_Objects_Spawned", nullptr, GAME, TABLE, "targetObject", kAI},
-    {"cQuery_If_Player_Has_Mana", nullptr, GAME, TABLE, "amount", kAI},
-    {"cQuery_If_Console", nullptr, GAME, TABLE, "extraCondition", kAI},
+    {"cQuery_If_Objects_In_Radius", Game_ScriptCommands::cmd_Query_If_Objects_In_Radius, GAME, TABLE, "targetObject", kBuilt},
+    {"cQuery_If_Objects_Spawned", Game_ScriptCommands::cmd_Query_If_Objects_Spawned, GAME, TABLE, "targetObject", kBuilt},
+    {"cQuery_If_Player_Has_Mana", Game_ScriptCommands::cmd_Query_If_Player_Has_Mana, GAME, TABLE, "amount", kBuilt},
+    {"cQuery_If_Console", Game_ScriptCommands::cmd_Query_If_Console, GAME, TABLE, "extraCondition", kBuilt},
     {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime",
      "built"},
     {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
@@ -151,7 +151,7 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cEffect_Anim_Shake", Game_ScriptCommands::cmd_Effect_Anim_Shake, GAME, TABLE, "target", kBuilt},
     {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect", kBuilt},
     {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr, kBuilt},
-    {"cLevel_Disable_Leap_Attack", nullptr, GAME, TABLE, nullptr, kAI},
+    {"cLevel_Disable_Leap_Attack", Game_ScriptCommands::cmd_Level_Disable_Leap_Attack, GAME, TABLE, nullptr, kBuilt},
     {"cSpawn_Coins", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen", kBuilt},
 };
