@@ -32,7 +32,7 @@ constexpr f32 kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr s32 kBehaviorPlayDialog = 16;
 constexpr s32 kBehaviorCallScriptOnDone = 55;
 constexpr f32 kCoinLift = 0.5f; // above the start point, along the third axis
-constexpr f32 kRandomScale = 2.0f / 32767.0f;
+constexpr f32 kRandomScale = 2.0f / f32(os::kCrtRandMax);
 
 bool hasText(const char* text)
 {
