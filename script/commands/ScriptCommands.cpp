@@ -131,7 +131,7 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
      kBuilt},
     {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
      "finishCurrentSwing", kBuilt},
-    {"cKillObjects_FarAway", nullptr, GAME, TABLE, nullptr, kTemplates},
+    {"cKillObjects_FarAway", Game_ScriptCommands::cmd_KillObjects_FarAway, GAME, TABLE, nullptr, kBuilt},
     {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr, kBuilt},
     {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr, kBuilt},
     {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},

@@ -7,24 +7,33 @@
 #include "app/level/PlayerCharacterStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
+#include "core/Plane.h"
 #include "core/Quat.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/Props.h"
 #include "platform/os/Os.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
+#include "scene/World.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "script/commands/CameraCommands.h"
 #include "script/commands/LevelExitCommands.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +181,87 @@ int disablePendulumGravity(lua_State*, const LuaRef& params)
 
 // --- Clearing the level -------------------------------------------------------------------------
 
+constexpr int kTypeAncestorLimit = 64; // a parent chain longer than this is taken as a loop
+
+// The type name, or one of the names its property set's parents carry, equals objType ignoring
+// case. No type name or no objType never matches.
+bool typeMatches(const char* typeName, const char* objType)
+{
+    if (!hasText(typeName) || !objType)
+        return false;
+    if (strcasecmp(typeName, objType) == 0)
+        return true;
+    const ZUvoGameObjectGenProps* type = ZUvoGameObjectGenProps::findGoProps(typeName);
+    for (int depth = 0; type && depth < kTypeAncestorLimit; ++depth) {
+        const char* parentName = type->parentName.c_str();
+        if (*parentName && strcasecmp(parentName, objType) == 0)
+            return true;
+        type = type->parent ? type->parent
+                            : (*parentName ? ZUvoGameObjectGenProps::findGoProps(parentName) : nullptr);
+    }
+    return false;
+}
+
+// The world planes the renderer culls with: the current camera's view.
+PlaneSet cameraViewPlanes()
+{
+    const gfx::PlaneSet* frame = gfx::getWorldPlanes();
+    PlaneSet view{};
+    view.count = frame->count < 0 ? 0 : frame->count > kPlaneSetCapacity ? kPlaneSetCapacity : frame->count;
+    for (int i = 0; i < view.count; ++i)
+        view.planes[i] = {{frame->planes[i][0], frame->planes[i][1], frame->planes[i][2]},
+                          frame->planes[i][3]};
+    return view;
+}
+
+u16 cellNumber(const zym::Cell* cell)
+{
+    return cell && cell->world ? cell->world->cellToId(cell) : zym::kNoCell;
+}
+
+// Seen: the object's body stands in the camera's cell (its number, or the one after it) and its
+// bounds reach into the camera's view.
+bool seenFrom(const fw::GameObjectBase& object, u16 cameraCell, const PlaneSet& view)
+{
+    const ZUvoCritter* body = object.getCritter();
+    if (!body)
+        return false;
+    const u16 bodyCell = body->getCellId();
+    const bool sameCell =
+        bodyCell != zym::kNoCell && (cameraCell == bodyCell || cameraCell == u16(bodyCell - 1));
+    return sameCell && view.overlapsBox(body->getBounds());
+}
+
+int killObjectsFarAway(lua_State*, const LuaRef& params)
+{
+    const CameraObject* camera = currentCamera();
+    if (!camera)
+        return 0;
+    const Vec3 from = camera->position();
+    const char* type = params.getString("objType", nullptr);
+    const std::string objType = type ? type : "";
+    const f32 minDistance = params.getFloat("minDistance", 0.0f);
+    const f32 limit = minDistance * minDistance;
+    const u16 cameraCell = cellNumber(camera->currentCell());
+    const PlaneSet view = cameraViewPlanes();
+    // Chosen first and killed afterwards: a kill may run code that changes the level's objects.
+    std::vector<GameObjTempl*> doomed;
+    for (const auto& [name, templ] : g_gameObjTemplMgr.templates()) {
+        const fw::GameObjectBase* object = templ->getSpawned_GameObject();
+        if (!object)
+            continue;
+        if (vec3LengthSq(templ->getPosition() - from) <= limit || seenFrom(*object, cameraCell, view))
+            continue;
+        if (!typeMatches(templ->typeName.c_str(), type ? objType.c_str() : nullptr))
+            continue;
+        if (!worldObjectViewsStub::keepsFromFarAwayKill(object))
+            doomed.push_back(templ);
+    }
+    for (GameObjTempl* templ : doomed)
+        g_gameObjTemplMgr.despawn(templ);
+    return 0;
+}
+
 int killTimers(lua_State*, const LuaRef&)
 {
     destroyAllTimers();
@@ -316,6 +406,10 @@ int Game_ScriptCommands::cmd_Enable_Pendulum_Gravity(lua_State* L)
 int Game_ScriptCommands::cmd_Disable_Pendulum_Gravity(lua_State* L)
 {
     return runScriptCommand(L, disablePendulumGravity);
+}
+int Game_ScriptCommands::cmd_KillObjects_FarAway(lua_State* L)
+{
+    return runScriptCommand(L, killObjectsFarAway);
 }
 int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
 {

@@ -17,6 +17,8 @@
 #include "gameobject/ZUvoLocation.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "platform/os/Os.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
@@ -353,6 +355,85 @@ TEST_F(WorldCommandsTest, KillScriptsStopsDialogueAndCallbacksOfActorsAndCombatO
     }
     EXPECT_EQ(prop.countById(16), 1) << "neither an actor nor a combat character";
     EXPECT_EQ(prop.countById(55), 1);
+}
+
+// A camera at the origin standing in the cell the test gives.
+class StillCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return cell; }
+    zym::Cell* cell = nullptr;
+};
+
+TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondTheDistance)
+{
+    // The player's body is in the camera's cell: seen while no view plane leaves it out.
+    speciesStandIns::registerSpeciesCommand(L);
+    combatStub::registerPlayerControl();
+    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
+    const f32 spot[3] = {30.0f, 0.0f, 0.0f};
+    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    combatStub::createPlayer("walker", spot, facing);
+    ASSERT_NE(combatStub::playerObject(), nullptr);
+    ASSERT_EQ(run("cObject_Set_Cell({cell = 'yard'})"), "");
+    const auto bigTroll = makePropSet("troll_big", "troll", {}, true);
+
+    StillCamera camera;
+    camera.cell = cells.findCellByName("yard");
+    CameraStack stack;
+    stack.push(&camera);
+    world.cameraStack = &stack;
+    gfx::PlaneSet everything{};
+    gfx::setWorldPlanes(everything);
+
+    const struct {
+        const char* name;
+        const char* type;
+        const char* position;
+        bool killed;
+    } rows[] = {
+        {"at_camera", "troll", "{0, 0, 0}", false},   {"near", "troll", "{3, 0, 0}", false},
+        {"far", "TROLL", "{30, 0, 0}", true},         {"far_child", "troll_big", "{0, 40, 0}", true},
+        {"far_other", "knight", "{30, 0, 0}", false}, {"far_kept", "troll", "{0, 0, 30}", false},
+        {"far_untyped", "", "{30, 0, 0}", false},     {"far_seen", "troll", "{30, 0, 0}", false},
+    };
+    for (const auto& row : rows) {
+        const std::string entry = std::string("cnd_GObjTempl_Update({goName = '") + row.name + "', t = '" +
+                                  row.type + "', goPos = " + row.position + "})";
+        ASSERT_EQ(run(entry.c_str()), "");
+        if (std::strcmp(row.name, "far_seen") == 0) {
+            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(combatStub::playerObject());
+            continue;
+        }
+        auto* object = new StandingObject;
+        GameObjectManager::instance().adopt(object);
+        g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(object);
+    }
+    worldObjectViewsStub::setKeep(g_gameObjTemplMgr.findGameObjTempl("far_kept")->getSpawned_GameObject(),
+                                  true);
+
+    ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll', minDistance = 5}) "
+                  "cKillObjects_FarAway({minDistance = 0})"),
+              "");
+    for (const auto& row : rows)
+        EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl(row.name)->getSpawned_GameObject() == nullptr,
+                  row.killed)
+            << row.name;
+
+    // A view plane that leaves the body out: the body is no longer seen.
+    gfx::PlaneSet facingAway{};
+    facingAway.count = 1;
+    facingAway.planes[0][0] = -1.0f; // inside: x <= -100
+    facingAway.planes[0][3] = -100.0f;
+    gfx::setWorldPlanes(facingAway);
+    ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll'})"), "");
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("far_seen")->getSpawned_GameObject(), nullptr);
+    EXPECT_NE(g_gameObjTemplMgr.findGameObjTempl("at_camera")->getSpawned_GameObject(), nullptr)
+        << "minDistance 0 spares an object exactly at the camera";
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("near")->getSpawned_GameObject(), nullptr);
+
+    gfx::setWorldPlanes(everything);
+    world.cameraStack = nullptr;
+    ZUvoGameObjectGenProps::clearNamedSets();
 }
 
 // --- Coins --------------------------------------------------------------------------------------
