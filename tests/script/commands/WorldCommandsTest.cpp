@@ -6,6 +6,7 @@
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacterStandIns.h"
 #include "app/states/StatesStandIns.h"
+#include "audio/SoundVoices.h"
 #include "body/Critter.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"
@@ -27,6 +28,7 @@
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/PropSets.h"
@@ -434,6 +436,39 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
     gfx::setWorldPlanes(everything);
     world.cameraStack = nullptr;
     ZUvoGameObjectGenProps::clearNamedSets();
+}
+
+// The loopback sound system with the game commands on a script state of their own.
+class SoundStopAllTest : public LoopbackAudioTest {
+protected:
+    void SetUp() override
+    {
+        LoopbackAudioTest::SetUp();
+        createScriptState();
+        registerGameScriptCommands(g_luaState);
+    }
+    void TearDown() override
+    {
+        closeScriptState();
+        LoopbackAudioTest::TearDown();
+    }
+};
+
+TEST_F(SoundStopAllTest, StopsEveryVoiceAndKeepsThemForTheirOwners)
+{
+    SoundVoice* looping = SoundVoices::start(nullptr, tone(2.0f), kVoiceFlagLooping);
+    SoundVoice* plain = SoundVoices::start(nullptr, tone(2.0f), 0);
+    ASSERT_TRUE(looping && plain);
+    looping->playNow();
+    plain->playNow();
+    EXPECT_GT(ticks(6).total(), 0.2);
+    ASSERT_EQ(runScript(g_luaState, "cSound_Stop_All()"), "");
+    EXPECT_FALSE(looping->isPlaying());
+    EXPECT_FALSE(plain->isPlaying());
+    ticks(2);
+    EXPECT_LT(ticks(4).total(), 1e-4);
+    looping->release(); // not released by the command: their owners still hold them
+    plain->release();
 }
 
 // --- Coins --------------------------------------------------------------------------------------
