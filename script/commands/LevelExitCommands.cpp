@@ -129,15 +129,6 @@ int levelExit(lua_State*, const LuaRef& params)
     return 0;
 }
 
-zym::Cell* markerCell(const Marker& marker)
-{
-    const char* name = marker.getString("cell", nullptr);
-    const fw::World* world = fw::gameInstance();
-    if (!name || !*name || !world || !world->cellTable)
-        return nullptr;
-    return world->cellTable->findCellByName(name);
-}
-
 int levelCheckPoint(lua_State*, const LuaRef& params)
 {
     const char* location = params.getString("location", nullptr);
@@ -191,4 +182,13 @@ int Game_ScriptCommands::cmd_Level_Exit(lua_State* L)
 int Game_ScriptCommands::cmd_Level_CheckPoint(lua_State* L)
 {
     return runScriptCommand(L, levelCheckPoint);
+}
+
+zym::Cell* markerCell(const Marker& marker)
+{
+    const char* name = marker.getString("cell", nullptr);
+    const fw::World* world = fw::gameInstance();
+    if (!name || !*name || !world || !world->cellTable)
+        return nullptr;
+    return world->cellTable->findCellByName(name);
 }

@@ -1,7 +1,5 @@
 #include "script/commands/ScriptCommands.h"
 
-#include "app/GameApplication.h"
-
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
@@ -15,7 +13,6 @@
 #include <lua.hpp>
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -30,13 +27,8 @@ constexpr auto VERIFY = ARGUMENTS_VERIFY;
 
 // Owners of the bodies still to come, by the subsystem each body drives.
 constexpr const char* kBuilt = "built";
-constexpr const char* kTemplates = "game-object framework: templates, groups and messages";
-constexpr const char* kSound = "audio: sound voices";
 constexpr const char* kGameFlow = "game application: level flow and screen fader";
-constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
-constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions";
 constexpr const char* kPlayer = "characters and combat: the player character";
-constexpr const char* kPickups = "game application: level statistics, achievements and the saved profile";
 
 constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     // The level-script handlers.
@@ -115,35 +107,39 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cPlayer_Teleport", nullptr, GAME, TABLE, "location", kPlayer},
     {"cPlayer_Drain_FairyDust", nullptr, GAME, TABLE, "amount", kPlayer},
     {"cCharacterAction_SleepingMaiden_Float", nullptr, GAME, TABLE, "doFloat", kPlayer},
-    {"cRegion_Teleport_NewLoc", nullptr, GAME, TABLE, "region", kWorldObjects},
+    {"cRegion_Teleport_NewLoc", Game_ScriptCommands::cmd_Region_Teleport_NewLoc, GAME, TABLE, "region",
+     kBuilt},
     {"cPlayer_Ragdoll_Set", nullptr, GAME, TABLE, "ragdollOn", kPlayer},
     {"cCharacter_Visibility_Modify", nullptr, GAME, TABLE, "character", kPlayer},
-    {"cObject_SetProp_Enemy_Cart", nullptr, GAME, TABLE, "object", kWorldObjects},
-    {"cObject_SetProp_Enemy_Cannon", nullptr, GAME, TABLE, "object", kWorldObjects},
-    {"cObject_SetProp_Enemy_PrinceAldric", nullptr, GAME, TABLE, "object", kPlayer},
-    {"cObject_Set_Cell", nullptr, GAME, TABLE, "target", kTemplates},
+    {"cObject_SetProp_Enemy_Cart", Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cart, GAME, TABLE, "object",
+     kBuilt},
+    {"cObject_SetProp_Enemy_Cannon", Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cannon, GAME, TABLE,
+     "object", kBuilt},
+    {"cObject_SetProp_Enemy_PrinceAldric", Game_ScriptCommands::cmd_Object_SetProp_Enemy_PrinceAldric, GAME,
+     TABLE, "object", kBuilt},
+    {"cObject_Set_Cell", Game_ScriptCommands::cmd_Object_Set_Cell, GAME, TABLE, "target", kBuilt},
     {"cQuery_If_Objects_In_Radius", Game_ScriptCommands::cmd_Query_If_Objects_In_Radius, GAME, TABLE, "targetObject", kBuilt},
     {"cQuery_If_Objects_Spawned", Game_ScriptCommands::cmd_Query_If_Objects_Spawned, GAME, TABLE, "targetObject", kBuilt},
     {"cQuery_If_Player_Has_Mana", Game_ScriptCommands::cmd_Query_If_Player_Has_Mana, GAME, TABLE, "amount", kBuilt},
     {"cQuery_If_Console", Game_ScriptCommands::cmd_Query_If_Console, GAME, TABLE, "extraCondition", kBuilt},
     {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime",
-     "built"},
+     kBuilt},
     {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
-     "finishCurrentSwing", "built"},
-    {"cKillObjects_FarAway", nullptr, GAME, TABLE, nullptr, kTemplates},
-    {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr,
-     "built; cancelling the camera fade waits for the screen fader"},
-    {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr,
-     "built; stopping dialogue and callback behaviours waits for the game objects"},
+     "finishCurrentSwing", kBuilt},
+    {"cKillObjects_FarAway", Game_ScriptCommands::cmd_KillObjects_FarAway, GAME, TABLE, nullptr, kBuilt},
+    {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr, kBuilt},
+    {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr, kBuilt},
     {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},
     {"cPlayer_Force_Death", nullptr, GAME, TABLE, nullptr, kPlayer},
     {"cLevel_Exit", Game_ScriptCommands::cmd_Level_Exit, GAME, TABLE, "skip_EndOfLevel_Menus", kBuilt},
     {"cLevel_CheckPoint", Game_ScriptCommands::cmd_Level_CheckPoint, GAME, TABLE, "location", kBuilt},
-    {"cGame_Puzzle_Pickups", nullptr, GAME, TABLE, "active", kInterface},
-    {"cGame_Quest_SetDone", nullptr, GAME, TABLE, "questIndex", kPickups},
-    {"cHUD_Display_HelpString", nullptr, GAME, TABLE, "locKey", kInterface},
-    {"cHUD_Display_LevelTitle", nullptr, GAME, TABLE, "locTitle", kInterface},
-    {"cSound_Stop_All", nullptr, GAME, TABLE, nullptr, kSound},
+    {"cGame_Puzzle_Pickups", Game_ScriptCommands::cmd_Game_Puzzle_Pickups, GAME, TABLE, "active", kBuilt},
+    {"cGame_Quest_SetDone", Game_ScriptCommands::cmd_Game_Quest_SetDone, GAME, TABLE, "questIndex", kBuilt},
+    {"cHUD_Display_HelpString", Game_ScriptCommands::cmd_HUD_Display_HelpString, GAME, TABLE, "locKey",
+     kBuilt},
+    {"cHUD_Display_LevelTitle", Game_ScriptCommands::cmd_HUD_Display_LevelTitle, GAME, TABLE, "locTitle",
+     kBuilt},
+    {"cSound_Stop_All", Game_ScriptCommands::cmd_Sound_Stop_All, GAME, TABLE, nullptr, kBuilt},
     {"cEffect_Anim_SetState", Game_ScriptCommands::cmd_Effect_Anim_SetState, GAME, TABLE, "effect", kBuilt},
     {"cEffect_Anim_Translate", Game_ScriptCommands::cmd_Effect_Anim_Translate, GAME, TABLE, "effect", kBuilt},
     {"cEffect_Anim_Rotate", Game_ScriptCommands::cmd_Effect_Anim_Rotate, GAME, TABLE, "effect", kBuilt},
@@ -152,7 +148,7 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect", kBuilt},
     {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr, kBuilt},
     {"cLevel_Disable_Leap_Attack", Game_ScriptCommands::cmd_Level_Disable_Leap_Attack, GAME, TABLE, nullptr, kBuilt},
-    {"cSpawn_Coins", nullptr, GAME, TABLE, "object", kWorldObjects},
+    {"cSpawn_Coins", Game_ScriptCommands::cmd_Spawn_Coins, GAME, TABLE, "object", kBuilt},
     {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen", kBuilt},
 };
 
@@ -254,36 +250,6 @@ int cameraIceDragon(lua_State*, const LuaRef& params)
     return 0;
 }
 
-int killTimers(lua_State*, const LuaRef&)
-{
-    destroyAllTimers();
-    return 0;
-}
-
-int killScripts(lua_State* L, const LuaRef&)
-{
-    cancelScriptTasksExcept(L);
-    return 0;
-}
-
-int enablePendulumGravity(lua_State*, const LuaRef& params)
-{
-    const f32 period = params.getFloat("swingTime", 1.0f);
-    const f32 angle = params.getFloat("swingAngle", 180.0f);
-    const f32 rotation = params.getFloat("swingAxisRotation", 0.0f) * 3.14159265358979f / 180.0f;
-    if (GameApplication* app = gameApplication())
-        app->startPendulumGravity(period, angle, Vec3{std::cos(rotation), std::sin(rotation), 0.0f});
-    return 0;
-}
-
-int disablePendulumGravity(lua_State*, const LuaRef& params)
-{
-    const bool finishSwing = params.getBool("finishCurrentSwing", false);
-    if (GameApplication* app = gameApplication())
-        app->stopPendulumGravity(finishSwing);
-    return 0;
-}
-
 } // namespace
 
 const ScriptCommandInfo* scriptCommandTable()
@@ -332,20 +298,4 @@ int LuaCommand_Timeclock_Stop(lua_State* L)
 int Game_ScriptCommands::cmd_Camera_IceDragon(lua_State* L)
 {
     return runScriptCommand(L, cameraIceDragon);
-}
-int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
-{
-    return runScriptCommand(L, killTimers);
-}
-int Game_ScriptCommands::cmd_KillScripts(lua_State* L)
-{
-    return runScriptCommand(L, killScripts);
-}
-int Game_ScriptCommands::cmd_Enable_Pendulum_Gravity(lua_State* L)
-{
-    return runScriptCommand(L, enablePendulumGravity);
-}
-int Game_ScriptCommands::cmd_Disable_Pendulum_Gravity(lua_State* L)
-{
-    return runScriptCommand(L, disablePendulumGravity);
 }

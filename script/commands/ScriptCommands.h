@@ -88,10 +88,6 @@ namespace Game_ScriptCommands {
 
 // Built game commands (their other halves wait for their subsystems; see the table).
 int cmd_Camera_IceDragon(lua_State* L);
-int cmd_KillTimers(lua_State* L);
-int cmd_KillScripts(lua_State* L);
-int cmd_Enable_Pendulum_Gravity(lua_State* L);
-int cmd_Disable_Pendulum_Gravity(lua_State* L);
 int cmd_Level_Exit(lua_State* L);       // script/commands/LevelExitCommands.cpp
 int cmd_Level_CheckPoint(lua_State* L); // script/commands/LevelExitCommands.cpp
 // script/commands/CameraCommands.cpp
@@ -99,5 +95,22 @@ int cmd_Camera_Fade(lua_State* L);
 int cmd_Camera_Shake(lua_State* L);
 int cmd_Camera_SetTarget_Player(lua_State* L);
 int cmd_ForceListenFromCamera(lua_State* L);
+// script/commands/WorldCommands.cpp
+int cmd_Object_SetProp_Enemy_Cart(lua_State* L);
+int cmd_Object_SetProp_Enemy_Cannon(lua_State* L);
+int cmd_Object_SetProp_Enemy_PrinceAldric(lua_State* L);
+int cmd_Object_Set_Cell(lua_State* L);
+int cmd_Region_Teleport_NewLoc(lua_State* L);
+int cmd_Enable_Pendulum_Gravity(lua_State* L);
+int cmd_Disable_Pendulum_Gravity(lua_State* L);
+int cmd_KillObjects_FarAway(lua_State* L);
+int cmd_KillTimers(lua_State* L);
+int cmd_KillScripts(lua_State* L);
+int cmd_Sound_Stop_All(lua_State* L);
+int cmd_Spawn_Coins(lua_State* L);
+int cmd_HUD_Display_LevelTitle(lua_State* L);
+int cmd_HUD_Display_HelpString(lua_State* L);
+int cmd_Game_Puzzle_Pickups(lua_State* L);
+int cmd_Game_Quest_SetDone(lua_State* L);
 
 } // namespace Game_ScriptCommands

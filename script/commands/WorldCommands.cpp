@@ -1,0 +1,445 @@
+#include "script/commands/WorldCommands.h"
+
+#include "app/GameApplication.h"
+#include "app/World.h"
+#include "app/level/LevelFlow.h"
+#include "app/level/LevelStats.h"
+#include "app/level/PlayerCharacterStandIns.h"
+#include "audio/SoundVoices.h"
+#include "body/Critter.h"
+#include "core/Plane.h"
+#include "core/Quat.h"
+#include "gameobject/ComplexObject.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/Props.h"
+#include "platform/os/Os.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
+#include "scene/World.h"
+#include "script/LuaRef.h"
+#include "script/ScriptCommand.h"
+#include "script/ScriptNumbers.h"
+#include "script/ScriptTask.h"
+#include "script/ZUvoBeh_Timer.h"
+#include "script/commands/CameraCommands.h"
+#include "script/commands/LevelExitCommands.h"
+#include "script/commands/PickupCommands.h"
+#include "script/commands/ScriptCommands.h"
+#include "script/commands/WorldCommandStandIns.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr f32 kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr s32 kBehaviorPlayDialog = 16;
+constexpr s32 kBehaviorCallScriptOnDone = 55;
+constexpr f32 kCoinLift = 0.5f; // above the start point, along the third axis
+constexpr f32 kRandomScale = 2.0f / f32(os::kCrtRandMax);
+
+bool hasText(const char* text)
+{
+    return text && *text;
+}
+
+// The live object of the template of that name; null for a missing or empty name.
+fw::GameObjectBase* liveObjectNamed(const char* name)
+{
+    const GameObjTempl* templ = hasText(name) ? g_gameObjTemplMgr.findGameObjTempl(name) : nullptr;
+    return templ ? templ->getSpawned_GameObject() : nullptr;
+}
+
+zym::Cell* cellNamed(const char* name)
+{
+    const fw::World* world = fw::gameInstance();
+    return hasText(name) && world && world->cellTable ? world->cellTable->findCellByName(name) : nullptr;
+}
+
+// --- Object tuning ------------------------------------------------------------------------------
+
+void replaceWhenNotNegative(f32& field, const LuaRef& params, const char* key)
+{
+    const f32 value = params.getFloat(key, -1.0f);
+    if (value >= 0.0f)
+        field = value;
+}
+
+int setEnemyCart(lua_State*, const LuaRef& params)
+{
+    worldObjectViewsStub::EnemyCartView* cart =
+        worldObjectViewsStub::enemyCart(liveObjectNamed(params.getString("object", nullptr)));
+    if (!cart)
+        return 0;
+    replaceWhenNotNegative(cart->distAheadOfPlayer, params, "distAheadOfPlayer");
+    replaceWhenNotNegative(cart->maxThrowDst, params, "maxThrowDst");
+    replaceWhenNotNegative(cart->throwPeriod, params, "throwPeriod");
+    replaceWhenNotNegative(cart->accelScaler, params, "accelScaler");
+    if (params.getBool("forceThrow", false))
+        cart->forceThrow = 1;
+    if (params.getBool("forceTaunt", false))
+        cart->forceTaunt = 1;
+    return 0;
+}
+
+int setEnemyCannon(lua_State*, const LuaRef& params)
+{
+    worldObjectViewsStub::CannonView* cannon =
+        worldObjectViewsStub::cannon(liveObjectNamed(params.getString("object", nullptr)));
+    if (!cannon)
+        return 0;
+    if (params.getBool("forceFire", false))
+        cannon->fireClock = kCannonFireNow;
+    if (!params.getBool("enableAutoFire", true))
+        cannon->fireClock = kCannonAutoFireOff;
+    else if (cannon->fireClock < 0.0f)
+        cannon->fireClock = kCannonAutoFireRestart;
+    return 0;
+}
+
+int setCharacterVulnerable(lua_State*, const LuaRef& params)
+{
+    worldObjectViewsStub::CombatView* combat =
+        worldObjectViewsStub::combat(liveObjectNamed(params.getString("object", nullptr)));
+    if (combat)
+        combat->invulnerable = params.getBool("vulnerable", false) ? 0 : 1;
+    return 0;
+}
+
+// --- Cells and regions --------------------------------------------------------------------------
+
+// The object's scene object moves into the cell where it stands, turned as it is.
+void replaceInCell(const fw::GameObjectBase* object, zym::Cell* cell)
+{
+    if (ZUvoCritter* body = object ? object->getCritter() : nullptr)
+        body->moveTo(body->position, cell);
+}
+
+int setObjectCell(lua_State*, const LuaRef& params)
+{
+    const char* targetName = params.getString("target", "");
+    const std::string target = targetName ? targetName : "";
+    zym::Cell* cell = cellNamed(params.getString("cell", ""));
+    if (!cell)
+        return 0;
+    if (target.empty()) {
+        replaceInCell(combatStub::playerObject(), cell);
+        return 0;
+    }
+    if (const fw::GameObjectBase* object = liveObjectNamed(target.c_str())) {
+        replaceInCell(object, cell);
+        return 0;
+    }
+    const GameObjTemplGroup* group = g_gameObjTemplMgr.findGroupByName(target.c_str());
+    for (int i = 0; group && i < int(group->members.size()); ++i)
+        if (const GameObjTempl* member = g_gameObjTemplMgr.getTemplateByIndex(group, i))
+            replaceInCell(member->getSpawned_GameObject(), cell);
+    return 0;
+}
+
+int setRegionTeleport(lua_State*, const LuaRef& params)
+{
+    worldObjectViewsStub::PlayerRetryRegionView* region =
+        worldObjectViewsStub::playerRetryRegion(liveObjectNamed(params.getString("region", nullptr)));
+    if (!region)
+        return 0;
+    const char* location = params.getString("location", nullptr);
+    const Marker* marker =
+        hasText(location) ? MarkerManager::instance().findByQualifiedName(location) : nullptr;
+    if (!marker)
+        return 0;
+    region->teleportPosition = marker->getPosition();
+    quatFromMatrix(region->teleportRotation, marker->transform);
+    region->hasTeleportDestination = 1;
+    return 0;
+}
+
+// --- Gravity ------------------------------------------------------------------------------------
+
+int enablePendulumGravity(lua_State*, const LuaRef& params)
+{
+    const f32 period = params.getFloat("swingTime", 1.0f);
+    const f32 angle = params.getFloat("swingAngle", 180.0f);
+    const f32 rotation = params.getFloat("swingAxisRotation", 0.0f) * kDegreesToRadians;
+    if (GameApplication* app = gameApplication())
+        app->startPendulumGravity(period, angle, Vec3{std::cos(rotation), std::sin(rotation), 0.0f});
+    return 0;
+}
+
+int disablePendulumGravity(lua_State*, const LuaRef& params)
+{
+    const bool finishSwing = params.getBool("finishCurrentSwing", false);
+    if (GameApplication* app = gameApplication())
+        app->stopPendulumGravity(finishSwing);
+    return 0;
+}
+
+// --- Clearing the level -------------------------------------------------------------------------
+
+constexpr int kTypeAncestorLimit = 64; // a parent chain longer than this is taken as a loop
+
+// The type name, or one of the names its property set's parents carry, equals objType ignoring
+// case. No type name or no objType never matches.
+bool typeMatches(const char* typeName, const char* objType)
+{
+    if (!hasText(typeName) || !objType)
+        return false;
+    if (strcasecmp(typeName, objType) == 0)
+        return true;
+    const ZUvoGameObjectGenProps* type = ZUvoGameObjectGenProps::findGoProps(typeName);
+    for (int depth = 0; type && depth < kTypeAncestorLimit; ++depth) {
+        const char* parentName = type->parentName.c_str();
+        if (*parentName && strcasecmp(parentName, objType) == 0)
+            return true;
+        type = type->parent ? type->parent
+                            : (*parentName ? ZUvoGameObjectGenProps::findGoProps(parentName) : nullptr);
+    }
+    return false;
+}
+
+// The world planes the renderer culls with: the current camera's view.
+PlaneSet cameraViewPlanes()
+{
+    const gfx::PlaneSet* frame = gfx::getWorldPlanes();
+    PlaneSet view{};
+    view.count = frame->count < 0 ? 0 : frame->count > kPlaneSetCapacity ? kPlaneSetCapacity : frame->count;
+    for (int i = 0; i < view.count; ++i)
+        view.planes[i] = {{frame->planes[i][0], frame->planes[i][1], frame->planes[i][2]},
+                          frame->planes[i][3]};
+    return view;
+}
+
+u16 cellNumber(const zym::Cell* cell)
+{
+    return cell && cell->world ? cell->world->cellToId(cell) : zym::kNoCell;
+}
+
+// Seen: the object's body stands in the camera's cell (its number, or the one after it) and its
+// bounds reach into the camera's view.
+bool seenFrom(const fw::GameObjectBase& object, u16 cameraCell, const PlaneSet& view)
+{
+    const ZUvoCritter* body = object.getCritter();
+    if (!body)
+        return false;
+    const u16 bodyCell = body->getCellId();
+    const bool sameCell =
+        bodyCell != zym::kNoCell && (cameraCell == bodyCell || cameraCell == u16(bodyCell - 1));
+    return sameCell && view.overlapsBox(body->getBounds());
+}
+
+int killObjectsFarAway(lua_State*, const LuaRef& params)
+{
+    const CameraObject* camera = currentCamera();
+    if (!camera)
+        return 0;
+    const Vec3 from = camera->position();
+    const char* type = params.getString("objType", nullptr);
+    const std::string objType = type ? type : "";
+    const f32 minDistance = params.getFloat("minDistance", 0.0f);
+    const f32 limit = minDistance * minDistance;
+    const u16 cameraCell = cellNumber(camera->currentCell());
+    const PlaneSet view = cameraViewPlanes();
+    // Chosen first and killed afterwards: a kill may run code that changes the level's objects.
+    std::vector<GameObjTempl*> doomed;
+    for (const auto& [name, templ] : g_gameObjTemplMgr.templates()) {
+        const fw::GameObjectBase* object = templ->getSpawned_GameObject();
+        if (!object)
+            continue;
+        if (vec3LengthSq(templ->getPosition() - from) <= limit || seenFrom(*object, cameraCell, view))
+            continue;
+        if (!typeMatches(templ->typeName.c_str(), type ? objType.c_str() : nullptr))
+            continue;
+        if (!worldObjectViewsStub::keepsFromFarAwayKill(object))
+            doomed.push_back(templ);
+    }
+    for (GameObjTempl* templ : doomed)
+        g_gameObjTemplMgr.despawn(templ);
+    return 0;
+}
+
+int killTimers(lua_State*, const LuaRef&)
+{
+    destroyAllTimers();
+    LevelFlow::instance().cancelFade();
+    return 0;
+}
+
+bool isActorOrCombat(fw::GameObjectBase* object)
+{
+    GameObject* gameObject =
+        object->isZUvoObject() ? static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject() : nullptr;
+    return gameObject &&
+           (gameObject->asKind(GameObjectKind::Combat) || gameObject->asKind(GameObjectKind::Actor));
+}
+
+int killScripts(lua_State* L, const LuaRef&)
+{
+    cancelScriptTasksExcept(L);
+    // A copy: stopping a behaviour may run code that creates or queues objects.
+    const GameObjectManager::ObjectList objects = GameObjectManager::instance().objects();
+    for (fw::GameObjectBase* object : objects) {
+        if (!isActorOrCombat(object))
+            continue;
+        GameObject::stopBehavior(*object, kBehaviorCallScriptOnDone);
+        GameObject::stopBehavior(*object, kBehaviorPlayDialog);
+    }
+    return 0;
+}
+
+int stopAllSounds(lua_State*, const LuaRef&)
+{
+    SoundVoices::stopAll(false);
+    return 0;
+}
+
+// --- Coins --------------------------------------------------------------------------------------
+
+constexpr int kKindText = 1;
+
+f32 coinDraw()
+{
+    return f32(os::crtRand()) * kRandomScale;
+}
+
+int spawnCoins(lua_State*, const LuaRef& params)
+{
+    Vec3 start = {0.0f, 0.0f, 0.0f};
+    Quat rotation = kQuatIdentity;
+    zym::Cell* cell = nullptr;
+    if (params.kindOf("object") == kKindText)
+        if (const fw::GameObjectBase* object = liveObjectNamed(params.getString("object", nullptr))) {
+            object->getPosition(start);
+            rotation = object->getOrientation();
+            cell = object->getCell();
+        }
+    if (params.kindOf("marker") == kKindText && MarkerManager::instance().isActive())
+        if (const Marker* marker =
+                MarkerManager::instance().findByQualifiedName(params.getString("marker", nullptr))) {
+            start = marker->getPosition();
+            quatFromMatrix(rotation, marker->transform);
+            cell = markerCell(*marker);
+        }
+    const s32 count = scriptInteger(params.getFloat("numCoins", 0.0f));
+    const bool super = params.getBool("superCoins", false);
+    const u32 value = super ? kSuperCoinValue : kCoinValue;
+    const char* effect = super ? kSuperCoinEffect : kCoinEffect;
+    const Vec3 position = {start.x, start.y, start.z + kCoinLift};
+    for (s32 i = 0; i < count; ++i) {
+        const f32 r1 = coinDraw();
+        const f32 r2 = coinDraw();
+        const f32 r3 = coinDraw();
+        pickupSpawnStub::spawnPickupObject(position, rotation, Vec3{r1 - 1.0f, r2 - 1.0f, r3 + 2.0f}, cell,
+                                           value, effect);
+    }
+    return 0;
+}
+
+// --- HUD and quests -----------------------------------------------------------------------------
+
+int displayLevelTitle(lua_State*, const LuaRef& params)
+{
+    HudLevelTitleStub& title = hudWorldStub::levelTitle();
+    title.titleKey.assign(params.getString("locTitle", nullptr));
+    title.locationKey.assign(params.getString("locLocation", nullptr));
+    title.displayClock = 0.001f;
+    return 0;
+}
+
+int displayHelpString(lua_State*, const LuaRef& params)
+{
+    hudWorldStub::helpKey().assign(params.getString("locKey", nullptr));
+    return 0;
+}
+
+// The texts are copied at once: a later read may collect the strings of the earlier ones.
+int puzzlePickups(lua_State*, const LuaRef& params)
+{
+    const bool active = params.getBool("active", false);
+    const bool showZero = params.getBool("showZeroInHud", false);
+    const s32 target = scriptInteger(params.getFloat("targetCount", 1.0f));
+    const FixedString<kPuzzleCounterTextCapacity> type(params.getString("type", ""));
+    const FixedString<kPuzzleCounterTextCapacity> variable(params.getString("variable", ""));
+    const FixedString<kPuzzleCounterTextCapacity> onChange(params.getString("onChange", ""));
+    const FixedString<kPuzzleCounterTextCapacity> onReached(params.getString("onReachedTarget", ""));
+    hudWorldStub::setPuzzlePickupCounter(type.c_str(), active, showZero, u32(target), variable.c_str(),
+                                         onChange.c_str(), onReached.c_str());
+    return 0;
+}
+
+int questSetDone(lua_State*, const LuaRef& params)
+{
+    LevelStats::instance().onQuestDone(scriptInteger(params.getFloat("questIndex", 0.0f)));
+    return 0;
+}
+
+} // namespace
+
+int Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cart(lua_State* L)
+{
+    return runScriptCommand(L, setEnemyCart);
+}
+int Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cannon(lua_State* L)
+{
+    return runScriptCommand(L, setEnemyCannon);
+}
+int Game_ScriptCommands::cmd_Object_SetProp_Enemy_PrinceAldric(lua_State* L)
+{
+    return runScriptCommand(L, setCharacterVulnerable);
+}
+int Game_ScriptCommands::cmd_Object_Set_Cell(lua_State* L)
+{
+    return runScriptCommand(L, setObjectCell);
+}
+int Game_ScriptCommands::cmd_Region_Teleport_NewLoc(lua_State* L)
+{
+    return runScriptCommand(L, setRegionTeleport);
+}
+int Game_ScriptCommands::cmd_Enable_Pendulum_Gravity(lua_State* L)
+{
+    return runScriptCommand(L, enablePendulumGravity);
+}
+int Game_ScriptCommands::cmd_Disable_Pendulum_Gravity(lua_State* L)
+{
+    return runScriptCommand(L, disablePendulumGravity);
+}
+int Game_ScriptCommands::cmd_KillObjects_FarAway(lua_State* L)
+{
+    return runScriptCommand(L, killObjectsFarAway);
+}
+int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
+{
+    return runScriptCommand(L, killTimers);
+}
+int Game_ScriptCommands::cmd_KillScripts(lua_State* L)
+{
+    return runScriptCommand(L, killScripts);
+}
+int Game_ScriptCommands::cmd_Sound_Stop_All(lua_State* L)
+{
+    return runScriptCommand(L, stopAllSounds);
+}
+int Game_ScriptCommands::cmd_Spawn_Coins(lua_State* L)
+{
+    return runScriptCommand(L, spawnCoins);
+}
+int Game_ScriptCommands::cmd_HUD_Display_LevelTitle(lua_State* L)
+{
+    return runScriptCommand(L, displayLevelTitle);
+}
+int Game_ScriptCommands::cmd_HUD_Display_HelpString(lua_State* L)
+{
+    return runScriptCommand(L, displayHelpString);
+}
+int Game_ScriptCommands::cmd_Game_Puzzle_Pickups(lua_State* L)
+{
+    return runScriptCommand(L, puzzlePickups);
+}
+int Game_ScriptCommands::cmd_Game_Quest_SetDone(lua_State* L)
+{
+    return runScriptCommand(L, questSetDone);
+}

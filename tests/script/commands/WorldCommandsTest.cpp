@@ -1,0 +1,600 @@
+#include "script/commands/WorldCommands.h"
+
+#include "app/GameApplication.h"
+#include "app/World.h"
+#include "app/level/LevelFlow.h"
+#include "app/level/LevelStats.h"
+#include "app/level/PlayerCharacterStandIns.h"
+#include "app/states/StatesStandIns.h"
+#include "audio/SoundVoices.h"
+#include "body/Critter.h"
+#include "core/Quat.h"
+#include "core/Scheduler.h"
+#include "gameobject/ComplexObject.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelObjects.h"
+#include "gameobject/ObjectMessage.h"
+#include "gameobject/ZUvoLocation.h"
+#include "gameobject/behavior/BehaviorFactory.h"
+#include "platform/os/Os.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptTask.h"
+#include "script/ZUvoBeh_Timer.h"
+#include "script/commands/CharacterKindCommandStandIns.h"
+#include "script/commands/PickupCommands.h"
+#include "script/commands/ScriptCommands.h"
+#include "script/commands/WorldCommandStandIns.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/scene/SceneFixtures.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/PropSets.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+Scheduler* testScheduler = nullptr;
+
+// An object standing at (4, 5, 6), turned half about z, in the cell the test gives; it answers
+// the kind the test gives (none by default) and can start behaviours.
+class StandingObject : public GameObject {
+public:
+    StandingObject() { setLocation(new ZUvoLocation({4.0f, 5.0f, 6.0f}, kQuat180Z, nullptr)); }
+    const char* getTypeName() const override { return "standing"; }
+    void getPosition(Vec3& out) const override { out = {4.0f, 5.0f, 6.0f}; }
+    Quat getOrientation() const override { return kQuat180Z; }
+    zym::Cell* getCell() const override { return cell; }
+    void* asKind(GameObjectKind asked) override { return hasKind && asked == kind ? this : nullptr; }
+
+    static constexpr Quat kQuat180Z = {0.0f, 0.0f, 1.0f, 0.0f};
+    zym::Cell* cell = nullptr;
+    bool hasKind = false;
+    GameObjectKind kind = GameObjectKind::Actor;
+};
+
+constexpr const char* kLevelScripts =
+    "vars = {} function levelVariableLookup(n) return vars[n] end "
+    "function levelVariableChange(n, v) vars[n] = v end "
+    "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
+
+// A level with the cells "yard" and "hall", filled by the level script functions; the commands on
+// a fresh script state with a game application, and every stand-in they reach cleared.
+class WorldCommandsTest : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        scheduler.secondsPerTick = 1.0f / 30.0f;
+        scheduler.tickRate = 30.0f;
+        testScheduler = &scheduler;
+        scriptHost().gameScheduler = [] { return testScheduler; };
+        scriptHost().applicationScheduler = [] { return testScheduler; };
+        game = std::make_unique<GameApplication>();
+        scenetest::ensureScratchArea();
+        cells.init(level.definition(), 0);
+        world.cellTable = &cells;
+        fw::setGameInstance(&world);
+        installLevelObjects();
+        scriptStateRegistrars().levelScriptCommands = registerLevelScriptCommands;
+        registerLevelScriptFunctions(L);
+        registerPickupCommands(L);
+        registerGameScriptCommands(L);
+        ASSERT_EQ(run(kLevelScripts), "");
+        prepareBehaviorPools();
+        LevelFlow::instance().reset();
+        LevelStats::instance() = LevelStats();
+        worldObjectViewsStub::reset();
+        hudWorldStub::reset();
+        hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
+        pickupSpawnStub::spawned().clear();
+        levelObjectsFlowStub::scriptLog().clear();
+    }
+    void TearDown() override
+    {
+        destroyAllTimers();
+        scheduler.clear();
+        cancelAllScriptTasks();
+        LevelObjects::instance().destroyAll();
+        GameObjectManager::instance().destroyAll();
+        world.purgeDeadObjects(); // the bodies the objects released
+        destroyBehaviorInstances();
+        g_gameObjTemplMgr.reset();
+        MarkerManager::instance().reset();
+        setLevelScriptData(nullptr);
+        worldObjectViewsStub::reset();
+        hudWorldStub::reset();
+        pickupSpawnStub::spawned().clear();
+        LevelFlow::instance().reset();
+        LevelStats::instance() = LevelStats();
+        fw::setGameInstance(nullptr);
+        game.reset();
+        scriptStateRegistrars() = ScriptStateRegistrars{};
+        scriptHost() = ScriptHost{};
+        ScriptFixture::TearDown();
+    }
+
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            scheduler.run(scheduler.currentTick + 1, 1.0f);
+    }
+
+    // A template entered through the level script, with a live object of the test's.
+    StandingObject& liveObject(const char* name)
+    {
+        const std::string entry = std::string("cnd_GObjTempl_Update({goName = '") + name + "', t = 'prop'})";
+        EXPECT_EQ(run(entry.c_str()), "");
+        auto* object = new StandingObject;
+        GameObjectManager::instance().adopt(object); // the manager destroys it
+        g_gameObjTemplMgr.findGameObjTempl(name)->spawned.set(object);
+        return *object;
+    }
+
+    std::string ran() { return scriptValue(L, "table.concat(ran, ' ')"); }
+
+    Scheduler scheduler;
+    std::unique_ptr<GameApplication> game;
+    std::unique_ptr<ZUvoGameObjectGenProps> shoeProps =
+        makePropSet("shoe_props", "", {{"puzzleItemType", "item_shoe"}});
+    scenetest::LevelBlock level{{scenetest::namedCell("yard"), scenetest::namedCell("hall")}, {}};
+    zym::World cells;
+    fw::World world;
+};
+
+// --- Object tuning ------------------------------------------------------------------------------
+
+struct CartCase {
+    const char* what;
+    const char* arguments;
+    worldObjectViewsStub::EnemyCartView expected; // from {5, 6, 7, 8, throw 0, taunt 1}
+};
+
+const CartCase kCartCases[] = {
+    {"defaults change nothing", "", {5, 6, 7, 8, 0, 1}},
+    {"zero replaces", "throwPeriod = 0", {5, 6, 0, 8, 0, 1}},
+    {"minus one leaves", "throwPeriod = -1, accelScaler = 2.5", {5, 6, 7, 2.5f, 0, 1}},
+    {"every number",
+     "distAheadOfPlayer = 1, maxThrowDst = 2, throwPeriod = 3, accelScaler = 4",
+     {1, 2, 3, 4, 0, 1}},
+    {"true requests", "forceThrow = true", {5, 6, 7, 8, 1, 1}},
+    {"false leaves a request", "forceThrow = false, forceTaunt = false", {5, 6, 7, 8, 0, 1}},
+};
+
+class EnemyCartCommand : public WorldCommandsTest, public testing::WithParamInterface<CartCase> {};
+
+TEST_P(EnemyCartCommand, SetsWhatIsGiven)
+{
+    worldObjectViewsStub::EnemyCartView cart{5, 6, 7, 8, 0, 1};
+    worldObjectViewsStub::attach(&liveObject("Cart01"), &cart);
+    const std::string call =
+        std::string("cObject_SetProp_Enemy_Cart({object = 'cart01', ") + GetParam().arguments + "})";
+    ASSERT_EQ(run(call.c_str()), "");
+    const auto& expected = GetParam().expected;
+    EXPECT_EQ(cart.distAheadOfPlayer, expected.distAheadOfPlayer);
+    EXPECT_EQ(cart.maxThrowDst, expected.maxThrowDst);
+    EXPECT_EQ(cart.throwPeriod, expected.throwPeriod);
+    EXPECT_EQ(cart.accelScaler, expected.accelScaler);
+    EXPECT_EQ(cart.forceThrow, expected.forceThrow);
+    EXPECT_EQ(cart.forceTaunt, expected.forceTaunt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCartCommand, testing::ValuesIn(kCartCases), caseName<CartCase>);
+
+struct CannonCase {
+    const char* what;
+    f32 clockBefore;
+    const char* arguments;
+    f32 clockAfter;
+};
+
+const CannonCase kCannonCases[] = {
+    {"auto fire on leaves a running clock", 0.5f, "", 0.5f},
+    {"auto fire on restarts a stopped one", -1000000.0f, "", kCannonAutoFireRestart},
+    {"force fire", 0.5f, "forceFire = true", kCannonFireNow},
+    {"force fire with auto fire off does not fire", 0.5f, "forceFire = true, enableAutoFire = false",
+     kCannonAutoFireOff},
+    {"auto fire off", 3.0f, "enableAutoFire = false", kCannonAutoFireOff},
+};
+
+class EnemyCannonCommand : public WorldCommandsTest, public testing::WithParamInterface<CannonCase> {};
+
+TEST_P(EnemyCannonCommand, SetsTheFireClock)
+{
+    worldObjectViewsStub::CannonView cannon{GetParam().clockBefore};
+    worldObjectViewsStub::attach(&liveObject("cannon"), &cannon);
+    const std::string call =
+        std::string("cObject_SetProp_Enemy_Cannon({object = 'cannon', ") + GetParam().arguments + "})";
+    ASSERT_EQ(run(call.c_str()), "");
+    EXPECT_EQ(cannon.fireClock, GetParam().clockAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCannonCommand, testing::ValuesIn(kCannonCases),
+                         caseName<CannonCase>);
+
+TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
+{
+    worldObjectViewsStub::CombatView prince;
+    worldObjectViewsStub::attach(&liveObject("prince"), &prince);
+    worldObjectViewsStub::CannonView cannon{0.5f};
+    run("cnd_GObjTempl_Update({goName = 'unspawned'})");
+    ASSERT_EQ(run("cObject_SetProp_Enemy_Cannon({object = 'prince', forceFire = true}) "
+                  "cObject_SetProp_Enemy_Cannon({object = 'unspawned', forceFire = true}) "
+                  "cObject_SetProp_Enemy_Cannon({object = '', forceFire = true}) "
+                  "cObject_SetProp_Enemy_Cart({object = 'prince', forceThrow = true})"),
+              "");
+    EXPECT_EQ(cannon.fireClock, 0.5f);
+
+    ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'prince'})"), "");
+    EXPECT_EQ(prince.invulnerable, 1) << "the default makes it invulnerable";
+    ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'prince', vulnerable = true})"), "");
+    EXPECT_EQ(prince.invulnerable, 0);
+    EXPECT_NE(run("cObject_SetProp_Enemy_PrinceAldric()"), "") << "no table: the indexing error";
+}
+
+// --- Cells and regions --------------------------------------------------------------------------
+
+TEST_F(WorldCommandsTest, SetCellMovesThePlayerWhenNoTargetIsNamed)
+{
+    speciesStandIns::registerSpeciesCommand(L);
+    combatStub::registerPlayerControl();
+    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
+    const f32 spot[3] = {1.0f, 2.0f, 3.0f};
+    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    combatStub::createPlayer("walker", spot, facing);
+    ZUvoCritter* body = combatStub::playerObject() ? combatStub::playerObject()->getCritter() : nullptr;
+    ASSERT_NE(body, nullptr);
+    zym::Cell* hall = cells.findCellByName("hall");
+    ASSERT_NE(hall, nullptr);
+
+    ASSERT_EQ(
+        run("cObject_Set_Cell({cell = 'nowhere'}) cObject_Set_Cell({target = 'nobody', cell = 'hall'})"), "");
+    EXPECT_NE(body->currentCell, hall) << "a missing cell or target moves nothing";
+    ASSERT_EQ(run("cObject_Set_Cell({cell = 'hall'})"), "");
+    EXPECT_EQ(body->currentCell, hall);
+    EXPECT_EQ(body->position.x, 1.0f);
+    EXPECT_EQ(body->position.z, 3.0f);
+}
+
+TEST_F(WorldCommandsTest, RegionTeleportTakesTheMarkersPlaceAndTurn)
+{
+    worldObjectViewsStub::PlayerRetryRegionView region;
+    worldObjectViewsStub::attach(&liveObject("retry"), &region);
+    liveObject("other");
+    // Marker 4 at (1, 2, 3), turned a quarter about z: its x axis is the world's y.
+    ASSERT_EQ(run("cnd_Marker_Update({mkID = 4, mkPos = {1, 2, 3}, mkBasX = {0, 1, 0}, mkBasY = {-1, 0, 0}, "
+                  "mkBasZ = {0, 0, 1}})"),
+              "");
+    ASSERT_EQ(run("cRegion_Teleport_NewLoc({region = 'retry', location = 'spot.5'}) "
+                  "cRegion_Teleport_NewLoc({region = 'retry', location = 'spot'}) "
+                  "cRegion_Teleport_NewLoc({region = 'other', location = 'spot.4'})"),
+              "");
+    EXPECT_EQ(region.hasTeleportDestination, 0);
+    ASSERT_EQ(run("cRegion_Teleport_NewLoc({region = 'retry', location = 'spot.4'})"), "");
+    EXPECT_EQ(region.hasTeleportDestination, 1);
+    EXPECT_EQ(region.teleportPosition.y, 2.0f);
+    EXPECT_NEAR(std::fabs(region.teleportRotation.z), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(region.teleportRotation.w), std::sqrt(0.5f), 1e-5f);
+}
+
+// --- Gravity ------------------------------------------------------------------------------------
+
+TEST_F(WorldCommandsTest, PendulumGravityKeepsTheFirstSwingUntilStopped)
+{
+    ASSERT_EQ(run("cEnable_Pendulum_Gravity({swingTime = 2, swingAngle = 90, swingAxisRotation = 90}) "
+                  "cEnable_Pendulum_Gravity({swingTime = 5, swingAngle = 10})"),
+              "");
+    EXPECT_TRUE(game->pendulumActive);
+    EXPECT_EQ(game->pendulumPeriod, 2.0f);
+    EXPECT_NEAR(game->pendulumAmplitude, 1.5707963f, 1e-6f);
+    EXPECT_NEAR(game->pendulumAxis.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(game->pendulumAxis.y, 1.0f, 1e-6f);
+
+    game->pendulumTime = 0.7f;
+    ASSERT_EQ(run("cDisable_Pendulum_Gravity({finishCurrentSwing = true})"), "");
+    EXPECT_FALSE(game->pendulumActive);
+    EXPECT_EQ(game->pendulumTime, 0.7f) << "the swing ends by itself";
+    ASSERT_EQ(run("cEnable_Pendulum_Gravity({}) cDisable_Pendulum_Gravity({})"), "");
+    EXPECT_EQ(game->pendulumTime, 0.0f);
+    EXPECT_EQ(game->pendulumPeriod, 1.0f) << "enabled again with the defaults";
+}
+
+// --- Clearing the level -------------------------------------------------------------------------
+
+TEST_F(WorldCommandsTest, KillTimersDuringACameraFadeRunsNeitherCallback)
+{
+    LevelFlow& flow = LevelFlow::instance();
+    ASSERT_EQ(run("LuaCommand_TimerAssign({value = 1, scriptToCall = 'onTimer'}) "
+                  "cCamera_Fade({time_FadeOut = 0.5, time_FadeIn = 0.5, onFadedOut = 'onOut', "
+                  "onFadedBackIn = 'onIn'})"),
+              "");
+    flow.update(0.25f);
+    ASSERT_EQ(timerList().size(), 1u);
+    ASSERT_EQ(run("cKillTimers()"), "");
+    EXPECT_TRUE(timerList().empty());
+    for (int i = 0; i < 8; ++i) {
+        flow.update(0.25f);
+        tick(15);
+    }
+    EXPECT_TRUE(levelObjectsFlowStub::scriptLog().empty());
+    EXPECT_EQ(ran(), "");
+}
+
+TEST_F(WorldCommandsTest, KillScriptsStopsDialogueAndCallbacksOfActorsAndCombatOnly)
+{
+    StandingObject& actor = liveObject("actor");
+    actor.hasKind = true;
+    StandingObject& fighter = liveObject("fighter");
+    fighter.hasKind = true;
+    fighter.kind = GameObjectKind::Combat;
+    StandingObject& prop = liveObject("prop");
+    PlayDialogMessage dialog;
+    setMessageText(dialog.soundRes, "dialog/line01");
+    setMessageText(dialog.onDone, "onSpoken");
+    PlayAnimMessage anim;
+    setMessageText(anim.animName, "wave");
+    for (StandingObject* object : {&actor, &fighter, &prop}) {
+        object->handleMessage(dialog);
+        object->handleMessage(anim);
+        ASSERT_EQ(object->countById(16), 1);
+        ASSERT_EQ(object->countById(55), 1);
+    }
+    ASSERT_EQ(run("cKillScripts({})"), "");
+    for (StandingObject* object : {&actor, &fighter}) {
+        EXPECT_EQ(object->countById(16), 0) << object->getTypeName();
+        EXPECT_EQ(object->countById(55), 0);
+        EXPECT_EQ(object->countById(17), 1) << "other behaviours go on";
+    }
+    EXPECT_EQ(prop.countById(16), 1) << "neither an actor nor a combat character";
+    EXPECT_EQ(prop.countById(55), 1);
+}
+
+// A camera at the origin standing in the cell the test gives.
+class StillCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return cell; }
+    zym::Cell* cell = nullptr;
+};
+
+TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondTheDistance)
+{
+    // The player's body is in the camera's cell: seen while no view plane leaves it out.
+    speciesStandIns::registerSpeciesCommand(L);
+    combatStub::registerPlayerControl();
+    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
+    const f32 spot[3] = {30.0f, 0.0f, 0.0f};
+    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    combatStub::createPlayer("walker", spot, facing);
+    ASSERT_NE(combatStub::playerObject(), nullptr);
+    ASSERT_EQ(run("cObject_Set_Cell({cell = 'yard'})"), "");
+    const auto bigTroll = makePropSet("troll_big", "troll", {}, true);
+
+    StillCamera camera;
+    camera.cell = cells.findCellByName("yard");
+    CameraStack stack;
+    stack.push(&camera);
+    world.cameraStack = &stack;
+    gfx::PlaneSet everything{};
+    gfx::setWorldPlanes(everything);
+
+    const struct {
+        const char* name;
+        const char* type;
+        const char* position;
+        bool killed;
+    } rows[] = {
+        {"at_camera", "troll", "{0, 0, 0}", false},   {"near", "troll", "{3, 0, 0}", false},
+        {"far", "TROLL", "{30, 0, 0}", true},         {"far_child", "troll_big", "{0, 40, 0}", true},
+        {"far_other", "knight", "{30, 0, 0}", false}, {"far_kept", "troll", "{0, 0, 30}", false},
+        {"far_untyped", "", "{30, 0, 0}", false},     {"far_seen", "troll", "{30, 0, 0}", false},
+    };
+    for (const auto& row : rows) {
+        const std::string entry = std::string("cnd_GObjTempl_Update({goName = '") + row.name + "', t = '" +
+                                  row.type + "', goPos = " + row.position + "})";
+        ASSERT_EQ(run(entry.c_str()), "");
+        if (std::strcmp(row.name, "far_seen") == 0) {
+            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(combatStub::playerObject());
+            continue;
+        }
+        auto* object = new StandingObject;
+        GameObjectManager::instance().adopt(object);
+        g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(object);
+    }
+    worldObjectViewsStub::setKeep(g_gameObjTemplMgr.findGameObjTempl("far_kept")->getSpawned_GameObject(),
+                                  true);
+
+    ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll', minDistance = 5}) "
+                  "cKillObjects_FarAway({minDistance = 0})"),
+              "");
+    for (const auto& row : rows)
+        EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl(row.name)->getSpawned_GameObject() == nullptr,
+                  row.killed)
+            << row.name;
+
+    // A view plane that leaves the body out: the body is no longer seen.
+    gfx::PlaneSet facingAway{};
+    facingAway.count = 1;
+    facingAway.planes[0][0] = -1.0f; // inside: x <= -100
+    facingAway.planes[0][3] = -100.0f;
+    gfx::setWorldPlanes(facingAway);
+    ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll'})"), "");
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("far_seen")->getSpawned_GameObject(), nullptr);
+    EXPECT_NE(g_gameObjTemplMgr.findGameObjTempl("at_camera")->getSpawned_GameObject(), nullptr)
+        << "minDistance 0 spares an object exactly at the camera";
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("near")->getSpawned_GameObject(), nullptr);
+
+    gfx::setWorldPlanes(everything);
+    world.cameraStack = nullptr;
+    ZUvoGameObjectGenProps::clearNamedSets();
+}
+
+// The loopback sound system with the game commands on a script state of their own.
+class SoundStopAllTest : public LoopbackAudioTest {
+protected:
+    void SetUp() override
+    {
+        LoopbackAudioTest::SetUp();
+        createScriptState();
+        registerGameScriptCommands(g_luaState);
+    }
+    void TearDown() override
+    {
+        closeScriptState();
+        LoopbackAudioTest::TearDown();
+    }
+};
+
+TEST_F(SoundStopAllTest, StopsEveryVoiceAndKeepsThemForTheirOwners)
+{
+    SoundVoice* looping = SoundVoices::start(nullptr, tone(2.0f), kVoiceFlagLooping);
+    SoundVoice* plain = SoundVoices::start(nullptr, tone(2.0f), 0);
+    ASSERT_TRUE(looping && plain);
+    looping->playNow();
+    plain->playNow();
+    EXPECT_GT(ticks(6).total(), 0.2);
+    ASSERT_EQ(runScript(g_luaState, "cSound_Stop_All()"), "");
+    EXPECT_FALSE(looping->isPlaying());
+    EXPECT_FALSE(plain->isPlaying());
+    ticks(2);
+    EXPECT_LT(ticks(4).total(), 1e-4);
+    looping->release(); // not released by the command: their owners still hold them
+    plain->release();
+}
+
+// --- Coins --------------------------------------------------------------------------------------
+
+struct CoinCase {
+    const char* what;
+    const char* arguments;
+    size_t coins;
+    Vec3 start;    // before the lift
+    bool hallCell; // else no cell
+    u32 value;
+};
+
+// The object "chest" stands at (4, 5, 6) in "yard"; marker 7 at (1, 2, 3) names "hall".
+const CoinCase kCoinCases[] = {
+    {"truncated count", "object = 'chest', numCoins = 2.9", 2, {4, 5, 6}, false, kCoinValue},
+    {"object as a number is ignored", "object = 5, numCoins = 1", 1, {0, 0, 0}, false, kCoinValue},
+    {"marker overrides the object",
+     "object = 'chest', marker = 'm.7', numCoins = 1, superCoins = true",
+     1,
+     {1, 2, 3},
+     true,
+     kSuperCoinValue},
+    {"no count", "object = 'chest'", 0, {0, 0, 0}, false, kCoinValue},
+};
+
+class SpawnCoinsCommand : public WorldCommandsTest, public testing::WithParamInterface<CoinCase> {};
+
+TEST_P(SpawnCoinsCommand, ThrowsCoinsUpFromTheStart)
+{
+    StandingObject& chest = liveObject("chest");
+    chest.cell = cells.findCellByName("yard");
+    ASSERT_EQ(run("cnd_Marker_Update({mkID = 7, mkPos = {1, 2, 3}, mkProps = {cell = 'hall'}})"), "");
+    os::crtSrand(11);
+    std::vector<f32> draws;
+    for (size_t i = 0; i < 3 * GetParam().coins; ++i)
+        draws.push_back(f32(os::crtRand()) * (2.0f / 32767.0f));
+    os::crtSrand(11);
+    const std::string call = std::string("cSpawn_Coins({") + GetParam().arguments + "})";
+    ASSERT_EQ(run(call.c_str()), "");
+
+    const auto& spawned = pickupSpawnStub::spawned();
+    ASSERT_EQ(spawned.size(), GetParam().coins);
+    const bool fromObject = GetParam().start.x == 4.0f;
+    for (size_t i = 0; i < spawned.size(); ++i) {
+        const PickupSpawnStub& coin = spawned[i];
+        EXPECT_EQ(coin.position.x, GetParam().start.x);
+        EXPECT_EQ(coin.position.z, GetParam().start.z + 0.5f);
+        EXPECT_EQ(coin.velocity.x, draws[3 * i] - 1.0f);
+        EXPECT_EQ(coin.velocity.y, draws[3 * i + 1] - 1.0f);
+        EXPECT_EQ(coin.velocity.z, draws[3 * i + 2] + 2.0f);
+        EXPECT_EQ(coin.cell, GetParam().hallCell ? cells.findCellByName("hall")
+                             : fromObject        ? chest.cell
+                                                 : nullptr);
+        EXPECT_EQ(coin.rotation.z, fromObject ? 1.0f : 0.0f);
+        EXPECT_EQ(coin.coinValue, GetParam().value);
+        EXPECT_EQ(coin.effectName, GetParam().value == kSuperCoinValue ? kSuperCoinEffect : kCoinEffect);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SpawnCoinsCommand, testing::ValuesIn(kCoinCases), caseName<CoinCase>);
+
+// --- HUD and quests -----------------------------------------------------------------------------
+
+TEST_F(WorldCommandsTest, HudKeysAreCutToTheirCapacity)
+{
+    ASSERT_EQ(run("cHUD_Display_LevelTitle({locTitle = 'TITLE_FOREST_LONG_NAME', locLocation = 'LOC_GLADE'}) "
+                  "cHUD_Display_HelpString({locKey = 'HELP_JUMP_AND_GLIDE_OVER_THE_GAP'})"),
+              "");
+    EXPECT_STREQ(hudWorldStub::levelTitle().titleKey.c_str(), "TITLE_FOREST_LO");
+    EXPECT_STREQ(hudWorldStub::levelTitle().locationKey.c_str(), "LOC_GLADE");
+    EXPECT_EQ(hudWorldStub::levelTitle().displayClock, 0.001f);
+    EXPECT_STREQ(hudWorldStub::helpKey().c_str(), "HELP_JUMP_AND_GLIDE_OVE");
+    ASSERT_EQ(run("cHUD_Display_HelpString({})"), "");
+    EXPECT_STREQ(hudWorldStub::helpKey().c_str(), "");
+}
+
+TEST_F(WorldCommandsTest, PuzzleCounterRunsOnReachedTargetOnlyOnTheTargetCount)
+{
+    liveObject("shoe").props = shoeProps.get(); // not the object's own
+    hudPickupsStub::puzzleCounter().count = 5;
+    ASSERT_EQ(run("cGame_Puzzle_Pickups({active = true, targetCount = 3.7, type = 'item_shoe', "
+                  "variable = 'shoes', onChange = 'onShoe', onReachedTarget = 'onAllShoes'})"),
+              "");
+    EXPECT_EQ(hudPickupsStub::puzzleCounter().count, 0u);
+    EXPECT_EQ(hudWorldStub::puzzleDisplay().icon, kPuzzleIconShoe);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(run("cPickup_PuzzleItem('shoe')"), "");
+    tick(5);
+    EXPECT_EQ(ran(), "onShoe onShoe onShoe onAllShoes onShoe");
+    EXPECT_EQ(scriptValue(L, "vars.shoes"), "4");
+}
+
+TEST_F(WorldCommandsTest, PuzzleIconComesFromTheTypeOnlyWhenActive)
+{
+    const struct {
+        const char* arguments;
+        s32 icon;
+    } cases[] = {
+        {"active = true, type = 'item_key'", kPuzzleIconKey},
+        {"active = true, type = 'ITEM_HORSESHOE'", kPuzzleIconHorseshoe},
+        {"active = true, type = 'item_coin'", kPuzzleIconCoin},
+        {"active = false, type = 'item_shoe'", kPuzzleIconCoin},
+        {"active = true, type = 'item_gem'", kPuzzleIconGeneral},
+    };
+    for (const auto& row : cases) {
+        const std::string call = std::string("cGame_Puzzle_Pickups({") + row.arguments + "})";
+        ASSERT_EQ(run(call.c_str()), "");
+        EXPECT_EQ(hudWorldStub::puzzleDisplay().icon, row.icon) << row.arguments;
+    }
+}
+
+TEST_F(WorldCommandsTest, QuestSetDoneCompletesOnlyAQuestRecord)
+{
+    LevelStats& stats = LevelStats::instance();
+    stats.entries[2].id = ACHIEVEMENT_CUSTOM;
+    stats.entries[3].id = ACHIEVEMENT_EXPLORER;
+    stats.entries[4].id = ACHIEVEMENT_CUSTOM;
+    ASSERT_EQ(run("cGame_Quest_SetDone({questIndex = 3}) cGame_Quest_SetDone({questIndex = 5}) "
+                  "cGame_Quest_SetDone({questIndex = -1}) cGame_Quest_SetDone({})"),
+              "");
+    for (const AchievementEntry& entry : stats.entries)
+        EXPECT_EQ(entry.achieved, 0);
+    ASSERT_EQ(run("cGame_Quest_SetDone({questIndex = 2.9})"), "");
+    EXPECT_EQ(stats.entries[2].achieved, 1);
+    EXPECT_EQ(stats.entries[4].achieved, 0);
+}
+
+} // namespace
