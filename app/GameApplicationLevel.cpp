@@ -34,6 +34,7 @@
 #include "script/LevelScriptManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
+#include "script/ZUvoBeh_Timer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -233,6 +234,10 @@ void GameApplication::resetFrameStatistics()
 void GameApplication::unloadLevel()
 {
     clearLevelScriptLists();
+    // The level's timers and clocks go with it: one still counting would call its script in the
+    // next level, and nothing else owns them.
+    destroyAllTimers();
+    destroyAllTimeclocks();
     runScriptText("onLevelStart = nil");
     runScriptText("onLevelEnd = nil");
     if (!levelEndScript.empty()) {

@@ -370,6 +370,7 @@ public:
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
+        lua_register(L, "LuaCommand_TimerAssign", recordNothing); // the dip's timer
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
         lua_register(L, "setKeyRemapping", recordKeyRemapping);

@@ -101,9 +101,10 @@ TEST(SampleMusic, TheSampleLevelPlaysItsThemeAfterASilentLegalScreen)
 {
     TempDir dir;
     linkSampleData(true);
-    // Five seconds of legal screen, the loading and then some seconds of the level.
+    // Five seconds of legal screen, the loading and then some seconds of the level, past the dip
+    // of its second timer (which fades the sound with the picture).
     const int exitCode = runProgram(
-        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "720", "-soundcapture", "mix.wav", "levels/sample"});
+        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-soundcapture", "mix.wav", "levels/sample"});
     ASSERT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::vector<Window> windows = windowsOf(readMix("mix.wav"));
     ASSERT_GT(windows.size(), 36u) << "at least nine seconds of mix";

@@ -84,6 +84,15 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_EQ(said.find("sample: the plate was pressed"), std::string::npos)
         << "nobody walked over the plate";
+    // The dip's thread names the level and the language, then what each fade answers (its length
+    // in ticks at 60 a second), in that order.
+    const size_t named = said.find("sample: level levels/sample, language eng\n");
+    const size_t out = said.find("sample: fadeOut(0.5) gives 30 ticks\n");
+    const size_t in = said.find("sample: fadeIn(0.5) gives 30 ticks\n");
+    EXPECT_NE(named, std::string::npos) << said;
+    EXPECT_NE(out, std::string::npos) << said;
+    EXPECT_NE(in, std::string::npos) << said;
+    EXPECT_TRUE(named < out && out < in) << said;
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
@@ -101,6 +110,9 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_GT(frame.count(100, 25, 620, 45, isText), 1000) << "the greeting";
     EXPECT_GT(frame.count(100, 75, 620, 45, isText), 1000) << "the timer's line";
     EXPECT_GT(frame.count(100, 125, 620, 45, isText), 1000) << "the script thread's line";
+    // Four seconds in, a second timer's thread dipped the screen to black and back and then added
+    // its line: the rooms around it are lit again (the checks below).
+    EXPECT_GT(frame.count(100, 170, 620, 45, isText), 1000) << "the dip's line";
     EXPECT_EQ(frame.count(0, 250, 800, 350, isText), 0) << "no text lower down";
     // The rooms seen from the camera: the gate's green floor across the bottom, the hall's two blue
     // pillars through the first doorway, the red block at the left and the sky above the walls.

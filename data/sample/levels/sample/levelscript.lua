@@ -1,7 +1,8 @@
 -- The sample level's script: the game's keys for the keyboard, a greeting on screen, the level's
 -- music theme and the keeper's walk as the level starts, a timer whose function adds a second
 -- line a few seconds later and has the keeper wave, and a script thread started by the timer that
--- adds a third line once it has slept for half a second.
+-- adds a third line once it has slept for half a second, and a second timer whose script thread
+-- dips the screen to black and back and then adds a fourth line.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -48,6 +49,7 @@ function onLevelStart(levelName)
         keeper.activeAnim = 2
     end
     setNextFuncTimer(3, "sampleLevelTimer")
+    LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
 end
 
 -- Called by name when the timer's three seconds are up.
@@ -70,4 +72,16 @@ function sampleLevelThread()
     dprint("levelscript: the thread woke")
     LuaCommand_PrintText({ textToPrint = "A script thread woke after a pause", xPos = -0.7,
                            yPos = -0.5, scale = 1, lifetime = kShownSeconds })
+end
+
+-- Runs on a script thread four seconds into the level: it names the level and the language, fades
+-- the screen out over half a second, waits a second in the black, fades it back in and adds its
+-- line. fadeOut and fadeIn answer the fade's length in scheduler ticks (rounded for the output).
+function sampleDip()
+    print("sample: level " .. getLevelName() .. ", language " .. getLanguageAbbr())
+    print("sample: fadeOut(0.5) gives " .. math.floor(fadeOut(0.5) + 0.5) .. " ticks")
+    yieldSeconds(1)
+    print("sample: fadeIn(0.5) gives " .. math.floor(fadeIn(0.5) + 0.5) .. " ticks")
+    LuaCommand_PrintText({ textToPrint = "The screen dipped to black and back", xPos = -0.7,
+                           yPos = -0.35, scale = 1, lifetime = kShownSeconds })
 end
