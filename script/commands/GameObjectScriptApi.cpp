@@ -3,7 +3,7 @@
 #include "ai/QueryExprStub.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "audio/AudioNodes.h"
+#include "audio/SoundVoices.h"
 #include "body/Critter.h"
 #include "core/Heading.h"
 #include "core/Quat.h"
@@ -24,8 +24,10 @@
 #include "scene/Node.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeScript.h"
+#include "scene/NodeType.h"
 #include "scene/SceneContext.h"
 #include "scene/nodes/LevelNodes.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "script/LuaRef.h"
 #include "script/LuaVector.h"
 #include "script/ScriptHost.h"
@@ -43,7 +45,12 @@ namespace {
 constexpr s32 kCameraMoveBehavior = 4;
 constexpr s32 kWarpToBehavior = 10;
 constexpr s32 kPlayDialogBehavior = 16;
-constexpr u32 kSoundNodeStopAttribute = 4;
+// The "sndfx" node the sound functions act on; null for any other node.
+SoundFxNode* soundFxNode(Node* node)
+{
+    const bool isSoundFx = node && node->descriptor && std::strcmp(node->descriptor->name, "sndfx") == 0;
+    return isSoundFx ? static_cast<SoundFxNode*>(node) : nullptr;
+}
 constexpr int kParameterNameLength = 31;
 
 int watchersAlive = 0;
@@ -581,10 +588,20 @@ int w_yieldSound(lua_State* L)
 {
     const int type = lua_type(L, 1);
     if (type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA) {
-        auto* voice = static_cast<BusyWaitObject*>(lua_touserdata(L, 1));
-        if (!voice)
+        // A script's sound handle names one hand-out of a voice; it is decoded, never used as an
+        // address, so a stale or made-up handle only reads as a sound that has ended.
+        const void* handle = lua_touserdata(L, 1);
+        if (!handle)
             return luaL_error(L, "yield_sound: passed-in sound not valid");
-        pushWatchedHandle(L, nullptr, nullptr, voice, nullptr);
+        if (Scheduler* scheduler = currentScheduler(L)) {
+            auto* watcher = new CompletionWatcher(scheduler, nullptr, nullptr, nullptr, nullptr);
+            watcher->soundHandle = handle;
+            watcher->pushWaitHandle(L);
+        } else if (SoundVoice* voice = SoundVoices::fromHandle(handle)) {
+            makeBusyWaitHandle(L, voice);
+        } else {
+            makeLifetimeWaitHandle(L, nullptr);
+        }
     } else {
         if (!isText(L, 2))
             return luaL_error(L, "yield_sound: second arg must be sound effect node name");
@@ -597,7 +614,8 @@ int w_yieldSound(lua_State* L)
             std::snprintf(text, sizeof text, "could not find sound effect node %s", name);
             return luaL_error(L, "%s", text);
         }
-        pushWatchedHandle(L, nullptr, nullptr, nullptr, node);
+        // Only a sound effect node is waited for; any other reads as a sound that has ended.
+        pushWatchedHandle(L, nullptr, nullptr, nullptr, soundFxNode(node));
     }
     return lua_yield(L, 1);
 }
@@ -682,9 +700,9 @@ int w_stopTalking(lua_State* L)
         scriptWarning("stop_talking: (%d) - game object does not exist\n", id);
         return 0;
     }
-    // A node too small to have the attribute is left alone.
-    if (node->attributeCount() > kSoundNodeStopAttribute)
-        node->setFloatAttribute(kSoundNodeStopAttribute, 0.0f);
+    // Only a sound effect node is switched off: any other node keeps its attributes.
+    if (SoundFxNode* sound = soundFxNode(node))
+        sound->setFloatAttribute(SoundFxNode::kEnable, 0.0f);
     object->killById(kPlayDialogBehavior);
     return 0;
 }
@@ -812,7 +830,7 @@ CompletionWatcher::CompletionWatcher(Scheduler* scheduler, fw::GameObjectBase* o
 CompletionWatcher::~CompletionWatcher()
 {
     TaskHandle* handle = handleRef != kLuaNoRef && g_luaState ? taskHandleFromRef(handleRef) : nullptr;
-    if (handle && soundNode && handle->waitable)
+    if (handle && (soundNode || soundHandle) && handle->waitable)
         completeTaskHandle(handle); // it would otherwise ask a watcher that has gone
     if (handle)
         luaL_unref(g_luaState, LUA_REGISTRYINDEX, handleRef);
@@ -826,7 +844,7 @@ void CompletionWatcher::pushWaitHandle(lua_State* L)
 {
     if (waitable)
         makeBusyWaitHandle(L, waitable);
-    else if (soundNode)
+    else if (soundNode || soundHandle)
         makeBusyWaitHandle(L, this);
     else
         makeLifetimeWaitHandle(L, behavior.target());
@@ -837,7 +855,7 @@ void CompletionWatcher::pushWaitHandle(lua_State* L)
 void CompletionWatcher::run()
 {
     fw::GameObjectBase* watched = object.target();
-    if (finished || (!watched && !waitable && !soundNode)) {
+    if (finished || (!watched && !waitable && !soundNode && !soundHandle)) {
         delete this;
         return;
     }
@@ -847,7 +865,7 @@ void CompletionWatcher::run()
         scheduleAt(next);
         return;
     }
-    if (soundNode && isActive()) {
+    if ((soundNode || soundHandle) && isActive()) {
         scheduleAt(next);
         return;
     }
@@ -863,8 +881,12 @@ void CompletionWatcher::run()
 
 bool CompletionWatcher::isActive()
 {
-    return soundNode && soundNode->attributeCount() > u32(kAuControlIsPlaying) &&
-           soundNode->values[kAuControlIsPlaying] != 0.0f;
+    if (soundHandle) {
+        SoundVoice* voice = SoundVoices::fromHandle(soundHandle);
+        return voice && voice->isActive();
+    }
+    return soundNode && soundNode->attributeCount() > SoundFxNode::kIsPlaying &&
+           soundNode->values[SoundFxNode::kIsPlaying] != 0.0f;
 }
 
 void CompletionWatcher::cancel()

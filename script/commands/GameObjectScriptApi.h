@@ -66,12 +66,14 @@ public:
     // and pushes it again: one value is left on the stack.
     void pushWaitHandle(lua_State* L);
 
-    // The sound node's busy query: its playing flag.
+    // The busy query of a sound wait: the sound node's playing flag, or whether the voice the
+    // script's sound handle names (decoded afresh each time) still plays.
     bool isActive() override;
     void stop() override {}
     void releaseWhenDone() override {}
 
     int handleRef = -2; // the task handle's registry reference; none until pushed
+    const void* soundHandle = nullptr; // a script's sound handle, set before pushWaitHandle
     WeakObjectRef<fw::GameObjectBase> object;
     WeakObjectRef<BehaviorBase> behavior;
     BusyWaitObject* waitable = nullptr; // not owned

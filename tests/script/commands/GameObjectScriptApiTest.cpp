@@ -2,7 +2,6 @@
 
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "audio/AudioNodes.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "core/GameSchedulers.h"
@@ -17,6 +16,7 @@
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeScript.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
@@ -141,7 +141,7 @@ resbuild::NodeGraphDescription level()
         graphNode("locator", "tower", {{"localPositionX", 1.0f}, {"localPositionY", 12.0f}}),
         graphNode("timer", "clock"),
         graphNode("gameObjectGenerator", "spawner"),
-        graphNode("auControl", "speaker"),
+        graphNode("sndfx", "speaker"),
     };
     description.nodes[3].objectType = "combat";
     description.nodes[3].behaviors = "";
@@ -627,28 +627,16 @@ TEST_F(GameObjectScripts, TalkStartsPlayDialogWithTheSubtitleFunctionAndTheLastE
     EXPECT_EQ(global("done"), "true");
 }
 
-// A sound voice as the busy wait sees it.
-struct FakeVoice : BusyWaitObject {
-    bool isActive() override { return active; }
-    void stop() override { active = false; }
-    void releaseWhenDone() override {}
-    bool active = true;
-};
-
-TEST_F(GameObjectScripts, YieldSoundWaitsForTheVoiceOrTheNodesPlayingFlag)
+// By name only a sound effect node is waited for, while it plays; any other node's wait ends at
+// once. (A voice's handle is waited on in the script utility tests, which have a sound system.)
+TEST_F(GameObjectScripts, YieldSoundWaitsForASoundNodeWhileItPlays)
 {
-    FakeVoice voice;
-    lua_pushlightuserdata(L, static_cast<BusyWaitObject*>(&voice));
-    lua_setglobal(L, "voice");
-    (*graph)["speaker"]->values[kAuControlIsPlaying] = 1.0f;
-    spawn("yieldSound(voice) heard = true yieldSound(nil, 'speaker') done = true");
+    (*graph)["speaker"]->values[SoundFxNode::kIsPlaying] = 1.0f;
+    spawn("yieldSound(nil, 'gate') other = true yieldSound(nil, 'speaker') done = true");
     tick(3);
-    EXPECT_EQ(global("heard"), "nil");
-    voice.active = false;
-    tick(3);
-    EXPECT_EQ(global("heard"), "true");
+    EXPECT_EQ(global("other"), "true") << "a locator is no sound";
     EXPECT_EQ(global("done"), "nil") << "the node still plays";
-    (*graph)["speaker"]->values[kAuControlIsPlaying] = 0.0f;
+    (*graph)["speaker"]->values[SoundFxNode::kIsPlaying] = 0.0f;
     tick(3);
     EXPECT_EQ(global("done"), "true");
 

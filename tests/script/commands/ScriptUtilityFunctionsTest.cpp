@@ -12,6 +12,7 @@
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
@@ -517,6 +518,36 @@ TEST_F(ScriptUtilityTest, LanguageAndLevelComeFromTheApplication)
 }
 
 // The level's actors: "hero" and "guard" live, "sleeper" never spawned; marker 12 named "door".
+// A script's sound handle is decoded each tick, never taken for an address: the wait on a beep
+// lasts while it plays, and a made-up handle reads as a sound that has ended.
+TEST_F(ScriptUtilityTest, YieldSoundWaitsOnTheVoiceItsHandleNames)
+{
+    registerGameObjectScriptApi(L);
+    lua_pushlightuserdata(L, Scheduler::instance());
+    lua_setglobal(L, "__scheduler");
+    ASSERT_EQ(run("beep = play_sound('sounds/beep')"
+                  " co = coroutine.create(function(s) yieldSound(s) end)"
+                  " ok, wait = coroutine.resume(co, beep)"),
+              "");
+    EXPECT_EQ(value("ok"), "true");
+    EXPECT_EQ(value("wait.finished"), "false") << "the beep plays";
+    ticks(3);
+    EXPECT_EQ(value("wait.finished"), "false");
+    ticks(kTicksPerSecond); // the beep lasts half a second
+    EXPECT_EQ(value("wait.finished"), "true");
+    EXPECT_NE(run("yieldSound(nil)").find("yield_sound"), std::string::npos) << "nil is no handle";
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(std::uintptr_t(0x12345)));
+    lua_setglobal(L, "bogus");
+    ASSERT_EQ(run("co3 = coroutine.create(function(s) yieldSound(s) end)"
+                  " ok3, stale = coroutine.resume(co3, bogus)"),
+              "");
+    EXPECT_EQ(value("ok3"), "true");
+    ticks(2);
+    EXPECT_EQ(value("stale.finished"), "true") << "a handle of no voice has ended";
+    lua_pushnil(L);
+    lua_setglobal(L, "__scheduler");
+}
+
 class TemplateBehavior : public ScriptUtilityTest {
 protected:
     void SetUp() override
