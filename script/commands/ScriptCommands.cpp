@@ -7,6 +7,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "script/commands/PlayerCommands.h"
 #include "ui/PrintText.h"
 
 #include <lua.hpp>
@@ -109,15 +110,21 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cAICommand_Hit_And_Run", nullptr, GAME, TABLE, "npc", kAI},
     {"cAICommand_Projectile_Attack", nullptr, GAME, TABLE, "npc", kAI},
     {"cAICommand_Group_Attack", nullptr, GAME, TABLE, "npc1", kAI},
-    {"cPlayer_Control_Modify", nullptr, GAME, TABLE, "allowControl", kGameFlow},
-    {"cPlayer_Character_Switch", nullptr, GAME, TABLE, "switchCharacter", kPlayer},
-    {"cPlayer_Control_Switch", nullptr, GAME, TABLE, "combatName", kPlayer},
-    {"cPlayer_Teleport", nullptr, GAME, TABLE, "location", kPlayer},
-    {"cPlayer_Drain_FairyDust", nullptr, GAME, TABLE, "amount", kPlayer},
-    {"cCharacterAction_SleepingMaiden_Float", nullptr, GAME, TABLE, "doFloat", kPlayer},
+    {"cPlayer_Control_Modify", Game_ScriptCommands::cmd_Player_Control_Modify, GAME, TABLE, "allowControl",
+     kBuilt},
+    {"cPlayer_Character_Switch", Game_ScriptCommands::cmd_Player_Character_Switch, GAME, TABLE,
+     "switchCharacter", kBuilt},
+    {"cPlayer_Control_Switch", Game_ScriptCommands::cmd_Player_Control_Switch, GAME, TABLE, "combatName",
+     kBuilt},
+    {"cPlayer_Teleport", Game_ScriptCommands::cmd_Player_Teleport, GAME, TABLE, "location", kBuilt},
+    {"cPlayer_Drain_FairyDust", Game_ScriptCommands::cmd_Player_Drain_FairyDust, GAME, TABLE, "amount",
+     kBuilt},
+    {"cCharacterAction_SleepingMaiden_Float", Game_ScriptCommands::cmd_CharacterAction_SleepingMaiden_Float,
+     GAME, TABLE, "doFloat", kBuilt},
     {"cRegion_Teleport_NewLoc", nullptr, GAME, TABLE, "region", kWorldObjects},
-    {"cPlayer_Ragdoll_Set", nullptr, GAME, TABLE, "ragdollOn", kPlayer},
-    {"cCharacter_Visibility_Modify", nullptr, GAME, TABLE, "character", kPlayer},
+    {"cPlayer_Ragdoll_Set", Game_ScriptCommands::cmd_Player_Ragdoll_Set, GAME, TABLE, "ragdollOn", kBuilt},
+    {"cCharacter_Visibility_Modify", Game_ScriptCommands::cmd_Character_Visibility_Modify, GAME, TABLE,
+     "character", kBuilt},
     {"cObject_SetProp_Enemy_Cart", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cObject_SetProp_Enemy_Cannon", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cObject_SetProp_Enemy_PrinceAldric", nullptr, GAME, TABLE, "object", kPlayer},
@@ -135,8 +142,9 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
      "built; cancelling the camera fade waits for the screen fader"},
     {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr,
      "built; stopping dialogue and callback behaviours waits for the game objects"},
-    {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},
-    {"cPlayer_Force_Death", nullptr, GAME, TABLE, nullptr, kPlayer},
+    {"cPlayer_Kill_Discarded_Body", Game_ScriptCommands::cmd_Player_Kill_Discarded_Body, GAME, TABLE, nullptr,
+     kBuilt},
+    {"cPlayer_Force_Death", Game_ScriptCommands::cmd_Player_Force_Death, GAME, TABLE, nullptr, kBuilt},
     {"cLevel_Exit", Game_ScriptCommands::cmd_Level_Exit, GAME, TABLE, "skip_EndOfLevel_Menus", kBuilt},
     {"cLevel_CheckPoint", Game_ScriptCommands::cmd_Level_CheckPoint, GAME, TABLE, "location", kBuilt},
     {"cGame_Puzzle_Pickups", nullptr, GAME, TABLE, "active", kInterface},
