@@ -9,7 +9,6 @@
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/behavior/Behavior.h"
-#include "input/ZUvoBipedControl.h"
 #include "scene/CellLookup.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
@@ -55,12 +54,7 @@ int controlModify(lua_State*, const LuaRef& params)
     ComplexObject* player = combatStub::playerObject();
     if (!player)
         return 0;
-    ZUvoCritter* body = player->getCritter();
-    if (ZUvoCritterControl* control = body ? body->control : nullptr) {
-        control->stop();
-        if (ZUvoBipedControl* biped = control->asBipedControl())
-            biped->halt();
-    }
+    combatStub::stopPlayerMoving();
     for (BehaviorBase* look = player->firstById(kLookAtBehavior); look;
          look = player->nextById(kLookAtBehavior))
         look->finish();
@@ -99,16 +93,14 @@ int controlSwitch(lua_State*, const LuaRef& params)
     ComplexObject* candidate = hasText(name) ? asCombatCharacter(templateObject(name))
                                              : asCombatCharacter(combat::discardedBody().target());
     ComplexObject* player = combatStub::playerObject();
-    if (!candidate || candidate == player)
+    if (!candidate || !player || candidate == player)
         return 0;
-    if (player) {
-        combat::CombatCharacterStub& old = combat::character(*player);
-        combat::setControlMode(*player, combat::kControlModeNone);
-        old.playerState = 0;
-        combat::setLinkMode(*player, 0);
-        player->startById(kUnMakePlayerBehavior);
-        ++old.playerReferencesCleared;
-    }
+    combat::CombatCharacterStub& old = combat::character(*player);
+    combat::setControlMode(*player, combat::kControlModeNone);
+    old.playerState = 0;
+    combat::setLinkMode(*player, 0);
+    player->startById(kUnMakePlayerBehavior);
+    ++old.playerReferencesCleared;
     combat::becomePlayer(*candidate);
     return 0;
 }
@@ -132,6 +124,7 @@ int teleport(lua_State*, const LuaRef& params)
         if (body->species)
             destination.z += body->species->baseCollisionRadius * body->species->collisionAspectRatio;
         body->placeInCell(destination, rotation, cell);
+        body->warpTo(destination, rotation, cell); // its physics frame, when it has one
     }
     if (hasText(effect))
         effectBasicStub::spawn(effect, destination, kQuatIdentity, cell, 1.0f, kTeleportEffectLifetime,
@@ -190,8 +183,7 @@ int ragdollSet(lua_State*, const LuaRef& params)
 int visibilityModify(lua_State*, const LuaRef& params)
 {
     const char* name = params.getString("character", nullptr);
-    fw::GameObjectBase* object = hasText(name) ? templateObject(name) : combatStub::playerObject();
-    ComplexObject* character = asCombatCharacter(object);
+    fw::GameObjectBase* character = hasText(name) ? templateObject(name) : combatStub::playerObject();
     ZUvoCritter* body = character ? character->getCritter() : nullptr;
     if (!body)
         return 0;

@@ -32,7 +32,6 @@ constexpr const char* kTemplates = "game-object framework: templates, groups and
 constexpr const char* kActors = "game objects and behaviours: actor messages";
 constexpr const char* kBoss = "characters and combat: the ice-dragon boss";
 constexpr const char* kSound = "audio: sound voices";
-constexpr const char* kGameFlow = "game application: level flow and screen fader";
 constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
 constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions";
 constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries";

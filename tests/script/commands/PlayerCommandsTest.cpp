@@ -209,6 +209,10 @@ TEST_F(PlayerCommandsTest, ControlSwitchToATemplateCharacterOnlyWhenItIsAnotherL
     ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'SISTER'})"), "");
     EXPECT_EQ(combatStub::playerObject(), sister);
     EXPECT_EQ(combat::discardedBody().target(), walker);
+
+    combatStub::setPlayerObject(nullptr);
+    ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'Sister'})"), "");
+    EXPECT_EQ(combatStub::playerObject(), nullptr) << "no player: nothing";
 }
 
 TEST_F(PlayerCommandsTest, KillDiscardedBodyLetsGoOfItUnlessItIsThePlayer)
