@@ -2,6 +2,7 @@
 
 #include "app/GameValues.h"
 #include "app/level/PlayerCharacterStandIns.h"
+#include "body/Ragdoll.h"
 #include "core/Quat.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
@@ -13,6 +14,9 @@
 #include "script/commands/PickupCommands.h"
 #include "script/commands/PlayerCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
+#include "tests/body/BodyFixtures.h"
+#include "tests/body/RagdollFixtures.h"
+#include "tests/physics/PhysicsTestSupport.h"
 #include "tests/script/ScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +311,39 @@ TEST_F(PlayerCommandsTest, RagdollWithoutARagdollChangesNothing)
 {
     ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 2})"), "");
     EXPECT_EQ(combat::character(*walker).ragdollTime, -1.0f);
+}
+
+// The player's body gets a ragdoll of three boxes; the player stands at (5, 0, 0) facing -x.
+TEST_F(PlayerCommandsTest, RagdollLaunchesEveryBodyInThePlayersFrameAndSwitchesOff)
+{
+    PhysicsLevel level(PhysicsLevel::floorSpec());
+    bodytest::Block block(resbuild::writeBody(ragdolltest::chain({"hips", "chest", "head"})));
+    ZUvoCritter* body = walker->getCritter();
+    ASSERT_TRUE(body->create(0, &block.body(), -1, nullptr));
+    Ragdoll* ragdoll = body->getPhysicsObject();
+    ASSERT_NE(ragdoll, nullptr);
+    const f32 half = 3.14159265f / 4.0f;
+    body->placeInCell({5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, std::sin(half), std::cos(half)}, nullptr);
+
+    ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 2, ragdollRightVelocity = 1,"
+                  " ragdollForwardVelocity = 2, ragdollUpwardVelocity = 3})"),
+              "");
+    EXPECT_EQ(combat::character(*walker).ragdollTime, 2.0f);
+    for (int bone = 0; bone < 3; ++bone) {
+        const phys::Vec3 v = ragdoll->bodyOfBone(bone)->linearVelocity();
+        EXPECT_NEAR(v.x, -2.0f, 1e-4f) << bone;
+        EXPECT_NEAR(v.y, 1.0f, 1e-4f) << bone;
+        EXPECT_NEAR(v.z, 3.0f, 1e-4f) << bone;
+    }
+
+    ragdoll->activate(nullptr);
+    ASSERT_EQ(ragdoll->currentState(), RAGDOLL_ACTIVE);
+    combat::character(*walker).ragdollTime = -1.0f;
+    ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 5})"), "");
+    EXPECT_EQ(combat::character(*walker).ragdollTime, -1.0f) << "already active";
+    ASSERT_EQ(run("cPlayer_Ragdoll_Set({})"), "");
+    EXPECT_EQ(ragdoll->currentState(), RAGDOLL_OFF);
+    body->remove(0);
 }
 
 struct LaunchCase {
