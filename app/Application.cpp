@@ -26,6 +26,7 @@
 #include "render/GfxInit.h"
 #include "render/Movie.h"
 #include "scene/NodeGraphDebugPages.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "ui/PrintText.h"
 
 #include <cfenv>
@@ -260,9 +261,28 @@ bool Application::isMoviePlaying()
     return movie && Movie::isPlaying();
 }
 
+namespace {
+
+// The scripts' cut-scene calls, answered by the running application.
+int scriptBeginCutscene(lua_State*)
+{
+    if (g_app)
+        g_app->beginCutscene();
+    return 0;
+}
+
+int scriptEndCutscene(lua_State*)
+{
+    if (g_app)
+        g_app->endCutscene();
+    return 0;
+}
+
+} // namespace
+
 void Application::registerCutsceneCallbacks()
 {
-    scriptStub::registerCutsceneCallbacks();
+    registerCutsceneFunctions(scriptBeginCutscene, scriptEndCutscene);
 }
 
 void Application::destroyUIManager()

@@ -206,8 +206,9 @@ void Application::frameUpdate(f32 dt)
 
     if (simulationRuns) {
         rumble.update(dt);
-        RumbleSources::instance().setEnabled(true, true);
-        RumbleSources::instance().update(position);
+        RumbleSources& sources = RumbleSources::instance();
+        sources.setEnabled(true, true);
+        sources.update(position);
     }
     gameContextStub::updateCaches();
     sceneStub::updateSceneTimers(dt);

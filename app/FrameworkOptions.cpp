@@ -35,8 +35,11 @@ const FrameworkOptions& kRegisteredAtStart = frameworkOptions();
 
 } // namespace
 
-const FrameworkOptions& frameworkOptions()
+const FrameworkOptions* frameworkOptionsDetail::registered = nullptr;
+
+const FrameworkOptions& frameworkOptionsDetail::registerOnce()
 {
     static const FrameworkOptions options = registerFrameworkOptions();
+    registered = &options;
     return options;
 }

@@ -25,4 +25,14 @@ struct FrameworkOptions {
     DebugOption* luaDebug;             // "shell/debug/lua"
 };
 
-const FrameworkOptions& frameworkOptions();
+namespace frameworkOptionsDetail {
+extern const FrameworkOptions* registered; // null until the first call registered them
+const FrameworkOptions& registerOnce();
+} // namespace frameworkOptionsDetail
+
+// Read several times a frame: once registered, a load and a test.
+inline const FrameworkOptions& frameworkOptions()
+{
+    const FrameworkOptions* options = frameworkOptionsDetail::registered;
+    return options ? *options : frameworkOptionsDetail::registerOnce();
+}

@@ -151,10 +151,6 @@ void runScriptText(const char*)
 {
     note("script.runScriptText");
 }
-void registerCutsceneCallbacks()
-{
-    note("script.registerCutsceneCallbacks");
-}
 } // namespace scriptStub
 
 namespace launchStub {

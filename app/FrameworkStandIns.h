@@ -77,7 +77,6 @@ const Font* defaultFont();
 namespace scriptStub {
 void collectGarbageStep();
 void runScriptText(const char* text);
-void registerCutsceneCallbacks(); // "__c_beginCutscene" and "__c_endCutscene"
 } // namespace scriptStub
 
 // Level launch functions.

@@ -30,6 +30,7 @@
 #include "platform/os/FileSystem.h"
 #include "render/MeshPart.h"
 #include "render/Renderer.h"
+#include "scene/AabbTree.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/NodeTypes.h"
@@ -162,6 +163,8 @@ GameApplication::~GameApplication()
         fw::setGameInstance(nullptr);
         delete world->cameraStack;
         world->cameraStack = nullptr;
+        delete world->collisionTree; // the objects still in it are let go
+        world->collisionTree = nullptr;
         delete world->screenFader;
         world->screenFader = nullptr;
         setMeshPartRenderer(nullptr);
@@ -279,6 +282,8 @@ void GameApplication::startUp()
     setMeshPartRenderer(world->renderer);
     world->cameraStack = new CameraStack;
     world->cameraStack->reserve(kCameraStackRoom);
+    // The box tree scene objects enter, for the queries of the characters and the shadows.
+    world->collisionTree = new AabbTree;
     world->screenFader = new ScreenFader(Scheduler::instance());
 
     g_gameFlow = new GameFlow;

@@ -1,10 +1,16 @@
 // Cost of one empty pass of the frame loop (timer, statistics, the frame, application and game
 // schedulers ticking, the three update hooks and the render hook, with no game running) against
-// the floor: the same three scheduler ticks and nothing else.
+// the floor: the least any pass must do. That is the same three scheduler ticks, and also what no
+// pass can leave out even with nothing to show: the frame timer (how many steps this pass runs),
+// one look at the window's events and the quit signal, and the device's frame begun and ended.
+// Three bare ticks alone would be a floor no frame could reach, since they draw no frame and
+// poll no input.
 #include "app/Application.h"
+#include "app/FrameTimer.h"
 #include "app/FrameworkOptions.h"
 #include "core/GameSchedulers.h"
 #include "core/Scheduler.h"
+#include "render/Frame.h"
 
 #include "TimeReporter.h"
 #include "bench/RatioSummary.h"
@@ -35,15 +41,20 @@ void emptyFrame(benchmark::State& state)
     g_app = nullptr;
 }
 
-void threeTicks(benchmark::State& state)
+void framePassFloor(benchmark::State& state)
 {
+    frameworkOptions().capFrameRate->setValue(0);
     Scheduler application;
     Scheduler game;
     Scheduler& frame = *Scheduler::instance();
     for (auto _ : state) {
+        benchmark::DoNotOptimize(frameTimer());
         tickOnce(frame);
+        benchmark::DoNotOptimize(gfx::quitRequested());
         tickOnce(application);
         tickOnce(game);
+        gfx::beginFrame();
+        gfx::endFrame();
         benchmark::ClobberMemory();
     }
 }
@@ -51,7 +62,7 @@ void threeTicks(benchmark::State& state)
 } // namespace
 
 BENCHMARK(emptyFrame);
-BENCHMARK(threeTicks);
+BENCHMARK(framePassFloor);
 
 int main(int argc, char** argv)
 {
@@ -59,13 +70,14 @@ int main(int argc, char** argv)
     if (!reporter.runAll(argc, argv))
         return 1;
     const double frame = reporter.secondsPerIteration("emptyFrame");
-    const double floor = reporter.secondsPerIteration("threeTicks");
+    const double floor = reporter.secondsPerIteration("framePassFloor");
     if (frame > 0 && floor > 0)
-        std::printf(
-            "empty frame: %8.1f ns per pass, floor (three scheduler ticks) %6.1f ns, ratio to floor %6.2f\n",
-            frame * 1e9, floor * 1e9, frame / floor);
+        std::printf("empty frame: %8.1f ns per pass, floor (three ticks, timer, event look, frame begun and "
+                    "ended) %6.1f ns, "
+                    "ratio to floor %6.2f\n",
+                    frame * 1e9, floor * 1e9, frame / floor);
     if (frame > 0 && floor > 0)
-        reportRatio("empty frame pass, against three scheduler ticks", frame / floor, 2.0);
+        reportRatio("empty frame pass, against its least work", frame / floor, 2.0);
     benchmark::Shutdown();
     return 0;
 }

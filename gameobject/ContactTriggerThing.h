@@ -48,6 +48,8 @@ public:
     void run() override;
     // A contact event (kind 2) goes to onContact; every other event to the owner.
     void notifyOwner(zym::ThingEvent& event) override;
+    // Every touch query is a contact, whether or not the owner listens to touches.
+    bool influenceAt(zym::Thing*, const Vec3&, u32, zym::Influence&) override { return true; }
     virtual void onContact(zym::Thing* thing);
     // Adds the configuration's pieces to what is configured. False, with a warning and nothing
     // taken, for a text over 255 characters or a "recur" without a number.

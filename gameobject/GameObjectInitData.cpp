@@ -18,6 +18,8 @@ GameObjectInitData& GameObjectInitData::operator=(const GameObjectInitData& othe
     objectTemplate = other.objectTemplate;
     setName(other.name);
     trailingWord = other.trailingWord;
+    parameterNames = other.parameterNames;
+    parameters = other.parameters;
     return *this;
 }
 
@@ -30,6 +32,20 @@ void GameObjectInitData::setName(const char* text)
     if (length)
         std::memmove(name, text, length);
     name[length] = '\0';
+}
+
+void GameObjectInitData::addStringParameter(const char* key, const char* value)
+{
+    const std::string name = key ? key : "";
+    if (!parameters.count(name))
+        parameterNames.push_back(name);
+    parameters[name] = value ? value : "";
+}
+
+const char* GameObjectInitData::findStringParameter(const char* key) const
+{
+    const auto found = parameters.find(key ? key : "");
+    return found == parameters.end() ? nullptr : found->second.c_str();
 }
 
 } // namespace fw

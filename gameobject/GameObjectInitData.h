@@ -8,6 +8,10 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace zym {
 class Cell;
 }
@@ -34,6 +38,10 @@ struct GameObjectInitData {
     // Every field; the name cut to 127 characters and always terminated.
     GameObjectInitData& operator=(const GameObjectInitData& other);
     void setName(const char* text); // null: empty
+    // String parameters (scripts' extra texts), kept in the order added; a name given again keeps
+    // its place and takes the new value.
+    void addStringParameter(const char* key, const char* value);
+    const char* findStringParameter(const char* key) const; // null when absent
 
     s32 typeId = -1;
     s32 secondId = -1;
@@ -45,6 +53,8 @@ struct GameObjectInitData {
     GameObjTempl* objectTemplate = nullptr;           // not owned
     char name[kNameCapacity] = {};
     u32 trailingWord = 0;
+    std::vector<std::string> parameterNames;
+    std::map<std::string, std::string> parameters;
 };
 
 } // namespace fw

@@ -9,20 +9,27 @@
 #include "core/Vector.h"
 
 class BehaviorCommand;
+class GameObjTempl;
+class Marker;
 
 namespace fw {
 class GameObjectBase;
+}
+namespace zym {
+class Cell;
 }
 
 enum ObjectMessageId : s32 {
     kMessageAppearanceParam = 14,
     kMessagePlayAnim = 17,
     kMessagePlayDialog = 18,
+    kMessageHeadLook = 19,
     kMessageTurnToPoint = 20,
     kMessageMoveToPoint = 21,
     kMessageNavigateToPoint = 22,
     kMessageFollowRoute = 23,
     kMessageTeleport = 24,
+    kMessageEffectMove = 25,
 };
 
 struct ObjectMessage {
@@ -63,6 +70,16 @@ struct PlayDialogMessage : ObjectMessage {
     char onDone[48] = {};
 };
 
+// Message 19: what the head turns to. A template's object (null while it has none) with the
+// template, or a marker alone.
+struct HeadLookMessage : ObjectMessage {
+    HeadLookMessage() : ObjectMessage(kMessageHeadLook) {}
+
+    fw::GameObjectBase* targetObject = nullptr; // not owned
+    GameObjTempl* targetTemplate = nullptr;     // not owned
+    Marker* targetMarker = nullptr;             // not owned
+};
+
 // Messages 20 (turn to the point; speed is the turn speed), 21 (move to it) and 22 (navigate to
 // it).
 struct PointMessage : ObjectMessage {
@@ -88,4 +105,33 @@ struct TeleportMessage : ObjectMessage {
     Vec3 position{};
     Quat orientation = kQuatIdentity;
     fw::GameObjectBase* target = nullptr; // not owned; may be null
+    zym::Cell* cell = nullptr;            // the cell holding the position; not owned; may be null
+};
+
+enum EffectMoveOperation : u32 {
+    kEffectTranslate = 0,
+    kEffectRotate = 1,
+    kEffectScale = 2,
+    kEffectShake = 3,
+    kEffectReset = 4,
+};
+
+constexpr u32 kEffectNoAxis = 3;
+constexpr f32 kEffectNoLoop = -1.0f;
+
+// Message 25: one eased motion of an effect object. frame is 1 for the world frame (translate,
+// rotate) or an absolute scale; axis 0-2 is x, y, z of a rotation, 3 for the other operations;
+// vector is the delta, the pivot offset or the scale; amount the angle or the shake strength.
+struct EffectMoveMessage : ObjectMessage {
+    EffectMoveMessage() : ObjectMessage(kMessageEffectMove) {}
+
+    u32 operation = kEffectTranslate;
+    u32 frame = 0;
+    u32 axis = kEffectNoAxis;
+    f32 time = 0.0f;
+    f32 ease = 0.0f;
+    f32 loopDelay = kEffectNoLoop;
+    Vec3 vector{};
+    f32 amount = 0.0f;
+    char onDone[48] = {};
 };

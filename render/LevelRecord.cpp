@@ -47,12 +47,12 @@ const char* checkGeometry(const gfx::GeometryBlock& geometry, const RecordArea& 
         (geometry.vertices.isNone() ||
          !area.holds(vertices, u64(geometry.vertexCount) * gfx::kVertexStrides[geometry.vertexFormat]) ||
          !area.aligned(vertices)))
-        return "a model's vertices lie outside the level record";
+        return "a model's vertices lie outside its resource";
     const u16* indices = target(geometry.indices);
     if (geometry.indexCount > 0 &&
         (geometry.indices.isNone() || !area.holds(indices, u64(geometry.indexCount) * 2) ||
          (reinterpret_cast<const u8*>(indices) - area.begin) % 2 != 0))
-        return "a model's indices lie outside the level record";
+        return "a model's indices lie outside its resource";
     for (u32 i = 0; i < geometry.indexCount; ++i)
         if (indices[i] >= geometry.vertexCount)
             return "a model's index is not below its vertex count";
@@ -62,14 +62,14 @@ const char* checkGeometry(const gfx::GeometryBlock& geometry, const RecordArea& 
 const char* checkModel(const LevelModelRecord* model, const RecordArea& area)
 {
     if (!area.holds(model, sizeof(LevelModelRecord)) || !area.aligned(model))
-        return "a model record lies outside the level record";
+        return "a model record lies outside its resource";
     if (!model->shader.isNone()) {
         const SurfaceShader* shader = target(model->shader);
         if (!area.holds(shader, sizeof(SurfaceShader)) || !area.aligned(shader))
-            return "a model's surface shader lies outside the level record";
+            return "a model's surface shader lies outside its resource";
         const auto* start = reinterpret_cast<const u8*>(shader);
         if (!surfaceShaderFits(*shader, u32(area.end - start)))
-            return "a model's surface shader layers or textures lie outside the level record";
+            return "a model's surface shader layers or textures lie outside its resource";
     }
     return checkGeometry(model->geometry, area);
 }
@@ -183,6 +183,11 @@ void forgetLevelTextures(const void* data)
                 forgetEmbeddedTextures(*target(model->shader));
         }
     }
+}
+
+const char* checkLevelModel(const LevelModelRecord* model, const void* begin, const void* end)
+{
+    return checkModel(model, RecordArea{static_cast<const u8*>(begin), static_cast<const u8*>(end)});
 }
 
 const char* checkLevelRecord(const void* data, u32 size)

@@ -134,6 +134,11 @@ constexpr int kMaxMeshLods = 4;
 // check.
 const char* checkLevelRecord(const void* data, u32 size);
 
+// Checks one model record that lies in the resource from begin to end, and everything it reaches
+// (its shader record and geometry, as checkLevelRecord checks a level's): null when they hold,
+// else what is wrong. Node graphs hold models of their own ("platform" parts).
+const char* checkLevelModel(const LevelModelRecord* model, const void* begin, const void* end);
+
 // Releases the device textures the record's model shaders embed and takes them off the live
 // texture list; the 'levl' unload does it before a checked record's memory goes.
 void forgetLevelTextures(const void* data);

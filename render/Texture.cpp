@@ -41,6 +41,21 @@ void forgetTexture(TextureRecord& record)
     list.erase(std::remove(list.begin(), list.end(), &record), list.end());
 }
 
+void forgetTexturesWithin(const void* data, u32 size)
+{
+    const auto* begin = static_cast<const u8*>(data);
+    const auto* end = begin + size;
+    auto inside = [&](const TextureRecord* record) {
+        const auto* at = reinterpret_cast<const u8*>(record);
+        return at >= begin && at < end;
+    };
+    auto& list = liveTextures();
+    for (TextureRecord* record : list)
+        if (inside(record))
+            releaseTextureSet(*record);
+    list.erase(std::remove_if(list.begin(), list.end(), inside), list.end());
+}
+
 TextureSet* allocateTextureSet(u8 frameCount, u8 volatileFlag)
 {
     auto* set = static_cast<TextureSet*>(lowAllocOrDie(sizeof(TextureSet)));

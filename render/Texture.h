@@ -81,5 +81,8 @@ std::vector<TextureRecord*>& liveTextures();
 // Releases the record's textures and takes every entry of it off the live list, so the list never
 // points into resource data that is about to be freed.
 void forgetTexture(TextureRecord& record);
+// The same for every listed record that lies in the size bytes from data: for resources whose
+// records sit anywhere inside them (the shader records of node graphs), as the resource unloads.
+void forgetTexturesWithin(const void* data, u32 size);
 
 } // namespace gfx

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class PhysicsThingHost;
 struct TransformSnapshot;
 
 class GraphOwner : public HandleTarget {
@@ -42,4 +43,7 @@ public:
         count = 0;
         return nullptr;
     }
+    // Where the parts of the instance's moving part objects ("platform" nodes) are drawn; null: the
+    // owner draws none, and the parts draw through the cells they stand in.
+    virtual PhysicsThingHost* partHost() { return nullptr; }
 };

@@ -55,17 +55,19 @@ int findNodeForScript(lua_State* L, const char* function, bool wantDag)
     return 1;
 }
 
-int w_findNode(lua_State* L)
+} // namespace
+
+int scriptFindNode(lua_State* L)
 {
     return findNodeForScript(L, "find_node", false);
 }
 
-int w_findShapeNode(lua_State* L)
+int scriptFindShapeNode(lua_State* L)
 {
     return findNodeForScript(L, "find_shapenode", true);
 }
 
-int w_findNodeByPath(lua_State* L)
+int scriptFindNodeByPath(lua_State* L)
 {
     const NodeQuery query = scanArguments(L);
     if (!query.hasName)
@@ -76,6 +78,8 @@ int w_findNodeByPath(lua_State* L)
     pushNodeOrNil(L, node);
     return 1;
 }
+
+namespace {
 
 // getFirstChild and getNextChild: exactly one node argument with the view, else the warning; the
 // node the view leads to, or nil.
@@ -104,30 +108,34 @@ DagNode* nextSiblingOf(Node& node, bool& hasView)
     return child ? child->nextSibling : nullptr;
 }
 
-int w_getFirstChild(lua_State* L)
+} // namespace
+
+int scriptGetFirstChild(lua_State* L)
 {
     return pushRelative(L, firstChildOf,
                         "luaGetFirstChild: First argument should be a group/transform node\n");
 }
 
-int w_getNextChild(lua_State* L)
+int scriptGetNextChild(lua_State* L)
 {
     return pushRelative(L, nextSiblingOf, "luaGetNodeChild: First argument should be a child node\n");
 }
 
-int w_isNode(lua_State* L)
+int scriptIsNode(lua_State* L)
 {
     lua_pushboolean(L, NodeLuaBinding::isNode(L, 1));
     return 1;
 }
 
+namespace {
+
 const luaL_Reg kNodeLookupFunctions[] = {
-    {"findNode", w_findNode},
-    {"findShapeNode", w_findShapeNode},
-    {"findNodeByPath", w_findNodeByPath},
-    {"getFirstChild", w_getFirstChild},
-    {"getNextChild", w_getNextChild},
-    {"isNode", w_isNode},
+    {"findNode", scriptFindNode},
+    {"findShapeNode", scriptFindShapeNode},
+    {"findNodeByPath", scriptFindNodeByPath},
+    {"getFirstChild", scriptGetFirstChild},
+    {"getNextChild", scriptGetNextChild},
+    {"isNode", scriptIsNode},
     {nullptr, nullptr},
 };
 

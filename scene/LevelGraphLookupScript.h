@@ -10,4 +10,13 @@ struct lua_State;
 // The stack is left as it was.
 NodeGraph* graphFromArg(lua_State* L, int index);
 
+// The script functions themselves, for registrars that set them among their own globals.
+int scriptFindNode(lua_State* L);
+int scriptFindShapeNode(lua_State* L);
+int scriptFindNodeByPath(lua_State* L);
+int scriptGetFirstChild(lua_State* L);
+int scriptGetNextChild(lua_State* L);
+int scriptIsNode(lua_State* L);
+
+// The six node functions as globals (findNode .. isNode).
 void registerNodeLookupScripts(lua_State* L);

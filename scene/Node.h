@@ -45,6 +45,19 @@ constexpr u32 dirtyBitOf(u32 index)
     return index < 30 ? 1u << index : kDirtyRun;
 }
 
+// One outgoing connection as the build resolved it for passing values on: the connection's own
+// numbers next to the address of the target's attribute, so that a value that does not change is
+// seen without visiting the target node.
+struct NodeOutlet {
+    f32* targetValue;       // the target's attribute slot; null for a trigger
+    const AnimCurve* curve; // null: a direct connection
+    f32 inputScale;
+    f32 outputScale;
+    u16 targetNode;
+    u8 targetAttribute;
+    u8 sourceAttribute;
+};
+
 // What the build hands every node's init and link.
 struct NodeBuildContext {
     void* owner = nullptr;          // the graph instance's owner; null for level graphs; not owned
@@ -134,16 +147,18 @@ public:
     // The step time of the graph's scheduler in seconds; 0 without one.
     f32 stepTime() const;
 
+    // What a pass and a change from outside read come first, together.
     NodeGraph* graph = nullptr; // not owned
-    s32 index = 0;              // in the graph
-    f32* values = nullptr;      // attributeCount values inside the graph's storage
+    f32* values = nullptr;      // attributeCount values, in the graph's arena after the node
+    // The outgoing connections resolved, in the definition's order; beside the node in the arena.
+    const NodeOutlet* outlets = nullptr;
+    s32 index = 0; // in the graph
     u32 dirtyMask = kDirtyAll;
+    u32 outgoingCount = 0;
     const NodeTypeDescriptor* descriptor = nullptr;
     NodeDefinition* definition = nullptr; // inside the resource
-    // The definition's outgoing connections, kept here by the build so that passing values on
-    // does not touch the definition.
+    // The definition's outgoing connections, kept here by the build.
     const NodeConnection* outgoing = nullptr;
-    u32 outgoingCount = 0;
 
 protected:
     bool isSavedAttribute(int index) const;

@@ -43,6 +43,29 @@ DagNode* childNamed(const TransformGroup& group, const char* begin, const char* 
     return nullptr;
 }
 
+// Hands the node's outputs to its targets; a value its target already holds goes no further.
+[[gnu::always_inline]] inline void passValuesOn(Node* const* nodes, const Node& node)
+{
+    const NodeOutlet* outlets = node.outlets;
+    const f32* values = node.values;
+    for (u32 c = 0, n = node.outgoingCount; c < n; ++c) {
+        const NodeOutlet& outlet = outlets[c];
+        if (!outlet.targetValue) {
+            nodes[outlet.targetNode]->markDirty(kDirtyRun);
+            continue;
+        }
+        f32 value = values[outlet.sourceAttribute] * outlet.inputScale;
+        if (outlet.curve) {
+            int segment = -1;
+            value = outlet.curve->evaluate(value, segment);
+        }
+        value *= outlet.outputScale;
+        if (*outlet.targetValue == value) // what setFloatAttribute would keep; a NaN goes on
+            continue;
+        nodes[outlet.targetNode]->setFloatAttribute(outlet.targetAttribute, value);
+    }
+}
+
 } // namespace
 
 void* NodeArena::allocateTagged(u32 size, u32, u32)
@@ -153,21 +176,16 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
         return true;
     nodesBegin = nodesEnd = static_cast<Node**>(allocateArray(count * u32(sizeof(Node*))));
     const u32 words = (count + 31) / 32;
-    dirtyBits = static_cast<u32*>(allocateArray(words * 4));
-    if (!nodesBegin || !dirtyBits)
+    const u32 summaryWords = (words + 63) / 64;
+    dirtyWords = static_cast<u64*>(allocateArray(summaryWords * 8 + words * 4));
+    if (!nodesBegin || !dirtyWords)
         return false;
-    std::memset(dirtyBits, 0xFF, words * 4);
+    dirtyBits = reinterpret_cast<u32*>(dirtyWords + summaryWords);
+    markAllNodesDirty(count);
 
+    // Each node's values and resolved connections follow the node object in the arena: what a
+    // pass reads of one node lies together.
     const RelPtr<NodeDefinition>* definitions = graphResource.nodes.get();
-    u32 totalValues = 0;
-    for (u32 i = 0; i < count; ++i)
-        totalValues += definitions[i].get()->attributeCount;
-    if (totalValues > 0) {
-        valueStorage = static_cast<f32*>(allocateArray(totalValues * u32(sizeof(f32))));
-        if (!valueStorage)
-            return false;
-    }
-    u32 offset = 0;
     for (u32 i = 0; i < count; ++i) {
         NodeDefinition* definition = definitions[i].get();
         Node* node = createNode(definition, *this);
@@ -175,11 +193,38 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
             return false;
         node->index = s32(i);
         node->outgoing = definition->connections.get();
-        node->outgoingCount = definition->connectionCount;
-        node->values = valueStorage + offset;
+        node->outgoingCount = node->outgoing ? definition->connectionCount : 0;
+        if (definition->attributeCount > 0) {
+            node->values =
+                static_cast<f32*>(nodeArena.allocate(definition->attributeCount * u32(sizeof(f32))));
+            if (!node->values)
+                return false;
+        }
+        if (node->outgoingCount > 0) {
+            node->outlets =
+                static_cast<NodeOutlet*>(nodeArena.allocate(node->outgoingCount * u32(sizeof(NodeOutlet))));
+            if (!node->outlets)
+                return false;
+        }
         node->resetValues();
         *nodesEnd++ = node;
-        offset += definition->attributeCount;
+    }
+    // Every value slot is known now.
+    for (Node** at = nodesBegin; at != nodesEnd; ++at) {
+        Node& node = **at;
+        auto* outlets = const_cast<NodeOutlet*>(node.outlets);
+        for (u32 c = 0; c < node.outgoingCount; ++c) {
+            const NodeConnection& connection = node.outgoing[c];
+            Node* target = nodesBegin[connection.targetNode];
+            const bool trigger = connection.sourceAttribute == kTriggerConnection;
+            outlets[c] = {trigger ? nullptr : target->values + connection.targetAttribute,
+                          connection.curve.get(),
+                          connection.inputScale,
+                          connection.outputScale,
+                          connection.targetNode,
+                          connection.targetAttribute,
+                          connection.sourceAttribute};
+        }
     }
     return true;
 }
@@ -261,49 +306,48 @@ void NodeGraph::evaluate()
         return;
     evaluated = 1;
     const u32 count = nodeCount();
-    for (u32 base = 0; base < count; base += 32) {
-        u32* blockBits = &dirtyBits[base >> 5];
-        u32 word = *blockBits;
-        if (!word)
-            continue; // most blocks of a large graph are clean
-        *blockBits = 0;
-        while (word) {
-            const u32 bit = u32(std::countr_zero(word));
-            word &= word - 1;
-            if (base + bit >= count)
-                break;
-            Node& node = *nodesBegin[base + bit];
-            if (node.dirtyMask == 0)
-                continue;
-            const u32 mask = node.dirtyMask;
-            node.dirtyMask = 0;
-            node.evaluate(mask);
-            propagate(node);
-            // Later nodes of this block made dirty by this one run in this pass.
-            if (bit < 31) {
-                const u32 above = *blockBits & (~0u << (bit + 1));
-                word |= above;
-                *blockBits &= ~above;
+    const u32 summaryWords = ((count + 31) / 32 + 63) / 64;
+    for (u32 s = 0; s < summaryWords; ++s) {
+        // The marked blocks of this summary word are taken at once; marks made while they run
+        // show up in the summary word again, and those of later blocks join this pass.
+        u64 pending = dirtyWords[s];
+        if (!pending)
+            continue;
+        dirtyWords[s] = 0;
+        while (pending) {
+            const u32 slot = u32(std::countr_zero(pending));
+            pending &= pending - 1;
+            const u32 base = (s * 64 + slot) * 32;
+            u32* blockBits = &dirtyBits[base >> 5];
+            u32 word = *blockBits;
+            *blockBits = 0;
+            while (word) {
+                const u32 bit = u32(std::countr_zero(word));
+                word &= word - 1;
+                if (base + bit >= count)
+                    break;
+                Node& node = *nodesBegin[base + bit];
+                if (node.dirtyMask == 0)
+                    continue;
+                const u32 mask = node.dirtyMask;
+                node.dirtyMask = 0;
+                node.evaluate(mask);
+                passValuesOn(nodesBegin, node);
+                // Later nodes of this block made dirty by this one run in this pass.
+                if (const u32 fresh = *blockBits; fresh && bit < 31) {
+                    const u32 above = fresh & (~0u << (bit + 1));
+                    word |= above;
+                    *blockBits = fresh & ~above;
+                }
+            }
+            if (const u64 marked = dirtyWords[s]) {
+                const u64 later = slot < 63 ? marked & (~u64(0) << (slot + 1)) : 0;
+                pending |= later;
+                // This block keeps its bit only while it holds a mark for the next pass.
+                const u64 own = *blockBits ? 0 : u64(1) << slot;
+                dirtyWords[s] = marked & ~later & ~own;
             }
         }
-    }
-}
-
-void NodeGraph::propagate(Node& node)
-{
-    for (u32 c = 0; c < node.outgoingCount; ++c) {
-        const NodeConnection& connection = node.outgoing[c];
-        Node& target = *nodesBegin[connection.targetNode];
-        if (connection.sourceAttribute == kTriggerConnection) {
-            target.markDirty(kDirtyRun);
-            continue;
-        }
-        f32 value = node.values[connection.sourceAttribute] * connection.inputScale;
-        if (const AnimCurve* curve = connection.curve.get()) {
-            int segment = -1;
-            value = curve->evaluate(value, segment);
-        }
-        target.setFloatAttribute(connection.targetAttribute, value * connection.outputScale);
     }
 }
 
@@ -339,15 +383,14 @@ void NodeGraph::clear()
         for (Node** node = nodesBegin; node != nodesEnd; ++node)
             (*node)->~Node();
         nodeArena.releaseAll();
-        allocator->release(valueStorage);
         allocator->release(nodesBegin);
-        allocator->release(dirtyBits);
+        allocator->release(dirtyWords); // dirtyBits with it
         allocator->release(links);
         allocator->release(lightTable);
     }
     nodesBegin = nodesEnd = nullptr;
-    valueStorage = nullptr;
     dirtyBits = nullptr;
+    dirtyWords = nullptr;
     links = nullptr;
     linkCount = 0;
     lightTable = nullptr;
@@ -466,7 +509,16 @@ void NodeGraph::forEachNodeAllDirty(void (Node::*operation)())
     }
     evaluated = 0;
     if (dirtyBits)
-        std::memset(dirtyBits, 0xFF, (nodeCount() + 31) / 32 * 4);
+        markAllNodesDirty(nodeCount());
+}
+
+void NodeGraph::markAllNodesDirty(u32 count)
+{
+    const u32 words = (count + 31) / 32;
+    std::memset(dirtyBits, 0xFF, words * 4);
+    // Only the bits of words that exist: the pass reads the word of every set bit.
+    for (u32 s = 0; s * 64 < words; ++s)
+        dirtyWords[s] = words - s * 64 >= 64 ? ~u64(0) : (u64(1) << (words - s * 64)) - 1;
 }
 
 void NodeGraph::initialiseNodes()

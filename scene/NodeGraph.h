@@ -98,7 +98,9 @@ public:
     // Marks the node at that index for the next pass.
     void markNodeDirty(s32 nodeIndex)
     {
-        dirtyBits[u32(nodeIndex) >> 5] |= 1u << (u32(nodeIndex) & 31);
+        const u32 at = u32(nodeIndex);
+        dirtyBits[at >> 5] |= 1u << (at & 31);
+        dirtyWords[at >> 11] |= u64(1) << ((at >> 5) & 63);
         evaluated = 0;
     }
 
@@ -144,9 +146,11 @@ public:
     u8 evaluateOnceRequest = 1;            // consumed by run
     u8 externallyDriven = 0;               // run evaluates only on a request
     u32* dirtyBits = nullptr;              // one bit per node
-    f32* valueStorage = nullptr;           // every node's values, in node order
-    Allocator* allocator = nullptr;        // not owned; the arrays and the node arena come from it
-    gfx::Light** lightTable = nullptr;     // each light id's light record; null for an unused id
+    // One bit per word of dirtyBits, set whenever that word may hold a set bit: a pass visits only
+    // the words that do. dirtyBits lies in the same block, after these.
+    u64* dirtyWords = nullptr;
+    Allocator* allocator = nullptr;    // not owned; the arrays and the node arena come from it
+    gfx::Light** lightTable = nullptr; // each light id's light record; null for an unused id
     u32 lightCount = 0;
     IntMap materialMap; // handed to the nodes; nothing fills it yet
 
@@ -157,7 +161,7 @@ private:
     bool buildLinks(NodeGraphResource& graphResource);
     bool initNodes(NodeBuildContext& context);
     void markAnimatedTransforms();
-    void propagate(Node& node);
+    void markAllNodesDirty(u32 count); // every bit of both sets, for that many nodes
     void* allocateArray(u32 bytes);
     // The operation on every node in stored order, then every dirty bit set.
     void forEachNodeAllDirty(void (Node::*operation)());

@@ -5,6 +5,7 @@
 #include "core/ResourceImage.h"
 #include "core/String.h"
 #include "physics/PhysicsWorld.h"
+#include "render/Texture.h"
 #include "scene/NodeType.h"
 #include "scene/nodes/NodeTypes.h"
 
@@ -249,8 +250,15 @@ private:
     const NodeTypeDescriptor* locatorType = baseType("locator");
 };
 
-// Graphs are read in place with no further checks, so each one is checked as its file loads.
-CheckedResourceLoadHook nodeGraphLoadHook(kNodeGraphTag, "node graph", checkNodeGraphResource);
+// Graphs are read in place with no further checks, so each one is checked as its file loads. Its
+// shader records may embed textures that drawing gives device textures; they are let go as the
+// graph unloads.
+class NodeGraphLoadHook : public CheckedResourceLoadHook {
+public:
+    NodeGraphLoadHook() : CheckedResourceLoadHook(kNodeGraphTag, "node graph", checkNodeGraphResource) {}
+    void onUnload(void* data, u32 size) override { gfx::forgetTexturesWithin(data, size); }
+};
+NodeGraphLoadHook nodeGraphLoadHook;
 
 } // namespace
 

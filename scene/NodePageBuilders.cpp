@@ -6,6 +6,7 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
+#include "scene/nodes/PlatformNode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +43,12 @@ void inspectTransform(GraphNodePage* page, Node* node)
     for (DagNode* child = group ? group->firstChild : nullptr; child; child = child->nextSibling)
         children.push_back(child);
     addNodeList(page, "Children", children);
+}
+
+void inspectPlatform(GraphNodePage* page, Node* node)
+{
+    if (Node* platform = node->asPlatform())
+        DebugMenu::addText(page, "GroundType: %d", static_cast<PlatformNode*>(platform)->groundType());
 }
 
 void inspectParticleSystem(GraphNodePage* page, Node* node)
@@ -279,6 +286,7 @@ void registerNodeInspectorPages()
     } builders[] = {
         {"dag", inspectDag},
         {"transform", inspectTransform},
+        {"platform", inspectPlatform},
         {"pSystem", inspectParticleSystem},
         {"levelSwitch", inspectLevelSwitch},
         {"expression", inspectExpression},

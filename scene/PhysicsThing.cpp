@@ -213,6 +213,11 @@ bool PhysicsThing::isPhysical() const
     return true;
 }
 
+bool PhysicsThing::influenceAt(zym::Thing*, const Vec3&, u32, zym::Influence&)
+{
+    return (messageFlags & kTouchMessages) != 0;
+}
+
 void* PhysicsThing::getOwnerObject() const
 {
     return ownerLink ? ownerLink->getInstance() : nullptr;

@@ -108,6 +108,9 @@ public:
     bool isPhysical() const override;
     void* getOwnerObject() const override;
     void notifyOwner(zym::ThingEvent& event) override;
+    // Answers a character's touch query (the influence sum it makes every tick, whose answers
+    // are told of the contact) while the owner asks for touches; the answer adds nothing.
+    bool influenceAt(zym::Thing* asker, const Vec3& point, u32 kind, zym::Influence& influence) override;
 
     virtual void attachToHost(PhysicsThingHost* host); // null only detaches
     virtual void setPartFloatB(f32 value);

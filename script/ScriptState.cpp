@@ -210,9 +210,11 @@ void keepTracebackName(lua_State* L)
 
 void pushTraceback(lua_State* L)
 {
+    // lua_tostring gives null for what is neither a string nor a number, and a number's text is a
+    // string of its own: only the kept string itself passes the address test.
     if (tracebackNameRef != kLuaNoRef) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackNameRef);
-        if (lua_type(L, -1) == LUA_TSTRING && lua_tostring(L, -1) == tracebackNameText) {
+        if (lua_tostring(L, -1) == tracebackNameText) {
             lua_rawget(L, LUA_GLOBALSINDEX);
             return;
         }
@@ -319,11 +321,18 @@ int registerScriptCoreFunctions(lua_State* L)
 
 int scriptPCall(lua_State* L, int argumentCount, int resultCount)
 {
-    const int handler = lua_gettop(L) - argumentCount;
+    // With a known result count the handler's place is counted from the top, before the call and
+    // after it (under the results, or under the error message).
     pushTraceback(L);
-    lua_insert(L, handler);
-    const int status = lua_pcall(L, argumentCount, resultCount, handler);
-    lua_remove(L, handler);
+    lua_insert(L, -(argumentCount + 2));
+    if (resultCount == LUA_MULTRET) {
+        const int handler = lua_gettop(L) - argumentCount - 1;
+        const int status = lua_pcall(L, argumentCount, resultCount, handler);
+        lua_remove(L, handler);
+        return status;
+    }
+    const int status = lua_pcall(L, argumentCount, resultCount, -(argumentCount + 2));
+    lua_remove(L, status == 0 ? -(resultCount + 1) : -2);
     return status;
 }
 

@@ -127,6 +127,7 @@ const NodeDefinitionLayout kLayouts[] = {
     {"projector", sizeof(ProjectorDefinition), checkProjectorDefinition},
     {"levelSwitch", sizeof(LevelSwitchDefinition), checkLevelSwitchDefinition},
     {"playerLocation", sizeof(PlayerLocationDefinition), nullptr},
+    {"platform", sizeof(PlatformDefinition), checkPlatformDefinition},
 };
 
 // The inert node of a type's nearest built base.

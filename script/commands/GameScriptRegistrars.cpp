@@ -4,9 +4,9 @@
 #include "audio/SoundVoicesScript.h"
 #include "gameobject/ScriptingRegistrations.h"
 #include "scene/GameStateRegistryScript.h"
-#include "scene/LevelGraphLookupScript.h"
 #include "scene/NodeScript.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "script/commands/ScriptCommands.h"
 
 void installGameScriptRegistrars()
@@ -17,8 +17,6 @@ void installGameScriptRegistrars()
     registrars.soundFunctions = registerSoundFunctions;
     registrars.musicThemeFunctions = registerMusicThemeFunctions;
     registrars.nodeBinding = registerNodeScriptBinding;
-    // The node functions belong to the game-object interface, which installs them among its own
-    // globals; until it lands they stand in its place.
-    registrars.gameObjectInterface = registerNodeLookupScripts;
+    registrars.gameObjectInterface = registerGameObjectScriptApi;
     registerScriptingClassRecords();
 }

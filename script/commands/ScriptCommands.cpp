@@ -7,6 +7,9 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "script/commands/AICommands.h"
+#include "script/commands/ActorCommands.h"
+#include "script/commands/EffectCommands.h"
 #include "script/commands/PlayerCommands.h"
 #include "ui/PrintText.h"
 
@@ -29,12 +32,9 @@ constexpr auto VERIFY = ARGUMENTS_VERIFY;
 // Owners of the bodies still to come, by the subsystem each body drives.
 constexpr const char* kBuilt = "built";
 constexpr const char* kTemplates = "game-object framework: templates, groups and messages";
-constexpr const char* kActors = "game objects and behaviours: actor messages";
-constexpr const char* kBoss = "characters and combat: the ice-dragon boss";
 constexpr const char* kSound = "audio: sound voices";
 constexpr const char* kInterface = "user interface: timed texts, conversations and the HUD";
 constexpr const char* kWorldObjects = "world objects: effects, props, carts, cannons, regions";
-constexpr const char* kAI = "AI, behaviours and camera: AI brains and queries";
 constexpr const char* kPlayer = "characters and combat: the player character";
 constexpr const char* kPickups = "game application: level statistics, achievements and the saved profile";
 
@@ -81,34 +81,34 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cPickup_Toy", cPickup_Toy, PICKUP, POSITIONAL, nullptr, kBuilt},
     {"cPickup_Crowns", cPickup_Crowns, PICKUP, POSITIONAL, nullptr, kBuilt},
     // The game commands.
-    {"cActor_Anim_Play", nullptr, GAME, TABLE, "animName", kActors},
-    {"cActor_Dialog_Play", nullptr, GAME, TABLE, "soundRes", kActors},
-    {"cActor_Head_Look", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_TurnTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_MoveTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_NavigateTo_Pt", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_Follow_Route", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_Teleport", nullptr, GAME, TABLE, "actor", kActors},
-    {"cActor_IceDragon_Roar", nullptr, GAME, TABLE, nullptr, kBoss},
-    {"cActor_IceDragon_LookSee", nullptr, GAME, TABLE, nullptr, kBoss},
-    {"cActor_IceDragon_TurnTo_Pt", nullptr, GAME, TABLE, nullptr, kBoss},
+    {"cActor_Anim_Play", Game_ScriptCommands::cmd_Actor_Anim_Play, GAME, TABLE, "animName", kBuilt},
+    {"cActor_Dialog_Play", Game_ScriptCommands::cmd_Actor_Dialog_Play, GAME, TABLE, "soundRes", kBuilt},
+    {"cActor_Head_Look", Game_ScriptCommands::cmd_Actor_Head_Look, GAME, TABLE, "actor", kBuilt},
+    {"cActor_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_TurnTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_MoveTo_Pt", Game_ScriptCommands::cmd_Actor_MoveTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_NavigateTo_Pt", Game_ScriptCommands::cmd_Actor_NavigateTo_Pt, GAME, TABLE, "actor", kBuilt},
+    {"cActor_Follow_Route", Game_ScriptCommands::cmd_Actor_Follow_Route, GAME, TABLE, "actor", kBuilt},
+    {"cActor_Teleport", Game_ScriptCommands::cmd_Actor_Teleport, GAME, TABLE, "actor", kBuilt},
+    {"cActor_IceDragon_Roar", Game_ScriptCommands::cmd_Actor_IceDragon_Roar, GAME, TABLE, nullptr, kBuilt},
+    {"cActor_IceDragon_LookSee", Game_ScriptCommands::cmd_Actor_IceDragon_LookSee, GAME, TABLE, nullptr, kBuilt},
+    {"cActor_IceDragon_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_IceDragon_TurnTo_Pt, GAME, TABLE, nullptr, kBuilt},
     {"cCamera_Fade", Game_ScriptCommands::cmd_Camera_Fade, GAME, TABLE, "fadeType", kBuilt},
     {"cCamera_Shake", Game_ScriptCommands::cmd_Camera_Shake, GAME, TABLE, "timeLength", kBuilt},
     {"cCamera_SetTarget_Player", Game_ScriptCommands::cmd_Camera_SetTarget_Player, GAME, TABLE, nullptr,
      kBuilt},
     {"cCamera_IceDragon", Game_ScriptCommands::cmd_Camera_IceDragon, GAME, TABLE, "activate", kBuilt},
-    {"cAI_Change_Stats", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Go_To_Point", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Navigate_To_Point", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Patrol", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Seek_And_Destroy", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Flee_Target", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Attack_When_Approached", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Stand_Ground", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Stand_Ground_Temporary", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Hit_And_Run", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Projectile_Attack", nullptr, GAME, TABLE, "npc", kAI},
-    {"cAICommand_Group_Attack", nullptr, GAME, TABLE, "npc1", kAI},
+    {"cAI_Change_Stats", Game_ScriptCommands::cmd_AI_Change_Stats, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Go_To_Point", Game_ScriptCommands::cmd_AICommand_Go_To_Point, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Navigate_To_Point", Game_ScriptCommands::cmd_AICommand_Navigate_To_Point, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Patrol", Game_ScriptCommands::cmd_AICommand_Patrol, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Seek_And_Destroy", Game_ScriptCommands::cmd_AICommand_Seek_And_Destroy, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Flee_Target", Game_ScriptCommands::cmd_AICommand_Flee_Target, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Attack_When_Approached", Game_ScriptCommands::cmd_AICommand_Attack_When_Approached, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Stand_Ground", Game_ScriptCommands::cmd_AICommand_Stand_Ground, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Stand_Ground_Temporary", Game_ScriptCommands::cmd_AICommand_Stand_Ground_Temporary, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Hit_And_Run", Game_ScriptCommands::cmd_AICommand_Hit_And_Run, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Projectile_Attack", Game_ScriptCommands::cmd_AICommand_Projectile_Attack, GAME, TABLE, "npc", kBuilt},
+    {"cAICommand_Group_Attack", Game_ScriptCommands::cmd_AICommand_Group_Attack, GAME, TABLE, "npc1", kBuilt},
     {"cPlayer_Control_Modify", Game_ScriptCommands::cmd_Player_Control_Modify, GAME, TABLE, "allowControl",
      kBuilt},
     {"cPlayer_Character_Switch", Game_ScriptCommands::cmd_Player_Character_Switch, GAME, TABLE,
@@ -128,10 +128,10 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cObject_SetProp_Enemy_Cannon", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cObject_SetProp_Enemy_PrinceAldric", nullptr, GAME, TABLE, "object", kPlayer},
     {"cObject_Set_Cell", nullptr, GAME, TABLE, "target", kTemplates},
-    {"cQuery_If_Objects_In_Radius", nullptr, GAME, TABLE, "targetObject", kAI},
-    {"cQuery_If_Objects_Spawned", nullptr, GAME, TABLE, "targetObject", kAI},
-    {"cQuery_If_Player_Has_Mana", nullptr, GAME, TABLE, "amount", kAI},
-    {"cQuery_If_Console", nullptr, GAME, TABLE, "extraCondition", kAI},
+    {"cQuery_If_Objects_In_Radius", Game_ScriptCommands::cmd_Query_If_Objects_In_Radius, GAME, TABLE, "targetObject", kBuilt},
+    {"cQuery_If_Objects_Spawned", Game_ScriptCommands::cmd_Query_If_Objects_Spawned, GAME, TABLE, "targetObject", kBuilt},
+    {"cQuery_If_Player_Has_Mana", Game_ScriptCommands::cmd_Query_If_Player_Has_Mana, GAME, TABLE, "amount", kBuilt},
+    {"cQuery_If_Console", Game_ScriptCommands::cmd_Query_If_Console, GAME, TABLE, "extraCondition", kBuilt},
     {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime",
      "built"},
     {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
@@ -151,14 +151,14 @@ constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     {"cHUD_Display_HelpString", nullptr, GAME, TABLE, "locKey", kInterface},
     {"cHUD_Display_LevelTitle", nullptr, GAME, TABLE, "locTitle", kInterface},
     {"cSound_Stop_All", nullptr, GAME, TABLE, nullptr, kSound},
-    {"cEffect_Anim_SetState", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Translate", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Rotate", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Scale", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cEffect_Anim_Shake", nullptr, GAME, TABLE, "target", kWorldObjects},
-    {"cEffect_Anim_Reset", nullptr, GAME, TABLE, "effect", kWorldObjects},
-    {"cBoss_Ice_Dragon_Activate", nullptr, GAME, TABLE, nullptr, kBoss},
-    {"cLevel_Disable_Leap_Attack", nullptr, GAME, TABLE, nullptr, kAI},
+    {"cEffect_Anim_SetState", Game_ScriptCommands::cmd_Effect_Anim_SetState, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Translate", Game_ScriptCommands::cmd_Effect_Anim_Translate, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Rotate", Game_ScriptCommands::cmd_Effect_Anim_Rotate, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Scale", Game_ScriptCommands::cmd_Effect_Anim_Scale, GAME, TABLE, "effect", kBuilt},
+    {"cEffect_Anim_Shake", Game_ScriptCommands::cmd_Effect_Anim_Shake, GAME, TABLE, "target", kBuilt},
+    {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect", kBuilt},
+    {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr, kBuilt},
+    {"cLevel_Disable_Leap_Attack", Game_ScriptCommands::cmd_Level_Disable_Leap_Attack, GAME, TABLE, nullptr, kBuilt},
     {"cSpawn_Coins", nullptr, GAME, TABLE, "object", kWorldObjects},
     {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen", kBuilt},
 };

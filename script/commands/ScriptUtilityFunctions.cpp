@@ -21,6 +21,7 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "script/commands/ScriptUtilityStandIns.h"
 
 #include <lua.hpp>
@@ -411,8 +412,9 @@ int startTemplateBehavior(lua_State* L, const LuaRef& params, const void* contex
     BehaviorCommand command(behaviorId, nullptr, 1);
     command.addTable(params);
     const WeakObjectRef<BehaviorBase> started = object->startBehavior(command);
-    if (!params.getBool("wait", false) || !completionWatcherStub::pushBehaviorWaitHandle(L, *object, started))
+    if (!params.getBool("wait", false))
         return 0;
+    pushBehaviorHandle(L, object, started.target());
     static_cast<TemplateStart*>(const_cast<void*>(context))->suspend = true;
     return 1;
 }

@@ -5,10 +5,3 @@ void registerUIManagerLua(lua_State*) {}
 void registerWidgetLuaGlobals(lua_State*) {}
 void registerMouseLua(lua_State*) {}
 } // namespace uiScriptStub
-
-namespace completionWatcherStub {
-bool pushBehaviorWaitHandle(lua_State*, fw::GameObjectBase&, const WeakObjectRef<BehaviorBase>&)
-{
-    return false;
-}
-} // namespace completionWatcherStub

@@ -30,10 +30,13 @@
 #include "render/RenderItem.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
+#include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -1000,3 +1003,23 @@ TEST(RenderHookPieces, ShakeTurnsAboutTheCameraOwnAxes)
 }
 
 } // namespace
+
+// The scripts' cut-scene calls reach the running application once it has registered its handlers
+// over the placeholders.
+TEST(ApplicationScripts, CutsceneCallsReachTheApplication)
+{
+    scriptStateRegistrars().gameObjectInterface = registerGameObjectScriptApi;
+    createScriptState();
+    fw::Application app;
+    g_app = &app;
+    EXPECT_EQ(runScript(g_luaState, "__c_beginCutscene()"), "");
+    EXPECT_FALSE(app.inCutscene) << "the placeholder does nothing";
+    app.registerCutsceneCallbacks();
+    EXPECT_EQ(runScript(g_luaState, "__c_beginCutscene()"), "");
+    EXPECT_TRUE(app.inCutscene);
+    EXPECT_EQ(runScript(g_luaState, "__c_endCutscene()"), "");
+    EXPECT_FALSE(app.inCutscene);
+    g_app = nullptr;
+    closeScriptState();
+    scriptStateRegistrars() = ScriptStateRegistrars{};
+}

@@ -33,11 +33,13 @@
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "script/commands/GameObjectScriptApi.h"
 #include "world/ZUvoGOBEffect.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -72,7 +74,7 @@ const StartUpHook kStartUpHooks[] = {
     {"scriptStateRegistrars().musicThemeFunctions",
      [] { return scriptStateRegistrars().musicThemeFunctions != nullptr; }, false},
     {"scriptStateRegistrars().gameObjectInterface",
-     [] { return scriptStateRegistrars().gameObjectInterface != nullptr; }, false},
+     [] { return scriptStateRegistrars().gameObjectInterface == registerGameObjectScriptApi; }, false},
     {"scriptStateRegistrars().nodeBinding", [] { return scriptStateRegistrars().nodeBinding != nullptr; },
      false},
     {"scriptStateRegistrars().levelScriptCommands",
@@ -128,6 +130,8 @@ const StartUpHook kStartUpHooks[] = {
     {"the moving part objects' kind-3 creator",
      [] { return PhysicsThing::creatorFor(kContactTriggerKind) == &ContactTriggerThing::create; }, false},
     {"the mesh parts' renderer", [] { return meshPartRenderer() != nullptr; }, true},
+    {"the game instance's collision tree",
+     [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
 };
 
 class GameStartUp : public testing::Test {
@@ -203,6 +207,17 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     g_app->freezeCount = 1;
     EXPECT_TRUE(scriptGameFrozen()) << "the freeze is the application's";
     g_app->freezeCount = 0;
+    // The script state has the game-object functions, and the application's own cut-scene
+    // handlers in place of the one placeholder that stood under both names.
+    lua_State* L = g_luaState;
+    ASSERT_NE(L, nullptr);
+    lua_getglobal(L, "getPlayer");
+    lua_getglobal(L, "__c_beginCutscene");
+    lua_getglobal(L, "__c_endCutscene");
+    EXPECT_TRUE(lua_iscfunction(L, -3));
+    ASSERT_TRUE(lua_iscfunction(L, -2) && lua_iscfunction(L, -1));
+    EXPECT_NE(lua_tocfunction(L, -2), lua_tocfunction(L, -1));
+    lua_pop(L, 3);
 
     destroyApplication();
     for (const StartUpHook& hook : kStartUpHooks) {

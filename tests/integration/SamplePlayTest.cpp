@@ -82,6 +82,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_EQ(said.find("sample: the plate was pressed"), std::string::npos)
+        << "nobody walked over the plate";
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
@@ -154,9 +156,10 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 }
 
 // With player 1's stick held forward from the first frame on (a recording played back, one frame
-// a tick), the hero runs from the start spot away from the camera through both doorways and
-// across the yard until its far wall stops him: he is seen small and high up through the doors,
-// none of him is left at the start, and his run's script has printed its line.
+// a tick), the hero runs from the start spot away from the camera, over the pressure plate,
+// through both doorways and across the yard until its far wall stops him: he is seen small and
+// high up through the doors, none of him is left at the start, and his run's script and the
+// plate's have printed their lines.
 TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 {
     TempDir dir;
@@ -170,6 +173,8 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     const std::string printed = readWholeFile("stdout.txt");
     EXPECT_NE(printed.find("sample_hero: run\n"), std::string::npos) << printed;
+    // On his way to the hall he runs over the gate's pressure plate, whose script says so.
+    EXPECT_NE(printed.find("sample: the plate was pressed\n"), std::string::npos) << printed;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);

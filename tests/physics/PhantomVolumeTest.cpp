@@ -1,5 +1,6 @@
 #include "physics/PhantomVolume.h"
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/Placements.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ struct Trigger : PhantomVolumeUser {
     int emptiedCalls = 0;
     PhysicsCharacter* last = nullptr;
 };
-
-Matrix44 placement(Vec3 x, Vec3 y, Vec3 z, Vec3 at)
-{
-    Matrix44 m;
-    mat44Identity(m);
-    m.setRow(0, x);
-    m.setRow(1, y);
-    m.setRow(2, z);
-    m.setRow(3, at);
-    return m;
-}
 
 struct SizeCase {
     s32 kind;

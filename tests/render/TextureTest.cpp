@@ -259,6 +259,26 @@ TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
     releaseWithItsTextures(group, "embedded.res", {inShader, inLevel}, 2);
 }
 
+// Node graphs' shader records embed texture records anywhere in the graph: its unload lets go of
+// every listed record inside its bytes, each frame's entry, and of no other.
+TEST_F(TextureTest, ForgettingARangeTakesOnlyTheRecordsInsideIt)
+{
+    BuiltSurface& inside = build(argbSpec(2, 2, {0xFF00FF00, 0xFF0000FF}));
+    BuiltSurface& outside = build(argbSpec(2, 2, {0xFFFF0000}));
+    ASSERT_TRUE(createTexture(inside.record()));
+    ASSERT_TRUE(createTexture(outside.record()));
+    const std::size_t live = liveTextures().size();
+    forgetTexturesWithin(inside.words.data(), inside.size);
+    EXPECT_EQ(liveTextures().size(), live - 2);
+    EXPECT_EQ(std::count(liveTextures().begin(), liveTextures().end(), &inside.record()), 0);
+    EXPECT_FALSE(inside.record().hasSet());
+    EXPECT_EQ(std::count(liveTextures().begin(), liveTextures().end(), &outside.record()), 1);
+    EXPECT_TRUE(outside.record().hasSet());
+    forgetTexturesWithin(outside.words.data(), 0); // an empty range takes nothing
+    EXPECT_TRUE(outside.record().hasSet());
+    releaseAllRenderTargets();
+}
+
 TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
 {
     // Blocks as stored: one opaque 4 x 4 block of a single colour.

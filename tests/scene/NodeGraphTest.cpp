@@ -125,6 +125,45 @@ TEST_F(NodeGraphRun, ForwardConnectionsRunInThePassAndBackwardOnesInTheNext)
     EXPECT_EQ(probeOrder(), (std::vector<s32>{40, 2}));
 }
 
+// A pass visits only the blocks of 32 nodes that hold a mark: marks far apart, across many blocks
+// and in the last one, all run, forward in the pass and backward in the next, as in a small graph.
+TEST_F(NodeGraphRun, MarksFarApartInALargeGraphRunInStoredOrder)
+{
+    constexpr int kCount = 4200; // 132 blocks, the last one partly used
+    NodeGraphDescription description = probes(kCount);
+    description.connections = {wire(end(5, "a1").c_str(), end(4100, "a0").c_str()),
+                               wire(end(4100, "a1").c_str(), end(70, "a0").c_str()),
+                               wire(end(2047, "a1").c_str(), end(2048, "a0").c_str())};
+    BuiltGraph graph(description);
+    start(graph);
+
+    const struct {
+        std::vector<int> set; // nodes given a new a0, in this order
+        std::vector<s32> firstPass;
+        std::vector<s32> secondPass;
+    } cases[] = {
+        {{5}, {5, 4100}, {70}},
+        {{4199, 3000, 64, 2047}, {64, 2047, 2048, 3000, 4199}, {}},
+        {{4100, 0}, {0, 4100}, {70}},
+    };
+    f32 value = 1.0f;
+    for (const auto& c : cases) {
+        for (int node : c.set)
+            graph.set(("p" + std::to_string(node)).c_str(), "a0", value += 1.0f);
+        graph.passes(1);
+        EXPECT_EQ(probeOrder(), c.firstPass);
+        ProbeNode::runs().clear();
+        graph.passes(1);
+        EXPECT_EQ(probeOrder(), c.secondPass);
+        ProbeNode::runs().clear();
+        graph.passes(1);
+        EXPECT_TRUE(ProbeNode::runs().empty());
+    }
+    graph.graph.resetNodes();
+    graph.passes(1);
+    EXPECT_EQ(ProbeNode::runs().size(), size_t(kCount));
+}
+
 TEST_F(NodeGraphRun, UnchangedValuesStopAndTriggersAlwaysPass)
 {
     NodeGraphDescription description = probes(3);

@@ -269,4 +269,18 @@ TEST(ExpressionSourceRecords, NamesAndLinesMustLieInsideTheGraph)
     expectGraphRefusals(NodeGraphDescription{"", {chooser(true)}, {}, {}, {}, {}}, cases);
 }
 
+TEST_F(NodeInspectorsTest, PlatformsShowTheirGroundType)
+{
+    NodeGraphDescription d;
+    NodeDescription plate = child("platform", "plate", "deck");
+    plate.platformKind = 3;
+    d.nodes = {graphNode("transform", "deck"), plate};
+    Scheduler scheduler;
+    BuiltGraph graph(d, &scheduler);
+    ASSERT_TRUE(graph.built) << graph.data.error;
+    HeldPage page(&graph.graph, graph["plate"]);
+    EXPECT_EQ(inspectorItems(page.page),
+              (std::vector<std::string>{"Parent: deck [transform]", "GroundType: 3"}));
+}
+
 } // namespace

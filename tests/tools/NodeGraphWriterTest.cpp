@@ -12,6 +12,7 @@
 #include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
 #include "scene/nodes/SignalNodes.h"
@@ -523,6 +524,11 @@ TEST(NodeGraphManifest, ReportsNamesThatDoNotResolve)
          "physics: unknown motion `sideways`"},
         {"nodes = { { name = 'a', type = 'timer' } }, physics = { bodies = { { name = 'a' } } }",
          "physics: needs a `box`, `sphere` or `capsule`"},
+        {"nodes = { { name = 'p', type = 'platform', parts = { { matrix = { { 20, 1 } } } } } }",
+         "node p: a part's matrix has no element 20"},
+        {"nodes = { { name = 'p', type = 'platform', parts = { {}, { model = { vertices = { { 0, 0, 0 } }, "
+         "uvs = { { 0, 0 }, { 1, 1 } } } } } } }",
+         "node p: part 2: a model has 2 texture coordinates for 1 vertices"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -563,6 +569,46 @@ TEST(NodeGraphManifest, LevelNodesCarryTheirFadesAndTexts)
     EXPECT_EQ(exit.startSpotName.get(), nullptr) << "an empty text is written as none";
     EXPECT_EQ(exit.fadeOut.seconds, 2.0f);
     EXPECT_EQ(exit.fadeOut.colour[0], 1.0f);
+}
+
+TEST(NodeGraphManifest, PlatformNodesCarryTheirPartsAndTheirObjectsFields)
+{
+    const char* manifest = R"(
+        return {
+            { name = "fx/plate", type = "node",
+              nodes = {
+                  { name = "plate", type = "platform", objectKind = 3, secondWord = 7, configuration = "recur 2",
+                    categories = "thing", touchCategories = "player camera",
+                    parts = { { flags = 1, box = { -1, -2, 0, 1, 2, 0.5 }, cells = { 3, 4 }, position = { 5, 6, 7 },
+                                matrix = { { 0, 2 } },
+                                model = { shader = { shaderType = 0, colour = { 0.25, 0.5, 1 } },
+                                          vertices = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, indices = { 0, 1, 2 } },
+                                materials = { { shader = { shaderType = 0, colour = { 1, 0, 0 } }, value = 0.5 }, {} } } } },
+              } },
+        })";
+    ManifestGraph file(manifest, "fx/plate");
+    ASSERT_NE(file.resource, nullptr);
+    const auto& plate = *reinterpret_cast<const PlatformDefinition*>(file.resource->nodes.get()[0].get());
+    EXPECT_EQ(plate.kind, 3);
+    EXPECT_EQ(plate.secondWord, 7u);
+    EXPECT_STREQ(plate.configuration.get(), "recur 2");
+    EXPECT_STREQ(plate.categories.get(), "thing");
+    EXPECT_STREQ(plate.touchCategories.get(), "player camera");
+    ASSERT_EQ(plate.partCount, 1);
+    const MeshPartDescriptor& part = plate.parts.get()[0];
+    EXPECT_EQ(part.flags, 1u | (1u << 0 | 1u << 12 | 1u << 13 | 1u << 14) << kPartMatrixShift);
+    const f32* elements = part.matrixElements.get();
+    EXPECT_EQ(std::vector<f32>(elements, elements + 4), (std::vector<f32>{2, 5, 6, 7}));
+    EXPECT_EQ(part.box[1], -2.0f);
+    ASSERT_EQ(part.cellCount, 2);
+    EXPECT_EQ(part.cellIds.get()[1], 4);
+    ASSERT_NE(part.model.get(), nullptr);
+    EXPECT_EQ(part.model.get()->shader.get()->colour[1], 0.5f);
+    EXPECT_EQ(part.model.get()->geometry.indexCount, 3u);
+    ASSERT_EQ(part.materialCount, 2);
+    EXPECT_EQ(part.materials.get()[0].value, 0.5f);
+    EXPECT_EQ(part.materials.get()[0].reference.get()->get()->colour[0], 1.0f);
+    EXPECT_TRUE(part.materials.get()[1].reference.get()->isNone()) << "a material without a shader";
 }
 
 } // namespace

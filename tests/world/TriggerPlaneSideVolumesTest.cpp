@@ -1,23 +1,13 @@
 #include "world/TriggerPlaneSideVolumes.h"
 
 #include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/Placements.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-Matrix44 placement(Vec3 x, Vec3 y, Vec3 z, Vec3 at)
-{
-    Matrix44 m;
-    mat44Identity(m);
-    m.setRow(0, x);
-    m.setRow(1, y);
-    m.setRow(2, z);
-    m.setRow(3, at);
-    return m;
-}
 
 struct SlabCase {
     const char* what;

@@ -208,6 +208,13 @@ const char kFixtureManifest[] = R"(return {
       { name = "bolt", type = "lightning", attractors = { "pole", "pole" }, material = "tip", cells = { 0, 1 } },
       { name = "swoosh", type = "polyTrail", parent = "post", stages = 2, cells = { 1 }, values = { enable = 1 } },
       { name = "spot", type = "projector", texture = "fx/dot", projection = 2, cells = { 0 } } } },
+    { name = "fx/plate", type = "node", nodes = { { name = "deck", type = "transform" },
+        { name = "plate", type = "platform", parent = "deck", objectKind = 3, configuration = "recur 1",
+          categories = "thing", touchCategories = "player",
+          parts = { { box = { -1, -1, 0, 1, 1, 0.5 }, cells = { 0, 1 }, position = { 0, 0, 0.1 }, flags = 1,
+                      model = { shader = { shaderType = 0, colour = { 1, 0.5, 0 } },
+                                vertices = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, indices = { 0, 1, 2 } },
+                      materials = { { shader = { shaderType = 0, layers = { {}, {} } }, value = 1 } } } } } } },
 }
 )";
 

@@ -91,8 +91,10 @@ LevelPortal readPortal(lua_State* L, int table)
     return portal;
 }
 
-bool readModel(lua_State* L, int table, const std::string& folder, LevelModel& model,
-               std::vector<Vec3>& positions, std::string& error)
+} // namespace
+
+bool readLevelModel(lua_State* L, int table, const std::string& folder, LevelModel& model,
+                    std::vector<Vec3>& positions, std::string& error)
 {
     bool ok = true;
     withTable(L, table, "shader", [&](int shader) {
@@ -131,6 +133,8 @@ bool readModel(lua_State* L, int table, const std::string& folder, LevelModel& m
     model.indices = numberList<u16>(L, table, "indices");
     return true;
 }
+
+namespace {
 
 LevelMesh readMesh(lua_State* L, int table, const std::vector<std::vector<Vec3>>& modelPoints)
 {
@@ -228,7 +232,7 @@ bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, Resourc
         modelPoints.emplace_back();
         level.models.emplace_back();
         modelsRead =
-            modelsRead && readModel(L, model, folder, level.models.back(), modelPoints.back(), error);
+            modelsRead && readLevelModel(L, model, folder, level.models.back(), modelPoints.back(), error);
     });
     if (!modelsRead)
         return false;

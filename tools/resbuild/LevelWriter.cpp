@@ -83,7 +83,9 @@ void writeCell(ResourceData& data, u32 at, const LevelCell& cell)
     setName(data, at + offsetof(LevelCellRecord, secondNameOffset), cell.secondName);
 }
 
-u32 writeModel(ResourceData& data, const LevelModel& model)
+} // namespace
+
+u32 writeLevelModel(ResourceData& data, const LevelModel& model)
 {
     data.alignTo(4);
     const u32 at = data.appendZeros(sizeof(LevelModelRecord));
@@ -110,6 +112,8 @@ u32 writeModel(ResourceData& data, const LevelModel& model)
                          data.append(model.vertices.data(), u32(model.vertices.size())));
     return at;
 }
+
+namespace {
 
 void writeMesh(ResourceData& data, u32 at, const LevelMesh& mesh, const std::vector<u32>& models)
 {
@@ -221,7 +225,7 @@ ResourceData writeLevel(const LevelDescription& level)
         writeCell(data, cellTable + u32(i * sizeof(LevelCellRecord)), level.cells[i]);
     std::vector<u32> models;
     for (const LevelModel& model : level.models)
-        models.push_back(writeModel(data, model));
+        models.push_back(writeLevelModel(data, model));
     for (std::size_t i = 0; i < level.meshes.size(); ++i) {
         data.alignTo(4);
         writeMesh(data, meshTable + u32(i * sizeof(LevelMeshRecord)), level.meshes[i], models);

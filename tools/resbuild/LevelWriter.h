@@ -117,6 +117,14 @@ std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour,
                               const std::vector<std::array<f32, 2>>& uvs = {},
                               const std::vector<Vec3>& normals = {});
 
+// Appends one model record (render/LevelRecord.h's LevelModelRecord) with its shader record and
+// geometry after it, on a word boundary; answers the record's offset. Node graphs hold models too.
+u32 writeLevelModel(ResourceData& data, const LevelModel& model);
+// A manifest's model table (the fields LevelManifest.cpp lists) into model, its vertex positions
+// into positions; false with a message when a field does not fit.
+bool readLevelModel(lua_State* L, int table, const std::string& folder, LevelModel& model,
+                    std::vector<Vec3>& positions, std::string& error);
+
 // The manifest's 'levl' entries (the fields are listed in LevelManifest.cpp).
 bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                      std::string& error);

@@ -47,6 +47,16 @@
 //                 fadeOut = 1, fadeOutColour = { 1, 1, 1, 1 } },
 //               { name = "glow", type = "elemOptions", values = { glowMode = 1, glowAmount = 0.5 } },
 //               { name = "quake", type = "rumble", values = { rumbleScale = 1, bigRumble = 0.5 } } } }
+//   { name = "fx/plate", type = "node", graph = "plate",              -- a pressure plate: a moving part object
+//     nodes = { { name = "plate place", type = "transform", values = { translateY = 2 } },
+//               { name = "plate", type = "platform", parent = "plate place", objectKind = 3,
+//                 configuration = "recur 1", categories = "thing", touchCategories = "player",
+//                 parts = { { box = { -1, -1, 0, 1, 1, 0.1 }, cells = { 0 }, position = { 0, 0, 0.05 },
+//                             model = { shader = { shaderType = 0, colour = { 0.6, 0.5, 0.3 } },
+//                                       vertices = { { -1, -1, 0 }, { 1, -1, 0 }, { 1, 1, 0 } },
+//                                       indices = { 0, 1, 2 } },
+//                             materials = { { shader = { shaderType = 0, colour = { 1, 1, 1 } }, value = 1 } } } },
+//                 values = { gameSolid = 0 } } } }
 //   A node may further give: parent (a node name), extras = { { "name", value }, ... },
 //   strings = { key = "text" }, repeats, cells = { ids }, light, variables = { names }, text,
 //   program = { constants = { ... }, variables, inputs, outputs, code = { bytes }, names = { variable
@@ -63,6 +73,10 @@
 //   projector node texture and projection; a playerLocation node fadeOut, fadeOutColour, fadeIn and
 //   fadeInColour; a levelSwitch node fadeOut, fadeOutColour, cutScene, level and startSpot (see
 //   NodeGraphManifest.cpp).
+//   A platform node lists its parts (each with its box, cells, model record, materials and matrix
+//   values: the part's second word is a self-relative reference to the model record, which the
+//   writer puts in the graph with its shader and geometry) and gives its object's categories,
+//   touchCategories, objectKind, secondWord and configuration.
 //   A connection may give outputScale, and curve = { { time, value, in, out },
 //   ... } with pre and post. A source without ".attribute" is a trigger. A graph's `physics` is one
 //   system as an "hkx " entry lists them (bodies, constraints, phantoms), each body named by the path

@@ -25,10 +25,18 @@
 // for a shadow map of its own) and its projection parameter (projection). All three list cells.
 // A "playerLocation" node gives fadeOut and fadeIn (seconds) with fadeOutColour and fadeInColour
 // (four numbers each); a "levelSwitch" node fadeOut, fadeOutColour, cutScene, level and startSpot.
+// A "platform" node lists its parts, each a table of flags, box = { min x, y, z, max x, y, z },
+// cells = { ids }, model = { a model as a 'levl' entry gives one (shader, vertices, indices, ...) },
+// materials = { { shader = { a 'gshd' entry's fields }, value = v }, ... }, position = { x, y, z }
+// (matrix elements 12..14) and matrix = { { element, value }, ... }; and its object's categories
+// (category names), touchCategories, objectKind (3: a contact trigger), secondWord and
+// configuration (the object's configuration text).
 #include "tools/resbuild/AttributeBlockWriter.h"
+#include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
+#include "tools/resbuild/SurfaceShaderWriter.h"
 
 #include <lua.hpp>
 
@@ -271,6 +279,70 @@ bool readEmbeddedSound(lua_State* L, int node, const std::string& folder, NodeDe
     return read;
 }
 
+bool readPlatformPart(lua_State* L, int item, const std::string& folder, NodePlatformPartDescription& part,
+                      std::string& error)
+{
+    part.flags = u32Field(L, item, "flags", 0);
+    numberArray(L, item, "box", part.box);
+    part.cells = numberList<u16>(L, item, "cells");
+    lua_getfield(L, item, "model");
+    std::vector<Vec3> positions;
+    const bool modelRead =
+        !lua_istable(L, -1) || readLevelModel(L, lua_gettop(L), folder, part.model, positions, error);
+    lua_pop(L, 1);
+    if (!modelRead)
+        return false;
+    bool materialsRead = true;
+    forEachItem(L, item, "materials", [&](int entry) {
+        NodePlatformMaterialDescription material;
+        material.value = numberField(L, entry, "value", 0.0f);
+        lua_getfield(L, entry, "shader");
+        if (materialsRead && lua_istable(L, -1)) {
+            ResourceData record;
+            materialsRead = writeSurfaceShaderEntry(L, lua_gettop(L), folder, record, error);
+            material.shader = record.bytes();
+        }
+        lua_pop(L, 1);
+        part.materials.push_back(std::move(material));
+    });
+    if (!materialsRead) {
+        error = "a material's shader " + error;
+        return false;
+    }
+    const std::vector<f32> position = numberList<f32>(L, item, "position");
+    for (size_t k = 0; k < position.size() && k < 3; ++k)
+        part.matrix.emplace_back(u32(12 + k), position[k]);
+    forEachItem(L, item, "matrix", [&](int pair) {
+        lua_rawgeti(L, pair, 1);
+        lua_rawgeti(L, pair, 2);
+        const lua_Number element = lua_tonumber(L, -2);
+        part.matrix.emplace_back(element >= 0 && element < 4294967296.0 ? u32(element) : 0xFFFFFFFFu,
+                                 f32(lua_tonumber(L, -1)));
+        lua_pop(L, 2);
+    });
+    return true;
+}
+
+// A platform node's parts and its object's fields.
+bool readPlatform(lua_State* L, int node, const std::string& folder, NodeDescription& d, std::string& error)
+{
+    d.categories = stringField(L, node, "categories");
+    d.touchCategories = stringField(L, node, "touchCategories");
+    d.platformKind = s32(numberField(L, node, "objectKind", 0));
+    d.secondWord = u32Field(L, node, "secondWord", 0);
+    d.configuration = stringField(L, node, "configuration");
+    bool read = true;
+    forEachItem(L, node, "parts", [&](int item) {
+        NodePlatformPartDescription part;
+        if (read && !readPlatformPart(L, item, folder, part, error)) {
+            error = "node " + d.name + ": part " + std::to_string(d.platformParts.size() + 1) + ": " + error;
+            read = false;
+        }
+        d.platformParts.push_back(std::move(part));
+    });
+    return read;
+}
+
 NodeConnectionDescription readConnection(lua_State* L, int connection)
 {
     NodeConnectionDescription d;
@@ -312,6 +384,8 @@ bool writeNodeGraphEntry(lua_State* L, int entry, const std::string& folder, Res
             graph.nodes.push_back(readNode(L, node, nodeError));
         if (nodeError.empty())
             readEmbeddedSound(L, node, folder, graph.nodes.back(), nodeError);
+        if (nodeError.empty())
+            readPlatform(L, node, folder, graph.nodes.back(), nodeError);
     });
     if (!nodeError.empty()) {
         error = nodeError;

@@ -12,6 +12,7 @@
 #include "scene/nodes/LevelNodes.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "scene/nodes/PathAndDoorNodes.h"
+#include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/RenderObjectNodes.h"
 #include "scene/nodes/ScriptNodes.h"
 #include "scene/nodes/SequencerNode.h"
@@ -540,6 +541,8 @@ private:
             writeProjector(plan);
         } else if (type == "playerLocation" || type == "levelSwitch") {
             writeLevelNode(plan);
+        } else if (type == "platform") {
+            return writePlatform(plan);
         }
         return true;
     }
@@ -566,6 +569,100 @@ private:
         relativeStringOrNone(record + offsetof(LevelSwitchDefinition, levelPath), node.levelPath);
         relativeStringOrNone(record + offsetof(LevelSwitchDefinition, startSpotName), node.startSpotName);
         writeFade(record + offsetof(LevelSwitchDefinition, fadeOut), node.fadeOutTime, node.fadeOutColour);
+    }
+
+    // The texts, kind and second word, then the part records, and after them what each part
+    // reaches: its cell ids, material entries with their reference words and shader records,
+    // matrix values and model record.
+    bool writePlatform(const NodePlan& plan)
+    {
+        const NodeDescription& node = *plan.description;
+        const u32 record = plan.record;
+        relativeStringOrNone(record + offsetof(PlatformDefinition, categories), node.categories);
+        relativeStringOrNone(record + offsetof(PlatformDefinition, touchCategories), node.touchCategories);
+        relativeStringOrNone(record + offsetof(PlatformDefinition, configuration), node.configuration);
+        out.setU32(record + offsetof(PlatformDefinition, kind), u32(node.platformKind));
+        out.setU32(record + offsetof(PlatformDefinition, secondWord), node.secondWord);
+        const u32 count = u32(node.platformParts.size());
+        out.setU32(record + offsetof(PlatformDefinition, partCount), count);
+        if (count == 0) {
+            out.setNone(record + offsetof(PlatformDefinition, parts));
+            return true;
+        }
+        out.alignTo(4);
+        const u32 parts = out.appendZeros(count * sizeof(MeshPartDescriptor));
+        out.setRelative(record + offsetof(PlatformDefinition, parts), parts);
+        for (u32 k = 0; k < count; ++k)
+            if (!writePlatformPart(node, parts + k * sizeof(MeshPartDescriptor), node.platformParts[k]))
+                return false;
+        return true;
+    }
+
+    bool writePlatformPart(const NodeDescription& node, u32 at, const NodePlatformPartDescription& part)
+    {
+        u32 elements = 0;
+        std::vector<f32> values(16, 0.0f);
+        for (const auto& [element, value] : part.matrix) {
+            if (element > 15)
+                return fail("node " + node.name + ": a part's matrix has no element " +
+                            std::to_string(element));
+            elements |= 1u << element;
+            values[element] = value;
+        }
+        out.setU32(at + offsetof(MeshPartDescriptor, flags),
+                   (part.flags & 0xFFFFu) | elements << kPartMatrixShift);
+        putFloats(at + offsetof(MeshPartDescriptor, box), part.box.data(), 6);
+        out.setU32(at + offsetof(MeshPartDescriptor, cellCount), u32(part.cells.size()));
+        if (part.cells.empty()) {
+            out.setNone(at + offsetof(MeshPartDescriptor, cellIds));
+        } else {
+            out.alignTo(4);
+            out.setRelative(at + offsetof(MeshPartDescriptor, cellIds),
+                            out.append(part.cells.data(), u32(part.cells.size() * 2)));
+        }
+        writePartMaterials(at, part);
+        std::vector<f32> given;
+        for (u32 k = 0; k < 16; ++k)
+            if (elements & (1u << k))
+                given.push_back(values[k]);
+        if (given.empty())
+            out.setNone(at + offsetof(MeshPartDescriptor, matrixElements));
+        else
+            out.setRelative(at + offsetof(MeshPartDescriptor, matrixElements),
+                            words(given.data(), u32(given.size())));
+        const LevelModel& model = part.model;
+        if (model.shader.empty() && model.vertexCount == 0)
+            out.setNone(at + offsetof(MeshPartDescriptor, model));
+        else
+            out.setRelative(at + offsetof(MeshPartDescriptor, model), writeLevelModel(out, model));
+        return true;
+    }
+
+    void writePartMaterials(u32 at, const NodePlatformPartDescription& part)
+    {
+        const u32 count = u32(part.materials.size());
+        out.setU32(at + offsetof(MeshPartDescriptor, materialCount), count);
+        if (count == 0) {
+            out.setNone(at + offsetof(MeshPartDescriptor, materials));
+            return;
+        }
+        out.alignTo(4);
+        const u32 entries = out.appendZeros(count * sizeof(MeshPartMaterialRecord));
+        const u32 references = out.appendZeros(count * 4);
+        out.setRelative(at + offsetof(MeshPartDescriptor, materials), entries);
+        for (u32 k = 0; k < count; ++k) {
+            const NodePlatformMaterialDescription& material = part.materials[k];
+            const u32 entry = entries + k * sizeof(MeshPartMaterialRecord);
+            const u32 reference = references + k * 4;
+            out.setRelative(entry + offsetof(MeshPartMaterialRecord, reference), reference);
+            out.setU32(entry + offsetof(MeshPartMaterialRecord, value), bitsOf(material.value));
+            if (material.shader.empty()) {
+                out.setNone(reference);
+                continue;
+            }
+            out.alignTo(4);
+            out.setRelative(reference, out.append(material.shader.data(), u32(material.shader.size())));
+        }
     }
 
     void writeAiPath(const NodePlan& plan)

@@ -4,6 +4,7 @@
 // attribute 2. Every reference lands inside the one resource, as the runtime's check requires.
 #pragma once
 
+#include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ResourceFileWriter.h"
 
@@ -58,6 +59,23 @@ struct NodeDoorSoundDescription {
     f32 minDistance = 0.0f;
     f32 maxDistance = 0.0f;
     f32 pan = 0.0f; // not 3D
+};
+
+// One material entry of a platform part: a surface shader record written into the graph (the
+// entry refers to a word that refers to it), and the entry's value.
+struct NodePlatformMaterialDescription {
+    std::vector<u8> shader; // writeSurfaceShader's bytes; empty: the reference word reads none
+    f32 value = 0.0f;
+};
+
+// One part of a platform node (scene/nodes/PlatformNode.h's PlatformPartRecord).
+struct NodePlatformPartDescription {
+    u32 flags = 0;    // bit 0 flags the part; bits 16..31 are set from matrix
+    LevelModel model; // written as a model record when it has a shader or vertices; else none
+    std::array<f32, 6> box{};
+    std::vector<u16> cells;                                 // the part uses at most 5
+    std::vector<NodePlatformMaterialDescription> materials; // the part uses at most 4
+    std::vector<std::pair<u32, f32>> matrix;                // (element 0..15, row-major; value)
 };
 
 struct NodeDescription {
@@ -176,6 +194,16 @@ struct NodeDescription {
     // a name per variable (missing ones are empty) and the lines of the expression's text
     std::vector<std::string> expressionNames;
     std::vector<std::string> expressionLines;
+
+    // platform: its parts, the category names of its object and of the objects whose contact
+    // counts as a touch, the object's kind (3: contact trigger) and second word, and the object's
+    // configuration text ("recur 1; query ..."; empty: none)
+    std::vector<NodePlatformPartDescription> platformParts;
+    std::string categories;
+    std::string touchCategories;
+    s32 platformKind = 0;
+    u32 secondWord = 0;
+    std::string configuration;
 };
 
 struct NodeGraphDescription {

@@ -5,8 +5,9 @@
 -- The level graph holds the fixed bodies of the floors, walls and blocks, the camera, the
 -- player's start spot, the lamps, a fountain of sparks in the hall, two lanterns by the yard's far
 -- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
--- who stands in the gate left of the doors, and a banner swaying on the gate's doorway wall; the
--- level script greets the player and sets the keeper walking, then waving.
+-- who stands in the gate left of the doors, a banner swaying on the gate's doorway wall, a
+-- pressure plate on the hero's way to the hall and a lift in the hall; the level script greets
+-- the player and sets the keeper walking, then waving.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
 local bodies = include("../bodies.lua")
@@ -18,6 +19,8 @@ local kGate, kHall, kYard, kSky = 0, 1, 2, 3
 local kStone, kDarkStone = 0xFF8A8578, 0xFF6E6A60
 
 local level = geometry.newLevel()
+-- The heights between which the lift's deck moves.
+local kLiftLow, kLiftHigh = 0.1, 1.3
 
 -- The gate: x -5 .. 5, y -14 .. 0.
 geometry.floor(level, { kGate }, -5, -14, 5, 0, 0, 0xFF5E7A4A)
@@ -36,6 +39,9 @@ geometry.sideWalls(level, { kHall }, -5, 5, 0, 12, kHeight, kDarkStone)
 -- Two pillars beside the line of sight through the doors.
 geometry.block(level, { kHall }, { -2.8, 5, 0 }, { -2, 5.8, 3.5 }, 0xFF3A6FC0)
 geometry.block(level, { kHall }, { 2, 5, 0 }, { 2.8, 5.8, 3.5 }, 0xFF3A6FC0)
+-- The lift's deck: a keyframed box that its transform "lift" moves.
+level.bodies[#level.bodies + 1] = { name = "lift", motion = "keyframed", box = { 0.4, 0.4, 0.1 },
+                                    position = { -1.8, 1.2, kLiftLow } }
 
 -- The yard: y 12 .. 24.
 local yardInside = geometry.into({ 0, 18, kHeight / 2 })
@@ -152,6 +158,27 @@ local entries = {
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
           { name = "keeper", type = "body", parent = "keeper place", owner = "keeper place",
             cells = { kGate }, body = "characters/keeper/body", clips = { "idle", "walk", "wave" } },
+          -- A pressure plate on the hero's way from the start spot to the hall: a contact trigger
+          -- that characters walk over (it is not solid) and that triggers at most once a second.
+          -- Its touch runs a script that says so and plays a click.
+          { name = "plate place", type = "transform", values = { translateX = 1.5, translateY = -2.5 } },
+          { name = "plate", type = "platform", parent = "plate place", objectKind = 3,
+            configuration = "recur 1", categories = "thing", touchCategories = "player",
+            parts = { geometry.flatPart({ kGate }, 0.4, 0.8, 0xFFB08D57) }, values = { gameSolid = 0 } },
+          { name = "plate script", type = "luaScript",
+            source = 'return function() print("sample: the plate was pressed") end' },
+          { name = "plate click", type = "sndfx", cells = { kGate }, soundFlags = 2,
+            embed = { tone = { seconds = 0.08, frequency = 1200 } } },
+          -- A lift in the hall just inside its door, left of the line of sight and the sparks: a
+          -- wooden deck on a keyframed body, which a timeline of two segments raises and lowers
+          -- again and again; the body follows the deck's transform.
+          { name = "lift timeline", type = "sequencer", successors = { { 2 }, { 1 } },
+            values = { enable = 1, rate = 0.5, currentSeg = 1, currentTime = kLiftLow,
+                       Start1 = kLiftLow, End1 = kLiftHigh, Enable1 = 1,
+                       Start2 = kLiftHigh, End2 = kLiftLow, Enable2 = 1 } },
+          { name = "lift", type = "transform", values = { translateX = -1.8, translateY = 1.2, translateZ = kLiftLow } },
+          { name = "lift deck", type = "platform", parent = "lift", categories = "thing",
+            parts = { geometry.boxPart({ kHall }, { -0.4, -0.4, -0.1 }, { 0.4, 0.4, 0.1 }, 0xFF9A6A3A) } },
           -- A banner on the gate's doorway wall, right of the door, swaying from its rod; its body's
           -- origin is the cloth's middle.
           { name = "banner place", type = "transform",
@@ -160,7 +187,13 @@ local entries = {
             cells = { kGate }, body = "props/banner/body", clips = { "sway" },
             values = { activeAnim = 1, loopAnim = 1, playAnim = 1 } },
       },
-      -- The level's solid pieces: the floors, walls and blocks drawn above, as fixed bodies.
+      connections = {
+          { from = "plate.touch", to = "plate script.run" },
+          { from = "plate.touch", to = "plate click.enable" },
+          { from = "lift timeline.currentTime", to = "lift.translateZ" },
+      },
+      -- The level's solid pieces: the floors, walls and blocks drawn above, as fixed bodies, and
+      -- the lift's deck.
       physics = { bodies = level.bodies } },
 
     { name = kName .. "/levelscript", type = "lua!", file = "sample/levelscript.lua" },

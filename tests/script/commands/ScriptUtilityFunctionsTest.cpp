@@ -572,8 +572,6 @@ TEST_F(TemplateBehavior, StartsOnTheActorsObjectWithTheWholeTable)
         "hero 17 table=1 vector=-9,-9,-9 orient=-9,-9,-9.0000,-9.0000 target=-1;");
     EXPECT_EQ(startedBy("{behavior = 'PlayAnim', actor = 'hero', targetObject = ''}"),
               "hero 17 table=1" + none);
-    EXPECT_EQ(startedBy("{behavior = 'PlayAnim', actor = 'hero', wait = true}"), "hero 17 table=1" + none);
-    EXPECT_EQ(value("results"), "0") << "no wait handle yet: the script runs on";
 }
 
 TEST_F(TemplateBehavior, StartsNothingWithoutALiveActorOrForLookAt)

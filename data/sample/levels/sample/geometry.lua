@@ -111,9 +111,9 @@ local function outOf(middle)
     end
 end
 
--- One piece from quads (four corners each, in order around the quad) in one colour, its normals
+-- A model of quads (four corners each, in order around the quad) in one colour, its normals
 -- facing as towards says.
-function geometry.piece(level, cells, quads, colour, towards)
+function geometry.model(quads, colour, towards)
     local vertices, normals, indices = {}, {}, {}
     for _, quad in ipairs(quads) do
         local base = #vertices
@@ -126,11 +126,16 @@ function geometry.piece(level, cells, quads, colour, towards)
             indices[#indices + 1] = base + index
         end
     end
-    level.models[#level.models + 1] = {
+    return {
         shader = { shaderType = 0, colour = channels(colour, 1), thirdColour = channels(colour, 0.5),
                    flags = kLighting + kCullNone },
         vertices = vertices, normals = normals, colour = 0xFF000000, indices = indices,
     }
+end
+
+-- One piece: a model of the quads, placed in its cells by a mesh.
+function geometry.piece(level, cells, quads, colour, towards)
+    level.models[#level.models + 1] = geometry.model(quads, colour, towards)
     level.meshes[#level.meshes + 1] = {
         cells = cells, lods = { { model = #level.models, distance = 1000 } },
     }
@@ -221,6 +226,29 @@ function geometry.block(level, cells, min, max, colour)
         geometry.shade(colour, 0.8), out)
     geometry.piece(level, cells, { wallAlongY(x0, y0, y1, z0, z1), wallAlongY(x1, y0, y1, z0, z1) },
         geometry.shade(colour, 0.62), out)
+end
+
+-- A part of a platform node in its cells: a box from min to max about the node's origin, all six
+-- faces in one colour, the box also its bounds.
+function geometry.boxPart(cells, min, max, colour)
+    local x0, y0, z0, x1, y1, z1 = min[1], min[2], min[3], max[1], max[2], max[3]
+    local quads = {
+        { { x0, y0, z1 }, { x1, y0, z1 }, { x1, y1, z1 }, { x0, y1, z1 } },
+        { { x0, y0, z0 }, { x1, y0, z0 }, { x1, y1, z0 }, { x0, y1, z0 } },
+        wallAlongX(y0, x0, x1, z0, z1), wallAlongX(y1, x0, x1, z0, z1),
+        wallAlongY(x0, y0, y1, z0, z1), wallAlongY(x1, y0, y1, z0, z1),
+    }
+    return { cells = cells, box = { x0, y0, z0, x1, y1, z1 },
+             model = geometry.model(quads, colour, outOf({ (x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2 })) }
+end
+
+-- A flat part: the square of half size `half` about the node's origin, just above the floor; its
+-- bounds reach `height` above it, so that what stands on it lies inside them.
+function geometry.flatPart(cells, half, height, colour)
+    local z = 0.02
+    local quad = { { -half, -half, z }, { half, -half, z }, { half, half, z }, { -half, half, z } }
+    return { cells = cells, box = { -half, -half, 0, half, half, height },
+             model = geometry.model({ quad }, colour, geometry.into({ 0, 0, 1 })) }
 end
 
 -- A doorway's portal in the wall at y between the first cell (on the -y side, which the portal

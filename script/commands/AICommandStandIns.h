@@ -1,0 +1,100 @@
+// STAND-IN until the fighting characters and their AI exist: the combat view and combat-target view
+// of a game object (`Combat`, `CombatTarget`), the breakable prop's view (`GOBSmashable`), the
+// character's AI brain (`AIBrain::setCommand`), its AI statistics (`AIStats::readFromTable`), the
+// AI's general settings (`AIGeneralSettings`) and the second capacity of the fairy-dust level
+// table. No game object has a view here unless a test gives it one, so in the game every object
+// answers none. The combat character, the brain and the AI's records replace this pair.
+#pragma once
+
+#include "core/Types.h"
+
+#include <vector>
+
+class LuaRef;
+namespace fw {
+class GameObjectBase;
+}
+
+// The command types the AI numbers its commands by.
+enum AICommandType : s32 {
+    AICOMMAND_SEEK_AND_DESTROY = 1,
+    AICOMMAND_FLEE_TARGET = 2,
+    AICOMMAND_PATROL = 4,
+    AICOMMAND_GO_TO_POINT = 5,
+    AICOMMAND_STAND_GROUND = 6,
+    AICOMMAND_STAND_GROUND_TEMPORARY = 7,
+    AICOMMAND_ATTACK_WHEN_APPROACHED = 8,
+    AICOMMAND_HIT_AND_RUN = 9,
+    AICOMMAND_GROUP_ATTACK = 10,
+    AICOMMAND_PROJECTILE_ATTACK = 11,
+    AICOMMAND_NAVIGATE_TO_POINT = 12,
+};
+
+namespace aiStandIns {
+
+// The brain's two command slots.
+enum AIBrainSlot : s32 {
+    SLOT_IDLE = 0,
+    SLOT_SEE_PLAYER = 1,
+    SLOT_COUNT = 2,
+    SLOT_NONE = -1,
+};
+
+// A few of the character's AI statistics.
+struct AIStatsStandIn {
+    f32 sightRadius = 10.0f;
+    f32 hearingRadius = 10.0f;
+    f32 speedScale = 1.0f;
+    f32 attackRadius = 2.0f;
+};
+
+// A command the brain holds: its type (0 for none) and whether it was stopped.
+struct AICommandStandIn {
+    s32 type = 0;
+    bool stopped = false;
+};
+
+struct AIBrainStandIn {
+    AICommandStandIn slots[SLOT_COUNT];
+    s32 activeSlot = SLOT_NONE;
+    std::vector<AICommandStandIn> retired; // old commands, in the order they were replaced
+};
+
+// One object's views: a combat character (with or without a brain) or a breakable prop.
+struct CombatStandIn {
+    fw::GameObjectBase* object = nullptr; // not owned
+    bool combatCharacter = true;          // false: a breakable prop
+    bool hasBrain = true;
+    bool dead = false;     // what the combat-target view says
+    bool excluded = false; // the combat character's exclusion flag
+    AIBrainStandIn brain;
+    AIStatsStandIn stats;
+};
+
+// The slot a command type occupies: idle for patrol, go-to-point and navigate-to-point.
+AIBrainSlot slotOfCommand(s32 type);
+
+// The views of an object; null when it has none (every object in the game, for now).
+CombatStandIn* combatCharacterOf(const fw::GameObjectBase* object);
+CombatStandIn* breakablePropOf(const fw::GameObjectBase* object);
+// The combat-target view's death: false without a view.
+bool isDead(const fw::GameObjectBase* object);
+
+// Tests give an object its views; the record lives until clear().
+CombatStandIn& addCombatCharacter(fw::GameObjectBase* object);
+CombatStandIn& addBreakableProp(fw::GameObjectBase* object);
+void clear(); // forgets every view, resets the general settings and the fairy-dust capacity
+
+// The brain's slot of the type gets a new command; the old one is stopped when it is the active
+// one (the brain then has none active). As every AI command does, the table may retune the
+// character's statistics first.
+void setCommand(CombatStandIn& character, s32 type, const LuaRef& params);
+// Number keys read as texts: missing or empty keeps the value, a leading sign adds to it.
+void readStatsFromTable(AIStatsStandIn& stats, const LuaRef& params);
+
+// AIGeneralSettings' leap-attack permission; set at start.
+bool& leapAttackEnabled();
+// The capacity of the fairy-dust level table's second entry (the player's mana store).
+f32& secondFairyDustCapacity();
+
+} // namespace aiStandIns

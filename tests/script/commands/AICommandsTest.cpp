@@ -1,0 +1,403 @@
+#include "script/commands/AICommands.h"
+
+#include "app/level/LevelObjectFlow.h"
+#include "app/level/PlayerCharacterStandIns.h"
+#include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelObjects.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptTask.h"
+#include "script/commands/AICommandStandIns.h"
+#include "script/commands/PickupCommands.h"
+#include "script/commands/ScriptCommands.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/GameObjects.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using aiStandIns::CombatStandIn;
+
+// A level object standing where its template was placed.
+class Placed : public objecttest::PlainObject {
+public:
+    explicit Placed(const Vec3& at) : at(at) {}
+    void getPosition(Vec3& out) const override { out = at; }
+    Vec3 at;
+};
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// The template's type says what its object is: "combat..." a combat character (in the manager's
+// group 12), "smashable..." a breakable prop (group 22); "_dead", "_excluded" and "_brainless"
+// mark the view.
+fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
+{
+    auto* object = new Placed(templ.getPosition());
+    GameObjectManager& manager = GameObjectManager::instance();
+    manager.adopt(object);
+    CombatStandIn* view = nullptr;
+    if (startsWith(templ.typeName, "combat")) {
+        view = &aiStandIns::addCombatCharacter(object);
+        manager.addToGroup(kGroupCombatCharacters, object);
+    } else if (startsWith(templ.typeName, "smashable")) {
+        view = &aiStandIns::addBreakableProp(object);
+        manager.addToGroup(kGroupRemovedAtTeardown, object);
+    }
+    if (view) {
+        view->dead = endsWith(templ.typeName, "_dead");
+        view->excluded = endsWith(templ.typeName, "_excluded");
+        view->hasBrain = view->combatCharacter && !endsWith(templ.typeName, "_brainless");
+    }
+    return object;
+}
+
+// The level's data script: every template but "ghost" is spawned. The groups "orc" and "ghost"
+// share their names with templates; "band" holds a template without a live object, a character
+// without a brain and a prop beside two characters.
+constexpr const char* kLevelData =
+    "cnd_GObjTempl_Update({goName = 'orc', t = 'combat', goPos = {1, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'goblin', t = 'combat', goPos = {4, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'corpse', t = 'combat_dead', goPos = {2, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'shadow', t = 'combat_excluded', goPos = {0, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'brute', t = 'combat_brainless', goPos = {20, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'crate', t = 'smashable', goPos = {3, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'rubble', t = 'smashable_dead', goPos = {1, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'lamp', t = 'lamp', goPos = {0, 0, 0}}) "
+    "cnd_GObjTempl_Update({goName = 'ghost', t = 'combat', goPos = {9, 0, 0}}) "
+    "cnd_GObjGroups_Update({groupName = 'band', go0 = 'orc', go1 = 'ghost', go2 = 'brute', go3 = 'crate', "
+    "                       go4 = 'goblin', go5 = 'lamp'}) "
+    "cnd_GObjGroups_Update({groupName = 'orc', go0 = 'goblin'}) "
+    "cnd_GObjGroups_Update({groupName = 'ghost', go0 = 'orc'}) "
+    "cnd_GObjGroups_Update({groupName = 'pair', go0 = 'orc', go1 = 'goblin'}) "
+    "cnd_GObjGroups_Update({groupName = 'empty'}) "
+    "cnd_Marker_Update({mkID = 7, mkType = 'spot', mkPos = {4, 0, 0}}) "
+    "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
+
+Scheduler* testScheduler = nullptr;
+
+class AICommandsTest : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        testScheduler = &scheduler;
+        scriptHost().applicationScheduler = [] { return testScheduler; };
+        installLevelObjects();
+        g_gameObjTemplMgr.setSpawnHook(spawnPlaced);
+        registerLevelScriptFunctions(L);
+        registerGameScriptCommands(L);
+        aiStandIns::clear();
+        combatStub::player() = combatStub::PlayerStub();
+        playerStatsStub::stats() = PlayerStatsStub();
+        ASSERT_EQ(run(kLevelData), "");
+        for (const auto& [name, templ] : g_gameObjTemplMgr.templates())
+            if (name != "ghost")
+                g_gameObjTemplMgr.spawn(templ, false);
+    }
+    void TearDown() override
+    {
+        scheduler.clear();
+        cancelAllScriptTasks();
+        scriptHost() = ScriptHost{};
+        aiStandIns::clear();
+        LevelObjects::instance().destroyAll();
+        GameObjectManager::instance().destroyAll();
+        g_gameObjTemplMgr.reset();
+        MarkerManager::instance().reset();
+        setLevelScriptData(nullptr);
+        combatStub::player() = combatStub::PlayerStub();
+        playerStatsStub::stats() = PlayerStatsStub();
+        ScriptFixture::TearDown();
+    }
+
+    // The level scripts the command started, once they have had their ticks.
+    std::string ranScripts()
+    {
+        for (int i = 0; i < 3; ++i)
+            scheduler.run(scheduler.currentTick + 1, 1.0f);
+        return scriptValue(L, "table.concat(ran, ' ')");
+    }
+
+    static CombatStandIn& character(const char* name)
+    {
+        return *aiStandIns::combatCharacterOf(
+            g_gameObjTemplMgr.findGameObjTempl(name)->getSpawned_GameObject());
+    }
+    static s32 commandIn(const char* name, aiStandIns::AIBrainSlot slot)
+    {
+        return character(name).brain.slots[slot].type;
+    }
+
+    Scheduler scheduler;
+};
+
+// --- AI commands --------------------------------------------------------------------------------
+
+struct CommandCase {
+    const char* what;
+    s32 type;
+    aiStandIns::AIBrainSlot slot;
+};
+
+const CommandCase kCommandCases[] = {
+    {"cAICommand_Seek_And_Destroy", 1, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Flee_Target", 2, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Patrol", 4, aiStandIns::SLOT_IDLE},
+    {"cAICommand_Go_To_Point", 5, aiStandIns::SLOT_IDLE},
+    {"cAICommand_Stand_Ground", 6, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Stand_Ground_Temporary", 7, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Attack_When_Approached", 8, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Hit_And_Run", 9, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Projectile_Attack", 11, aiStandIns::SLOT_SEE_PLAYER},
+    {"cAICommand_Navigate_To_Point", 12, aiStandIns::SLOT_IDLE},
+};
+
+class AICommandType : public AICommandsTest, public testing::WithParamInterface<CommandCase> {};
+
+// Each command fills its own slot with its own type, and its table retunes the character.
+TEST_P(AICommandType, FillsItsSlotWithItsType)
+{
+    const CommandCase& c = GetParam();
+    const std::string call = std::string(c.what) + "({npc = 'ORC', sightRadius = 30})";
+    ASSERT_EQ(run(call.c_str()), "");
+    const aiStandIns::AIBrainSlot other =
+        c.slot == aiStandIns::SLOT_IDLE ? aiStandIns::SLOT_SEE_PLAYER : aiStandIns::SLOT_IDLE;
+    EXPECT_EQ(commandIn("orc", c.slot), c.type);
+    EXPECT_EQ(commandIn("orc", other), 0);
+    EXPECT_FLOAT_EQ(character("orc").stats.sightRadius, 30.0f);
+    EXPECT_EQ(commandIn("goblin", c.slot), 0) << "the group of the same name is not used";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AICommandType, testing::ValuesIn(kCommandCases), caseName<CommandCase>);
+
+TEST_F(AICommandsTest, ReplacingTheActiveCommandStopsItAndLeavesNoneActive)
+{
+    aiStandIns::AIBrainStandIn& brain = character("orc").brain;
+    brain.slots[aiStandIns::SLOT_IDLE].type = AICOMMAND_GO_TO_POINT;
+    brain.slots[aiStandIns::SLOT_SEE_PLAYER].type = AICOMMAND_STAND_GROUND;
+    brain.activeSlot = aiStandIns::SLOT_IDLE;
+
+    ASSERT_EQ(run("cAICommand_Seek_And_Destroy({npc = 'orc'})"), "");
+    EXPECT_EQ(brain.activeSlot, aiStandIns::SLOT_IDLE) << "a command of the other slot stays active";
+    ASSERT_EQ(brain.retired.size(), 1u);
+    EXPECT_FALSE(brain.retired[0].stopped);
+
+    ASSERT_EQ(run("cAICommand_Patrol({npc = 'orc'})"), "");
+    EXPECT_EQ(brain.activeSlot, aiStandIns::SLOT_NONE);
+    ASSERT_EQ(brain.retired.size(), 2u);
+    EXPECT_EQ(brain.retired[1].type, AICOMMAND_GO_TO_POINT);
+    EXPECT_TRUE(brain.retired[1].stopped);
+    EXPECT_EQ(brain.slots[aiStandIns::SLOT_IDLE].type, AICOMMAND_PATROL);
+}
+
+struct TargetCase {
+    const char* what;
+    const char* call;
+    const char* commanded; // the characters whose see-player slot holds type 1, in name order
+};
+
+const TargetCase kTargetCases[] = {
+    {"template before group", "cAICommand_Seek_And_Destroy({npc = 'orc'})", "orc"},
+    {"template without object hides its group", "cAICommand_Seek_And_Destroy({npc = 'ghost'})", ""},
+    {"group members with brains", "cAICommand_Seek_And_Destroy({npc = 'Band'})", "goblin orc"},
+    {"unknown name", "cAICommand_Seek_And_Destroy({npc = 'nobody'})", ""},
+    {"no name", "cAICommand_Seek_And_Destroy({})", ""},
+    {"group attack names", "cAICommand_Group_Attack({npc1 = 'orc', npc3 = 'pair', npc6 = 'shadow'})",
+     "goblin orc"},
+    {"group attack without names", "cAICommand_Group_Attack({npc = 'orc'})", ""},
+};
+
+class AICommandTargets : public AICommandsTest, public testing::WithParamInterface<TargetCase> {};
+
+TEST_P(AICommandTargets, ReachOnlyLiveCharactersWithBrains)
+{
+    const TargetCase& c = GetParam();
+    ASSERT_EQ(run(c.call), "");
+    const s32 type = std::string(c.call).find("Group_Attack") != std::string::npos
+                         ? AICOMMAND_GROUP_ATTACK
+                         : AICOMMAND_SEEK_AND_DESTROY;
+    std::string commanded;
+    for (const char* name : {"brute", "corpse", "goblin", "orc", "shadow"})
+        if (commandIn(name, aiStandIns::SLOT_SEE_PLAYER) == type)
+            commanded += commanded.empty() ? name : std::string(" ") + name;
+    EXPECT_EQ(commanded, c.commanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AICommandTargets, testing::ValuesIn(kTargetCases), caseName<TargetCase>);
+
+TEST_F(AICommandsTest, ChangeStatsRereadsTheNamedCharacterOnly)
+{
+    ASSERT_EQ(
+        run("cAI_Change_Stats({npc = 'orc', sightRadius = 25, hearingRadius = '+5', speedScale = '-0.5'})"),
+        "");
+    const aiStandIns::AIStatsStandIn& stats = character("orc").stats;
+    EXPECT_FLOAT_EQ(stats.sightRadius, 25.0f);
+    EXPECT_FLOAT_EQ(stats.hearingRadius, 15.0f);
+    EXPECT_FLOAT_EQ(stats.speedScale, 0.5f);
+    EXPECT_FLOAT_EQ(stats.attackRadius, 2.0f) << "a key the table lacks keeps its value";
+
+    ASSERT_EQ(run("cAI_Change_Stats({npc = 'pair', sightRadius = 99})"), ""); // a group: nothing
+    EXPECT_FLOAT_EQ(character("goblin").stats.sightRadius, 10.0f);
+    EXPECT_EQ(run("cAI_Change_Stats({npc = 'lamp', sightRadius = 99})"), "");
+}
+
+TEST_F(AICommandsTest, DisableLeapAttackNeedsNoArgument)
+{
+    ASSERT_EQ(run("cLevel_Disable_Leap_Attack()"), "");
+    EXPECT_FALSE(aiStandIns::leapAttackEnabled());
+}
+
+// --- Queries ------------------------------------------------------------------------------------
+
+struct QueryCase {
+    const char* what;
+    const char* call; // the parameters before the callbacks
+    const char* ran;  // "yes", "no" or "" (neither)
+};
+
+class AIQuery : public AICommandsTest, public testing::WithParamInterface<QueryCase> {
+protected:
+    std::string ask(const char* command)
+    {
+        const std::string call =
+            std::string(command) + "({" + GetParam().call + " onTrue = 'yes', onFalse = 'no'})";
+        const std::string error = run(call.c_str());
+        return error.empty() ? ranScripts() : error;
+    }
+};
+
+class ConsoleQuery : public AIQuery {};
+
+TEST_P(ConsoleQuery, RunsOneCallback)
+{
+    EXPECT_EQ(ask("cQuery_If_Console"), GetParam().ran);
+}
+
+const QueryCase kConsoleCases[] = {
+    {"no condition", "", "yes"},
+    {"empty condition", "extraCondition = '',", "yes"},
+    {"this platform in any case", "extraCondition = 'CoNsOlE',", "yes"},
+    {"another platform", "extraCondition = 'handheld',", "no"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conditions, ConsoleQuery, testing::ValuesIn(kConsoleCases), caseName<QueryCase>);
+
+struct ManaCase {
+    const char* what;
+    bool player;
+    f32 fairyDust;
+    f32 capacity;
+    const char* amount; // null: none given
+    const char* ran;
+};
+
+const ManaCase kManaCases[] = {
+    {"10 of 30 is enough", true, 10.0f, 30.0f, nullptr, "yes"},
+    {"10 of 30 for any amount", true, 10.0f, 30.0f, "half", "yes"},
+    {"10 of 30 is not full", true, 10.0f, 30.0f, "FULL", "no"},
+    {"9.9 counts as 9", true, 9.9f, 30.0f, nullptr, "no"},
+    {"full store", true, 30.0f, 30.0f, "full", "yes"},
+    {"capacity below one counts as one", true, 1.0f, 0.0f, "full", "yes"},
+    {"no player has none", false, 30.0f, 30.0f, nullptr, "no"},
+};
+
+class ManaQuery : public AICommandsTest, public testing::WithParamInterface<ManaCase> {};
+
+TEST_P(ManaQuery, ComparesTheFillRatio)
+{
+    const ManaCase& c = GetParam();
+    combatStub::player().exists = c.player;
+    playerStatsStub::stats().fairyDust = c.fairyDust;
+    aiStandIns::secondFairyDustCapacity() = c.capacity;
+    std::string call = "cQuery_If_Player_Has_Mana({onTrue = 'yes', onFalse = 'no'";
+    if (c.amount)
+        call += std::string(", amount = '") + c.amount + "'";
+    ASSERT_EQ(run((call + "})").c_str()), "");
+    EXPECT_EQ(ranScripts(), c.ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ManaQuery, testing::ValuesIn(kManaCases), caseName<ManaCase>);
+
+class SpawnedQuery : public AIQuery {};
+
+TEST_P(SpawnedQuery, AsksTheTemplateOrEveryMember)
+{
+    EXPECT_EQ(ask("cQuery_If_Objects_Spawned"), GetParam().ran);
+}
+
+const QueryCase kSpawnedCases[] = {
+    {"live template", "targetObject = 'orc',", "yes"},
+    {"template without object before its group", "targetObject = 'ghost',", "no"},
+    {"every member live", "targetObject = 'pair',", "yes"},
+    {"a member without object", "targetObject = 'band',", "no"},
+    {"empty group", "targetObject = 'empty',", "yes"},
+    {"unknown name", "targetObject = 'nobody',", ""},
+    {"no name", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, SpawnedQuery, testing::ValuesIn(kSpawnedCases), caseName<QueryCase>);
+
+// Combat characters: orc at 1, corpse (dead) at 2, goblin at 4, shadow (excluded) at 0, brute at
+// 20; breakable props: crate at 3, rubble (dead) at 1; the unspawned ghost placed at 9; marker 7
+// at 4; the player at 20 in the cases whose names mention it.
+class RadiusQuery : public AIQuery {};
+
+TEST_P(RadiusQuery, CountsTheCandidates)
+{
+    if (std::string(GetParam().what).find("player") != std::string::npos) {
+        combatStub::player().exists = true;
+        combatStub::player().position[0] = 20.0f;
+    }
+    EXPECT_EQ(ask("cQuery_If_Objects_In_Radius"), GetParam().ran);
+}
+
+const QueryCase kRadiusCases[] = {
+    {"radius 0 minimum 0 always holds with a player", "objType = 'combat',", "yes"},
+    {"every live counted character with a player", "objType = 'Combat', minObjectsForTrue = 3.9,", "yes"},
+    {"one too many with a player", "objType = 'combat', minObjectsForTrue = 4,", "no"},
+    {"the dead too with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 4,", "yes"},
+    {"never the excluded with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 5,",
+     "no"},
+    {"strictly inside", "targetObject = 'orc', objType = 'combat', radius = 3, minObjectsForTrue = 2,", "no"},
+    {"inside", "targetObject = 'orc', objType = 'combat', radius = 3.5, minObjectsForTrue = 2,", "yes"},
+    {"unspawned template at its placement",
+     "targetObject = 'ghost', objType = 'combat', radius = 5.5, "
+     "minObjectsForTrue = 1,",
+     "yes"},
+    {"marker centre", "targetMarker = 'spot.7', objType = 'combat', radius = 1, minObjectsForTrue = 1,",
+     "yes"},
+    {"unknown target falls to the marker",
+     "targetObject = 'nobody', targetMarker = 'spot.7', objType = 'combat', "
+     "radius = 1, minObjectsForTrue = 1,",
+     "yes"},
+    {"player centre", "objType = 'combat', radius = 1, minObjectsForTrue = 1,", "yes"},
+    {"live props", "targetObject = 'orc', objType = 'SMASHABLE', minObjectsForTrue = 2,", "no"},
+    {"every prop",
+     "targetObject = 'orc', objType = 'smashable', requireAlive = false, minObjectsForTrue = 2,", "yes"},
+    {"negative minimum is a large count", "targetObject = 'orc', objType = 'combat', minObjectsForTrue = -1,",
+     "no"},
+    {"no centre", "objType = 'combat',", ""},
+    {"no type", "targetObject = 'orc',", ""},
+    {"unknown type", "targetObject = 'orc', objType = 'actor',", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, RadiusQuery, testing::ValuesIn(kRadiusCases), caseName<QueryCase>);
+
+} // namespace

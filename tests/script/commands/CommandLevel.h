@@ -1,0 +1,220 @@
+// A level for the actor and effect command tests: the level's data scripts hand in templates,
+// groups and markers through the "cnd_" functions, and each spawned template becomes a Recorder,
+// a game object that writes every message, delayed animation and view call it receives into one
+// journal, under its template's name. The template's type picks the kinds the object answers:
+// "actor", "effect", "prop" (a breakable prop), "animated" (an animated effect); anything else
+// answers none. A live object stands 10 units above its template's placement.
+#pragma once
+
+#include "app/Application.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelObjects.h"
+#include "gameobject/ObjectMessage.h"
+#include "gameobject/behavior/BehaviorCommand.h"
+#include "script/LevelScriptData.h"
+#include "script/LevelScriptManager.h"
+#include "script/commands/ActorCommandStandIns.h"
+#include "script/commands/EffectCommandStandIns.h"
+#include "script/commands/ScriptCommands.h"
+#include "tests/script/ScriptFixture.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace commandlevel {
+
+inline std::vector<std::string>& journal()
+{
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+inline std::string format(const char* fmt, double a = 0, double b = 0, double c = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, fmt, a, b, c);
+    return text;
+}
+
+inline std::string point(const Vec3& v)
+{
+    return format("%g,%g,%g", v.x, v.y, v.z);
+}
+
+// One line per message, the fields in order.
+inline std::string describe(const ObjectMessage& message)
+{
+    switch (message.id) {
+    case kMessagePlayAnim: {
+        const auto& m = static_cast<const PlayAnimMessage&>(message);
+        return std::string("anim ") + m.animName + format(" loop=%g fade=%g", m.animLoop, m.animFadeInTime) +
+               " done=" + m.onDone;
+    }
+    case kMessagePlayDialog: {
+        const auto& m = static_cast<const PlayDialogMessage&>(message);
+        return std::string("dialog ") + m.soundRes + " done=" + m.onDone;
+    }
+    case kMessageHeadLook: {
+        const auto& m = static_cast<const HeadLookMessage&>(message);
+        return std::string("look object=") + (m.targetObject ? "live" : "none") +
+               " template=" + (m.targetTemplate ? m.targetTemplate->name : "none") +
+               " marker=" + (m.targetMarker ? format("%g", m.targetMarker->id) : "none");
+    }
+    case kMessageTurnToPoint:
+    case kMessageMoveToPoint:
+    case kMessageNavigateToPoint: {
+        const auto& m = static_cast<const PointMessage&>(message);
+        const char* verb = m.id == kMessageTurnToPoint   ? "turn "
+                           : m.id == kMessageMoveToPoint ? "move "
+                                                         : "nav ";
+        return verb + point(m.point) + format(" speed=%g", m.speed) + " done=" + m.onArrive;
+    }
+    case kMessageFollowRoute: {
+        const auto& m = static_cast<const FollowRouteMessage&>(message);
+        return std::string("route ") + m.routeStart +
+               format(" forward=%g speed=%g", m.forwardOnRoute, m.moveSpeed) + " done=" + m.onArrive;
+    }
+    case kMessageTeleport: {
+        const auto& m = static_cast<const TeleportMessage&>(message);
+        return "warp " + point(m.position) +
+               " q=" + point({m.orientation.x, m.orientation.y, m.orientation.z}) +
+               format(",%g", m.orientation.w) + (m.cell ? " cell" : " nocell");
+    }
+    case kMessageEffectMove: {
+        const auto& m = static_cast<const EffectMoveMessage&>(message);
+        return format("effect op=%g frame=%g axis=%g", m.operation, m.frame, m.axis) +
+               format(" time=%g ease=%g loop=%g", m.time, m.ease, m.loopDelay) + " v=" + point(m.vector) +
+               format(" amount=%g", m.amount) + " done=" + m.onDone;
+    }
+    default:
+        return format("message %g", message.id);
+    }
+}
+
+class Recorder : public GameObject,
+                 public actorViewStandIns::ActorView,
+                 public effectViewStandIns::SmashableView,
+                 public effectViewStandIns::AnimatedEffectView {
+public:
+    Recorder(std::string name, std::string type, Vec3 at)
+        : name(std::move(name)), type(std::move(type)), at(at)
+    {}
+
+    const char* getTypeName() const override { return "Recorder"; }
+    void getPosition(Vec3& out) const override { out = at; }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        note(describe(message));
+        return true;
+    }
+    // The delayed animation's command: its delay and the message it carries, read as it is made.
+    bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
+    {
+        if (command.id != 56)
+            return GameObject::createBehavior(command, behavior);
+        f32 delay = 0.0f;
+        void* message = nullptr;
+        const bool read = command.readFloat(delay) && command.readPointer(message) && message;
+        note(read ? format("after %g: ", delay) + describe(*static_cast<const ObjectMessage*>(message))
+                  : "after: unreadable");
+        return false;
+    }
+    void* asKind(GameObjectKind kind) override
+    {
+        if (kind == GameObjectKind::Actor && type == "actor")
+            return static_cast<ActorView*>(this);
+        if (kind == GameObjectKind::EffectBased && (type == "effect" || type == "animated"))
+            return this;
+        if (kind == GameObjectKind::Smashable && type == "prop")
+            return static_cast<SmashableView*>(this);
+        if (kind == GameObjectKind::EffectAnimated && type == "animated")
+            return static_cast<AnimatedEffectView*>(this);
+        return nullptr;
+    }
+    void switchHeadLookOff() override { note("head look off"); }
+    void startShake(f32 remaining, f32 total, f32 strength) override
+    {
+        note(format("shake %g %g %g", remaining, total, strength));
+    }
+    void setState(s32 state) override { note(format("state %g", state)); }
+
+    void note(const std::string& what) { journal().push_back(name + ": " + what); }
+
+    std::string name;
+    std::string type;
+    Vec3 at;
+};
+
+inline fw::GameObjectBase* spawnRecorder(GameObjTempl& templ)
+{
+    const Vec3 placed = templ.getPosition();
+    auto* object = new Recorder(templ.name, templ.typeName, {placed.x, placed.y, placed.z + 10.0f});
+    GameObjectManager::instance().adopt(object);
+    return object;
+}
+
+struct CommandCase {
+    const char* call;
+    const char* expected; // the journal after it
+};
+
+// The level's path, for the subtitle lookup.
+class LevelApplication : public fw::Application {};
+
+class CommandLevel : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        journal().clear();
+        installLevelObjects();
+        g_gameObjTemplMgr.setSpawnHook(spawnRecorder);
+        registerLevelScriptFunctions(L);
+        registerLevelScriptCommands(L);
+        registerGameScriptCommands(L);
+        g_app = &app;
+    }
+    void TearDown() override
+    {
+        g_app = nullptr;
+        GameObjectManager::instance().player.reset();
+        LevelObjects::instance().destroyAll();
+        setLevelScriptData(nullptr);
+        g_gameObjTemplMgr.reset();
+        MarkerManager::instance().reset();
+        GameObjectManager::instance().flushDeletes();
+        ScriptFixture::TearDown();
+    }
+
+    // Runs the script; its error text, or "" after a clean run.
+    std::string script(const std::string& code) { return run(code.c_str()); }
+    // What the objects noted since the last call, one entry a line.
+    static std::string take()
+    {
+        std::string text;
+        for (const std::string& entry : journal())
+            text += (text.empty() ? "" : "\n") + entry;
+        journal().clear();
+        return text;
+    }
+    // Runs each call alone and compares the journal it leaves.
+    template <std::size_t N> void expectCases(const CommandCase (&cases)[N])
+    {
+        for (const CommandCase& c : cases) {
+            EXPECT_EQ(script(c.call), "") << c.call;
+            EXPECT_EQ(take(), c.expected) << c.call;
+        }
+    }
+    static Recorder* objectOf(const char* templateName)
+    {
+        const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(templateName);
+        return templ ? static_cast<Recorder*>(templ->getSpawned_GameObject()) : nullptr;
+    }
+
+    LevelApplication app;
+};
+
+} // namespace commandlevel
