@@ -63,7 +63,7 @@ void publishBody(Critter* body)
     }
 }
 
-ComplexObject* makePlayerObject(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4])
+ComplexObject* makeCharacter(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4])
 {
     fw::GameObjectInitData record;
     record.setName(species.name);
@@ -80,9 +80,21 @@ ComplexObject* makePlayerObject(const ZUvoSpecies& species, const f32 position[3
         manager.deleteObject(object);
         return nullptr;
     }
+    return object;
+}
+
+void becomePlayerObject(ComplexObject* object)
+{
     object->makePlayer(kPlayerSlot);
-    manager.player.set(object);
+    GameObjectManager::instance().player.set(object);
     publishBody(static_cast<Critter*>(object->getCritter()));
+}
+
+ComplexObject* makePlayerObject(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4])
+{
+    ComplexObject* object = makeCharacter(species, position, orientation);
+    if (object)
+        becomePlayerObject(object);
     return object;
 }
 
@@ -154,6 +166,29 @@ void createPlayer(const char* species, const f32 position[3], const f32 orientat
     if (const ZUvoSpecies* kind = speciesStandIns::createSpecies(p.species.c_str()))
         playerReference().set(makePlayerObject(*kind, position, orientation));
     standin::note("combat.createPlayer");
+}
+
+ComplexObject* createCharacter(const char* species, const f32 position[3], const f32 orientation[4])
+{
+    const ZUvoSpecies* kind = species && *species ? speciesStandIns::createSpecies(species) : nullptr;
+    return kind ? makeCharacter(*kind, position, orientation) : nullptr;
+}
+
+void setPlayerObject(ComplexObject* object)
+{
+    PlayerStub& p = player();
+    if (!object) {
+        playerReference().reset();
+        publishBody(nullptr);
+        p.exists = false;
+        return;
+    }
+    becomePlayerObject(object);
+    playerReference().set(object);
+    p.exists = true;
+    p.dead = false;
+    const ZUvoCritter* body = object->getCritter();
+    p.species = body && body->species ? body->species->name : "";
 }
 
 void removePlayer()

@@ -45,6 +45,12 @@ void createSpecies(const char* name);
 // Makes the player at the position (and the cell found there) with the orientation, removing
 // any player first. Without a species of that name the record alone says a player exists.
 void createPlayer(const char* species, const f32 position[3], const f32 orientation[4]);
+// A character of that species at the position (and the cell found there) with the orientation,
+// not the player; null without a species of that name.
+ComplexObject* createCharacter(const char* species, const f32 position[3], const f32 orientation[4]);
+// The object becomes the player (slot 0, the manager's player, the game instance's words); the
+// object that was the player is left as it is. Null: no player object, and no player.
+void setPlayerObject(ComplexObject* object);
 // Unmakes the player (behaviour 41) and hands its object to the manager's deferred delete.
 void removePlayer();
 // The player's control stops (its idle) and then halts: the character stands where it is.

@@ -8,13 +8,12 @@
 #include "script/commands/AICommands.h"
 #include "script/commands/ActorCommands.h"
 #include "script/commands/EffectCommands.h"
+#include "script/commands/PlayerCommands.h"
 #include "ui/PrintText.h"
 
 #include <lua.hpp>
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -25,131 +24,128 @@ constexpr auto TABLE = ARGUMENTS_TABLE;
 constexpr auto POSITIONAL = ARGUMENTS_POSITIONAL;
 constexpr auto VERIFY = ARGUMENTS_VERIFY;
 
-// Owners of the bodies still to come, by the subsystem each body drives.
-constexpr const char* kBuilt = "built";
-constexpr const char* kGameFlow = "game application: level flow and screen fader";
-constexpr const char* kPlayer = "characters and combat: the player character";
-
 constexpr ScriptCommandInfo kCommands[kScriptCommandCount] = {
     // The level-script handlers.
-    {"LuaCommand_SpawnGroup", LuaCommand_SpawnGroup, LEVEL, TABLE, "groupName", kBuilt},
-    {"LuaCommand_KillGroup", LuaCommand_KillGroup, LEVEL, TABLE, "groupName", kBuilt},
-    {"LuaCommand_PlaySound", LuaCommand_PlaySound, LEVEL, TABLE, "soundName", kBuilt},
-    {"LuaCommand_PlaySound_Node", LuaCommand_PlaySound_Node, LEVEL, TABLE, "nodeName", kBuilt},
-    {"LuaCommand_Assert", LuaCommand_Assert, LEVEL, TABLE, nullptr, kBuilt},
-    {"LuaCommand_PrintText", LuaCommand_PrintText, LEVEL, TABLE, "textToPrint", kBuilt},
-    {"LuaCommand_Maya_GameState_Set", LuaCommand_Maya_GameState_Set, LEVEL, TABLE, "varName", kBuilt},
-    {"LuaCommand_Effect_Death_Request", LuaCommand_Effect_Death_Request, LEVEL, TABLE, "targetEffect",
-     kBuilt},
-    {"LuaCommand_World_Portal_OpenClose", LuaCommand_World_Portal_OpenClose, LEVEL, TABLE, "cell_0", kBuilt},
-    {"LuaCommand_TimerAssign", LuaCommand_TimerAssign, LEVEL, TABLE, "value", kBuilt},
-    {"LuaCommand_Fade_In", LuaCommand_Fade_In, LEVEL, TABLE, "time", kBuilt},
-    {"LuaCommand_Fade_Out", LuaCommand_Fade_Out, LEVEL, TABLE, "time", kBuilt},
-    {"LuaCommand_Start_Conversation", LuaCommand_Start_Conversation, LEVEL, TABLE, "conversationName",
-     kBuilt},
-    {"LuaCommand_Timeclock_Start", LuaCommand_Timeclock_Start, LEVEL, TABLE, "variable", kBuilt},
-    {"LuaCommand_Timeclock_Stop", LuaCommand_Timeclock_Stop, LEVEL, TABLE, "variable", kBuilt},
+    {"LuaCommand_SpawnGroup", LuaCommand_SpawnGroup, LEVEL, TABLE, "groupName"},
+    {"LuaCommand_KillGroup", LuaCommand_KillGroup, LEVEL, TABLE, "groupName"},
+    {"LuaCommand_PlaySound", LuaCommand_PlaySound, LEVEL, TABLE, "soundName"},
+    {"LuaCommand_PlaySound_Node", LuaCommand_PlaySound_Node, LEVEL, TABLE, "nodeName"},
+    {"LuaCommand_Assert", LuaCommand_Assert, LEVEL, TABLE, nullptr},
+    {"LuaCommand_PrintText", LuaCommand_PrintText, LEVEL, TABLE, "textToPrint"},
+    {"LuaCommand_Maya_GameState_Set", LuaCommand_Maya_GameState_Set, LEVEL, TABLE, "varName"},
+    {"LuaCommand_Effect_Death_Request", LuaCommand_Effect_Death_Request, LEVEL, TABLE, "targetEffect"},
+    {"LuaCommand_World_Portal_OpenClose", LuaCommand_World_Portal_OpenClose, LEVEL, TABLE, "cell_0"},
+    {"LuaCommand_TimerAssign", LuaCommand_TimerAssign, LEVEL, TABLE, "value"},
+    {"LuaCommand_Fade_In", LuaCommand_Fade_In, LEVEL, TABLE, "time"},
+    {"LuaCommand_Fade_Out", LuaCommand_Fade_Out, LEVEL, TABLE, "time"},
+    {"LuaCommand_Start_Conversation", LuaCommand_Start_Conversation, LEVEL, TABLE, "conversationName"},
+    {"LuaCommand_Timeclock_Start", LuaCommand_Timeclock_Start, LEVEL, TABLE, "variable"},
+    {"LuaCommand_Timeclock_Stop", LuaCommand_Timeclock_Stop, LEVEL, TABLE, "variable"},
     // The pickups.
-    {"cPickup_Coin", cPickup_Coin, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Dinar", cPickup_Dinar, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Wand", cPickup_Wand, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_PuzzleItem", cPickup_PuzzleItem, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_VerifyChalice", cPickup_VerifyChalice, PICKUP, VERIFY, nullptr, kBuilt},
-    {"cPickup_VerifyPickup", cPickup_VerifyPickup, PICKUP, VERIFY, nullptr, kBuilt},
-    {"cPickup_Chalice", cPickup_Chalice, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_VerifyParchment", cPickup_VerifyParchment, PICKUP, VERIFY, nullptr, kBuilt},
-    {"cPickup_Parchment", cPickup_Parchment, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_FairyDust", cPickup_FairyDust, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Onion", cPickup_Onion, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Fish", cPickup_Fish, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Ham", cPickup_Ham, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Turkey", cPickup_Turkey, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_PirateHook", cPickup_PirateHook, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Trophy", cPickup_Trophy, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_SnowmanCap", cPickup_SnowmanCap, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_PegLeg", cPickup_PegLeg, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_PoisonApple", cPickup_PoisonApple, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_TheaterTicket", cPickup_TheaterTicket, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Toy", cPickup_Toy, PICKUP, POSITIONAL, nullptr, kBuilt},
-    {"cPickup_Crowns", cPickup_Crowns, PICKUP, POSITIONAL, nullptr, kBuilt},
+    {"cPickup_Coin", cPickup_Coin, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Dinar", cPickup_Dinar, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Wand", cPickup_Wand, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_PuzzleItem", cPickup_PuzzleItem, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_VerifyChalice", cPickup_VerifyChalice, PICKUP, VERIFY, nullptr},
+    {"cPickup_VerifyPickup", cPickup_VerifyPickup, PICKUP, VERIFY, nullptr},
+    {"cPickup_Chalice", cPickup_Chalice, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_VerifyParchment", cPickup_VerifyParchment, PICKUP, VERIFY, nullptr},
+    {"cPickup_Parchment", cPickup_Parchment, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_FairyDust", cPickup_FairyDust, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Onion", cPickup_Onion, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Fish", cPickup_Fish, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Ham", cPickup_Ham, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Turkey", cPickup_Turkey, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_PirateHook", cPickup_PirateHook, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Trophy", cPickup_Trophy, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_SnowmanCap", cPickup_SnowmanCap, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_PegLeg", cPickup_PegLeg, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_PoisonApple", cPickup_PoisonApple, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_TheaterTicket", cPickup_TheaterTicket, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Toy", cPickup_Toy, PICKUP, POSITIONAL, nullptr},
+    {"cPickup_Crowns", cPickup_Crowns, PICKUP, POSITIONAL, nullptr},
     // The game commands.
-    {"cActor_Anim_Play", Game_ScriptCommands::cmd_Actor_Anim_Play, GAME, TABLE, "animName", kBuilt},
-    {"cActor_Dialog_Play", Game_ScriptCommands::cmd_Actor_Dialog_Play, GAME, TABLE, "soundRes", kBuilt},
-    {"cActor_Head_Look", Game_ScriptCommands::cmd_Actor_Head_Look, GAME, TABLE, "actor", kBuilt},
-    {"cActor_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_TurnTo_Pt, GAME, TABLE, "actor", kBuilt},
-    {"cActor_MoveTo_Pt", Game_ScriptCommands::cmd_Actor_MoveTo_Pt, GAME, TABLE, "actor", kBuilt},
-    {"cActor_NavigateTo_Pt", Game_ScriptCommands::cmd_Actor_NavigateTo_Pt, GAME, TABLE, "actor", kBuilt},
-    {"cActor_Follow_Route", Game_ScriptCommands::cmd_Actor_Follow_Route, GAME, TABLE, "actor", kBuilt},
-    {"cActor_Teleport", Game_ScriptCommands::cmd_Actor_Teleport, GAME, TABLE, "actor", kBuilt},
-    {"cActor_IceDragon_Roar", Game_ScriptCommands::cmd_Actor_IceDragon_Roar, GAME, TABLE, nullptr, kBuilt},
-    {"cActor_IceDragon_LookSee", Game_ScriptCommands::cmd_Actor_IceDragon_LookSee, GAME, TABLE, nullptr, kBuilt},
-    {"cActor_IceDragon_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_IceDragon_TurnTo_Pt, GAME, TABLE, nullptr, kBuilt},
-    {"cCamera_Fade", Game_ScriptCommands::cmd_Camera_Fade, GAME, TABLE, "fadeType", kBuilt},
-    {"cCamera_Shake", Game_ScriptCommands::cmd_Camera_Shake, GAME, TABLE, "timeLength", kBuilt},
-    {"cCamera_SetTarget_Player", Game_ScriptCommands::cmd_Camera_SetTarget_Player, GAME, TABLE, nullptr,
-     kBuilt},
-    {"cCamera_IceDragon", Game_ScriptCommands::cmd_Camera_IceDragon, GAME, TABLE, "activate", kBuilt},
-    {"cAI_Change_Stats", Game_ScriptCommands::cmd_AI_Change_Stats, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Go_To_Point", Game_ScriptCommands::cmd_AICommand_Go_To_Point, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Navigate_To_Point", Game_ScriptCommands::cmd_AICommand_Navigate_To_Point, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Patrol", Game_ScriptCommands::cmd_AICommand_Patrol, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Seek_And_Destroy", Game_ScriptCommands::cmd_AICommand_Seek_And_Destroy, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Flee_Target", Game_ScriptCommands::cmd_AICommand_Flee_Target, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Attack_When_Approached", Game_ScriptCommands::cmd_AICommand_Attack_When_Approached, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Stand_Ground", Game_ScriptCommands::cmd_AICommand_Stand_Ground, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Stand_Ground_Temporary", Game_ScriptCommands::cmd_AICommand_Stand_Ground_Temporary, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Hit_And_Run", Game_ScriptCommands::cmd_AICommand_Hit_And_Run, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Projectile_Attack", Game_ScriptCommands::cmd_AICommand_Projectile_Attack, GAME, TABLE, "npc", kBuilt},
-    {"cAICommand_Group_Attack", Game_ScriptCommands::cmd_AICommand_Group_Attack, GAME, TABLE, "npc1", kBuilt},
-    {"cPlayer_Control_Modify", nullptr, GAME, TABLE, "allowControl", kGameFlow},
-    {"cPlayer_Character_Switch", nullptr, GAME, TABLE, "switchCharacter", kPlayer},
-    {"cPlayer_Control_Switch", nullptr, GAME, TABLE, "combatName", kPlayer},
-    {"cPlayer_Teleport", nullptr, GAME, TABLE, "location", kPlayer},
-    {"cPlayer_Drain_FairyDust", nullptr, GAME, TABLE, "amount", kPlayer},
-    {"cCharacterAction_SleepingMaiden_Float", nullptr, GAME, TABLE, "doFloat", kPlayer},
-    {"cRegion_Teleport_NewLoc", Game_ScriptCommands::cmd_Region_Teleport_NewLoc, GAME, TABLE, "region",
-     kBuilt},
-    {"cPlayer_Ragdoll_Set", nullptr, GAME, TABLE, "ragdollOn", kPlayer},
-    {"cCharacter_Visibility_Modify", nullptr, GAME, TABLE, "character", kPlayer},
-    {"cObject_SetProp_Enemy_Cart", Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cart, GAME, TABLE, "object",
-     kBuilt},
+    {"cActor_Anim_Play", Game_ScriptCommands::cmd_Actor_Anim_Play, GAME, TABLE, "animName"},
+    {"cActor_Dialog_Play", Game_ScriptCommands::cmd_Actor_Dialog_Play, GAME, TABLE, "soundRes"},
+    {"cActor_Head_Look", Game_ScriptCommands::cmd_Actor_Head_Look, GAME, TABLE, "actor"},
+    {"cActor_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_TurnTo_Pt, GAME, TABLE, "actor"},
+    {"cActor_MoveTo_Pt", Game_ScriptCommands::cmd_Actor_MoveTo_Pt, GAME, TABLE, "actor"},
+    {"cActor_NavigateTo_Pt", Game_ScriptCommands::cmd_Actor_NavigateTo_Pt, GAME, TABLE, "actor"},
+    {"cActor_Follow_Route", Game_ScriptCommands::cmd_Actor_Follow_Route, GAME, TABLE, "actor"},
+    {"cActor_Teleport", Game_ScriptCommands::cmd_Actor_Teleport, GAME, TABLE, "actor"},
+    {"cActor_IceDragon_Roar", Game_ScriptCommands::cmd_Actor_IceDragon_Roar, GAME, TABLE, nullptr},
+    {"cActor_IceDragon_LookSee", Game_ScriptCommands::cmd_Actor_IceDragon_LookSee, GAME, TABLE, nullptr},
+    {"cActor_IceDragon_TurnTo_Pt", Game_ScriptCommands::cmd_Actor_IceDragon_TurnTo_Pt, GAME, TABLE, nullptr},
+    {"cCamera_Fade", Game_ScriptCommands::cmd_Camera_Fade, GAME, TABLE, "fadeType"},
+    {"cCamera_Shake", Game_ScriptCommands::cmd_Camera_Shake, GAME, TABLE, "timeLength"},
+    {"cCamera_SetTarget_Player", Game_ScriptCommands::cmd_Camera_SetTarget_Player, GAME, TABLE, nullptr},
+    {"cCamera_IceDragon", Game_ScriptCommands::cmd_Camera_IceDragon, GAME, TABLE, "activate"},
+    {"cAI_Change_Stats", Game_ScriptCommands::cmd_AI_Change_Stats, GAME, TABLE, "npc"},
+    {"cAICommand_Go_To_Point", Game_ScriptCommands::cmd_AICommand_Go_To_Point, GAME, TABLE, "npc"},
+    {"cAICommand_Navigate_To_Point", Game_ScriptCommands::cmd_AICommand_Navigate_To_Point, GAME, TABLE,
+     "npc"},
+    {"cAICommand_Patrol", Game_ScriptCommands::cmd_AICommand_Patrol, GAME, TABLE, "npc"},
+    {"cAICommand_Seek_And_Destroy", Game_ScriptCommands::cmd_AICommand_Seek_And_Destroy, GAME, TABLE, "npc"},
+    {"cAICommand_Flee_Target", Game_ScriptCommands::cmd_AICommand_Flee_Target, GAME, TABLE, "npc"},
+    {"cAICommand_Attack_When_Approached", Game_ScriptCommands::cmd_AICommand_Attack_When_Approached, GAME,
+     TABLE, "npc"},
+    {"cAICommand_Stand_Ground", Game_ScriptCommands::cmd_AICommand_Stand_Ground, GAME, TABLE, "npc"},
+    {"cAICommand_Stand_Ground_Temporary", Game_ScriptCommands::cmd_AICommand_Stand_Ground_Temporary, GAME,
+     TABLE, "npc"},
+    {"cAICommand_Hit_And_Run", Game_ScriptCommands::cmd_AICommand_Hit_And_Run, GAME, TABLE, "npc"},
+    {"cAICommand_Projectile_Attack", Game_ScriptCommands::cmd_AICommand_Projectile_Attack, GAME, TABLE,
+     "npc"},
+    {"cAICommand_Group_Attack", Game_ScriptCommands::cmd_AICommand_Group_Attack, GAME, TABLE, "npc1"},
+    {"cPlayer_Control_Modify", Game_ScriptCommands::cmd_Player_Control_Modify, GAME, TABLE, "allowControl"},
+    {"cPlayer_Character_Switch", Game_ScriptCommands::cmd_Player_Character_Switch, GAME, TABLE,
+     "switchCharacter"},
+    {"cPlayer_Control_Switch", Game_ScriptCommands::cmd_Player_Control_Switch, GAME, TABLE, "combatName"},
+    {"cPlayer_Teleport", Game_ScriptCommands::cmd_Player_Teleport, GAME, TABLE, "location"},
+    {"cPlayer_Drain_FairyDust", Game_ScriptCommands::cmd_Player_Drain_FairyDust, GAME, TABLE, "amount"},
+    {"cCharacterAction_SleepingMaiden_Float", Game_ScriptCommands::cmd_CharacterAction_SleepingMaiden_Float,
+     GAME, TABLE, "doFloat"},
+    {"cRegion_Teleport_NewLoc", Game_ScriptCommands::cmd_Region_Teleport_NewLoc, GAME, TABLE, "region"},
+    {"cPlayer_Ragdoll_Set", Game_ScriptCommands::cmd_Player_Ragdoll_Set, GAME, TABLE, "ragdollOn"},
+    {"cCharacter_Visibility_Modify", Game_ScriptCommands::cmd_Character_Visibility_Modify, GAME, TABLE,
+     "character"},
+    {"cObject_SetProp_Enemy_Cart", Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cart, GAME, TABLE, "object"},
     {"cObject_SetProp_Enemy_Cannon", Game_ScriptCommands::cmd_Object_SetProp_Enemy_Cannon, GAME, TABLE,
-     "object", kBuilt},
+     "object"},
     {"cObject_SetProp_Enemy_PrinceAldric", Game_ScriptCommands::cmd_Object_SetProp_Enemy_PrinceAldric, GAME,
-     TABLE, "object", kBuilt},
-    {"cObject_Set_Cell", Game_ScriptCommands::cmd_Object_Set_Cell, GAME, TABLE, "target", kBuilt},
-    {"cQuery_If_Objects_In_Radius", Game_ScriptCommands::cmd_Query_If_Objects_In_Radius, GAME, TABLE, "targetObject", kBuilt},
-    {"cQuery_If_Objects_Spawned", Game_ScriptCommands::cmd_Query_If_Objects_Spawned, GAME, TABLE, "targetObject", kBuilt},
-    {"cQuery_If_Player_Has_Mana", Game_ScriptCommands::cmd_Query_If_Player_Has_Mana, GAME, TABLE, "amount", kBuilt},
-    {"cQuery_If_Console", Game_ScriptCommands::cmd_Query_If_Console, GAME, TABLE, "extraCondition", kBuilt},
-    {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime",
-     kBuilt},
+     TABLE, "object"},
+    {"cObject_Set_Cell", Game_ScriptCommands::cmd_Object_Set_Cell, GAME, TABLE, "target"},
+    {"cQuery_If_Objects_In_Radius", Game_ScriptCommands::cmd_Query_If_Objects_In_Radius, GAME, TABLE,
+     "targetObject"},
+    {"cQuery_If_Objects_Spawned", Game_ScriptCommands::cmd_Query_If_Objects_Spawned, GAME, TABLE,
+     "targetObject"},
+    {"cQuery_If_Player_Has_Mana", Game_ScriptCommands::cmd_Query_If_Player_Has_Mana, GAME, TABLE, "amount"},
+    {"cQuery_If_Console", Game_ScriptCommands::cmd_Query_If_Console, GAME, TABLE, "extraCondition"},
+    {"cEnable_Pendulum_Gravity", Game_ScriptCommands::cmd_Enable_Pendulum_Gravity, GAME, TABLE, "swingTime"},
     {"cDisable_Pendulum_Gravity", Game_ScriptCommands::cmd_Disable_Pendulum_Gravity, GAME, TABLE,
-     "finishCurrentSwing", kBuilt},
-    {"cKillObjects_FarAway", Game_ScriptCommands::cmd_KillObjects_FarAway, GAME, TABLE, nullptr, kBuilt},
-    {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr, kBuilt},
-    {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr, kBuilt},
-    {"cPlayer_Kill_Discarded_Body", nullptr, GAME, TABLE, nullptr, kPlayer},
-    {"cPlayer_Force_Death", nullptr, GAME, TABLE, nullptr, kPlayer},
-    {"cLevel_Exit", Game_ScriptCommands::cmd_Level_Exit, GAME, TABLE, "skip_EndOfLevel_Menus", kBuilt},
-    {"cLevel_CheckPoint", Game_ScriptCommands::cmd_Level_CheckPoint, GAME, TABLE, "location", kBuilt},
-    {"cGame_Puzzle_Pickups", Game_ScriptCommands::cmd_Game_Puzzle_Pickups, GAME, TABLE, "active", kBuilt},
-    {"cGame_Quest_SetDone", Game_ScriptCommands::cmd_Game_Quest_SetDone, GAME, TABLE, "questIndex", kBuilt},
-    {"cHUD_Display_HelpString", Game_ScriptCommands::cmd_HUD_Display_HelpString, GAME, TABLE, "locKey",
-     kBuilt},
-    {"cHUD_Display_LevelTitle", Game_ScriptCommands::cmd_HUD_Display_LevelTitle, GAME, TABLE, "locTitle",
-     kBuilt},
-    {"cSound_Stop_All", Game_ScriptCommands::cmd_Sound_Stop_All, GAME, TABLE, nullptr, kBuilt},
-    {"cEffect_Anim_SetState", Game_ScriptCommands::cmd_Effect_Anim_SetState, GAME, TABLE, "effect", kBuilt},
-    {"cEffect_Anim_Translate", Game_ScriptCommands::cmd_Effect_Anim_Translate, GAME, TABLE, "effect", kBuilt},
-    {"cEffect_Anim_Rotate", Game_ScriptCommands::cmd_Effect_Anim_Rotate, GAME, TABLE, "effect", kBuilt},
-    {"cEffect_Anim_Scale", Game_ScriptCommands::cmd_Effect_Anim_Scale, GAME, TABLE, "effect", kBuilt},
-    {"cEffect_Anim_Shake", Game_ScriptCommands::cmd_Effect_Anim_Shake, GAME, TABLE, "target", kBuilt},
-    {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect", kBuilt},
-    {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr, kBuilt},
-    {"cLevel_Disable_Leap_Attack", Game_ScriptCommands::cmd_Level_Disable_Leap_Attack, GAME, TABLE, nullptr, kBuilt},
-    {"cSpawn_Coins", Game_ScriptCommands::cmd_Spawn_Coins, GAME, TABLE, "object", kBuilt},
-    {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen", kBuilt},
+     "finishCurrentSwing"},
+    {"cKillObjects_FarAway", Game_ScriptCommands::cmd_KillObjects_FarAway, GAME, TABLE, nullptr},
+    {"cKillTimers", Game_ScriptCommands::cmd_KillTimers, GAME, TABLE, nullptr},
+    {"cKillScripts", Game_ScriptCommands::cmd_KillScripts, GAME, TABLE, nullptr},
+    {"cPlayer_Kill_Discarded_Body", Game_ScriptCommands::cmd_Player_Kill_Discarded_Body, GAME, TABLE,
+     nullptr},
+    {"cPlayer_Force_Death", Game_ScriptCommands::cmd_Player_Force_Death, GAME, TABLE, nullptr},
+    {"cLevel_Exit", Game_ScriptCommands::cmd_Level_Exit, GAME, TABLE, "skip_EndOfLevel_Menus"},
+    {"cLevel_CheckPoint", Game_ScriptCommands::cmd_Level_CheckPoint, GAME, TABLE, "location"},
+    {"cGame_Puzzle_Pickups", Game_ScriptCommands::cmd_Game_Puzzle_Pickups, GAME, TABLE, "active"},
+    {"cGame_Quest_SetDone", Game_ScriptCommands::cmd_Game_Quest_SetDone, GAME, TABLE, "questIndex"},
+    {"cHUD_Display_HelpString", Game_ScriptCommands::cmd_HUD_Display_HelpString, GAME, TABLE, "locKey"},
+    {"cHUD_Display_LevelTitle", Game_ScriptCommands::cmd_HUD_Display_LevelTitle, GAME, TABLE, "locTitle"},
+    {"cSound_Stop_All", Game_ScriptCommands::cmd_Sound_Stop_All, GAME, TABLE, nullptr},
+    {"cEffect_Anim_SetState", Game_ScriptCommands::cmd_Effect_Anim_SetState, GAME, TABLE, "effect"},
+    {"cEffect_Anim_Translate", Game_ScriptCommands::cmd_Effect_Anim_Translate, GAME, TABLE, "effect"},
+    {"cEffect_Anim_Rotate", Game_ScriptCommands::cmd_Effect_Anim_Rotate, GAME, TABLE, "effect"},
+    {"cEffect_Anim_Scale", Game_ScriptCommands::cmd_Effect_Anim_Scale, GAME, TABLE, "effect"},
+    {"cEffect_Anim_Shake", Game_ScriptCommands::cmd_Effect_Anim_Shake, GAME, TABLE, "target"},
+    {"cEffect_Anim_Reset", Game_ScriptCommands::cmd_Effect_Anim_Reset, GAME, TABLE, "effect"},
+    {"cBoss_Ice_Dragon_Activate", Game_ScriptCommands::cmd_Boss_Ice_Dragon_Activate, GAME, TABLE, nullptr},
+    {"cLevel_Disable_Leap_Attack", Game_ScriptCommands::cmd_Level_Disable_Leap_Attack, GAME, TABLE, nullptr},
+    {"cSpawn_Coins", Game_ScriptCommands::cmd_Spawn_Coins, GAME, TABLE, "object"},
+    {"cForceListenFromCamera", Game_ScriptCommands::cmd_ForceListenFromCamera, GAME, TABLE, "listen"},
 };
 
 constexpr int countOf(ScriptCommandRegistrar registrar)
@@ -162,55 +158,12 @@ constexpr int countOf(ScriptCommandRegistrar registrar)
 static_assert(countOf(COMMANDS_LEVEL_SCRIPT) == 15 && countOf(COMMANDS_PICKUP) == 22 &&
               countOf(COMMANDS_GAME) == 68);
 
-// A command whose body is not built: the table's parameters are read as far as its first one, so
-// an argument that cannot be indexed still fails as it will; then nothing happens, as for a
-// missing target.
-int unbuiltTableBody(lua_State*, const LuaRef& params, const void* context)
-{
-    const ScriptCommandInfo& info = *static_cast<const ScriptCommandInfo*>(context);
-    if (info.firstParameter)
-        params.kindOf(info.firstParameter);
-    scriptWarning("%s: not built yet (%s)", info.name, info.owner);
-    return 0;
-}
-
-int answerUnbuilt(lua_State* L, const ScriptCommandInfo& info)
-{
-    switch (info.arguments) {
-    case ARGUMENTS_TABLE:
-        return runScriptCommand(L, unbuiltTableBody, &info);
-    case ARGUMENTS_POSITIONAL:
-        scriptWarning("%s: not built yet (%s)", info.name, info.owner);
-        return 0;
-    case ARGUMENTS_VERIFY:
-        // Nothing is known to be collected: the pickup may appear.
-        lua_pushboolean(L, 1);
-        return 1;
-    }
-    return 0;
-}
-
-// One native function per unbuilt row, without upvalues, each knowing its row.
-template <std::size_t Row> int unbuiltCommand(lua_State* L)
-{
-    return answerUnbuilt(L, kCommands[Row]);
-}
-
-template <std::size_t... Rows>
-constexpr std::array<lua_CFunction, sizeof...(Rows)> makeUnbuiltCommands(std::index_sequence<Rows...>)
-{
-    return {&unbuiltCommand<Rows>...};
-}
-
-constexpr std::array<lua_CFunction, kScriptCommandCount> kUnbuiltCommands =
-    makeUnbuiltCommands(std::make_index_sequence<kScriptCommandCount>());
-
 void registerCommandsOf(lua_State* L, ScriptCommandRegistrar registrar)
 {
     for (int row = 0; row < kScriptCommandCount; ++row) {
         const ScriptCommandInfo& info = kCommands[row];
         if (info.registrar == registrar)
-            lua_register(L, info.name, info.function ? info.function : kUnbuiltCommands[row]);
+            lua_register(L, info.name, info.function);
     }
 }
 

@@ -1,8 +1,6 @@
 // The 105 script commands: globals that level scripts call with one table of named parameters
-// (the pickups with positional arguments), installed by three registrars in a fixed order. Each
-// command's body comes with the subsystem it drives; the table names the owner of every body that
-// is not built yet, and such a command answers as the convention does for a missing target: it
-// reads its first parameter and does nothing more.
+// (the pickups with positional arguments), installed by three registrars in a fixed order. The
+// bodies live with the families they drive (script/commands/*Commands).
 #pragma once
 
 #include "core/Types.h"
@@ -24,11 +22,10 @@ enum ScriptCommandArguments : u8 {
 
 struct ScriptCommandInfo {
     const char* name;       // the global
-    lua_CFunction function; // null while the body is not built
+    lua_CFunction function;
     ScriptCommandRegistrar registrar;
     ScriptCommandArguments arguments;
     const char* firstParameter; // the parameter read first (decides); null when none is read
-    const char* owner;          // who builds the body, or "built"
 };
 
 constexpr int kScriptCommandCount = 105;

@@ -73,14 +73,14 @@ TEST_F(ScriptCommandsTest, EveryCommandIsAGlobalOfItsOwnName)
                              : info.registrar == COMMANDS_PICKUP     ? "cPickup_"
                                                                      : "c";
         EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
-        EXPECT_NE(info.owner, nullptr) << name;
+        EXPECT_NE(info.function, nullptr) << name << " has its body";
     }
     EXPECT_EQ(names.size(), size_t(kScriptCommandCount));
     EXPECT_EQ(findScriptCommand("cActor_Teleport"), &table[44]);
     EXPECT_EQ(findScriptCommand("cActor_Unknown"), nullptr);
 }
 
-TEST_F(ScriptCommandsTest, UnbuiltCommandsStillFailOnAnArgumentThatIsNoTable)
+TEST_F(ScriptCommandsTest, TableCommandsFailOnAnArgumentThatIsNoTable)
 {
     const std::string error = run("cActor_Teleport()");
     EXPECT_NE(error.find("attempt to index a nil value"), std::string::npos) << error;

@@ -1,0 +1,87 @@
+// STAND-IN until the combat character exists (`Combat`, its `CombatControl`, the combat system's
+// discarded body and the basic effect's spawn): what the player commands ask of them. Each
+// character's combat values are a record kept by its game object's id; the player itself, its
+// body and its stats are combatStub's and playerStatsStub's. The combat character and the effect
+// objects replace this pair, and their callers then use the real operations.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+#include "gameobject/GameObjectBase.h"
+
+#include <string>
+#include <vector>
+
+class ComplexObject;
+namespace zym {
+class Cell;
+}
+
+namespace combatCharacterStub {
+
+// Combat::setControlMode's modes.
+constexpr s32 kControlModeNone = 0;
+constexpr s32 kControlModePlayer = 1;
+// CombatControl::setSpeciesHooks's set of the floating-asleep special state.
+constexpr s32 kFloatAsleepHooks = 3;
+
+enum CustomState : s32 {
+    CUSTOM_STATE_NONE = 0,
+    CUSTOM_STATE_FLOAT_ASLEEP = 1, // customStateFloatAsleep
+};
+
+struct CombatCharacterStub {
+    u8 discarded = 0;
+    u8 playerState = 0; // the player-state flag
+    s32 controlMode = kControlModeNone;
+    s32 linkMode = 0;
+    s32 speciesHooks = -1; // the hook set installed last; -1 none
+    CustomState customState = CUSTOM_STATE_NONE;
+    s32 neutralReturns = 0;   // CombatControl::returnToNeutral calls
+    s32 attachedReleases = 0; // Combat::releaseAttached calls
+    s32 playerReferencesCleared = 0;
+    f32 ragdollTime = -1.0f; // of the last Combat::startRagdoll; -1 none
+};
+
+// The record of the object, made on first use; reset forgets every record and the discarded body.
+CombatCharacterStub& character(const fw::GameObjectBase& object);
+void reset();
+
+// The character that last stopped being the player through a switch; forgets a destroyed one.
+WeakObjectRef<fw::GameObjectBase>& discardedBody();
+
+// Combat::setupCharacter: a new character of that kind at the place (its cell found from the
+// position); null when there is no such kind.
+ComplexObject* setupCharacter(const char* kind, const Vec3& position, const Quat& rotation);
+// Combat::becomePlayer: the character takes player control and the player-state flag; the
+// previous player, when another, leaves the player's slot and becomes the discarded body.
+void becomePlayer(ComplexObject& character);
+void releaseAttached(fw::GameObjectBase& character);
+void setControlMode(fw::GameObjectBase& character, s32 mode);
+void setLinkMode(fw::GameObjectBase& character, s32 mode);
+void startRagdoll(fw::GameObjectBase& character, f32 seconds);
+// CombatControl::returnToNeutral: any custom state ends.
+void returnToNeutral(fw::GameObjectBase& character);
+// CombatControl::setSpeciesHooks: set 3 enters the floating-asleep state.
+void setSpeciesHooks(fw::GameObjectBase& character, s32 set);
+// The combat-target death operation of the player, without a hit record.
+void killPlayer();
+
+} // namespace combatCharacterStub
+
+// EffectBasic::spawn.
+struct EffectSpawnStub {
+    std::string name;
+    Vec3 position;
+    Quat rotation;
+    zym::Cell* cell; // not owned
+    f32 scale;
+    f32 lifetime; // seconds
+    f32 fadeTime; // seconds at the end of the lifetime
+};
+namespace effectBasicStub {
+void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
+           f32 lifetime, f32 fadeTime);
+std::vector<EffectSpawnStub>& spawned(); // every spawn so far; tests empty it
+} // namespace effectBasicStub
