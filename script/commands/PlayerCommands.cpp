@@ -87,11 +87,33 @@ int characterSwitch(lua_State*, const LuaRef& params)
     return 0;
 }
 
+// The two ways a named switch finds no character have texts of their own; like every missing
+// target they are neither shown nor logged, and the command does nothing.
+// clang-format off
+constexpr const char* kNoCombatTemplate = "Game_ScriptCommands::cmd_Player_Control_Switch; ERROR: g_gameObjTemplMgr.findGameObjTempl( combatName.c_str() ) == NULL";
+// clang-format on
+constexpr const char* kNoSpawnedCombatObject =
+    "Game_ScriptCommands::cmd_Player_Control_Switch; ERROR: combatTempl->getSpawned_GameObject() == NULL";
+
+int failSilently(const char* /*reason*/)
+{
+    return 0;
+}
+
 int controlSwitch(lua_State*, const LuaRef& params)
 {
     const char* name = params.getString("combatName", "");
-    ComplexObject* candidate = hasText(name) ? asCombatCharacter(templateObject(name))
-                                             : asCombatCharacter(combat::discardedBody().target());
+    fw::GameObjectBase* named = nullptr;
+    if (hasText(name)) {
+        const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(name);
+        if (!templ)
+            return failSilently(kNoCombatTemplate);
+        named = templ->getSpawned_GameObject();
+        if (!named)
+            return failSilently(kNoSpawnedCombatObject);
+    }
+    ComplexObject* candidate =
+        hasText(name) ? asCombatCharacter(named) : asCombatCharacter(combat::discardedBody().target());
     ComplexObject* player = combatStub::playerObject();
     if (!candidate || !player || candidate == player)
         return 0;
