@@ -14,6 +14,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
+#include "tests/support/GameObjects.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -32,21 +33,8 @@ public:
 };
 
 // An object whose behaviours do nothing; it counts the ones it made.
-class Listener final : public fw::GameObjectBase {
+class Listener final : public objecttest::PlainObject {
 public:
-    bool getInterface(s32, void*& out) override
-    {
-        out = nullptr;
-        return false;
-    }
-    bool queryInterface(s32, void*& out) override
-    {
-        out = nullptr;
-        return false;
-    }
-    Quat getOrientation() const override { return kQuatIdentity; }
-    void getPosition(Vec3& out) const override { out = {0.0f, 0.0f, 0.0f}; }
-    zym::Cell* getCell() const override { return nullptr; }
     const char* getTypeName() const override { return "Listener"; }
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
