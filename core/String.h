@@ -48,6 +48,12 @@ private:
 
 // Copies at most capacity - 1 characters and terminates (nothing when capacity is 0); returns the
 // full length of source.
+// A text that is there and not empty.
+inline bool hasText(const char* text)
+{
+    return text && *text;
+}
+
 std::size_t strlcpy(char* destination, std::size_t capacity, const char* source);
 std::size_t strlcpy(char16_t* destination, std::size_t capacity, const char16_t* source);
 // Appends within capacity characters in all; returns old length + source length. An unterminated

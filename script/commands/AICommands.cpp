@@ -2,6 +2,7 @@
 
 #include "app/level/LevelObjectFlow.h"
 #include "app/level/PlayerCharacterStandIns.h"
+#include "core/String.h"
 #include "core/Vector.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectBase.h"
@@ -24,11 +25,6 @@ constexpr int kGroupBreakableProps = kGroupRemovedAtTeardown;
 // The keys "npcX" with X the digits 1 to 5, in the order they are commanded.
 constexpr const char* kGroupAttackKeys[] = {"npc1", "npc2", "npc3", "npc4", "npc5"};
 constexpr f32 kManaEnough = 0.33f;
-
-bool hasText(const char* text)
-{
-    return text && *text;
-}
 
 // --- AI commands --------------------------------------------------------------------------------
 

@@ -33,11 +33,6 @@ constexpr s32 kBehaviorDelayedAnimPlay = 56;
 constexpr const char kCutscenes[] = "cutscenes/";
 constexpr const char kLocalised[] = "loc/eng";
 
-bool hasText(const char* text)
-{
-    return text && *text;
-}
-
 std::string textOf(const char* text)
 {
     return text ? text : "";

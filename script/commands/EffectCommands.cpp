@@ -1,5 +1,6 @@
 #include "script/commands/EffectCommands.h"
 
+#include "core/String.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/ObjectMessage.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr f32 kRadiansPerDegree = 0.017453292f;
-
-bool hasText(const char* text)
-{
-    return text && *text;
-}
 
 // Copied: a later read may take the script's string away.
 std::string textParameter(const LuaRef& params, const char* key)

@@ -7,6 +7,7 @@
 #include "audio/SoundVoices.h"
 #include "audio/ZUvoTask_CallInfScr_OnSoundDone.h"
 #include "core/ResourceManager.h"
+#include "core/String.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/ObjectMessage.h"
@@ -26,11 +27,6 @@
 namespace {
 
 constexpr f32 kSemitone = 0.0833333f; // octaves
-
-bool hasText(const char* text)
-{
-    return text && *text;
-}
 
 // --- Object groups ------------------------------------------------------------------------------
 

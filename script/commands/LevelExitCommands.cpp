@@ -13,6 +13,7 @@
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Quat.h"
+#include "core/String.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/Props.h"
 #include "script/LuaRef.h"
@@ -40,11 +41,6 @@ constexpr f32 kDefaultExitFade = 1.0f; // seconds
 const char* currentLevelPath()
 {
     return g_app ? g_app->getLevelName() : nullptr;
-}
-
-bool hasText(const char* text)
-{
-    return text && *text;
 }
 
 // The level's record in the profile and its money.

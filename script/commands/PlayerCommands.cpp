@@ -6,6 +6,7 @@
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "core/RTTI.h"
+#include "core/String.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/behavior/Behavior.h"
@@ -23,11 +24,6 @@ constexpr s32 kLookAtBehavior = 18;
 constexpr s32 kUnMakePlayerBehavior = 41;
 constexpr f32 kTeleportEffectLifetime = 3.0f;
 constexpr f32 kTeleportEffectFade = 1.0f;
-
-bool hasText(const char* text)
-{
-    return text && *text;
-}
 
 // The live object of the template of that name; null when either is missing.
 fw::GameObjectBase* templateObject(const char* name)

@@ -9,6 +9,7 @@
 #include "body/Critter.h"
 #include "core/Plane.h"
 #include "core/Quat.h"
+#include "core/String.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObject.h"
@@ -42,11 +43,6 @@ constexpr s32 kBehaviorPlayDialog = 16;
 constexpr s32 kBehaviorCallScriptOnDone = 55;
 constexpr f32 kCoinLift = 0.5f; // above the start point, along the third axis
 constexpr f32 kRandomScale = 2.0f / f32(os::kCrtRandMax);
-
-bool hasText(const char* text)
-{
-    return text && *text;
-}
 
 // The live object of the template of that name; null for a missing or empty name.
 fw::GameObjectBase* liveObjectNamed(const char* name)
