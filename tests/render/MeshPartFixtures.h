@@ -10,7 +10,7 @@
 
 namespace parttest {
 
-struct PartSpec {
+struct PartLayout {
     u32 flags = 0;
     const LevelModelRecord* model = nullptr; // none
     f32 box[6] = {-1, -1, -1, 1, 1, 1};
@@ -30,35 +30,35 @@ inline s32 rel(const void* field, const void* target)
 
 // Writes the descriptors at the start of words (which must hold enough room: 64 words a part) and
 // answers the first.
-inline const MeshPartDescriptor* writeParts(u32* words, const std::vector<PartSpec>& specs)
+inline const MeshPartDescriptor* writeParts(u32* words, const std::vector<PartLayout>& layouts)
 {
     auto* descriptors = reinterpret_cast<MeshPartDescriptor*>(words);
-    u32* tail = words + 13 * specs.size();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const PartSpec& spec = specs[i];
+    u32* tail = words + 13 * layouts.size();
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const PartLayout& layout = layouts[i];
         MeshPartDescriptor& d = descriptors[i];
-        d.flags = spec.flags;
-        d.model.offset = rel(&d.model, spec.model);
-        std::memcpy(d.box, spec.box, sizeof d.box);
-        d.cellCount = spec.cellCount == -1 ? s32(spec.cells.size()) : spec.cellCount;
-        d.cellIds.offset = rel(&d.cellIds, spec.cells.empty() ? nullptr : tail);
-        if (!spec.cells.empty())
-            std::memcpy(tail, spec.cells.data(), spec.cells.size() * 2);
-        tail += (spec.cells.size() + 1) / 2;
-        d.materialCount = spec.materialCount == -1 ? s32(spec.materials.size()) : spec.materialCount;
+        d.flags = layout.flags;
+        d.model.offset = rel(&d.model, layout.model);
+        std::memcpy(d.box, layout.box, sizeof d.box);
+        d.cellCount = layout.cellCount == -1 ? s32(layout.cells.size()) : layout.cellCount;
+        d.cellIds.offset = rel(&d.cellIds, layout.cells.empty() ? nullptr : tail);
+        if (!layout.cells.empty())
+            std::memcpy(tail, layout.cells.data(), layout.cells.size() * 2);
+        tail += (layout.cells.size() + 1) / 2;
+        d.materialCount = layout.materialCount == -1 ? s32(layout.materials.size()) : layout.materialCount;
         auto* entries = reinterpret_cast<MeshPartMaterialRecord*>(tail);
-        d.materials.offset = rel(&d.materials, spec.materials.empty() ? nullptr : entries);
-        tail += 2 * spec.materials.size();
-        for (size_t m = 0; m < spec.materials.size(); ++m) {
+        d.materials.offset = rel(&d.materials, layout.materials.empty() ? nullptr : entries);
+        tail += 2 * layout.materials.size();
+        for (size_t m = 0; m < layout.materials.size(); ++m) {
             auto* reference = reinterpret_cast<RelPtr<SurfaceShader>*>(tail++);
-            reference->offset = rel(reference, spec.materials[m]);
+            reference->offset = rel(reference, layout.materials[m]);
             entries[m].reference.offset = rel(&entries[m].reference, reference);
             entries[m].value = f32(m) + 0.5f;
         }
-        d.matrixElements.offset = rel(&d.matrixElements, spec.elements.empty() ? nullptr : tail);
-        if (!spec.elements.empty())
-            std::memcpy(tail, spec.elements.data(), spec.elements.size() * 4);
-        tail += spec.elements.size();
+        d.matrixElements.offset = rel(&d.matrixElements, layout.elements.empty() ? nullptr : tail);
+        if (!layout.elements.empty())
+            std::memcpy(tail, layout.elements.data(), layout.elements.size() * 4);
+        tail += layout.elements.size();
     }
     return descriptors;
 }

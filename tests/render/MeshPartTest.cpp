@@ -10,7 +10,7 @@
 #include <memory>
 
 using namespace rendertest;
-using parttest::PartSpec;
+using parttest::PartLayout;
 
 namespace {
 
@@ -36,9 +36,9 @@ protected:
     }
     void TearDown() override { renderer.releaseLevel(); }
 
-    const MeshPartDescriptor& descriptor(const PartSpec& spec)
+    const MeshPartDescriptor& descriptor(const PartLayout& layout)
     {
-        return *parttest::writeParts(block->words.data() + levelWords, {spec});
+        return *parttest::writeParts(block->words.data() + levelWords, {layout});
     }
     zym::Cell* cell(u16 id) const { return renderer.cellTable->getCellById(id); }
     void prepare(MeshPart& part)
@@ -57,15 +57,15 @@ protected:
 TEST_F(MeshPartLevel, InitTakesTheDescriptorClampingCellsAndMaterials)
 {
     SurfaceShader* shader = models[0]->shader.get();
-    PartSpec spec;
-    spec.flags = 0x1 | 1u << (kPartMatrixShift + 12) | 1u << (kPartMatrixShift + 14);
-    spec.model = models[0];
-    spec.cells = {0, 1, zym::kNoCell, 2, 3, 4, 5};
-    spec.materials = {shader, nullptr, shader, shader, shader};
-    spec.elements = {5.0f, -2.0f};
+    PartLayout layout;
+    layout.flags = 0x1 | 1u << (kPartMatrixShift + 12) | 1u << (kPartMatrixShift + 14);
+    layout.model = models[0];
+    layout.cells = {0, 1, zym::kNoCell, 2, 3, 4, 5};
+    layout.materials = {shader, nullptr, shader, shader, shader};
+    layout.elements = {5.0f, -2.0f};
 
     MeshPart entered;
-    entered.init(descriptor(spec), renderer.cellTable, true);
+    entered.init(descriptor(layout), renderer.cellTable, true);
     EXPECT_EQ(entered.cellCount, 4); // five ids read, one of them none
     EXPECT_TRUE(cell(3)->contains(&entered));
     EXPECT_FALSE(cell(4)->contains(&entered));
@@ -84,11 +84,11 @@ TEST_F(MeshPartLevel, InitTakesTheDescriptorClampingCellsAndMaterials)
     EXPECT_EQ(entered.baseValue(), 0.0f);
     EXPECT_EQ(entered.getBounds().min.x, 4.0f);
 
-    spec.flags = 0;
-    spec.model = nullptr;
-    spec.materialCount = -3; // a negative count is none
+    layout.flags = 0;
+    layout.model = nullptr;
+    layout.materialCount = -3; // a negative count is none
     MeshPart apart;
-    apart.init(descriptor(spec), renderer.cellTable, false);
+    apart.init(descriptor(layout), renderer.cellTable, false);
     EXPECT_EQ(apart.cellCount, 0);
     EXPECT_FALSE(cell(0)->contains(&apart));
     EXPECT_FALSE(apart.isFlagged());
@@ -98,11 +98,11 @@ TEST_F(MeshPartLevel, InitTakesTheDescriptorClampingCellsAndMaterials)
 
 TEST_F(MeshPartLevel, AMoveMarksThePartAndItsCellsCountItOnceUntilPrepared)
 {
-    PartSpec spec;
-    spec.model = models[0];
-    spec.cells = {0, 1};
+    PartLayout layout;
+    layout.model = models[0];
+    layout.cells = {0, 1};
     MeshPart part;
-    part.init(descriptor(spec), renderer.cellTable, true);
+    part.init(descriptor(layout), renderer.cellTable, true);
     const u32 before[2] = {cell(0)->dirtyCount, cell(1)->dirtyCount};
 
     Matrix44 world;
@@ -129,11 +129,11 @@ TEST_F(MeshPartLevel, ScalarsMarkChangesAndRemapSwapsModelAndMaterials)
 {
     SurfaceShader* first = models[0]->shader.get();
     SurfaceShader* second = models[1]->shader.get();
-    PartSpec spec;
-    spec.model = models[0];
-    spec.materials = {first, second};
+    PartLayout layout;
+    layout.model = models[0];
+    layout.materials = {first, second};
     MeshPart part;
-    part.init(descriptor(spec), renderer.cellTable, false);
+    part.init(descriptor(layout), renderer.cellTable, false);
     prepare(part);
 
     struct Case {

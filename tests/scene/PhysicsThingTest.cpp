@@ -17,7 +17,7 @@
 #include <vector>
 
 using parttest::OwnerNode;
-using parttest::PartSpec;
+using parttest::PartLayout;
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
         clock.currentTick = tick;
         clock.nextTick = tick + 1;
     }
-    ThingPtr make(const std::vector<PartSpec>& parts = {}, u8 flag = 0, Allocator* allocator = nullptr)
+    ThingPtr make(const std::vector<PartLayout>& parts = {}, u8 flag = 0, Allocator* allocator = nullptr)
     {
         PhysicsThingParams params;
         params.owner = &owner;
@@ -217,8 +217,8 @@ TEST_F(PhysicsThingTest, CollisionFlagsDecideTheBoxTreeAndTheObstacleCategory)
 
 TEST_F(PhysicsThingTest, PartsEnterTheirCellsUnlessFlaggedAndFollowSetCellIds)
 {
-    const std::vector<PartSpec> parts = {PartSpec{.flags = 0, .cells = {0, 1}},
-                                         PartSpec{.flags = 0x1, .cells = {2, zym::kNoCell}}};
+    const std::vector<PartLayout> parts = {PartLayout{.flags = 0, .cells = {0, 1}},
+                                           PartLayout{.flags = 0x1, .cells = {2, zym::kNoCell}}};
     ThingPtr level = make(parts, 0);
     ASSERT_EQ(level->partCount(), 2u);
     EXPECT_TRUE(cell(1)->contains(&level->parts()[0]));
@@ -242,7 +242,7 @@ TEST_F(PhysicsThingTest, PartsEnterTheirCellsUnlessFlaggedAndFollowSetCellIds)
 
 TEST_F(PhysicsThingTest, AMoveReachesEveryPartAndTheObjectsBounds)
 {
-    ThingPtr thing = make({PartSpec{}, PartSpec{.box = {0, 0, 0, 2, 2, 2}}});
+    ThingPtr thing = make({PartLayout{}, PartLayout{.box = {0, 0, 0, 2, 2, 2}}});
     CollisionInfo solid;
     solid.flags = 0xC010;
     thing->setCollisionInfo(solid);
@@ -270,7 +270,7 @@ TEST_F(PhysicsThingTest, HostsTakeThePartsAndLeaveThemOnDestruction)
 {
     HostJournal first;
     HostJournal second;
-    ThingPtr thing = make({PartSpec{}, PartSpec{}});
+    ThingPtr thing = make({PartLayout{}, PartLayout{}});
     ThingPtr other = make();
     first.thing = second.thing = thing.get();
     thing->attachToHost(&first);
@@ -295,7 +295,7 @@ TEST_F(PhysicsThingTest, OwnerForwardingAndLitAsCritter)
     int instance = 0;
     owner.instance = &instance;
     owner.values[kPlatformLightAsCritter] = 1.0f;
-    ThingPtr thing = make({PartSpec{}});
+    ThingPtr thing = make({PartLayout{}});
     EXPECT_EQ(thing->getOwnerObject(), &instance);
     EXPECT_EQ(thing->parts()[0].litAsCritter, 1);
     zym::ThingEvent event{2, nullptr, {0, 0, 0}, nullptr};
@@ -303,7 +303,7 @@ TEST_F(PhysicsThingTest, OwnerForwardingAndLitAsCritter)
     EXPECT_EQ(owner.messages, std::vector<s32>{2});
 
     owner.values[kPlatformLightAsCritter] = 0.0f;
-    EXPECT_EQ(make({PartSpec{}})->parts()[0].litAsCritter, 0);
+    EXPECT_EQ(make({PartLayout{}})->parts()[0].litAsCritter, 0);
 }
 
 PhysicsThing* lastCustom = nullptr;
@@ -349,7 +349,7 @@ TEST_F(PhysicsThingTest, TheCreatorRegistryChoosesByKindThenDefaultThenBuiltIn)
 TEST_F(PhysicsThingTest, APartArrayThatCannotBeHadLeavesAnObjectWithoutParts)
 {
     BudgetAllocator tight(u32(sizeof(PhysicsThing)) + 64);
-    ThingPtr thing = make({PartSpec{}, PartSpec{}}, 0, &tight);
+    ThingPtr thing = make({PartLayout{}, PartLayout{}}, 0, &tight);
     ASSERT_NE(thing, nullptr);
     EXPECT_EQ(thing->partCount(), 0u);
     EXPECT_FALSE(thing->anyPartFlagged());
