@@ -183,23 +183,25 @@ bool NodeGraph::buildNodes(NodeGraphResource& graphResource)
     dirtyBits = reinterpret_cast<u32*>(dirtyWords + summaryWords);
     markAllNodesDirty(count);
 
-    // Each node's values and resolved connections follow the node object in the arena: what a
-    // pass reads of one node lies together.
+    // Each node's values lie just before the node object in the arena and its resolved
+    // connections just after it: what a pass reads of one node lies together, and setting an
+    // attribute finds the value next to the node's first line.
     const RelPtr<NodeDefinition>* definitions = graphResource.nodes.get();
     for (u32 i = 0; i < count; ++i) {
         NodeDefinition* definition = definitions[i].get();
+        f32* values = nullptr;
+        if (definition->attributeCount > 0) {
+            values = static_cast<f32*>(nodeArena.allocate(definition->attributeCount * u32(sizeof(f32))));
+            if (!values)
+                return false;
+        }
         Node* node = createNode(definition, *this);
         if (!node)
             return false;
+        node->values = values;
         node->index = s32(i);
         node->outgoing = definition->connections.get();
         node->outgoingCount = node->outgoing ? definition->connectionCount : 0;
-        if (definition->attributeCount > 0) {
-            node->values =
-                static_cast<f32*>(nodeArena.allocate(definition->attributeCount * u32(sizeof(f32))));
-            if (!node->values)
-                return false;
-        }
         if (node->outgoingCount > 0) {
             node->outlets =
                 static_cast<NodeOutlet*>(nodeArena.allocate(node->outgoingCount * u32(sizeof(NodeOutlet))));

@@ -35,8 +35,10 @@ void padTo(std::vector<u8>& bytes, u32 size)
 u32 ResourceData::append(const void* source, u32 count)
 {
     const u32 offset = size();
-    const auto* p = static_cast<const u8*>(source);
-    data.insert(data.end(), p, p + count);
+    if (count == 0)
+        return offset;
+    data.resize(size_t(offset) + count);
+    std::memcpy(data.data() + offset, source, count);
     return offset;
 }
 
