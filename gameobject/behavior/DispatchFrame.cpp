@@ -117,37 +117,40 @@ void FrameDispatcher::runStack(FrameStack* stack)
             return;
         }
         const int code = frame->tick();
-        if (current != stack)
-            return; // the stack was destroyed during the tick, with its frames
-        switch (code) {
-        case FRAME_RUNNING:
+        // The stack was destroyed during the tick, with its frames, or its turn is over.
+        if (current != stack || code == FRAME_RUNNING || !actOnAnswer(stack, frame, code))
             return;
-        case FRAME_DONE:
-            deleteIfHeld(stack, frame);
-            break;
-        case FRAME_DONE_WAIT:
-            deleteIfHeld(stack, frame);
-            if (!stack->top)
-                destroyAndFreeStack(stack);
-            return;
-        case FRAME_KILL_STACK:
+    }
+}
+
+bool FrameDispatcher::actOnAnswer(FrameStack* stack, DispatchFrame* frame, int code)
+{
+    switch (code) {
+    case FRAME_DONE:
+        deleteIfHeld(stack, frame);
+        return true;
+    case FRAME_DONE_WAIT:
+        deleteIfHeld(stack, frame);
+        if (!stack->top)
             destroyAndFreeStack(stack);
-            return;
-        case FRAME_SPLIT:
-            if (stack->top != frame && holds(stack, frame)) {
-                splitAbove(*this, stack, frame);
-                break;
-            }
-            [[fallthrough]];
-        default:
-            // Asked to run the stack again while nothing above the frame changed: it would be
-            // ticked for ever within this pass. Its stack's turn ends as if it were running.
-            if (stack->top == frame) {
-                BH_ASSERT(false, "a frame asked to be run again without pushing a frame above itself");
-                return;
-            }
-            break;
+        return false;
+    case FRAME_KILL_STACK:
+        destroyAndFreeStack(stack);
+        return false;
+    case FRAME_SPLIT:
+        if (stack->top != frame && holds(stack, frame)) {
+            splitAbove(*this, stack, frame);
+            return true;
         }
+        [[fallthrough]];
+    default:
+        // Asked to run the stack again while nothing above the frame changed: it would be
+        // ticked for ever within this pass. Its stack's turn ends as if it were running.
+        if (stack->top == frame) {
+            BH_ASSERT(false, "a frame asked to be run again without pushing a frame above itself");
+            return false;
+        }
+        return true;
     }
 }
 

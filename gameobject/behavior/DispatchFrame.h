@@ -114,6 +114,9 @@ private:
 
     // Runs one stack's turn of the pass.
     void runStack(FrameStack* stack);
+    // Acts on the answer of the stack's frame other than FRAME_RUNNING; true when the stack's
+    // turn goes on.
+    [[gnu::noinline]] bool actOnAnswer(FrameStack* stack, DispatchFrame* frame, int code);
     // The stack at the end of the ring; a pass at the ring's end goes on with it.
     void appendStack(FrameStack* stack);
     // Before the stack leaves the ring: a pass that would run it next runs the one after it.

@@ -325,9 +325,8 @@ TEST_F(XmlTableReaderTest, AStreamOfUnknownLengthIsReadWholeUpToTheLimit)
         std::remove(path.c_str());
         EXPECT_STREQ(records[0].label, c.read ? "xxxxxxx" : "");
         EXPECT_STREQ(records[0].text, c.read ? "end" : "");
-        if (!c.read)
-            EXPECT_NE(std::strstr(reader.errorText(), "pipe.xml: larger than"), nullptr)
-                << reader.errorText();
+        EXPECT_EQ(std::strstr(reader.errorText(), "pipe.xml: larger than") != nullptr, !c.read)
+            << reader.errorText();
     }
 }
 
