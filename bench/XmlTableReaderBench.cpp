@@ -3,7 +3,7 @@
 // file read from disk once, straight into the parser's own buffer, and parsed once without
 // handlers. The floor reads the file because the reader cannot do without it: a floor parsing bytes
 // already in memory would leave out the read, its page faults and the buffer the bytes land in, all
-// of them work the same job must do. A parse that rescanned the long token piece by piece would be
+// of them work the same job must do. A parse that rescanned the long token chunk after chunk would be
 // some hundred times the floor; the reader, with its second pass, is under twice it.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
