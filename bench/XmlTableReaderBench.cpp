@@ -1,7 +1,10 @@
 // Reading an XML table file as large as the reader takes, most of it one attribute, through the
-// table reader (the file read once, a checking pass, the record pass) against the floor: the parser
-// going once over the same bytes in memory, without handlers. A parse that rescanned the long token
-// piece by piece would be some hundred times the floor; the reader is about twice it.
+// table reader (the file read once, a checking pass, the record pass) against the floor: the same
+// file read from disk once, straight into the parser's own buffer, and parsed once without
+// handlers. The floor reads the file because the reader cannot do without it: a floor parsing bytes
+// already in memory would leave out the read, its page faults and the buffer the bytes land in, all
+// of them work the same job must do. A parse that rescanned the long token chunk after chunk would be
+// some hundred times the floor; the reader, with its second pass, is under twice it.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "core/XmlTableReader.h"
@@ -9,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -76,12 +81,21 @@ void readThroughTheTableReader(benchmark::State& state)
 void parseOnceFloor(benchmark::State& state)
 {
     for (auto _ : state) {
+        const int fd = open(benchFile.c_str(), O_RDONLY);
+        struct stat info = {};
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            state.SkipWithError("the bench file did not open");
+            break;
+        }
+        const std::size_t size = std::size_t(info.st_size);
         XML_Parser parser = XML_ParserCreate(nullptr);
-        const bool good =
-            XML_Parse(parser, benchText.data(), int(benchText.size()), XML_TRUE) != XML_STATUS_ERROR;
+        void* buffer = XML_GetBuffer(parser, int(size));
+        const bool whole = buffer && read(fd, buffer, size) == ssize_t(size);
+        close(fd);
+        const bool good = whole && XML_ParseBuffer(parser, int(size), XML_TRUE) != XML_STATUS_ERROR;
         XML_ParserFree(parser);
         if (!good) {
-            state.SkipWithError("the bench text did not parse");
+            state.SkipWithError("the bench file did not parse");
             break;
         }
     }

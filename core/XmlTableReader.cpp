@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <memory>
 
 const char kXmlTextField[] = "<text>";
 
@@ -159,25 +159,57 @@ void XMLCALL onCharacterData(void* data, const XML_Char* text, int length)
     reader.text[kept] = '\0';
 }
 
-// Pieces of the file read at a time; the parser never sees them, it takes the whole file.
-constexpr std::size_t kReadPieceSize = 16384;
+// The file's bytes in one block of memory.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
 
-// The whole file into bytes, stopping as soon as it proves larger than the reader takes. False with
-// the reason in the reader's error text.
-bool readWholeFile(XmlTableReader& reader, std::FILE* file, const char* fileName, std::string& bytes)
+// Room for a file whose length the stream cannot tell.
+constexpr std::size_t kUnknownSizeRoom = 16384;
+
+// The length the stream reports from its end, the stream put back at its start; `fallback` when it
+// reports none.
+std::size_t reportedSize(std::FILE* file, std::size_t fallback)
 {
-    char piece[kReadPieceSize];
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return fallback;
+    const long end = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+        return fallback;
+    return end < 0 ? fallback : std::size_t(end);
+}
+
+// The whole file into memory, read straight into a block as large as the file says it is (grown
+// should the file prove longer), stopping as soon as it proves larger than the reader takes. False
+// with the reason in the reader's error text.
+bool readWholeFile(XmlTableReader& reader, std::FILE* file, const char* fileName, FileBytes& bytes)
+{
+    constexpr std::size_t kLimit = XmlTableReader::kMaxFileSize;
+    const std::size_t reported = reportedSize(file, kUnknownSizeRoom);
+    // One byte more than the file should hold, so that the read which fills it is seen to be short.
+    std::size_t room = (reported < kLimit ? reported : kLimit) + 1;
+    if (reported <= kLimit)
+        bytes.data.reset(new char[room]);
     for (;;) {
-        const std::size_t got = std::fread(piece, 1, sizeof piece, file);
-        if (bytes.size() + got > XmlTableReader::kMaxFileSize) {
+        if (reported > kLimit || bytes.size > kLimit) {
             formatBounded(reader.error, XmlTableReader::kBufferSize,
                           "%s: larger than the %u bytes an XML file may hold", fileName,
                           XmlTableReader::kMaxFileSize);
             return false;
         }
-        bytes.append(piece, got);
-        if (got < sizeof piece)
+        const std::size_t wanted = room - bytes.size;
+        const std::size_t got = std::fread(bytes.data.get() + bytes.size, 1, wanted, file);
+        bytes.size += got;
+        if (got < wanted)
             break;
+        const std::size_t grown = room * 2 < kLimit + 1 ? room * 2 : kLimit + 1;
+        if (grown > room) {
+            std::unique_ptr<char[]> larger(new char[grown]);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            room = grown;
+        }
     }
     if (std::ferror(file)) {
         formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: read failed", fileName);
@@ -191,24 +223,36 @@ bool readWholeFile(XmlTableReader& reader, std::FILE* file, const char* fileName
 // long token in small pieces, it would scan the token again at each piece (and newer parsers defer
 // pieces only when they are not final). False on malformed XML, with the file, the line and the
 // parser's message in the reader's error text.
-bool parsePass(XmlTableReader& reader, const std::string& bytes, const char* fileName, bool withRecords)
+bool parsePass(XmlTableReader& reader, XML_Parser parser, const FileBytes& bytes, const char* fileName,
+               bool withRecords)
 {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) {
-        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: no memory for the parser", fileName);
-        return false;
-    }
     if (withRecords) {
         XML_SetUserData(parser, &reader);
         XML_SetElementHandler(parser, onStartElement, onEndElement);
         XML_SetCharacterDataHandler(parser, onCharacterData);
     }
     reader.parseCalls += 1;
-    const bool good = XML_Parse(parser, bytes.data(), int(bytes.size()), XML_TRUE) != XML_STATUS_ERROR;
+    const bool good = XML_Parse(parser, bytes.data.get(), int(bytes.size), XML_TRUE) != XML_STATUS_ERROR;
     if (!good)
         formatBounded(reader.error, XmlTableReader::kBufferSize, "%s:%lu: %s", fileName,
                       static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)),
                       XML_ErrorString(XML_GetErrorCode(parser)));
+    return good;
+}
+
+// The checking pass, then the record pass. Both run on one parser, reset between them: the second
+// pass finds the input buffer and the attribute room the first one grew, instead of growing its own.
+bool parseBothPasses(XmlTableReader& reader, const FileBytes& bytes, const char* fileName)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: no memory for the parser", fileName);
+        return false;
+    }
+    // A first pass without handlers refuses a malformed file before any record is touched, so the
+    // caller never sees half of a file.
+    const bool good = parsePass(reader, parser, bytes, fileName, false) && XML_ParserReset(parser, nullptr) &&
+                      parsePass(reader, parser, bytes, fileName, true);
     XML_ParserFree(parser);
     return good;
 }
@@ -237,12 +281,10 @@ bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElem
         formatBounded(reader.error, XmlTableReader::kBufferSize, "%s: cannot open", fileName);
         return false;
     }
-    std::string bytes;
+    FileBytes bytes;
     const bool read = readWholeFile(reader, file, fileName, bytes);
     std::fclose(file);
-    // A first pass without handlers refuses a malformed file before any record is touched, so the
-    // caller never sees half of a file.
-    if (read && parsePass(reader, bytes, fileName, false) && parsePass(reader, bytes, fileName, true))
+    if (read && parseBothPasses(reader, bytes, fileName))
         return true;
     logPrintf("XML file refused: %s\n", reader.error);
     return false;

@@ -95,16 +95,16 @@ FrameDispatcher::~FrameDispatcher()
 
 void FrameDispatcher::run()
 {
-    BH_ASSERT(passMark.empty(), "a frame dispatcher's pass was started inside its own pass");
-    if (!passMark.empty())
+    BH_ASSERT(!passNext, "a frame dispatcher's pass was started inside its own pass");
+    if (passNext)
         return;
-    for (FrameRing* at = ring.next; at != &ring; at = passMark.next) {
+    for (FrameRing* at = ring.next; at != &ring; at = passNext) {
         FrameStack* stack = static_cast<FrameStack*>(at);
-        passMark.insertBefore(stack->next);
+        passNext = stack->next;
         current = stack;
         runStack(stack);
     }
-    passMark.unlink();
+    passNext = nullptr;
     current = nullptr;
 }
 
@@ -117,37 +117,40 @@ void FrameDispatcher::runStack(FrameStack* stack)
             return;
         }
         const int code = frame->tick();
-        if (current != stack)
-            return; // the stack was destroyed during the tick, with its frames
-        switch (code) {
-        case FRAME_RUNNING:
+        // The stack was destroyed during the tick, with its frames, or its turn is over.
+        if (current != stack || code == FRAME_RUNNING || !actOnAnswer(stack, frame, code))
             return;
-        case FRAME_DONE:
-            deleteIfHeld(stack, frame);
-            break;
-        case FRAME_DONE_WAIT:
-            deleteIfHeld(stack, frame);
-            if (!stack->top)
-                destroyAndFreeStack(stack);
-            return;
-        case FRAME_KILL_STACK:
+    }
+}
+
+bool FrameDispatcher::actOnAnswer(FrameStack* stack, DispatchFrame* frame, int code)
+{
+    switch (code) {
+    case FRAME_DONE:
+        deleteIfHeld(stack, frame);
+        return true;
+    case FRAME_DONE_WAIT:
+        deleteIfHeld(stack, frame);
+        if (!stack->top)
             destroyAndFreeStack(stack);
-            return;
-        case FRAME_SPLIT:
-            if (stack->top != frame && holds(stack, frame)) {
-                splitAbove(*this, stack, frame);
-                break;
-            }
-            [[fallthrough]];
-        default:
-            // Asked to run the stack again while nothing above the frame changed: it would be
-            // ticked for ever within this pass. Its stack's turn ends as if it were running.
-            if (stack->top == frame) {
-                BH_ASSERT(false, "a frame asked to be run again without pushing a frame above itself");
-                return;
-            }
-            break;
+        return false;
+    case FRAME_KILL_STACK:
+        destroyAndFreeStack(stack);
+        return false;
+    case FRAME_SPLIT:
+        if (stack->top != frame && holds(stack, frame)) {
+            splitAbove(*this, stack, frame);
+            return true;
         }
+        [[fallthrough]];
+    default:
+        // Asked to run the stack again while nothing above the frame changed: it would be
+        // ticked for ever within this pass. Its stack's turn ends as if it were running.
+        if (stack->top == frame) {
+            BH_ASSERT(false, "a frame asked to be run again without pushing a frame above itself");
+            return false;
+        }
+        return true;
     }
 }
 
@@ -155,11 +158,18 @@ FrameStack* FrameDispatcher::newStack(DispatchFrame* chain)
 {
     FrameStack* stack = new FrameStack;
     stack->dispatcher = this;
-    stack->insertBefore(&ring);
+    appendStack(stack);
     for (DispatchFrame* frame = chain; frame; frame = frame->next)
         frame->stack = stack;
     stack->top = chain;
     return stack;
+}
+
+void FrameDispatcher::appendStack(FrameStack* stack)
+{
+    stack->insertBefore(&ring);
+    if (passNext == &ring)
+        passNext = stack;
 }
 
 void FrameDispatcher::pushFrame(FrameStack* stack, DispatchFrame* frame)
@@ -176,6 +186,7 @@ void FrameDispatcher::destroyStack(FrameStack* stack)
     while (stack->top)
         delete stack->top;
     stack->handles.clear();
+    passOver(stack);
     stack->unlink();
 }
 
@@ -190,7 +201,7 @@ void FrameDispatcher::destroyAllStacksButCurrent()
     // From the front again after each one: a frame's destructor may take other stacks with it.
     FrameRing* at = ring.next;
     while (at != &ring) {
-        if (at == &passMark || at == current) {
+        if (at == current) {
             at = at->next;
             continue;
         }
@@ -212,16 +223,16 @@ void FrameDispatcher::pushExclusive()
     if (!current)
         return;
     for (FrameRing* at = ring.next; at != &ring; at = at->next) {
-        if (at == &passMark)
-            continue;
         if (DispatchFrame* top = static_cast<FrameStack*>(at)->top)
             top->suspend();
     }
     ExclusiveFrame* frame = new ExclusiveFrame(this);
     for (FrameRing* at = ring.next; at != &ring;) {
         FrameRing* following = at->next;
-        if (at != &passMark && at != current)
+        if (at != current) {
+            passOver(static_cast<FrameStack*>(at));
             at->insertBefore(&frame->parked);
+        }
         at = following;
     }
     pushFrame(current, frame);
@@ -248,7 +259,7 @@ FrameStack* ExclusiveFrame::unparkFirst()
     if (parked.empty())
         return nullptr;
     FrameStack* stack = static_cast<FrameStack*>(parked.next);
-    stack->insertBefore(&dispatcher->ring);
+    dispatcher->appendStack(stack);
     return stack;
 }
 

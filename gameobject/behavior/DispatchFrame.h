@@ -76,7 +76,8 @@ public:
 
 // A ring of stacks and the pass that runs them. Frames may, during their own tick, delete
 // themselves, push frames, start or destroy stacks and delete frames of other stacks: the pass
-// keeps its place with a mark of its own in the ring, so it never reaches a freed stack or frame.
+// keeps its place as the ring entry after the stack being run, which every change to the ring
+// keeps up to date, so it never reaches a freed stack or frame.
 class FrameDispatcher {
 public:
     FrameDispatcher() = default;
@@ -109,10 +110,25 @@ public:
     FrameStack* current = nullptr; // the stack being worked on, during a pass or an open scope
 
 private:
+    friend class ExclusiveFrame;
+
     // Runs one stack's turn of the pass.
     void runStack(FrameStack* stack);
+    // Acts on the answer of the stack's frame other than FRAME_RUNNING; true when the stack's
+    // turn goes on.
+    [[gnu::noinline]] bool actOnAnswer(FrameStack* stack, DispatchFrame* frame, int code);
+    // The stack at the end of the ring; a pass at the ring's end goes on with it.
+    void appendStack(FrameStack* stack);
+    // Before the stack leaves the ring: a pass that would run it next runs the one after it.
+    void passOver(const FrameStack* stack)
+    {
+        if (passNext == stack)
+            passNext = stack->next;
+    }
 
-    FrameRing passMark; // in the ring just after the stack being run, during a pass
+    // During a pass, the ring entry after the stack being run (the ring itself at the end);
+    // null outside a pass. Stacks get no writes from the walk itself.
+    FrameRing* passNext = nullptr;
 };
 
 // Parks the other stacks of its dispatcher while the work above it runs; when it is ticked (that

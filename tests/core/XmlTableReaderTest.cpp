@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -289,6 +293,41 @@ TEST_F(XmlTableReaderTest, AFileLargerThanTheLimitIsRefusedByName)
         EXPECT_NE(g_logged.find("XML file refused: table.xml: larger than"), std::string::npos) << g_logged;
     }
     setLogHook(nullptr);
+}
+
+// A pipe tells no length: the reader grows its room as the bytes come, up to the same limit.
+TEST_F(XmlTableReaderTest, AStreamOfUnknownLengthIsReadWholeUpToTheLimit)
+{
+    struct PipeCase {
+        std::size_t size;
+        bool read;
+    };
+    const PipeCase cases[] = {
+        {100000, true}, // several times the first room
+        {XmlTableReader::kMaxFileSize, true},
+        {XmlTableReader::kMaxFileSize + 1, false}, // read to its end all the same: the writer finishes
+    };
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string path = folder.file("pipe.xml");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        std::thread writer([&path, size = c.size] {
+            if (std::FILE* pipe = std::fopen(path.c_str(), "wb")) {
+                const std::string xml = fileOfSize(size);
+                std::fwrite(xml.data(), 1, xml.size(), pipe);
+                std::fclose(pipe);
+            }
+        });
+        records[0] = {};
+        XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+        EXPECT_EQ(loadXmlAttributeTable(reader, "pipe.xml", elements, nullptr), c.read) << reader.errorText();
+        writer.join();
+        std::remove(path.c_str());
+        EXPECT_STREQ(records[0].label, c.read ? "xxxxxxx" : "");
+        EXPECT_STREQ(records[0].text, c.read ? "end" : "");
+        EXPECT_EQ(std::strstr(reader.errorText(), "pipe.xml: larger than") != nullptr, !c.read)
+            << reader.errorText();
+    }
 }
 
 } // namespace

@@ -298,6 +298,28 @@ TEST_F(FrameDispatcherTest, AStackStartedDuringATickRunsLaterInTheSamePass)
     EXPECT_EQ(journal.take(), "a n");
 }
 
+TEST_F(FrameDispatcherTest, DuringAPassTheRingHoldsOnlyStacksAndANestedPassIsRefused)
+{
+    stackOf({frame("a", {FRAME_RUNNING})});
+    Scripted* b = frame("b", {FRAME_RUNNING});
+    std::string seen;
+    b->action = [this, &seen](Scripted& self) {
+        self.action = nullptr;
+        seen = layout(dispatcher);
+        dispatcher.run();
+    };
+    stackOf({b});
+    stackOf({frame("c", {FRAME_RUNNING})});
+    AssertCounter::reports = 0;
+    dispatcher.run();
+    EXPECT_EQ(seen, "a|b|c");
+    EXPECT_EQ(journal.take(), "a b c");
+    EXPECT_EQ(AssertCounter::reports, 1);
+    dispatcher.run(); // the refused pass left the outer one's place alone
+    EXPECT_EQ(journal.take(), "a b c");
+    EXPECT_EQ(dispatcher.current, nullptr);
+}
+
 TEST_F(FrameDispatcherTest, ExclusiveWorkParksTheOtherStacksAndResumesThemInRingOrder)
 {
     stackOf({frame("a", {FRAME_RUNNING})});
