@@ -60,7 +60,8 @@ bool isOrthonormal(const Matrix44& m)
     return true;
 }
 
-Quat normalizedQuat(Quat q)
+// Inlined: a Quat handed through memory in two halves and read back whole stalls the load.
+[[gnu::always_inline]] inline Quat normalizedQuat(const Quat& q)
 {
     // A quaternion of a rotation mostly has unit length to rounding, and the root of 1 and
     // division by 1 change nothing.
