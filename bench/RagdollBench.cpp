@@ -30,6 +30,9 @@ constexpr int kSettleTicks = 60;
 constexpr int kTimedTicks = 300;
 constexpr float kSpacing = 0.3f;
 constexpr float kBase = 0.5f;
+// The distance the layer's world keeps contacts to (its collision tolerance), which also grows
+// every broad-phase box.
+constexpr float kContactThreshold = 0.1f;
 
 // Character c stands on its own spot of an 8 x 4 grid.
 Vec3 characterSpot(int c)
@@ -95,6 +98,10 @@ struct BulletScene {
     {
         world.setGravity(btVector3(0, 0, -9.8f));
         world.getSolverInfo().m_numIterations = 4;
+        // As the layer's world: the same boxes whichever scene ran first (the threshold is the
+        // backend's global), and no refresh of the resting floor's box each step.
+        gContactBreakingThreshold = kContactThreshold;
+        world.setForceUpdateAllAabbs(false);
         btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
         floorInfo.m_startWorldTransform.setOrigin(btVector3(0, 0, -0.5f));
         floor = std::make_unique<btRigidBody>(floorInfo);

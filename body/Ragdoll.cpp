@@ -60,11 +60,19 @@ bool isOrthonormal(const Matrix44& m)
     return true;
 }
 
-Quat normalizedQuat(Quat q)
+// Inlined: a Quat handed through memory in two halves and read back whole stalls the load.
+[[gnu::always_inline]] inline Quat normalizedQuat(const Quat& q)
 {
-    const f32 length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    // A quaternion of a rotation mostly has unit length to rounding, and the root of 1 and
+    // division by 1 change nothing.
+    const f32 squared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (squared == 1.0f)
+        return q;
+    const f32 length = std::sqrt(squared);
     if (!(length > 0.0f))
         return kQuatIdentity;
+    if (length == 1.0f)
+        return q;
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
@@ -94,9 +102,10 @@ Vec3 angularVelocity(const Quat& from, const Quat& to, f32 inverseStep)
     if (turn.w < 0.0f)
         turn = {-turn.x, -turn.y, -turn.z, -turn.w};
     const Vec3 axis = {turn.x, turn.y, turn.z};
-    const f32 sine = vec3Length(axis);
-    if (!(sine > 0.0f))
+    const f32 squared = vec3LengthSq(axis);
+    if (!(squared > 0.0f)) // no turn, as with a bone that keeps its rotation
         return {0, 0, 0};
+    const f32 sine = std::sqrt(squared);
     const f32 angle = 2.0f * std::atan2(sine, turn.w);
     return axis * (angle * inverseStep / sine);
 }
@@ -295,44 +304,35 @@ void Ragdoll::removeFromWorld()
         world->removeFromWorld(*entry);
 }
 
-void Ragdoll::setTarget(int slot, const Matrix44& unit, const Matrix44& root)
-{
-    mat44Multiply(target[std::size_t(slot)], unit, root);
-    targetRotation[std::size_t(slot)] = orientationOf(target[std::size_t(slot)]);
-}
-
 void Ragdoll::refreshTargets(const Matrix44& root)
 {
+    // Two passes, so that the slots' rotations, each a long chain of roots and divisions, are
+    // worked out side by side.
     for (int j = 0, m = 0; j < int(bodies.size()); ++j) {
         if (!bodies[std::size_t(j)])
             continue;
         if (!simulated[std::size_t(m)])
-            setTarget(m, unitRows(owner->poses[j].model), root);
+            mat44Multiply(target[std::size_t(m)], unitRows(owner->poses[j].model), root);
         ++m;
     }
+    for (std::size_t m = 0; m < simulated.size(); ++m)
+        if (!simulated[m])
+            targetRotation[m] = orientationOf(target[m]);
 }
 
 void Ragdoll::driveBodyFromBone(int bone, int slot)
 {
-    placeBody(bone, slot, unitRows(owner->poses[bone].model), false);
+    Matrix44 placed = unitRows(owner->poses[bone].model);
+    placed.setRow(3, placed.row(3) * scale);
+    Matrix44 inWorld;
+    mat44Multiply(inWorld, placed, rootTransform);
+    Quat rotation;
+    quatFromMatrix(rotation, inWorld);
+    placeBodyAt(*bodies[std::size_t(bone)], std::size_t(slot), inWorld, normalizedQuat(rotation));
 }
 
-void Ragdoll::placeBody(int bone, int slot, const Matrix44& unit, bool atTarget)
+void Ragdoll::placeBodyAt(phys::RigidBody& body, std::size_t m, const Matrix44& inWorld, const Quat& rotation)
 {
-    phys::RigidBody& body = *bodies[std::size_t(bone)];
-    const std::size_t m = std::size_t(slot);
-    Matrix44 inWorld;
-    Quat rotation;
-    if (atTarget) {
-        inWorld = target[m];
-        rotation = targetRotation[m];
-    } else {
-        Matrix44 placed = unit;
-        placed.setRow(3, placed.row(3) * scale);
-        mat44Multiply(inWorld, placed, rootTransform);
-        quatFromMatrix(rotation, inWorld);
-        rotation = normalizedQuat(rotation);
-    }
     if (!isOrthonormal(inWorld))
         return;
     body.setTransform({{rotation.x, rotation.y, rotation.z, rotation.w}, toPhys(inWorld.row(3))});
@@ -341,7 +341,6 @@ void Ragdoll::placeBody(int bone, int slot, const Matrix44& unit, bool atTarget)
     const f32 inverseStep = world ? world->simulationScheduler.tickRate : 0.0f;
     body.activate();
     body.setLinearVelocity(toPhys((target[m].row(3) - previousTarget[m].row(3)) * inverseStep));
-    body.activate();
     body.setAngularVelocity(toPhys(angularVelocity(previousRotation[m], targetRotation[m], inverseStep)));
 }
 
@@ -350,25 +349,30 @@ void Ragdoll::update()
     justActivated = 0;
     Matrix44 root;
     askRoot(root);
-    previousTarget = target;
-    previousRotation = targetRotation;
+    // This tick's targets are written over last tick's previous ones; a simulated slot keeps its
+    // target, so it has it as both.
+    previousTarget.swap(target);
+    previousRotation.swap(targetRotation);
+    for (std::size_t m = 0; m < simulated.size(); ++m)
+        if (simulated[m]) {
+            target[m] = previousTarget[m];
+            targetRotation[m] = previousRotation[m];
+        }
     const bool keyframed = state == RAGDOLL_KEYFRAMED;
     if (keyframed)
         rootTransform = root;
-    // Each target is refreshed before its body is placed from it; no placement reads another
-    // slot's target.
-    for (int j = 0, m = 0; j < int(bodies.size()); ++j) {
+    // Every target is refreshed before any body is placed; a placement reads its own slot's
+    // targets only.
+    refreshTargets(root);
+    for (int j = 0, m = 0; keyframed && j < int(bodies.size()); ++j) {
         if (!bodies[std::size_t(j)])
             continue;
-        if (!simulated[std::size_t(m)]) {
-            const Matrix44 unit = unitRows(owner->poses[j].model);
-            setTarget(m, unit, root);
-            // At scale 1 the placement is the target just made, from the same root.
-            if (keyframed)
-                placeBody(j, m, unit, scale == 1.0f);
-        } else if (keyframed) {
+        // At scale 1 an animated body's placement is the target just made, from the same root.
+        if (!simulated[std::size_t(m)] && scale == 1.0f)
+            placeBodyAt(*bodies[std::size_t(j)], std::size_t(m), target[std::size_t(m)],
+                        targetRotation[std::size_t(m)]);
+        else
             driveBodyFromBone(j, m);
-        }
         ++m;
     }
     if (state == RAGDOLL_ACTIVE)

@@ -80,10 +80,11 @@ public:
     Matrix44 rootTransform;              // the owner's transform as last asked or reported
 
 private:
+    // The bone's pose, its translation times the scale, in the last asked root transform.
     void driveBodyFromBone(int bone, int slot);
-    // unit: the bone's matrix with unit rows; atTarget: the placement is the slot's target.
-    void placeBody(int bone, int slot, const Matrix44& unit, bool atTarget);
-    void setTarget(int slot, const Matrix44& unit, const Matrix44& root);
+    // inWorld and rotation: the body's placement; its velocities carry it from slot m's previous
+    // target to its current one.
+    void placeBodyAt(phys::RigidBody& body, std::size_t m, const Matrix44& inWorld, const Quat& rotation);
     void updateActive();
     void refreshTargets(const Matrix44& root);
     void askRoot(Matrix44& out) const;

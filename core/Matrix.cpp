@@ -335,17 +335,6 @@ void mat44ScaleRows(Matrix44& m, const Vec3& s)
             m.m[r][c] *= s[r];
 }
 
-void mat44Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b)
-{
-    // The product goes through a temporary so that out may be a or b.
-    alignas(16) Matrix44 product;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            product.m[r][c] =
-                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-    out = product;
-}
-
 void mat44InvertRigid(Matrix44& m)
 {
     for (int r = 0; r < 3; ++r)

@@ -89,7 +89,17 @@ void mat44ScaleColumnsAffine(Matrix44& m, const Vec3& s); // rows 0..3: m := m �
 void mat44ScaleRows(Matrix44& m, const Vec3& s);          // m := diag(s) · m, a local-space scale
 
 // Products and inverses.
-void mat44Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b); // out may be a or b
+// out may be a or b. Inline, for the many products a tick makes of bone and body placements.
+inline void mat44Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b)
+{
+    // The product goes through a temporary so that out may be a or b.
+    alignas(16) Matrix44 product;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            product.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    out = product;
+}
 // In place for a rigid m: the 3x3 part transposed, translation (-t) · transposed; column 3 kept.
 void mat44InvertRigid(Matrix44& m);
 void mat44Transpose(Matrix44& m); // all six pairs, row 3 and column 3 included

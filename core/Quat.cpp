@@ -12,35 +12,6 @@ constexpr f32 kSmallestNormal = 1.17549435e-38f;
 constexpr f32 kAcosPoly[8] = {0.999999344f,  -0.333298564f, 0.199465364f,  -0.139085338f,
                               0.0964200422f, -0.055909887f, 0.0218612291f, -0.00405405788f};
 
-// Axis index tables: the two axes that follow axis i in cyclic order.
-constexpr int kNext1[3] = {1, 2, 0};
-constexpr int kNext2[3] = {2, 0, 1};
-
-void quatFromMatrixScaled(Quat& out, const Matrix44& m, f32 s)
-{
-    const f32 trace = (m.m[0][0] + m.m[1][1] + m.m[2][2]) * s;
-    if (trace > 0.0f) {
-        const f32 r = std::sqrt(trace + 1.0f);
-        const f32 f = 0.5f * s / r;
-        out = {(m.m[1][2] - m.m[2][1]) * f, (m.m[2][0] - m.m[0][2]) * f, (m.m[0][1] - m.m[1][0]) * f,
-               0.5f * r};
-        return;
-    }
-    int i = 0;
-    if (m.m[1][1] > m.m[0][0])
-        i = 1;
-    if (m.m[2][2] > m.m[i][i])
-        i = 2;
-    const int j = kNext1[i];
-    const int k = kNext2[i];
-    const f32 r = std::sqrt((m.m[i][i] - m.m[j][j] - m.m[k][k]) * s + 1.0f);
-    const f32 f = 0.5f * s / r;
-    out[i] = 0.5f * r;
-    out[j] = (m.m[i][j] + m.m[j][i]) * f;
-    out[k] = (m.m[i][k] + m.m[k][i]) * f;
-    out.w = (m.m[j][k] - m.m[k][j]) * f;
-}
-
 Vec3 directionUnder(const Quat& q, const Vec3& v)
 {
     Vec3 out;
@@ -94,11 +65,6 @@ void mat44FromQuatTranslation(Matrix44& out, const Vec3& t, const Quat& q)
     quatToMatrix33(out, q);
 }
 
-void quatFromMatrix(Quat& out, const Matrix44& m)
-{
-    quatFromMatrixScaled(out, m, 1.0f);
-}
-
 void quatFromScaledMatrix(Quat& out, const Matrix44& m)
 {
     quatFromMatrixScaled(out, m, 1.0f / vec3Length(m.row(0)));
@@ -120,8 +86,8 @@ void quatAxisZ(Vec3& out, const Quat& q)
 void quatAxis(Vec3& out, int axis, const Quat& q)
 {
     const int i = axis;
-    const int j = kNext1[i];
-    const int k = kNext2[i];
+    const int j = kQuatNextAxis1[i];
+    const int k = kQuatNextAxis2[i];
     out[i] = 1.0f - 2.0f * (q[k] * q[k] + q[j] * q[j]);
     out[j] = 2.0f * (q[k] * q.w + q[j] * q[i]);
     out[k] = 2.0f * (q[k] * q[i] - q[j] * q.w);
@@ -132,17 +98,6 @@ void quatRotateVector(Vec3& out, const Quat& q, const Vec3& v)
     Matrix44 m;
     quatToMatrix33(m, q);
     rotateVector(out, m, v);
-}
-
-void quatMultiply(Quat& out, const Quat& a, const Quat& b)
-{
-    const Quat r = {
-        a.w * b.x + a.x * b.w + a.z * b.y - a.y * b.z,
-        a.w * b.y + a.y * b.w + a.x * b.z - a.z * b.x,
-        a.w * b.z + a.z * b.w + a.y * b.x - a.x * b.y,
-        a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z),
-    };
-    out = r;
 }
 
 void quatPrepend(Quat& q, const Quat& r)

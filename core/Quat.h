@@ -6,6 +6,8 @@
 
 #include "core/Matrix.h"
 
+#include <cmath>
+
 // Stored x, y, z, w: the vector part, then the scalar. A turn by a about unit axis n is
 // (n sin(a/2), cos(a/2)); q and -q are the same rotation.
 struct Quat {
@@ -25,8 +27,41 @@ using CompressedQuat = u32;
 void quatToMatrix33(Matrix44& m, const Quat& q);
 void mat44FromQuat(Matrix44& out, const Quat& q);
 void mat44FromQuatTranslation(Matrix44& out, const Vec3& t, const Quat& q);
+// The two axes that follow axis i in cyclic order.
+inline constexpr int kQuatNextAxis1[3] = {1, 2, 0};
+inline constexpr int kQuatNextAxis2[3] = {2, 0, 1};
+
+// The rotation of the 3x3 part times s, which unscales a part that carries the uniform scale 1 / s.
+// Inline, as the placement of animated bodies turns every bone's matrix into one each tick.
+inline void quatFromMatrixScaled(Quat& out, const Matrix44& m, f32 s)
+{
+    const f32 trace = (m.m[0][0] + m.m[1][1] + m.m[2][2]) * s;
+    if (trace > 0.0f) {
+        const f32 r = std::sqrt(trace + 1.0f);
+        const f32 f = 0.5f * s / r;
+        out = {(m.m[1][2] - m.m[2][1]) * f, (m.m[2][0] - m.m[0][2]) * f, (m.m[0][1] - m.m[1][0]) * f,
+               0.5f * r};
+        return;
+    }
+    int i = 0;
+    if (m.m[1][1] > m.m[0][0])
+        i = 1;
+    if (m.m[2][2] > m.m[i][i])
+        i = 2;
+    const int j = kQuatNextAxis1[i];
+    const int k = kQuatNextAxis2[i];
+    const f32 r = std::sqrt((m.m[i][i] - m.m[j][j] - m.m[k][k]) * s + 1.0f);
+    const f32 f = 0.5f * s / r;
+    out[i] = 0.5f * r;
+    out[j] = (m.m[i][j] + m.m[j][i]) * f;
+    out[k] = (m.m[i][k] + m.m[k][i]) * f;
+    out.w = (m.m[j][k] - m.m[k][j]) * f;
+}
 // The rotation of an unscaled 3x3 part.
-void quatFromMatrix(Quat& out, const Matrix44& m);
+inline void quatFromMatrix(Quat& out, const Matrix44& m)
+{
+    quatFromMatrixScaled(out, m, 1.0f);
+}
 // The same for a 3x3 part that carries a uniform scale (measured on row 0).
 void quatFromScaledMatrix(Quat& out, const Matrix44& m);
 
@@ -37,8 +72,18 @@ void quatAxisZ(Vec3& out, const Quat& q);
 void quatAxis(Vec3& out, int axis, const Quat& q); // axis 0..2
 void quatRotateVector(Vec3& out, const Quat& q, const Vec3& v);
 
-void quatMultiply(Quat& out, const Quat& a, const Quat& b); // a, then b; out may be a or b
-void quatPrepend(Quat& q, const Quat& r);                   // r first, then the old q
+// a, then b; out may be a or b.
+inline void quatMultiply(Quat& out, const Quat& a, const Quat& b)
+{
+    const Quat r = {
+        a.w * b.x + a.x * b.w + a.z * b.y - a.y * b.z,
+        a.w * b.y + a.y * b.w + a.x * b.z - a.z * b.x,
+        a.w * b.z + a.z * b.w + a.y * b.x - a.x * b.y,
+        a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z),
+    };
+    out = r;
+}
+void quatPrepend(Quat& q, const Quat& r); // r first, then the old q
 // d with quatMultiply(from, d) = to; from need not be unit length (it is divided by its square).
 void quatDifference(Quat& out, const Quat& from, const Quat& to);
 // 2 acos of the difference's w, 0 to 2 pi: no folding onto the shorter way round.

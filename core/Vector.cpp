@@ -11,11 +11,6 @@ const f32 kTwoPi = std::bit_cast<f32>(0x40C90FDBu);
 
 } // namespace
 
-f32 vec3Length(const Vec3& v)
-{
-    return std::sqrt(vec3LengthSq(v));
-}
-
 void vec3Normalize(Vec3& v)
 {
     const f32 s = v.x * v.x + v.y * v.y + v.z * v.z;

@@ -5,6 +5,8 @@
 
 #include "core/Types.h"
 
+#include <cmath>
+
 struct Vec3 {
     f32 x, y, z;
 
@@ -59,7 +61,10 @@ inline f32 vec3LengthSq(const Vec3& v)
 {
     return vec3Dot(v, v);
 }
-f32 vec3Length(const Vec3& v);
+inline f32 vec3Length(const Vec3& v)
+{
+    return std::sqrt(vec3LengthSq(v));
+}
 
 // Scales v to unit length. A squared length of exactly 0 leaves v unchanged; there is no epsilon,
 // so a tiny vector still normalises.

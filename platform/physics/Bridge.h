@@ -89,6 +89,9 @@ struct Bridge {
     static btTypedConstraint* joint(const Constraint& constraint) { return constraint.joint; }
 };
 
+// Brings a body's broad-phase box to where the body now is, as the backend's own update does.
+void updateBroadPhaseBox(WorldBackend& backend, btRigidBody& body);
+
 // Closest points of two convex shapes at their placements (GJK, and EPA when they penetrate):
 // the point on b, the normal from b towards a and the signed distance. False when degenerate.
 bool convexClosestPoints(const Shape& a, const btTransform& placementA, const Shape& b,

@@ -22,26 +22,6 @@ float thinnestSize(const Shape& shape)
 
 } // namespace
 
-bool isValidMotionType(std::int32_t type)
-{
-    switch (type) {
-    case MOTION_DYNAMIC:
-    case MOTION_SPHERE_INERTIA:
-    case MOTION_BOX_INERTIA:
-    case MOTION_KEYFRAMED:
-    case MOTION_FIXED:
-    case MOTION_THIN_BOX_INERTIA:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDynamicMotionType(std::int32_t type)
-{
-    return isValidMotionType(type) && type != MOTION_KEYFRAMED && type != MOTION_FIXED;
-}
-
 void EntityListener::entityShapeSet(RigidBody& body)
 {
     if (!body.world())
@@ -134,7 +114,7 @@ void RigidBody::setTransform(const Transform& placement)
     body->setWorldTransform(backendPlacement);
     body->setInterpolationWorldTransform(backendPlacement);
     if (inWorld)
-        Bridge::backend(*inWorld).world.updateSingleAabb(body);
+        updateBroadPhaseBox(Bridge::backend(*inWorld), *body);
 }
 
 void RigidBody::setCenterOfMassLocal(Vec3 center)

@@ -24,8 +24,25 @@ enum MotionType : std::int32_t {
     MOTION_THIN_BOX_INERTIA = 8,
 };
 
-bool isValidMotionType(std::int32_t type);
-bool isDynamicMotionType(std::int32_t type); // every valid type but keyframed and fixed
+inline bool isValidMotionType(std::int32_t type)
+{
+    switch (type) {
+    case MOTION_DYNAMIC:
+    case MOTION_SPHERE_INERTIA:
+    case MOTION_BOX_INERTIA:
+    case MOTION_KEYFRAMED:
+    case MOTION_FIXED:
+    case MOTION_THIN_BOX_INERTIA:
+        return true;
+    default:
+        return false;
+    }
+}
+// Every valid type but keyframed and fixed.
+inline bool isDynamicMotionType(std::int32_t type)
+{
+    return isValidMotionType(type) && type != MOTION_KEYFRAMED && type != MOTION_FIXED;
+}
 
 // Collidable quality: QUALITY_CONTINUOUS asks for continuous collision detection of a fast
 // dynamic body, honoured in worlds created with continuous simulation. Any other value is

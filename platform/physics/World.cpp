@@ -97,6 +97,37 @@ bool contactPointFound(btManifoldPoint& point, const btCollisionObjectWrapper* f
 
 } // namespace
 
+void updateBroadPhaseBox(WorldBackend& backend, btRigidBody& body)
+{
+    // The box as the backend makes it: the shape's box grown by the contact threshold, and by the
+    // sweep from the previous placement when the body moves continuously.
+    const btCollisionShape& shape = *body.getCollisionShape();
+    btVector3 min, max;
+    shape.getAabb(body.getWorldTransform(), min, max);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+    if (backend.world.getDispatchInfo().m_useContinuous && !body.isStaticOrKinematicObject()) {
+        btVector3 sweptMin, sweptMax;
+        shape.getAabb(body.getInterpolationWorldTransform(), sweptMin, sweptMax);
+        min.setMin(sweptMin - threshold);
+        max.setMax(sweptMax + threshold);
+    }
+    if (!body.isStaticObject() && !((max - min).length2() < btScalar(1e12))) {
+        backend.world.updateSingleAabb(&body); // the backend's answer to a runaway body
+        return;
+    }
+    // A moving entry whose tree box still holds the new box would change nothing in the tree
+    // and meet no new pairs; the update before the next step sets its box for every active body,
+    // so it is left to that. Queries read the tree's boxes, which are the same either way.
+    const auto* proxy = static_cast<const btDbvtProxy*>(body.getBroadphaseHandle());
+    if (body.isActive() && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+        proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max)))
+        return;
+    backend.broadphase.setAabb(body.getBroadphaseHandle(), min, max, &backend.dispatcher);
+}
+
 void WorldInfo::setupSolverInfo(SolverType type)
 {
     if (type == SOLVER_TYPE_4ITERS_MEDIUM) {

@@ -1,7 +1,10 @@
 #include "platform/physics/World.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace phys;
@@ -369,6 +372,55 @@ TEST(PhysicsRigidBody, KeyframedBodyMovesByItsVelocityAndIgnoresGravity)
     EXPECT_NEAR(platform->position().y, 1.0f, 1e-3f);
     EXPECT_NEAR(platform->rotation().z, 0.7071068f, 1e-3f);
 }
+
+// A body put somewhere is found there by a broad-phase query at once, whether it is awake (the
+// step after refreshes its box anyway) or asleep (nothing else will), and whether or not a step
+// passed between its moves. The query slab lies beyond the body's first box and the margin the
+// broad phase keeps around it, and inside its last one.
+struct PlacementCase {
+    const char* name;
+    std::int32_t motion;
+    bool asleep;
+    bool stepBetween;
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"a keyframed body moved tick by tick", MOTION_KEYFRAMED, false, true},
+    {"a keyframed body moved three times at once", MOTION_KEYFRAMED, false, false},
+    {"a sleeping body moved tick by tick", MOTION_DYNAMIC, true, true},
+    {"a sleeping body moved three times at once", MOTION_DYNAMIC, true, false},
+};
+
+class PhysicsPlacement : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PhysicsPlacement, ABodyIsFoundWhereItWasPutBeforeTheNextStep)
+{
+    const PlacementCase& c = GetParam();
+    Scene scene;
+    scene.addGround();
+    RigidBody* body = scene.addBody(Shape::createBox({0.5f, 0.5f, 0.5f}), {0, 0, 0.5f}, c.motion);
+    scene.run(c.asleep ? 3.0f : 0.1f);
+    ASSERT_EQ(body->isActive(), !c.asleep) << c.name;
+    const Vec3 start = body->position();
+    for (int i = 1; i <= 3; ++i) {
+        body->setTransform({{0, 0, 0, 1}, {start.x + 0.04f * float(i), start.y, start.z}});
+        if (c.stepBetween && i < 3)
+            scene.world->step(kStep);
+    }
+    // The last box reaches 0.5 beyond the centre, plus the 0.1 contact tolerance.
+    const float farFace = start.x + 0.12f + 0.5f;
+    std::vector<Collidable*> found;
+    scene.world->queryAabb({{farFace + 0.08f, -0.1f, 0.4f}, {farFace + 0.09f, 0.1f, 0.6f}}, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), body), found.end()) << c.name;
+    scene.world->step(kStep);
+    scene.world->queryAabb({{farFace + 0.08f, -0.1f, 0.4f}, {farFace + 0.09f, 0.1f, 0.6f}}, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), body), found.end()) << c.name << ", after a step";
+    scene.world->queryAabb({{farFace + 0.25f, -0.1f, 0.4f}, {farFace + 0.26f, 0.1f, 0.6f}}, found);
+    EXPECT_EQ(std::find(found.begin(), found.end(), body), found.end()) << c.name << ", beyond it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PhysicsPlacement, testing::ValuesIn(kPlacementCases),
+                         caseNameOf<PlacementCase>);
 
 TEST(PhysicsRigidBody, CloneSharesTheShapeAndCopiesStateAndProperties)
 {
