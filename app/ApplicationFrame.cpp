@@ -67,15 +67,19 @@ bool Application::runFramePass()
 {
     const FrameworkOptions& options = frameworkOptions();
     s32 steps = frameTimer();
-    g_frameStatistics.record(steps, gfx::getFrameRate());
+    // Kept in registers: the record's fields are read back at once, and a wide load of two fresh
+    // narrow stores waits for both.
+    const f32 rate = gfx::getFrameRate();
+    const f32 period = gfx::getFramePeriod();
+    g_frameStatistics.record(steps, rate);
 
-    g_frameTiming.rate = gfx::getFrameRate();
-    g_frameTiming.period = gfx::getFramePeriod();
+    g_frameTiming.rate = rate;
+    g_frameTiming.period = period;
     g_frameTiming.inUpdate = true;
 
     Scheduler& frameScheduler = *Scheduler::instance();
-    frameScheduler.secondsPerTick = g_frameTiming.period;
-    frameScheduler.tickRate = g_frameTiming.rate;
+    frameScheduler.secondsPerTick = period;
+    frameScheduler.tickRate = rate;
     frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
 
     if (options.slowMotion->value != 0)
