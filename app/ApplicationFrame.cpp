@@ -19,6 +19,9 @@
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fw {
 
 namespace {
@@ -219,9 +222,11 @@ void Application::frameUpdate(f32 dt)
     ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)
         sceneStub::advanceMaterialClock(dt);
-    for (Updater* updater : updaters)
-        if (updater)
-            updater->update(dt);
+    // Most passes have none: one look over the slots before the walk that calls them.
+    if (std::any_of(std::begin(updaters), std::end(updaters), [](const Updater* u) { return u != nullptr; }))
+        for (Updater* updater : updaters)
+            if (updater)
+                updater->update(dt);
     performanceTick(dt);
 }
 

@@ -331,12 +331,8 @@ void renderScene()
 void setIdentityWorld()
 {
     note("renderer.setIdentityWorld");
-    static const Matrix44 identity = [] {
-        Matrix44 m;
-        mat44Identity(m);
-        return m;
-    }();
-    gfx::setWorld(identity);
+    static constexpr Matrix44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    gfx::setWorld(kIdentity);
 }
 void drawCellView(const void* cell, const Vec3& eye, bool glowOnly)
 {

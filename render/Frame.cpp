@@ -197,7 +197,7 @@ void setScreenSize(s32 width, s32 height)
 void setProjection(const Matrix44& matrix)
 {
     g_frame.projection = matrix;
-    ++g_frame.viewSerial;
+    ++g_frame.projectionSerial;
     if (g_device)
         g_device->setProjection(g_frame.projection);
 }
@@ -231,12 +231,12 @@ void setOrtho(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
     setPlane(planes, 4, 0, 1, 0, -bottom);
     setPlane(planes, 5, 0, -1, 0, top);
     planes.count = kViewVolumePlanes;
-    ++g_frame.viewSerial;
+    ++g_frame.projectionSerial;
 }
 
 namespace {
 
-// The last perspective built: a frame asks for the same one again and again. Its inputs are kept
+// The last frustum built: a frame asks for the same one again and again. Its inputs are kept
 // as bits and compared one register at a time: a negative zero builds a different matrix.
 struct FrustumMemo {
     bool built = false;
@@ -294,7 +294,7 @@ void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
     PlaneSet& planes = g_frame.viewPlanes;
     std::memcpy(planes.planes, memo.planes, sizeof memo.planes);
     planes.count = kViewVolumePlanes;
-    ++g_frame.viewSerial;
+    ++g_frame.projectionSerial;
 }
 
 void setPerspective(f32 fovX, f32 fovY, f32 aspect, f32 nearZ, f32 farZ)
@@ -350,7 +350,7 @@ PlaneSet* getWorldPlanes()
 }
 PlaneSet* getViewPlanes()
 {
-    ++g_frame.viewSerial;
+    ++g_frame.projectionSerial;
     return &g_frame.viewPlanes;
 }
 void setWorldPlanes(const PlaneSet& planes)
@@ -361,15 +361,19 @@ void setWorldPlanes(const PlaneSet& planes)
 void setViewPlanes(const PlaneSet& planes)
 {
     g_frame.viewPlanes = planes;
-    ++g_frame.viewSerial;
+    ++g_frame.projectionSerial;
 }
 
-void resendViewTransforms()
+void resendProjection()
 {
-    if (!g_device)
-        return;
-    g_device->setProjection(g_frame.projection);
-    g_device->setView(g_frame.view);
+    if (g_device)
+        g_device->setProjection(g_frame.projection);
+}
+
+void resendView()
+{
+    if (g_device)
+        g_device->setView(g_frame.view);
 }
 
 bool drawPassesFilter()

@@ -224,7 +224,9 @@ struct ViewportKey {
 struct Screen2DView {
     bool built = false;
     ViewportKey viewport;
-    u32 viewSerial = 0; // the frame's count when this was last put in place
+    // The frame's counts when each part was last put in place.
+    u32 projectionSerial = 0;
+    u32 viewSerial = 0;
     // Aligned, so each copy out is a few wide moves.
     alignas(16) Matrix44 projection;
     alignas(16) Matrix44 camera;
@@ -261,24 +263,29 @@ void Font::begin2D()
     const ViewportKey viewport = ViewportKey::current();
     Screen2DView& cached = g_screen2DView;
     gfx::FrameState& frame = gfx::g_frame;
-    // Bit for bit what building it again would leave, device calls included.
+    // Bit for bit what building it again would leave, device calls included. A part still in place
+    // since it was last put there is only told to the device again.
     if (cached.built && cached.viewport == viewport) {
-        // Still in place since it was last put there: only the device hears of it again.
-        if (cached.viewSerial == frame.viewSerial) {
-            gfx::resendViewTransforms();
-            return;
+        if (cached.projectionSerial == frame.projectionSerial) {
+            gfx::resendProjection();
+        } else {
+            gfx::setProjection(cached.projection);
+            std::copy(&cached.viewPlanes[0][0], &cached.viewPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                      &frame.viewPlanes.planes[0][0]);
+            frame.viewPlanes.count = gfx::kViewVolumePlanes;
+            cached.projectionSerial = frame.projectionSerial;
         }
-        gfx::setProjection(cached.projection);
-        std::copy(&cached.viewPlanes[0][0], &cached.viewPlanes[0][0] + gfx::kViewVolumePlanes * 4,
-                  &frame.viewPlanes.planes[0][0]);
-        frame.viewPlanes.count = gfx::kViewVolumePlanes;
-        frame.cameraOrientation = kQuatIdentity;
-        frame.camera = cached.camera;
-        gfx::setView(cached.view);
-        std::copy(&cached.worldPlanes[0][0], &cached.worldPlanes[0][0] + gfx::kViewVolumePlanes * 4,
-                  &frame.worldPlanes.planes[0][0]);
-        frame.worldPlanes.count = gfx::kViewVolumePlanes;
-        cached.viewSerial = frame.viewSerial;
+        if (cached.viewSerial == frame.viewSerial) {
+            gfx::resendView();
+        } else {
+            frame.cameraOrientation = kQuatIdentity;
+            frame.camera = cached.camera;
+            gfx::setView(cached.view);
+            std::copy(&cached.worldPlanes[0][0], &cached.worldPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                      &frame.worldPlanes.planes[0][0]);
+            frame.worldPlanes.count = gfx::kViewVolumePlanes;
+            cached.viewSerial = frame.viewSerial;
+        }
         return;
     }
     f32 width, height;
@@ -295,6 +302,7 @@ void Font::begin2D()
               &cached.viewPlanes[0][0]);
     std::copy(&frame.worldPlanes.planes[0][0], &frame.worldPlanes.planes[0][0] + gfx::kViewVolumePlanes * 4,
               &cached.worldPlanes[0][0]);
+    cached.projectionSerial = frame.projectionSerial;
     cached.viewSerial = frame.viewSerial;
 }
 
