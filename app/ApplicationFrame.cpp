@@ -19,6 +19,9 @@
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fw {
 
 namespace {
@@ -67,15 +70,19 @@ bool Application::runFramePass()
 {
     const FrameworkOptions& options = frameworkOptions();
     s32 steps = frameTimer();
-    g_frameStatistics.record(steps, gfx::getFrameRate());
+    // Kept in registers: the record's fields are read back at once, and a wide load of two fresh
+    // narrow stores waits for both.
+    const f32 rate = gfx::getFrameRate();
+    const f32 period = gfx::getFramePeriod();
+    g_frameStatistics.record(steps, rate);
 
-    g_frameTiming.rate = gfx::getFrameRate();
-    g_frameTiming.period = gfx::getFramePeriod();
+    g_frameTiming.rate = rate;
+    g_frameTiming.period = period;
     g_frameTiming.inUpdate = true;
 
     Scheduler& frameScheduler = *Scheduler::instance();
-    frameScheduler.secondsPerTick = g_frameTiming.period;
-    frameScheduler.tickRate = g_frameTiming.rate;
+    frameScheduler.secondsPerTick = period;
+    frameScheduler.tickRate = rate;
     frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
 
     if (options.slowMotion->value != 0)
@@ -215,9 +222,11 @@ void Application::frameUpdate(f32 dt)
     ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)
         sceneStub::advanceMaterialClock(dt);
-    for (Updater* updater : updaters)
-        if (updater)
-            updater->update(dt);
+    // Most passes have none: one look over the slots before the walk that calls them.
+    if (std::any_of(std::begin(updaters), std::end(updaters), [](const Updater* u) { return u != nullptr; }))
+        for (Updater* updater : updaters)
+            if (updater)
+                updater->update(dt);
     performanceTick(dt);
 }
 

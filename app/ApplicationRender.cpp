@@ -119,8 +119,7 @@ void Application::render()
 {
     if (Movie::isPlaying())
         return;
-    for (int i = 0; i < kGarbageStepsPerFrame; ++i)
-        scriptStub::collectGarbageStep();
+    scriptStub::collectGarbageSteps(kGarbageStepsPerFrame);
     gfx::beginFrame();
 
     const FrameworkOptions& options = frameworkOptions();

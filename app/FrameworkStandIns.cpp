@@ -92,10 +92,6 @@ void computeScale()
 {
     note("ui.computeScale");
 }
-bool menuActive(int)
-{
-    return false;
-}
 void feedPad(UIManagerStub*, int, f32)
 {
     note("ui.feedPad");
@@ -143,9 +139,12 @@ const Font* defaultFont()
 } // namespace uiStub
 
 namespace scriptStub {
-void collectGarbageStep()
+void collectGarbageSteps(int steps)
 {
-    note("script.collectGarbageStep");
+    if (!standin::logging)
+        return;
+    for (int i = 0; i < steps; ++i)
+        note("script.collectGarbageStep");
 }
 void runScriptText(const char*)
 {
@@ -332,9 +331,8 @@ void renderScene()
 void setIdentityWorld()
 {
     note("renderer.setIdentityWorld");
-    Matrix44 identity;
-    mat44Identity(identity);
-    gfx::setWorld(identity);
+    static constexpr Matrix44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    gfx::setWorld(kIdentity);
 }
 void drawCellView(const void* cell, const Vec3& eye, bool glowOnly)
 {

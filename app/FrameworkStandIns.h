@@ -59,7 +59,11 @@ UIManagerStub* createUIManager();
 void destroyUIManager(UIManagerStub* manager);
 void registerWidgetFactories();
 void computeScale();
-bool menuActive(int player); // false: no menu controller runs
+// No menu controller runs; inline, so the pass's per-player loop folds away until one does.
+inline bool menuActive(int)
+{
+    return false;
+}
 void feedPad(UIManagerStub* manager, int player, f32 dt);
 void drawWidgets(UIManagerStub* manager);
 void begin2D(); // screen-space 2D drawing at scale (1, 1), no alignment
@@ -75,7 +79,7 @@ const Font* defaultFont();
 // Game objects: the manager's per-frame update and its pause notifications.
 // The script state: the collector steps of the render hook.
 namespace scriptStub {
-void collectGarbageStep();
+void collectGarbageSteps(int steps); // one collector step after another
 void runScriptText(const char* text);
 } // namespace scriptStub
 

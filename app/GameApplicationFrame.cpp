@@ -245,8 +245,7 @@ void GameApplication::renderSplitScreen()
 {
     if (Movie::isPlaying())
         return;
-    for (int i = 0; i < 8; ++i)
-        scriptStub::collectGarbageStep();
+    scriptStub::collectGarbageSteps(8);
     gfx::beginFrame();
     const f32* frameSize = gfx::getAspectPair();
     for (int viewIndex = 1; viewIndex >= 0; --viewIndex) {

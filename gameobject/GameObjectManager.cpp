@@ -205,7 +205,8 @@ void GameObjectManager::updateAll(f32 dt)
         if (!object->suspended)
             object->updateFrame(dt);
     }
-    flushDeletes();
+    if (!pendingDeletes.empty())
+        flushDeletes();
 }
 
 // Rounds again while destructors create objects, so nothing is left behind unlisted.

@@ -13,6 +13,7 @@
 #include "core/Memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,8 +155,13 @@ void clearRect(s32 x, s32 y, s32 width, s32 height, const f32 colour[4], s32 mas
 
 void setViewport(s32 x, s32 y, s32 width, s32 height)
 {
-    const f32 rect[4] = {f32(x), f32(y), f32(width), f32(height)};
-    setViewportRect(rect);
+    // Straight into the record: a rectangle built on the stack and copied whole stalls the copy.
+    g_frame.viewport[0] = f32(x);
+    g_frame.viewport[1] = f32(y);
+    g_frame.viewport[2] = f32(width);
+    g_frame.viewport[3] = f32(height);
+    if (g_device)
+        g_device->setViewport(g_frame.viewport);
 }
 
 void setViewportRect(const f32 rect[4])
@@ -191,6 +197,7 @@ void setScreenSize(s32 width, s32 height)
 void setProjection(const Matrix44& matrix)
 {
     g_frame.projection = matrix;
+    ++g_frame.projectionSerial;
     if (g_device)
         g_device->setProjection(g_frame.projection);
 }
@@ -198,6 +205,7 @@ void setProjection(const Matrix44& matrix)
 void setView(const Matrix44& matrix)
 {
     g_frame.view = matrix;
+    ++g_frame.viewSerial;
     if (g_device)
         g_device->setView(g_frame.view);
 }
@@ -223,51 +231,44 @@ void setOrtho(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
     setPlane(planes, 4, 0, 1, 0, -bottom);
     setPlane(planes, 5, 0, -1, 0, top);
     planes.count = kViewVolumePlanes;
+    ++g_frame.projectionSerial;
 }
 
 namespace {
 
-// The last perspective built: a frame asks for the same one again and again.
+// The last frustum built: a frame asks for the same one again and again. Its inputs are kept
+// as bits and compared one register at a time: a negative zero builds a different matrix.
 struct FrustumMemo {
     bool built = false;
-    f32 inputs[6] = {};
-    Matrix44 projection;
-    f32 planes[kViewVolumePlanes][4] = {};
+    u32 inputs[6] = {};
+    alignas(16) Matrix44 projection; // aligned, so each copy out is a few wide moves
+    alignas(16) f32 planes[kViewVolumePlanes][4] = {};
+
+    bool holds(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ) const
+    {
+        return built && inputs[0] == std::bit_cast<u32>(left) && inputs[1] == std::bit_cast<u32>(right) &&
+               inputs[2] == std::bit_cast<u32>(bottom) && inputs[3] == std::bit_cast<u32>(top) &&
+               inputs[4] == std::bit_cast<u32>(nearZ) && inputs[5] == std::bit_cast<u32>(farZ);
+    }
 };
 
-FrustumMemo& frustumMemo()
-{
-    static FrustumMemo memo;
-    return memo;
-}
+FrustumMemo g_frustumMemo;
 
 } // namespace
 
-void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
+namespace {
+
+void buildFrustum(FrustumMemo& memo, f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
 {
-    // Compared bit for bit: a negative zero builds a different matrix.
-    const f32 inputs[6] = {left, right, bottom, top, nearZ, farZ};
-    FrustumMemo& memo = frustumMemo();
-    PlaneSet& planes = g_frame.viewPlanes;
-    if (memo.built && std::memcmp(memo.inputs, inputs, sizeof inputs) == 0) {
-        setProjection(memo.projection);
-        std::copy(&memo.planes[0][0], &memo.planes[0][0] + kViewVolumePlanes * 4, &planes.planes[0][0]);
-        planes.count = kViewVolumePlanes;
-        return;
-    }
-    Matrix44 projection;
-    mat44PerspectiveOffCenter(projection, left, right, bottom, top, nearZ, farZ);
-    setProjection(projection);
+    mat44PerspectiveOffCenter(memo.projection, left, right, bottom, top, nearZ, farZ);
     // The first plane passes through the eye: the near plane does not cull.
-    setPlane(planes, 0, 0, 0, -1, 0);
-    setPlane(planes, 1, 0, 0, 1, farZ);
-    setPlane(planes, 2, 1, 0, left, 0);
-    setPlane(planes, 3, -1, 0, -right, 0);
-    setPlane(planes, 4, 0, -1, -top, 0);
-    setPlane(planes, 5, 0, 1, bottom, 0);
-    planes.count = kViewVolumePlanes;
+    const f32 planes[kViewVolumePlanes][4] = {
+        {0, 0, -1, 0},      {0, 0, 1, farZ},  {1, 0, left, 0},
+        {-1, 0, -right, 0}, {0, -1, -top, 0}, {0, 1, bottom, 0},
+    };
     for (int i = 0; i < kViewVolumePlanes; ++i) {
-        f32* p = planes.planes[i];
+        f32* p = memo.planes[i];
+        std::copy(planes[i], planes[i] + 4, p);
         const f32 lengthSquared = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
         if (lengthSquared != 0.0f) {
             const f32 inverse = 1.0f / std::sqrt(lengthSquared);
@@ -276,10 +277,24 @@ void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
             p[2] *= inverse;
         }
     }
+    const f32 inputs[6] = {left, right, bottom, top, nearZ, farZ};
+    for (int i = 0; i < 6; ++i)
+        memo.inputs[i] = std::bit_cast<u32>(inputs[i]);
     memo.built = true;
-    std::memcpy(memo.inputs, inputs, sizeof inputs);
-    memo.projection = projection;
-    std::copy(&planes.planes[0][0], &planes.planes[0][0] + kViewVolumePlanes * 4, &memo.planes[0][0]);
+}
+
+} // namespace
+
+void setFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 nearZ, f32 farZ)
+{
+    FrustumMemo& memo = g_frustumMemo;
+    if (!memo.holds(left, right, bottom, top, nearZ, farZ))
+        buildFrustum(memo, left, right, bottom, top, nearZ, farZ);
+    setProjection(memo.projection);
+    PlaneSet& planes = g_frame.viewPlanes;
+    std::memcpy(planes.planes, memo.planes, sizeof memo.planes);
+    planes.count = kViewVolumePlanes;
+    ++g_frame.projectionSerial;
 }
 
 void setPerspective(f32 fovX, f32 fovY, f32 aspect, f32 nearZ, f32 farZ)
@@ -300,6 +315,7 @@ void setCamera(const Quat& orientation, const Vec3& position)
     Matrix44 view = g_frame.camera;
     mat44InvertRigid(view);
     g_frame.view = view;
+    ++g_frame.viewSerial;
     if (g_device)
         g_device->setView(g_frame.view);
     updateCullPlanes();
@@ -323,23 +339,41 @@ void updateCullPlanes()
         transformVec4Transposed(out, g_frame.view, {p[0], p[1], p[2], p[3]});
         setPlane(world, world.count++, out.x, out.y, out.z, out.w);
     }
+    ++g_frame.viewSerial;
 }
 
+// Handing out a plane set counts as changing it: the caller may write through the pointer.
 PlaneSet* getWorldPlanes()
 {
+    ++g_frame.viewSerial;
     return &g_frame.worldPlanes;
 }
 PlaneSet* getViewPlanes()
 {
+    ++g_frame.projectionSerial;
     return &g_frame.viewPlanes;
 }
 void setWorldPlanes(const PlaneSet& planes)
 {
     g_frame.worldPlanes = planes;
+    ++g_frame.viewSerial;
 }
 void setViewPlanes(const PlaneSet& planes)
 {
     g_frame.viewPlanes = planes;
+    ++g_frame.projectionSerial;
+}
+
+void resendProjection()
+{
+    if (g_device)
+        g_device->setProjection(g_frame.projection);
+}
+
+void resendView()
+{
+    if (g_device)
+        g_device->setView(g_frame.view);
 }
 
 bool drawPassesFilter()

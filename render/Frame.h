@@ -51,10 +51,15 @@ void setPerspective(f32 fovX, f32 fovY, f32 aspect, f32 nearZ, f32 farZ);
 void setCamera(const Quat& orientation, const Vec3& position);
 void setCameraPosition(const Vec3& position);
 void updateCullPlanes();
+// A writer through these pointers asks for the pointer each time it writes (see the serials).
 PlaneSet* getWorldPlanes();
 PlaneSet* getViewPlanes();
 void setWorldPlanes(const PlaneSet& planes);
 void setViewPlanes(const PlaneSet& planes);
+// The device is handed the projection, or the view, already held, as setProjection or setView
+// would hand it; nothing without a device.
+void resendProjection();
+void resendView();
 
 // Drawing. Vertex formats and primitive types as render/Device.h gives them.
 void drawPrimitive(s32 indexCount, const u16* indices, s32 vertexCount, const void* vertices,
@@ -132,6 +137,12 @@ struct FrameState {
     bool flaggedFrame;
     bool drawFilter; // gates the single-draw filter; nothing switches it on but a debugger
     u32 frameLimit;
+    // Raised by every function above that sets what they count, so a copy taken at one count
+    // still holds while the count stays the same: the first counts the projection and the view
+    // planes, the second the view, the camera and its orientation, and the world planes. Code that
+    // writes those fields directly calls one of those functions after it.
+    u32 projectionSerial;
+    u32 viewSerial;
 };
 extern FrameState g_frame;
 

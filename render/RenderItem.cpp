@@ -57,7 +57,9 @@ void swapColour(f32 field[3], const f32 rgb[3], f32 previous[3])
 
 void advanceMaterialClock(f32 dt)
 {
-    g_materialClock = std::fmod(g_materialClock + dt, kClockWrap);
+    // Inside [0, wrap) the remainder is the sum itself, exactly; only a wrap needs the division.
+    const f32 sum = g_materialClock + dt;
+    g_materialClock = sum >= 0.0f && sum < kClockWrap ? sum : std::fmod(sum, kClockWrap);
     if (g_materialClock < 0.0f)
         g_materialClock += kClockWrap;
 }

@@ -3,8 +3,10 @@
 #include "platform/gfx/Gpu.h"
 #include "render/Frame.h"
 #include "render/Material.h"
+#include "ui/text/Font.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -168,6 +170,31 @@ TEST_F(RenderTest, TheCombinedMatrixFollowsEvenWhileDrawingIsSuspended)
     float sent[16];
     g_gpuDevice->getTransform(gpu::TS_WORLD, sent);
     EXPECT_NE(sent[12], 1.0f); // not passed on while suspended
+}
+
+// A second 2D begin with nothing changed in between still hands the device the 2D projection and
+// view, as the first did: the device may have been given others behind the frame's back.
+TEST_F(RenderTest, ARepeatedTwoDimensionalBeginTellsTheDeviceAgain)
+{
+    setViewport(0, 0, 640, 480);
+    Font::begin2D();
+    float projection[16], view[16];
+    g_gpuDevice->getTransform(gpu::TS_PROJECTION, projection);
+    g_gpuDevice->getTransform(gpu::TS_VIEW, view);
+    const Matrix44 combined = g_worldViewProjection;
+
+    Matrix44 other;
+    mat44FromTranslation(other, {4, 5, 6});
+    g_device->setProjection(other);
+    g_device->setView(other);
+    Font::begin2D();
+
+    float sent[16];
+    g_gpuDevice->getTransform(gpu::TS_PROJECTION, sent);
+    EXPECT_EQ(std::memcmp(sent, projection, sizeof sent), 0);
+    g_gpuDevice->getTransform(gpu::TS_VIEW, sent);
+    EXPECT_EQ(std::memcmp(sent, view, sizeof sent), 0);
+    EXPECT_EQ(std::memcmp(&g_worldViewProjection, &combined, sizeof combined), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "render/Texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 const char* const kDefaultFontName = "interface/Plain Regular28";
@@ -198,53 +199,102 @@ Vec3 Font::drawTextSpan16(const u16* begin, const u16* end, const Vec3& origin, 
 
 namespace {
 
-// The 2D frame is a function of the viewport's whole-pixel size alone, and the frame draws it at
-// least twice: the last one built is kept and put back while the size stays the same.
-struct Screen2DView {
-    bool built = false;
-    f32 width = 0.0f;
-    f32 height = 0.0f;
-    Matrix44 projection;
-    Matrix44 camera;
-    Matrix44 view;
-    f32 viewPlanes[gfx::kViewVolumePlanes][4];
-    f32 worldPlanes[gfx::kViewVolumePlanes][4];
+// A float's bits. The memos below compare their keys bit for bit, one float at a time in
+// registers, so a negative zero or a NaN keys an entry of its own.
+u32 bitsOf(f32 x)
+{
+    return std::bit_cast<u32>(x);
+}
+
+// The viewport's width and height as stored: a memo keyed on them costs two compares a hit and no
+// rounding.
+struct ViewportKey {
+    u32 width = 0;
+    u32 height = 0;
+
+    static ViewportKey current()
+    {
+        return {bitsOf(gfx::g_frame.viewport[2]), bitsOf(gfx::g_frame.viewport[3])};
+    }
+    bool operator==(const ViewportKey&) const = default;
 };
 
-Screen2DView& screen2DView()
-{
-    static Screen2DView cached;
-    return cached;
-}
+// The 2D frame is a function of the viewport's whole-pixel size alone, and the frame draws it at
+// least twice: the last one built is kept and put back while the viewport stays the same.
+struct Screen2DView {
+    bool built = false;
+    ViewportKey viewport;
+    // The frame's counts when each part was last put in place.
+    u32 projectionSerial = 0;
+    u32 viewSerial = 0;
+    // Aligned, so each copy out is a few wide moves.
+    alignas(16) Matrix44 projection;
+    alignas(16) Matrix44 camera;
+    alignas(16) Matrix44 view;
+    alignas(16) f32 viewPlanes[gfx::kViewVolumePlanes][4];
+    alignas(16) f32 worldPlanes[gfx::kViewVolumePlanes][4];
+};
+
+Screen2DView g_screen2DView;
+
+// The last text transform built, by its inputs; every 2D begin asks for the same one.
+struct TextTransformKey {
+    u32 scaleX = 0;
+    u32 scaleY = 0;
+    u32 fx = 0;
+    u32 fy = 0;
+    ViewportKey viewport;
+
+    bool operator==(const TextTransformKey&) const = default;
+};
+
+struct TextTransformMemo {
+    bool built = false;
+    TextTransformKey key;
+    alignas(16) Matrix44 world;
+};
+
+TextTransformMemo g_textTransform;
 
 } // namespace
 
 void Font::begin2D()
 {
-    f32 width, height;
-    viewportSize(width, height);
-    Screen2DView& cached = screen2DView();
+    const ViewportKey viewport = ViewportKey::current();
+    Screen2DView& cached = g_screen2DView;
     gfx::FrameState& frame = gfx::g_frame;
-    // Bit for bit what building it again would leave, device calls included.
-    if (cached.built && cached.width == width && cached.height == height) {
-        gfx::setProjection(cached.projection);
-        std::copy(&cached.viewPlanes[0][0], &cached.viewPlanes[0][0] + gfx::kViewVolumePlanes * 4,
-                  &frame.viewPlanes.planes[0][0]);
-        frame.viewPlanes.count = gfx::kViewVolumePlanes;
-        frame.cameraOrientation = kQuatIdentity;
-        frame.camera = cached.camera;
-        gfx::setView(cached.view);
-        std::copy(&cached.worldPlanes[0][0], &cached.worldPlanes[0][0] + gfx::kViewVolumePlanes * 4,
-                  &frame.worldPlanes.planes[0][0]);
-        frame.worldPlanes.count = gfx::kViewVolumePlanes;
+    // Bit for bit what building it again would leave, device calls included. A part still in place
+    // since it was last put there is only told to the device again.
+    if (cached.built && cached.viewport == viewport) {
+        if (cached.projectionSerial == frame.projectionSerial) {
+            gfx::resendProjection();
+        } else {
+            gfx::setProjection(cached.projection);
+            std::copy(&cached.viewPlanes[0][0], &cached.viewPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                      &frame.viewPlanes.planes[0][0]);
+            frame.viewPlanes.count = gfx::kViewVolumePlanes;
+            cached.projectionSerial = frame.projectionSerial;
+        }
+        if (cached.viewSerial == frame.viewSerial) {
+            gfx::resendView();
+        } else {
+            frame.cameraOrientation = kQuatIdentity;
+            frame.camera = cached.camera;
+            gfx::setView(cached.view);
+            std::copy(&cached.worldPlanes[0][0], &cached.worldPlanes[0][0] + gfx::kViewVolumePlanes * 4,
+                      &frame.worldPlanes.planes[0][0]);
+            frame.worldPlanes.count = gfx::kViewVolumePlanes;
+            cached.viewSerial = frame.viewSerial;
+        }
         return;
     }
+    f32 width, height;
+    viewportSize(width, height);
     const f32 cx = std::floor(width * 0.5f), cy = std::floor(height * 0.5f);
     gfx::setOrtho(-0.5f - cx, cx - 0.5f, -0.5f - cy, cy - 0.5f, 1.0f, -1.0f);
     gfx::setCamera(kQuatIdentity, {0.0f, 0.0f, 0.0f});
     cached.built = true;
-    cached.width = width;
-    cached.height = height;
+    cached.viewport = viewport;
     cached.projection = frame.projection;
     cached.camera = frame.camera;
     cached.view = frame.view;
@@ -252,6 +302,8 @@ void Font::begin2D()
               &cached.viewPlanes[0][0]);
     std::copy(&frame.worldPlanes.planes[0][0], &frame.worldPlanes.planes[0][0] + gfx::kViewVolumePlanes * 4,
               &cached.worldPlanes[0][0]);
+    cached.projectionSerial = frame.projectionSerial;
+    cached.viewSerial = frame.viewSerial;
 }
 
 void Font::setTextTransform(TextPen scale)
@@ -261,12 +313,18 @@ void Font::setTextTransform(TextPen scale)
 
 void Font::setTextTransformAt(TextPen scale, f32 fx, f32 fy)
 {
-    f32 width, height;
-    viewportSize(width, height);
-    Matrix44 world;
-    mat44FromDiagonal(world, scale.x, scale.y, 1.0f, 1.0f);
-    world.setRow(3, {width * fx, height * fy, 0.0f});
-    gfx::setWorld(world);
+    const TextTransformKey key = {bitsOf(scale.x), bitsOf(scale.y), bitsOf(fx), bitsOf(fy),
+                                  ViewportKey::current()};
+    TextTransformMemo& memo = g_textTransform;
+    if (!memo.built || !(memo.key == key)) {
+        f32 width, height;
+        viewportSize(width, height);
+        mat44FromDiagonal(memo.world, scale.x, scale.y, 1.0f, 1.0f);
+        memo.world.setRow(3, {width * fx, height * fy, 0.0f});
+        memo.built = true;
+        memo.key = key;
+    }
+    gfx::setWorld(memo.world);
 }
 
 TextPen Font::getScreenSize()

@@ -209,6 +209,62 @@ TEST(Font, TheTwoDimensionalFrameFollowsTheViewportAndUndoesA3DCamera)
     }
 }
 
+// Ways of changing the view state between two 2D begins, each through gfx alone. The second begin
+// must notice every one of them and put the whole 2D frame back.
+struct ViewChangeCase {
+    const char* name;
+    void (*change)();
+};
+
+const ViewChangeCase kViewChangeCases[] = {
+    {"projection",
+     [] {
+         gfx::setProjection({{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+     }},
+    {"view",
+     [] {
+         gfx::setView({{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}}});
+     }},
+    {"camera",
+     [] {
+         gfx::setCamera({0.0f, 0.0f, 0.6f, 0.8f}, {1.0f, 2.0f, 3.0f});
+     }},
+    {"ortho", [] { gfx::setOrtho(-10.0f, 10.0f, -5.0f, 5.0f, 2.0f, -2.0f); }},
+    {"frustum", [] { gfx::setFrustum(-0.5f, 0.5f, -0.4f, 0.4f, 0.1f, 500.0f); }},
+    {"view planes set",
+     [] {
+         gfx::PlaneSet planes = {};
+         planes.planes[2][3] = 99.0f;
+         planes.count = gfx::kViewVolumePlanes;
+         gfx::setViewPlanes(planes);
+     }},
+    {"world planes set",
+     [] {
+         gfx::PlaneSet planes = {};
+         planes.count = 2;
+         gfx::setWorldPlanes(planes);
+     }},
+    {"view planes written", [] { gfx::getViewPlanes()->planes[0][3] = -7.0f; }},
+    {"world planes written", [] { gfx::getWorldPlanes()->planes[5][0] = 0.5f; }},
+};
+
+class FontViewChange : public testing::TestWithParam<ViewChangeCase> {};
+
+TEST_P(FontViewChange, TheNextTwoDimensionalBeginPutsTheFrameBack)
+{
+    const gfx::FrameState expected = freshScreen2D(800.0f, 600.0f);
+    gfx::setViewportRect(std::array<f32, 4>{0.0f, 0.0f, 800.0f, 600.0f}.data());
+    Font::begin2D();
+    Font::begin2D(); // nothing between: the frame stays as it is
+    expectSameScreen2D(expected, "begun twice");
+    GetParam().change();
+    Font::begin2D();
+    expectSameScreen2D(expected, "after the change");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FontViewChange, testing::ValuesIn(kViewChangeCases),
+                         caseNameOf<ViewChangeCase>);
+
 struct DamageCase {
     const char* name;
     u32 field; // byte offset in the resource
