@@ -35,6 +35,7 @@ class Device;
 class StageProgramCache;
 struct FragmentKey;
 struct LinkedProgram;
+struct VertexArrayState;
 
 class Resource {
 public:
@@ -144,6 +145,11 @@ class VertexBuffer final : public Buffer {
 private:
     friend class Device;
     VertexBuffer(Device* device, std::uint32_t length, Pool pool) : Buffer(device, length, pool, false) {}
+
+    // The device's vertex array of the last draw that read this buffer as its only stream, while
+    // the device's arrays are still of lastArrayEpoch; not owned.
+    VertexArrayState* lastArray = nullptr;
+    std::uint32_t lastArrayEpoch = 0;
 };
 
 class IndexBuffer final : public Buffer {
@@ -203,6 +209,7 @@ private:
     void write(ConstantHandle handle, const float* values, int floats);
 
     unsigned int glShader;
+    bool writesPointSize; // else points take the fixed size 1
     std::vector<Constant> constants;
     std::vector<float> values;
     std::vector<std::unique_ptr<LinkedProgram>> programs; // one per fragment key seen
@@ -342,6 +349,7 @@ private:
     std::uint32_t backBufferLockFlags = 0;
     Surface* renderTarget = nullptr; // counted
     Viewport viewport = {};
+    bool targetDirty = true; // GL may not hold the target, its depth attachment or the viewport
     Rect scissor = {};
     bool inScene = false;
 
@@ -373,6 +381,7 @@ private:
         std::uint32_t stride;
     };
     Stream streams[kMaxStreams] = {};
+    std::uint32_t streamMask = 0;   // one bit per stream with a buffer
     IndexBuffer* indices = nullptr; // counted
 
     // What GL holds, so that unchanged state costs nothing.
