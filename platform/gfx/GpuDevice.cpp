@@ -1085,6 +1085,15 @@ std::size_t VertexInputKeyHash::operator()(const VertexInputKey& key) const
     return std::size_t(hash);
 }
 
+void Device::remember(VertexBuffer& alone, VertexArrayState* state)
+{
+    alone.lastArray = state;
+    alone.lastDeclaration = declaration;
+    alone.lastOffset = streams[0].offset;
+    alone.lastStride = streams[0].stride;
+    alone.lastArrayEpoch = applied->arraysEpoch;
+}
+
 void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
 {
     Applied& a = *applied;
@@ -1093,8 +1102,8 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
     VertexBuffer* alone = !userBuffer && streamMask == 1 ? streams[0].buffer : nullptr;
     if (alone) {
         VertexArrayState* known = alone->lastArray;
-        if (known && alone->lastArrayEpoch == a.arraysEpoch && known->key.declaration == declaration &&
-            known->key.offsets[0] == streams[0].offset && known->key.strides[0] == streams[0].stride) {
+        if (known && alone->lastArrayEpoch == a.arraysEpoch && alone->lastDeclaration == declaration &&
+            alone->lastOffset == streams[0].offset && alone->lastStride == streams[0].stride) {
             if (a.bound != known) {
                 glBindVertexArray(known->vao);
                 a.bound = known;
@@ -1116,10 +1125,8 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
     }
     // Draws from the streams of the draw before find their array without a lookup.
     if (!userBuffer && a.bound && a.bound != &a.userArray && a.bound->valid && a.bound->key == key) {
-        if (alone) {
-            alone->lastArray = a.bound;
-            alone->lastArrayEpoch = a.arraysEpoch;
-        }
+        if (alone)
+            remember(*alone, a.bound);
         return;
     }
     VertexArrayState* state = &a.userArray;
@@ -1128,10 +1135,8 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
         state = &found.first->second;
         if (found.second)
             glGenVertexArrays(1, &state->vao);
-        if (alone) {
-            alone->lastArray = state;
-            alone->lastArrayEpoch = a.arraysEpoch;
-        }
+        if (alone)
+            remember(*alone, state);
     }
     if (a.bound != state) {
         glBindVertexArray(state->vao);
@@ -1217,7 +1222,7 @@ Result Device::drawIndexedPrimitive(PrimitiveType type, int baseVertex, std::uin
         return GPU_OK;
     bindVertexInput(0, 0);
     bindElements(indices->glBuffer);
-    const bool wide = indices->format == FMT_INDEX32;
+    const bool wide = indices->wideIndices;
     const auto* at = reinterpret_cast<const void*>(std::uintptr_t(startIndex) * (wide ? 4 : 2));
     glDrawElementsBaseVertex(modeOf(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at,
                              baseVertex);
