@@ -35,6 +35,8 @@ class Device;
 class StageProgramCache;
 struct FragmentKey;
 struct LinkedProgram;
+class VertexDeclaration;
+struct VertexArrayState;
 
 class Resource {
 public:
@@ -116,8 +118,10 @@ private:
 };
 
 // Vertex and index buffers keep their bytes in memory too: a lock hands out that copy and the
-// unlock uploads the locked range (all of it after a discard).
-class Buffer : public Resource {
+// unlock uploads the locked range (all of it after a discard). A draw reads the reference count of
+// each buffer it is given, its GL name and what the device remembers of it: the class starts a
+// cache line and those fields share the line.
+class alignas(64) Buffer : public Resource {
 public:
     Result lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags);
     Result unlock();
@@ -129,6 +133,17 @@ protected:
 
 private:
     friend class Device;
+    friend class IndexBuffer;
+    unsigned int glBuffer = 0;
+    // Of a vertex buffer: the device's vertex array of the last draw that read it as its only
+    // stream, with that draw's declaration, offset and stride, while the device's arrays are still
+    // of lastArrayEpoch; neither is owned.
+    VertexArrayState* lastArray = nullptr;
+    const VertexDeclaration* lastDeclaration = nullptr;
+    std::uint32_t lastOffset = 0;
+    std::uint32_t lastStride = 0;
+    std::uint32_t lastArrayEpoch = 0;
+    bool wideIndices = false; // of an index buffer: FMT_INDEX32 rather than FMT_INDEX16
     std::vector<std::uint8_t> memory;
     std::uint32_t lockOffset = 0;
     std::uint32_t lockSize = 0;
@@ -137,7 +152,6 @@ private:
     bool readOnly = false;
     bool index;
     Pool pool;
-    unsigned int glBuffer = 0;
 };
 
 class VertexBuffer final : public Buffer {
@@ -150,9 +164,10 @@ class IndexBuffer final : public Buffer {
 private:
     friend class Device;
     IndexBuffer(Device* device, std::uint32_t length, Format format, Pool pool)
-        : Buffer(device, length, pool, true), format(format)
-    {}
-    Format format; // FMT_INDEX16 or FMT_INDEX32
+        : Buffer(device, length, pool, true)
+    {
+        wideIndices = format == FMT_INDEX32;
+    }
 };
 
 class VertexDeclaration final : public Resource {
@@ -203,6 +218,7 @@ private:
     void write(ConstantHandle handle, const float* values, int floats);
 
     unsigned int glShader;
+    bool writesPointSize; // else points take the fixed size 1
     std::vector<Constant> constants;
     std::vector<float> values;
     std::vector<std::unique_ptr<LinkedProgram>> programs; // one per fragment key seen
@@ -313,6 +329,8 @@ private:
     void buildFragmentKey(FragmentKey& key) const;
     // The user buffer with its stride for a draw from memory; 0 for the stream sources.
     void bindVertexInput(unsigned int userBuffer, std::uint32_t userStride);
+    // Notes in a buffer drawn as the only stream the array its draw reads.
+    void remember(VertexBuffer& alone, VertexArrayState* state);
     unsigned int samplerFor(int stage);
     unsigned int fragmentShaderFor(const FragmentKey& key);
     struct UserStream {
@@ -342,6 +360,7 @@ private:
     std::uint32_t backBufferLockFlags = 0;
     Surface* renderTarget = nullptr; // counted
     Viewport viewport = {};
+    bool targetDirty = true; // GL may not hold the target, its depth attachment or the viewport
     Rect scissor = {};
     bool inScene = false;
 
@@ -373,6 +392,7 @@ private:
         std::uint32_t stride;
     };
     Stream streams[kMaxStreams] = {};
+    std::uint32_t streamMask = 0;   // one bit per stream with a buffer
     IndexBuffer* indices = nullptr; // counted
 
     // What GL holds, so that unchanged state costs nothing.

@@ -270,7 +270,6 @@ bool Device::create(const PresentParams& presentParams)
         else
             glVertexAttrib4fv(GLuint(i), kAttributeDefaults[i]);
     glFrontFace(GL_CCW);
-    glEnable(GL_PROGRAM_POINT_SIZE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
@@ -316,6 +315,7 @@ bool Device::createBackBuffer()
     }
     renderTarget = &backBuffer;
     viewport = {0, 0, width, height, 0.0f, 1.0f};
+    targetDirty = true;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -474,6 +474,7 @@ Result Device::present()
                       w == width && h == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     applied->framebuffer = ~0u;
+    targetDirty = true;
     applied->states[RS_SCISSORTESTENABLE] = applied->states[RS_COLORWRITEENABLE] = ~0u;
     statesDirty = true;
     ++counters.presents;
@@ -521,6 +522,7 @@ void Device::dropTarget()
     if (renderTarget && renderTarget->texture)
         renderTarget->texture->release();
     renderTarget = nullptr;
+    targetDirty = true;
 }
 
 Result Device::setRenderTarget(std::uint32_t index, Surface* surface)
@@ -543,6 +545,7 @@ Result Device::getRenderTarget(std::uint32_t index, Surface** surface)
 
 void Device::bindTarget()
 {
+    targetDirty = false;
     Surface& target = *renderTarget;
     const GLuint framebuffer = framebufferOf(target.glTexture, target.level, target.framebuffer);
     if (applied->framebuffer != framebuffer) {
@@ -574,6 +577,7 @@ Result Device::setViewport(const Viewport* v)
     if (!v)
         return GPUERR_INVALIDCALL;
     viewport = *v;
+    targetDirty = true;
     return GPU_OK;
 }
 
@@ -597,7 +601,8 @@ Result Device::setScissorRect(const Rect* rect)
 Result Device::clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, std::uint32_t colour,
                      float z, std::uint32_t stencil)
 {
-    bindTarget();
+    if (targetDirty)
+        bindTarget();
     const bool depth = renderTarget->attachedDepth != 0;
     GLbitfield bits = 0;
     if (flags & CLEAR_TARGET)
@@ -725,6 +730,7 @@ Result Device::setStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::
     replaceCounted(streams[stream].buffer, buffer);
     streams[stream].offset = offset;
     streams[stream].stride = stride;
+    streamMask = buffer ? streamMask | 1u << stream : streamMask & ~(1u << stream);
     return GPU_OK;
 }
 
@@ -1033,6 +1039,11 @@ LinkedProgram* Device::prepareProgram()
         glUseProgram(program->program);
         applied->program = program->program;
     }
+    const int pointSize = shader->writesPointSize ? 1 : 0;
+    if (applied->programPointSize != pointSize) {
+        (pointSize ? glEnable : glDisable)(GL_PROGRAM_POINT_SIZE);
+        applied->programPointSize = pointSize;
+    }
     program->uploadConstants(*shader);
     if (program->fragmentVersion != applied->fragmentVersion) {
         program->fragmentVersion = applied->fragmentVersion;
@@ -1051,7 +1062,8 @@ LinkedProgram* Device::prepareProgram()
 
 bool Device::prepareDraw()
 {
-    bindTarget();
+    if (targetDirty)
+        bindTarget();
     flushRenderStates();
     if (!prepareProgram())
         return false;
@@ -1073,8 +1085,32 @@ std::size_t VertexInputKeyHash::operator()(const VertexInputKey& key) const
     return std::size_t(hash);
 }
 
+void Device::remember(VertexBuffer& alone, VertexArrayState* state)
+{
+    alone.lastArray = state;
+    alone.lastDeclaration = declaration;
+    alone.lastOffset = streams[0].offset;
+    alone.lastStride = streams[0].stride;
+    alone.lastArrayEpoch = applied->arraysEpoch;
+}
+
 void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
 {
+    Applied& a = *applied;
+    // A buffer drawn alone remembers its array: while the declaration, offset and stride are those
+    // of the array's key, the draw needs neither the key nor the lookup.
+    VertexBuffer* alone = !userBuffer && streamMask == 1 ? streams[0].buffer : nullptr;
+    if (alone) {
+        VertexArrayState* known = alone->lastArray;
+        if (known && alone->lastArrayEpoch == a.arraysEpoch && alone->lastDeclaration == declaration &&
+            alone->lastOffset == streams[0].offset && alone->lastStride == streams[0].stride) {
+            if (a.bound != known) {
+                glBindVertexArray(known->vao);
+                a.bound = known;
+            }
+            return;
+        }
+    }
     VertexInputKey key = {};
     key.declaration = declaration;
     for (int s = 0; s < kMaxStreams; ++s) {
@@ -1087,16 +1123,20 @@ void Device::bindVertexInput(unsigned int userBuffer, std::uint32_t userStride)
             key.strides[s] = streams[s].stride;
         }
     }
-    Applied& a = *applied;
     // Draws from the streams of the draw before find their array without a lookup.
-    if (!userBuffer && a.bound && a.bound != &a.userArray && a.bound->valid && a.bound->key == key)
+    if (!userBuffer && a.bound && a.bound != &a.userArray && a.bound->valid && a.bound->key == key) {
+        if (alone)
+            remember(*alone, a.bound);
         return;
+    }
     VertexArrayState* state = &a.userArray;
     if (!userBuffer) {
         const auto found = a.arrays.try_emplace(key);
         state = &found.first->second;
         if (found.second)
             glGenVertexArrays(1, &state->vao);
+        if (alone)
+            remember(*alone, state);
     }
     if (a.bound != state) {
         glBindVertexArray(state->vao);
@@ -1182,7 +1222,7 @@ Result Device::drawIndexedPrimitive(PrimitiveType type, int baseVertex, std::uin
         return GPU_OK;
     bindVertexInput(0, 0);
     bindElements(indices->glBuffer);
-    const bool wide = indices->format == FMT_INDEX32;
+    const bool wide = indices->wideIndices;
     const auto* at = reinterpret_cast<const void*>(std::uintptr_t(startIndex) * (wide ? 4 : 2));
     glDrawElementsBaseVertex(modeOf(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at,
                              baseVertex);
@@ -1284,6 +1324,7 @@ Result Device::readRenderTarget(Surface* surface, const Rect& rect, void* pixels
     const GLuint framebuffer = framebufferOf(surface->glTexture, surface->level, surface->framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     applied->framebuffer = ~0u;
+    targetDirty = true;
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::uint8_t* first =
@@ -1320,6 +1361,7 @@ template <typename Match> void Device::dropArrays(Match match)
                 a.bound = nullptr;
             glDeleteVertexArrays(1, &it->second.vao);
             it = a.arrays.erase(it);
+            ++a.arraysEpoch;
         } else {
             ++it;
         }
@@ -1357,8 +1399,10 @@ void Device::forgetTexture(unsigned int glTexture)
 
 void Device::forgetFramebuffer(unsigned int framebuffer)
 {
-    if (applied->framebuffer == framebuffer)
+    if (applied->framebuffer == framebuffer) {
         applied->framebuffer = ~0u;
+        targetDirty = true;
+    }
 }
 
 void Device::forgetProgram(unsigned int program)

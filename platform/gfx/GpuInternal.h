@@ -98,6 +98,7 @@ struct Device::Applied {
     std::uint32_t states[kRenderStateCount];
     bool statesValid = false;
     unsigned int program = ~0u;
+    int programPointSize = -1; // GL_PROGRAM_POINT_SIZE: 0 off, 1 on, -1 unknown
     unsigned int textures[kMaxTextureStages];
     unsigned int samplers[kMaxTextureStages];
     unsigned int arrayBuffer = ~0u;
@@ -106,6 +107,9 @@ struct Device::Applied {
     VertexArrayState userArray;
     std::unordered_map<VertexInputKey, VertexArrayState, VertexInputKeyHash> arrays;
     VertexArrayState* bound = nullptr;
+    // Raised whenever arrays are deleted: a vertex buffer's remembered array of another epoch may
+    // be gone.
+    std::uint32_t arraysEpoch = 1;
     // The fragment key of the current stage states, valid until a stage or key state changes.
     FragmentKey key = {};
     bool keyValid = false;
@@ -129,6 +133,8 @@ struct Device::Applied {
 // A vertex shader body as the program GL compiles: standard outputs declared and defaulted, the
 // body's main run, then the renderer's clip space turned into GL's.
 std::string wrapVertexShaderSource(const char* body);
+// Whether a vertex shader body may write gl_PointSize; the program sets the point size only then.
+bool mayWritePointSize(const char* body);
 // A compiled shader of the kind (GL_VERTEX_SHADER, GL_FRAGMENT_SHADER); 0 with the log in errors.
 unsigned int compileShader(unsigned int kind, const std::string& source, std::string* errors);
 

@@ -59,20 +59,22 @@ const char* const kVertexPrelude = "#version 330 core\n"
                                    "#line 1\n";
 
 // Defaults before the shader's own main; the renderer's clip space (y up, depth 0..1) to GL's
-// afterwards, with y negated because every target keeps its top row first.
-const char* const kVertexEpilogue = "\n#undef main\n"
-                                    "void main()\n"
-                                    "{\n"
-                                    "    v_color0 = vec4(1.0);\n"
-                                    "    v_color1 = vec4(0.0);\n"
-                                    "    for (int i = 0; i < 8; ++i)\n"
-                                    "        v_tex[i] = vec4(0.0, 0.0, 0.0, 1.0);\n"
-                                    "    v_fog = 1.0;\n"
-                                    "    gl_PointSize = 1.0;\n"
-                                    "    bhShaderMain();\n"
-                                    "    gl_Position.y = -gl_Position.y;\n"
-                                    "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
-                                    "}\n";
+// afterwards, with y negated because every target keeps its top row first. The default point size
+// is written only for a body that may write its own (the device lets the program set the size
+// then): the output costs every vertex of every draw a slot in the driver.
+const char* const kVertexEpilogueHead = "\n#undef main\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "    v_color0 = vec4(1.0);\n"
+                                        "    v_color1 = vec4(0.0);\n"
+                                        "    for (int i = 0; i < 8; ++i)\n"
+                                        "        v_tex[i] = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                        "    v_fog = 1.0;\n";
+const char* const kVertexEpiloguePointSize = "    gl_PointSize = 1.0;\n";
+const char* const kVertexEpilogueTail = "    bhShaderMain();\n"
+                                        "    gl_Position.y = -gl_Position.y;\n"
+                                        "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+                                        "}\n";
 
 std::string withoutComments(const std::string& source)
 {
@@ -139,16 +141,23 @@ int componentsOf(const std::string& type)
 
 } // namespace
 
+bool mayWritePointSize(const char* body)
+{
+    // Any mention outside comments counts, token pasting included: a false yes only costs speed.
+    return body && withoutComments(body).find("PointSize") != std::string::npos;
+}
+
 std::string wrapVertexShaderSource(const char* body)
 {
     std::string text = body ? body : "";
     if (text.compare(0, 8, "#version") == 0)
         text.erase(0, text.find('\n'));
-    return kVertexPrelude + text + kVertexEpilogue;
+    return kVertexPrelude + text + kVertexEpilogueHead +
+           (mayWritePointSize(body) ? kVertexEpiloguePointSize : "") + kVertexEpilogueTail;
 }
 
 VertexShader::VertexShader(Device* device, unsigned int glShader, const std::string& source)
-    : Resource(device), glShader(glShader)
+    : Resource(device), glShader(glShader), writesPointSize(mayWritePointSize(source.c_str()))
 {
     const std::string text = withoutComments(source);
     std::size_t at = 0;

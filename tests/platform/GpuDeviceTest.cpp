@@ -1,5 +1,6 @@
 #include "tests/platform/GpuFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -265,6 +266,63 @@ TEST_F(GpuTest, RenderTargetTexturesHoldWhatWasDrawnTopRowFirst)
     target->release();
 }
 
+TEST_F(GpuTest, EachDrawReachesTheTargetAndViewportSetForIt)
+{
+    // The device binds a target, its depth and the viewport only after something changed them:
+    // switches, a read-back that makes a framebuffer, a present and a reset, with no read between
+    // the draws that could bind them again by the way.
+    selectDiffuse(device);
+    Texture* textures[2] = {};
+    Surface* levels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(
+            device->createTexture(16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &textures[i]),
+            GPU_OK);
+        textures[i]->getSurfaceLevel(0, &levels[i]);
+    }
+    Surface* backBuffer = nullptr;
+    device->getRenderTarget(0, &backBuffer);
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    drawQuad(0xFFFF0000);
+    device->setRenderTarget(0, levels[0]);
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    drawQuad(0xFF00FF00, 0, 0.5f, -1, 0, 1, 1); // its upper half
+    device->setRenderTarget(0, backBuffer);
+    const Viewport rightHalf = {32, 0, 32, 64, 0.0f, 1.0f};
+    device->setViewport(&rightHalf);
+    drawQuad(0xFFFFFFFF);
+    std::uint32_t unused[4];
+    device->readRenderTarget(levels[1], {0, 0, 2, 2}, unused, 8); // its first read makes its framebuffer
+    drawQuad(0xFF00FFFF, 0, 0.5f, -1, -1, 1, 0);                  // the lower half of the viewport
+    const Viewport lowerLeft = {0, 32, 32, 32, 0.0f, 1.0f};
+    device->setViewport(&lowerLeft);
+    drawQuad(0xFFFFFF00);
+    ASSERT_EQ(device->present(), GPU_OK);
+    drawQuad(0xFF0000FF, 0, 0.5f, -1, 0, 0, 1); // the upper left quarter of the viewport
+    EXPECT_EQ(pixel(24, 24), 0xFFFF0000u);
+    EXPECT_EQ(pixel(56, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(56, 56), 0xFF00FFFFu);
+    EXPECT_EQ(pixel(24, 56), 0xFFFFFF00u);
+    EXPECT_EQ(pixel(8, 40), 0xFF0000FFu);
+    std::vector<std::uint32_t> texels(256);
+    device->readRenderTarget(levels[0], {0, 0, 16, 16}, texels.data(), 64);
+    EXPECT_EQ(texels[2 * 16 + 8], 0xFF00FF00u);
+    EXPECT_EQ(texels[14 * 16 + 8], 0xFF0000FFu);
+    for (int i = 0; i < 2; ++i) {
+        levels[i]->release();
+        textures[i]->release();
+    }
+    backBuffer->release();
+    ASSERT_EQ(device->reset(&params), GPU_OK); // it forgets the states and bindings too
+    device->setVertexDeclaration(declaration);
+    selectDiffuse(device);
+    device->setRenderState(RS_CULLMODE, CULL_NONE);
+    device->clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    drawQuad(0xFFFF0000, 0, 0.5f, -1, -1, 0, 1); // the left half
+    EXPECT_EQ(pixel(8, 32), 0xFFFF0000u);
+    EXPECT_EQ(pixel(56, 32), 0xFF00FF00u);
+}
+
 TEST_F(GpuTest, LockableBackBufferReadsWhatWasDrawn)
 {
     device->clear(0, nullptr, CLEAR_TARGET, 0xFF123456, 1.0f, 0);
@@ -420,6 +478,69 @@ TEST_F(GpuTest, EachBufferedDrawReadsTheStreamsSetForIt)
     indices->release();
 }
 
+TEST_F(GpuTest, ABufferDrawnAloneOutlivesTheArraysOfItsIndexBuffersAndDeclarations)
+{
+    // A buffer drawn as the only stream remembers its vertex array; deleting an index buffer or a
+    // declaration deletes the arrays made with it, and the next draw must make its own again.
+    selectDiffuse(device);
+    VertexBuffer* quad = nullptr;
+    device->createVertexBuffer(4 * sizeof(TestVertex), USAGE_WRITEONLY, 0, POOL_MANAGED, &quad);
+    void* data = nullptr;
+    quad->lock(0, 0, &data, 0);
+    const TestVertex corners[4] = {{-1, 1, 0.5f, 0xFFFF0000, 0xFF00FF00, 0, 0},
+                                   {1, 1, 0.5f, 0xFFFF0000, 0xFF00FF00, 0, 0},
+                                   {-1, -1, 0.5f, 0xFFFF0000, 0xFF00FF00, 0, 0},
+                                   {1, -1, 0.5f, 0xFFFF0000, 0xFF00FF00, 0, 0}};
+    std::memcpy(data, corners, sizeof corners);
+    quad->unlock();
+    auto makeIndices = [&] {
+        IndexBuffer* indices = nullptr;
+        device->createIndexBuffer(6 * 2, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &indices);
+        indices->lock(0, 0, &data, 0);
+        const std::uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+        std::memcpy(data, order, sizeof order);
+        indices->unlock();
+        return indices;
+    };
+    // The diffuse colour (red) as the first colour, or the second colour's bytes (green).
+    auto makeDeclaration = [&](std::uint16_t colourOffset) {
+        const VertexElement elements[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+                                          {0, colourOffset, DECLTYPE_COLOR, 0, DECLUSAGE_COLOR, 0},
+                                          kDeclEnd};
+        VertexDeclaration* made = nullptr;
+        device->createVertexDeclaration(elements, &made);
+        return made;
+    };
+    auto drawnColour = [&] {
+        device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 4, 0, 2), GPU_OK);
+        return pixel(32, 32);
+    };
+    device->setStreamSource(0, quad, 0, sizeof(TestVertex));
+    IndexBuffer* first = makeIndices();
+    device->setIndices(first);
+    EXPECT_EQ(drawnColour(), 0xFFFF0000u);
+    IndexBuffer* second = makeIndices();
+    device->setIndices(second);
+    first->release();
+    EXPECT_EQ(drawnColour(), 0xFFFF0000u);
+    VertexDeclaration* green = makeDeclaration(16);
+    device->setVertexDeclaration(green);
+    EXPECT_EQ(drawnColour(), 0xFF00FF00u);
+    device->setVertexDeclaration(declaration);
+    green->release();
+    EXPECT_EQ(drawnColour(), 0xFFFF0000u);
+    VertexDeclaration* greenAgain = makeDeclaration(16); // perhaps where the first one was
+    device->setVertexDeclaration(greenAgain);
+    EXPECT_EQ(drawnColour(), 0xFF00FF00u);
+    device->setVertexDeclaration(declaration);
+    greenAgain->release();
+    device->setStreamSource(0, nullptr, 0, 0);
+    device->setIndices(nullptr);
+    second->release();
+    quad->release();
+}
+
 struct IndexedVertex {
     float x, y, z;
     std::uint8_t index[4];
@@ -484,6 +605,52 @@ TEST_F(GpuTest, VertexShaderConstantsAreSetByNameAndElement)
     device->setVertexDeclaration(declaration);
     shader->release();
     indexed->release();
+}
+
+TEST_F(GpuTest, APointIsOnePixelUnlessItsVertexShaderSetsItsSize)
+{
+    const char* sized = "in vec3 a_position;\n"
+                        "in vec4 a_color0;\n"
+                        "void main()\n"
+                        "{\n"
+                        "    gl_Position = vec4(a_position, 1.0);\n"
+                        "    v_color0 = a_color0;\n"
+                        "    gl_PointSize = 7.0;\n"
+                        "}\n";
+    // The same shader without the size; a comment that names it does not count.
+    const char* unsized = "in vec3 a_position;\n"
+                          "in vec4 a_color0;\n"
+                          "void main()\n"
+                          "{\n"
+                          "    gl_Position = vec4(a_position, 1.0); // not gl_PointSize\n"
+                          "    v_color0 = a_color0;\n"
+                          "}\n";
+    VertexShader* shaders[2] = {};
+    std::string errors;
+    ASSERT_EQ(device->createVertexShader(sized, &shaders[0], &errors), GPU_OK) << errors;
+    ASSERT_EQ(device->createVertexShader(unsized, &shaders[1], &errors), GPU_OK) << errors;
+    selectDiffuse(device);
+    // On the centre of pixel (32, 31): a point of size 7 covers 7 x 7 pixels around it.
+    const float centre = 1.0f / 64.0f;
+    const TestVertex point[1] = {{centre, centre, 0.5f, 0xFFFFFFFF, 0, 0, 0}};
+    const std::uint16_t first = 0;
+    const struct {
+        VertexShader* shader; // null: the built-in transform
+        std::size_t lit;
+    } draws[] = {{shaders[0], 49}, {shaders[1], 1}, {shaders[0], 49}, {nullptr, 1}, {shaders[0], 49}};
+    for (const auto& draw : draws) {
+        device->setVertexShader(draw.shader);
+        device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->drawIndexedPrimitiveUP(PT_POINTLIST, 0, 1, 1, &first, FMT_INDEX16, point,
+                                                 sizeof(TestVertex)),
+                  GPU_OK);
+        const std::vector<std::uint32_t> all = pixels();
+        EXPECT_EQ(std::size_t(std::count(all.begin(), all.end(), 0xFFFFFFFFu)), draw.lit) << (&draw - draws);
+        EXPECT_EQ(pixel(32, 31), 0xFFFFFFFFu) << (&draw - draws);
+    }
+    device->setVertexShader(nullptr);
+    shaders[0]->release();
+    shaders[1]->release();
 }
 
 TEST_F(GpuTest, ResetNeedsEveryDefaultPoolResourceReleasedAndRestoresTheDefaults)
