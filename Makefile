@@ -59,11 +59,11 @@ fuzz: deps build/fuzz/build.ninja
 
 # Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
 # A benchmark that fails does not stop the others: the table shows what ran, then the run fails.
-# BENCH_ARGS goes to every benchmark. Each run is repeated and its best repetition counts, so a
-# moment of load on a shared machine does not decide a ratio; on a busy machine
-# BENCH_ARGS=--benchmark_repetitions=5 steadies them further.
+# BENCH_ARGS goes to every benchmark. Each run is repeated five times, a program's runs taking
+# turns in random order, and its best repetition counts: a path and its floor then meet the same
+# moments of load on a shared machine, and one such moment does not decide a ratio.
 BENCH_RATIOS := build/bench/ratios.txt
-BENCH_ARGS ?= --benchmark_repetitions=3
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 bench: deps build/bench/build.ninja
 	cmake --build build/bench -j $(JOBS)
