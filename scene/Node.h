@@ -149,7 +149,7 @@ public:
 
     // What a pass and a change from outside read come first, together.
     NodeGraph* graph = nullptr; // not owned
-    f32* values = nullptr;      // attributeCount values, in the graph's arena after the node
+    f32* values = nullptr;      // attributeCount values, in the graph's arena just before the node
     // The outgoing connections resolved, in the definition's order; beside the node in the arena.
     const NodeOutlet* outlets = nullptr;
     s32 index = 0; // in the graph
