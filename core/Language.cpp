@@ -63,11 +63,11 @@ s32 getLanguage()
     if (currentLanguage != kLanguageUndecided)
         return currentLanguage;
     char code[kCodeCapacity] = {};
-    const XmlFieldSpec fields[] = {
+    const XmlFieldDesc fields[] = {
         {"code", reinterpret_cast<std::uintptr_t>(code), kXmlString, kCodeCapacity, nullptr},
         {nullptr, 0, 0, 0, nullptr},
     };
-    XmlElementSpec elements[] = {
+    XmlElementDesc elements[] = {
         {"Language", fields, nullptr, 0, 1, nullptr, 0},
         {nullptr, nullptr, nullptr, 0, 0, nullptr, 0},
     };

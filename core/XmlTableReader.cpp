@@ -47,7 +47,7 @@ void storeEnumValue(std::uintptr_t address, u32 code, s32 value)
     }
 }
 
-void storeConverted(std::uintptr_t address, const XmlFieldSpec& field, const char* text)
+void storeConverted(std::uintptr_t address, const XmlFieldDesc& field, const char* text)
 {
     switch (field.type & 0xff) {
     case kXmlInt8:
@@ -74,7 +74,7 @@ void storeConverted(std::uintptr_t address, const XmlFieldSpec& field, const cha
     }
 }
 
-void storeValue(const XmlFieldSpec& field, u8* base, u32 index, u32 stride, const char* text)
+void storeValue(const XmlFieldDesc& field, u8* base, u32 index, u32 stride, const char* text)
 {
     std::uintptr_t address = field.offset + std::uintptr_t(index) * stride;
     if (field.type & kXmlRelative)
@@ -98,15 +98,15 @@ const char* findAttribute(const XML_Char** attributes, const char* name)
     return nullptr;
 }
 
-void acceptElement(XmlTableReader& reader, XmlElementSpec& element, const XML_Char** attributes)
+void acceptElement(XmlTableReader& reader, XmlElementDesc& element, const XML_Char** attributes)
 {
     void* base = element.base;
-    const XmlFieldSpec* replacement = nullptr;
+    const XmlFieldDesc* replacement = nullptr;
     if (element.callback)
         element.callback(kXmlElementStart, reader.user, &base, &replacement);
     if (replacement)
         element.fields = replacement;
-    for (const XmlFieldSpec* field = element.fields; field && field->name; ++field) {
+    for (const XmlFieldDesc* field = element.fields; field && field->name; ++field) {
         if (field->name == kXmlTextField)
             continue;
         if (const char* value = findAttribute(attributes, field->name))
@@ -124,7 +124,7 @@ void XMLCALL onStartElement(void* data, const XML_Char* name, const XML_Char** a
     reader.current = nullptr;
     // An element without text must not inherit the text of the one before it.
     reader.text[0] = '\0';
-    for (XmlElementSpec* element = reader.elements; element->name; ++element) {
+    for (XmlElementDesc* element = reader.elements; element->name; ++element) {
         if (std::strcmp(element->name, name) != 0)
             continue;
         if (element->count < element->maxCount)
@@ -138,13 +138,13 @@ void XMLCALL onStartElement(void* data, const XML_Char* name, const XML_Char** a
 void XMLCALL onEndElement(void* data, const XML_Char* name)
 {
     auto& reader = *static_cast<XmlTableReader*>(data);
-    XmlElementSpec* current = reader.current;
+    XmlElementDesc* current = reader.current;
     if (current && std::strcmp(current->name, name) == 0 && current->count - 1 < current->maxCount) {
-        for (const XmlFieldSpec* field = reader.currentFields; field && field->name; ++field)
+        for (const XmlFieldDesc* field = reader.currentFields; field && field->name; ++field)
             if (field->name == kXmlTextField)
                 storeValue(*field, reader.currentBase, current->count - 1, current->stride, reader.text);
     }
-    for (XmlElementSpec* element = reader.elements; element->name; ++element)
+    for (XmlElementDesc* element = reader.elements; element->name; ++element)
         if (element->callback && std::strcmp(element->name, name) == 0)
             element->callback(kXmlElementEnd, reader.user, nullptr, nullptr);
 }
@@ -259,14 +259,14 @@ bool parseBothPasses(XmlTableReader& reader, const FileBytes& bytes, const char*
 
 } // namespace
 
-bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementSpec* elements, void* user)
+bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementDesc* elements, void* user)
 {
     reader.error[0] = '\0';
     if (!elements) {
         strlcpy(reader.error, sizeof reader.error, "no element table");
         return false;
     }
-    for (XmlElementSpec* element = elements; element->name; ++element)
+    for (XmlElementDesc* element = elements; element->name; ++element)
         element->count = 0;
     reader.elements = elements;
     reader.current = nullptr;

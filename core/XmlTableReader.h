@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// Conversion codes: the low byte of XmlFieldSpec::type.
+// Conversion codes: the low byte of XmlFieldDesc::type.
 enum XmlConversion : u32 {
     kXmlInt8 = 1,     // decimal text, stored in 8 bits
     kXmlInt16 = 2,    // decimal text, stored in 16 bits
@@ -18,7 +18,7 @@ enum XmlConversion : u32 {
     kXmlNameCrc = 32, // crc32NameNoCase (0, text), u32
 };
 
-// Set in XmlFieldSpec::type when `offset` counts from the record base; clear, `offset` is an address.
+// Set in XmlFieldDesc::type when `offset` counts from the record base; clear, `offset` is an address.
 constexpr u32 kXmlRelative = 0x100;
 
 // The field name that stands for the element's text content rather than an attribute. Fields are
@@ -30,7 +30,7 @@ struct XmlEnumValue {
     s32 value;
 };
 
-struct XmlFieldSpec {
+struct XmlFieldDesc {
     const char* name; // attribute name (case-sensitive), kXmlTextField, or null to end a table
     std::uintptr_t offset;
     u32 type;                      // conversion code | kXmlRelative
@@ -43,11 +43,11 @@ enum XmlCallbackPhase { kXmlElementStart = 0, kXmlElementEnd = 1 };
 // At the start of an accepted element: `base` points at a copy of the record base that the callback
 // may replace for this record alone, and `fields` at a null table pointer; a table stored there
 // replaces the element's fields for this and every later record. At the end both are null.
-using XmlElementCallback = void (*)(int phase, void* user, void** base, const XmlFieldSpec** fields);
+using XmlElementCallback = void (*)(int phase, void* user, void** base, const XmlFieldDesc** fields);
 
-struct XmlElementSpec {
+struct XmlElementDesc {
     const char* name; // case-sensitive; null ends a table
-    const XmlFieldSpec* fields;
+    const XmlFieldDesc* fields;
     void* base;   // record 0
     u32 stride;   // bytes from one record to the next
     u32 maxCount; // records there is room for; further elements are ignored
@@ -69,13 +69,13 @@ public:
 
     char text[kBufferSize];    // latest character data of the current element
     char scratch[kBufferSize]; // formatting room for diagnostics
-    XmlElementSpec* elements = nullptr;
-    XmlElementSpec* current = nullptr; // the element whose start tag was accepted last
+    XmlElementDesc* elements = nullptr;
+    XmlElementDesc* current = nullptr; // the element whose start tag was accepted last
     void* user = nullptr;
     // The record base the current element's start tag used, and its field table, so that its text
     // lands in the same record even when a callback moved it.
     u8* currentBase = nullptr;
-    const XmlFieldSpec* currentFields = nullptr;
+    const XmlFieldDesc* currentFields = nullptr;
     char error[kBufferSize] = {};
     // Buffers the last read handed to the parser: the whole file at once for each of its two
     // passes, so a long token is scanned once per pass and never again at each piece.
@@ -86,5 +86,5 @@ public:
 // memory grow in step with the file's size. False, with nothing stored and every count 0, when the
 // element table is null, the file cannot be opened or read, is larger than kMaxFileSize, or is not
 // well-formed XML. A file that exists but is refused also goes to the log with the reason.
-bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementSpec* elements,
+bool loadXmlAttributeTable(XmlTableReader& reader, const char* fileName, XmlElementDesc* elements,
                            void* user);

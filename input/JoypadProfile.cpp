@@ -79,25 +79,25 @@ constexpr int kActionElementCount = int(sizeof kActionElements / sizeof kActionE
 constexpr u32 kRelativeInt = kXmlInt32 | kXmlRelative;
 constexpr u32 kRelativeString = kXmlString | kXmlRelative;
 
-const XmlFieldSpec kJoypadFields[] = {
+const XmlFieldDesc kJoypadFields[] = {
     {"VendorID", offsetof(ProfileText, vendorId), kRelativeString, sizeof(ProfileText::vendorId), nullptr},
     {"ProductID", offsetof(ProfileText, productId), kRelativeString, sizeof(ProfileText::productId), nullptr},
     {"Description", offsetof(ProfileText, description), kRelativeString, sizeof(ProfileText::description),
      nullptr},
     {nullptr, 0, 0, 0, nullptr},
 };
-const XmlFieldSpec kDpadButtonsFields[] = {
+const XmlFieldDesc kDpadButtonsFields[] = {
     {"Key", offsetof(ProfileText, dpadButtons), kRelativeInt, 0, nullptr},
     {nullptr, 0, 0, 0, nullptr},
 };
-const XmlFieldSpec kDpadPovFields[] = {
+const XmlFieldDesc kDpadPovFields[] = {
     {"Key", offsetof(ProfileText, dpadPov), kRelativeInt, 0, nullptr},
     {nullptr, 0, 0, 0, nullptr},
 };
 
 // The Key field of each action element, at its slot's entry of ProfileText::key.
 struct ActionFields {
-    XmlFieldSpec fields[kActionElementCount][2];
+    XmlFieldDesc fields[kActionElementCount][2];
     ActionFields()
     {
         for (int i = 0; i < kActionElementCount; ++i) {
@@ -112,7 +112,7 @@ struct ActionFields {
 bool readProfileText(const char* path, ProfileText& text)
 {
     static const ActionFields actionFields;
-    XmlElementSpec elements[kActionElementCount + 4] = {};
+    XmlElementDesc elements[kActionElementCount + 4] = {};
     int n = 0;
     elements[n++] = {"Joypad", kJoypadFields, &text, 0, 1, nullptr, 0};
     for (int i = 0; i < kActionElementCount; ++i)

@@ -75,7 +75,7 @@ std::unique_ptr<DynamicEffectSlot> DynamicEffectPool::newSlot(NodeGraphResource*
     return slot;
 }
 
-DynamicEffectSlot* DynamicEffectPool::acquire(NodeGraphResource* node, const EffectSoundSpec& sound,
+DynamicEffectSlot* DynamicEffectPool::acquire(NodeGraphResource* node, const EffectSoundDesc& sound,
                                               const CellIdList& cells, u32 flags, GraphOwner* owner,
                                               const Matrix44* matrix, Scheduler* scheduler,
                                               EffectHandle& handle, s32 maxInstances, bool runLast)
@@ -216,7 +216,7 @@ DynamicEffectSlot* DynamicEffectPool::findSlot(const NodeGraphInstance* instance
 }
 
 DynamicEffectSlot* spawnDynamicGraph(DynamicEffectPool& pool, NodeGraphResource* node,
-                                     const EffectSoundSpec& sound, const CellIdList& cells, GraphOwner* owner,
+                                     const EffectSoundDesc& sound, const CellIdList& cells, GraphOwner* owner,
                                      const Matrix44* matrix, Scheduler* scheduler, s32 maxInstances,
                                      bool runLast)
 {

@@ -25,7 +25,7 @@ class GraphOwner;
 class DynamicEffectPool;
 
 // The sound spawned with a pooled effect.
-struct EffectSoundSpec {
+struct EffectSoundDesc {
     const void* wave = nullptr; // 'wave' resource; null: no sound
     f32 volume = 0.0f;          // dB
     f32 minDistance = 0.0f;
@@ -65,7 +65,7 @@ public:
     // A free slot of the resource restarted, or a new instance; null when maxInstances (above 0)
     // slots of it exist and all are in use. The handle is attached to the instance; scheduler null
     // means the game scheduler; runLast queues the instance after every other task of its group.
-    DynamicEffectSlot* acquire(NodeGraphResource* node, const EffectSoundSpec& sound, const CellIdList& cells,
+    DynamicEffectSlot* acquire(NodeGraphResource* node, const EffectSoundDesc& sound, const CellIdList& cells,
                                u32 flags, GraphOwner* owner, const Matrix44* matrix, Scheduler* scheduler,
                                EffectHandle& handle, s32 maxInstances, bool runLast);
     // Makes count parked instances of the resource (not in use).
@@ -98,7 +98,7 @@ private:
 // Spawns a pooled effect watched by a task, holding no handle on it; null for a null resource or
 // a full pool.
 DynamicEffectSlot* spawnDynamicGraph(DynamicEffectPool& pool, NodeGraphResource* node,
-                                     const EffectSoundSpec& sound, const CellIdList& cells, GraphOwner* owner,
+                                     const EffectSoundDesc& sound, const CellIdList& cells, GraphOwner* owner,
                                      const Matrix44* matrix, Scheduler* scheduler, s32 maxInstances,
                                      bool runLast);
 // Ends every pooled effect; the loading screen calls it when it starts.

@@ -160,6 +160,6 @@ void PooledEffectEmitter::start(const Matrix44& matrix, u32 flags, GraphOwner* o
 {
     auto* node = static_cast<NodeGraphResource*>(ResourceManager::find(effectName, kNodeGraphTag));
     slot =
-        DynamicEffectPool::instance().acquire(node, EffectSoundSpec(), cellListOf(cellId), flags, owner,
+        DynamicEffectPool::instance().acquire(node, EffectSoundDesc(), cellListOf(cellId), flags, owner,
                                               &matrix, effectScheduler(), effect, s32(maxInstances), false);
 }

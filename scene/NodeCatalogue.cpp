@@ -14,20 +14,20 @@
 
 namespace {
 
-struct AttributeSpec {
+struct AttributeDesc {
     const char* name;
     u32 typeCode;
     f32 defaultValue;
 };
 
-struct TypeSpec {
+struct TypeDesc {
     const char* name;
     const char* parent;
-    std::span<const AttributeSpec> attributes;
+    std::span<const AttributeDesc> attributes;
     s32 repeatCount; // the last repeatCount attributes form the repeating group
 };
 
-const AttributeSpec kCombinerAttributes[] = {
+const AttributeDesc kCombinerAttributes[] = {
     {"inputs[0]", 35, 0.0f},  {"inputs[1]", 35, 0.0f},  {"inputs[2]", 35, 0.0f},  {"inputs[3]", 35, 0.0f},
     {"inputs[4]", 35, 0.0f},  {"inputs[5]", 35, 0.0f},  {"inputs[6]", 35, 0.0f},  {"inputs[7]", 35, 0.0f},
     {"inputs[8]", 35, 0.0f},  {"inputs[9]", 35, 0.0f},  {"inputs[10]", 35, 0.0f}, {"inputs[11]", 35, 0.0f},
@@ -35,46 +35,46 @@ const AttributeSpec kCombinerAttributes[] = {
     {"index", 259, 0.0f},     {"output", 259, 0.0f},
 };
 
-const AttributeSpec kMathNodeAttributes[] = {
+const AttributeDesc kMathNodeAttributes[] = {
     {"function", 3, 0.0f}, {"in0X", 3, 0.0f},    {"in0Y", 3, 0.0f}, {"in0Z", 3, 0.0f},
     {"in1X", 3, 0.0f},     {"in1Y", 3, 0.0f},    {"in1Z", 3, 0.0f}, {"out0X", 259, 0.0f},
     {"out0Y", 259, 0.0f},  {"out0Z", 259, 0.0f},
 };
 
-const AttributeSpec kToggleAttributes[] = {
+const AttributeDesc kToggleAttributes[] = {
     {"pause", 5, 0.0f},  {"turnOn", 5, 0.0f},  {"turnOff", 5, 0.0f}, {"toggle", 5, 0.0f},
     {"lock", 5, 0.0f},   {"onTime", 0, 0.0f},  {"offTime", 0, 0.0f}, {"output", 260, 0.0f},
     {"goal", 261, 0.0f}, {"state", 261, 0.0f}, {"stable", 5, 0.0f},  {"unstable", 5, 1.0f},
 };
 
-const AttributeSpec kDagAttributes[] = {
+const AttributeDesc kDagAttributes[] = {
     {"lodVisibility", 5, 1.0f},
 };
 
-const AttributeSpec kTransformAttributes[] = {
+const AttributeDesc kTransformAttributes[] = {
     {"translateX", 1, 0.0f}, {"translateY", 1, 0.0f}, {"translateZ", 1, 0.0f},
     {"rotateX", 2, 0.0f},    {"rotateY", 2, 0.0f},    {"rotateZ", 2, 0.0f},
     {"scaleX", 3, 1.0f},     {"scaleY", 3, 1.0f},     {"scaleZ", 3, 1.0f},
 };
 
-const AttributeSpec kLodAttributes[] = {
+const AttributeDesc kLodAttributes[] = {
     {"cameraDistance", 1, 0.0f}, {"output[0]", 4, 0.0f}, {"output[1]", 4, 0.0f}, {"output[2]", 4, 0.0f},
     {"output[3]", 4, 0.0f},      {"output[4]", 4, 0.0f}, {"output[5]", 4, 0.0f}, {"output[6]", 4, 0.0f},
     {"output[7]", 4, 0.0f},      {"output[8]", 4, 0.0f}, {"output[9]", 4, 0.0f},
 };
 
-const AttributeSpec kLocatorAttributes[] = {
+const AttributeDesc kLocatorAttributes[] = {
     {"localPositionX", 1, 0.0f},
     {"localPositionY", 1, 0.0f},
     {"localPositionZ", 1, 0.0f},
 };
 
-const AttributeSpec kLightAttributes[] = {
+const AttributeDesc kLightAttributes[] = {
     {"colorR", 4, 0.0f},    {"colorG", 4, 0.0f},    {"colorB", 4, 0.0f},
     {"intensity", 3, 0.0f}, {"coneAngle", 2, 0.0f}, {"penumbraAngle", 2, 0.0f},
 };
 
-const AttributeSpec kPlatformAttributes[] = {
+const AttributeDesc kPlatformAttributes[] = {
     {"touch", 21, 0.0f},
     {"whack", 21, 0.0f},
     {"lightAsCritter", 13, 0.0f},
@@ -103,13 +103,13 @@ const AttributeSpec kPlatformAttributes[] = {
     {"MeshOffset", 11, 0.0f},
 };
 
-const AttributeSpec kSndfxAttributes[] = {
+const AttributeDesc kSndfxAttributes[] = {
     {"enable", 5, 0.0f},         {"volume", 4, 0.0f},      {"pan", 3, 0.0f},       {"pitchAdjust", 3, 0.0f},
     {"maxDistance", 1, 1000.0f}, {"minDistance", 1, 1.0f}, {"attack", 0, 0.0f},    {"decay", 0, 0.0f},
     {"sustain", 3, 0.0f},        {"release", 0, 0.0f},     {"isPlaying", 5, 0.0f},
 };
 
-const AttributeSpec kAuScriptAttributes[] = {
+const AttributeDesc kAuScriptAttributes[] = {
     {"enable", 5, 0.0f},      {"volume", 4, 0.0f},      {"isPlaying", 5, 0.0f},  {"probability", 3, 0.0f},
     {"EntryEnable", 3, 0.0f}, {"startOffset", 3, 0.0f}, {"Volume", 3, 0.0f},     {"VolumeShift", 3, 0.0f},
     {"Attack", 3, 0.0f},      {"Decay", 3, 0.0f},       {"Sustain", 3, 0.0f},    {"Release", 3, 0.0f},
@@ -118,63 +118,63 @@ const AttributeSpec kAuScriptAttributes[] = {
     {"Loop", 5, 0.0f},        {"is3D", 5, 0.0f},
 };
 
-const AttributeSpec kAuControlAttributes[] = {
+const AttributeDesc kAuControlAttributes[] = {
     {"enable", 5, 0.0f},
     {"stop", 5, 0.0f},
     {"looped", 5, 0.0f},
     {"isPlaying", 5, 0.0f},
 };
 
-const AttributeSpec kAudioBusManipulatorAttributes[] = {
+const AttributeDesc kAudioBusManipulatorAttributes[] = {
     {"masterVolume", 3, 0.0f},    {"masterPitch", 3, 0.0f},     {"sfxVolume", 3, 0.0f},
     {"sfxPitch", 3, 0.0f},        {"dialogVolume", 3, 0.0f},    {"dialogPitch", 3, 0.0f},
     {"musicVolume", 3, 0.0f},     {"musicPitch", 3, 0.0f},      {"backgroundVolume", 3, 0.0f},
     {"backgroundPitch", 3, 0.0f}, {"specialFxVolume", 3, 0.0f}, {"specialFxPitch", 3, 0.0f},
 };
 
-const AttributeSpec kPlayerLocationAttributes[] = {
+const AttributeDesc kPlayerLocationAttributes[] = {
     {"teleport", 5, 0.0f},
     {"teleported", 261, 0.0f},
     {"clearTeleported", 5, 0.0f},
 };
 
-const AttributeSpec kLevelSwitchAttributes[] = {
+const AttributeDesc kLevelSwitchAttributes[] = {
     {"activate", 5, 0.0f},
 };
 
-const AttributeSpec kCameraAttributes[] = {
+const AttributeDesc kCameraAttributes[] = {
     {"enable", 5, 0.0f},
     {"followPlayer", 5, 0.0f},
     {"fov", 2, 90.0f},
 };
 
-const AttributeSpec kTimerAttributes[] = {
+const AttributeDesc kTimerAttributes[] = {
     {"startTime", 0, 0.0f}, {"stopTime", 0, 0.0f}, {"rate", 3, 0.0f},          {"enable", 5, 0.0f},
     {"repeat", 5, 0.0f},    {"reset", 5, 0.0f},    {"currentTime", 256, 0.0f},
 };
 
-const AttributeSpec kSequencerAttributes[] = {
+const AttributeDesc kSequencerAttributes[] = {
     {"enable", 5, 0.0f},   {"rate", 3, 0.0f},   {"currentSeg", 259, 0.0f}, {"currentTime", 256, 0.0f},
     {"Active", 261, 0.0f}, {"Enable", 5, 0.0f}, {"Start", 0, 0.0f},        {"End", 0, 0.0f},
 };
 
-const AttributeSpec kGameObjectAttributes[] = {
+const AttributeDesc kGameObjectAttributes[] = {
     {"spawn", 5, 0.0f},
 };
 
-const AttributeSpec kDamperAttributes[] = {
+const AttributeDesc kDamperAttributes[] = {
     {"enable", 5, 0.0f},       {"goal", 3, 0.0f},     {"rate", 3, 0.0f},
     {"acceleration", 3, 0.0f}, {"output", 259, 0.0f}, {"distance", 3, 0.0f},
 };
 
-const AttributeSpec kPSystemAttributes[] = {
+const AttributeDesc kPSystemAttributes[] = {
     {"enable", 5, 0.0f},
     {"emitRate", 3, 0.0f},
     {"updateRate", 3, 0.0f},
     {"sortOffset", 3, 0.0f},
 };
 
-const AttributeSpec kPRendererAttributes[] = {
+const AttributeDesc kPRendererAttributes[] = {
     {"enable", 5, 0.0f},       {"useZWrites", 5, 0.0f},      {"useLighting", 5, 0.0f},
     {"useDepthSort", 5, 0.0f}, {"perParticleAge1", 3, 0.0f}, {"perParticleAge2", 3, 0.0f},
     {"color1R", 3, 0.0f},      {"color1G", 3, 0.0f},         {"color1B", 3, 0.0f},
@@ -183,7 +183,7 @@ const AttributeSpec kPRendererAttributes[] = {
     {"size2", 3, 0.0f},        {"maxSizeMode", 3, 0.0f},
 };
 
-const AttributeSpec kPRendererBAttributes[] = {
+const AttributeDesc kPRendererBAttributes[] = {
     {"enable", 5, 0.0f},    {"useZWrites", 5, 0.0f},  {"useLighting", 5, 0.0f}, {"useDepthSort", 5, 0.0f},
     {"blendMode", 3, 0.0f}, {"color1R", 3, 0.0f},     {"color1G", 3, 0.0f},     {"color1B", 3, 0.0f},
     {"color2R", 3, 0.0f},   {"color2G", 3, 0.0f},     {"color2B", 3, 0.0f},     {"colorAge1", 3, 0.0f},
@@ -192,11 +192,11 @@ const AttributeSpec kPRendererBAttributes[] = {
     {"sizeAge2", 3, 0.0f},  {"maxSizeMode", 3, 0.0f}, {"rps", 3, 0.0f},         {"rot", 2, 0.0f},
 };
 
-const AttributeSpec kPComponentAttributes[] = {
+const AttributeDesc kPComponentAttributes[] = {
     {"enable", 5, 1.0f},
 };
 
-const AttributeSpec kPEmitterAttributes[] = {
+const AttributeDesc kPEmitterAttributes[] = {
     {"emitRate", 3, 0.0f},
     {"positionVarianceX", 3, 0.0f},
     {"positionVarianceY", 3, 0.0f},
@@ -212,7 +212,7 @@ const AttributeSpec kPEmitterAttributes[] = {
     {"localVelocityFactor", 3, 0.0f},
 };
 
-const AttributeSpec kPBurstEmitterAttributes[] = {
+const AttributeDesc kPBurstEmitterAttributes[] = {
     {"emitRate", 3, 0.0f},
     {"spacing", 3, 0.0f},
     {"maxCount", 3, 0.0f},
@@ -236,55 +236,55 @@ const AttributeSpec kPBurstEmitterAttributes[] = {
     {"splitCountMax", 3, 0.0f},
 };
 
-const AttributeSpec kPAcceleratorAttributes[] = {
+const AttributeDesc kPAcceleratorAttributes[] = {
     {"nearMagnitude", 3, 0.0f},
     {"farMagnitude", 3, 0.0f},
     {"maxDistance", 3, 0.0f},
 };
 
-const AttributeSpec kPGravityAttributes[] = {
+const AttributeDesc kPGravityAttributes[] = {
     {"magnitude", 3, 0.0f},
     {"maxDistance", 3, 0.0f},
 };
 
-const AttributeSpec kPVortexAttributes[] = {
+const AttributeDesc kPVortexAttributes[] = {
     {"radius", 3, 0.0f},
 };
 
-const AttributeSpec kPPlaneDeflectorAttributes[] = {
+const AttributeDesc kPPlaneDeflectorAttributes[] = {
     {"normalFactor", 3, 0.0f},
     {"tangentalFactor", 3, 0.0f},
 };
 
-const AttributeSpec kPSphereDeflectorAttributes[] = {
+const AttributeDesc kPSphereDeflectorAttributes[] = {
     {"normalFactor", 3, 0.0f},
     {"tangentalFactor", 3, 0.0f},
     {"radius", 3, 0.0f},
 };
 
-const AttributeSpec kPSinkAttributes[] = {
+const AttributeDesc kPSinkAttributes[] = {
     {"maxAge", 3, 0.0f},
     {"maxDistance", 3, 0.0f},
     {"justSunk", 3, 0.0f},
     {"totalSunk", 259, 0.0f},
 };
 
-const AttributeSpec kPBoxSinkAttributes[] = {
+const AttributeDesc kPBoxSinkAttributes[] = {
     {"sizeX", 3, 0.0f},    {"sizeY", 3, 0.0f},       {"sizeZ", 3, 0.0f},
     {"justSunk", 3, 0.0f}, {"totalSunk", 259, 0.0f},
 };
 
-const AttributeSpec kGameObjectGeneratorAttributes[] = {
+const AttributeDesc kGameObjectGeneratorAttributes[] = {
     {"numGenerated", 259, 0.0f}, {"numAlive", 259, 0.0f}, {"numDead", 259, 0.0f}, {"maxGenerated", 3, 1.0f},
     {"maxAlive", 3, 0.0f},       {"emitDelay", 3, 0.0f},  {"enable", 5, 1.0f},
 };
 
-const AttributeSpec kRandomNumberAttributes[] = {
+const AttributeDesc kRandomNumberAttributes[] = {
     {"enable", 5, 0.0f},     {"minNumber", 3, 0.0f},        {"maxNumber", 3, 0.0f},
     {"updateTime", 0, 0.0f}, {"smoothTransition", 5, 0.0f}, {"output", 259, 0.0f},
 };
 
-const AttributeSpec kBlendWeightedAttributes[] = {
+const AttributeDesc kBlendWeightedAttributes[] = {
     {"input[0]", 3, 0.0f},  {"input[1]", 3, 0.0f},  {"input[2]", 3, 0.0f},  {"input[3]", 3, 0.0f},
     {"input[4]", 3, 0.0f},  {"input[5]", 3, 0.0f},  {"input[6]", 3, 0.0f},  {"input[7]", 3, 0.0f},
     {"input[8]", 3, 0.0f},  {"input[9]", 3, 0.0f},  {"weight[0]", 3, 1.0f}, {"weight[1]", 3, 1.0f},
@@ -293,22 +293,22 @@ const AttributeSpec kBlendWeightedAttributes[] = {
     {"output", 3, 0.0f},
 };
 
-const AttributeSpec kEffectControlAttributes[] = {
+const AttributeDesc kEffectControlAttributes[] = {
     {"autoUnload", 5, 0.0f},   {"requestUnload", 261, 0.0f}, {"forceUnload", 5, 0.0f},
     {"detachEffect", 5, 0.0f}, {"fxIn[0]", 259, 0.0f},       {"fxOut[0]", 259, 0.0f},
 };
 
-const AttributeSpec kEffectAttributes[] = {
+const AttributeDesc kEffectAttributes[] = {
     {"loadEffect", 5, 0.0f}, {"stopEffect", 5, 0.0f}, {"detachEffect", 5, 0.0f},
     {"fxTotal", 259, 0.0f},  {"fxActive", 3, 0.0f},   {"autoStop", 5, 1.0f},
     {"autoDetach", 5, 0.0f}, {"fxIn[0]", 3, 0.0f},    {"fxOut[0]", 259, 0.0f},
 };
 
-const AttributeSpec kAnimAttributeFxAttributes[] = {
+const AttributeDesc kAnimAttributeFxAttributes[] = {
     {"attr0", 259, 0.0f},
 };
 
-const AttributeSpec kShaderAttributes[] = {
+const AttributeDesc kShaderAttributes[] = {
     {"texture1CurrentFrame", 3, 0.0f}, {"texture1FrameRate", 3, 0.0f},
     {"texture1Scale", 3, 0.0f},        {"texture1Rotation", 3, 0.0f},
     {"texture1TranslateU", 3, 0.0f},   {"texture1TranslateV", 3, 0.0f},
@@ -336,73 +336,73 @@ const AttributeSpec kShaderAttributes[] = {
     {"glowAmount", 4, 0.0f},
 };
 
-const AttributeSpec kGameSaveControlAttributes[] = {
+const AttributeDesc kGameSaveControlAttributes[] = {
     {"doSave", 5, 0.0f},
     {"active", 261, 0.0f},
     {"restored", 261, 0.0f},
     {"clearRestored", 5, 0.0f},
 };
 
-const AttributeSpec kGameStateAttributes[] = {
+const AttributeDesc kGameStateAttributes[] = {
     {"value0", 259, 0.0f}, {"value1", 259, 0.0f}, {"value2", 259, 0.0f}, {"value3", 259, 0.0f},
     {"value4", 259, 0.0f}, {"value5", 259, 0.0f}, {"value6", 259, 0.0f}, {"value7", 259, 0.0f},
     {"value8", 259, 0.0f}, {"value9", 259, 0.0f},
 };
 
-const AttributeSpec kPolyTrailAttributes[] = {
+const AttributeDesc kPolyTrailAttributes[] = {
     {"enable", 5, 0.0f},      {"lineLength", 1, 0.0f},  {"maxDistance", 1, 0.0f},  {"maxAge", 0, 0.0f},
     {"startColorR", 3, 0.0f}, {"startColorG", 3, 0.0f}, {"startColorB", 3, 0.0f},  {"endColorR", 3, 0.0f},
     {"endColorG", 3, 0.0f},   {"endColorB", 3, 0.0f},   {"subdivisions", 3, 0.0f}, {"billboard", 5, 0.0f},
     {"paramMode", 3, 6.0f},
 };
 
-const AttributeSpec kWorldLocatorAttributes[] = {
+const AttributeDesc kWorldLocatorAttributes[] = {
     {"worldPosX", 1, 0.0f},
     {"worldPosY", 1, 0.0f},
     {"worldPosZ", 1, 0.0f},
 };
 
-const AttributeSpec kElemOptionsAttributes[] = {
+const AttributeDesc kElemOptionsAttributes[] = {
     {"glowMode", 3, 0.0f}, {"glowAmount", 3, 1.0f}, {"glowIris", 3, 1.0f},
     {"dofMode", 3, 0.0f},  {"dofAmount", 3, 1.0f},  {"dofFocalDist", 3, 30.0f},
 };
 
-const AttributeSpec kRumbleAttributes[] = {
+const AttributeDesc kRumbleAttributes[] = {
     {"rumbleScale", 3, 0.0f},   {"bigRumble", 3, 0.0f},       {"littleRumble", 3, 0.0f},
     {"shakeVertical", 2, 0.0f}, {"shakeHorizontal", 2, 0.0f}, {"distanceAttenuation", 5, 0.0f},
     {"innerDistance", 1, 0.0f}, {"outerDistance", 1, 0.0f},
 };
 
-const AttributeSpec kLatchAttributes[] = {
+const AttributeDesc kLatchAttributes[] = {
     {"input", 3, 0.0f},
     {"update", 5, 0.0f},
     {"output", 259, 0.0f},
 };
 
-const AttributeSpec kHelpnodeAttributes[] = {
+const AttributeDesc kHelpnodeAttributes[] = {
     {"activate", 5, 0.0f},
     {"isDone", 5, 0.0f},
 };
 
-const AttributeSpec kPuppetMasterAttributes[] = {
+const AttributeDesc kPuppetMasterAttributes[] = {
     {"walkThisWay", 5, 0.0f},
 };
 
-const AttributeSpec kProjectorAttributes[] = {
+const AttributeDesc kProjectorAttributes[] = {
     {"textureFrame", 3, 0.0f},
     {"textureAlpha", 4, 1.0f},
 };
 
-const AttributeSpec kLuaScriptAttributes[] = {
+const AttributeDesc kLuaScriptAttributes[] = {
     {"run", 5, 0.0f},
 };
 
-const AttributeSpec kBodyAttributes[] = {
+const AttributeDesc kBodyAttributes[] = {
     {"loadBody", 5, 1.0f}, {"gameVisible", 12, 1.0f}, {"activeAnim", 3, 1.0f},  {"playAnim", 5, 0.0f},
     {"loopAnim", 5, 0.0f}, {"animPlaying", 5, 0.0f},  {"updateSpeed", 4, 1.0f},
 };
 
-const AttributeSpec kLightningAttributes[] = {
+const AttributeDesc kLightningAttributes[] = {
     {"enable", 5, 1.0f},           {"widthMin", 3, 1.0f},
     {"widthMax", 3, 1.0f},         {"startWidth", 1, 0.2f},
     {"endWidth", 1, 0.05f},        {"jaginess", 3, 1.0f},
@@ -413,14 +413,14 @@ const AttributeSpec kLightningAttributes[] = {
     {"minBoltVariance", 3, -1.0f}, {"branchLengthScale", 3, 0.5f},
 };
 
-const AttributeSpec kLightningLocatorAttributes[] = {
+const AttributeDesc kLightningLocatorAttributes[] = {
     {"enable", 5, 1.0f},
     {"radius", 1, 1.0f},
     {"attractChance", 3, 1.0f},
     {"mainAttractor", 5, 1.0f},
 };
 
-const AttributeSpec kDoorAttributes[] = {
+const AttributeDesc kDoorAttributes[] = {
     {"setOpen", 5, 0.0f},
     {"stop", 5, 0.0f},
     {"locked", 5, 0.0f},
@@ -445,7 +445,7 @@ const AttributeSpec kDoorAttributes[] = {
 };
 
 // In construction order; the registry sorts them by name.
-const TypeSpec kCatalogue[] = {
+const TypeDesc kCatalogue[] = {
     {"combiner", "node", kCombinerAttributes, 0},
     {"mathNode", "node", kMathNodeAttributes, 0},
     {"toggle", "node", kToggleAttributes, 0},
@@ -519,11 +519,11 @@ public:
     {
         registerResourceType(kNodeGraphTag, kNodeGraphVersion, kNodeGraphAlignment);
         tables.reserve(std::size(kCatalogue));
-        for (const TypeSpec& recipe : kCatalogue) {
+        for (const TypeDesc& recipe : kCatalogue) {
             const NodeTypeDescriptor* parent = NodeTypeDescriptor::find(recipe.parent);
             const s32 first = parent->totalCount;
             auto& table = tables.emplace_back();
-            for (const AttributeSpec& attribute : recipe.attributes)
+            for (const AttributeDesc& attribute : recipe.attributes)
                 table.push_back(
                     {first + s32(table.size()), attribute.name, attribute.typeCode, attribute.defaultValue});
             descriptors.push_back(std::make_unique<NodeTypeDescriptor>(

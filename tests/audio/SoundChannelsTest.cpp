@@ -21,16 +21,16 @@ protected:
     }
 
     // A script of entries, each a tone of the given seconds; flags per entry.
-    struct EntrySpec {
+    struct EntryDesc {
         f32 seconds;
         bool looped = false;
         bool stopTrigger = false;
     };
-    SoundScript* addScript(SoundSet* set, std::initializer_list<EntrySpec> entries, f32 probability = 1.0f)
+    SoundScript* addScript(SoundSet* set, std::initializer_list<EntryDesc> entries, f32 probability = 1.0f)
     {
         SoundScript* script = channels.allocateScript(set);
         set->setScriptProbability(script, probability);
-        for (const EntrySpec& recipe : entries) {
+        for (const EntryDesc& recipe : entries) {
             SoundScriptEntry* entry = channels.allocateEntry(script);
             entry->enabled = 1;
             entry->is3D = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // A clip of one bone track, checked as its load would.
 struct OneTrack {
-    explicit OneTrack(resbuild::AnimTrackSpec written)
+    explicit OneTrack(resbuild::AnimTrackDesc written)
         : block([&] {
               resbuild::AnimationDescription clip;
               clip.length = 2.0f;
@@ -88,7 +88,7 @@ TEST(AnimTrack, CacheFollowsPlaybackAndSearchesOnceAfterAJumpBack)
 
 TEST(AnimTrack, ConstantTrackGivesItsScaledConstants)
 {
-    resbuild::AnimTrackSpec written;
+    resbuild::AnimTrackDesc written;
     written.target = "spine";
     written.firstComponent = 8;
     written.constants = {1.5f, -2.0f, 0.25f};
@@ -106,7 +106,7 @@ TEST(AnimTrack, ConstantTrackGivesItsScaledConstants)
 TEST(AnimTrack, ConstantsAndSamplesInterleaveByTheMask)
 {
     // Constants fill components 8 and 9, the keys 10: mask 0b100.
-    resbuild::AnimTrackSpec written;
+    resbuild::AnimTrackDesc written;
     written.target = "spine";
     written.firstComponent = 8;
     written.constants = {1.0f, 2.0f};

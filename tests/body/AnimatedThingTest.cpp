@@ -144,7 +144,7 @@ class AnimatedThingRagdoll : public AnimatedThingTest, public testing::WithParam
 TEST_P(AnimatedThingRagdoll, TheRagdollPlacesItsBodiesFromTheThingAndCarriesItWhenActive)
 {
     const bool bodyAfterFirstRun = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     const bodytest::Block block(resbuild::writeBody(ragdolltest::chain({"hips", "spine"}, 1.0f)));
     auto thing = make({5, 0, 0});
     if (bodyAfterFirstRun)

@@ -20,12 +20,13 @@ constexpr u32 kBlack = 0xFF000000u;
 std::vector<u8> colourShader(f32 r, f32 g, f32 b)
 {
     const f32 colour[3] = {r, g, b};
-    return resbuild::flatSurfaceShader(0, colour, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
+    return resbuild::flatSurfaceShader(0, colour, 1.0f, 0.0f, kAutomaticCode,
+                                       kShaderLighting | kShaderCullNone);
 }
 
-resbuild::SkinnedVertexSpec vertexAt(f32 x, f32 y, f32 weight0 = 1.0f)
+resbuild::SkinnedVertexDesc vertexAt(f32 x, f32 y, f32 weight0 = 1.0f)
 {
-    resbuild::SkinnedVertexSpec vertex;
+    resbuild::SkinnedVertexDesc vertex;
     vertex.position = {x, y, 0.0f};
     vertex.weights = {weight0, 1.0f - weight0, 0.0f, 0.0f};
     vertex.bones = {0, 1, 0, 0};
@@ -33,10 +34,10 @@ resbuild::SkinnedVertexSpec vertexAt(f32 x, f32 y, f32 weight0 = 1.0f)
 }
 
 // A rectangle as one strip, every vertex on palette position 0.
-resbuild::BodyPartSpec rectanglePart(std::vector<s32> palette, f32 x0, f32 y0, f32 x1, f32 y1,
+resbuild::BodyPartDesc rectanglePart(std::vector<s32> palette, f32 x0, f32 y0, f32 x1, f32 y1,
                                      std::vector<u8> shader)
 {
-    resbuild::BodyPartSpec part;
+    resbuild::BodyPartDesc part;
     part.palette = std::move(palette);
     part.vertices = {vertexAt(x0, y0), vertexAt(x1, y0), vertexAt(x0, y1), vertexAt(x1, y1)};
     part.indices = {0, 1, 2, 3};
@@ -50,7 +51,7 @@ resbuild::BodyDescription threeModelBody()
     resbuild::BodyDescription body = chainBody(1);
     const f32 colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (const auto& colour : colours) {
-        resbuild::BodyModelSpec model;
+        resbuild::BodyModelDesc model;
         model.parts = {rectanglePart({0}, 100, 100, 200, 200, colourShader(colour[0], colour[1], colour[2]))};
         body.models.push_back(model);
     }
@@ -169,7 +170,7 @@ TEST_F(BodyDraw, NothingIsDrawnWithoutModelsAndABonelessPaletteEntryIsTheIdentit
 
     resbuild::BodyDescription description = chainBody(2);
     description.bones[0].position = {10.0f, 0.0f, 0.0f};
-    resbuild::BodyModelSpec model;
+    resbuild::BodyModelDesc model;
     model.parts = {rectanglePart({0, -1}, 100, 100, 200, 200, colourShader(1, 1, 1))};
     description.models = {model};
     BodyInstance& instance = make(description);
@@ -192,7 +193,7 @@ TEST_F(BodyDraw, ABarBentByAClipCoversWhatTheCpuSkinsIt)
     description.bones[1].position = {0.0f, 200.0f, 0.0f};
     const f32 rows[4] = {100.0f, 200.0f, 300.0f, 400.0f};
     const f32 weights[4] = {1.0f, 1.0f, 0.5f, 0.0f};
-    resbuild::BodyPartSpec bar;
+    resbuild::BodyPartDesc bar;
     bar.palette = {0, 1};
     for (int r = 0; r < 4; ++r) {
         bar.vertices.push_back(vertexAt(310.0f, rows[r], weights[r]));
@@ -200,7 +201,7 @@ TEST_F(BodyDraw, ABarBentByAClipCoversWhatTheCpuSkinsIt)
     }
     bar.indices = {0, 1, 2, 3, 4, 5, 6, 7};
     bar.shader = colourShader(1, 1, 1);
-    resbuild::BodyModelSpec model;
+    resbuild::BodyModelDesc model;
     model.parts = {bar};
     description.models = {model};
     BodyInstance& instance = make(description);

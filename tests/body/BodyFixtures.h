@@ -25,18 +25,18 @@ struct Block {
     u32 size;
 };
 
-inline resbuild::BodyBoneSpec bone(const char* name, int parent, f32 x, f32 y, f32 z)
+inline resbuild::BodyBoneDesc bone(const char* name, int parent, f32 x, f32 y, f32 z)
 {
-    resbuild::BodyBoneSpec written;
+    resbuild::BodyBoneDesc written;
     written.name = name;
     written.parent = parent;
     written.position = {x, y, z};
     return written;
 }
 
-inline resbuild::BodyMarkerSpec marker(const char* name, f32 x = 0.0f, f32 y = 0.0f, f32 z = 0.0f)
+inline resbuild::BodyMarkerDesc marker(const char* name, f32 x = 0.0f, f32 y = 0.0f, f32 z = 0.0f)
 {
-    resbuild::BodyMarkerSpec written;
+    resbuild::BodyMarkerDesc written;
     written.name = name;
     written.defaults[8] = x;
     written.defaults[9] = y;
@@ -45,9 +45,9 @@ inline resbuild::BodyMarkerSpec marker(const char* name, f32 x = 0.0f, f32 y = 0
 }
 
 // A triangle over palette positions 0 and 1, as one strip.
-inline resbuild::BodyPartSpec trianglePart(std::vector<s32> palette, std::vector<u8> shader)
+inline resbuild::BodyPartDesc trianglePart(std::vector<s32> palette, std::vector<u8> shader)
 {
-    resbuild::BodyPartSpec part;
+    resbuild::BodyPartDesc part;
     part.palette = std::move(palette);
     part.vertices.resize(3);
     part.vertices[1].position = {1, 0, 0};
@@ -76,19 +76,19 @@ inline resbuild::BodyDescription fourBoneBody()
     body.values = {0.25f, 0.5f};
     body.links = {{"tail", 1}, {"tip", -1}};
     body.rootMotionMarker = 0;
-    resbuild::BodyModelSpec fine;
+    resbuild::BodyModelDesc fine;
     fine.parts = {trianglePart({0, 1}, flatShader(1, 0, 0)), trianglePart({2, -1}, {})};
-    resbuild::BodyModelSpec coarse;
+    resbuild::BodyModelDesc coarse;
     coarse.parts = {trianglePart({0}, {})};
     body.models = {fine, coarse};
     return body;
 }
 
 // A track of one animated component over the given key times with raw samples.
-inline resbuild::AnimTrackSpec rawTrack(const char* target, int component, std::vector<u32> times,
+inline resbuild::AnimTrackDesc rawTrack(const char* target, int component, std::vector<u32> times,
                                         std::vector<s32> samples, bool wide = false)
 {
-    resbuild::AnimTrackSpec track;
+    resbuild::AnimTrackDesc track;
     track.target = target;
     track.firstComponent = component;
     track.times = std::move(times);

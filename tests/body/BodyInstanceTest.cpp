@@ -162,7 +162,7 @@ TEST(BodyInstance, PartsShareASlotPerMaterial)
 {
     resbuild::BodyDescription description = fourBoneBody();
     // A third model whose part has no material shares the slot of the other unshaded parts.
-    resbuild::BodyModelSpec third;
+    resbuild::BodyModelDesc third;
     third.parts = {trianglePart({0}, {}), trianglePart({1}, flatShader(0, 1, 0))};
     description.models.push_back(third);
     LiveBody live(description);

@@ -215,7 +215,7 @@ TEST_F(Playback, TracksBindToTheBodysBonesAndUnknownNamesStayUnbound)
 TEST(RootMotion, TheFirstFrameOfAClipDoesNotMove)
 {
     resbuild::BodyDescription description = chainBody(1);
-    resbuild::BodyMarkerSpec anchor;
+    resbuild::BodyMarkerDesc anchor;
     anchor.name = "m_anchor";
     description.markers.push_back(anchor);
     description.rootMotionMarker = 0;

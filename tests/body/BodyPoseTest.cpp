@@ -180,7 +180,7 @@ TEST_F(Pose, AnUpdateThatTheScratchStackCannotHoldStillPoses)
 TEST(Markers, FollowChannelZeroInTheRootsSpace)
 {
     resbuild::BodyDescription description = chainBody(1);
-    resbuild::BodyMarkerSpec hand;
+    resbuild::BodyMarkerDesc hand;
     hand.name = "m_hand";
     hand.defaults[POSE_TRANSLATION + 2] = 1.0f;
     description.markers.push_back(hand);
@@ -211,10 +211,10 @@ TEST(Values, TheCurrentClipDrivesItsValuesAndOthersKeepTheirDefaults)
     description.values = {0.25f, 0.5f};
     PosedBody body(description);
     resbuild::AnimationDescription blink = clipOf(1.0f, {});
-    resbuild::AnimValueSpec lid;
+    resbuild::AnimValueDesc lid;
     lid.target = 1;
     lid.keys = {{0.0f, 0.75f, 0.0f, 0.0f}};
-    resbuild::AnimValueSpec beyond; // past the body's two values: skipped
+    resbuild::AnimValueDesc beyond; // past the body's two values: skipped
     beyond.target = 5;
     beyond.keys = {{0.0f, 9.0f, 0.0f, 0.0f}};
     blink.values = {lid, beyond};

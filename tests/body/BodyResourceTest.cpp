@@ -276,12 +276,12 @@ resbuild::AnimationDescription threeTrackClip()
 {
     resbuild::AnimationDescription clip;
     clip.length = 2.0f;
-    resbuild::AnimTrackSpec rotation;
+    resbuild::AnimTrackDesc rotation;
     rotation.target = "spine";
     rotation.firstComponent = 0;
     rotation.times = {60, 120};
     rotation.keys = {{0, 0, 0, 1}, {0, 0, 0.6f, 0.8f}};
-    resbuild::AnimTrackSpec move;
+    resbuild::AnimTrackDesc move;
     move.target = "hips";
     move.firstComponent = 8;
     move.wide = true;

@@ -164,7 +164,7 @@ class CritterGround : public CritterServicesTest, public testing::WithParamInter
 TEST_P(CritterGround, PassesTheSurfaceUnderTheFeet)
 {
     const SurfaceCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     if (c.hasProperty)
         setBodyProperty(*level.system->rigidBodies()[0], PROPERTY_SOUND_MATERIAL, c.property);
     make();
@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Floors, CritterGround,
 // a texture of the given name and frame count.
 resbuild::BodyDescription variantBody(const char* textureName, int frames)
 {
-    resbuild::SurfaceShaderSpec shader;
+    resbuild::SurfaceShaderDesc shader;
     shader.layers.resize(2);
-    resbuild::SurfaceShaderLayerSpec& layer = shader.layers[1];
+    resbuild::SurfaceShaderLayerDesc& layer = shader.layers[1];
     layer.embedded = true;
     layer.texture.width = layer.texture.height = 1;
     layer.texture.name = textureName;
@@ -434,7 +434,7 @@ TEST_F(CritterServicesTest, TheDefaultEffectIsNamedForTheSpeciesAndRestartsClean
 TEST_F(CritterServicesTest, TheEffectsPhysicsTurnsKeyframedOnTheTenthRunAndFollowsItsNodes)
 {
     loadEffects({"characters/knight/fx/fx_default", "fx/fx_nested"});
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     make();
     critter->createDefaultEffect();
     ASSERT_FALSE(critter->defaultEffect.isNull());

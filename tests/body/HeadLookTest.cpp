@@ -27,7 +27,7 @@ resbuild::BodyDescription headBody(const char* neckName = "neck",
                                    std::array<f32, 4> neckRotation = {0, 0, 0, 1})
 {
     resbuild::BodyDescription body;
-    resbuild::BodyBoneSpec neck = bodytest::bone(neckName, 0, 0, 0, 0.6f);
+    resbuild::BodyBoneDesc neck = bodytest::bone(neckName, 0, 0, 0, 0.6f);
     neck.rotation = neckRotation;
     body.bones = {bodytest::bone("hips", -1, 0, 0, 1), neck, bodytest::bone("head_jaw", 1, 0, 0.1f, -0.1f)};
     return body;

@@ -39,7 +39,7 @@ resbuild::BodyDescription chainBody(int bones)
 {
     resbuild::BodyDescription body;
     for (int i = 0; i < bones; ++i) {
-        resbuild::BodyBoneSpec bone;
+        resbuild::BodyBoneDesc bone;
         bone.name = "b" + std::to_string(i);
         bone.parent = i - 1;
         bone.position = {0.0f, i == 0 ? 0.0f : 1.0f, 0.0f};
@@ -49,19 +49,19 @@ resbuild::BodyDescription chainBody(int bones)
     return body;
 }
 
-resbuild::AnimTrackSpec constantTrack(const std::string& target, int first, std::vector<f32> values)
+resbuild::AnimTrackDesc constantTrack(const std::string& target, int first, std::vector<f32> values)
 {
-    resbuild::AnimTrackSpec track;
+    resbuild::AnimTrackDesc track;
     track.target = target;
     track.firstComponent = first;
     track.constants = std::move(values);
     return track;
 }
 
-resbuild::AnimTrackSpec keyedTrack(const std::string& target, int first, std::vector<u32> times,
+resbuild::AnimTrackDesc keyedTrack(const std::string& target, int first, std::vector<u32> times,
                                    std::vector<std::vector<f32>> keys)
 {
-    resbuild::AnimTrackSpec track;
+    resbuild::AnimTrackDesc track;
     track.target = target;
     track.firstComponent = first;
     track.times = std::move(times);
@@ -69,7 +69,7 @@ resbuild::AnimTrackSpec keyedTrack(const std::string& target, int first, std::ve
     return track;
 }
 
-resbuild::AnimationDescription clipOf(f32 length, std::vector<resbuild::AnimTrackSpec> boneTracks)
+resbuild::AnimationDescription clipOf(f32 length, std::vector<resbuild::AnimTrackDesc> boneTracks)
 {
     resbuild::AnimationDescription clip;
     clip.length = length;

@@ -45,11 +45,11 @@ struct PosedBody {
 // A chain of bones named b0, b1, ..., each one unit along y from its parent, with radius 0.25.
 resbuild::BodyDescription chainBody(int bones);
 // A track of constants only (no keys) from component first on.
-resbuild::AnimTrackSpec constantTrack(const std::string& target, int first, std::vector<f32> values);
+resbuild::AnimTrackDesc constantTrack(const std::string& target, int first, std::vector<f32> values);
 // A track over components first .. first + n - 1 through the key values at the key times (1/60 s).
-resbuild::AnimTrackSpec keyedTrack(const std::string& target, int first, std::vector<u32> times,
+resbuild::AnimTrackDesc keyedTrack(const std::string& target, int first, std::vector<u32> times,
                                    std::vector<std::vector<f32>> keys);
-resbuild::AnimationDescription clipOf(f32 length, std::vector<resbuild::AnimTrackSpec> boneTracks);
+resbuild::AnimationDescription clipOf(f32 length, std::vector<resbuild::AnimTrackDesc> boneTracks);
 // The rotation about z by degrees, as the four components of a track.
 std::vector<f32> turnAboutZ(f32 degrees);
 

@@ -17,7 +17,7 @@ constexpr f32 kBodyHalfSize = 0.1f;
 
 // The bones as given and one dynamic box body per name, in order, all at the origin until the
 // ragdoll places them; joined puts a ragdoll constraint between each body and the one before it.
-inline resbuild::BodyDescription rig(std::vector<resbuild::BodyBoneSpec> bones,
+inline resbuild::BodyDescription rig(std::vector<resbuild::BodyBoneDesc> bones,
                                      const std::vector<std::string>& bodyNames, bool joined = false)
 {
     resbuild::BodyDescription body;
@@ -46,7 +46,7 @@ inline resbuild::BodyDescription rig(std::vector<resbuild::BodyBoneSpec> bones,
 inline resbuild::BodyDescription chain(const std::vector<std::string>& names, f32 base = 1.0f,
                                        f32 spacing = 0.3f, bool joined = false)
 {
-    std::vector<resbuild::BodyBoneSpec> bones;
+    std::vector<resbuild::BodyBoneDesc> bones;
     std::vector<std::string> bodies;
     for (std::size_t i = 0; i < names.size(); ++i) {
         bones.push_back(bodytest::bone(names[i].c_str(), int(i) - 1, 0, 0, i == 0 ? base : spacing));

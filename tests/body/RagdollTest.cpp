@@ -64,7 +64,7 @@ struct TestOwner {
 
 struct MatchCase {
     const char* name;
-    std::vector<resbuild::BodyBoneSpec> bones;
+    std::vector<resbuild::BodyBoneDesc> bones;
     std::vector<std::string> bodies;
     std::vector<int> bodyOfBone; // index in the system per bone; -1: none
 };
@@ -99,7 +99,7 @@ class RagdollMatching : public testing::TestWithParam<MatchCase> {};
 TEST_P(RagdollMatching, FindsEachBoneTheFirstBodyWhoseNameHoldsItsName)
 {
     const MatchCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     RagdollBody live(rig(c.bones, c.bodies));
     ASSERT_NE(live.instance.ragdoll, nullptr) << c.name;
     Ragdoll& ragdoll = live.ragdoll();
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RagdollMatching, testing::ValuesIn(kMatchCases),
 
 TEST(Ragdoll, ABodyWithoutARagdollSystemGetsNone)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     resbuild::BodyDescription none = chain({"hips"});
     none.ragdoll.clear();
     resbuild::BodyDescription empty = chain({"hips"});
@@ -141,7 +141,7 @@ TEST(Ragdoll, ABodyWithoutARagdollSystemGetsNone)
 
 TEST(Ragdoll, EachRagdollHasASystemGroupOfItsOwnOnTheRagdollLayer)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     RagdollBody first(chain({"hips", "spine"}));
     RagdollBody second(chain({"hips"}));
     const phys::RigidBody& a0 = *first.body(0);
@@ -205,7 +205,7 @@ class RagdollSelection : public testing::TestWithParam<SelectionCase> {};
 TEST_P(RagdollSelection, ChoosesTheSimulatedBodies)
 {
     const SelectionCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     ScriptTables tables(c.script);
     RagdollBody live(chain({"hips", "spine", "head"}));
     const LuaRef table = LuaRef::fromGlobalPath("t");
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, RagdollSelection, testing::ValuesIn(kSelectionC
 
 TEST(Ragdoll, OnlyTheListedBodyFallsWhileTheOthersFollowTheAnimation)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     ScriptTables tables("t = { ragdollBones = { spine_body = true } }");
     RagdollBody live(chain({"hips", "spine", "head"}, 2.0f));
     level.tick(2);
@@ -244,7 +244,7 @@ TEST(Ragdoll, OnlyTheListedBodyFallsWhileTheOthersFollowTheAnimation)
 
 TEST(Ragdoll, ASecondSwitchWhileOnChangesNothingButTheScale)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     ScriptTables tables("t = { ragdollBones = { hips_body = true } }");
     RagdollBody live(chain({"hips", "spine"}));
     Ragdoll& ragdoll = live.ragdoll();
@@ -280,7 +280,7 @@ class RagdollOverlap : public testing::TestWithParam<OverlapCase> {};
 TEST_P(RagdollOverlap, ABodyInsideGeometryAtActivationPassesOutOfItUnlessItIsAlone)
 {
     const OverlapCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec()); // its top at z = 0
+    PhysicsLevel level(PhysicsLevel::floorDesc()); // its top at z = 0
     RagdollBody live(chain(c.bones, 0.0f, 0.5f));
     level.tick(2);
     live.ragdoll().activate(nullptr);
@@ -323,7 +323,7 @@ class RagdollCrate : public testing::TestWithParam<CrateCase> {};
 TEST_P(RagdollCrate, PassesThroughLooseObjectBodiesOnly)
 {
     const CrateCase& c = GetParam();
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     const u32 crate = recipe.addBody("crate", recipe.addBox(1, 1, 0.25f), c.motion, 0, 0, 0.25f, 50);
     recipe.bodies[crate].collisionFilterInfo = c.filter;
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, RagdollCrate, testing::ValuesIn(kCrateCases), c
 
 TEST(Ragdoll, KeyframedBodiesFollowTheBonesAndPushADynamicBox)
 {
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     recipe.addBody("crate", recipe.addBox(0.2f, 0.2f, 0.2f), phys::MOTION_DYNAMIC, 0.6f, 0, 0.2f, 1);
     recipe.addSystemOfAll("level");
@@ -389,7 +389,7 @@ class RagdollProfile : public testing::TestWithParam<ProfileCase> {};
 TEST_P(RagdollProfile, SharesTheVelocityAmongTheBodies)
 {
     const ProfileCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     ScriptTables tables(c.profile ? c.profile : "");
     std::vector<std::string> names;
     for (int i = 0; i < c.bodies; ++i)
@@ -413,7 +413,7 @@ class RagdollClamp : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(RagdollClamp, TheClampOptionCapsTheSpeedAnActivatedBodyCarries)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     DebugOption& clamp = *ragdollClampOption();
     const s32 was = clamp.value;
     clamp.value = GetParam().option;
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Option, RagdollClamp, testing::Values(ClampCase{1, 10.0
 
 TEST(Ragdoll, AnEarlyActivationPlacesBodiesWithoutVelocity)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     level.tick(2); // the simulation has a step
     RagdollBody live(chain({"hips", "spine"}), false);
     live.ragdoll().activate(nullptr);
@@ -448,7 +448,7 @@ TEST(Ragdoll, AnEarlyActivationPlacesBodiesWithoutVelocity)
 
 TEST(Ragdoll, ASimulatedRootBodyCarriesTheOwnerAndTheOtherBonesHangFromIt)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     RagdollBody live(chain({"hips", "spine"}, 2.0f));
     TestOwner owner;
     owner.at.setRow(3, {4, 0, 0});
@@ -484,7 +484,7 @@ class RagdollDeactivation : public testing::TestWithParam<ReportCase> {};
 TEST_P(RagdollDeactivation, LeavesTheWorldAndReportsTheFirstBodyOnlyFromActive)
 {
     const ReportCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     ScriptTables tables("t = { ragdollBones = { spine_body = true } }"); // the owner stays put
     RagdollBody live(chain({"hips", "spine"}, 2.0f));
     TestOwner owner;
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(States, RagdollDeactivation, testing::ValuesIn(kReportC
 
 TEST(Ragdoll, BonesWithoutBodiesKeepTheirBindOffsets)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     // The root has no body: it follows the owner's root by its bind pose; the hand hangs from
     // the hips as in the bind pose.
     RagdollBody live(rig({bodytest::bone("origin", -1, 0, 0, 0.5f), bodytest::bone("hips", 0, 0, 0, 1.5f),
@@ -538,7 +538,7 @@ TEST(Ragdoll, BonesWithoutBodiesKeepTheirBindOffsets)
 
 TEST(Ragdoll, ReleasingTheOwnerTakesTheRagdollOutOfTheWorld)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     auto live = std::make_unique<RagdollBody>(chain({"hips", "spine"}));
     live->ragdoll().activate(nullptr);
     level.tick();
@@ -555,7 +555,7 @@ TEST(Ragdoll, ReleasingTheOwnerTakesTheRagdollOutOfTheWorld)
 
 TEST(Ragdoll, ARagdollOutlivingItsWorldLeavesItAlone)
 {
-    auto level = std::make_unique<PhysicsLevel>(PhysicsLevel::floorSpec());
+    auto level = std::make_unique<PhysicsLevel>(PhysicsLevel::floorDesc());
     RagdollBody live(chain({"hips", "spine"}));
     live.ragdoll().activate(nullptr);
     level->tick(3);

@@ -28,7 +28,7 @@ struct Record {
 
 constexpr u32 kRelative = kXmlRelative;
 
-const XmlFieldSpec kRecordFields[] = {
+const XmlFieldDesc kRecordFields[] = {
     {"small", offsetof(Record, small), kXmlInt8 | kRelative, 0, nullptr},
     {"medium", offsetof(Record, medium), kXmlInt16 | kRelative, 0, nullptr},
     {"large", offsetof(Record, large), kXmlInt32 | kRelative, 0, nullptr},
@@ -39,17 +39,17 @@ const XmlFieldSpec kRecordFields[] = {
     {nullptr, 0, 0, 0, nullptr},
 };
 
-XmlElementSpec elementFor(const char* name, Record* records, u32 maxCount,
-                          const XmlFieldSpec* fields = kRecordFields)
+XmlElementDesc elementFor(const char* name, Record* records, u32 maxCount,
+                          const XmlFieldDesc* fields = kRecordFields)
 {
     return {name, fields, records, sizeof(Record), maxCount, nullptr, 0};
 }
 
-constexpr XmlElementSpec kEnd = {nullptr, nullptr, nullptr, 0, 0, nullptr, 0};
+constexpr XmlElementDesc kEnd = {nullptr, nullptr, nullptr, 0, 0, nullptr, 0};
 
 class XmlTableReaderTest : public testing::Test {
 protected:
-    bool read(const std::string& xml, XmlElementSpec* elements, void* user = nullptr)
+    bool read(const std::string& xml, XmlElementDesc* elements, void* user = nullptr)
     {
         writeWholeFile(folder.file("table.xml"), xml);
         return loadXmlAttributeTable(reader, "table.xml", elements, user);
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(XmlTableReaderTest, ConvertsEachCodeIntoItsField)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
     ASSERT_TRUE(
         read("<Root>\n"
              "  <Item small=\"-5\" medium=\" 300x\" large=\"70000\" ratio=\"2.5\" label=\"abcdefghij\""
@@ -86,7 +86,7 @@ TEST_F(XmlTableReaderTest, ConvertsEachCodeIntoItsField)
 
 TEST_F(XmlTableReaderTest, SurplusElementsAreDroppedWithTheirText)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 2), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 2), kEnd};
     ASSERT_TRUE(read("<R><Item large=\"1\">one</Item><Item large=\"2\">two</Item>"
                      "<Item large=\"3\">three</Item></R>",
                      elements));
@@ -100,13 +100,13 @@ TEST_F(XmlTableReaderTest, SurplusElementsAreDroppedWithTheirText)
 TEST_F(XmlTableReaderTest, EnumNamesWinOverTheConversion)
 {
     const XmlEnumValue sides[] = {{"left", 1}, {"right", 2}, {nullptr, 0}};
-    const XmlFieldSpec fields[] = {
+    const XmlFieldDesc fields[] = {
         {"side", offsetof(Record, large), kXmlInt32 | kRelative, 0, sides},
         {"weight", offsetof(Record, ratio), kXmlFloat | kRelative, 0, sides},
         {"tag", offsetof(Record, label), kXmlString | kRelative, sizeof(Record::label), sides},
         {nullptr, 0, 0, 0, nullptr},
     };
-    XmlElementSpec elements[] = {elementFor("E", records, 4, fields), kEnd};
+    XmlElementDesc elements[] = {elementFor("E", records, 4, fields), kEnd};
     ASSERT_TRUE(
         read("<R><E side=\"right\" weight=\"left\" tag=\"right\"/><E side=\"7\"/><E side=\"Right\"/></R>",
              elements));
@@ -119,7 +119,7 @@ TEST_F(XmlTableReaderTest, EnumNamesWinOverTheConversion)
 
 TEST_F(XmlTableReaderTest, OnlyTheLastPieceOfTextCounts)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
     ASSERT_TRUE(read("<R><Item>a&amp;b</Item><Item></Item><Item>c</Item></R>", elements));
     EXPECT_STREQ(records[0].text, "b");
     EXPECT_STREQ(records[1].text, ""); // not the text of the element before it
@@ -129,7 +129,7 @@ TEST_F(XmlTableReaderTest, OnlyTheLastPieceOfTextCounts)
 TEST_F(XmlTableReaderTest, EntriesSharingANameAllReceiveEveryRecord)
 {
     Record others[4] = {};
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), elementFor("Item", others, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), elementFor("Item", others, 4), kEnd};
     ASSERT_TRUE(read("<R><Item large=\"5\"/><Item large=\"6\"/></R>", elements));
     EXPECT_EQ(elements[0].count, 2u);
     EXPECT_EQ(elements[1].count, 2u);
@@ -140,11 +140,11 @@ TEST_F(XmlTableReaderTest, EntriesSharingANameAllReceiveEveryRecord)
 TEST_F(XmlTableReaderTest, AbsoluteFieldsFillGlobalsStrideApart)
 {
     s32 values[3] = {};
-    const XmlFieldSpec fields[] = {
+    const XmlFieldDesc fields[] = {
         {"v", reinterpret_cast<std::uintptr_t>(&values[0]), kXmlInt32, 0, nullptr},
         {nullptr, 0, 0, 0, nullptr},
     };
-    XmlElementSpec elements[] = {{"V", fields, nullptr, sizeof(s32), 3, nullptr, 0}, kEnd};
+    XmlElementDesc elements[] = {{"V", fields, nullptr, sizeof(s32), 3, nullptr, 0}, kEnd};
     ASSERT_TRUE(read("<R><V v=\"10\"/><V v=\"20\"/><V v=\"30\"/></R>", elements));
     EXPECT_EQ(values[0], 10);
     EXPECT_EQ(values[2], 30);
@@ -153,10 +153,10 @@ TEST_F(XmlTableReaderTest, AbsoluteFieldsFillGlobalsStrideApart)
 struct CallbackLog {
     std::string calls;
     Record* redirect = nullptr;
-    const XmlFieldSpec* replacement = nullptr;
+    const XmlFieldDesc* replacement = nullptr;
 };
 
-void logCallback(int phase, void* user, void** base, const XmlFieldSpec** fields)
+void logCallback(int phase, void* user, void** base, const XmlFieldDesc** fields)
 {
     auto& log = *static_cast<CallbackLog*>(user);
     if (phase == kXmlElementEnd) {
@@ -171,14 +171,14 @@ void logCallback(int phase, void* user, void** base, const XmlFieldSpec** fields
 
 TEST_F(XmlTableReaderTest, CallbacksMayMoveARecordAndReplaceTheFields)
 {
-    const XmlFieldSpec onlyLarge[] = {
+    const XmlFieldDesc onlyLarge[] = {
         {"large", offsetof(Record, large), kXmlInt32 | kRelative, 0, nullptr},
         {kXmlTextField, offsetof(Record, text), kXmlString | kRelative, sizeof(Record::text), nullptr},
         {nullptr, 0, 0, 0, nullptr},
     };
     Record elsewhere[2] = {};
     CallbackLog log{"", elsewhere, onlyLarge};
-    XmlElementSpec elements[] = {elementFor("Item", records, 2), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 2), kEnd};
     elements[0].callback = logCallback;
     ASSERT_TRUE(read("<R><Item large=\"1\" small=\"4\">first</Item><Item large=\"2\">second</Item></R>",
                      elements, &log));
@@ -196,7 +196,7 @@ TEST_F(XmlTableReaderTest, CallbacksMayMoveARecordAndReplaceTheFields)
 TEST_F(XmlTableReaderTest, EndCallbacksRunForEveryEndTagOfTheName)
 {
     CallbackLog log;
-    XmlElementSpec elements[] = {elementFor("Item", records, 1), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 1), kEnd};
     elements[0].callback = logCallback;
     ASSERT_TRUE(read("<R><Item/><Item/></R>", elements, &log));
     EXPECT_EQ(log.calls, "start end end "); // the second element is refused but still ends
@@ -205,7 +205,7 @@ TEST_F(XmlTableReaderTest, EndCallbacksRunForEveryEndTagOfTheName)
 TEST_F(XmlTableReaderTest, ReadsAcrossChunkBoundaries)
 {
     Record many[200] = {};
-    XmlElementSpec elements[] = {elementFor("Item", many, 200), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", many, 200), kEnd};
     std::string xml = "<R>";
     for (int i = 0; i < 200; ++i)
         xml += "<Item large=\"" + std::to_string(i * 7) + "\">t" + std::to_string(i) + "</Item>\n";
@@ -219,7 +219,7 @@ TEST_F(XmlTableReaderTest, ReadsAcrossChunkBoundaries)
 
 TEST_F(XmlTableReaderTest, MalformedFilesChangeNothingAndAnswerFalse)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
     elements[0].count = 9;
     EXPECT_FALSE(read("<R>\n<Item large=\"1\">ok</Item>\n<Item large=\"2\"></Wrong>\n</R>", elements));
     EXPECT_EQ(elements[0].count, 0u);
@@ -233,7 +233,7 @@ TEST_F(XmlTableReaderTest, MalformedFilesChangeNothingAndAnswerFalse)
 
 TEST_F(XmlTableReaderTest, MissingFileOrTableAnswersFalse)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
     EXPECT_FALSE(loadXmlAttributeTable(reader, "absent.xml", elements, nullptr));
     EXPECT_NE(std::strstr(reader.errorText(), "absent.xml"), nullptr);
     EXPECT_FALSE(read("<R/>", nullptr));
@@ -257,7 +257,7 @@ std::string fileOfSize(std::size_t size)
 // parser would scan it again at each piece, and the read would take minutes.
 TEST_F(XmlTableReaderTest, ALongTokenIsParsedInOneBufferPerPass)
 {
-    XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+    XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
     std::string xml = "<R><Item label=\"" + std::string(600000, 'a') + "\">";
     xml += std::string(400000, 'b') + "</Item></R>";
     ASSERT_TRUE(read(xml, elements)) << reader.errorText();
@@ -282,7 +282,7 @@ TEST_F(XmlTableReaderTest, AFileLargerThanTheLimitIsRefusedByName)
         SCOPED_TRACE(c.size);
         g_logged.clear();
         records[0] = {};
-        XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+        XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
         EXPECT_EQ(read(fileOfSize(c.size), elements), c.read) << reader.errorText();
         EXPECT_EQ(elements[0].count, c.read ? 1u : 0u);
         EXPECT_STREQ(records[0].text, c.read ? "end" : "");
@@ -319,7 +319,7 @@ TEST_F(XmlTableReaderTest, AStreamOfUnknownLengthIsReadWholeUpToTheLimit)
             }
         });
         records[0] = {};
-        XmlElementSpec elements[] = {elementFor("Item", records, 4), kEnd};
+        XmlElementDesc elements[] = {elementFor("Item", records, 4), kEnd};
         EXPECT_EQ(loadXmlAttributeTable(reader, "pipe.xml", elements, nullptr), c.read) << reader.errorText();
         writer.join();
         std::remove(path.c_str());

@@ -563,7 +563,7 @@ TEST(BipedControl, RunsTheRunSpeedInASecondThroughThePhysicsWorld)
     for (int frames : {60, 30, 20}) {
         SCOPED_TRACE(frames);
         const f32 dt = 1.0f / f32(frames);
-        PhysicsLevel level(PhysicsLevel::floorSpec());
+        PhysicsLevel level(PhysicsLevel::floorDesc());
         Rig rig;
         std::strcpy(rig.species.controlType, "ZUvoBipedControl");
         rig.species.baseCollisionRadius = 0.5f;

@@ -51,7 +51,7 @@ resbuild::LevelDescription levelWithMeshes(const LevelExtras& extras)
         resbuild::LevelModel model;
         // Lit, with half the colour as its ambient colour over black vertices: without lights the
         // basic type doubles the ambient part and shows the colour itself.
-        resbuild::SurfaceShaderSpec shader = resbuild::flatShaderSpec(0, colour, 1.0f, 0.0f, kAutomaticCode,
+        resbuild::SurfaceShaderDesc shader = resbuild::flatShaderDesc(0, colour, 1.0f, 0.0f, kAutomaticCode,
                                                                       kShaderLighting | kShaderCullNone);
         for (f32& c : shader.thirdColour)
             c *= 0.5f;

@@ -17,9 +17,9 @@ struct Toucher : RecordingProxyListener {
 };
 
 // A floor and a wall whose face is at x = 1, with a character walking into it.
-resbuild::PhysicsPackfile roomSpec()
+resbuild::PhysicsPackfile roomDesc()
 {
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     recipe.addBody("wall", recipe.addBox(0.5f, 10, 2), phys::MOTION_FIXED, 1.5f, 0, 2, 0);
     recipe.addSystemOfAll("room");
@@ -36,7 +36,7 @@ void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speed, int ticks)
 
 TEST(RecordingProxyListener, RecordsFloorAndWallWithTheFloorHighest)
 {
-    PhysicsLevel level(roomSpec());
+    PhysicsLevel level(roomDesc());
     TestWalker walker({0, 0, kStanding});
     Toucher listener(&walker.frame, true, true);
     listener.attach();
@@ -57,7 +57,7 @@ TEST(RecordingProxyListener, RecordsFloorAndWallWithTheFloorHighest)
 
 TEST(RecordingProxyListener, BoundBodiesArePlatformsAndCharactersAreCharacters)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     setBodyProperty(*level.system->rigidBodies()[0], PROPERTY_SCENE_OBJECT, 0xB0A7);
     TestWalker walker({0, 0, kStanding});
     TestWalker other({0.95f, 0, kStanding});
@@ -77,7 +77,7 @@ TEST(RecordingProxyListener, BoundBodiesArePlatformsAndCharactersAreCharacters)
 
 TEST(RecordingProxyListener, StepWithoutContactsLeavesNothing)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 10});
     Toucher listener(&walker.frame, true, true);
     listener.attach();
@@ -90,7 +90,7 @@ TEST(RecordingProxyListener, StepWithoutContactsLeavesNothing)
 
 TEST(RecordingProxyListener, WithRecordingOffItStillClearsEachStep)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     Toucher listener(&walker.frame, false, false);
     listener.contacts.push_back({nullptr, PROXY_CONTACT_BODY, {}, {}});

@@ -10,7 +10,7 @@ struct Crates {
     Crates() : level(recipe()) {}
     static resbuild::PhysicsPackfile recipe()
     {
-        resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
+        resbuild::PhysicsPackfile s = PhysicsLevel::floorDesc();
         s.systems.clear();
         const std::uint32_t box = s.addBox(0.5f, 0.5f, 0.5f);
         for (int i = 0; i < 3; ++i)

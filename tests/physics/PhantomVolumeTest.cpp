@@ -32,7 +32,7 @@ class PhantomVolumeShape : public testing::TestWithParam<SizeCase> {};
 TEST_P(PhantomVolumeShape, TakesItsSizeFromTheAxes)
 {
     const SizeCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     PhantomVolume volume;
     ASSERT_TRUE(volume.build({c.kind, &c.matrix, nullptr}));
     const phys::Shape& shape = volume.phantom->shape();
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhantomVolumeShape,
 
 TEST(PhantomVolume, UnknownKindOrFlatAxisBuildsNothing)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     PhantomVolume volume;
     EXPECT_FALSE(volume.build({4, &kUnit, nullptr}));
     EXPECT_EQ(volume.phantom, nullptr);
@@ -76,7 +76,7 @@ TEST(PhantomVolume, UnknownKindOrFlatAxisBuildsNothing)
 
 TEST(PhantomVolume, RebuildingTakesTheOldPhantomOutOfTheWorld)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     PhantomVolume volume;
     volume.build({1, &kUnit, nullptr});
     volume.build({3, &kScaled, nullptr});
@@ -86,7 +86,7 @@ TEST(PhantomVolume, RebuildingTakesTheOldPhantomOutOfTheWorld)
 
 // A box volume at x = 5 and a player who walks into it and out again.
 struct VolumeScene {
-    VolumeScene() : level(PhysicsLevel::floorSpec()), walker({0, 0, 0.75f})
+    VolumeScene() : level(PhysicsLevel::floorDesc()), walker({0, 0, 0.75f})
     {
         box = placement({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {5, 0, 1});
         volume.build({TRIGGER_SHAPE_BOX, &box, &trigger});

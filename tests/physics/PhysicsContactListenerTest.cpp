@@ -284,7 +284,7 @@ TEST(PhysicsContactListener, ACrateDroppedOnTheFloorSoundsThroughTheWorld)
 {
     ScriptTables tables(R"(materialSounds = { [1] = { [2] = { soundHit = "clang" } } })");
     FakeVoices voices;
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     recipe.addProperty(0, PROPERTY_SOUND_MATERIAL, 2);
     const std::uint32_t crate =

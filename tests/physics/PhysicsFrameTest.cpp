@@ -28,7 +28,7 @@ void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speedX, f32 speedY, int 
 
 resbuild::PhysicsPackfile floorWith(void (*add)(resbuild::PhysicsPackfile&))
 {
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     add(recipe);
     recipe.addSystemOfAll("level");
@@ -48,7 +48,7 @@ class PhysicsFrameShape : public testing::TestWithParam<ShapeCase> {};
 TEST_P(PhysicsFrameShape, KeepsTheKeepDistanceInsideTheRadius)
 {
     const ShapeCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 3}, c.radius, c.aspect);
     ASSERT_NE(walker.frame.phantom, nullptr);
     const phys::Shape& shape = walker.frame.phantom->shape();
@@ -78,7 +78,7 @@ TEST(PhysicsFrame, WithoutAWorldItNeverGetsAProxyButStillRuns)
 
 TEST(PhysicsFrame, FallsAndLandsThenStandsOnTheGround)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 3});
     ASSERT_TRUE(walker.frame.isQueued());
     level.tick(120);
@@ -93,7 +93,7 @@ TEST(PhysicsFrame, FallsAndLandsThenStandsOnTheGround)
 
 TEST(PhysicsFrame, WalksAtTheRequestedSpeedAndStopsWhenTheRequestsDo)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     level.tick(5);
     walk(level, walker.frame, 3, 0, 60);
@@ -148,7 +148,7 @@ TEST(PhysicsFrame, RidesAMovingPlatformWithoutInput)
 
 TEST(PhysicsFrame, LimitsTheHorizontalSpeed)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     level.tick(2);
     walker.frame.maxHorizontalSpeed = 5;
@@ -160,7 +160,7 @@ TEST(PhysicsFrame, LimitsTheHorizontalSpeed)
 
 TEST(PhysicsFrame, OverlappingCharactersArePushedApart)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker a({0, 0, kStanding});
     TestWalker b({0.5f, 0, kStanding});
     level.tick();
@@ -172,7 +172,7 @@ TEST(PhysicsFrame, OverlappingCharactersArePushedApart)
 
 TEST(PhysicsFrame, CharactersInTheSameSpotAreNotPushed)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker a({0, 0, kStanding});
     TestWalker b({0, 0, kStanding});
     b.frame.separationEnabled = false;
@@ -182,7 +182,7 @@ TEST(PhysicsFrame, CharactersInTheSameSpotAreNotPushed)
 
 TEST(PhysicsFrame, KinematicFrameMovesOnceAndStops)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 3});
     level.tick();
     walker.frame.kinematic = true;
@@ -200,7 +200,7 @@ TEST(PhysicsFrame, KinematicFrameMovesOnceAndStops)
 
 TEST(PhysicsFrame, LeavingTheWorldStopsItForGood)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     walker.frame.teleport({0, 0, -500}, walker.frame.orientation);
     level.tick();
@@ -220,7 +220,7 @@ TEST(PhysicsFrame, LeavingTheWorldStopsItForGood)
 
 TEST(PhysicsFrame, MotionRequestsCoverTheDisplacementInOneStep)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({1, 1, 1});
     level.tick(); // the step size is known from the first tick on
     walker.frame.position = {1, 1, 1};
@@ -244,7 +244,7 @@ TEST(PhysicsFrame, MotionRequestsCoverTheDisplacementInOneStep)
 
 TEST(PhysicsFrame, TeleportTakesTheAnchorOffAndLeavesTheOwner)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 5});
     walker.character.anchorZ = 0.9f;
     const int placed = walker.character.placements;
@@ -257,7 +257,7 @@ TEST(PhysicsFrame, TeleportTakesTheAnchorOffAndLeavesTheOwner)
 
 TEST(PhysicsFrame, SetTransformEntersTheCellAndPlacesWithoutTracingUntilTheNextStep)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     zym::Cell* cell = reinterpret_cast<zym::Cell*>(&walker); // only compared
     walker.frame.setTransform({1, 0, kStanding}, kQuatIdentity, cell);
@@ -275,7 +275,7 @@ TEST(PhysicsFrame, SetTransformEntersTheCellAndPlacesWithoutTracingUntilTheNextS
 TEST(PhysicsFrame, SecondInitialisationKeepsTheProxyAndTheRecordsFrictions)
 {
     std::optional<ScriptTables> tables("physicsSettings = { characterSettings = { staticFriction = 0.2 } }");
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 3});
     EXPECT_NEAR(walker.frame.settings.staticFriction, 0.2f, 1e-6f);
     EXPECT_NEAR(walker.frame.settings.staticFrictionAir, 0.2f, 1e-6f);
@@ -312,7 +312,7 @@ TEST(PhysicsFrame, IgnoreListChangesAskForARefreshOnlyWhenSomethingChanged)
 
 TEST(PhysicsFrame, FindsItsGroundMarkerAndAttachesMarkers)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     int ground = 0, body = 0;
     TestCharacter character;
     character.markers["m_ground"] = &ground;
@@ -330,7 +330,7 @@ TEST(PhysicsFrame, FindsItsGroundMarkerAndAttachesMarkers)
 }
 
 struct FilterScene : testing::Test {
-    FilterScene() : level(PhysicsLevel::floorSpec()), a({0, 0, 3}), b({0.6f, 0, 3}) {}
+    FilterScene() : level(PhysicsLevel::floorDesc()), a({0, 0, 3}), b({0.6f, 0, 3}) {}
     phys::OverlapAnswer aSeesB() { return filter.collidableAdded(*a.frame.phantom, *b.frame.phantom); }
     PhysicsLevel level;
     TestWalker a, b;
@@ -381,7 +381,7 @@ TEST_F(FilterScene, PlainPhantomsAreRejectedAndBodiesAcceptedButOwnRagdolls)
 
 TEST(PhysicsFrame, TwoCharactersWhereOneIsKinematicPassThroughEachOther)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker a({0, 0, kStanding});
     TestWalker b({3, 0, kStanding});
     b.frame.kinematic = true;
@@ -403,7 +403,7 @@ TEST(PhysicsFrameInline, NavigationFrameSharesTheClassRecord)
 
 TEST(PhysicsFrameInline, ClearedSupportedFlagMakesTheNextStepUseTheAirRestore)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, kStanding});
     level.tick(3);
     ASSERT_TRUE(walker.frame.onGround);
@@ -416,7 +416,7 @@ TEST(PhysicsFrameInline, ClearedSupportedFlagMakesTheNextStepUseTheAirRestore)
 
 TEST(PhysicsFrameInline, DeletingANavigationFrameThroughItsBaseRemovesItsPhantom)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestCharacter character;
     PhysicsFrame* frame = new NavPhysicsFrame;
     character.frame = frame;
@@ -455,7 +455,7 @@ TEST(NavPhysicsFrame, TracksTheTriangleUnderTheCharacter)
 {
     TwoTriangles mesh;
     NavPhysicsFrame::setNavMesh(&mesh);
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestCharacter character;
     character.position = {-1, 0, kStanding};
     NavPhysicsFrame frame;

@@ -75,7 +75,7 @@ struct PhysicsLevel {
     }
     ~PhysicsLevel() { setCurrentPhysicsWorld(nullptr); }
 
-    static resbuild::PhysicsPackfile floorSpec()
+    static resbuild::PhysicsPackfile floorDesc()
     {
         resbuild::PhysicsPackfile recipe;
         recipe.addBody("floor", recipe.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);

@@ -11,9 +11,9 @@ namespace {
 
 // A floor and, high above it, a ball that falls freely: each step changes its speed by exactly
 // 9.8 times the step the world took, which tells the step sizes apart.
-resbuild::PhysicsPackfile fallingBallSpec()
+resbuild::PhysicsPackfile fallingBallDesc()
 {
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
     recipe.systems.clear();
     recipe.addBody("ball", recipe.addSphere(0.5f), phys::MOTION_DYNAMIC, 0, 0, 500, 1);
     recipe.addSystemOfAll("level");
@@ -36,7 +36,7 @@ TEST_P(PhysicsWorldStepping, GuardsTheStepSize)
     std::optional<ScriptTables> tables;
     if (c.settings)
         tables.emplace(c.settings);
-    PhysicsLevel level(fallingBallSpec());
+    PhysicsLevel level(fallingBallDesc());
     if (tables)
         tables.reset(); // the world read its settings when it was built
     const phys::RigidBody& ball = *level.system->rigidBodies()[1];
@@ -91,7 +91,7 @@ TEST(PhysicsWorld, StepTaskRunsWithoutSystemsAndStepsNothing)
 TEST(PhysicsWorld, DefiningSystemCreatesTheWorldAroundItsBounds)
 {
     ScriptTables tables("physicsSettings = { worldSettings = { aabbGuardband = {1, 2, 3} } }");
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     const phys::World& kit = *level.world->kitWorld();
     EXPECT_NEAR(kit.broadPhaseAabb().min.x, -31.0f, 0.1f);
     EXPECT_NEAR(kit.broadPhaseAabb().max.y, 32.0f, 0.1f);
@@ -127,10 +127,10 @@ TEST(PhysicsWorld, EmptySystemGivesTheGuardBandAroundTheOrigin)
 
 TEST(PhysicsWorld, SecondDefiningSystemLeavesNoEntryInTheDroppedWorld)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     phys::World* first = level.world->kitWorld();
     first->addReference(); // keep it to look at
-    resbuild::PhysicsPackfile other = PhysicsLevel::floorSpec();
+    resbuild::PhysicsPackfile other = PhysicsLevel::floorDesc();
     std::vector<unsigned char> bytes = resbuild::writePhysicsResource(other).bytes();
     auto* record = reinterpret_cast<PhysicsPackfileResource*>(bytes.data());
     level.world->addSystem(level.world->getPhysicsSystem(record), 2, record, nullptr, false, true, false);
@@ -161,7 +161,7 @@ TEST(PhysicsWorld, HeldObjectsAreKeptOnceAndReleasedTogether)
 TEST(PhysicsWorld, StepAddsATimingSample)
 {
     clearTimingSamples();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     level.tick();
     ASSERT_EQ(timingSampleCount(), 1);
     EXPECT_STREQ(timingSample(0).label, "Simulation step");

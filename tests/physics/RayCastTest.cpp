@@ -36,7 +36,7 @@ struct RayScene {
 
     static resbuild::PhysicsPackfile recipe()
     {
-        resbuild::PhysicsPackfile s = PhysicsLevel::floorSpec();
+        resbuild::PhysicsPackfile s = PhysicsLevel::floorDesc();
         s.systems.clear();
         s.addBody("crate", s.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_FIXED, 5, 0, 0.5f, 0);
         s.addSystemOfAll("level");

@@ -13,7 +13,7 @@ using namespace phys;
 namespace {
 
 // A crate on a floor joined to a lever, one phantom, and a sound material on the crate.
-resbuild::PhysicsPackfile crateSpec()
+resbuild::PhysicsPackfile crateDesc()
 {
     resbuild::PhysicsPackfile recipe;
     const std::uint32_t floor = recipe.addBox(5, 5, 0.5f);
@@ -34,7 +34,7 @@ resbuild::PhysicsPackfile crateSpec()
 
 TEST(PhysicsPackfile, LoadsTheFirstSystemWithEverythingInIt)
 {
-    const std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateSpec());
+    const std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateDesc());
     PackfileLoad load = loadPackfile(bytes.data(), bytes.size());
     ASSERT_EQ(load.status, PACKFILE_LOADED) << load.problem;
     PhysicsSystem& system = *load.system;
@@ -57,12 +57,12 @@ TEST(PhysicsPackfile, LoadsTheFirstSystemWithEverythingInIt)
 
 TEST(PhysicsPackfile, MissingContentsAndEmptySystemTablesAreNoSystem)
 {
-    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateSpec());
+    std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(crateDesc());
     const std::int32_t none = kNoTable;
     std::memcpy(bytes.data() + offsetof(PackfileHeader, bodiesOffset), &none, 4);
     EXPECT_EQ(loadPackfile(bytes.data(), bytes.size()).status, PACKFILE_NO_CONTENTS);
 
-    resbuild::PhysicsPackfile empty = crateSpec();
+    resbuild::PhysicsPackfile empty = crateDesc();
     empty.systems.clear();
     const std::vector<unsigned char> noSystem = resbuild::writePhysicsPackfile(empty);
     const PackfileLoad load = loadPackfile(noSystem.data(), noSystem.size());
@@ -72,7 +72,7 @@ TEST(PhysicsPackfile, MissingContentsAndEmptySystemTablesAreNoSystem)
 
 struct BadCase {
     const char* name;
-    std::function<void(resbuild::PhysicsPackfile&)> editSpec;   // before writing, or null
+    std::function<void(resbuild::PhysicsPackfile&)> editDesc;   // before writing, or null
     std::function<void(std::vector<unsigned char>&)> editBytes; // after writing, or null
 };
 
@@ -143,9 +143,9 @@ class PhysicsPackfileBad : public testing::TestWithParam<BadCase> {};
 
 TEST_P(PhysicsPackfileBad, IsRefusedWithAReason)
 {
-    resbuild::PhysicsPackfile recipe = crateSpec();
-    if (GetParam().editSpec)
-        GetParam().editSpec(recipe);
+    resbuild::PhysicsPackfile recipe = crateDesc();
+    if (GetParam().editDesc)
+        GetParam().editDesc(recipe);
     std::vector<unsigned char> bytes = resbuild::writePhysicsPackfile(recipe);
     if (GetParam().editBytes)
         GetParam().editBytes(bytes);

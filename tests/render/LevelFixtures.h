@@ -34,11 +34,11 @@ constexpr u32 kBlackVertices = 0xFF000000u;
 // A lit, two-sided surface shader without layers whose ambient colour is half the colour: over
 // black vertex colours and without lights the basic type, which adds the diffuse colour to itself,
 // then shows the colour.
-inline resbuild::SurfaceShaderSpec colourSpec(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0,
+inline resbuild::SurfaceShaderDesc colourDesc(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0,
                                               f32 glow = 0.0f)
 {
     const f32 colour[3] = {r, g, b};
-    resbuild::SurfaceShaderSpec recipe = resbuild::flatShaderSpec(type, colour, opacity, glow, kAutomaticCode,
+    resbuild::SurfaceShaderDesc recipe = resbuild::flatShaderDesc(type, colour, opacity, glow, kAutomaticCode,
                                                                   kShaderLighting | kShaderCullNone);
     for (f32& c : recipe.thirdColour)
         c *= 0.5f;
@@ -47,7 +47,7 @@ inline resbuild::SurfaceShaderSpec colourSpec(f32 r, f32 g, f32 b, f32 opacity =
 
 inline std::vector<u8> shaderOfColour(f32 r, f32 g, f32 b, f32 opacity = 1.0f, u32 type = 0, f32 glow = 0.0f)
 {
-    return resbuild::surfaceShaderBytes(colourSpec(r, g, b, opacity, type, glow));
+    return resbuild::surfaceShaderBytes(colourDesc(r, g, b, opacity, type, glow));
 }
 
 inline resbuild::LevelMesh meshOf(int model, std::vector<u16> cells, f32 maxDistance = 1000.0f)

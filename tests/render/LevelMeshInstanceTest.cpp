@@ -167,7 +167,7 @@ TEST_F(MeshLevel, HiddenByFadeANothingBeyondAndPostOpaqueHook)
 
 TEST_F(MeshLevel, AShaderOnTheMaterialClockIsPreparedAtEveryGather)
 {
-    resbuild::SurfaceShaderSpec scrolling = colourSpec(1, 1, 1);
+    resbuild::SurfaceShaderDesc scrolling = colourDesc(1, 1, 1);
     scrolling.layers.resize(1);
     scrolling.layers[0].uScrollSpeed = 0.5f;
     resbuild::LevelDescription level = levelWithModels(1, 0);

@@ -23,7 +23,7 @@ resbuild::LevelDescription sampleDescription()
     level.cells[1].colour[0] = 0.25f;
     level.cells[1].fogStart = 5.0f;
     level.cells[1].fogEnd = 50.0f;
-    resbuild::SurfaceShaderSpec textured = colourSpec(0, 1, 0);
+    resbuild::SurfaceShaderDesc textured = colourDesc(0, 1, 0);
     textured.layers.resize(2);
     textured.layers[0].textureName = "tex/stone";
     textured.layers[1].embedded = true;

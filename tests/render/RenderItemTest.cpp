@@ -71,7 +71,7 @@ const AlphaCase kAlphaCases[] = {
 TEST_F(RenderItemTest, AlphaScaleAndReferenceAreClampedOnlyOutsideTheirRange)
 {
     for (const AlphaCase& c : kAlphaCases) {
-        resbuild::SurfaceShaderSpec recipe = plainSpec(0, {0xFFFFFFFF});
+        resbuild::SurfaceShaderDesc recipe = plainDesc(0, {0xFFFFFFFF});
         recipe.alphaReference = c.reference;
         recipe.alphaCompare = 500;
         BuiltShader shader(recipe);
@@ -112,7 +112,7 @@ const BlendCase kBlendCases[] = {
 TEST_F(RenderItemTest, BlendCodeTranslucencyAndDepthWrite)
 {
     for (const BlendCase& c : kBlendCases) {
-        resbuild::SurfaceShaderSpec recipe = plainSpec(0, {0xFFFFFFFF});
+        resbuild::SurfaceShaderDesc recipe = plainDesc(0, {0xFFFFFFFF});
         recipe.blendCode = c.blendCode;
         recipe.opacity = c.opacity;
         recipe.depthWriteMode = c.depthWriteMode;
@@ -130,7 +130,7 @@ TEST_F(RenderItemTest, BlendCodeTranslucencyAndDepthWrite)
 
 TEST_F(RenderItemTest, LayerAlphaCountsOnlyForTheLayersTheTypeInspects)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(3, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.layers[0].samplingFlags = 0x111; // a texture with alpha
     BuiltShader detail(recipe);
     RenderItem item;
@@ -147,7 +147,7 @@ TEST_F(RenderItemTest, LayerAlphaCountsOnlyForTheLayersTheTypeInspects)
 
 TEST_F(RenderItemTest, ColoursGoToTheMaterialAndTheSettersAnswerThePrevious)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(0, {});
     recipe.colour = {0.1f, 0.2f, 0.3f};
     recipe.alternateColour = {0.4f, 0.5f, 0.6f};
     recipe.thirdColour = {0.7f, 0.8f, 0.9f};
@@ -188,7 +188,7 @@ TEST_F(RenderItemTest, MaterialClockWrapsIntoOneDay)
 
 TEST_F(RenderItemTest, AnimatedLayersFollowTheClockAndRebuildOnEveryBind)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(3, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.layers[0].uScrollSpeed = 2.0f;
     recipe.layers[0].vOffset = 0.25f;
     recipe.layers[1].frameSpeed = 10.0f;
@@ -208,7 +208,7 @@ TEST_F(RenderItemTest, AnimatedLayersFollowTheClockAndRebuildOnEveryBind)
     item.setLights(nullptr, &shader.shader()); // the same shader, animated: rebuilt
     EXPECT_FALSE(item.materialValid);
 
-    BuiltShader still(plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF}));
+    BuiltShader still(plainDesc(3, {0xFFFFFFFF, 0xFFFFFFFF}));
     built(item, still);
     EXPECT_EQ(still.shader().animated, 0u);
     item.setLights(nullptr, &still.shader());
@@ -218,7 +218,7 @@ TEST_F(RenderItemTest, AnimatedLayersFollowTheClockAndRebuildOnEveryBind)
 
 TEST_F(RenderItemTest, ExplicitMatricesAndScaledLayersUseTheItemsSlots)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(3, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.layers[0].matrixMode = kMatrixModeExplicit;
     recipe.layers[0].matrix[12] = 7.0f;
     recipe.layers[1].scale = 2.0f;
@@ -233,7 +233,7 @@ TEST_F(RenderItemTest, ExplicitMatricesAndScaledLayersUseTheItemsSlots)
 
 TEST_F(RenderItemTest, FixedMatrixDetailPinsTheIdentityAndStaysAnimated)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(16, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(16, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.layers[0].scale = 3.0f;
     BuiltShader shader(recipe);
     RenderItem item;
@@ -247,7 +247,7 @@ TEST_F(RenderItemTest, FixedMatrixDetailPinsTheIdentityAndStaysAnimated)
 
 TEST_F(RenderItemTest, LayerStacksStayWithinTheMaterialsLayersAndMatrixSlots)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(15, std::vector<u32>(9, 0xFFFFFFFF));
+    resbuild::SurfaceShaderDesc recipe = plainDesc(15, std::vector<u32>(9, 0xFFFFFFFF));
     for (auto& layer : recipe.layers)
         layer.scale = 2.0f;
     BuiltShader shader(recipe);
@@ -273,7 +273,7 @@ TEST_F(RenderItemTest, TypesThatAreNotDrawn)
         int layers;
     } cases[] = {{9, 3}, {19, 2}, {3, 1}, {6, 2}, {24, 1}, {29, 2}};
     for (const auto& c : cases) {
-        BuiltShader shader(plainSpec(c.type, std::vector<u32>(std::size_t(c.layers), 0xFFFFFFFF)));
+        BuiltShader shader(plainDesc(c.type, std::vector<u32>(std::size_t(c.layers), 0xFFFFFFFF)));
         RenderItem item;
         EXPECT_FALSE(built(item, shader).materialValid) << c.type;
     }
@@ -284,7 +284,7 @@ TEST_F(RenderItemTest, TypesThatAreNotDrawn)
 
 TEST_F(RenderItemTest, AlphaSpriteCullsFromTheSecondBuildAndNeedsStageMode)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(12, {0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(12, {0xFFFFFFFF});
     recipe.flags = 0;
     BuiltShader shader(recipe);
     RenderItem item;
@@ -301,7 +301,7 @@ TEST_F(RenderItemTest, AlphaSpriteCullsFromTheSecondBuildAndNeedsStageMode)
 
 TEST_F(RenderItemTest, TintFollowsTheBlendCodeField)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(11, {0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(11, {0xFFFFFFFF});
     recipe.blendCode = 1234;
     BuiltShader first(recipe), second(recipe);
     RenderItem a, b;
@@ -314,7 +314,7 @@ TEST_F(RenderItemTest, TintFollowsTheBlendCodeField)
 
 TEST_F(RenderItemTest, RotatedSecondLayerOfTheAdditivePairIsNotRotated)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(25, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(25, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.layers[1].rotation = 30.0f;
     BuiltShader shader(recipe);
     RenderItem item;
@@ -365,7 +365,7 @@ TEST_P(LayerBlendCodes, FillTheLayersFromTheirRecords)
     std::vector<u32> texels;
     for (int k = 0; k < c.layers; ++k)
         texels.push_back(0xFF000000u | u32(k));
-    resbuild::SurfaceShaderSpec recipe = plainSpec(c.type, texels);
+    resbuild::SurfaceShaderDesc recipe = plainDesc(c.type, texels);
     recipe.opacity = c.opacity;
     BuiltShader shader(recipe);
     LayerBlendPath path;
@@ -388,11 +388,11 @@ INSTANTIATE_TEST_SUITE_P(Types, LayerBlendCodes, testing::ValuesIn(kCodeCases),
 TEST_F(RenderItemTest, LayerBlendPathSpecials)
 {
     LayerBlendPath path;
-    BuiltShader additive(plainSpec(20, {0xFFFFFFFF, 0xFFFFFFFF}));
+    BuiltShader additive(plainDesc(20, {0xFFFFFFFF, 0xFFFFFFFF}));
     RenderItem item;
     EXPECT_TRUE(built(item, additive).translucent);
     EXPECT_EQ(item.material.alphaFunc, 0u);
-    BuiltShader projected(plainSpec(22, {0xFFFFFFFF, 0xFFFFFFFF}));
+    BuiltShader projected(plainDesc(22, {0xFFFFFFFF, 0xFFFFFFFF}));
     built(item, projected);
     EXPECT_EQ(item.material.stages[0].texCoordType, 11u);
     EXPECT_EQ(item.material.stages[0].samplerFlags, 0x101u);
@@ -400,7 +400,7 @@ TEST_F(RenderItemTest, LayerBlendPathSpecials)
 
 TEST_F(RenderItemTest, ReversedBlendIsOpaqueAndKeepsDepthWrite)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(28, {0xFFFFFFFF, 0xFFFFFFFF});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(28, {0xFFFFFFFF, 0xFFFFFFFF});
     recipe.opacity = 0.2f;
     BuiltShader shader(recipe);
     RenderItem item;
@@ -431,10 +431,10 @@ TEST_F(RenderItemTest, FlatAdditiveAndLayers)
 // its end (the sanitizer sees the bytes past a).
 TEST(SurfaceShaderTest, EqualsComparesLayerCountsFirst)
 {
-    const resbuild::ResourceData one = resbuild::writeSurfaceShader(plainSpec(0, {}));
-    resbuild::SurfaceShaderSpec twoSpec = plainSpec(0, {});
-    twoSpec.layers.resize(2);
-    BuiltShader two(twoSpec), twoAgain(twoSpec);
+    const resbuild::ResourceData one = resbuild::writeSurfaceShader(plainDesc(0, {}));
+    resbuild::SurfaceShaderDesc twoDesc = plainDesc(0, {});
+    twoDesc.layers.resize(2);
+    BuiltShader two(twoDesc), twoAgain(twoDesc);
     std::vector<u8> exact(one.bytes().begin(), one.bytes().begin() + sizeof(SurfaceShader));
     const auto& shortOne = *reinterpret_cast<const SurfaceShader*>(exact.data());
     EXPECT_FALSE(SurfaceShader::equals(shortOne, two.shader()));
@@ -483,8 +483,8 @@ class SurfaceShaderFits : public testing::TestWithParam<FitCase> {};
 // Layer 0 embeds a texture; layer 1 names "tex/a", written last.
 TEST_P(SurfaceShaderFits, RefusesRecordsReachingOutside)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(3, {0xFFFFFFFF});
-    resbuild::SurfaceShaderLayerSpec named;
+    resbuild::SurfaceShaderDesc recipe = plainDesc(3, {0xFFFFFFFF});
+    resbuild::SurfaceShaderLayerDesc named;
     named.textureName = "tex/a";
     recipe.layers.push_back(named);
     BuiltShader shader(recipe);
@@ -505,14 +505,14 @@ class NamedTextureTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resbuild::SurfaceSpec texture;
+        resbuild::SurfaceDescription texture;
         texture.kind = 0x14; // made on first use only: nothing reaches the device here
         texture.width = texture.height = 4;
         texture.frames = {{std::vector<u8>(8, 0)}};
         resbuild::ResourceFileWriter writer;
         writer.add("tex/stone", makeResourceTag("surf"), resbuild::writeSurface(texture));
         for (const char* name : {"tex/stone", "tex/missing"}) {
-            resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+            resbuild::SurfaceShaderDesc recipe = plainDesc(0, {});
             recipe.layers.resize(1);
             recipe.layers[0].textureName = name;
             writer.add(name[4] == 's' ? "mat/stone" : "mat/missing", makeResourceTag("gshd"),
@@ -549,7 +549,7 @@ TEST_F(NamedTextureTest, LayersFindTheirTexturesByName)
 TEST(SurfaceShaderDeathTest, ARecordOutsideItsResourceEndsTheLoad)
 {
     TempDir dir;
-    resbuild::SurfaceShaderSpec recipe = plainSpec(0, {});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(0, {});
     recipe.layerCountOverride = 40;
     resbuild::ResourceFileWriter writer;
     writer.add("mat/broken", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));
@@ -588,7 +588,7 @@ protected:
     BuiltShader& build(u32 type, int layers)
     {
         built.push_back(std::make_unique<BuiltShader>(
-            plainSpec(type, std::vector<u32>(std::size_t(layers), 0xFFFFFFFF))));
+            plainDesc(type, std::vector<u32>(std::size_t(layers), 0xFFFFFFFF))));
         return *built.back();
     }
     void draw(RenderItem& item, int count)
@@ -717,7 +717,7 @@ protected:
 
 TEST_F(SurfaceShaderLoadTest, TheLoadPrecompilesAndTheProjectedPairKeepsItsSource)
 {
-    resbuild::SurfaceShaderSpec recipe = plainSpec(21, {});
+    resbuild::SurfaceShaderDesc recipe = plainDesc(21, {});
     recipe.layers.resize(2);
     resbuild::ResourceFileWriter writer;
     writer.add("mat/projected", makeResourceTag("gshd"), resbuild::writeSurfaceShader(recipe));

@@ -172,7 +172,7 @@ resbuild::LevelDescription singleCellLevel(std::vector<resbuild::LevelModel> mod
 TEST_F(RendererDraw, ATexturedLayerShowsTheSurfResourceItNames)
 {
     TempDir dir;
-    resbuild::SurfaceSpec texture;
+    resbuild::SurfaceDescription texture;
     texture.frames = {{resbuild::argbTexels({0xFFFF8000u})}};
     resbuild::ResourceFileWriter writer;
     writer.add("tex/amber", makeResourceTag("surf"), resbuild::writeSurface(texture));
@@ -181,8 +181,8 @@ TEST_F(RendererDraw, ATexturedLayerShowsTheSurfResourceItNames)
     group->load("textures.res", false, true);
 
     const f32 white[3] = {1, 1, 1};
-    resbuild::SurfaceShaderSpec recipe =
-        resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderCullNone);
+    resbuild::SurfaceShaderDesc recipe =
+        resbuild::flatShaderDesc(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderCullNone);
     recipe.layers.resize(1);
     recipe.layers[0].textureName = "tex/amber";
     block = loadLevel(*renderer, singleCellLevel({quadModel(-2, -1, 2, 1, 0, kBlackVertices,
@@ -202,8 +202,8 @@ TEST_F(RendererDraw, ATexturedLayerShowsTheSurfResourceItNames)
 TEST_F(RendererDraw, ALightOfTheMeshsCellLightsItsMaterial)
 {
     const f32 white[3] = {1, 1, 1};
-    resbuild::SurfaceShaderSpec recipe =
-        resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
+    resbuild::SurfaceShaderDesc recipe =
+        resbuild::flatShaderDesc(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
     recipe.thirdColour = {0, 0, 0};
     const resbuild::LevelDescription level =
         singleCellLevel({quadModel(-2, -1, 2, 1, 0, 0xFF404040u, resbuild::surfaceShaderBytes(recipe))});

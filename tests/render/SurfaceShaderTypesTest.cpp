@@ -360,7 +360,7 @@ protected:
         built.clear();
     }
     // The records outlive the renderer, which lists their embedded textures until it goes down.
-    BuiltShader& build(const resbuild::SurfaceShaderSpec& recipe)
+    BuiltShader& build(const resbuild::SurfaceShaderDesc& recipe)
     {
         built.push_back(std::make_unique<BuiltShader>(recipe));
         return *built.back();
@@ -390,7 +390,7 @@ protected:
 TEST_P(SurfaceShaderTypes, DrawsTheTypesArithmetic)
 {
     const TypeCase& c = GetParam();
-    resbuild::SurfaceShaderSpec recipe = plainSpec(c.type, c.texels);
+    resbuild::SurfaceShaderDesc recipe = plainDesc(c.type, c.texels);
     recipe.opacity = c.opacity;
     recipe.blendCode = c.blendCode;
     if (recipe.layers.size() > 1)

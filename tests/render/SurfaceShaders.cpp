@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-BuiltShader::BuiltShader(const resbuild::SurfaceShaderSpec& recipe)
+BuiltShader::BuiltShader(const resbuild::SurfaceShaderDesc& recipe)
 {
     const resbuild::ResourceData data = resbuild::writeSurfaceShader(recipe);
     words.resize(data.size() / 8 + 1);
@@ -12,17 +12,17 @@ BuiltShader::BuiltShader(const resbuild::SurfaceShaderSpec& recipe)
     size = data.size();
 }
 
-resbuild::SurfaceShaderLayerSpec texelLayer(std::uint32_t argb)
+resbuild::SurfaceShaderLayerDesc texelLayer(std::uint32_t argb)
 {
-    resbuild::SurfaceShaderLayerSpec layer;
+    resbuild::SurfaceShaderLayerDesc layer;
     layer.embedded = true;
     layer.texture.frames = {{resbuild::argbTexels({argb})}};
     return layer;
 }
 
-resbuild::SurfaceShaderSpec plainSpec(std::uint32_t type, const std::vector<std::uint32_t>& texels)
+resbuild::SurfaceShaderDesc plainDesc(std::uint32_t type, const std::vector<std::uint32_t>& texels)
 {
-    resbuild::SurfaceShaderSpec recipe;
+    resbuild::SurfaceShaderDesc recipe;
     recipe.type = type;
     recipe.flags = kShaderCullNone;
     recipe.depthCompareMode = 1;

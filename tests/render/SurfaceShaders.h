@@ -12,18 +12,18 @@
 #include <vector>
 
 struct BuiltShader {
-    explicit BuiltShader(const resbuild::SurfaceShaderSpec& recipe);
+    explicit BuiltShader(const resbuild::SurfaceShaderDesc& recipe);
     SurfaceShader& shader() { return *reinterpret_cast<SurfaceShader*>(words.data()); }
     std::vector<std::uint64_t> words;
     std::uint32_t size;
 };
 
 // A layer whose texture is an embedded 1 x 1 record of one 0xAARRGGBB texel.
-resbuild::SurfaceShaderLayerSpec texelLayer(std::uint32_t argb);
+resbuild::SurfaceShaderLayerDesc texelLayer(std::uint32_t argb);
 
 // The shader recipe the pixel tests start from: lighting off, no culling, depth always, alpha test
 // off, opaque, automatic blending.
-resbuild::SurfaceShaderSpec plainSpec(std::uint32_t type, const std::vector<std::uint32_t>& texels);
+resbuild::SurfaceShaderDesc plainDesc(std::uint32_t type, const std::vector<std::uint32_t>& texels);
 
 // Two triangles over a width x height target in the overlay projection, in one vertex colour, with
 // texture coordinates 0..1; drawn from memory, past the buffer caches.

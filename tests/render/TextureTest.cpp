@@ -31,7 +31,7 @@ namespace {
 
 // A built record kept in 4-byte aligned memory for as long as the test needs it.
 struct BuiltSurface {
-    explicit BuiltSurface(const resbuild::SurfaceSpec& recipe)
+    explicit BuiltSurface(const resbuild::SurfaceDescription& recipe)
     {
         const resbuild::ResourceData data = resbuild::writeSurface(recipe);
         words.resize((data.size() + 3) / 4 + 1);
@@ -49,18 +49,18 @@ std::vector<u8> filled(u32 texels, u32 argb)
 }
 
 // A 2 x 2 palette record of index 0 throughout, over a palette of zero entries.
-resbuild::SurfaceSpec blankPaletteSpec()
+resbuild::SurfaceDescription blankPaletteDesc()
 {
-    resbuild::SurfaceSpec indexed;
+    resbuild::SurfaceDescription indexed;
     indexed.kind = gfx::kTexelPalette8;
     indexed.width = indexed.height = 2;
     indexed.frames = {{{0, 0, 0, 0}}};
     return indexed;
 }
 
-resbuild::SurfaceSpec argbSpec(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
+resbuild::SurfaceDescription argbDesc(u16 w, u16 h, const std::vector<u32>& frameColours, u8 levels = 1)
 {
-    resbuild::SurfaceSpec recipe;
+    resbuild::SurfaceDescription recipe;
     recipe.width = w;
     recipe.height = h;
     recipe.levelCount = levels;
@@ -83,7 +83,7 @@ gpu::Format levelFormat(TextureRecord& record, u32 frame)
 class TextureTest : public RenderTest {
 protected:
     // Built records live in the fixture: the renderer lists them until it goes down.
-    BuiltSurface& build(const resbuild::SurfaceSpec& recipe)
+    BuiltSurface& build(const resbuild::SurfaceDescription& recipe)
     {
         built.push_back(std::make_unique<BuiltSurface>(recipe));
         return *built.back();
@@ -145,8 +145,8 @@ protected:
 
 TEST_F(TextureTest, LoadTimeCompressionFollowsTheAlphaScan)
 {
-    BuiltSurface& opaque = build(argbSpec(8, 8, {0xFF2080C0}));
-    resbuild::SurfaceSpec recipe = argbSpec(8, 8, {0xFF2080C0, 0xFF2080C0});
+    BuiltSurface& opaque = build(argbDesc(8, 8, {0xFF2080C0}));
+    resbuild::SurfaceDescription recipe = argbDesc(8, 8, {0xFF2080C0, 0xFF2080C0});
     recipe.frames[1][0][4 * 5 + 3] = 0xFE; // one texel of frame 1 not quite opaque
     BuiltSurface& mixed = build(recipe);
     ASSERT_TRUE(textureRecordFits(opaque.record(), opaque.size));
@@ -170,7 +170,7 @@ TEST_F(TextureTest, LoadTimeCompressionFollowsTheAlphaScan)
 
 TEST_F(TextureTest, MipLevelsOfAWideRecord)
 {
-    BuiltSurface& surface = build(argbSpec(256, 64, {0xFFFFFFFF}, 9));
+    BuiltSurface& surface = build(argbDesc(256, 64, {0xFFFFFFFF}, 9));
     ASSERT_TRUE(textureRecordFits(surface.record(), surface.size));
     ASSERT_TRUE(createTexture(surface.record()));
     gpu::Texture* texture = surface.record().textureSet->textures[0];
@@ -187,7 +187,7 @@ TEST_F(TextureTest, MipLevelsOfAWideRecord)
 
 TEST_F(TextureTest, FramesStandInTheLiveListOnceEachAndWrap)
 {
-    BuiltSurface& surface = build(argbSpec(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+    BuiltSurface& surface = build(argbDesc(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
     TextureRecord& record = surface.record();
     ASSERT_TRUE(createTexture(record));
     EXPECT_EQ(std::count(liveTextures().begin(), liveTextures().end(), &record), 4);
@@ -209,9 +209,9 @@ TEST_F(TextureTest, ReleasingTheFileFreesItsTexturesAndTakesThemOffTheLiveList)
 {
     TempDir folder;
     resbuild::ResourceFileWriter writer;
-    writer.add("textures/one", makeResourceTag("surf"), resbuild::writeSurface(argbSpec(4, 4, {0xFF00FF00})));
+    writer.add("textures/one", makeResourceTag("surf"), resbuild::writeSurface(argbDesc(4, 4, {0xFF00FF00})));
     writer.add("textures/two", makeResourceTag("surf"),
-               resbuild::writeSurface(argbSpec(4, 4, {0xFFFF0000, 0xFF0000FF})));
+               resbuild::writeSurface(argbDesc(4, 4, {0xFFFF0000, 0xFF0000FF})));
     writeResourceFile("pictures.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 20, 8);
     ASSERT_NE(group->load("pictures.res", false, true), nullptr);
@@ -230,10 +230,10 @@ TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
 {
     TempDir folder;
     const f32 grey[3] = {0.5f, 0.5f, 0.5f};
-    resbuild::SurfaceShaderSpec recipe = resbuild::flatShaderSpec(0, grey);
+    resbuild::SurfaceShaderDesc recipe = resbuild::flatShaderDesc(0, grey);
     recipe.layers.resize(1);
     recipe.layers[0].embedded = true;
-    recipe.layers[0].texture = argbSpec(2, 2, {0xFF00FF00});
+    recipe.layers[0].texture = argbDesc(2, 2, {0xFF00FF00});
     resbuild::LevelDescription level;
     level.cells.resize(1);
     level.models.push_back(
@@ -263,8 +263,8 @@ TEST_F(TextureTest, EmbeddedTexturesLeaveTheLiveListWithTheirFile)
 // every listed record inside its bytes, each frame's entry, and of no other.
 TEST_F(TextureTest, ForgettingARangeTakesOnlyTheRecordsInsideIt)
 {
-    BuiltSurface& inside = build(argbSpec(2, 2, {0xFF00FF00, 0xFF0000FF}));
-    BuiltSurface& outside = build(argbSpec(2, 2, {0xFFFF0000}));
+    BuiltSurface& inside = build(argbDesc(2, 2, {0xFF00FF00, 0xFF0000FF}));
+    BuiltSurface& outside = build(argbDesc(2, 2, {0xFFFF0000}));
     ASSERT_TRUE(createTexture(inside.record()));
     ASSERT_TRUE(createTexture(outside.record()));
     const std::size_t live = liveTextures().size();
@@ -285,14 +285,14 @@ TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
     std::vector<u8> block;
     const std::vector<u8> texels = filled(16, 0xFF30A050);
     compressTexels(texels.data(), 4, 4, 16, false, block);
-    resbuild::SurfaceSpec blocks;
+    resbuild::SurfaceDescription blocks;
     blocks.kind = kTexelDxt1;
     blocks.width = blocks.height = 4;
     blocks.frames = {{block}};
     BuiltSurface& dxt = build(blocks);
     ASSERT_TRUE(textureRecordFits(dxt.record(), dxt.size));
 
-    resbuild::SurfaceSpec indexed;
+    resbuild::SurfaceDescription indexed;
     indexed.kind = kTexelPalette8;
     indexed.width = indexed.height = 2;
     indexed.frames = {{{7, 7, 7, 7}}};
@@ -310,29 +310,29 @@ TEST_F(TextureTest, BlockAndPaletteRecordsAreMadeOnFirstUse)
 
 TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
 {
-    BuiltSurface& surface = build(argbSpec(4, 4, {0xFFFFFFFF}));
+    BuiltSurface& surface = build(argbDesc(4, 4, {0xFFFFFFFF}));
     EXPECT_TRUE(textureRecordFits(surface.record(), surface.size));
     EXPECT_FALSE(textureRecordFits(surface.record(), surface.size - 4));
     surface.record().level0.offset = 0x100000;
     EXPECT_FALSE(textureRecordFits(surface.record(), surface.size));
 
-    BuiltSurface& palette = build(blankPaletteSpec());
+    BuiltSurface& palette = build(blankPaletteDesc());
     EXPECT_TRUE(textureRecordFits(palette.record(), palette.size));
     EXPECT_FALSE(textureRecordFits(palette.record(), palette.size - 8)); // entries cut short
     palette.record().palette.offset = 1;
     EXPECT_FALSE(textureRecordFits(palette.record(), palette.size));
 
-    BuiltSurface& unknown = build(argbSpec(1, 1, {0}));
+    BuiltSurface& unknown = build(argbDesc(1, 1, {0}));
     unknown.record().kind = 0x30;
     EXPECT_FALSE(textureRecordFits(unknown.record(), unknown.size));
 
     // The name is written last: a size that cuts off its terminator leaves it unterminated.
-    resbuild::SurfaceSpec namedSpec = argbSpec(2, 2, {0xFF00FF00});
-    namedSpec.name = "characters/knight/var_cloak";
-    BuiltSurface& named = build(namedSpec);
+    resbuild::SurfaceDescription namedDesc = argbDesc(2, 2, {0xFF00FF00});
+    namedDesc.name = "characters/knight/var_cloak";
+    BuiltSurface& named = build(namedDesc);
     EXPECT_STREQ(named.record().name.get(), "characters/knight/var_cloak");
     const u32 nameEnd = u32(named.record().name.get() - reinterpret_cast<const char*>(&named.record())) +
-                        u32(namedSpec.name.size()) + 1;
+                        u32(namedDesc.name.size()) + 1;
     u64 extent = 0;
     EXPECT_TRUE(textureRecordFits(named.record(), nameEnd, &extent));
     EXPECT_EQ(extent, nameEnd);
@@ -343,7 +343,7 @@ TEST_F(TextureTest, RecordsReachingOutsideTheirResourceAreRefused)
     EXPECT_TRUE(textureRecordFits(named.record(), named.size));
 
     // No frames still has its name checked.
-    BuiltSurface& empty = build(resbuild::SurfaceSpec{});
+    BuiltSurface& empty = build(resbuild::SurfaceDescription{});
     ASSERT_TRUE(textureRecordFits(empty.record(), empty.size));
     empty.record().name.offset = 0x1000;
     EXPECT_FALSE(textureRecordFits(empty.record(), empty.size));
@@ -367,7 +367,7 @@ const UnusableRecord kUnusableRecords[] = {
 TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
 {
     for (const UnusableRecord& unusable : kUnusableRecords) {
-        BuiltSurface& surface = build(argbSpec(2, 1, {0xFFFFFFFF}, 2));
+        BuiltSurface& surface = build(argbDesc(2, 1, {0xFFFFFFFF}, 2));
         for (int level = 0; level < 2; ++level) // no texels that the sides would be measured by
             surface.record().levelTable()[level].offset = RelPtr<u8>::kNone;
         ASSERT_TRUE(textureRecordFits(surface.record(), surface.size));
@@ -375,7 +375,7 @@ TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
         EXPECT_FALSE(textureRecordFits(surface.record(), surface.size)) << unusable.what;
     }
     // The palette block holds a self-relative word, read where it lies.
-    BuiltSurface& palette = build(blankPaletteSpec());
+    BuiltSurface& palette = build(blankPaletteDesc());
     ASSERT_TRUE(textureRecordFits(palette.record(), palette.size));
     u8* block = const_cast<u8*>(palette.record().palette.get());
     const u8* entries = reinterpret_cast<const RelPtr<u8>*>(block)->get();
@@ -388,7 +388,7 @@ TEST_F(TextureTest, RecordsTheEngineCouldNotUseAreRefused)
 TEST(TextureDeathTest, ASetSlotInTheFileEndsItsLoad)
 {
     TempDir dir;
-    resbuild::ResourceData data = resbuild::writeSurface(argbSpec(2, 2, {0xFF00FF00}));
+    resbuild::ResourceData data = resbuild::writeSurface(argbDesc(2, 2, {0xFF00FF00}));
     data.setU32(0, 0x7365); // the texture-set slot, which the renderer would follow as an address
     resbuild::ResourceFileWriter writer;
     writer.add("textures/slot", makeResourceTag("surf"), data);
@@ -402,7 +402,7 @@ TEST_F(TextureTest, ReleasingAFileFreesTheTexturesOfItsShadersEmbeddedRecords)
     TempDir folder;
     resbuild::ResourceFileWriter writer;
     writer.add("shaders/glass", makeResourceTag("gshd"),
-               resbuild::writeSurfaceShader(plainSpec(1, {0xFF00FF00})));
+               resbuild::writeSurfaceShader(plainDesc(1, {0xFF00FF00})));
     writeResourceFile("shaders.res", writer);
     ResourceGroup* group = createResourceGroup(1 << 20, 8);
     ASSERT_NE(group->load("shaders.res", false, true), nullptr);
@@ -474,7 +474,7 @@ class SurfRecordDeathTest : public testing::TestWithParam<SurfDamage> {};
 TEST_P(SurfRecordDeathTest, EndsTheLoadNamingTheFile)
 {
     TempDir folder;
-    resbuild::SurfaceSpec recipe = argbSpec(4, 4, {0xFF102030}, 2);
+    resbuild::SurfaceDescription recipe = argbDesc(4, 4, {0xFF102030}, 2);
     if (GetParam().palette) {
         recipe = {};
         recipe.kind = kTexelPalette8;

@@ -24,8 +24,8 @@ using TrailPixels = RenderTest;
 BuiltShader vertexColourShader()
 {
     const f32 white[3] = {1, 1, 1};
-    resbuild::SurfaceShaderSpec recipe =
-        resbuild::flatShaderSpec(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
+    resbuild::SurfaceShaderDesc recipe =
+        resbuild::flatShaderDesc(0, white, 1.0f, 0.0f, kAutomaticCode, kShaderLighting | kShaderCullNone);
     recipe.thirdColour = {0, 0, 0};
     return BuiltShader(recipe);
 }

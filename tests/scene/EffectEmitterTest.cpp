@@ -99,7 +99,7 @@ TEST_F(EffectEmitterTest, APooledEmitterPlaysNothingWhenFiveAreInUse)
     auto* node = static_cast<NodeGraphResource*>(ResourceManager::find("fx/fx_spark", kNodeGraphTag));
     EffectHandle held[5];
     for (EffectHandle& handle : held)
-        DynamicEffectPool::instance().acquire(node, EffectSoundSpec(), CellIdList(), 0, nullptr, nullptr,
+        DynamicEffectPool::instance().acquire(node, EffectSoundDesc(), CellIdList(), 0, nullptr, nullptr,
                                               &clock, handle, 5, false);
     PooledEffectEmitter emitter;
     emitter.place({0, 0, 0}, kQuatIdentity, 1.0f, kNoCellId);

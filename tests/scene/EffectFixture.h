@@ -83,7 +83,7 @@ protected:
 
     DynamicEffectSlot* spawn(NodeGraphResource* node, s32 limit = 5)
     {
-        return spawnDynamicGraph(pool, node, EffectSoundSpec(), CellIdList(), nullptr, nullptr, nullptr,
+        return spawnDynamicGraph(pool, node, EffectSoundDesc(), CellIdList(), nullptr, nullptr, nullptr,
                                  limit, false);
     }
 

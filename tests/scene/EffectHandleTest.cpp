@@ -167,7 +167,7 @@ TEST_F(EffectTest, KillAllAndTeardownDeleteEachInstanceOnce)
 {
     NodeGraphResource* node = controlled();
     EffectHandle held;
-    pool.acquire(node, EffectSoundSpec(), CellIdList(), 0, nullptr, nullptr, &clock, held, 0, false);
+    pool.acquire(node, EffectSoundDesc(), CellIdList(), 0, nullptr, nullptr, &clock, held, 0, false);
     spawn(node);
     EffectHandle played;
     played.play(plain(), nullptr, CellIdList(), 0, nullptr, nullptr, &clock, SCHED_FX);

@@ -40,7 +40,7 @@ class TriggerPlaneSlabs : public testing::TestWithParam<SlabCase> {};
 TEST_P(TriggerPlaneSlabs, LieInsideEachFace)
 {
     const SlabCase& c = GetParam();
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TriggerPlaneSideVolumes sides;
     sides.createSideVolumes(c.plane, nullptr);
     const Vec3 centres[2] = {c.front, c.back};
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, TriggerPlaneSlabs, testing::ValuesIn(kSlabC
 
 TEST(TriggerPlaneSideVolumes, FlatXAxisGetsNoVolumes)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TriggerPlaneSideVolumes sides;
     sides.createSideVolumes(placement({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}), nullptr);
     ASSERT_NE(sides.volumes[0], nullptr);
@@ -103,7 +103,7 @@ struct SideLog : PhantomVolumeUser {
 
 TEST(TriggerPlaneSideVolumes, UpdatePollsBothSidesAsAPlayerWalksThrough)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     TestWalker walker({0, 0, 0.75f});
     TriggerPlaneSideVolumes sides;
     SideLog log;

@@ -31,7 +31,7 @@ bool hasField(lua_State* L, int table, const char* key)
     return present;
 }
 
-template <typename Spec> int indexByName(const std::vector<Spec>& list, const std::string& name)
+template <typename Item> int indexByName(const std::vector<Item>& list, const std::string& name)
 {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name)
@@ -40,7 +40,7 @@ template <typename Spec> int indexByName(const std::vector<Spec>& list, const st
 }
 
 // A bone named by its name or by its index from 0.
-int boneIndex(lua_State* L, int item, const std::vector<BodyBoneSpec>& bones)
+int boneIndex(lua_State* L, int item, const std::vector<BodyBoneDesc>& bones)
 {
     if (lua_type(L, item) == LUA_TNUMBER)
         return int(lua_tonumber(L, item));
@@ -52,7 +52,7 @@ bool readBones(lua_State* L, int entry, BodyDescription& body, std::string& erro
 {
     bool ok = true;
     forEachItem(L, entry, "bones", [&](int item) {
-        BodyBoneSpec bone;
+        BodyBoneDesc bone;
         bone.name = stringField(L, item, "name");
         const std::string parent = stringField(L, item, "parent");
         bone.parent = parent.empty() ? -1 : indexByName(body.bones, parent);
@@ -73,9 +73,9 @@ bool readBones(lua_State* L, int entry, BodyDescription& body, std::string& erro
     return ok;
 }
 
-BodyMarkerSpec readMarker(lua_State* L, int item)
+BodyMarkerDesc readMarker(lua_State* L, int item)
 {
-    BodyMarkerSpec marker;
+    BodyMarkerDesc marker;
     marker.name = stringField(L, item, "name");
     std::array<f32, 4> rotation = {0, 0, 0, 1};
     std::array<f32, 3> scale = {1, 1, 1};
@@ -89,9 +89,9 @@ BodyMarkerSpec readMarker(lua_State* L, int item)
     return marker;
 }
 
-SkinnedVertexSpec readVertex(lua_State* L, int item)
+SkinnedVertexDesc readVertex(lua_State* L, int item)
 {
-    SkinnedVertexSpec v;
+    SkinnedVertexDesc v;
     numberArray(L, item, "position", v.position);
     numberArray(L, item, "weights", v.weights);
     numberArray(L, item, "normal", v.normal);
@@ -104,7 +104,7 @@ SkinnedVertexSpec readVertex(lua_State* L, int item)
 }
 
 bool readPart(lua_State* L, int item, const std::string& folder, const BodyDescription& body,
-              BodyPartSpec& part, std::string& error)
+              BodyPartDesc& part, std::string& error)
 {
     bool ok = true;
     forEachItem(L, item, "palette", [&](int bone) {
@@ -134,7 +134,7 @@ bool readModels(lua_State* L, int entry, const std::string& folder, BodyDescript
 {
     bool ok = true;
     forEachItem(L, entry, "models", [&](int item) {
-        BodyModelSpec model;
+        BodyModelDesc model;
         model.vertexFormat = u32Field(L, item, "format", 1);
         forEachItem(L, item, "parts", [&](int part) {
             model.parts.emplace_back();
@@ -145,9 +145,9 @@ bool readModels(lua_State* L, int entry, const std::string& folder, BodyDescript
     return ok;
 }
 
-AnimTrackSpec readTrack(lua_State* L, int item)
+AnimTrackDesc readTrack(lua_State* L, int item)
 {
-    AnimTrackSpec track;
+    AnimTrackDesc track;
     track.target = stringField(L, item, "target");
     track.firstComponent = int(numberField(L, item, "component", 0));
     track.wide = boolField(L, item, "wide");
@@ -169,9 +169,9 @@ AnimTrackSpec readTrack(lua_State* L, int item)
     return track;
 }
 
-AnimValueSpec readValueCurve(lua_State* L, int item)
+AnimValueDesc readValueCurve(lua_State* L, int item)
 {
-    AnimValueSpec value;
+    AnimValueDesc value;
     value.target = int(numberField(L, item, "target", 0));
     value.pre = u8(numberField(L, item, "pre", 0));
     value.post = u8(numberField(L, item, "post", 0));

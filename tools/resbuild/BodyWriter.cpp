@@ -46,7 +46,7 @@ Quat quatOf(const std::array<f32, 4>& q)
 
 // The bone's local matrix from its bind pose: the pre-rotation, the bind rotation, then the
 // post-rotation; the parent's scale cancelled when asked; the own scale on rows 0-2.
-Matrix44 bindLocal(const BodyBoneSpec& bone, const std::array<f32, 3>& parentScale)
+Matrix44 bindLocal(const BodyBoneDesc& bone, const std::array<f32, 3>& parentScale)
 {
     Quat q;
     quatMultiply(q, quatOf(bone.preRotation), quatOf(bone.rotation));
@@ -89,7 +89,7 @@ std::array<f32, 16> invertAffine(const Matrix44& m)
     return out;
 }
 
-void writeVertex(std::vector<u8>& bytes, const SkinnedVertexSpec& v, u32 format)
+void writeVertex(std::vector<u8>& bytes, const SkinnedVertexDesc& v, u32 format)
 {
     u8 record[60] = {};
     auto put = [&](u32 at, const f32* values, int count) {
@@ -112,7 +112,7 @@ void writeVertex(std::vector<u8>& bytes, const SkinnedVertexSpec& v, u32 format)
     bytes.resize(bytes.size() + (stride > sizeof record ? stride - sizeof record : 0));
 }
 
-void writePart(ResourceData& out, u32 at, const BodyPartSpec& part, u32 format)
+void writePart(ResourceData& out, u32 at, const BodyPartDesc& part, u32 format)
 {
     out.setU32(at + 0x04, u32(part.palette.size()));
     if (part.palette.empty()) {
@@ -126,7 +126,7 @@ void writePart(ResourceData& out, u32 at, const BodyPartSpec& part, u32 format)
     std::vector<u8> vertices = part.rawVertices;
     u32 vertexCount = part.rawVertexCount;
     if (vertices.empty()) {
-        for (const SkinnedVertexSpec& v : part.vertices)
+        for (const SkinnedVertexDesc& v : part.vertices)
             writeVertex(vertices, v, format);
         vertexCount = u32(part.vertices.size());
     }
@@ -154,7 +154,7 @@ void writeModels(ResourceData& out, const BodyDescription& body)
     const u32 table = out.appendZeros(4 * u32(body.models.size()));
     out.setRelative(0x10, table);
     for (size_t i = 0; i < body.models.size(); ++i) {
-        const BodyModelSpec& model = body.models[i];
+        const BodyModelDesc& model = body.models[i];
         const u32 entry = table + 4 * u32(i);
         if (model.none) {
             out.setNone(entry);
@@ -172,7 +172,7 @@ void writeModels(ResourceData& out, const BodyDescription& body)
     }
 }
 
-u32 writeMarker(ResourceData& out, const BodyMarkerSpec& marker, std::vector<PendingName>& names)
+u32 writeMarker(ResourceData& out, const BodyMarkerDesc& marker, std::vector<PendingName>& names)
 {
     const u32 at = out.appendZeros(sizeof(MarkerDef));
     names.push_back({at, marker.name});
@@ -201,7 +201,7 @@ void appendElement(ResourceData& out, u32 value, bool wide)
 
 // The track's samples in storage order: four per segment and animated component, straight from
 // the previous key's values to this key's.
-std::vector<s32> trackSamples(const AnimTrackSpec& track, int animated, f32 step)
+std::vector<s32> trackSamples(const AnimTrackDesc& track, int animated, f32 step)
 {
     const size_t keys = track.times.size();
     std::vector<s32> samples(size_t(animated) * (3 * keys + 1), 0);
@@ -220,7 +220,7 @@ std::vector<s32> trackSamples(const AnimTrackSpec& track, int animated, f32 step
     return samples;
 }
 
-u32 writeTrack(ResourceData& out, const AnimTrackSpec& track, std::vector<PendingName>& names)
+u32 writeTrack(ResourceData& out, const AnimTrackDesc& track, std::vector<PendingName>& names)
 {
     const int constants = int(track.constants.size());
     int animated = track.animated;
@@ -248,7 +248,7 @@ u32 writeTrack(ResourceData& out, const AnimTrackSpec& track, std::vector<Pendin
     return at;
 }
 
-void writeTrackTable(ResourceData& out, u32 countField, const std::vector<AnimTrackSpec>& tracks,
+void writeTrackTable(ResourceData& out, u32 countField, const std::vector<AnimTrackDesc>& tracks,
                      std::vector<PendingName>& names)
 {
     out.setU32(countField, u32(tracks.size()));
@@ -259,7 +259,7 @@ void writeTrackTable(ResourceData& out, u32 countField, const std::vector<AnimTr
         out.setRelative(table + 4 * u32(i), writeTrack(out, tracks[i], names));
 }
 
-u32 writeCurve(ResourceData& out, const AnimValueSpec& value)
+u32 writeCurve(ResourceData& out, const AnimValueDesc& value)
 {
     out.alignTo(4);
     const u32 at = out.appendZeros(sizeof(AnimCurve));
@@ -278,7 +278,7 @@ u32 writeCurve(ResourceData& out, const AnimValueSpec& value)
 
 } // namespace
 
-std::vector<std::array<f32, 16>> inverseBindMatrices(const std::vector<BodyBoneSpec>& bones)
+std::vector<std::array<f32, 16>> inverseBindMatrices(const std::vector<BodyBoneDesc>& bones)
 {
     std::vector<Matrix44> model(bones.size());
     std::vector<std::array<f32, 16>> inverse(bones.size());
@@ -325,7 +325,7 @@ ResourceData writeBody(const BodyDescription& body)
     out.setRelative(0x08, bones);
     const std::vector<std::array<f32, 16>> inverse = inverseBindMatrices(body.bones);
     for (size_t i = 0; i < body.bones.size(); ++i) {
-        const BodyBoneSpec& bone = body.bones[i];
+        const BodyBoneDesc& bone = body.bones[i];
         const u32 at = bones + u32(i * sizeof(BoneDef));
         names.push_back({at, bone.name});
         out.setU32(at + 0x08, u32(u16(s16(bone.parent))) | (bone.cancelsParentScale ? 1u << 24 : 0u));
@@ -343,7 +343,7 @@ ResourceData writeBody(const BodyDescription& body)
     out.alignTo(4);
     out.setU32(0x14, u32(body.markers.size()));
     out.setRelative(0x18, out.size());
-    for (const BodyMarkerSpec& marker : body.markers)
+    for (const BodyMarkerDesc& marker : body.markers)
         writeMarker(out, marker, names);
     out.setU32(0x1c, u32(body.values.size()));
     out.setRelative(0x20, out.size());
@@ -353,7 +353,7 @@ ResourceData writeBody(const BodyDescription& body)
     }
     out.setU32(0x24, u32(body.links.size()));
     out.setRelative(0x28, out.size());
-    for (const BodyLinkSpec& link : body.links) {
+    for (const BodyLinkDesc& link : body.links) {
         const u32 at = out.appendZeros(sizeof(LinkDef));
         names.push_back({at, link.name});
         out.setU32(at + 8, u32(link.other));
@@ -392,7 +392,7 @@ ResourceData writeAnimation(const AnimationDescription& clip)
     }
     if (highest >= 0) {
         std::vector<u8> mask(size_t(highest) + 1, 0);
-        for (const AnimValueSpec& value : clip.values)
+        for (const AnimValueDesc& value : clip.values)
             if (value.target >= 0)
                 mask[size_t(value.target)] = 1;
         out.setRelative(0x24, out.append(mask.data(), u32(mask.size())));

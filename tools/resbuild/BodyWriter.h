@@ -58,7 +58,7 @@ struct lua_State;
 
 namespace resbuild {
 
-struct BodyBoneSpec {
+struct BodyBoneDesc {
     std::string name;
     int parent = -1; // an earlier bone
     std::array<f32, 3> position = {0.0f, 0.0f, 0.0f};
@@ -71,17 +71,17 @@ struct BodyBoneSpec {
     bool cancelsParentScale = false;
 };
 
-struct BodyMarkerSpec {
+struct BodyMarkerDesc {
     std::string name;
     std::array<f32, 12> defaults = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0}; // PoseSample components
 };
 
-struct BodyLinkSpec {
+struct BodyLinkDesc {
     std::string name;
     int other = -1;
 };
 
-struct SkinnedVertexSpec {
+struct SkinnedVertexDesc {
     std::array<f32, 3> position = {0.0f, 0.0f, 0.0f};
     std::array<f32, 4> weights = {1.0f, 0.0f, 0.0f, 0.0f};
     std::array<u8, 4> bones = {0, 0, 0, 0}; // palette positions
@@ -90,9 +90,9 @@ struct SkinnedVertexSpec {
     u32 colour = 0xFFFFFFFF; // format 0 only
 };
 
-struct BodyPartSpec {
+struct BodyPartDesc {
     std::vector<s32> palette; // bone indices
-    std::vector<SkinnedVertexSpec> vertices;
+    std::vector<SkinnedVertexDesc> vertices;
     std::vector<u16> indices;
     std::vector<u8> shader; // a whole 'gshd' record (surfaceShaderBytes); empty: no material
     // Raw vertex bytes in place of `vertices` when not empty (with vertexCount of them).
@@ -100,18 +100,18 @@ struct BodyPartSpec {
     u32 rawVertexCount = 0;
 };
 
-struct BodyModelSpec {
+struct BodyModelDesc {
     u32 vertexFormat = 1;
-    std::vector<BodyPartSpec> parts;
+    std::vector<BodyPartDesc> parts;
     bool none = false; // a table entry of 1
 };
 
 struct BodyDescription {
-    std::vector<BodyBoneSpec> bones;
-    std::vector<BodyMarkerSpec> markers;
+    std::vector<BodyBoneDesc> bones;
+    std::vector<BodyMarkerDesc> markers;
     std::vector<f32> values; // defaults
-    std::vector<BodyLinkSpec> links;
-    std::vector<BodyModelSpec> models;
+    std::vector<BodyLinkDesc> links;
+    std::vector<BodyModelDesc> models;
     int rootMotionMarker = -1; // a marker whose defaults become the root-motion record
     // The ragdoll: an "hkx " resource (the packfile record, then the packfile) as
     // writePhysicsResource makes it, embedded in the body; empty: none.
@@ -123,9 +123,9 @@ ResourceData writeBody(const BodyDescription& body);
 // triangles and keeping each triangle's winding.
 std::vector<u16> triangleStrip(const std::vector<u16>& triangles);
 // The inverse bind matrix of every bone, from the bind poses down the chain (row-major).
-std::vector<std::array<f32, 16>> inverseBindMatrices(const std::vector<BodyBoneSpec>& bones);
+std::vector<std::array<f32, 16>> inverseBindMatrices(const std::vector<BodyBoneDesc>& bones);
 
-struct AnimTrackSpec {
+struct AnimTrackDesc {
     std::string target;
     int firstComponent = 0;
     bool wide = false;
@@ -138,7 +138,7 @@ struct AnimTrackSpec {
     int animated = -1; // with rawSamples
 };
 
-struct AnimValueSpec {
+struct AnimValueDesc {
     int target = 0;
     std::vector<std::array<f32, 4>> keys; // time (s), value, in and out tangents
     u8 pre = 0;
@@ -147,9 +147,9 @@ struct AnimValueSpec {
 
 struct AnimationDescription {
     f32 length = 0.0f;
-    std::vector<AnimTrackSpec> boneTracks;
-    std::vector<AnimTrackSpec> markerTracks;
-    std::vector<AnimValueSpec> values;
+    std::vector<AnimTrackDesc> boneTracks;
+    std::vector<AnimTrackDesc> markerTracks;
+    std::vector<AnimValueDesc> values;
 };
 
 ResourceData writeAnimation(const AnimationDescription& clip);

@@ -88,7 +88,7 @@ ResourceData writeFont(const FontDescription& description)
         out.setNone(textureField);
     } else {
         out.alignTo(32);
-        SurfaceSpec surface;
+        SurfaceDescription surface;
         surface.width = description.atlasWidth;
         surface.height = description.atlasHeight;
         surface.frames = {{argbTexels(description.atlas)}};

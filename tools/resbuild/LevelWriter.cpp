@@ -251,10 +251,10 @@ ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vec
     return writeLevel(level);
 }
 
-SurfaceShaderSpec flatShaderSpec(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
+SurfaceShaderDesc flatShaderDesc(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
                                  u32 flags)
 {
-    SurfaceShaderSpec recipe;
+    SurfaceShaderDesc recipe;
     recipe.type = type;
     std::copy(colour, colour + 3, recipe.colour.begin());
     recipe.alternateColour = recipe.thirdColour = recipe.colour;
@@ -265,7 +265,7 @@ SurfaceShaderSpec flatShaderSpec(u32 type, const f32 colour[3], f32 opacity, f32
     return recipe;
 }
 
-std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe)
+std::vector<u8> surfaceShaderBytes(const SurfaceShaderDesc& recipe)
 {
     return writeSurfaceShader(recipe).bytes();
 }
@@ -273,7 +273,7 @@ std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe)
 std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity, f32 glow, u32 blendCode,
                                   u32 flags)
 {
-    return surfaceShaderBytes(flatShaderSpec(type, colour, opacity, glow, blendCode, flags));
+    return surfaceShaderBytes(flatShaderDesc(type, colour, opacity, glow, blendCode, flags));
 }
 
 std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour,

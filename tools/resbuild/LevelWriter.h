@@ -103,11 +103,11 @@ ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vec
 // A surface shader with no texture layers: type, colour (RGB; also the alternate and the third,
 // ambient, colour), flags, opacity, blend code and glow amount; alpha test automatic, depth write
 // and compare automatic. Add layers to the recipe for a textured model.
-SurfaceShaderSpec flatShaderSpec(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
+SurfaceShaderDesc flatShaderDesc(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
                                  u32 blendCode = 500, u32 flags = 0);
 // The bytes of a model's shader record.
-std::vector<u8> surfaceShaderBytes(const SurfaceShaderSpec& recipe);
-// flatShaderSpec's record.
+std::vector<u8> surfaceShaderBytes(const SurfaceShaderDesc& recipe);
+// flatShaderDesc's record.
 std::vector<u8> flatSurfaceShader(u32 type, const f32 colour[3], f32 opacity = 1.0f, f32 glow = 0.0f,
                                   u32 blendCode = 500, u32 flags = 0);
 // Format-0 vertices (position, the normal from normals when it has one per position, else +z,

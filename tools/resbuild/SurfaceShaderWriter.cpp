@@ -14,7 +14,7 @@ void appendFloats(ResourceData& out, const f32* values, int count)
 
 } // namespace
 
-ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe)
+ResourceData writeSurfaceShader(const SurfaceShaderDesc& recipe)
 {
     ResourceData out;
     out.appendU32(0);
@@ -36,7 +36,7 @@ ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe)
     out.appendU32(
         u32(recipe.layerCountOverride >= 0 ? recipe.layerCountOverride : s32(recipe.layers.size())));
     std::vector<u32> textureFields;
-    for (const SurfaceShaderLayerSpec& layer : recipe.layers) {
+    for (const SurfaceShaderLayerDesc& layer : recipe.layers) {
         out.appendU32(layer.textureName.empty() ? 0 : 1);
         textureFields.push_back(out.appendU32(1));
         out.appendF32(layer.frameSpeed);
@@ -54,7 +54,7 @@ ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe)
         appendFloats(out, layer.matrix.data(), 16);
     }
     for (std::size_t k = 0; k < recipe.layers.size(); ++k) {
-        const SurfaceShaderLayerSpec& layer = recipe.layers[k];
+        const SurfaceShaderLayerDesc& layer = recipe.layers[k];
         if (!layer.textureName.empty()) {
             out.setRelative(textureFields[k], out.appendString(layer.textureName.c_str()));
         } else if (layer.embedded) {
@@ -99,9 +99,9 @@ void colourField(lua_State* L, int index, const char* key, std::array<f32, 3>& o
     lua_pop(L, 1);
 }
 
-SurfaceShaderLayerSpec readLayer(lua_State* L, int index)
+SurfaceShaderLayerDesc readLayer(lua_State* L, int index)
 {
-    SurfaceShaderLayerSpec layer;
+    SurfaceShaderLayerDesc layer;
     lua_getfield(L, index, "texture");
     if (lua_type(L, -1) == LUA_TSTRING)
         layer.textureName = lua_tostring(L, -1);
@@ -124,7 +124,7 @@ SurfaceShaderLayerSpec readLayer(lua_State* L, int index)
 bool writeSurfaceShaderEntry(lua_State* L, int entry, const std::string&, ResourceData& out,
                              std::string& error)
 {
-    SurfaceShaderSpec recipe;
+    SurfaceShaderDesc recipe;
     recipe.type = wordField(L, entry, "shaderType", 0);
     if (recipe.type > 28) {
         error = "needs a `shaderType` of 0 to 28";

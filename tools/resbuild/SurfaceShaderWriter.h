@@ -14,10 +14,10 @@ struct lua_State;
 
 namespace resbuild {
 
-struct SurfaceShaderLayerSpec {
+struct SurfaceShaderLayerDesc {
     std::string textureName; // non-empty: looked up by name
     bool embedded = false;   // otherwise: `texture` is embedded, else no texture
-    SurfaceSpec texture;
+    SurfaceDescription texture;
     f32 frameSpeed = 0.0f;
     f32 staticFrame = 0.0f;
     u32 texCoordSource = 0;
@@ -32,7 +32,7 @@ struct SurfaceShaderLayerSpec {
     std::array<f32, 16> matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-struct SurfaceShaderSpec {
+struct SurfaceShaderDesc {
     u32 type = 0;
     std::array<f32, 3> colour = {1.0f, 1.0f, 1.0f};
     std::array<f32, 3> alternateColour = {1.0f, 1.0f, 1.0f};
@@ -45,17 +45,17 @@ struct SurfaceShaderSpec {
     u32 depthCompareMode = 0;
     u32 blendCode = 500;
     f32 glow = 0.0f;
-    std::vector<SurfaceShaderLayerSpec> layers;
+    std::vector<SurfaceShaderLayerDesc> layers;
     s32 layerCountOverride = -1; // >= 0: the count written, whatever `layers` holds (bad files)
 };
 
-ResourceData writeSurfaceShader(const SurfaceShaderSpec& recipe);
+ResourceData writeSurfaceShader(const SurfaceShaderDesc& recipe);
 
 // The manifest's 'gshd' entries:
 //   { name = "mat/grass", type = "gshd", shaderType = 3, colour = { 1, 1, 1 }, flags = 1,
 //     opacity = 1, blend = 500, layers = { { texture = "tex/grass" }, { texture = "tex/detail",
 //     scale = 4, source = 0, sampling = 0x101 } } }
-// Fields left out take the defaults of SurfaceShaderSpec; a layer without `texture` has none.
+// Fields left out take the defaults of SurfaceShaderDesc; a layer without `texture` has none.
 bool writeSurfaceShaderEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
                              std::string& error);
 

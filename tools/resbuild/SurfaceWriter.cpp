@@ -6,7 +6,7 @@
 
 namespace resbuild {
 
-ResourceData writeSurface(const SurfaceSpec& recipe)
+ResourceData writeSurface(const SurfaceDescription& recipe)
 {
     ResourceData out;
     const u32 frames = u32(recipe.frames.size()), levels = std::max<u32>(recipe.levelCount, 1);
@@ -87,7 +87,7 @@ std::vector<u32> numberList(lua_State* L)
 
 bool writeSurfaceEntry(lua_State* L, int entry, const std::string&, ResourceData& out, std::string& error)
 {
-    SurfaceSpec recipe;
+    SurfaceDescription recipe;
     lua_getfield(L, entry, "name");
     if (lua_isstring(L, -1))
         recipe.name = lua_tostring(L, -1);

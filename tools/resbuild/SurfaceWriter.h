@@ -11,7 +11,7 @@ struct lua_State;
 
 namespace resbuild {
 
-struct SurfaceSpec {
+struct SurfaceDescription {
     u8 kind = 0x13; // 0x13 32-bit B, G, R, A; 0x14 opaque 4 x 4 blocks; 0x15 palette indices
     u16 width = 1;
     u16 height = 1;
@@ -22,7 +22,7 @@ struct SurfaceSpec {
     std::string name;         // the texture's own name, written after its data; empty: none
 };
 
-ResourceData writeSurface(const SurfaceSpec& recipe);
+ResourceData writeSurface(const SurfaceDescription& recipe);
 
 // The manifest's 'surf' entries:
 //   { name = "ui/dot", type = "surf", kind = 0x13, width = 2, height = 1, levels = 1,

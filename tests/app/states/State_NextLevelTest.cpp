@@ -82,7 +82,7 @@ protected:
     void writeEndGameFile()
     {
         resbuild::ResourceFileWriter writer;
-        resbuild::SurfaceSpec texel;
+        resbuild::SurfaceDescription texel;
         texel.frames = {{resbuild::argbTexels({0xFFFFFFFF})}};
         const ResourceTag surf = makeResourceTag("surf");
         writer.add("menus/end_game/backdrop_menu_endoflevel_0.tif", surf, resbuild::writeSurface(texel));

@@ -30,10 +30,10 @@ using Values = std::vector<std::pair<std::string, f32>>;
 
 std::vector<u8> shaderBytes(std::array<f32, 3> colour, u32 layers = 0)
 {
-    resbuild::SurfaceShaderSpec spec;
-    spec.colour = colour;
-    spec.layers.resize(layers);
-    return resbuild::writeSurfaceShader(spec).bytes();
+    resbuild::SurfaceShaderDesc shader;
+    shader.colour = colour;
+    shader.layers.resize(layers);
+    return resbuild::writeSurfaceShader(shader).bytes();
 }
 
 // A part of one triangle with a material, in cell 0, lifted by 0.5.

@@ -316,7 +316,7 @@ TEST_F(PlayerCommandsTest, RagdollWithoutARagdollChangesNothing)
 // The player's body gets a ragdoll of three boxes; the player stands at (5, 0, 0) facing -x.
 TEST_F(PlayerCommandsTest, RagdollLaunchesEveryBodyInThePlayersFrameAndSwitchesOff)
 {
-    PhysicsLevel level(PhysicsLevel::floorSpec());
+    PhysicsLevel level(PhysicsLevel::floorDesc());
     bodytest::Block block(resbuild::writeBody(ragdolltest::chain({"hips", "chest", "head"})));
     ZUvoCritter* body = walker->getCritter();
     ASSERT_TRUE(body->create(0, &block.body(), -1, nullptr));
