@@ -4,6 +4,7 @@
 // stacks with its place mark, and acting on each answer.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -96,8 +97,7 @@ void setPasses(benchmark::State& state)
     const u64 ran = totalUpdates(behaviors) - before;
     if (ran != u64(state.iterations()) * behaviors.size())
         state.SkipWithError("a behaviour missed its update");
-    state.counters["per_behavior"] =
-        benchmark::Counter(double(ran), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_behavior"] = secondsPer(double(ran));
     sets.clear();
     RunningBehavior::pool.destroyAll();
 }
@@ -114,9 +114,7 @@ void floorLoop(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["per_behavior"] =
-        benchmark::Counter(double(state.iterations()) * double(behaviors.size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_behavior"] = secondsPer(double(state.iterations()) * double(behaviors.size()));
     sets.clear();
     RunningBehavior::pool.destroyAll();
 }
@@ -128,11 +126,9 @@ BENCHMARK(floorLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_behavior");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double passed = reporter.value("setPasses");
     const double floor = reporter.value("floorLoop");
     if (passed > 0 && floor > 0)
@@ -142,6 +138,5 @@ int main(int argc, char** argv)
             kSets, kBehaviorsPerSet, passed * 1e9, floor * 1e9, passed / floor);
     if (passed > 0 && floor > 0)
         reportRatio("behaviour dispatch, 10 000 sets of 3", passed / floor, 2.0);
-    benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // the entries, the scratch records, the bind copies and the stored-value comparison.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "body/BodyInstance.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"
@@ -43,7 +44,7 @@ resbuild::BodyDescription skeleton()
 {
     resbuild::BodyDescription body;
     for (int i = 0; i < kBones; ++i) {
-        resbuild::BodyBoneSpec bone;
+        resbuild::BodyBoneDesc bone;
         bone.name = "bone" + std::to_string(i);
         bone.parent = i == 0 ? -1 : (i - 1) / 2;
         bone.position = {0.0f, 0.0f, i == 0 ? 1.0f : 0.2f};
@@ -59,10 +60,10 @@ resbuild::AnimationDescription swing(f32 amplitude)
     resbuild::AnimationDescription clip;
     clip.length = 1.0f;
     for (int b = 0; b < kBones; ++b) {
-        resbuild::AnimTrackSpec rotation;
+        resbuild::AnimTrackDesc rotation;
         rotation.target = "bone" + std::to_string(b);
         rotation.firstComponent = POSE_ROTATION;
-        resbuild::AnimTrackSpec translation = rotation;
+        resbuild::AnimTrackDesc translation = rotation;
         translation.firstComponent = POSE_TRANSLATION;
         for (int k = 0; k < kKeys; ++k) {
             const f32 phase = f32(k + 1) / f32(kKeys) * 6.2831853f + f32(b);
@@ -123,8 +124,7 @@ void poseEvaluation(benchmark::State& state)
             instance->updatePose(root, -1.0f);
         benchmark::ClobberMemory();
     }
-    state.counters["per_character"] = benchmark::Counter(
-        double(state.iterations()) * kCharacters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] = secondsPer(double(state.iterations()) * kCharacters);
 }
 
 // The same work over flat arrays: both clips sampled for every bone, blended 0.4 / 0.6, composed
@@ -173,8 +173,7 @@ void floorLoop(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(characters.data());
-    state.counters["per_character"] = benchmark::Counter(
-        double(state.iterations()) * kCharacters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] = secondsPer(double(state.iterations()) * kCharacters);
 }
 
 } // namespace
@@ -184,11 +183,9 @@ BENCHMARK(floorLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_character");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double evaluated = reporter.value("poseEvaluation");
     const double floor = reporter.value("floorLoop");
     if (evaluated > 0 && floor > 0)
@@ -197,6 +194,5 @@ int main(int argc, char** argv)
                     kCharacters, kBones, evaluated * 1e9, floor * 1e9, evaluated / floor);
     if (evaluated > 0 && floor > 0)
         reportRatio("pose evaluation, 100 characters", evaluated / floor, 2.0);
-    benchmark::Shutdown();
     return 0;
 }

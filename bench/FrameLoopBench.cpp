@@ -78,6 +78,5 @@ int main(int argc, char** argv)
                     frame * 1e9, floor * 1e9, frame / floor);
     if (frame > 0 && floor > 0)
         reportRatio("empty frame pass, against its least work", frame / floor, 2.0);
-    benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // walk over the creation-order list, the suspended test and the empty flush at its end.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "gameobject/GameObjectManager.h"
 #include "tests/support/GameObjects.h"
 
@@ -66,8 +67,7 @@ void managerPasses(benchmark::State& state)
     const u64 ran = totalUpdates(objects) - before;
     if (ran != u64(state.iterations()) * objects.size())
         state.SkipWithError("an object missed its update");
-    state.counters["per_object"] =
-        benchmark::Counter(double(ran), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = secondsPer(double(ran));
 }
 
 void floorLoop(benchmark::State& state)
@@ -78,9 +78,7 @@ void floorLoop(benchmark::State& state)
             object->updateFrame(kFrame);
         benchmark::ClobberMemory();
     }
-    state.counters["per_object"] =
-        benchmark::Counter(double(state.iterations()) * double(objects.size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = secondsPer(double(state.iterations()) * double(objects.size()));
 }
 
 } // namespace
@@ -90,11 +88,9 @@ BENCHMARK(floorLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_object");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double passed = reporter.value("managerPasses");
     const double floor = reporter.value("floorLoop");
     if (passed > 0 && floor > 0)
@@ -104,6 +100,5 @@ int main(int argc, char** argv)
     if (passed > 0 && floor > 0)
         reportRatio("game-object update, 10 000 objects", passed / floor, 2.0);
     benchObjects().manager.destroyAll();
-    benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // driver.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
@@ -162,8 +163,7 @@ void layerBatches(benchmark::State& state)
         }
         benchmark::DoNotOptimize(readOnePixel(device));
     }
-    state.counters["per_batch"] = benchmark::Counter(
-        double(state.iterations()) * kBatches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_batch"] = secondsPer(double(state.iterations()) * kBatches);
     device->setStreamSource(0, nullptr, 0, 0);
     device->setIndices(nullptr);
     device->setVertexShader(nullptr);
@@ -259,8 +259,7 @@ void floorBatches(benchmark::State& state)
         glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         benchmark::DoNotOptimize(pixel);
     }
-    state.counters["per_batch"] = benchmark::Counter(
-        double(state.iterations()) * kBatches, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_batch"] = secondsPer(double(state.iterations()) * kBatches);
     glDeleteBuffers(2 * kMeshes, buffers.data());
     glDeleteVertexArrays(kMeshes, arrays.data());
     glDeleteFramebuffers(1, &framebuffer);
@@ -278,11 +277,9 @@ BENCHMARK(floorBatches)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_batch");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double layer = reporter.value("layerBatches"), floor = reporter.value("floorBatches");
     if (layer > 0 && floor > 0)
         std::printf(
@@ -290,6 +287,5 @@ int main(int argc, char** argv)
             kBatches, layer * 1e6, floor * 1e6, layer / floor);
     if (layer > 0 && floor > 0)
         reportRatio("graphics layer, 10 000 indexed batches", layer / floor, 1.2);
-    benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "bench/CounterReporter.h"
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -84,8 +85,7 @@ void runningInstances(benchmark::State& state)
             owner->matrix.m[3][0] = x;
         clock.run(clock.currentTick + 1, 1.0f);
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] = perIteration(state);
 }
 
 void directGraphs(benchmark::State& state)
@@ -116,8 +116,7 @@ void directGraphs(benchmark::State& state)
             graphs[i]->evaluate();
         }
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] = perIteration(state);
 }
 
 } // namespace
@@ -130,12 +129,9 @@ int main(int argc, char** argv)
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     NodeGraph::liveLimit = 2 * kInstances + 10;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_tick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double instances = reporter.value("runningInstances");
     const double floor = reporter.value("directGraphs");
     if (instances > 0 && floor > 0) {

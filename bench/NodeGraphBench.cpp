@@ -8,6 +8,7 @@
 #include "bench/CounterReporter.h"
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Allocator.h"
 #include "core/Memory.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -105,8 +106,7 @@ void graphPass(benchmark::State& state)
         chains.graph.evaluate();
         set = (set + 1) % kDirtySets;
     }
-    state.counters["per_pass"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pass"] = perIteration(state);
 }
 
 // The same nodes as plain records, and the same work for the dirty ones.
@@ -182,8 +182,7 @@ void floorLoop(benchmark::State& state)
         benchmark::ClobberMemory();
         set = (set + 1) % kDirtySets;
     }
-    state.counters["per_pass"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pass"] = perIteration(state);
 }
 
 } // namespace
@@ -195,12 +194,9 @@ int main(int argc, char** argv)
 {
     registerNodeTypes();
     registerGameObjectGeneratorNode();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_pass");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double graph = reporter.value("graphPass");
     const double floor = reporter.value("floorLoop");
     if (graph > 0 && floor > 0)

@@ -5,6 +5,7 @@
 // allocation and the order-keeping removal.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Random.h"
 #include "render/particles/ParticleEmitter.h"
 #include "render/particles/ParticleForces.h"
@@ -161,8 +162,7 @@ void runtimePass(benchmark::State& state)
     }
     if (fountain.system.block.used() < kParticles * 9 / 10)
         state.SkipWithError("the fountain is not near its steady state");
-    state.counters["per_particle"] =
-        benchmark::Counter(double(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_particle"] = secondsPer(double(particles));
 }
 
 void floorLoop(benchmark::State& state)
@@ -174,8 +174,7 @@ void floorLoop(benchmark::State& state)
         particles += fountain.used;
         benchmark::ClobberMemory();
     }
-    state.counters["per_particle"] =
-        benchmark::Counter(double(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_particle"] = secondsPer(double(particles));
 }
 
 } // namespace
@@ -185,11 +184,9 @@ BENCHMARK(floorLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_particle");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double runtime = reporter.value("runtimePass");
     const double floor = reporter.value("floorLoop");
     if (runtime > 0 && floor > 0) {
@@ -198,6 +195,5 @@ int main(int argc, char** argv)
             kParticles, runtime * 1e9, floor * 1e9, runtime / floor);
         reportRatio("particle update, 5 000 particles", runtime / floor, 2.0);
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
@@ -222,8 +223,7 @@ template <typename Scene> void stepScene(benchmark::State& state)
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["per_step"] = benchmark::Counter(
-        double(state.iterations()) * kTimedSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = secondsPer(double(state.iterations()) * kTimedSteps);
 }
 
 void layerStep(benchmark::State& state)
@@ -242,11 +242,9 @@ BENCHMARK(bulletStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_step");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double layer = reporter.value("layerStep/iterations:3");
     const double floor = reporter.value("bulletStep/iterations:3");
     if (layer > 0 && floor > 0)

@@ -8,6 +8,7 @@
 #include "bench/CounterReporter.h"
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -105,8 +106,7 @@ void platformsMovedByTheirGraph(benchmark::State& state)
             place->setFloatAttribute(TransformNode::kTranslateX, x);
         scene.clock.run(scene.clock.currentTick + 1, 1.0f);
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] = perIteration(state);
 }
 
 void partsMovedDirectly(benchmark::State& state)
@@ -135,8 +135,7 @@ void partsMovedDirectly(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] = perIteration(state);
 }
 
 } // namespace
@@ -148,12 +147,9 @@ int main(int argc, char** argv)
 {
     registerNodeTypes();
     registerGameObjectGeneratorNode();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_tick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double moved = reporter.value("platformsMovedByTheirGraph");
     const double floor = reporter.value("partsMovedDirectly");
     if (moved > 0 && floor > 0) {

@@ -4,6 +4,7 @@
 // vertices, so both figures are the batching work alone.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "render/Device.h"
 #include "render/PrimBatch.h"
 
@@ -24,8 +25,7 @@ void batchedQuads(benchmark::State& state)
         PrimBatch::flush();
         benchmark::ClobberMemory();
     }
-    state.counters["per_quad"] = benchmark::Counter(
-        double(state.iterations()) * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_quad"] = secondsPer(double(state.iterations()) * kQuads);
 }
 
 void floorQuads(benchmark::State& state)
@@ -57,8 +57,7 @@ void floorQuads(benchmark::State& state)
         benchmark::DoNotOptimize(indices);
         benchmark::ClobberMemory();
     }
-    state.counters["per_quad"] = benchmark::Counter(
-        double(state.iterations()) * kQuads, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_quad"] = secondsPer(double(state.iterations()) * kQuads);
 }
 
 } // namespace
@@ -68,11 +67,9 @@ BENCHMARK(floorQuads);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_quad");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double batched = reporter.value("batchedQuads");
     const double floor = reporter.value("floorQuads");
     if (batched > 0 && floor > 0)
@@ -80,6 +77,5 @@ int main(int argc, char** argv)
                     batched * 1e9, floor * 1e9, batched / floor);
     if (batched > 0 && floor > 0)
         reportRatio("batcher, 10 000 quads", batched / floor, 1.3);
-    benchmark::Shutdown();
     return 0;
 }

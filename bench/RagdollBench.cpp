@@ -11,6 +11,7 @@
 
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -63,7 +64,7 @@ void ownerAt(Matrix44& out, void* context)
 void ownerTold(const Matrix44&, void*) {}
 
 struct LayerScene {
-    LayerScene() : level(PhysicsLevel::floorSpec()), spots(kCharacters)
+    LayerScene() : level(PhysicsLevel::floorDesc()), spots(kCharacters)
     {
         const resbuild::BodyDescription body = ragdolltest::chain(boneNames(), kBase, kSpacing, true);
         for (int c = 0; c < kCharacters; ++c) {
@@ -187,8 +188,7 @@ template <typename Scene> void tickScene(benchmark::State& state)
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        double(state.iterations()) * kTimedTicks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tick"] = secondsPer(double(state.iterations()) * kTimedTicks);
 }
 
 void layerTick(benchmark::State& state)
@@ -207,11 +207,9 @@ BENCHMARK(bulletTick)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_tick");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double layer = reporter.value("layerTick/iterations:3");
     const double floor = reporter.value("bulletTick/iterations:3");
     if (layer > 0 && floor > 0) {

@@ -6,6 +6,7 @@
 // bytes past a page, the kernel copies at well under half the speed, and such a floor is beaten.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Disk.h"
 #include "core/ResourceFile.h"
 #include "core/ResourcePool.h"
@@ -80,8 +81,7 @@ void loadThroughTheLoader(benchmark::State& state)
         file->release();
     }
     state.SetBytesProcessed(s64(state.iterations()) * s64(fileSize(benchFile)));
-    state.counters["per_load"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_load"] = perIteration(state);
 }
 
 // Reads the whole file into the buffer with preads of at most `piece` bytes each.
@@ -111,8 +111,7 @@ void preadFloor(benchmark::State& state, u64 piece)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(s64(state.iterations()) * s64(size));
-    state.counters["per_load"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_load"] = perIteration(state);
 }
 
 void preadWhole(benchmark::State& state)
@@ -133,16 +132,15 @@ BENCHMARK(preadPieces)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchFile = writeBenchFile();
     if (benchFile.empty())
         return 1;
     const double mebibytes = double(fileSize(benchFile)) / (1 << 20);
     CounterReporter reporter("per_load");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool ran = runBenchmarks(argc, argv, reporter);
     std::remove(benchFile.c_str());
+    if (!ran)
+        return 1;
     const double loader = reporter.value("loadThroughTheLoader");
     const double whole = reporter.value("preadWhole");
     const double pieces = reporter.value("preadPieces");
@@ -154,6 +152,5 @@ int main(int argc, char** argv)
                     loader / floor);
         reportRatio("resource load, 64 MiB", loader / floor, 2.0);
     }
-    benchmark::Shutdown();
     return 0;
 }

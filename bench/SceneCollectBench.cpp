@@ -5,6 +5,7 @@
 // it; the camera stands in a corner cell looking across the grid.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Memory.h"
 #include "render/Frame.h"
 #include "scene/Thing.h"
@@ -138,8 +139,7 @@ void renderCollection(benchmark::State& state)
         s.world.collect(++frame, s.eye, &s.lists, s.view, s.world.getCellById(cellAt(0, 0)));
         benchmark::DoNotOptimize(s.lists.lists[0].data());
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = perIteration(state);
     state.counters["listed"] = double(s.lists.lists[0].size());
 }
 
@@ -155,8 +155,7 @@ void bruteForce(benchmark::State& state)
                 listed.push_back({prop.get(), prop->getSortKey(), 0.0f});
         benchmark::DoNotOptimize(listed.data());
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = perIteration(state);
     state.counters["listed"] = double(listed.size());
 }
 
@@ -167,11 +166,9 @@ BENCHMARK(bruteForce);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_frame");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double collected = reporter.value("renderCollection");
     const double floor = reporter.value("bruteForce");
     if (collected > 0 && floor > 0)
@@ -180,6 +177,5 @@ int main(int argc, char** argv)
                     kGrid * kGrid, kObjectCount, collected * 1e6, floor * 1e6, collected / floor);
     if (collected > 0 && floor > 0)
         reportRatio("render collection, against brute force", collected / floor, 1.0);
-    benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 // first wake ticks over the whole wheel).
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -99,8 +100,7 @@ void schedulerTicks(benchmark::State& state)
     u64 after = 0;
     for (const auto& task : tasks)
         after += task->runs;
-    state.counters["per_task"] =
-        benchmark::Counter(double(after - before), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_task"] = secondsPer(double(after - before));
 }
 
 void floorLoop(benchmark::State& state)
@@ -128,8 +128,7 @@ void floorLoop(benchmark::State& state)
     u64 after = 0;
     for (const auto& task : tasks)
         after += task->runs;
-    state.counters["per_task"] =
-        benchmark::Counter(double(after - before), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_task"] = secondsPer(double(after - before));
 }
 
 } // namespace
@@ -139,11 +138,9 @@ BENCHMARK(floorLoop)->Arg(10)->Arg(1000)->Arg(100000);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_task");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     for (int count : kTaskCounts) {
         char scheduledName[64];
         char floorName[64];
@@ -159,6 +156,5 @@ int main(int argc, char** argv)
         std::snprintf(path, sizeof path, "scheduler, %d tasks", count);
         reportRatio(path, scheduled / floor, count >= 100000 ? 4.0 : 2.0);
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -68,6 +68,5 @@ int main(int argc, char** argv)
                     engine * 1e9, floor * 1e9, engine / floor);
     if (engine > 0 && floor > 0)
         reportRatio("script call by global name", engine / floor, 1.5);
-    benchmark::Shutdown();
     return 0;
 }

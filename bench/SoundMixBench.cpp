@@ -6,6 +6,7 @@
 #include "audio/SoundVoices.h"
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Scheduler.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
@@ -62,8 +63,7 @@ void mixOneSecond(benchmark::State& state)
         }
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["seconds_per_second"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seconds_per_second"] = perIteration(state);
     state.counters["channels"] = SoundSystem::system()->channelsPlaying();
     SoundVoices::destroyAll();
     SoundSystem::shutdown();
@@ -75,11 +75,9 @@ BENCHMARK(mixOneSecond)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("seconds_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double mix = reporter.value("mixOneSecond");
     if (mix > 0)
         std::printf(
@@ -87,6 +85,5 @@ int main(int argc, char** argv)
             kVoices, mix * 1e3, mix / 1.0);
     if (mix > 0)
         reportRatio("sound mix, 64 3D voices, against real time", mix / 1.0, 1.0);
-    benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // scheduler once per call, so that behaviours, watchers and handles do not pile up.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/GameObjectManager.h"
@@ -98,8 +99,7 @@ void fromScript(benchmark::State& state)
     }
     if (setting.object->made != u64(state.iterations()))
         state.SkipWithError("a call started no behaviour");
-    state.counters["per_call"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] = perIteration(state);
 }
 
 void floorFromCpp(benchmark::State& state)
@@ -114,8 +114,7 @@ void floorFromCpp(benchmark::State& state)
         benchmark::DoNotOptimize(setting.object->startBehavior(command).target());
         setting.settle();
     }
-    state.counters["per_call"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] = perIteration(state);
 }
 
 } // namespace
@@ -125,11 +124,9 @@ BENCHMARK(floorFromCpp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     CounterReporter reporter("per_call");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     const double script = reporter.value("fromScript");
     const double floor = reporter.value("floorFromCpp");
     if (script > 0 && floor > 0) {
@@ -138,6 +135,5 @@ int main(int argc, char** argv)
                     script * 1e6, floor * 1e6, script / floor);
         reportRatio("tellGameObject from a script, three parameters", script / floor, 5.0);
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 // --benchmark_repetitions the least time of each run's repetitions is kept.
 #pragma once
 
+#include "bench/RunBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -35,14 +37,7 @@ public:
 
     // Runs the registered benchmarks with this reporter; false when the arguments were not
     // understood.
-    bool runAll(int argc, char** argv)
-    {
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return false;
-        benchmark::RunSpecifiedBenchmarks(this);
-        return true;
-    }
+    bool runAll(int argc, char** argv) { return runBenchmarks(argc, argv, *this); }
 
 private:
     std::map<std::string, double> seconds;

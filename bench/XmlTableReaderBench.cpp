@@ -7,6 +7,7 @@
 // some hundred times the floor; the reader, with its second pass, is under twice it.
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
+#include "bench/RunBenchmarks.h"
 #include "core/XmlTableReader.h"
 
 #include <benchmark/benchmark.h>
@@ -51,13 +52,12 @@ std::string writeBenchFile(const std::string& text)
 void countReads(benchmark::State& state)
 {
     state.SetBytesProcessed(s64(state.iterations()) * s64(benchText.size()));
-    state.counters["per_read"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_read"] = perIteration(state);
 }
 
 void readThroughTheTableReader(benchmark::State& state)
 {
-    static const XmlFieldSpec fields[] = {
+    static const XmlFieldDesc fields[] = {
         {"label", offsetof(Record, label), kXmlString | kXmlRelative, sizeof(Record::label), nullptr},
         {"size", offsetof(Record, size), kXmlInt32 | kXmlRelative, 0, nullptr},
         {nullptr, 0, 0, 0, nullptr},
@@ -65,7 +65,7 @@ void readThroughTheTableReader(benchmark::State& state)
     Record record = {};
     XmlTableReader reader;
     for (auto _ : state) {
-        XmlElementSpec elements[] = {
+        XmlElementDesc elements[] = {
             {"Item", fields, &record, sizeof(Record), 1, nullptr, 0},
             {nullptr, nullptr, nullptr, 0, 0, nullptr, 0},
         };
@@ -109,15 +109,13 @@ BENCHMARK(parseOnceFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchText = makeBenchText();
     benchFile = writeBenchFile(benchText);
     if (benchFile.empty())
         return 1;
     CounterReporter reporter("per_read");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runBenchmarks(argc, argv, reporter))
+        return 1;
     std::remove(benchFile.c_str());
     const double reader = reporter.value("readThroughTheTableReader");
     const double floor = reporter.value("parseOnceFloor");
@@ -127,6 +125,5 @@ int main(int argc, char** argv)
             double(benchText.size()) / (1 << 20), reader * 1e3, floor * 1e3, reader / floor);
     if (reader > 0 && floor > 0)
         reportRatio("XML table read, a large attribute", reader / floor, 2.0);
-    benchmark::Shutdown();
     return 0;
 }

@@ -18,16 +18,12 @@ struct Voice : BusyWaitObject {
     int releases = 0;
 };
 
-Scheduler* testScheduler = nullptr;
-
 class SoundDoneTask : public ScriptFixture {
 protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        testScheduler = &scheduler;
-        scriptHost().gameScheduler = [] { return testScheduler; };
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, true);
         ASSERT_EQ(run("ran = '' function game_level_scriptManager_runScript(name) ran = ran .. name end"),
                   "");
     }

@@ -12,8 +12,6 @@
 
 namespace {
 
-Scheduler* testScheduler = nullptr;
-
 // The level records every change of a level variable and every level script it is asked to run.
 constexpr const char* kLevelScripts = R"(
     changes = {}
@@ -84,8 +82,7 @@ protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        testScheduler = &scheduler;
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, false);
         ASSERT_EQ(run(kLevelScripts), "");
     }
     void TearDown() override

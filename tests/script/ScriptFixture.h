@@ -1,6 +1,8 @@
 // A fresh script state per test, closed again afterwards, with helpers to run script text.
 #pragma once
 
+#include "core/Scheduler.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Scripts.h"
@@ -9,6 +11,24 @@
 #include <lua.hpp>
 
 #include <string>
+
+// Level script functions keeping the level variables in the table `vars` and listing the scripts
+// run by name in `ran`.
+constexpr const char* kLevelVariableScripts =
+    "vars = {} function levelVariableLookup(n) return vars[n] end "
+    "function levelVariableChange(n, v) vars[n] = v end "
+    "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
+
+// The script host answers `scheduler` as its application scheduler, and as its game scheduler too
+// when `game` is set, until they are set again.
+inline void answerScriptSchedulers(Scheduler& scheduler, bool game)
+{
+    static Scheduler* answered = nullptr;
+    answered = &scheduler;
+    scriptHost().applicationScheduler = [] { return answered; };
+    if (game)
+        scriptHost().gameScheduler = [] { return answered; };
+}
 
 class ScriptFixture : public testing::Test {
 protected:

@@ -90,15 +90,12 @@ constexpr const char* kLevelData =
     "cnd_Marker_Update({mkID = 7, mkType = 'spot', mkPos = {4, 0, 0}}) "
     "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
 
-Scheduler* testScheduler = nullptr;
-
 class AICommandsTest : public ScriptFixture {
 protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        testScheduler = &scheduler;
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, false);
         installLevelObjects();
         g_gameObjTemplMgr.setSpawnHook(spawnPlaced);
         registerLevelScriptFunctions(L);

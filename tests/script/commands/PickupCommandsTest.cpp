@@ -25,8 +25,6 @@
 
 namespace {
 
-Scheduler* testScheduler = nullptr;
-
 // A pickup lying at (1, 2, 3), turned half about z.
 class PickupObject : public objecttest::PlainGameObject {
 public:
@@ -55,8 +53,7 @@ protected:
         ScriptFixture::SetUp();
         scheduler.secondsPerTick = 1.0f / 30.0f;
         scheduler.tickRate = 30.0f;
-        testScheduler = &scheduler;
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, false);
         game = std::make_unique<GameApplication>();
         game->setLevelName("levels/forest");
         g_app = game.get();

@@ -17,8 +17,6 @@
 
 namespace {
 
-Scheduler* testScheduler = nullptr;
-
 class ScriptCommandsTest : public ScriptFixture {
 protected:
     void SetUp() override
@@ -26,17 +24,12 @@ protected:
         ScriptFixture::SetUp();
         scheduler.secondsPerTick = 1.0f / 30.0f;
         scheduler.tickRate = 30.0f;
-        testScheduler = &scheduler;
-        scriptHost().gameScheduler = [] { return testScheduler; };
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, true);
         scriptStateRegistrars().levelScriptCommands = registerLevelScriptCommands;
         registerLevelScriptFunctions(L);
         registerPickupCommands(L);
         registerGameScriptCommands(L);
-        ASSERT_EQ(run("vars = {} function levelVariableLookup(n) return vars[n] end "
-                      "function levelVariableChange(n, v) vars[n] = v end "
-                      "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end"),
-                  "");
+        ASSERT_EQ(run(kLevelVariableScripts), "");
     }
     void TearDown() override
     {

@@ -44,8 +44,6 @@
 
 namespace {
 
-Scheduler* testScheduler = nullptr;
-
 // An object standing at (4, 5, 6), turned half about z, in the cell the test gives; it answers
 // the kind the test gives (none by default) and can start behaviours.
 class StandingObject : public GameObject {
@@ -63,11 +61,6 @@ public:
     GameObjectKind kind = GameObjectKind::Actor;
 };
 
-constexpr const char* kLevelScripts =
-    "vars = {} function levelVariableLookup(n) return vars[n] end "
-    "function levelVariableChange(n, v) vars[n] = v end "
-    "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end";
-
 // A level with the cells "yard" and "hall", filled by the level script functions; the commands on
 // a fresh script state with a game application, and every stand-in they reach cleared.
 class WorldCommandsTest : public ScriptFixture {
@@ -77,9 +70,7 @@ protected:
         ScriptFixture::SetUp();
         scheduler.secondsPerTick = 1.0f / 30.0f;
         scheduler.tickRate = 30.0f;
-        testScheduler = &scheduler;
-        scriptHost().gameScheduler = [] { return testScheduler; };
-        scriptHost().applicationScheduler = [] { return testScheduler; };
+        answerScriptSchedulers(scheduler, true);
         game = std::make_unique<GameApplication>();
         scenetest::ensureScratchArea();
         cells.init(level.definition(), 0);
@@ -90,7 +81,7 @@ protected:
         registerLevelScriptFunctions(L);
         registerPickupCommands(L);
         registerGameScriptCommands(L);
-        ASSERT_EQ(run(kLevelScripts), "");
+        ASSERT_EQ(run(kLevelVariableScripts), "");
         prepareBehaviorPools();
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
