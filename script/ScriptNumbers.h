@@ -17,3 +17,20 @@ inline s32 scriptInteger(double value)
 {
     return truncateToS32(f32(value));
 }
+
+// The most a count a script hands a command may ask for: as many as the pool or list the
+// command's loop fills can hold.
+struct ScriptCountLimit {
+    const char* command; // the command's script name
+    const char* key;     // the count's parameter
+    s32 cap;
+};
+
+// The count a loop takes from a script number: its scriptInteger, 0 when that is below 0, and the
+// cap when it is above. The first count above the cap each command's key is given while the
+// script state lives is reported in the log, with the command, the count and the cap; the game
+// keeps one script state for its whole run, so a command warns once a run.
+s32 scriptCount(double value, const ScriptCountLimit& limit);
+
+// Every command may warn again; a new script state starts so.
+void forgetScriptCountWarnings();

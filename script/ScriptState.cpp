@@ -4,6 +4,7 @@
 #include "core/Memory.h"
 #include "core/String.h"
 #include "script/LuaVector.h"
+#include "script/ScriptNumbers.h"
 #include "script/ScriptResource.h"
 #include "script/ScriptSandbox.h"
 #include "script/ScriptTables.h"
@@ -255,6 +256,7 @@ void createScriptState()
     g_luaState = L;
     lua_atpanic(L, scriptPanic);
     panicking = false;
+    forgetScriptCountWarnings();
 
     openLibrary(L, luaopen_base, ""); // with the coroutine library
     openLibrary(L, luaopen_string, LUA_STRLIBNAME);

@@ -4,6 +4,7 @@
 #include "app/level/LevelLaunch.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
+#include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 
 #include <lua.hpp>
@@ -74,7 +75,7 @@ int w_autoLoadMemStick(lua_State*)
 // since no function could be called by it.
 int w_setNextFuncTimer(lua_State* L)
 {
-    const s32 seconds = s32(f32(lua_tonumber(L, 1)));
+    const s32 seconds = scriptInteger(lua_tonumber(L, 1));
     const char* name = scriptValueText(L, 2);
     if (name)
         startFunctionTimer(seconds, name);

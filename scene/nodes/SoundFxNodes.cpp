@@ -29,9 +29,12 @@ bool anyBit(u32 mask, u32 first, u32 last)
     return false;
 }
 
+// Whole units; a script may set any number, so values past the u32 range saturate.
 u32 envelopeValue(f32 value)
 {
-    return value > 0.0f ? u32(value) : 0u;
+    if (!(value > 0.0f))
+        return 0u;
+    return value >= 4294967296.0f ? 0xFFFFFFFFu : u32(value);
 }
 
 } // namespace

@@ -65,7 +65,9 @@ void reset(); // every view and keep answer forgotten
 
 } // namespace worldObjectViewsStub
 
-// The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded.
+// The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded. At most
+// kLiveCoinCapacity coins exist at once: each one made past it deletes the oldest.
+constexpr s32 kLiveCoinCapacity = 20;
 struct PickupSpawnStub {
     Vec3 position;
     Quat rotation;

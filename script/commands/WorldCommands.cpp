@@ -296,6 +296,8 @@ int stopAllSounds(lua_State*, const LuaRef&)
 // --- Coins --------------------------------------------------------------------------------------
 
 constexpr int kKindText = 1;
+// More coins than can exist at once would only delete the oldest again.
+constexpr ScriptCountLimit kCoinLimit = {"cSpawn_Coins", "numCoins", kLiveCoinCapacity};
 
 f32 coinDraw()
 {
@@ -320,7 +322,7 @@ int spawnCoins(lua_State*, const LuaRef& params)
             quatFromMatrix(rotation, marker->transform);
             cell = markerCell(*marker);
         }
-    const s32 count = scriptInteger(params.getFloat("numCoins", 0.0f));
+    const s32 count = scriptCount(params.getFloat("numCoins", 0.0f), kCoinLimit);
     const bool super = params.getBool("superCoins", false);
     const u32 value = super ? kSuperCoinValue : kCoinValue;
     const char* effect = super ? kSuperCoinEffect : kCoinEffect;

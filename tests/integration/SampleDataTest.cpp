@@ -7,15 +7,25 @@
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/LevelObjects.h"
+#include "gameobject/Props.h"
 #include "physics/PhysicsWorld.h"
 #include "render/LevelRecord.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptResource.h"
+#include "script/ScriptState.h"
+#include "script/ScriptTask.h"
+#include "script/commands/ScriptCommands.h"
 #include "tools/resbuild/Manifest.h"
 #include "ui/text/Font.h"
 
+#include "tests/script/ScriptFixture.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -515,6 +525,48 @@ TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
               "");
     EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
     EXPECT_EQ(lua.value("#printed"), "1");
+}
+
+// The level script's placed records on the game's own script state: the lamp's template and its
+// group exist, and nothing spawns them. Asked whether they are spawned, each answers false and
+// runs its "onFalse", and only that.
+TEST_F(SampleData, TheLampTemplateAndItsGroupAreNotSpawned)
+{
+    Scheduler scheduler;
+    createScriptState();
+    lua_State* L = g_luaState;
+    answerScriptSchedulers(scheduler, false);
+    installLevelObjects();
+    registerPropsScripts(L);
+    registerLevelScriptFunctions(L);
+    registerGameScriptCommands(L);
+    ASSERT_EQ(runScript(L, kLevelVariableScripts), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    EXPECT_EQ(loadScriptResource(L, script.c_str()), 0);
+    EXPECT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
+    const GameObjTempl* lamp = g_gameObjTemplMgr.findGameObjTempl("Lamp01");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->getSpawned_GameObject(), nullptr);
+    ASSERT_NE(g_gameObjTemplMgr.findGroupByName("Lamps"), nullptr);
+
+    for (const char* target : {"Lamp01", "Lamps"}) {
+        const std::string ask = std::string("ran = {} cQuery_If_Objects_Spawned({targetObject = '") + target +
+                                "', onTrue = 'lampSpawned', onFalse = 'lampNotSpawned'})";
+        ASSERT_EQ(runScript(L, ask.c_str()), "");
+        for (int i = 0; i < 3; ++i)
+            scheduler.run(scheduler.currentTick + 1, 1.0f);
+        EXPECT_EQ(scriptValue(L, "table.concat(ran, ' ')"), "lampNotSpawned") << target;
+    }
+
+    scheduler.clear();
+    cancelAllScriptTasks();
+    scriptHost() = ScriptHost{};
+    LevelObjects::instance().destroyAll();
+    g_gameObjTemplMgr.reset();
+    MarkerManager::instance().reset();
+    setLevelScriptData(nullptr);
+    ZUvoGameObjectGenProps::clearNamedSets();
+    closeScriptState();
 }
 
 } // namespace

@@ -239,6 +239,26 @@ TEST_F(LaunchScripts, OnFixedStepsTimersEndAfterTheirSecondsOfSteps)
     clock.setFixedSteps(false);
 }
 
+// Seconds beyond the integers wait for as long as a timer can, never less: none of them ends
+// within an hour of steps, and not-a-number and minus infinity wait no seconds.
+TEST_F(LaunchScripts, TimerSecondsBeyondTheIntegersSaturate)
+{
+    StepClock& clock = stepClock();
+    clock.setFixedSteps(true);
+    run("n = 0 function F() n = n + 1 end");
+    for (const char* seconds : {"1e38", "math.huge", "2^31"}) {
+        run((std::string("setNextFuncTimer(") + seconds + ", 'F')").c_str());
+        clock.advance(60 * 3600, 60.0f);
+        runFinishedFunctionTimers();
+        EXPECT_EQ(number("n"), 0) << seconds;
+    }
+    run("setNextFuncTimer(0/0, 'F') setNextFuncTimer(-math.huge, 'F')");
+    clock.advance(1, 60.0f);
+    runFinishedFunctionTimers();
+    EXPECT_EQ(number("n"), 2);
+    clock.setFixedSteps(false);
+}
+
 TEST_F(LaunchScripts, AutoLoadOnlyBeforeAnyProfileAndSaveOnlyAfter)
 {
     GameFlow flow;

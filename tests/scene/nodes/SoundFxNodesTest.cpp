@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -145,6 +146,29 @@ TEST_F(SoundFxNodes, EnablePlaysFollowsChangesAndDisableStops)
     EXPECT_EQ(isPlaying(), 0.0f);
     ticks(3);
     EXPECT_LT(ticks(3).total(), 1e-4);
+}
+
+// A script may set any number: the envelope takes whole units, none below 0 or for not-a-number,
+// and the most a word holds above its range.
+TEST_F(SoundFxNodes, EnvelopeValuesBeyondAWordSaturate)
+{
+    SoundFxNode& sound = build(soundNode(0, {{"enable", 1.0f}}));
+    ASSERT_NE(sound.voice, nullptr);
+    set("attack", 1e38f);
+    set("decay", -5.0f);
+    set("sustain", std::numeric_limits<f32>::quiet_NaN());
+    set("release", 7.9f);
+    u32 envelope[4];
+    sound.voice->getEnvelope(envelope);
+    EXPECT_EQ(envelope[0], 0xFFFFFFFFu);
+    EXPECT_EQ(envelope[1], 0u);
+    EXPECT_EQ(envelope[2], 0u);
+    EXPECT_EQ(envelope[3], 7u);
+    set("attack", std::numeric_limits<f32>::infinity());
+    set("decay", 4294967040.0f); // the largest float below 2^32
+    sound.voice->getEnvelope(envelope);
+    EXPECT_EQ(envelope[0], 0xFFFFFFFFu);
+    EXPECT_EQ(envelope[1], 4294967040u);
 }
 
 TEST_F(SoundFxNodes, ThreeDimensionalVoiceGetsDistancesFadesAndPlace)

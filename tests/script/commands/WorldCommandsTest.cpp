@@ -8,6 +8,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
+#include "core/Log.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"
 #include "gameobject/ComplexObject.h"
@@ -521,6 +522,63 @@ TEST_P(SpawnCoinsCommand, ThrowsCoinsUpFromTheStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SpawnCoinsCommand, testing::ValuesIn(kCoinCases), caseName<CoinCase>);
+
+// Counts no level could mean: as many coins as can exist at once at most, none for a count below 1
+// or not a number, and one line in the log for the first count above the cap, none after it.
+struct HugeCountCase {
+    const char* what;
+    const char* numCoins; // a script expression
+    size_t coins;
+    bool warns;
+};
+
+const HugeCountCase kHugeCountCases[] = {
+    {"1e38", "1e38", kLiveCoinCapacity, true},
+    {"2 to the 31", "2^31", kLiveCoinCapacity, true},
+    {"2 to the 31 less 1", "2^31 - 1", kLiveCoinCapacity, true},
+    {"infinity", "math.huge", kLiveCoinCapacity, true},
+    {"one above the cap", "21", kLiveCoinCapacity, true},
+    {"a fraction above the cap", "20.5", kLiveCoinCapacity, false},
+    {"the cap", "20", kLiveCoinCapacity, false},
+    {"minus one", "-1", 0, false},
+    {"minus 1e38", "-1e38", 0, false},
+    {"minus infinity", "-math.huge", 0, false},
+    {"not a number", "0/0", 0, false},
+};
+
+std::string* coinLog = nullptr;
+
+class HugeCoinCount : public WorldCommandsTest, public testing::WithParamInterface<HugeCountCase> {};
+
+TEST_P(HugeCoinCount, IsCappedAtTheLiveCoinsAndWarnedOnce)
+{
+    liveObject("chest");
+    std::string logged;
+    coinLog = &logged;
+    setLogHook([](const char* text) { *coinLog += text; });
+    const std::string call = std::string("cSpawn_Coins({object = 'chest', numCoins = ") + GetParam().numCoins + "})";
+    const std::string first = run(call.c_str());
+    const size_t firstCoins = pickupSpawnStub::spawned().size();
+    const std::string again = run(call.c_str());
+    setLogHook(nullptr);
+    coinLog = nullptr;
+
+    ASSERT_EQ(first, "");
+    ASSERT_EQ(again, "");
+    EXPECT_EQ(firstCoins, GetParam().coins);
+    EXPECT_EQ(pickupSpawnStub::spawned().size(), 2 * GetParam().coins);
+    const std::string warning = "cSpawn_Coins: numCoins = ";
+    const size_t at = logged.find(warning);
+    if (!GetParam().warns) {
+        EXPECT_EQ(at, std::string::npos) << logged;
+        return;
+    }
+    ASSERT_NE(at, std::string::npos) << logged;
+    EXPECT_NE(logged.find("more than the 20 that can exist; taken as 20", at), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(warning, at + 1), std::string::npos) << "told once: " << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, HugeCoinCount, testing::ValuesIn(kHugeCountCases), caseName<HugeCountCase>);
 
 // --- HUD and quests -----------------------------------------------------------------------------
 
