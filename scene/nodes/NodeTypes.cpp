@@ -1,8 +1,8 @@
 #include "scene/nodes/NodeTypes.h"
 
-#include "audio/AudioNodes.h"
 #include "body/BodyNode.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/AudioNodes.h"
 #include "scene/nodes/CameraNode.h"
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"

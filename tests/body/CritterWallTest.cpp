@@ -2,8 +2,8 @@
 // wall stops it on its near side (or lets it slide along), and it keeps standing on the floor.
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/Scheduler.h"
-#include "input/ZUvoBipedControl.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "script/LuaRef.h"

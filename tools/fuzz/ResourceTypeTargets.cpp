@@ -24,16 +24,16 @@
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Material.h"
-#include "render/RenderItem.h"
-#include "render/Renderer.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"
+#include "render/text/Font.h"
 #include "scene/CellIdList.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphDebugPages.h"
+#include "scene/draw/RenderItem.h"
+#include "scene/draw/Renderer.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptResource.h"
-#include "ui/text/Font.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
-#include "audio/AudioNodes.h"
 #include "body/BodyNode.h"
 #include "scene/CombinerOperator.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/AudioNodes.h"
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameObjectNode.h"
