@@ -94,7 +94,7 @@ public:
     Matrix44 projection = kIdentityTextureMatrix; // the light's orthographic projection
     // Receivers' positions to shadow texture coordinates.
     Matrix44 textureMatrix = kIdentityTextureMatrix;
-    // The fallback queue's two fields (render/FallbackShadows): the next listed shadow and the
+    // The fallback queue's two fields (scene/draw/FallbackShadows): the next listed shadow and the
     // newest of this shadow's queued records; both null while the shadow is not listed.
     QuadShadow* fallbackNext = nullptr;
     gfx::FallbackShadowEntry* fallbackEntries = nullptr;

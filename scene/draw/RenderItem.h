@@ -1,5 +1,5 @@
 // The per-draw record of one surface of a mesh: it turns its bound SurfaceShader into a filled
-// gfx::Material (the set-up of the shader's type, render/SurfaceShaderTypes.cpp), decides
+// gfx::Material (the set-up of the shader's type, scene/draw/SurfaceShaderTypes.cpp), decides
 // translucency and depth writing, adds a projected-shadow stage for each shadow that falls on it
 // and draws one piece of geometry with the result.
 //
@@ -131,6 +131,6 @@ void setMaterialClock(f32 seconds);
 extern Vec3 g_currentObjectPosition;
 extern bool g_stageStateDirty;
 
-// The set-up of a shader type (render/SurfaceShaderTypes.cpp); false leaves the material not
+// The set-up of a shader type (scene/draw/SurfaceShaderTypes.cpp); false leaves the material not
 // valid, so the item is not drawn.
 bool runSurfaceSetup(RenderItem& item, u32 type);
