@@ -9,6 +9,7 @@
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
+#include "body/BodyNode.h"
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -145,6 +146,7 @@ BENCHMARK(partsMovedDirectly);
 
 int main(int argc, char** argv)
 {
+    registerBodyNodeType();
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     CounterReporter reporter("per_tick");

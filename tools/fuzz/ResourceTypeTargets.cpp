@@ -12,6 +12,7 @@
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "body/BodyInstance.h"
+#include "body/BodyNode.h"
 #include "body/BodyResource.h"
 #include "core/Allocator.h"
 #include "core/DataTable.h"
@@ -182,6 +183,7 @@ void useLevel(const char*, void* data, u32)
 
 void startNodeGraphs()
 {
+    registerBodyNodeType();
     registerNodeTypes();
     NodeGraph::liveLimit = 2000;
 }
