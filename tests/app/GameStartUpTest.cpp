@@ -30,6 +30,7 @@
 #include "scene/SceneContext.h"
 #include "scene/draw/MeshPart.h"
 #include "scene/nodes/GameObjectNode.h"
+#include "scene/nodes/NodeTypes.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
@@ -86,6 +87,9 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
+    {"the character bodies' control maker", [] { return ZUvoCritter::getControlMaker() != nullptr; }, true},
+    {"the physics' ragdoll owner query", [] { return getRagdollOwnerQuery() != nullptr; }, true},
+    {"the scene's \"body\" node type", [] { return findNodeDefinitionLayout("body") != nullptr; }, false},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},

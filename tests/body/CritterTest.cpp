@@ -66,6 +66,7 @@ class CritterTest : public testing::Test {
 protected:
     CritterTest()
     {
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         clock.secondsPerTick = 1.0f / 60.0f;
         clock.tickRate = 60.0f;
         gameScheduler = &clock;

@@ -118,6 +118,7 @@ struct Clips {
 struct Rig {
     Rig() : body(resbuild::writeBody(fourBoneBody()))
     {
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         clock.secondsPerTick = kFrame;
         clock.tickRate = 30.0f;
         species.turnSpeed = 180.0f;

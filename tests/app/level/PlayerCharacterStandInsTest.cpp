@@ -5,7 +5,9 @@
 
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -42,6 +44,7 @@ protected:
         createScriptState();
         speciesStandIns::registerSpeciesCommand(g_luaState);
         combatStub::registerPlayerControl();
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(runScript(g_luaState, "cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl',"
                                         " walkSpeed = 2, runSpeed = 6 })"),
                   "");
