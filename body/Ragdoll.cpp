@@ -280,7 +280,8 @@ const BodyInstance* Ragdoll::ownerOfBody(const phys::Collidable& body)
 
 void installRagdollOwnerQuery()
 {
-    setRagdollOwnerQuery([](const phys::Collidable& body) -> const void* { return Ragdoll::ownerOfBody(body); });
+    setRagdollOwnerQuery(
+        [](const phys::Collidable& body) -> const void* { return Ragdoll::ownerOfBody(body); });
 }
 
 void Ragdoll::setRootTransformCallbacks(GetRootTransform get, SetRootTransform set, void* data)

@@ -1,6 +1,6 @@
+#include "physics/PhysicsFrame.h"
 #include "body/Ragdoll.h"
 #include "physics/NavPhysicsFrame.h"
-#include "physics/PhysicsFrame.h"
 #include "tests/body/RagdollFixtures.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/physics/ScriptTables.h"

@@ -1,6 +1,6 @@
+#include "scene/draw/LevelMeshInstance.h"
 #include "render/Frame.h"
 #include "render/SurfaceShader.h"
-#include "scene/draw/LevelMeshInstance.h"
 #include "scene/draw/RenderItem.h"
 #include "scene/draw/RenderItemCache.h"
 #include "scene/draw/Renderer.h"

@@ -1,7 +1,7 @@
+#include "scene/draw/LevelRecord.h"
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"
-#include "scene/draw/LevelRecord.h"
 #include "tests/render/LevelFixtures.h"
 #include "tools/resbuild/SurfaceWriter.h"
 

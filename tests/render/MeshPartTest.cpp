@@ -1,5 +1,5 @@
-#include "render/SurfaceShader.h"
 #include "scene/draw/MeshPart.h"
+#include "render/SurfaceShader.h"
 #include "scene/draw/RenderItemCache.h"
 #include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
