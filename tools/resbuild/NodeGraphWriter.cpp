@@ -273,6 +273,7 @@ private:
 
     bool write()
     {
+        registerBodyNodeType(); // the "body" record's layout is the bodies' own
         out.appendZeros(sizeof(NodeGraphResource));
         const u32 nodeCount = u32(plans.size());
         out.setU32(offsetof(NodeGraphResource, nodeCount), nodeCount);
