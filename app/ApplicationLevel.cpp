@@ -20,11 +20,11 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
-#include "render/LevelRecord.h"
-#include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphInstance.h"
+#include "scene/draw/LevelRecord.h"
+#include "scene/draw/Renderer.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/ScriptState.h"
 

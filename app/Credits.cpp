@@ -6,8 +6,8 @@
 #include "input/InputMapping.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
+#include "render/text/Font.h"
 #include "script/ScriptCall.h"
-#include "ui/text/Font.h"
 
 #include <algorithm>
 #include <cmath>

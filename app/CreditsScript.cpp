@@ -7,9 +7,9 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "render/DeviceStubs.h"
+#include "render/text/Font.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
-#include "ui/text/Font.h"
 
 #include <lua.hpp>
 

@@ -5,14 +5,14 @@
 #include "app/level/LevelLaunch.h"
 #include "physics/PhysicsWorld.h"
 #include "render/DebugText.h"
-#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
-#include "render/RenderItem.h"
 #include "render/RenderOptions.h"
-#include "render/Renderer.h"
+#include "render/text/Font.h"
 #include "scene/CameraStack.h"
-#include "ui/text/Font.h"
+#include "scene/draw/FallbackShadows.h"
+#include "scene/draw/RenderItem.h"
+#include "scene/draw/Renderer.h"
 
 #include <algorithm>
 

@@ -16,6 +16,7 @@
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
+#include "body/BodyNode.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
@@ -28,11 +29,11 @@
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
-#include "render/MeshPart.h"
-#include "render/Renderer.h"
 #include "scene/AabbTree.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
+#include "scene/draw/MeshPart.h"
+#include "scene/draw/Renderer.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameScriptRegistrars.h"
@@ -252,6 +253,7 @@ void GameApplication::startUp()
     installGameHostHooks();
     installGameScriptRegistrars();
     createScriptState();
+    registerBodyNodeType();
     registerNodeTypes();
     // Level graphs hold generators; the camera-man's behaviours and the generator's spawn hook
     // come with the game objects themselves.

@@ -17,7 +17,7 @@
 #include "core/Vector.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
-#include "render/Renderer.h"
+#include "scene/draw/Renderer.h"
 #include "ui/PrintText.h"
 
 #include <cmath>

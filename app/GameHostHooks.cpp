@@ -10,12 +10,15 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "body/Ragdoll.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/PlayerPose.h"
@@ -93,6 +96,8 @@ void installGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
     ZUvoCritter::setOwnerQuery(critterOwner);
+    ZUvoCritter::setControlMaker(createControl);
+    installRagdollOwnerQuery();
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
     setPlayerPoseQuery(combatStub::playerPose);
@@ -111,6 +116,8 @@ void clearGameHostHooks()
     PhysicsWorld::setSceneObjectOwner(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
     ZUvoCritter::setOwnerQuery(nullptr);
+    ZUvoCritter::setControlMaker(nullptr);
+    setRagdollOwnerQuery(nullptr);
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
     setPlayerPoseQuery(nullptr);

@@ -7,6 +7,7 @@
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
+#include "body/BodyNode.h"
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -126,6 +127,7 @@ BENCHMARK(directGraphs);
 
 int main(int argc, char** argv)
 {
+    registerBodyNodeType();
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     NodeGraph::liveLimit = 2 * kInstances + 10;

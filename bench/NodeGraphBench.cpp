@@ -9,6 +9,7 @@
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
+#include "body/BodyNode.h"
 #include "core/Allocator.h"
 #include "core/Memory.h"
 #include "gameobject/GameObjectGenerator.h"
@@ -192,6 +193,7 @@ BENCHMARK(floorLoop);
 
 int main(int argc, char** argv)
 {
+    registerBodyNodeType();
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     CounterReporter reporter("per_pass");

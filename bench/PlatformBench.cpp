@@ -9,13 +9,14 @@
 #include "bench/GraphResourceBlock.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
+#include "body/BodyNode.h"
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectGenerator.h"
-#include "render/MeshPart.h"
 #include "scene/AabbTree.h"
 #include "scene/NodeGraph.h"
 #include "scene/SceneContext.h"
+#include "scene/draw/MeshPart.h"
 #include "scene/nodes/NodeTypes.h"
 #include "scene/nodes/PlatformNode.h"
 #include "scene/nodes/TransformNode.h"
@@ -145,6 +146,7 @@ BENCHMARK(partsMovedDirectly);
 
 int main(int argc, char** argv)
 {
+    registerBodyNodeType();
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     CounterReporter reporter("per_tick");

@@ -9,9 +9,9 @@
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
 #include "render/Device.h"
-#include "render/QuadShadow.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "core/Memory.h"
 #include "platform/os/LowArena.h"
 #include "render/Frame.h"
-#include "render/LevelMeshInstance.h"
-#include "render/RenderItem.h"
 #include "render/SurfaceShader.h"
 #include "scene/Thing.h"
+#include "scene/draw/LevelMeshInstance.h"
+#include "scene/draw/RenderItem.h"
 
 #include <algorithm>
 #include <cmath>

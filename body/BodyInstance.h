@@ -10,7 +10,7 @@
 #include "core/Matrix.h"
 #include "core/Types.h"
 #include "render/Device.h"
-#include "render/RenderItem.h"
+#include "scene/draw/RenderItem.h"
 
 class Ragdoll;
 class Scheduler;

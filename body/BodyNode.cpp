@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "scene/NodeGraph.h"
 #include "scene/SceneContext.h"
+#include "scene/nodes/NodeTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,11 @@ const char* checkBodyDefinition(const NodeDefinition& definition, const NodeReso
 BodyNode::~BodyNode()
 {
     delete emitter;
+}
+
+void registerBodyNodeType()
+{
+    setBodyNodeType(createNodeOf<BodyNode>, {"body", sizeof(BodyDefinition), checkBodyDefinition});
 }
 
 bool BodyNode::init(NodeBuildContext& context)

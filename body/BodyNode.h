@@ -23,6 +23,10 @@ constexpr int kBodyClips = 8;
 
 const char* checkBodyDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
 
+// Hands the scene's node types the "body" node's create function and record layout
+// (setBodyNodeType); the game's start-up calls it before registerNodeTypes.
+void registerBodyNodeType();
+
 class BodyNode final : public Locator {
 public:
     // Attribute indices.

@@ -2,13 +2,13 @@
 
 #include "body/BodyResource.h"
 #include "body/CharacterKind.h"
+#include "body/ZUvoCritterControl.h"
 #include "core/Log.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
-#include "input/ControlFactory.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/SceneContext.h"
 #include "script/ScriptState.h"
@@ -28,6 +28,12 @@ constexpr int kScriptPathCapacity = 128;
 constexpr f32 kWarpHoldValue = 1.0f;
 
 ThingOwnerQuery ownerQuery = nullptr;
+ControlMaker controlMaker = nullptr;
+
+ZUvoCritterControl* makeControl(const char* type)
+{
+    return controlMaker ? controlMaker(type) : nullptr;
+}
 
 [[maybe_unused]] const fw::RTTI& critterRecord = Critter::classRecord();
 
@@ -114,6 +120,16 @@ ThingOwnerQuery ZUvoCritter::getOwnerQuery()
     return ownerQuery;
 }
 
+void ZUvoCritter::setControlMaker(ControlMaker maker)
+{
+    controlMaker = maker;
+}
+
+ControlMaker ZUvoCritter::getControlMaker()
+{
+    return controlMaker;
+}
+
 bool ZUvoCritter::findOwner(fw::GameObjectBase*& ownerOut, s32& idOut) const
 {
     ownerOut = nullptr;
@@ -154,10 +170,10 @@ void ZUvoCritter::setup(const AnimatedThingInit&)
         updateBounds();
         if (species->body)
             create(0, static_cast<const BodyResource*>(species->body), -1, nullptr);
-        control = createControl(species->controlType);
+        control = makeControl(species->controlType);
         if (!control) {
             logPrintf("Unkown Control Type! Set controltype in character.lua for %s\n", species->name);
-            control = createControl(kFallbackControlType);
+            control = makeControl(kFallbackControlType);
         }
         if (control) {
             control->attach(this);

@@ -36,6 +36,10 @@ class Cell;
 // outputs set when one does.
 using ThingOwnerQuery = bool (*)(const zym::Thing* thing, fw::GameObjectBase*& ownerOut, s32& idOut);
 
+// A new control of the named type, null for an unknown one: the controls answer it, above the
+// bodies (control/ControlFactory.h's createControl, which the game's start-up installs).
+using ControlMaker = ZUvoCritterControl* (*)(const char* type);
+
 // The control type a species without a known one gets.
 constexpr const char* kFallbackControlType = "DummyControl";
 constexpr f32 kSetupHoldValue = 2.0f;
@@ -100,6 +104,9 @@ public:
     // Set by the game's start-up; unset, no body has an owner.
     static void setOwnerQuery(ThingOwnerQuery query);
     static ThingOwnerQuery getOwnerQuery();
+    // Set by the game's start-up; unset, no character gets a control.
+    static void setControlMaker(ControlMaker maker);
+    static ControlMaker getControlMaker();
 
     ZUvoCritterControl* control = nullptr; // owned; made by setup
     PhysicsFrame* physicsFrame = nullptr;  // owned; made by setup, deleted before the control

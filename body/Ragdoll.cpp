@@ -6,6 +6,7 @@
 #include "body/BodyInstance.h"
 #include "core/DebugOption.h"
 #include "core/Quat.h"
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsSettings.h"
 #include "script/LuaRef.h"
 
@@ -275,6 +276,12 @@ const BodyInstance* Ragdoll::ownerOfBody(const phys::Collidable& body)
 {
     const Ragdoll* ragdoll = body.type() == phys::COLLIDABLE_RIGID_BODY ? ofBody(body) : nullptr;
     return ragdoll ? ragdoll->owner : nullptr;
+}
+
+void installRagdollOwnerQuery()
+{
+    setRagdollOwnerQuery(
+        [](const phys::Collidable& body) -> const void* { return Ragdoll::ownerOfBody(body); });
 }
 
 void Ragdoll::setRootTransformCallbacks(GetRootTransform get, SetRootTransform set, void* data)

@@ -107,3 +107,7 @@ private:
     void* context = nullptr;
     RagdollState state = RAGDOLL_OFF;
 };
+
+// Answers the physics' ragdoll owner query (setRagdollOwnerQuery) with Ragdoll::ownerOfBody; the
+// game's start-up calls it.
+void installRagdollOwnerQuery();

@@ -1,8 +1,8 @@
 #include "combat/ZUvoPadTranslator.h"
 
+#include "control/ZUvoBipedControl.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "input/InputMapping.h"
-#include "input/ZUvoBipedControl.h"
 #include "scene/CameraStack.h"
 #include "scene/SceneContext.h"
 

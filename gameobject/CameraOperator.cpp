@@ -1,7 +1,7 @@
 // The game-object framework's side of the camera node's camera-man.
 #include "scene/nodes/CameraOperator.h"
 
-#include "camera/CameraInterfaceStub.h"
+#include "gameobject/CameraInterfaceStub.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"

@@ -6,14 +6,14 @@
 //   MoveToPointAvoidCharacters: the navigation issue replaces them.
 #pragma once
 
+#include "body/ZUvoCritterControl.h"
+#include "control/ControlFactory.h"
 #include "core/Quat.h"
 #include "core/RTTI.h"
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/ObjectBehaviorStandIns.h"
-#include "input/ControlFactory.h"
-#include "input/ZUvoCritterControl.h"
 #include "scene/Thing.h"
 
 // A control of a kind known by its record alone.

@@ -13,8 +13,8 @@
 //                      form of BehaviorCommand::addFromText, then the owner node
 #pragma once
 
-#include "ai/QueryExprStub.h"
 #include "core/IntrusiveList.h"
+#include "gameobject/QueryExprStub.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/PhysicsThing.h"
 

@@ -1,10 +1,10 @@
 #include "gameobject/ScriptingRegistrations.h"
 
+#include "control/ZUvoBipedControl.h"
 #include "core/RTTI.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/ZUvoLocation.h"
-#include "input/ZUvoBipedControl.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "physics/PhysicsFrame.h"
 
-#include "body/Ragdoll.h"
 #include "physics/PhysicsCharacter.h"
 #include "physics/PhysicsListenerTable.h"
 #include "physics/PhysicsSettings.h"
@@ -22,6 +21,7 @@ constexpr f32 kCapsuleThreshold = 0.001f;
 fw::RTTI physicsFrameRecord("PhysicsFrame", nullptr);
 
 CharacterOverlapFilter characterOverlapFilter;
+RagdollOwnerQuery ragdollOwnerQuery = nullptr;
 
 struct RegisterCharacterOverlapFilter {
     RegisterCharacterOverlapFilter()
@@ -279,6 +279,16 @@ bool PhysicsFrame::addMarkerAttachment(const char* markerName)
     return true;
 }
 
+void setRagdollOwnerQuery(RagdollOwnerQuery query)
+{
+    ragdollOwnerQuery = query;
+}
+
+RagdollOwnerQuery getRagdollOwnerQuery()
+{
+    return ragdollOwnerQuery;
+}
+
 phys::OverlapAnswer CharacterOverlapFilter::collidableAdded(const phys::Phantom& phantom,
                                                             const phys::Collidable& other)
 {
@@ -300,7 +310,7 @@ phys::OverlapAnswer CharacterOverlapFilter::collidableAdded(const phys::Phantom&
     if (other.type() == phys::COLLIDABLE_RIGID_BODY) {
         if (!other.hasProperty(PROPERTY_RAGDOLL))
             return phys::OVERLAP_ACCEPT;
-        const void* ragdollInstance = Ragdoll::ownerOfBody(other);
+        const void* ragdollInstance = ragdollOwnerQuery ? ragdollOwnerQuery(other) : nullptr;
         const void* primary = self ? self->getPrimaryBodyInstance() : nullptr;
         if (!primary)
             return ragdollInstance ? phys::OVERLAP_ACCEPT : phys::OVERLAP_REJECT;

@@ -171,3 +171,10 @@ class CharacterOverlapFilter : public phys::PhantomOverlapListener {
 public:
     phys::OverlapAnswer collidableAdded(const phys::Phantom& phantom, const phys::Collidable& other) override;
 };
+
+// The body instance whose ragdoll a rigid body belongs to, or null: the ragdolls answer it, above
+// the physics (body/Ragdoll.h's installRagdollOwnerQuery, which the game's start-up calls). Unset,
+// no body belongs to a ragdoll's owner.
+using RagdollOwnerQuery = const void* (*)(const phys::Collidable& body);
+void setRagdollOwnerQuery(RagdollOwnerQuery query);
+RagdollOwnerQuery getRagdollOwnerQuery();

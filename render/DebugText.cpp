@@ -5,7 +5,7 @@
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
 #include "render/TextLine.h"
-#include "ui/text/Font.h"
+#include "render/text/Font.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -3,9 +3,9 @@
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
+#include "render/text/Font.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
-#include "ui/text/Font.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "render/TextLine.h"
 
-#include "ui/text/Font.h"
+#include "render/text/Font.h"
 
 Vec3* drawTextLineUtf8(Vec3* out, const Font* font, const Vec3& up, const Vec3& right, const char* begin,
                        const char* end, const Vec3& start)

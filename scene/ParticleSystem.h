@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/Bounds.h"
-#include "render/particles/EffectThing.h"
 #include "render/particles/ParticleComponent.h"
+#include "scene/draw/particles/EffectThing.h"
 
 #include <memory>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "core/Allocator.h"
 #include "core/GameSchedulers.h"
-#include "render/MeshPart.h"
 #include "scene/Node.h"
 #include "scene/NodeGraph.h"
 #include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"
+#include "scene/draw/MeshPart.h"
 
 #include <memory>
 #include <new>

@@ -1,5 +1,5 @@
 // Moving part objects: the scene object behind a platform node, a rigid object of drawable parts
-// (render/MeshPart.h) that its node moves as a whole by a world matrix. Its velocity is not
+// (scene/draw/MeshPart.h) that its node moves as a whole by a world matrix. Its velocity is not
 // simulated: it follows from the change of the world matrix between two scheduler ticks, so that
 // characters and physics can ride on it. A small collision-information record decides whether it
 // stands in the world's box tree. Objects are made through a creator registry keyed by kind.

@@ -2,9 +2,9 @@
 
 #include "core/DebugOption.h"
 #include "render/Light.h"
-#include "render/QuadShadow.h"
 #include "scene/SceneOptions.h"
 #include "scene/World.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "core/Memory.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
-#include "render/LevelRecord.h"
 #include "render/Light.h"
-#include "render/QuadShadow.h"
 #include "scene/RingLink.h"
+#include "scene/draw/LevelRecord.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <algorithm>
 #include <cstring>

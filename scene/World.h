@@ -79,7 +79,7 @@ static_assert(sizeof(LevelDefinition) == 0x38);
 // name, light index list and vertex list lies inside it, the vertex counts (3 to 16) and that a
 // portal names two static cells (an occluder static cells or none). Null when they hold, else
 // what is wrong. The 'levl' load hook refuses files that fail it or
-// the renderer's check (render/LevelRecord.h).
+// the renderer's check (scene/draw/LevelRecord.h).
 const char* checkLevelCells(const void* data, u32 size);
 
 // A ring position; members and free records alike.

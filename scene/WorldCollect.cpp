@@ -6,12 +6,12 @@
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/Material.h"
-#include "render/QuadShadow.h"
 #include "scene/RingLink.h"
 #include "scene/SceneContext.h"
 #include "scene/SceneOptions.h"
 #include "scene/Thing.h"
 #include "scene/World.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 #include "core/String.h"
 #include "input/InputManager.h"
 #include "render/PrimBatch.h"
+#include "render/text/Font.h"
 #include "script/LevelScriptManager.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
-#include "ui/text/Font.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/FrameworkStandIns.h"
 #include "core/ResourceManager.h"
-#include "render/LevelRecord.h"
+#include "scene/draw/LevelRecord.h"
 
 using standin::note;
 

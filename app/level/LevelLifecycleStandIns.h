@@ -17,7 +17,7 @@ class NodeGraph;
 struct NodeGraphResource;
 
 // The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
-// loaded 'node' resource the record names (render/LevelRecord.h); null when it names none or none
+// loaded 'node' resource the record names (scene/draw/LevelRecord.h); null when it names none or none
 // of that name is loaded.
 namespace levelRecordStub {
 NodeGraphResource* nodeGraphDefinition(const void* levelData); // null: the level has no graph

@@ -5,11 +5,11 @@
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "input/ControlFactory.h"
-#include "input/ZUvoBipedControl.h"
 #include "scene/CellLookup.h"
 #include "script/commands/CharacterKindCommandStandIns.h"
 

@@ -5,10 +5,10 @@
 // object to one never happens in play.
 #pragma once
 
-#include "ai/QueryExprStub.h"
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "gameobject/GameObject.h"
+#include "gameobject/QueryExprStub.h"
 #include "gameobject/SharedFlag.h"
 
 #include <map>

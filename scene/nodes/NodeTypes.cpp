@@ -1,8 +1,7 @@
 #include "scene/nodes/NodeTypes.h"
 
-#include "audio/AudioNodes.h"
-#include "body/BodyNode.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/AudioNodes.h"
 #include "scene/nodes/CameraNode.h"
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"
@@ -33,7 +32,7 @@ struct BuiltInType {
 // In the order of registration.
 const BuiltInType kBuiltInTypes[] = {
     {"aiPath", createNodeOf<AiPathNode>},
-    {"body", createNodeOf<BodyNode>},
+    {"body", nullptr}, // the bodies' own: setBodyNodeType
     {"blendWeighted", createNodeOf<BlendWeightedNode>},
     {"camera", createNodeOf<CameraNode>},
     {"combiner", createNodeOf<CombinerNode>},
@@ -97,7 +96,6 @@ const NodeDefinitionLayout kLayouts[] = {
     {"auControl", sizeof(AuControlDefinition), checkAuControlDefinition},
     {"auScript", sizeof(AuScriptDefinition), checkAuScriptDefinition},
     {"blendWeighted", sizeof(BlendWeightedDefinition), checkBlendWeightedDefinition},
-    {"body", sizeof(BodyDefinition), checkBodyDefinition},
     {"combiner", sizeof(CombinerDefinition), checkCombinerDefinition},
     {"effect", sizeof(EffectDefinition), checkEffectDefinition},
     {"effectControl", sizeof(EffectControlDefinition), checkEffectControlDefinition},
@@ -130,6 +128,10 @@ const NodeDefinitionLayout kLayouts[] = {
     {"platform", sizeof(PlatformDefinition), checkPlatformDefinition},
 };
 
+// The "body" node's, once the bodies handed them in.
+NodeCreateFn bodyNodeCreate = nullptr;
+NodeDefinitionLayout bodyNodeLayout{nullptr, 0, nullptr};
+
 // The inert node of a type's nearest built base.
 NodeCreateFn inertCreator(const char* name)
 {
@@ -145,8 +147,19 @@ NodeCreateFn inertCreator(const char* name)
 
 void registerNodeTypes()
 {
-    for (const BuiltInType& type : kBuiltInTypes)
-        registerNodeCreator(type.name, type.create ? type.create : inertCreator(type.name));
+    for (const BuiltInType& type : kBuiltInTypes) {
+        NodeCreateFn create = type.create;
+        if (!create && bodyNodeCreate && std::strcmp(type.name, "body") == 0)
+            create = bodyNodeCreate;
+        registerNodeCreator(type.name, create ? create : inertCreator(type.name));
+    }
+}
+
+void setBodyNodeType(NodeCreateFn create, const NodeDefinitionLayout& layout)
+{
+    bodyNodeCreate = create;
+    bodyNodeLayout = layout;
+    bodyNodeLayout.type = "body";
 }
 
 const char* NodeGraphTypeNames::typeOf(s32 index) const
@@ -159,5 +172,7 @@ const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type)
     for (const NodeDefinitionLayout& layout : kLayouts)
         if (type && std::strcmp(layout.type, type) == 0)
             return &layout;
+    if (type && bodyNodeLayout.type && std::strcmp(type, bodyNodeLayout.type) == 0)
+        return &bodyNodeLayout;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scene/NodeGraphResource.h"
+#include "scene/NodeType.h"
 
 // Enters the create function of every built-in type into the process-wide creator list, in the
 // order the catalogue gives. The game's start-up calls it once, before any graph is built.
@@ -33,3 +34,9 @@ struct NodeDefinitionLayout {
 
 // The layout of a type whose record carries fields of its own; null for the others.
 const NodeDefinitionLayout* findNodeDefinitionLayout(const char* type);
+
+// The "body" node is built by the bodies, above the scene (body/BodyNode.h): they hand in its
+// create function and record layout before registerNodeTypes runs (the game's start-up calls
+// registerBodyNodeType first). Until then a "body" node is built inert and its record is checked
+// for nothing of its own.
+void setBodyNodeType(NodeCreateFn create, const NodeDefinitionLayout& layout);

@@ -1,11 +1,11 @@
 #include "scene/nodes/PlatformNode.h"
 
-#include "physics/BodyDriver.h"
 #include "physics/PhysicsWorld.h"
-#include "render/RenderItemCache.h"
 #include "render/SurfaceShader.h"
 #include "scene/NodeGraph.h"
 #include "scene/ThingCategory.h"
+#include "scene/draw/RenderItemCache.h"
+#include "scene/nodes/BodyDriver.h"
 
 #include <bit>
 #include <cstdint>

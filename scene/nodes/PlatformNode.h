@@ -4,10 +4,10 @@
 // transform, a dynamic one leads it.
 #pragma once
 
-#include "render/MeshPart.h"
 #include "scene/GraphOwner.h"
 #include "scene/Node.h"
 #include "scene/PhysicsThing.h"
+#include "scene/draw/MeshPart.h"
 
 class BodyDriver;
 

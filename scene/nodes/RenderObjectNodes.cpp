@@ -4,15 +4,15 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/Truncate.h"
-#include "render/QuadShadow.h"
 #include "render/SurfaceShader.h"
-#include "render/particles/Lightning.h"
-#include "render/particles/PolyTrail.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeType.h"
 #include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"
 #include "scene/World.h"
+#include "scene/draw/QuadShadow.h"
+#include "scene/draw/particles/Lightning.h"
+#include "scene/draw/particles/PolyTrail.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "core/DebugOption.h"
 #include "core/Euler.h"
-#include "render/TransformBuilders.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
 #include "scene/PlayerPose.h"
 #include "scene/SceneContext.h"
+#include "scene/draw/TransformBuilders.h"
 
 #include <cmath>
 #include <cstring>

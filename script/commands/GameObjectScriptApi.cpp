@@ -1,6 +1,5 @@
 #include "script/commands/GameObjectScriptApi.h"
 
-#include "ai/QueryExprStub.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "audio/SoundVoices.h"
@@ -15,6 +14,7 @@
 #include "gameobject/GameObjectGenerator.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/QueryExprStub.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"

@@ -2,7 +2,6 @@
 
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "audio/AudioNodes.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
 #include "audio/ZUvoTask_CallInfScr_OnSoundDone.h"
@@ -15,6 +14,7 @@
 #include "scene/NodeGraph.h"
 #include "scene/NodeType.h"
 #include "scene/World.h"
+#include "scene/nodes/AudioNodes.h"
 #include "scene/nodes/GameStateNodes.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"

@@ -11,8 +11,8 @@
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
-#include "render/Renderer.h"
 #include "scene/CameraStack.h"
+#include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/support/NodeGraphs.h"
 

@@ -10,6 +10,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
@@ -18,18 +19,18 @@
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
-#include "input/ControlFactory.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
 #include "render/Frame.h"
-#include "render/MeshPart.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/PhysicsThing.h"
 #include "scene/PlayerPose.h"
 #include "scene/SceneContext.h"
+#include "scene/draw/MeshPart.h"
 #include "scene/nodes/GameObjectNode.h"
+#include "scene/nodes/NodeTypes.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
@@ -86,6 +87,9 @@ const StartUpHook kStartUpHooks[] = {
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
+    {"the character bodies' control maker", [] { return ZUvoCritter::getControlMaker() != nullptr; }, true},
+    {"the physics' ragdoll owner query", [] { return getRagdollOwnerQuery() != nullptr; }, true},
+    {"the scene's \"body\" node type", [] { return findNodeDefinitionLayout("body") != nullptr; }, false},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},

@@ -1,6 +1,6 @@
 #include "app/FrameworkStandIns.h"
 #include "app/World.h"
-#include "render/Renderer.h"
+#include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 
 #include <gtest/gtest.h>

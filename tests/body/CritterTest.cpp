@@ -2,14 +2,14 @@
 
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
-#include "input/ControlFactory.h"
-#include "input/ZUvoBipedControl.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/AabbTree.h"
 #include "script/LuaRef.h"
@@ -66,6 +66,7 @@ class CritterTest : public testing::Test {
 protected:
     CritterTest()
     {
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         clock.secondsPerTick = 1.0f / 60.0f;
         clock.tickRate = 60.0f;
         gameScheduler = &clock;

@@ -2,8 +2,9 @@
 // wall stops it on its near side (or lets it slide along), and it keeps standing on the floor.
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/Scheduler.h"
-#include "input/ZUvoBipedControl.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "script/LuaRef.h"
@@ -70,6 +71,7 @@ struct RunLevel {
     RunLevel(bool wall, f32 yawDegrees) : tables(kSpeciesTable), species(LuaRef::fromGlobalPath("runner"))
     {
         setCurrentPhysicsWorld(&physics);
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         graph = std::make_unique<BuiltGraph>(levelGraph(wall));
         clock.secondsPerTick = kStep;
         clock.tickRate = 1.0f / kStep;

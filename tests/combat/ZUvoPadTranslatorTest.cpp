@@ -1,11 +1,11 @@
 #include "combat/ZUvoPadTranslator.h"
 
+#include "control/ZUvoBipedControl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "input/CombatTranslator.h"
 #include "input/InputMapping.h"
-#include "input/ZUvoBipedControl.h"
 #include "scene/CameraStack.h"
 #include "scene/SceneContext.h"
 

@@ -1,7 +1,7 @@
 #include "gameobject/ScriptingRegistrations.h"
 
+#include "control/ZUvoBipedControl.h"
 #include "core/RTTI.h"
-#include "input/ZUvoBipedControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "physics/PhysicsFrame.h"
+#include "body/Ragdoll.h"
 #include "physics/NavPhysicsFrame.h"
 #include "tests/body/RagdollFixtures.h"
 #include "tests/physics/PhysicsTestSupport.h"
@@ -330,7 +331,10 @@ TEST(PhysicsFrame, FindsItsGroundMarkerAndAttachesMarkers)
 }
 
 struct FilterScene : testing::Test {
-    FilterScene() : level(PhysicsLevel::floorDesc()), a({0, 0, 3}), b({0.6f, 0, 3}) {}
+    FilterScene() : level(PhysicsLevel::floorDesc()), a({0, 0, 3}), b({0.6f, 0, 3})
+    {
+        installRagdollOwnerQuery(); // as the game's start-up does
+    }
     phys::OverlapAnswer aSeesB() { return filter.collidableAdded(*a.frame.phantom, *b.frame.phantom); }
     PhysicsLevel level;
     TestWalker a, b;

@@ -3,7 +3,7 @@
 #include "platform/gfx/Gpu.h"
 #include "render/Frame.h"
 #include "render/Material.h"
-#include "ui/text/Font.h"
+#include "render/text/Font.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "render/Frame.h"
 #include "render/PrimBatch.h"
 #include "render/ProfileOverlay.h"
+#include "render/text/Font.h"
 #include "tests/support/Fonts.h"
-#include "ui/text/Font.h"
 
 #include <gtest/gtest.h>
 

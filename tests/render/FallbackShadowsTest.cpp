@@ -1,11 +1,11 @@
 #include "tests/render/RenderFixture.h"
 
 #include "core/DebugOption.h"
-#include "render/FallbackShadows.h"
 #include "render/Frame.h"
-#include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
+#include "scene/draw/FallbackShadows.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <cstring>
 #include <memory>

@@ -1,9 +1,9 @@
 // Level records with placed meshes for the renderer's tests, built with resbuild and held aligned.
 #pragma once
 
-#include "render/LevelRecord.h"
-#include "render/Renderer.h"
 #include "render/SurfaceShader.h"
+#include "scene/draw/LevelRecord.h"
+#include "scene/draw/Renderer.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tools/resbuild/LevelWriter.h"
 

@@ -1,9 +1,9 @@
-#include "render/LevelMeshInstance.h"
+#include "scene/draw/LevelMeshInstance.h"
 #include "render/Frame.h"
-#include "render/RenderItem.h"
-#include "render/RenderItemCache.h"
-#include "render/Renderer.h"
 #include "render/SurfaceShader.h"
+#include "scene/draw/RenderItem.h"
+#include "scene/draw/RenderItemCache.h"
+#include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
 

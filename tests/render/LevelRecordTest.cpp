@@ -1,4 +1,4 @@
-#include "render/LevelRecord.h"
+#include "scene/draw/LevelRecord.h"
 #include "core/ResourceFile.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"

@@ -3,7 +3,7 @@
 // definition holds them.
 #pragma once
 
-#include "render/MeshPart.h"
+#include "scene/draw/MeshPart.h"
 
 #include <cstring>
 #include <vector>

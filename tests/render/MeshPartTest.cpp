@@ -1,7 +1,7 @@
-#include "render/MeshPart.h"
-#include "render/RenderItemCache.h"
-#include "render/Renderer.h"
+#include "scene/draw/MeshPart.h"
 #include "render/SurfaceShader.h"
+#include "scene/draw/RenderItemCache.h"
+#include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/MeshPartFixtures.h"
 

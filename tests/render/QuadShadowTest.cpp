@@ -2,12 +2,12 @@
 
 #include "core/DebugOption.h"
 #include "render/Frame.h"
-#include "render/LevelMeshInstance.h"
-#include "render/QuadShadow.h"
-#include "render/RenderItem.h"
 #include "render/RenderOptions.h"
-#include "render/Renderer.h"
 #include "render/Texture.h"
+#include "scene/draw/LevelMeshInstance.h"
+#include "scene/draw/QuadShadow.h"
+#include "scene/draw/RenderItem.h"
+#include "scene/draw/Renderer.h"
 
 #include <algorithm>
 #include <cmath>

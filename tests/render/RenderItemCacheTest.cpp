@@ -1,4 +1,4 @@
-#include "render/RenderItemCache.h"
+#include "scene/draw/RenderItemCache.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "core/DebugOption.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
-#include "render/FallbackShadows.h"
 #include "render/Frame.h"
-#include "render/QuadShadow.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTarget.h"
 #include "render/ShaderProgram.h"
+#include "scene/draw/FallbackShadows.h"
+#include "scene/draw/QuadShadow.h"
 #include "tools/resbuild/SurfaceWriter.h"
 
 #include <array>

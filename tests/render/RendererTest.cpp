@@ -1,8 +1,8 @@
-#include "render/Renderer.h"
+#include "scene/draw/Renderer.h"
 #include "core/DebugOption.h"
 #include "render/Frame.h"
-#include "render/RenderItemCache.h"
 #include "render/RenderOptions.h"
+#include "scene/draw/RenderItemCache.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "render/Device.h"
-#include "render/RenderItem.h"
 #include "render/SurfaceShader.h"
+#include "scene/draw/RenderItem.h"
 #include "tools/resbuild/SurfaceShaderWriter.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "render/TerrainBlock.h"
+#include "scene/draw/TerrainBlock.h"
 
 #include "render/Frame.h"
 #include "render/Light.h"
-#include "render/Renderer.h"
+#include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/Tga.h"

@@ -1,4 +1,4 @@
-#include "render/TorchEffectPool.h"
+#include "scene/draw/TorchEffectPool.h"
 
 #include <gtest/gtest.h>
 

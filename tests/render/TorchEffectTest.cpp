@@ -1,4 +1,4 @@
-#include "render/TorchEffect.h"
+#include "scene/draw/TorchEffect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/TransformBuilders.h"
+#include "scene/draw/TransformBuilders.h"
 
 #include <gtest/gtest.h>
 

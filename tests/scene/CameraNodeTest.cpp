@@ -1,8 +1,8 @@
 #include "scene/nodes/CameraNode.h"
 
 #include "SceneFixtures.h"
-#include "camera/CameraInterfaceStub.h"
 #include "core/ResourceImage.h"
+#include "gameobject/CameraInterfaceStub.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"

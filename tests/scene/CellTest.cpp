@@ -3,7 +3,7 @@
 #include "SceneFixtures.h"
 #include "core/ResourceFile.h"
 #include "render/Light.h"
-#include "render/QuadShadow.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/DebugOption.h"
 #include "render/Frame.h"
 #include "render/Light.h"
-#include "render/QuadShadow.h"
+#include "scene/draw/QuadShadow.h"
 
 #include <gtest/gtest.h>
 

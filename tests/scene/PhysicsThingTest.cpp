@@ -2,9 +2,9 @@
 
 #include "core/Allocator.h"
 #include "core/Scheduler.h"
-#include "render/MeshPart.h"
 #include "scene/ThingCategory.h"
 #include "scene/World.h"
+#include "scene/draw/MeshPart.h"
 #include "tests/render/MeshPartFixtures.h"
 #include "tests/scene/PhysicsThingFixtures.h"
 #include "tests/scene/SceneContextScope.h"

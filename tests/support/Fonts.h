@@ -2,8 +2,8 @@
 // self-relative references resolved, as the loader would place it, and a small hand-made font.
 #pragma once
 
+#include "render/text/Font.h"
 #include "tools/resbuild/FontWriter.h"
-#include "ui/text/Font.h"
 
 #include <vector>
 

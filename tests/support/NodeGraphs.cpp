@@ -1,5 +1,6 @@
 #include "tests/support/NodeGraphs.h"
 
+#include "body/BodyNode.h"
 #include "core/Memory.h"
 #include "gameobject/GameObjectGenerator.h"
 #include "scene/nodes/NodeTypes.h"
@@ -14,6 +15,7 @@ void installNodeTypes(std::vector<ExtraNodeType> extra)
     if (installed)
         return;
     installed = true;
+    registerBodyNodeType();
     registerNodeTypes();
     registerGameObjectGeneratorNode();
     for (const ExtraNodeType& type : extra)

@@ -154,4 +154,42 @@ TEST_F(LayerCheck, FilesAndIncludesOutsideEveryLayerFail)
               }));
 }
 
+// The folders of the engine and of the game each stand on a line of their own in the real table:
+// of two that once shared a line, the lower one including the higher one fails, the other way
+// passes.
+TEST(LayerTableOrder, FoldersOnceOnOneLineIncludeOnlyDownward)
+{
+    LayerTable real;
+    std::string error;
+    ASSERT_TRUE(layercheck::parseLayerTable(readWholeFile(BROLKHAVEN_LAYER_TABLE), real, error)) << error;
+    const DirectionCase cases[] = {
+        {"render includes scene", "render/Frame.cpp", "scene/World.h", true},
+        {"scene includes render", "scene/World.cpp", "render/Light.h", false},
+        {"physics includes body", "physics/PhysicsFrame.cpp", "body/Ragdoll.h", true},
+        {"body includes physics", "body/Ragdoll.cpp", "physics/PhysicsWorld.h", false},
+        {"physics includes scene", "physics/PhysicsWorld.cpp", "scene/NodeGraph.h", true},
+        {"audio includes scene", "audio/SoundVoices.cpp", "scene/Node.h", true},
+        {"body includes the controls", "body/Critter.cpp", "control/ControlFactory.h", true},
+        {"the controls include body", "control/ControlFactory.cpp", "body/Critter.h", false},
+        {"input includes body", "input/InputManager.cpp", "body/Critter.h", true},
+        {"the text drawing is render's", "render/Draw2D.cpp", "render/text/Font.h", false},
+        {"scene's drawing includes the scene", "scene/draw/Renderer.cpp", "scene/World.h", false},
+        {"gameobject includes camera", "gameobject/Cameraman.cpp", "camera/CameraFrame.h", true},
+        {"gameobject includes ai", "gameobject/ContactTriggerThing.h", "ai/Query.h", true},
+        {"combat includes ui", "combat/Combat.cpp", "ui/PrintText.h", true},
+        {"world includes ui", "world/Door.cpp", "ui/PrintText.h", true},
+        {"ui includes world", "ui/PrintText.cpp", "world/Door.h", false},
+    };
+    for (const DirectionCase& c : cases) {
+        TempDir fresh;
+        const std::filesystem::path root = fresh.path();
+        std::filesystem::create_directories((root / c.file).parent_path());
+        writeWholeFile((root / c.file).string(), std::string("#include \"") + c.include + "\"\n");
+        const std::vector<Finding> found = layercheck::checkTree(fresh.path(), real);
+        ASSERT_EQ(found.size(), c.fault ? 1u : 0u) << c.what;
+        if (c.fault)
+            EXPECT_NE(found[0].text.find("is in a higher layer"), std::string::npos) << c.what;
+    }
+}
+
 } // namespace

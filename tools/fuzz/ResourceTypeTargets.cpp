@@ -12,6 +12,7 @@
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
 #include "body/BodyInstance.h"
+#include "body/BodyNode.h"
 #include "body/BodyResource.h"
 #include "core/Allocator.h"
 #include "core/DataTable.h"
@@ -24,16 +25,16 @@
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Material.h"
-#include "render/RenderItem.h"
-#include "render/Renderer.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"
+#include "render/text/Font.h"
 #include "scene/CellIdList.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphDebugPages.h"
+#include "scene/draw/RenderItem.h"
+#include "scene/draw/Renderer.h"
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptResource.h"
-#include "ui/text/Font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -182,6 +183,7 @@ void useLevel(const char*, void* data, u32)
 
 void startNodeGraphs()
 {
+    registerBodyNodeType();
     registerNodeTypes();
     NodeGraph::liveLimit = 2000;
 }

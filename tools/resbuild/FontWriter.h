@@ -1,4 +1,4 @@
-// Writes 'font' resources (the layout is in ui/text/Font.h): the header, one range record per run
+// Writes 'font' resources (the layout is in render/text/Font.h): the header, one range record per run
 // of consecutive codes, the glyph records and the font's texture inside the resource, a 32-bit
 // 'surf' record of white texels whose alpha is the glyph coverage. Fonts are rasterised from a
 // typeface file with FreeType at build time, or given glyph by glyph (tests).

@@ -27,8 +27,8 @@
 // 3k + 1) spacing apart from its origin; its height function gives the height at a sample's x
 // and y, kept to 1 / 2^heightShift (without one the field is flat).
 #include "core/Bounds.h"
-#include "render/LevelRecord.h"
 #include "scene/World.h"
+#include "scene/draw/LevelRecord.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/ManifestFields.h"
 

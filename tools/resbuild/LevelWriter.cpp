@@ -1,8 +1,8 @@
 #include "tools/resbuild/LevelWriter.h"
 
 #include "render/Device.h"
-#include "render/LevelRecord.h"
 #include "scene/World.h"
+#include "scene/draw/LevelRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // then the cell and portal records, the mesh records with their cell ids, LOD entries and matrix
 // elements, the model records with their surface shaders and geometry, and the vertices, light
 // indices and names that the records reach by self-relative offsets. The layout is the one
-// render/LevelRecord.h and scene/World.h read.
+// scene/draw/LevelRecord.h and scene/World.h read.
 #pragma once
 
 #include "core/Vector.h"
@@ -117,7 +117,7 @@ std::vector<u8> batchVertices(const std::vector<Vec3>& positions, u32 colour,
                               const std::vector<std::array<f32, 2>>& uvs = {},
                               const std::vector<Vec3>& normals = {});
 
-// Appends one model record (render/LevelRecord.h's LevelModelRecord) with its shader record and
+// Appends one model record (scene/draw/LevelRecord.h's LevelModelRecord) with its shader record and
 // geometry after it, on a word boundary; answers the record's offset. Node graphs hold models too.
 u32 writeLevelModel(ResourceData& data, const LevelModel& model);
 // A manifest's model table (the fields LevelManifest.cpp lists) into model, its vertex positions

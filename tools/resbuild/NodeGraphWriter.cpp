@@ -1,10 +1,10 @@
 #include "tools/resbuild/NodeGraphWriter.h"
 
-#include "audio/AudioNodes.h"
 #include "body/BodyNode.h"
 #include "scene/CombinerOperator.h"
 #include "scene/NodeGraphResource.h"
 #include "scene/NodeType.h"
+#include "scene/nodes/AudioNodes.h"
 #include "scene/nodes/EffectNodes.h"
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/GameObjectNode.h"
@@ -273,6 +273,7 @@ private:
 
     bool write()
     {
+        registerBodyNodeType(); // the "body" record's layout is the bodies' own
         out.appendZeros(sizeof(NodeGraphResource));
         const u32 nodeCount = u32(plans.size());
         out.setU32(offsetof(NodeGraphResource, nodeCount), nodeCount);

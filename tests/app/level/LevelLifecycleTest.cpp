@@ -11,7 +11,7 @@
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/behavior/DispatchFrame.h"
 #include "render/Frame.h"
-#include "render/Renderer.h"
+#include "scene/draw/Renderer.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "tools/resbuild/LevelWriter.h"

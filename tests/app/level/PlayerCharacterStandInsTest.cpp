@@ -5,11 +5,13 @@
 
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputMapping.h"
-#include "input/ZUvoBipedControl.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptState.h"
 #include "script/commands/CharacterKindCommandStandIns.h"
@@ -42,6 +44,7 @@ protected:
         createScriptState();
         speciesStandIns::registerSpeciesCommand(g_luaState);
         combatStub::registerPlayerControl();
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(runScript(g_luaState, "cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl',"
                                         " walkSpeed = 2, runSpeed = 6 })"),
                   "");

@@ -1,6 +1,6 @@
 #include "gameobject/Cameraman.h"
 
-#include "camera/CameraInterfaceStub.h"
+#include "gameobject/CameraInterfaceStub.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"

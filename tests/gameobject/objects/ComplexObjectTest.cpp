@@ -1,6 +1,8 @@
 #include "gameobject/ComplexObject.h"
 
 #include "body/CharacterKind.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/GameSchedulers.h"
 #include "core/RTTI.h"
 #include "core/Scheduler.h"
@@ -9,8 +11,6 @@
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "input/ControlFactory.h"
-#include "input/ZUvoBipedControl.h"
 #include "physics/NavPhysicsFrame.h"
 #include "scene/SceneContext.h"
 #include "scene/ThingCategory.h"

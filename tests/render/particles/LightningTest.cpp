@@ -1,4 +1,4 @@
-#include "render/particles/Lightning.h"
+#include "scene/draw/particles/Lightning.h"
 
 #include "core/Scheduler.h"
 #include "render/particles/EffectCamera.h"

@@ -1,4 +1,4 @@
-#include "render/particles/PolyTrail.h"
+#include "scene/draw/particles/PolyTrail.h"
 
 #include "core/Allocator.h"
 #include "core/Scheduler.h"

@@ -1,10 +1,10 @@
 #include "scene/nodes/PlatformNode.h"
 
-#include "render/MeshPart.h"
 #include "render/SurfaceShader.h"
 #include "scene/AabbTree.h"
 #include "scene/NodeGraphInstance.h"
 #include "scene/ThingCategory.h"
+#include "scene/draw/MeshPart.h"
 #include "tests/scene/GraphOwners.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/scene/SceneFixtures.h"

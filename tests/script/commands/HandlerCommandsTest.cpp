@@ -2,7 +2,6 @@
 
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "audio/AudioNodes.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
@@ -13,6 +12,7 @@
 #include "gameobject/ObjectMessage.h"
 #include "scene/GameStateRegistry.h"
 #include "scene/World.h"
+#include "scene/nodes/AudioNodes.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"

@@ -5,11 +5,13 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/State_NextLevel.h"
+#include "body/Critter.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
-#include "input/ZUvoBipedControl.h"
 #include "script/ScriptState.h"
 #include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/LevelExitStandIns.h"
@@ -105,6 +107,7 @@ TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
     // A player running at full speed, whom the exit stops.
     speciesStandIns::registerSpeciesCommand(L);
     combatStub::registerPlayerControl();
+    ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
     ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
     const f32 spot[3] = {0.0f, 0.0f, 0.0f};
     const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -2,13 +2,15 @@
 
 #include "app/GameValues.h"
 #include "app/level/PlayerCharacterStandIns.h"
+#include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "control/ControlFactory.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
-#include "input/ZUvoBipedControl.h"
 #include "script/LevelScriptManager.h"
 #include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/PickupCommands.h"
@@ -48,6 +50,7 @@ protected:
         registerGameScriptCommands(L);
         speciesStandIns::registerSpeciesCommand(L);
         combatStub::registerPlayerControl();
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(run(kLevel), "");
         combatStub::player() = combatStub::PlayerStub();
         playerStatsStub::stats() = PlayerStatsStub();
