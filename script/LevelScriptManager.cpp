@@ -286,7 +286,9 @@ bool onLevelLoadedScripts(const char* levelScriptName)
     if (!levelScriptName || !L)
         return false;
     const int top = lua_gettop(L);
-    clearLevelScriptLists();
+    // No clear here: the level before was cleared when it was unloaded, and what this level's
+    // own script defined and started as it loaded (templates, markers, script threads) is the
+    // level's until its own unload.
     callLevelHook(L, "Cindral_OnLevelLoaded");
     const bool found = runScriptResource(levelScriptName, L) == 0;
     lua_settop(L, top);

@@ -19,8 +19,10 @@ bool runLevelScript(lua_State* L, const char* scriptName);
 bool autoRunLevelScripts();
 
 // Sets up the scripts of a loaded level; returns whether its script resource was found and run.
+// It adds to what the level already holds: the clearing is the unload's (clearLevelScriptLists).
 bool onLevelLoadedScripts(const char* levelScriptName);
 // Level start, restart (false: the level variables survive) and teardown.
 void resetLevelScriptVars(bool resetVariables);
-// Drops the level's script lists, variables, level data and running script threads.
+// Drops the level's script lists, variables, level data and running script threads: the game
+// calls it when a level is unloaded.
 void clearLevelScriptLists();

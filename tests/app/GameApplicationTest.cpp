@@ -14,13 +14,19 @@
 #include "audio/SoundVoices.h"
 #include "core/ObjectAttributeBlock.h"
 #include "core/ResourceManager.h"
+#include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/GameObjectNode.h"
+#include "script/LevelScriptManager.h"
 #include "script/ScriptCall.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
 
 #include "tools/resbuild/AttributeBlockWriter.h"
@@ -278,6 +284,36 @@ TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)
     app->resumeSimulation();
     EXPECT_FALSE(app->isSimulationPaused());
     EXPECT_EQ(app->simulationPauseCount, 0);
+}
+
+Scheduler* g_levelThreads = nullptr;
+
+// The level's loading adds to what the level holds; its unload is what clears it, so the next
+// level starts without the templates, markers and threads of this one.
+TEST_F(GameApplicationTest, TheUnloadClearsTheLevelsScriptDataAndThreads)
+{
+    Scheduler threads;
+    g_levelThreads = &threads;
+    scriptHost().applicationScheduler = [] { return g_levelThreads; };
+    createScriptState();
+    installLevelObjects();
+    registerLevelScriptFunctions(g_luaState);
+    ASSERT_TRUE(runScriptText("function game_level_scriptManager_runScript(name) coroutine.yield(100) end "
+                              "cnd_GObjTempl_Update({ goName = 'Lamp01' }) cnd_Marker_Update({ mkID = 2 }) "
+                              "cnd_RunScript_NoWait({ scriptToCall = 'sleeper' })"));
+    threads.run(threads.currentTick + 2, 1.0f);
+    ASSERT_EQ(scriptTaskCount(), 1);
+    app->levelState = fw::LEVEL_RUNNING;
+    app->unloadLevel();
+    EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("lamp01"), nullptr);
+    EXPECT_EQ(MarkerManager::instance().findById(2), nullptr);
+    EXPECT_EQ(scriptTaskCount(), 0);
+    threads.clear();
+    scriptHost() = ScriptHost{};
+    g_levelThreads = nullptr;
+    setLevelScriptData(nullptr);
+    g_gameObjTemplMgr.reset();
+    MarkerManager::instance().reset();
 }
 
 TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)

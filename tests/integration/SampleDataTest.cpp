@@ -445,16 +445,27 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
 }
 
-// The timer starts a level script thread through the start-up script's entry; the thread yields
-// a sleep before it prints, so its line comes only from a thread that the engine resumes.
+// The level's start and then its timer each start a level script thread through the start-up
+// script's entry; each thread yields a sleep before it prints, so its line comes only from a
+// thread that the engine resumes.
 TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
 {
     RecordingState lua;
-    ASSERT_EQ(lua.run("lua/init", "thread = coroutine.create(game_level_scriptManager_runScript)"), "");
+    ASSERT_EQ(lua.run("lua/init", "startThread = coroutine.create(game_level_scriptManager_runScript) "
+                                  "thread = coroutine.create(game_level_scriptManager_runScript)"),
+              "");
     const std::string script = std::string(kLevel) + "/levelscript";
-    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample') _G[timerFunction]()"), "");
-    ASSERT_EQ(lua.value("#threads"), "1");
-    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[1]))"), "30") << "it sleeps first";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    ASSERT_EQ(lua.value("#threads"), "1") << "the level's start begins one";
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(startThread, threads[1]))"), "10") << "it sleeps first";
+    EXPECT_EQ(lua.value("#printed"), "0");
+    EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(startThread)"), "dead");
+    EXPECT_EQ(lua.value("printed[#printed]"), "sample: the level-start thread woke");
+
+    ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
+    ASSERT_EQ(lua.value("#threads"), "2");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[2]))"), "30") << "it sleeps first";
     EXPECT_EQ(lua.value("#texts"), "2");
     EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");

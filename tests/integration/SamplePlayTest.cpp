@@ -93,6 +93,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_NE(out, std::string::npos) << said;
     EXPECT_NE(in, std::string::npos) << said;
     EXPECT_TRUE(named < out && out < in) << said;
+    // The thread the level begins as it starts lives on into play and wakes from its sleep.
+    EXPECT_NE(said.find("sample: the level-start thread woke\n"), std::string::npos) << said;
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;

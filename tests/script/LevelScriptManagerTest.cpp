@@ -213,12 +213,27 @@ TEST_F(LevelScriptManagerTest, LevelWithoutScriptResourceSkipsOnlyTheAssignHook)
 {
     ASSERT_EQ(run(kHooks), "");
     EXPECT_FALSE(onLevelLoadedScripts("levels/meadow/levelscript"));
-    EXPECT_EQ(hooks(),
-              "levelVariablesReset Cindral_OnLevelLoaded doLayerScripts(levels/meadow/levelscript) "
-              "cndCmd_GObjGroups_GameLoadAll cndCmd_GObjTempl_GameLoadAll cndCmd_MkGroups_GameLoadAll "
-              "cndCmd_Marker_GameLoadAll");
-    EXPECT_EQ(run("assert(cnd_GObjTempl_List == nil and cnd_Marker_List == nil and game.level == nil)"), "");
+    EXPECT_EQ(hooks(), "Cindral_OnLevelLoaded doLayerScripts(levels/meadow/levelscript) "
+                       "cndCmd_GObjGroups_GameLoadAll cndCmd_GObjTempl_GameLoadAll cndCmd_MkGroups_GameLoadAll "
+                       "cndCmd_Marker_GameLoadAll");
+    EXPECT_EQ(run("assert(cnd_GObjTempl_List == nil and cnd_Marker_List == nil)"), "");
     EXPECT_FALSE(onLevelLoadedScripts(nullptr));
+}
+
+// The level script runs as the level starts, before the level flow loads the level's data
+// scripts: what it defined and began is the level's until the unload clears it.
+TEST_F(LevelScriptManagerTest, LoadingKeepsWhatTheLevelDefinedAndBeganBeforeIt)
+{
+    ASSERT_EQ(run(kHooks), "");
+    run("cnd_GObjTempl_Update({goName = 'Lamp01'}) cnd_Marker_Update({mkID = 2})");
+    ASSERT_TRUE(runLevelScript(L, "fromLevelStart"));
+    onLevelLoadedScripts("levels/meadow/levelscript");
+    EXPECT_EQ(data.calls, "template marker ");
+    EXPECT_EQ(data.templates.size(), 1u);
+    EXPECT_EQ(run("assert(game.level.scriptManager.scripts ~= nil)"), "");
+    EXPECT_EQ(scriptTaskCount(), 1);
+    tick(2);
+    EXPECT_NE(hooks().find("run:fromLevelStart@2"), std::string::npos) << hooks();
 }
 
 TEST_F(LevelScriptManagerTest, ClearingDropsListsDataAndThreads)

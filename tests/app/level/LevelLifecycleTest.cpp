@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/World.h"
+#include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
@@ -8,12 +9,17 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/LevelObjects.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/behavior/DispatchFrame.h"
 #include "render/Frame.h"
 #include "scene/draw/Renderer.h"
+#include "script/LevelScriptManager.h"
 #include "script/ScriptCall.h"
+#include "script/ScriptHost.h"
 #include "script/ScriptState.h"
+#include "script/ScriptTask.h"
 #include "tools/resbuild/LevelWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
@@ -346,6 +352,79 @@ TEST(ApplicationCounters, PausesAndInputBlocksStopAtZero)
     EXPECT_FALSE(app.isInputBlocked());
     app.blockInput();
     EXPECT_TRUE(app.isInputBlocked()) << "a block after extra releases counts at once";
+}
+
+// A level script that defines a template with its group and a marker with its group as it loads,
+// and begins a thread in "onLevelStart" that notes what it does on each side of its sleep.
+const char* kLevelScriptWithData =
+    "cnd_GObjTempl_Update({ goName = 'Lamp01', goType = 'Cameraman' }) "
+    "cnd_GObjGroups_Update({ groupName = 'Lamps', go0 = 'lamp01' }) "
+    "cnd_Marker_Update({ mkID = 2, mkType = 'waypoint', mkPos = { 0, 6, 0 } }) "
+    "cnd_MkGroups_Update({ groupName = 'Route', mk0 = 2 }) "
+    "function game_level_scriptManager_runScript(name) _G[name]() end "
+    "function onLevelStart(name) cnd_RunScript_NoWait({ scriptToCall = 'startThread' }) end "
+    "function startThread() said = 'before' coroutine.yield(2) said = said .. ' after' end";
+
+Scheduler* g_levelThreads = nullptr;
+
+// The level's data in the game's registries and its threads on a scheduler of their own; the
+// application is the program's, as the level flow asks it for the level's name.
+class LevelLifecycleScripts : public LevelLifecycle {
+protected:
+    void SetUp() override
+    {
+        LevelLifecycle::SetUp();
+        g_levelThreads = &threads;
+        scriptHost().applicationScheduler = [] { return g_levelThreads; };
+        installLevelObjects();
+        registerLevelScriptFunctions(g_luaState);
+        g_app = &app;
+    }
+    void TearDown() override
+    {
+        LevelFlow::instance().teardown();
+        LevelFlow::instance().reset();
+        g_app = nullptr;
+        LevelLifecycle::TearDown();
+        threads.clear();
+        scriptHost() = ScriptHost{};
+        g_levelThreads = nullptr;
+        LevelObjects::instance().destroyAll();
+        setLevelScriptData(nullptr);
+        g_gameObjTemplMgr.reset();
+        MarkerManager::instance().reset();
+    }
+
+    void tickThreads(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.run(threads.currentTick + 1, 1.0f);
+    }
+
+    Scheduler threads;
+};
+
+TEST_F(LevelLifecycleScripts, WhatTheLevelScriptDefinesAndStartsLivesOnIntoPlay)
+{
+    writeLevel(kLevel, kLevelScriptWithData);
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    ASSERT_GT(stepUntilRunning(), 0);
+    tickThreads(2);
+    EXPECT_EQ(global("said"), "before");
+    // The level flow's start of play, on the first frame of "game play": its load scripts add
+    // the level's data scripts to what the level script defined.
+    LevelFlow::instance().runPhase(LEVEL_PHASE_STORY_RUNNING);
+    EXPECT_NE(g_gameObjTemplMgr.findGameObjTempl("lamp01"), nullptr);
+    EXPECT_NE(g_gameObjTemplMgr.findGroupByName("Lamps"), nullptr);
+    const Marker* marker = MarkerManager::instance().findByQualifiedName("Route.2");
+    ASSERT_NE(marker, nullptr) << "a teleport to marker 2 finds it";
+    EXPECT_FLOAT_EQ(marker->getPosition().y, 6.0f);
+    EXPECT_NE(MarkerManager::instance().findGroupByName("Route"), nullptr);
+    EXPECT_EQ(scriptTaskCount(), 1) << "the thread begun in onLevelStart still sleeps";
+    tickThreads(3);
+    EXPECT_EQ(global("said"), "before after");
+    EXPECT_EQ(scriptTaskCount(), 0);
 }
 
 using LevelLifecycleDeathTest = LevelLifecycle;

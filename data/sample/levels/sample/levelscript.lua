@@ -1,8 +1,9 @@
 -- The sample level's script: the game's keys for the keyboard, a greeting on screen, the level's
--- music theme and the keeper's walk as the level starts, a timer whose function adds a second
--- line a few seconds later and has the keeper wave, and a script thread started by the timer that
--- adds a third line once it has slept for half a second, and a second timer whose script thread
--- dips the screen to black and back and then adds a fourth line.
+-- music theme, the keeper's walk and a script thread that says on the output when it has slept as
+-- the level starts, a timer whose function adds a second line a few seconds later and has the
+-- keeper wave, and a script thread started by the timer that adds a third line once it has slept
+-- for half a second, and a second timer whose script thread dips the screen to black and back and
+-- then adds a fourth line.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -50,6 +51,14 @@ function onLevelStart(levelName)
     end
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
+end
+
+-- Runs on a script thread begun as the level starts: the level's own threads live on into its
+-- play, so it wakes from its sleep of ten frames and says so.
+function sampleStartThread()
+    coroutine.yield(10)
+    print("sample: the level-start thread woke")
 end
 
 -- Called by name when the timer's three seconds are up.
