@@ -72,6 +72,8 @@ const CommandLineSwitch kSwitches[] = {
     {"-frames", true, [](ParseState&, const char* count) { gfx::setFrameLimit(u32(std::atoi(count))); }},
     {"-capture", true, [](ParseState&, const char* file) { gfx::setExitCapture(file); }},
     {"-soundcapture", true, [](ParseState&, const char* file) { sound::setTimedMixFile(file); }},
+    // A diagnostic of our own: every landing of a character goes to the log.
+    {"-loglandings", false, [](ParseState&, const char*) { setDebugOptionValue("physics/log landings", 1); }},
 };
 
 const CommandLineSwitch* findSwitch(const char* argument)

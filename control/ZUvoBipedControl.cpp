@@ -43,7 +43,7 @@ const fw::RTTI& ZUvoBipedControl::classRecord()
 
 void ZUvoBipedControl::requestDirection(const Vec3& dir)
 {
-    if (directionLocked)
+    if (directionLocked || !vec3IsFinite(dir))
         return;
     moveDirection = dir;
     facingReached = false;
@@ -76,7 +76,8 @@ void ZUvoBipedControl::faceYaw(f32 yawRadians)
 
 void ZUvoBipedControl::moveTowardWithTurnRate(const Vec3& point, f32 rate)
 {
-    turnRate = std::clamp(rate, 0.0f, std::max(0.0f, character->species->turnSpeed));
+    if (!std::isnan(rate))
+        turnRate = std::clamp(rate, 0.0f, std::max(0.0f, character->species->turnSpeed));
     moveToward(point);
 }
 
@@ -133,7 +134,7 @@ void ZUvoBipedControl::playGait(int gait, int other, f32 playbackSpeed)
 
 void ZUvoBipedControl::setMoveSpeed(f32 fraction, bool smooth)
 {
-    if (speedLocked)
+    if (speedLocked || !std::isfinite(fraction))
         return;
     if (!smooth)
         speed = fraction;
@@ -161,7 +162,7 @@ void ZUvoBipedControl::setMoveSpeed(f32 fraction, bool smooth)
 
 void ZUvoBipedControl::strafe(f32 rate)
 {
-    if (speedLocked)
+    if (speedLocked || !std::isfinite(rate))
         return;
     speed = rate;
     strafing = true;
@@ -225,9 +226,12 @@ void ZUvoBipedControl::update(f32 dt)
             quatAxis(axis, strafing ? 0 : 1, before);
             motion = axis * (species.runSpeed * speed * dt);
         }
+        // Only the horizontal motion is the control's: the frame's vertical speed is its fall,
+        // which gravity builds up step after step until the character lands again. Handing over
+        // a vertical component would reset that fall to one step's worth of gravity every frame.
         // The character makes its frame at set-up; without one there is nothing to move.
         if (PhysicsFrame* frame = character->physicsFrame)
-            frame->moveBy(motion, q);
+            frame->moveBy2D(motion.x, motion.y, q);
         if (facingReached && turnRate != species.turnSpeed)
             turnRate = species.turnSpeed;
     }

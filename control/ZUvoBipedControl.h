@@ -9,6 +9,9 @@
 
 class ZUvoBipedControl : public ZUvoCritterControl {
 public:
+    // Requests holding an infinite or NaN direction, speed or rate are ignored, whoever makes
+    // them (a pad, a recording, a script), so that the character's frame never moves by one.
+
     // Each of these does nothing while the direction is locked.
     void faceOrientation(const Quat& q) override;
     void setMoveDirection(const Vec3& dir) override;
@@ -16,7 +19,7 @@ public:
     void setMoveDirectionXY(const Vec3& v) override;
     void faceYaw(f32 yawRadians) override;
     // The turn rate holds, clamped to [0, species turnSpeed], until the facing is reached; it is
-    // set even while the direction is locked.
+    // set even while the direction is locked (a NaN rate leaves it as it was).
     void moveTowardWithTurnRate(const Vec3& point, f32 turnRate) override;
     void moveToward(const Vec3& point) override;
     bool isFacingReached() const override { return facingReached; }

@@ -19,6 +19,12 @@ struct Quat {
 
 constexpr Quat kQuatIdentity = {0.0f, 0.0f, 0.0f, 1.0f};
 
+// No component is infinite or NaN.
+inline bool quatIsFinite(const Quat& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 // Bits 30-31: index of the dropped component (0 x .. 3 w). Bits 20-29, 10-19, 0-9: the other three
 // in ascending index order, each divided by the dropped one, times 511, rounded, plus 511.
 using CompressedQuat = u32;

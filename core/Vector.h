@@ -66,6 +66,12 @@ inline f32 vec3Length(const Vec3& v)
     return std::sqrt(vec3LengthSq(v));
 }
 
+// No component is infinite or NaN.
+inline bool vec3IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Scales v to unit length. A squared length of exactly 0 leaves v unchanged; there is no epsilon,
 // so a tiny vector still normalises.
 void vec3Normalize(Vec3& v);

@@ -87,17 +87,39 @@ void frameFromPad(const PadState& pad, InputRecordFrame& frame)
     frame.wasConnected = pad.wasConnected;
 }
 
+// A played-back file comes from outside: each number is read into the range the devices give it,
+// NaN as 0, so that no infinite or NaN value reaches the game. What a recording run wrote is in
+// range already and plays back unchanged.
+f32 recorded(f32 v, f32 lowest, f32 highest)
+{
+    return std::isnan(v) ? 0.0f : std::clamp(v, lowest, highest);
+}
+
+Vec2 recordedAxes(f32 x, f32 y)
+{
+    return {recorded(x, -1.0f, 1.0f), recorded(y, -1.0f, 1.0f)};
+}
+
+u8 recordedFlag(u8 flag)
+{
+    return flag ? 1 : 0;
+}
+
 void padFromFrame(const InputRecordFrame& frame, PadState& pad)
 {
-    pad.leftStick = {frame.sticks[0], frame.sticks[1]};
-    pad.rightStick = {frame.sticks[2], frame.sticks[3]};
-    pad.dpad = {frame.sticks[4], frame.sticks[5]};
-    std::memcpy(pad.value, frame.value, sizeof pad.value);
-    std::memcpy(pad.previous, frame.previous, sizeof pad.previous);
-    pad.rumble = frame.rumble;
-    std::memcpy(pad.latch, frame.latch, sizeof pad.latch);
-    pad.connected = frame.connected;
-    pad.wasConnected = frame.wasConnected;
+    pad.leftStick = recordedAxes(frame.sticks[0], frame.sticks[1]);
+    pad.rightStick = recordedAxes(frame.sticks[2], frame.sticks[3]);
+    // The direction pad's components are whole steps.
+    const Vec2 dpad = recordedAxes(frame.sticks[4], frame.sticks[5]);
+    pad.dpad = {std::round(dpad.x), std::round(dpad.y)};
+    for (int slot = 0; slot < kPadSlots; ++slot) {
+        pad.value[slot] = recorded(frame.value[slot], 0.0f, 1.0f);
+        pad.previous[slot] = recorded(frame.previous[slot], 0.0f, 1.0f);
+        pad.latch[slot] = recordedFlag(frame.latch[slot]);
+    }
+    pad.rumble = recorded(frame.rumble, 0.0f, 1.0f);
+    pad.connected = recordedFlag(frame.connected);
+    pad.wasConnected = recordedFlag(frame.wasConnected);
 }
 
 } // namespace

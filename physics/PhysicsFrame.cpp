@@ -98,6 +98,7 @@ void PhysicsFrame::resetState()
     maxHorizontalSpeed = 0.0f;
     contactCount = maxContactCount = 0;
     integrationMilliseconds = 0.0f;
+    airSteps = 0;
     separationEnabled = true;
     characterCollisionOff = false;
 }
@@ -188,28 +189,42 @@ f32 PhysicsFrame::perStep(f32 distance) const
     return time != 0 ? distance / time : 0.0f;
 }
 
+bool PhysicsFrame::acceptMotion(const Vec3& newVelocity, const Quat& rotation)
+{
+    if (!vec3IsFinite(newVelocity) || !quatIsFinite(rotation))
+        return false;
+    velocity = newVelocity;
+    orientation = rotation;
+    return true;
+}
+
 void PhysicsFrame::moveTo(const Vec3& target, const Quat& rotation)
 {
-    velocity = {perStep(target.x - position.x), perStep(target.y - position.y),
-                perStep(target.z - position.z)};
-    orientation = rotation;
+    acceptMotion(
+        {perStep(target.x - position.x), perStep(target.y - position.y), perStep(target.z - position.z)},
+        rotation);
 }
 
 void PhysicsFrame::moveBy(const Vec3& displacement, const Quat& rotation)
 {
-    velocity = {perStep(displacement.x), perStep(displacement.y), perStep(displacement.z)};
-    orientation = rotation;
+    acceptMotion({perStep(displacement.x), perStep(displacement.y), perStep(displacement.z)}, rotation);
 }
 
 void PhysicsFrame::moveBy2D(f32 dx, f32 dy, const Quat& rotation)
 {
-    velocity.x = perStep(dx);
-    velocity.y = perStep(dy);
-    orientation = rotation;
+    acceptMotion({perStep(dx), perStep(dy), velocity.z}, rotation);
+}
+
+void PhysicsFrame::setOrientation(const Quat& rotation)
+{
+    if (quatIsFinite(rotation))
+        orientation = rotation;
 }
 
 void PhysicsFrame::teleport(const Vec3& point, const Quat& rotation)
 {
+    if (!vec3IsFinite(point) || !quatIsFinite(rotation))
+        return;
     const f32 anchor = settings.owner ? settings.owner->getAnchorZ() : 0.0f;
     position = {point.x, point.y, point.z - anchor};
     orientation = rotation;
@@ -220,6 +235,8 @@ void PhysicsFrame::teleport(const Vec3& point, const Quat& rotation)
 
 void PhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell)
 {
+    if (!vec3IsFinite(point) || !quatIsFinite(rotation))
+        return;
     position = point;
     orientation = rotation;
     cellPlacement = true;
@@ -236,7 +253,9 @@ void PhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, zym::Ce
 
 void PhysicsFrame::addImpulse(const Vec3& force)
 {
-    velocity = velocity + force * (1.0f / settings.mass) * (1.0f / 60.0f);
+    const Vec3 pushed = velocity + force * (1.0f / settings.mass) * (1.0f / 60.0f);
+    if (vec3IsFinite(pushed))
+        velocity = pushed;
 }
 
 Vec3 PhysicsFrame::getProxyPosition() const

@@ -74,8 +74,12 @@ public:
     virtual void initFromSettings(const PhysicsFrameSettings& from);
     virtual void setHoldValue(f32 value);
     virtual void setTransform(const Vec3& point, const Quat& rotation, zym::Cell* cell);
+    // The motion requests. A request whose velocity, point or orientation comes out infinite or
+    // NaN (a huge displacement, a zero mass, a bad recording or script) is refused whole: the
+    // frame keeps what it had, so that nothing non-finite reaches the proxy.
     virtual void moveTo(const Vec3& target, const Quat& rotation);
     virtual void moveBy(const Vec3& displacement, const Quat& rotation);
+    // velocity.z is kept: it carries the fall that gravity builds up in the steps.
     virtual void moveBy2D(f32 dx, f32 dy, const Quat& rotation);
     virtual void teleport(const Vec3& point, const Quat& rotation);
     virtual s32 getGroundProbeMask() const { return 16; }
@@ -93,7 +97,7 @@ public:
     // Stores the value unchanged into the supported flag (onGround); non-zero counts as set.
     virtual void setSupported(u8 value) { onGround = value; }
 
-    void setOrientation(const Quat& rotation) { orientation = rotation; }
+    void setOrientation(const Quat& rotation);
     void addImpulse(const Vec3& force);                 // velocity += force / mass / 60
     Vec3 getVelocity() const { return handedVelocity; } // as last handed to the proxy
     Vec3 getProxyPosition() const;
@@ -143,6 +147,7 @@ public:
     const phys::Collidable* groundObject = nullptr;
     s32 groundValue = 0;
     bool groundValueSet = false;
+    s32 airSteps = 0; // proxy steps in a row without support
 
 protected:
     void endStep();
@@ -151,6 +156,8 @@ protected:
     f32 stepSize() const;
     // A velocity that covers distance in one step at the frame's time scale; 0 when no time passes.
     f32 perStep(f32 distance) const;
+    // Takes the velocity and orientation of a motion request when both are finite.
+    bool acceptMotion(const Vec3& newVelocity, const Quat& rotation);
 
     PhysicsWorld* physicsWorld; // not owned
 

@@ -2,6 +2,8 @@
 // velocity becomes a move of the proxy against the world, the support below is recorded,
 // characters are kept apart, a moving support carries the character, and the owner is placed
 // where the proxy ended. Also the proxy-free step, which nothing in the game calls.
+#include "core/DebugOption.h"
+#include "core/Log.h"
 #include "physics/PhysicsCharacter.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -15,10 +17,19 @@ namespace {
 constexpr f32 kGravity = 9.8f;
 constexpr f32 kMovingSupport = 0.001f; // squared speed above which a support carries the character
 
+// When set, every landing of a character goes to the log with where it came down and how long it
+// was in the air (the command line's "-loglandings").
+DebugOption* logLandingsOption = nullptr;
+
+struct RegisterLandingsOption {
+    RegisterLandingsOption() { registerDebugOption(logLandingsOption, "physics/log landings", 0, 0, 2); }
+} registerLandingsOption;
+
+// A position that is not a number lies nowhere in the box, so it counts as outside too.
 bool outside(const phys::Vec4& p, const phys::Aabb& box)
 {
-    return p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x || p.y > box.max.y ||
-           p.z > box.max.z;
+    return !(p.x >= box.min.x && p.y >= box.min.y && p.z >= box.min.z && p.x <= box.max.x &&
+             p.y <= box.max.y && p.z <= box.max.z);
 }
 
 } // namespace
@@ -39,6 +50,10 @@ void PhysicsFrame::run()
     }
     contactCount = 0;
     integrationMilliseconds = 0.0f;
+    // Combat and world-object code write the velocity directly; whatever they left, nothing
+    // infinite or NaN is handed to the proxy or added to the position.
+    if (!vec3IsFinite(velocity))
+        velocity = {0, 0, 0};
     if (proxy && physicsWorld && physicsWorld->kitWorld() &&
         outside(proxy->position(), physicsWorld->kitWorld()->broadPhaseAabb())) {
         outOfWorld = true;
@@ -132,6 +147,10 @@ void PhysicsFrame::stepProxy(f32 dt)
     velocity.x = handed.x * restore;
     velocity.y = handed.y * restore;
     placeOwner();
+    if (supported && airSteps > 0 && logLandingsOption && logLandingsOption->value)
+        logPrintf("physics frame: landed at (%.3f, %.3f, %.3f) after %d steps in the air\n", position.x,
+                  position.y, position.z, airSteps);
+    airSteps = supported ? 0 : airSteps + 1;
 }
 
 void PhysicsFrame::endStep()

@@ -66,11 +66,22 @@ f32 wrapDegrees(f32 a)
 }
 
 // A frame that keeps what the control hands it and places its owner as a physics step would:
-// turned to the handed orientation and moved by the handed displacement.
+// turned to the handed orientation and moved by the handed displacement. The request reaches the
+// frame's own operation too, so its velocity shows what the request kept.
 class RecordingFrame : public PhysicsFrame {
 public:
     explicit RecordingFrame(AnimatedThing& owner) : PhysicsFrame(nullptr), owner(owner) {}
     void moveBy(const Vec3& displacement, const Quat& rotation) override
+    {
+        record(displacement, rotation);
+        PhysicsFrame::moveBy(displacement, rotation);
+    }
+    void moveBy2D(f32 dx, f32 dy, const Quat& rotation) override
+    {
+        record({dx, dy, 0.0f}, rotation);
+        PhysicsFrame::moveBy2D(dx, dy, rotation);
+    }
+    void record(const Vec3& displacement, const Quat& rotation)
     {
         handed = displacement;
         handedRotation = rotation;
@@ -424,6 +435,84 @@ TEST(BipedControl, MovesAlongItsFacingAtTheRunSpeedPerSecond)
     }
 }
 
+// The frame's vertical speed is its fall, built up by gravity step after step; the control's
+// horizontal motion, running or turning, leaves it to the frame.
+TEST(BipedControl, AFallingCharacterKeepsItsFallSpeed)
+{
+    Rig rig;
+    rig.frame->velocity.z = -3.0f;
+    rig.control->setMoveSpeed(1.0f, false);
+    rig.control->setMoveDirection(yawDirection(90.0f));
+    rig.update();
+    EXPECT_EQ(rig.frame->handOvers, 1);
+    EXPECT_EQ(rig.frame->velocity.z, -3.0f) << "running and turning";
+    rig.control->setMoveSpeed(0.0f, false);
+    rig.control->setMoveDirection(yawDirection(-90.0f));
+    rig.update();
+    EXPECT_EQ(rig.frame->handOvers, 2);
+    EXPECT_EQ(rig.frame->velocity.z, -3.0f) << "turning on the spot";
+}
+
+// A request holding an infinite or NaN number changes nothing, and the frame is handed only finite
+// motions and turns.
+TEST(BipedControl, NonFiniteRequestsAreIgnored)
+{
+    const f32 kNan = std::nanf("");
+    struct Case {
+        const char* name;
+        void (*request)(ZUvoBipedControl& control, f32 bad);
+    };
+    const Case cases[] = {
+        {"setMoveSpeed", [](ZUvoBipedControl& c, f32 bad) { c.setMoveSpeed(bad, false); }},
+        {"setMoveSpeed smooth", [](ZUvoBipedControl& c, f32 bad) { c.setMoveSpeed(bad, true); }},
+        {"setSpeedNow", [](ZUvoBipedControl& c, f32 bad) { c.setSpeedNow(bad, false); }},
+        {"strafe", [](ZUvoBipedControl& c, f32 bad) { c.strafe(bad); }},
+        {"setMoveDirection",
+         [](ZUvoBipedControl& c, f32 bad) {
+             c.setMoveDirection({bad, 1, 0});
+         }},
+        {"setMoveDirectionXY",
+         [](ZUvoBipedControl& c, f32 bad) {
+             c.setMoveDirectionXY({1, bad, 0});
+         }},
+        {"faceYaw", [](ZUvoBipedControl& c, f32 bad) { c.faceYaw(bad); }},
+        {"faceOrientation",
+         [](ZUvoBipedControl& c, f32 bad) {
+             c.faceOrientation({0, 0, bad, 1});
+         }},
+        {"moveToward",
+         [](ZUvoBipedControl& c, f32 bad) {
+             c.moveToward({bad, bad, 0});
+         }},
+        {"moveAwayFrom",
+         [](ZUvoBipedControl& c, f32 bad) {
+             c.moveAwayFrom({0, bad, 0});
+         }},
+    };
+    for (const Case& c : cases)
+        for (const f32 bad : {INFINITY, -INFINITY, kNan}) {
+            SCOPED_TRACE(testing::Message() << c.name << " with " << bad);
+            Rig rig;
+            rig.control->setMoveSpeed(0.5f, false);
+            c.request(*rig.control, bad);
+            EXPECT_EQ(rig.control->speed, 0.5f);
+            EXPECT_FALSE(rig.control->strafing);
+            EXPECT_TRUE(rig.control->isFacingReached());
+            EXPECT_TRUE(vec3IsFinite(rig.control->moveDirection));
+            rig.update();
+            EXPECT_EQ(rig.frame->handOvers, 1);
+            EXPECT_NEAR(rig.frame->handed.y, 5.0f * kFrame, 1e-5f);
+            EXPECT_TRUE(quatIsFinite(rig.frame->handedRotation));
+        }
+    // A NaN turn rate keeps the rate there was; the point is still taken.
+    Rig rig;
+    rig.control->moveTowardWithTurnRate(yawDirection(90.0f, 10.0f), kNan);
+    EXPECT_EQ(rig.control->turnRate, 180.0f);
+    EXPECT_FALSE(rig.control->isFacingReached());
+    rig.update();
+    EXPECT_NEAR(yawOf(rig.frame->handedRotation), 6.0f, 1e-3f);
+}
+
 TEST(BipedControl, MotionFollowsTheFacingBeforeThisFramesTurn)
 {
     Rig rig;
@@ -557,44 +646,90 @@ TEST(BipedControl, AWarpPlacesThePhysicsFrameAndWithoutOneNothingMoves)
     loose.warpTo(to, kQuatIdentity, nullptr);
 }
 
+// A biped character of collision radius 0.5 with its own physics frame and control, set up at a
+// point of a physics level, which steps once a frame.
+struct PhysicsRig {
+    PhysicsRig(PhysicsLevel& level, Vec3 at, f32 dt) : level(level), dt(dt)
+    {
+        std::strcpy(rig.species.controlType, "ZUvoBipedControl");
+        rig.species.baseCollisionRadius = 0.5f;
+        AnimatedThingInit init;
+        init.species = &rig.species;
+        init.scheduler = &rig.clock;
+        init.position = at;
+        walker = std::make_unique<Critter>(init);
+        walker->setup(init);
+        control = walker->control ? walker->control->asBipedControl() : nullptr;
+    }
+    void step()
+    {
+        level.world->runSyncStep(dt);
+        level.world->runSimulationStep(dt);
+    }
+    // A frame of the game: the control hands over its motion, then the physics steps.
+    void frame()
+    {
+        control->update(dt);
+        step();
+    }
+    PhysicsFrame& physics() { return *walker->physicsFrame; }
+
+    PhysicsLevel& level;
+    f32 dt;
+    Rig rig;
+    std::unique_ptr<Critter> walker;
+    ZUvoBipedControl* control = nullptr;
+};
+
 // 10 m in a second at full speed and run speed 10, however many frames the second is cut into
 // (the physics world stepping once a frame, as the frame expects a displacement for one step).
 TEST(BipedControl, RunsTheRunSpeedInASecondThroughThePhysicsWorld)
 {
     for (int frames : {60, 30, 20}) {
         SCOPED_TRACE(frames);
-        const f32 dt = 1.0f / f32(frames);
         PhysicsLevel level(PhysicsLevel::floorDesc());
-        Rig rig;
-        std::strcpy(rig.species.controlType, "ZUvoBipedControl");
-        rig.species.baseCollisionRadius = 0.5f;
-        AnimatedThingInit init;
-        init.species = &rig.species;
-        init.scheduler = &rig.clock;
-        init.position = {0.0f, 0.0f, 0.75f};
-        Critter walker(init);
-        walker.setup(init);
-        ASSERT_NE(walker.physicsFrame, nullptr);
-        ASSERT_NE(walker.control, nullptr);
-        ZUvoBipedControl* control = walker.control->asBipedControl();
-        ASSERT_NE(control, nullptr);
-        auto step = [&] {
-            level.world->runSyncStep(dt);
-            level.world->runSimulationStep(dt);
-        };
+        PhysicsRig run(level, {0.0f, 0.0f, 0.75f}, 1.0f / f32(frames));
+        ASSERT_NE(run.walker->physicsFrame, nullptr);
+        ASSERT_NE(run.control, nullptr);
         for (int i = 0; i < 10; ++i)
-            step(); // settle on the floor
-        control->setMoveSpeed(1.0f, false);
-        const Vec3 start = walker.physicsFrame->position;
-        for (int frame = 0; frame < frames; ++frame) {
-            control->update(dt);
-            step();
-        }
-        const Vec3 end = walker.physicsFrame->position;
+            run.step(); // settle on the floor
+        run.control->setMoveSpeed(1.0f, false);
+        const Vec3 start = run.physics().position;
+        for (int frame = 0; frame < frames; ++frame)
+            run.frame();
+        const Vec3 end = run.physics().position;
         EXPECT_NEAR(end.y - start.y, 10.0f, 0.05f);
         EXPECT_NEAR(end.x - start.x, 0.0f, 0.01f);
-        EXPECT_NEAR(walker.getPosition().y - start.y, 10.0f, 0.05f); // the body placed where the frame went
+        EXPECT_NEAR(run.walker->getPosition().y - start.y, 10.0f,
+                    0.05f); // the body placed where the frame went
     }
+}
+
+// Running off a ledge 1 high, the character comes down as fast as a free fall of 1 m takes
+// (sqrt(2 / 9.8) s, 27 frames at 60 a second), running on all the while: the control's motion is
+// horizontal and leaves the fall that builds up in the frame alone.
+TEST(BipedControl, RunningOffALedgeTheCharacterFallsAndLandsAtOnce)
+{
+    // The ledge's top at 1, its edge at y 2.
+    PhysicsLevel level(PhysicsLevel::floorWith([](resbuild::PhysicsPackfile& s) {
+        s.addBody("ledge", s.addBox(5, 2, 0.5f), phys::MOTION_FIXED, 0, 0, 0.5f, 0);
+    }));
+    PhysicsRig run(level, {0.0f, 0.0f, 1.55f}, kTestStep);
+    ASSERT_NE(run.control, nullptr);
+    for (int i = 0; i < 20; ++i)
+        run.step();
+    ASSERT_TRUE(run.physics().onGround);
+    run.control->setMoveSpeed(0.3f, false); // 3 m a second
+    int airFrames = 0;
+    for (int i = 0; i < 600 && (airFrames == 0 || !run.physics().onGround); ++i) {
+        run.frame();
+        airFrames += run.physics().onGround ? 0 : 1;
+    }
+    ASSERT_GT(airFrames, 0) << "never left the ledge";
+    EXPECT_TRUE(run.physics().onGround);
+    EXPECT_LE(airFrames, 30);
+    EXPECT_GT(run.physics().position.y, 2.0f);
+    EXPECT_LT(run.physics().position.z, 0.6f); // on the floor, not the ledge
 }
 
 TEST(ControlFactory, CreatesTheRegisteredTypesByTheirExactNames)

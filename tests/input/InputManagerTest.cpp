@@ -592,6 +592,91 @@ TEST_F(InputManagerRecording, AFileThatCannotBeOpenedSwitchesRecordingOff)
     EXPECT_EQ(pad0().value[PAD_X], 1.0f); // the devices are read instead
 }
 
+// A played-back file is outside input: each recorded number reaches slot 0 in the range the
+// devices give it, NaN as 0; frames within range play back exactly.
+TEST_F(InputManagerRecording, PlaybackReadsEachRecordedValueIntoItsRange)
+{
+    struct Case {
+        const char* name;
+        void (*write)(InputRecordFrame& frame);
+        f32 (*read)(const PadState& pad);
+        f32 expected;
+    };
+    const Case cases[] = {
+        {"stick in range", [](InputRecordFrame& f) { f.sticks[0] = 0.25f; },
+         [](const PadState& p) { return p.leftStick.x; }, 0.25f},
+        {"stick +inf", [](InputRecordFrame& f) { f.sticks[1] = INFINITY; },
+         [](const PadState& p) { return p.leftStick.y; }, 1.0f},
+        {"stick -inf", [](InputRecordFrame& f) { f.sticks[0] = -INFINITY; },
+         [](const PadState& p) { return p.leftStick.x; }, -1.0f},
+        {"stick NaN", [](InputRecordFrame& f) { f.sticks[1] = std::nanf(""); },
+         [](const PadState& p) { return p.leftStick.y; }, 0.0f},
+        {"stick too far", [](InputRecordFrame& f) { f.sticks[0] = 7.0f; },
+         [](const PadState& p) { return p.leftStick.x; }, 1.0f},
+        {"right stick NaN", [](InputRecordFrame& f) { f.sticks[2] = std::nanf(""); },
+         [](const PadState& p) { return p.rightStick.x; }, 0.0f},
+        {"right stick -1e30", [](InputRecordFrame& f) { f.sticks[3] = -1e30f; },
+         [](const PadState& p) { return p.rightStick.y; }, -1.0f},
+        {"dpad +inf", [](InputRecordFrame& f) { f.sticks[4] = INFINITY; },
+         [](const PadState& p) { return p.dpad.x; }, 1.0f},
+        {"dpad NaN", [](InputRecordFrame& f) { f.sticks[5] = std::nanf(""); },
+         [](const PadState& p) { return p.dpad.y; }, 0.0f},
+        {"dpad between steps", [](InputRecordFrame& f) { f.sticks[5] = -0.8f; },
+         [](const PadState& p) { return p.dpad.y; }, -1.0f},
+        {"button +inf", [](InputRecordFrame& f) { f.value[PAD_X] = INFINITY; },
+         [](const PadState& p) { return p.value[PAD_X]; }, 1.0f},
+        {"button NaN", [](InputRecordFrame& f) { f.value[PAD_X] = std::nanf(""); },
+         [](const PadState& p) { return p.value[PAD_X]; }, 0.0f},
+        {"button below up", [](InputRecordFrame& f) { f.value[PAD_START] = -3.0f; },
+         [](const PadState& p) { return p.value[PAD_START]; }, 0.0f},
+        {"previous NaN", [](InputRecordFrame& f) { f.previous[PAD_X] = std::nanf(""); },
+         [](const PadState& p) { return p.previous[PAD_X]; }, 0.0f},
+        {"rumble -inf", [](InputRecordFrame& f) { f.rumble = -INFINITY; },
+         [](const PadState& p) { return p.rumble; }, 0.0f},
+        {"rumble NaN", [](InputRecordFrame& f) { f.rumble = std::nanf(""); },
+         [](const PadState& p) { return p.rumble; }, 0.0f},
+        {"latch 7 on a held button",
+         [](InputRecordFrame& f) {
+             f.value[PAD_X] = 1.0f;
+             f.latch[PAD_X] = 7;
+         },
+         [](const PadState& p) { return f32(p.latch[PAD_X]); }, 1.0f},
+        {"connected 200", [](InputRecordFrame& f) { f.connected = 200; },
+         [](const PadState& p) { return f32(p.connected); }, 1.0f},
+    };
+    std::string bytes;
+    for (const Case& c : cases) {
+        InputRecordFrame frame = {};
+        frame.connected = 1;
+        frame.wasConnected = 1;
+        c.write(frame);
+        bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
+    }
+    writeWholeFile("hostile.rec", bytes);
+    manager = std::make_unique<InputManager>(&scheduler);
+    manager->setRecordFileName("hostile.rec");
+    manager->startPlayback();
+    manager->init();
+    ASSERT_EQ(manager->recordMode, RECORD_PLAYBACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tick();
+        const PadState& pad = pad0();
+        EXPECT_EQ(c.read(pad), c.expected);
+        for (const Vec2& v : {pad.leftStick, pad.rightStick, pad.dpad}) {
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+            EXPECT_LE(std::fabs(v.x), 1.0f);
+            EXPECT_LE(std::fabs(v.y), 1.0f);
+        }
+        for (int slot = 0; slot < kPadSlots; ++slot) {
+            EXPECT_TRUE(pad.value[slot] >= 0.0f && pad.value[slot] <= 1.0f) << slot;
+            EXPECT_TRUE(pad.previous[slot] >= 0.0f && pad.previous[slot] <= 1.0f) << slot;
+            EXPECT_LE(pad.latch[slot], 1) << slot;
+        }
+        EXPECT_TRUE(pad.rumble >= 0.0f && pad.rumble <= 1.0f);
+    }
+}
+
 TEST(InputManager, InstanceIsOneProcessWideManagerInGroupTwo)
 {
     InputManager* manager = InputManager::instance();

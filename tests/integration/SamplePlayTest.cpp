@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,6 +230,61 @@ TEST(SamplePlay, TheLegalScreenShowsItsPictureUpright)
     const u32 top = frame.at(400, 40), bottom = frame.at(400, 560);
     EXPECT_GT(blue(top), red(top) + 20) << "dark blue at the top";
     EXPECT_GT(red(bottom), red(top) + 30) << "purple at the bottom";
+}
+
+// The hero's centre rests this high above a floor at 0 (his species' radius and anchor).
+constexpr f32 kHeroStanding = 0.35f;
+
+struct Landing {
+    f32 x = 0, y = 0, z = 0;
+    int airSteps = 0;
+};
+
+// The landings a "-loglandings" run logged, in order.
+std::vector<Landing> landingsIn(const std::string& log)
+{
+    std::vector<Landing> landings;
+    const std::string prefix = "physics frame: landed at (";
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        Landing l;
+        if (std::sscanf(log.c_str() + at + prefix.size(), "%f, %f, %f) after %d steps", &l.x, &l.y, &l.z,
+                        &l.airSteps) == 4)
+            landings.push_back(l);
+    }
+    return landings;
+}
+
+// Held forward from the start spot, the hero runs over the yard's mound toward its far wall and
+// leaves its crest at a run: gravity builds up his fall, so he is back on the floor within a
+// second (60 steps), not sinking at one step's worth of gravity a step. The recording says
+// "forward" in every way a file can, in range and out of it (infinite, huge, NaN where the
+// stick is at rest): playback reads each value into its range, so the run is the plain one.
+TEST(SamplePlay, RunningOverTheMoundTheHeroIsBackOnTheFloorWithinASecond)
+{
+    TempDir dir;
+    linkSampleData();
+    const f32 kNan = std::nanf("");
+    const f32 forward[][2] = {{0.0f, 1.0f}, {kNan, INFINITY}, {0.0f, 1e30f}, {kNan, 1.0f}};
+    std::string recording;
+    for (int i = 0; i < 1100; ++i)
+        recording += stickRecording(1, forward[i % 4][0], forward[i % 4][1]);
+    writeWholeFile("forward.rec", recording);
+    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1100", "-loglandings",
+                                                         "-playback", "forward.rec", "levels/sample"});
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    const std::string logged = readWholeFile("log.txt");
+    ASSERT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("nan"), std::string::npos) << logged;
+    // The mound's crest lies at y 18; he comes down beyond it, before the far wall at y 24.
+    const std::vector<Landing> landings = landingsIn(logged);
+    const Landing* pastTheCrest = nullptr;
+    for (const Landing& l : landings)
+        if (l.y > 18.0f && !pastTheCrest)
+            pastTheCrest = &l;
+    ASSERT_NE(pastTheCrest, nullptr) << logged;
+    EXPECT_LE(pastTheCrest->airSteps, 60) << logged;
+    EXPECT_NEAR(pastTheCrest->z, kHeroStanding, 0.02f) << "feet on the floor";
+    EXPECT_LT(pastTheCrest->y, 23.0f) << "down before the far wall";
 }
 
 } // namespace

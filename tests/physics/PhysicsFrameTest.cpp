@@ -27,15 +27,6 @@ void walk(PhysicsLevel& level, PhysicsFrame& frame, f32 speedX, f32 speedY, int 
     }
 }
 
-resbuild::PhysicsPackfile floorWith(void (*add)(resbuild::PhysicsPackfile&))
-{
-    resbuild::PhysicsPackfile recipe = PhysicsLevel::floorDesc();
-    recipe.systems.clear();
-    add(recipe);
-    recipe.addSystemOfAll("level");
-    return recipe;
-}
-
 struct ShapeCase {
     f32 radius;
     f32 aspect;
@@ -106,9 +97,41 @@ TEST(PhysicsFrame, WalksAtTheRequestedSpeedAndStopsWhenTheRequestsDo)
     EXPECT_NEAR(walker.frame.velocity.x, 0.0f, 1e-3f);
 }
 
+// Walking off a ledge: the fall speed grows by one step's gravity each step in the air, while the
+// walk's requests go on, until the character stands on the floor below.
+TEST(PhysicsFrame, WalkingOffALedgeTheFallBuildsUpUntilTheLanding)
+{
+    // A floor at 0 and a ledge 1 high ending at x 2.
+    PhysicsLevel level(PhysicsLevel::floorWith([](resbuild::PhysicsPackfile& s) {
+        s.addBody("ledge", s.addBox(2, 5, 0.5f), MOTION_FIXED, 0, 0, 0.5f, 0);
+    }));
+    TestWalker walker({0, 0, 1 + kStanding});
+    level.tick(5);
+    ASSERT_TRUE(walker.frame.onGround);
+    int airSteps = 0;
+    f32 fastest = 0.0f;
+    for (int i = 0; i < 120 && (airSteps == 0 || !walker.frame.onGround); ++i) {
+        walk(level, walker.frame, 3, 0, 1);
+        if (walker.frame.onGround)
+            continue;
+        ++airSteps;
+        EXPECT_NEAR(walker.frame.velocity.z, -9.8f * kTestStep * f32(airSteps + 1), 1e-3f) << airSteps;
+        fastest = std::min(fastest, walker.frame.velocity.z);
+    }
+    ASSERT_GT(airSteps, 0) << "never left the ledge";
+    EXPECT_TRUE(walker.frame.onGround);
+    EXPECT_LT(walker.frame.position.z, kStanding + 0.05f); // down, and the next steps settle it
+    walk(level, walker.frame, 3, 0, 5);
+    EXPECT_TRUE(walker.frame.onGround);
+    EXPECT_NEAR(walker.frame.position.z, kStanding, 0.02f);
+    // A free fall of 1 takes sqrt(2 / 9.8) s, 27 steps; the edge rounds it off a little.
+    EXPECT_LE(airSteps, 30);
+    EXPECT_LT(fastest, -3.5f);
+}
+
 TEST(PhysicsFrame, StopsAtAWall)
 {
-    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
+    PhysicsLevel level(PhysicsLevel::floorWith([](resbuild::PhysicsPackfile& s) {
         s.addBody("wall", s.addBox(0.5f, 10, 2), MOTION_FIXED, 3.5f, 0, 2, 0);
     }));
     TestWalker walker({0, 0, kStanding});
@@ -118,7 +141,7 @@ TEST(PhysicsFrame, StopsAtAWall)
 
 TEST(PhysicsFrame, WalksUpASlope)
 {
-    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
+    PhysicsLevel level(PhysicsLevel::floorWith([](resbuild::PhysicsPackfile& s) {
         const f32 angle = 20.0f * kPi / 180.0f;
         const std::uint32_t ramp = s.addBody("ramp", s.addBox(10, 5, 0.5f), MOTION_FIXED,
                                              4 + 0.5f * std::sin(angle), 0, -0.5f * std::cos(angle), 0);
@@ -134,7 +157,7 @@ TEST(PhysicsFrame, WalksUpASlope)
 
 TEST(PhysicsFrame, RidesAMovingPlatformWithoutInput)
 {
-    PhysicsLevel level(floorWith([](resbuild::PhysicsPackfile& s) {
+    PhysicsLevel level(PhysicsLevel::floorWith([](resbuild::PhysicsPackfile& s) {
         s.addBody("platform", s.addBox(3, 3, 0.25f), MOTION_KEYFRAMED, 0, 0, 2, 0);
     }));
     level.system->rigidBodies()[1]->setLinearVelocity({2, 0, 0});
@@ -241,6 +264,69 @@ TEST(PhysicsFrame, MotionRequestsCoverTheDisplacementInOneStep)
     walker.frame.velocity = {0, 0, 0};
     walker.frame.addImpulse({600, 0, 0});
     EXPECT_NEAR(walker.frame.velocity.x, 0.1f, 1e-6f);
+}
+
+// Requests that come out infinite or NaN are refused whole, and a velocity written directly that
+// is not finite is dropped by the next step: the proxy and the owner stay where they were.
+TEST(PhysicsFrame, NonFiniteRequestsNeverReachTheProxy)
+{
+    constexpr f32 kInf = INFINITY;
+    const f32 kNan = std::nanf("");
+    const Quat badTurn = {0, 0, kNan, 1};
+    struct Case {
+        const char* name;
+        void (*request)(PhysicsFrame& frame, f32 bad, const Quat& badTurn);
+    };
+    const Case cases[] = {
+        {"moveBy",
+         [](PhysicsFrame& f, f32 bad, const Quat&) {
+             f.moveBy({bad, 0, 0}, kQuatIdentity);
+         }},
+        {"moveBy a huge displacement",
+         [](PhysicsFrame& f, f32, const Quat&) {
+             f.moveBy({3e38f, 0, 0}, kQuatIdentity); // 60 times that is no number
+         }},
+        {"moveBy2D", [](PhysicsFrame& f, f32 bad, const Quat&) { f.moveBy2D(0, bad, kQuatIdentity); }},
+        {"moveBy2D turning", [](PhysicsFrame& f, f32, const Quat& q) { f.moveBy2D(0.01f, 0, q); }},
+        {"moveTo",
+         [](PhysicsFrame& f, f32 bad, const Quat&) {
+             f.moveTo({0, 0, bad}, kQuatIdentity);
+         }},
+        {"addImpulse",
+         [](PhysicsFrame& f, f32 bad, const Quat&) {
+             f.addImpulse({bad, 0, 0});
+         }},
+        {"teleport",
+         [](PhysicsFrame& f, f32 bad, const Quat&) {
+             f.teleport({bad, 0, 1}, kQuatIdentity);
+         }},
+        {"setTransform",
+         [](PhysicsFrame& f, f32 bad, const Quat&) {
+             f.setTransform({0, bad, 1}, kQuatIdentity, nullptr);
+         }},
+        {"setOrientation", [](PhysicsFrame& f, f32, const Quat& q) { f.setOrientation(q); }},
+        {"velocity written directly", [](PhysicsFrame& f, f32 bad, const Quat&) { f.velocity.y = bad; }},
+    };
+    for (const Case& c : cases)
+        for (const f32 bad : {kInf, -kInf, kNan}) {
+            SCOPED_TRACE(testing::Message() << c.name << " with " << bad);
+            PhysicsLevel level(PhysicsLevel::floorDesc());
+            TestWalker walker({0, 0, kStanding});
+            level.tick(5);
+            const Vec3 before = walker.frame.position;
+            c.request(walker.frame, bad, badTurn);
+            level.tick(3);
+            EXPECT_TRUE(vec3IsFinite(walker.frame.velocity));
+            EXPECT_TRUE(quatIsFinite(walker.frame.orientation));
+            EXPECT_TRUE(vec3IsFinite(walker.frame.getVelocity()));
+            EXPECT_NEAR(walker.frame.getProxyPosition().x, before.x, 1e-3f);
+            EXPECT_NEAR(walker.frame.getProxyPosition().y, before.y, 1e-3f);
+            EXPECT_NEAR(walker.character.position.z, before.z, 1e-3f);
+            EXPECT_FALSE(walker.frame.outOfWorld);
+            // And the frame still takes good requests.
+            walk(level, walker.frame, 3, 0, 30);
+            EXPECT_NEAR(walker.frame.position.x, before.x + 1.5f, 0.1f);
+        }
 }
 
 TEST(PhysicsFrame, TeleportTakesTheAnchorOffAndLeavesTheOwner)

@@ -82,6 +82,15 @@ struct PhysicsLevel {
         recipe.addSystemOfAll("level");
         return recipe;
     }
+    // The floor and what add puts beside it, all in the level's system.
+    static resbuild::PhysicsPackfile floorWith(void (*add)(resbuild::PhysicsPackfile&))
+    {
+        resbuild::PhysicsPackfile recipe = floorDesc();
+        recipe.systems.clear();
+        add(recipe);
+        recipe.addSystemOfAll("level");
+        return recipe;
+    }
 
     PhysicsPackfileResource* record() { return reinterpret_cast<PhysicsPackfileResource*>(resource.data()); }
     void tick(int count = 1)
