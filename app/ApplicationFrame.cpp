@@ -217,6 +217,10 @@ void Application::frameUpdate(f32 dt)
         sources.setEnabled(true, true);
         sources.update(position);
     }
+    // The bodies and graph instances of the objects deleted this frame go now, not at the level's
+    // end: a deleted character must not go on being moved and drawn.
+    if (World* world = gameInstance())
+        world->purgeDeadObjects();
     gameContextStub::updateCaches();
     sceneStub::updateSceneTimers(dt);
     ParticlePool::instance().tick(dt);
