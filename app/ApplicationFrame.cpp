@@ -217,8 +217,8 @@ void Application::frameUpdate(f32 dt)
         sources.setEnabled(true, true);
         sources.update(position);
     }
-    // The bodies and graph instances of the objects deleted this frame go now, not at the level's
-    // end: a deleted character must not go on being moved and drawn.
+    // What this frame deleted goes now, not at the level's end: the dead graph instances and the
+    // bodies that deleted objects left behind, so a deleted character is neither moved nor drawn.
     if (World* world = gameInstance())
         world->purgeDeadObjects();
     gameContextStub::updateCaches();
