@@ -121,7 +121,7 @@ Application::~Application()
     delete g_gameFlow;
     g_gameFlow = nullptr;
     elementDefaults = nullptr;
-    cameraObject = nullptr;
+    cameraObject.reset();
     if (gameContextStub::exists())
         gameContextStub::destroy();
     if (applicationScheduler == appScheduler)

@@ -10,6 +10,7 @@
 #include "app/Shake.h"
 #include "core/String.h"
 #include "core/Types.h"
+#include "gameobject/GameObjectBase.h"
 
 #include <map>
 
@@ -132,8 +133,8 @@ public:
     virtual UIManager* getUIManager() { return uiManager; }
     virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
     virtual void destroyUIManager();
-    virtual void setCameraObject(fw::GameObjectBase* object) { cameraObject = object; }
-    virtual fw::GameObjectBase* getCameraObject() { return cameraObject; }
+    virtual void setCameraObject(fw::GameObjectBase* object) { cameraObject.set(object); }
+    virtual fw::GameObjectBase* getCameraObject() { return cameraObject.target(); } // null once deleted
 
     // The frame hooks, called by the loop in this order each pass.
     virtual void preUpdate(f32 dt);
@@ -230,9 +231,9 @@ public:
     bool runFramePass();
 
     // Fields, in the order of the framework's record.
-    ResourceFile* levelFile = nullptr;          // the level's queued resource file; not owned
-    LevelRecord* levelData = nullptr;           // the running level's record; null without a level
-    fw::GameObjectBase* cameraObject = nullptr; // the level's camera control object; not owned
+    ResourceFile* levelFile = nullptr;              // the level's queued resource file; not owned
+    LevelRecord* levelData = nullptr;               // the running level's record; null without a level
+    WeakObjectRef<fw::GameObjectBase> cameraObject; // the level's camera control object; not owned
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period
     Updater* updaters[kUpdaterSlots] = {};

@@ -217,6 +217,10 @@ void Application::frameUpdate(f32 dt)
         sources.setEnabled(true, true);
         sources.update(position);
     }
+    // What this frame deleted goes now, not at the level's end: the dead graph instances and the
+    // bodies that deleted objects left behind, so a deleted character is neither moved nor drawn.
+    if (World* world = gameInstance())
+        world->purgeDeadObjects();
     gameContextStub::updateCaches();
     sceneStub::updateSceneTimers(dt);
     ParticlePool::instance().tick(dt);

@@ -125,8 +125,8 @@ void clearLevelContents(World& world, const void* levelData)
     gameContextStub::updateCaches();
     if (world.cameraStack)
         world.cameraStack->clear();
-    world.playerWords[0] = nullptr;
-    world.playerWords[1] = nullptr;
+    world.playerWords[0].reset();
+    world.playerWords[1].reset();
 }
 
 // The frame renderer's level data (its cell table is the world's cells); nothing without one.

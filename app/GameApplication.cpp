@@ -267,8 +267,8 @@ void GameApplication::startUp()
         fx->load("fx.res", true, false);
 
     splitScreen = false;
-    viewCameras[0].camera = nullptr;
-    viewCameras[1].camera = nullptr;
+    viewCameras[0].camera.reset();
+    viewCameras[1].camera.reset();
     for (s32 player = 0; player < fw::kUpdaterSlots; ++player) {
         auto* slot = new GameInputSlot;
         slot->mapping.reset(createInputMapping());

@@ -18,8 +18,8 @@ struct lua_State;
 
 // One player's view of the split-screen render.
 struct ViewCamera {
-    fw::GameObjectBase* camera = nullptr; // a camera game object; null when none
-    f32 x = 0.0f;                         // viewport rectangle in pixels
+    WeakObjectRef<fw::GameObjectBase> camera; // a camera game object; null when none or deleted
+    f32 x = 0.0f;                             // viewport rectangle in pixels
     f32 y = 0.0f;
     f32 width = 0.0f;
     f32 height = 0.0f;

@@ -221,9 +221,9 @@ void GameApplication::setViewCamera(s32 player, const f32 rectangle[4])
         return;
     ViewCamera& view = viewCameras[player];
     if (player == 0)
-        view.camera = cameraObject;
-    else if (!view.camera)
-        view.camera = createLevelCamera("Cameraman");
+        view.camera.set(cameraObject.target());
+    else if (!view.camera.target())
+        view.camera.set(createLevelCamera("Cameraman"));
     view.x = rectangle[0];
     view.y = rectangle[1];
     view.width = rectangle[2];
@@ -252,7 +252,7 @@ void GameApplication::renderSplitScreen()
         const ViewCamera& view = viewCameras[viewIndex];
         if (fw::World* world = fw::gameInstance(); world && world->renderer)
             world->renderer->glowEnabled = viewIndex == 1;
-        const f32 fov = view.camera ? gameContextStub::cameraFieldOfView() : 60.0f;
+        const f32 fov = view.camera.target() ? gameContextStub::cameraFieldOfView() : 60.0f;
         const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
         const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
         gfx::setFrustum(-t, t, -u, u, nearClip, farClip);

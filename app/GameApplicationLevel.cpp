@@ -202,7 +202,8 @@ void GameApplication::resetTotalTime()
     stopPendulumGravity(false);
     physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
     totalTime = 0.0f;
-    cameraObject = createLevelCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer");
+    cameraObject.set(
+        createLevelCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer"));
     evaluateLevelGraphs();
     combatStub::resetStyleMeter();
 }

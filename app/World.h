@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Allocator.h"
+#include "core/IntrusiveList.h"
 #include "core/Quat.h"
 #include "core/ReleaseHandle.h"
 #include "core/String.h"
@@ -13,6 +14,7 @@
 #include "scene/CellLookup.h"
 #include "scene/LevelRequest.h"
 #include "scene/SceneContext.h"
+#include "scene/Thing.h"
 #include "scene/World.h"
 
 #include <cstddef>
@@ -21,7 +23,6 @@
 
 class AabbTree;
 class CameraStack;
-class Critter;
 class Locator;
 class Node;
 class NodeGraph;
@@ -99,7 +100,8 @@ public:
     PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
-    Critter* playerWords[2] = {};         // the player's animated body, as the player code stores it
+    // The player's animated body (a Critter), as the player code stores it; null once it is deleted.
+    WeakObjectRef<zym::Thing> playerWords[2];
     WorldLink link;
     TextBox* helpTextBox = nullptr; // owned
     std::vector<zym::Thing*> deferredDeletes;

@@ -34,9 +34,20 @@ fw::GameObjectBase* create()
     return GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
 }
 
-void release(fw::GameObjectBase* cameraman)
+s32 idOf(const fw::GameObjectBase& cameraman)
 {
-    GameObjectManager::instance().deleteObject(cameraman);
+    return cameraman.objectId;
+}
+
+fw::GameObjectBase* find(s32 id)
+{
+    return GameObjectManager::instance().findObject(id);
+}
+
+void release(s32 id)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    manager.deleteObject(manager.findObject(id));
 }
 
 CameraInterfaceStub* camera(fw::GameObjectBase& cameraman)

@@ -174,10 +174,12 @@ void ContactTriggerThing::onContact(zym::Thing* thing)
         if (contact->target() != thing)
             continue;
         contact->lastContactTick = tick;
-        if (now - contact->lastTriggerTime < recur)
+        // A deleted object's body may touch on until it goes: nothing is started on it.
+        fw::GameObjectBase* object = contact->object.target();
+        if (!object || now - contact->lastTriggerTime < recur)
             return;
-        if (queriesHold(contact->object)) {
-            trigger(contact->object);
+        if (queriesHold(object)) {
+            trigger(object);
             contact->lastTriggerTime = now;
             pulse();
         }
@@ -193,7 +195,7 @@ void ContactTriggerThing::onContact(zym::Thing* thing)
     }
     auto contact = std::make_unique<Contact>();
     thing->handles.link(&contact->thing);
-    contact->object = object;
+    contact->object.set(object);
     contact->lastContactTick = tick;
     contact->lastTriggerTime = now;
     contacts.push_back(std::move(contact));

@@ -14,16 +14,13 @@
 #pragma once
 
 #include "core/IntrusiveList.h"
+#include "gameobject/GameObjectBase.h"
 #include "gameobject/QueryExprStub.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/PhysicsThing.h"
 
 #include <memory>
 #include <vector>
-
-namespace fw {
-class GameObjectBase;
-}
 
 constexpr u32 kMaxTriggerConfiguration = 255;
 constexpr u32 kMaxTriggerPiece = 79;
@@ -33,7 +30,7 @@ public:
     // One object in contact.
     struct Contact {
         HandleNode thing; // in the touching scene object's handle list; emptied when it dies
-        fw::GameObjectBase* object = nullptr;
+        WeakObjectRef<fw::GameObjectBase> object; // the scene object's owner; null once destroyed
         u32 lastContactTick = 0;
         f32 lastTriggerTime = 0.0f; // seconds
         zym::Thing* target() const;

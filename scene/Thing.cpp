@@ -62,6 +62,11 @@ void Thing::enterTree(AabbTree* tree)
 
 Thing::~Thing()
 {
+    // The update list holds no object past its life.
+    if (const SceneContext* scene = sceneContext(); scene && scene->updateList) {
+        std::vector<Thing*>& list = *scene->updateList;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
     unlink();
     scheduler = nullptr;
     if (ownerTree)

@@ -58,8 +58,8 @@ WeakObjectRef<fw::GameObjectBase>& playerReference()
 void publishBody(Critter* body)
 {
     if (fw::World* world = fw::gameInstance()) {
-        world->playerWords[0] = body;
-        world->playerWords[1] = body;
+        world->playerWords[0].set(body);
+        world->playerWords[1].set(body);
     }
 }
 

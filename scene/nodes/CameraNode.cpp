@@ -25,18 +25,24 @@ zym::Cell* firstCell(const CellIdList& cells)
 
 CameraNode::~CameraNode()
 {
-    if (cameraman)
-        cameraOperator::release(cameraman);
-    cameraman = nullptr;
+    if (cameramanId >= 0)
+        cameraOperator::release(cameramanId);
+    cameramanId = -1;
+}
+
+fw::GameObjectBase* CameraNode::cameraman() const
+{
+    return cameramanId >= 0 ? cameraOperator::find(cameramanId) : nullptr;
 }
 
 bool CameraNode::init(NodeBuildContext& context)
 {
     Locator::init(context);
-    cameraman = cameraOperator::create();
-    if (!cameraman)
+    fw::GameObjectBase* object = cameraOperator::create();
+    if (!object)
         return false;
-    CameraInterfaceStub* camera = cameraOperator::camera(*cameraman);
+    cameramanId = cameraOperator::idOf(*object);
+    CameraInterfaceStub* camera = cameraOperator::camera(*object);
     if (!camera)
         return false;
     cameraOperator::setCell(*camera, firstCell(context.cells));
@@ -49,7 +55,8 @@ bool CameraNode::init(NodeBuildContext& context)
 
 void CameraNode::setCells(const CellIdList& cells)
 {
-    if (CameraInterfaceStub* camera = cameraman ? cameraOperator::camera(*cameraman) : nullptr)
+    fw::GameObjectBase* object = cameraman();
+    if (CameraInterfaceStub* camera = object ? cameraOperator::camera(*object) : nullptr)
         cameraOperator::setCell(*camera, firstCell(cells));
 }
 
@@ -63,21 +70,22 @@ void CameraNode::getPlacement(Vec3& position, Quat& orientation) const
 
 void CameraNode::evaluate(u32 dirtyMask)
 {
-    if (!cameraman)
+    fw::GameObjectBase* object = cameraman();
+    if (!object)
         return;
     const u8 follow = values[kFollowPlayer] != 0.0f ? 1 : 0;
     if (follow != following) {
         following = follow;
-        cameraOperator::followPlayer(*cameraman, kFollowPlayerBehavior, follow != 0);
+        cameraOperator::followPlayer(*object, kFollowPlayerBehavior, follow != 0);
     }
 
-    CameraInterfaceStub* camera = cameraOperator::camera(*cameraman);
+    CameraInterfaceStub* camera = cameraOperator::camera(*object);
     if (!camera)
         return;
     cameraOperator::setFov(*camera, values[kFov] * kRadToDeg);
-    cameraOperator::makeActiveCamera(*cameraman);
+    cameraOperator::makeActiveCamera(*object);
     if (dirtyMask & dirtyBitOf(kEnable))
-        cameraOperator::setEnabled(*cameraman, values[kEnable] != 0.0f);
+        cameraOperator::setEnabled(*object, values[kEnable] != 0.0f);
     if (dirtyMask & kPlacementBits) {
         Vec3 position;
         Quat orientation;

@@ -21,7 +21,7 @@ public:
     // The camera-man behaviour that follows the player.
     static constexpr s32 kFollowPlayerBehavior = 3;
 
-    // Hands the camera-man to the object manager's deferred delete.
+    // Hands the camera-man, when it is still there, to the object manager's deferred delete.
     ~CameraNode() override;
 
     // Hangs under the parent transform, creates the camera-man and gives its camera the first cell
@@ -35,6 +35,9 @@ public:
     // The parent's orientation in the camera's frame and the node's world position.
     void getPlacement(Vec3& position, Quat& orientation) const;
 
-    fw::GameObjectBase* cameraman = nullptr; // owned; made by init
-    u8 following = 0;                        // the last state of followPlayer seen
+    // The camera-man made by init; null once it is gone (a script may delete it).
+    fw::GameObjectBase* cameraman() const;
+
+    s32 cameramanId = -1; // owned, by the object manager's id; -1 for none
+    u8 following = 0;     // the last state of followPlayer seen
 };

@@ -18,9 +18,14 @@ class Cell;
 
 namespace cameraOperator {
 
+// The node keeps its camera-man by the object manager's id, never by address: a script may delete
+// the object long before the node goes.
+
 // A "Cameraman" from the factory, handed to the object manager; null when none is made.
 fw::GameObjectBase* create();
-void release(fw::GameObjectBase* cameraman);                // the object manager's deferred delete
+s32 idOf(const fw::GameObjectBase& cameraman);
+fw::GameObjectBase* find(s32 id); // the object manager's object of that id; null when it is gone
+void release(s32 id);             // the object manager's deferred delete; nothing when it is gone
 CameraInterfaceStub* camera(fw::GameObjectBase& cameraman); // null for an object without one
 void setCell(CameraInterfaceStub& camera, zym::Cell* cell);
 void setPlacement(CameraInterfaceStub& camera, const Vec3& position, const Quat& orientation);

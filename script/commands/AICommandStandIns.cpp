@@ -1,5 +1,6 @@
 #include "script/commands/AICommandStandIns.h"
 
+#include "gameobject/GameObjectBase.h"
 #include "script/LuaRef.h"
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ CombatStandIn* viewOf(const fw::GameObjectBase* object, bool combatCharacter)
     if (!object)
         return nullptr;
     for (const std::unique_ptr<CombatStandIn>& view : views())
-        if (view->object == object && view->combatCharacter == combatCharacter)
+        if (view->objectId == object->objectId && view->combatCharacter == combatCharacter)
             return view.get();
     return nullptr;
 }
@@ -31,7 +32,7 @@ CombatStandIn& addView(fw::GameObjectBase* object, bool combatCharacter)
 {
     views().push_back(std::make_unique<CombatStandIn>());
     CombatStandIn& view = *views().back();
-    view.object = object;
+    view.objectId = fw::GameObjectBase::idOf(object);
     view.combatCharacter = combatCharacter;
     view.hasBrain = combatCharacter;
     return view;

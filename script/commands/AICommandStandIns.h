@@ -62,8 +62,8 @@ struct AIBrainStandIn {
 
 // One object's views: a combat character (with or without a brain) or a breakable prop.
 struct CombatStandIn {
-    fw::GameObjectBase* object = nullptr; // not owned
-    bool combatCharacter = true;          // false: a breakable prop
+    s32 objectId = -1;           // the object's, by id: a later object at the same address is another
+    bool combatCharacter = true; // false: a breakable prop
     bool hasBrain = true;
     bool dead = false;     // what the combat-target view says
     bool excluded = false; // the combat character's exclusion flag

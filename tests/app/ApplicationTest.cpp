@@ -28,6 +28,7 @@
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
+#include "scene/Thing.h"
 #include "scene/draw/FallbackShadows.h"
 #include "scene/draw/RenderItem.h"
 #include "script/ScriptState.h"
@@ -187,6 +188,34 @@ TEST_F(FrameLoop, ObjectsUpdateOncePerFrameOrOncePerStep)
     EXPECT_EQ(object->updates, app.fixedDts) << "once per step, with the step's time";
     perStep->setValue(0);
     GameObjectManager::instance().destroyAll();
+}
+
+// A scene object that notes its destruction.
+class JournalledBody : public zym::Thing {
+public:
+    explicit JournalledBody(objecttest::Journal& journal) : zym::Thing(nullptr), journal(journal) {}
+    ~JournalledBody() override { journal.add("~body"); }
+    objecttest::Journal& journal;
+};
+
+// A character deleted in a frame, here by its own update, is destroyed at the end of the objects'
+// pass and hands its body to the game instance's deferred delete, as a complex object does; the
+// frame's update deletes the body too, so nothing of it is drawn or moved in the next frame.
+TEST_F(FrameLoop, AnObjectDeletedInAFrameTakesItsBodyWithItInThatFrame)
+{
+    fw::World world;
+    fw::setGameInstance(&world);
+    objecttest::Journal journal;
+    auto* object = new objecttest::Thing(journal, "object");
+    auto* body = new JournalledBody(journal);
+    object->onDestroy = [&world, body] { world.deferredDeletes.push_back(body); };
+    object->action = [object] { GameObjectManager::instance().deleteObject(object); };
+    GameObjectManager::instance().adopt(object);
+    pass(1.0);
+    EXPECT_EQ(journal.take(), "object.u0.0166667 ~object ~body");
+    EXPECT_TRUE(world.deferredDeletes.empty());
+    EXPECT_TRUE(GameObjectManager::instance().objects().empty());
+    fw::setGameInstance(nullptr);
 }
 
 // The particle pool's background work runs on the frame's time: its rebalance timer follows the

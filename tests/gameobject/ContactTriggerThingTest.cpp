@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <string>
@@ -181,6 +182,37 @@ TEST_F(ContactTrigger, TheTriggerStopsTickingWhenNoContactRemains)
     ticks(1, false); // 6
     EXPECT_EQ(trigger(thing).contactCount(), 0u);
     EXPECT_FALSE(thing->isQueued());
+}
+
+// A deleted character's body may stay on the plate until it goes itself: the trigger neither asks
+// its queries of the destroyed object nor starts anything on it, with queries or without.
+TEST_F(ContactTrigger, ABodyWhoseObjectIsDestroyedTriggersNothingMore)
+{
+    for (const char* configuration :
+         {"recur 1;touchTestWave", "recur 1;query !noSuchTouchQuery;touchTestWave"}) {
+        SCOPED_TRACE(configuration);
+        probe.ticks.clear();
+        auto owned = std::make_unique<Recorder>();
+        owned->tick = &clock.currentTick;
+        GameObjectManager& manager = GameObjectManager::instance();
+        manager.removeThingOwner(toucher.get());
+        manager.setThingOwner(toucher.get(), owned.get());
+        std::unique_ptr<PhysicsThing> thing = make(configuration);
+        ticks(2, true);
+        const auto waves = [&] {
+            return std::count_if(owned->starts.begin(), owned->starts.end(),
+                                 [](const Recorder::Start& start) { return start.id == kWaveId; });
+        };
+        ASSERT_EQ(waves(), 1);
+        ASSERT_EQ(probe.ticks.size(), 1u);
+        // Its owner's destructor takes the body out of the owner map; the body touches on.
+        manager.removeThingOwner(toucher.get());
+        owned.reset();
+        ticks(8, true); // two recur intervals
+        EXPECT_EQ(probe.ticks.size(), 1u) << "no further pulse";
+        EXPECT_EQ(trigger(thing).contactCount(), 1u) << "the body's record stays while it touches";
+        ticks(2, false);
+    }
 }
 
 TEST_F(ContactTrigger, QueriesStrangersAndOtherEvents)

@@ -1,10 +1,11 @@
 // The music a headless run hears: the program mixes its sound through the timed loopback device and,
 // with "-soundcapture", writes that mix to a WAV file, in which these tests look for the notes of
 // the sample's theme, while the sample level plays and after a level change stops it.
+#include "core/Types.h"
 #include "tests/support/Program.h"
+#include "tests/support/SampleLevels.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
-#include "tools/resbuild/Manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,7 @@ int countHeard(const std::vector<Window>& windows, std::size_t from, std::size_t
 
 void linkSampleData(bool withLevels)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
-        if (withLevels || entry.path().filename() != "levels")
-            fs::create_symlink(entry.path(), entry.path().filename());
+    linkBuiltData(kSampleBuild, withLevels);
 }
 
 TEST(SampleMusic, TheSampleLevelPlaysItsThemeAfterASilentLegalScreen)
@@ -125,21 +124,6 @@ TEST(SampleMusic, TheSampleLevelPlaysItsThemeAfterASilentLegalScreen)
 // plays it. The old theme must be gone with its level: had it stayed, the new one would be refused
 // as a duplicate and the old one heard again.
 
-// A level's manifest, after a line that sets `name` and `script`.
-const char* const kLevelManifest = R"(
-return {
-    { name = name, type = "levl", graph = name .. "/graph",
-      cells = { { name = "room", colour = { 0.2, 0.2, 0.2, 1 } } } },
-    { name = name .. "/graph", type = "node", graph = "graph",
-      nodes = {
-          { name = "rig", type = "transform", values = { translateY = -10, rotateX = math.pi / 2 } },
-          { name = "eye", type = "camera", parent = "rig", cells = { 0 }, values = { enable = 1 } },
-          { name = "startspot", type = "locator", cells = { 0 }, values = { localPositionY = -5 } },
-      } },
-    { name = name .. "/levelscript", type = "lua!", text = script },
-}
-)";
-
 // Both level scripts leave what they saw in files of the game's user folder.
 const char* const kMarkFunction = R"(
 local function mark(name, text)
@@ -155,12 +139,6 @@ themes = {
         { id = "verse", resource = "music/sample_verse", transitionTo = { "refrain" } },
         { id = "refrain", resource = "music/sample_refrain", transitionTo = { "verse" } } } },
 }
-function levelList_getData_FromLevelFile(path, version)
-    return { chapterIndex = 1, levelIndex = 1 }
-end
-function levelList_getNextLevel_FromIndex(chapter, level)
-    return { levelFile = "levels/second", levelVersion = "default" }
-end
 function onLevelStart(name)
     loadMusicThemes("themes")
     playMusicTheme("sample")
@@ -185,15 +163,9 @@ function secondLevelRan()
 end
 )";
 
-void writeLevel(const std::string& name, const char* script)
+void writeLevel(const std::string& name, const std::string& script)
 {
-    const std::string manifest =
-        "local name, script = \"" + name + "\", [==[" + kMarkFunction + script + "]==]\n" + kLevelManifest;
-    writeWholeFile(name + ".lua", manifest);
-    resbuild::ResourceFileWriter writer;
-    std::string error;
-    ASSERT_TRUE(resbuild::readManifest(fs::absolute(name + ".lua").string(), writer, error)) << error;
-    ASSERT_TRUE(writer.write(name + ".res", &error)) << error;
+    writeRoomLevel(name, kMarkFunction + script);
 }
 
 TEST(SampleMusic, ALevelChangeStopsTheThemeAndTheNextLevelLoadsItsOwn)
@@ -203,12 +175,9 @@ TEST(SampleMusic, ALevelChangeStopsTheThemeAndTheNextLevelLoadsItsOwn)
     fs::create_directories("levels");
     fs::create_directories("user/Brolkhaven");
     const ScopedEnvironment dataHome("XDG_DATA_HOME", dir.file("user").c_str());
-    writeLevel("levels/first", kFirstLevelScript);
+    writeLevel("levels/first", levelLeadingTo("levels/second") + kFirstLevelScript);
     writeLevel("levels/second", kSecondLevelScript);
-    // The full data set's end-game menu file: the run is no demo, whose level exit goes to the menu.
-    resbuild::ResourceFileWriter endGame;
-    endGame.add("menu/placeholder", makeResourceTag("note"), resbuild::ResourceData());
-    ASSERT_TRUE(endGame.write("menu_end_game.res"));
+    writeEndGameMenuFile();
 
     // The legal screen's five seconds, two loads and four seconds in each level, with room to spare
     // for a slow machine; the run is repeated longer when the second level's timer did not run.

@@ -70,7 +70,7 @@ Cameraman* cameramanOf(const BuiltGraph& graph, const char* name = "eye")
 {
     Node* node = graph[name];
     Node* camera = node ? node->asCamera() : nullptr;
-    return camera ? static_cast<Cameraman*>(static_cast<CameraNode*>(camera)->cameraman) : nullptr;
+    return camera ? static_cast<Cameraman*>(static_cast<CameraNode*>(camera)->cameraman()) : nullptr;
 }
 
 // A behaviour that keeps the object value of its command.
@@ -221,6 +221,39 @@ TEST_F(CameraNodeTest, DestroyingTheNodeDeletesItsCameramanAndTheCameraBelowTake
     EXPECT_EQ(stack.count(), 1);
 }
 
+// A script may delete the node's camera-man (deleteGameObject) before the level goes: whether the
+// manager has destroyed it by then or still holds it queued, the node neither drives it nor
+// deletes it a second time, and it is destroyed exactly once.
+TEST_F(CameraNodeTest, ACameramanDeletedBeforeItsNodeIsDestroyedOnce)
+{
+    for (const bool flushedBeforeTheNodeGoes : {true, false}) {
+        SCOPED_TRACE(flushedBeforeTheNodeGoes ? "destroyed first" : "still queued");
+        const int destroyed = Cameraman::destroyedCount();
+        {
+            BuiltGraph graph(cameraGraph({{"enable", 1}}));
+            ASSERT_TRUE(graph.built);
+            graph.passes(1);
+            GameObjectManager::instance().deleteObject(cameramanOf(graph));
+            if (flushedBeforeTheNodeGoes) {
+                GameObjectManager::instance().flushDeletes();
+                EXPECT_EQ(Cameraman::destroyedCount(), destroyed + 1);
+                EXPECT_EQ(cameramanOf(graph), nullptr);
+                // Every value the node passes on to its camera-man changes, with none to take it.
+                graph.set("eye", "enable", 0);
+                graph.set("eye", "fov", kQuarterTurn);
+                graph.set("eye", "followPlayer", 1);
+                graph.set("eye", "localPositionX", 3);
+                graph.passes(1);
+                graph.graph.setCells(cellList(1));
+            }
+        }
+        GameObjectManager::instance().flushDeletes();
+        EXPECT_EQ(Cameraman::destroyedCount(), destroyed + 1);
+        EXPECT_EQ(stack.count(), 0);
+        EXPECT_EQ(GameObjectManager::instance().activeCamera.target(), nullptr);
+    }
+}
+
 fw::GameObjectBase* createNothing(const fw::GameObjectInitData*)
 {
     return nullptr;
@@ -273,7 +306,7 @@ TEST_F(CameraNodeTest, AManifestCameraNodeDrivesACameraOnTheStack)
         Node* eye = graph.findNodeByName("eye");
         ASSERT_NE(eye, nullptr);
         ASSERT_NE(eye->asCamera(), nullptr);
-        auto* cameraman = static_cast<Cameraman*>(static_cast<CameraNode*>(eye)->cameraman);
+        auto* cameraman = static_cast<Cameraman*>(static_cast<CameraNode*>(eye)->cameraman());
         ASSERT_NE(cameraman, nullptr);
         graph.evaluate();
         EXPECT_EQ(stack.top(), cameraman);

@@ -179,12 +179,17 @@ TEST_F(ThingTest, DestructionLetsHandlesGoAndLeavesTheTree)
     EXPECT_EQ(tree.root, &tree.sentinel);
 }
 
-TEST_F(ThingTest, RegistersForUpdateOnce)
+TEST_F(ThingTest, RegistersForUpdateOnceAndLeavesTheListWhenDestroyed)
 {
-    CountingThing thing;
-    thing.registerForUpdate();
-    thing.registerForUpdate();
-    EXPECT_EQ(scene->things, std::vector<Thing*>{&thing});
+    CountingThing kept;
+    kept.registerForUpdate();
+    {
+        CountingThing thing;
+        thing.registerForUpdate();
+        thing.registerForUpdate();
+        EXPECT_EQ(scene->things, (std::vector<Thing*>{&kept, &thing}));
+    }
+    EXPECT_EQ(scene->things, std::vector<Thing*>{&kept});
 }
 
 TEST_F(ThingTest, SweepThatMissesLeavesTheHitUntouched)
