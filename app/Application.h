@@ -176,7 +176,7 @@ public:
     virtual void playMovie(const char* name, const char* captionName, const f32* volume, bool stretch,
                            const u32* audioTrack);
     virtual void closeMovie();
-    virtual bool isMoviePlaying(); // a movie record exists and the movie has frames left
+    virtual bool isMoviePlaying(); // a movie record exists and the movie's time is not over
 
     // The view.
     virtual void setNearClip(f32 value) { nearClip = value; }

@@ -106,6 +106,10 @@ bool Application::runFramePass()
 
     frameUpdate(dt);
     g_frameTiming.inUpdate = false;
+    // A playing movie is the pass's frame, from the pass it starts in; the pass it ends in draws
+    // the scene again.
+    if (!paused && movie && Movie::isPlaying() && Movie::update())
+        return false;
     render();
     return false;
 }
@@ -119,13 +123,9 @@ void Application::preUpdate(f32 dt)
         startedUp = true;
         startUp();
     }
-    if (movie) {
-        if (Movie::isPlaying()) {
-            Movie::update();
-        } else {
-            memFree(movie);
-            movie = nullptr;
-        }
+    if (movie && !Movie::isPlaying()) {
+        memFree(movie);
+        movie = nullptr;
     }
     updateLoading(dt);
     for (int player = 0; player < kPlayerSlots; ++player)

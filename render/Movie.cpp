@@ -88,24 +88,33 @@ bool Movie::open(const MovieSettings& settings, const char* name, const char* ca
     return true;
 }
 
-void Movie::update()
+bool Movie::update()
 {
     MoviePlayer& state = player();
     if (!state.file.isOpen())
-        return;
+        return false;
     forgetSoundOutputWhenGone(state);
     state.file.feedAudio();
-    if (state.file.nextFrameDue() && gfx::beginFrame()) {
-        gfx::TextureRecord* buffer = gfx::getMovieBuffer();
+    if (state.file.lastFrameOver()) {
+        close();
+        return false;
+    }
+    if (state.file.nextFrameDue()) {
         state.clock += kSecondsPerShownFrame;
-        if (buffer)
+        if (gfx::TextureRecord* buffer = gfx::getMovieBuffer())
             decodeIntoBuffer(state.file, *buffer);
         state.file.nextFrame();
+    }
+    // Every pass shows a frame, a new one or the one still on show: a pass is a frame on screen
+    // and in the frame count, and a headless run's fixed steps meet the movie's own clock.
+    const bool shown = gfx::beginFrame();
+    if (shown) {
         gfx::presentMovieBuffer();
         gfx::endFrame();
     }
-    if (state.file.currentFrame() >= state.file.frameCount() || gfx::quitRequested())
+    if (gfx::quitRequested())
         close();
+    return shown;
 }
 
 void Movie::close()
@@ -122,7 +131,7 @@ void Movie::close()
 bool Movie::isPlaying()
 {
     const movie::MovieFile& file = player().file;
-    return file.isOpen() && file.currentFrame() < file.frameCount();
+    return file.isOpen() && !file.lastFrameOver();
 }
 
 f32 Movie::width()

@@ -1,6 +1,6 @@
 // Full-screen movie playback: one movie at a time, decoded by the movie layer at the movie's own
-// pace into the device's 32-bit movie buffer, which the movie presents itself from the
-// application's pre-update. Its sound plays on the sound system's output when there is one.
+// pace into the device's 32-bit movie buffer, which the movie presents itself as each pass's frame
+// of the application's frame loop. Its sound plays on the sound system's output when there is one.
 #pragma once
 
 #include "core/String.h"
@@ -26,11 +26,13 @@ public:
     // name: a path without extension, '/' or '\' separators; the caption name may be null or
     // empty. True when the movie is open and the device's movie buffer exists.
     static bool open(const MovieSettings& settings, const char* name, const char* captionName);
-    // Shows the next frame when it is due, and closes the movie after its last frame or when the
-    // window has been asked to close.
-    static void update();
+    // The frame loop's frame while the movie plays, once a pass: shows the current frame (the
+    // next one once it is due) and closes the movie when the window has been asked to close.
+    // Once the last frame has been on show for its time the movie closes and nothing is shown.
+    // True when a frame was shown.
+    static bool update();
     static void close();
-    static bool isPlaying(); // open, and frames left
+    static bool isPlaying(); // open, and its last frame's time not over
     static f32 width();      // the open movie's size; 1 when none is open
     static f32 height();
     static f32 clock(); // seconds shown: 1/30 per frame, whatever the movie's own rate

@@ -407,7 +407,9 @@ private:
     DeviceStats counters = {};
 };
 
-// The adapter: the display modes and capabilities, and the device for a window.
+// The adapter: the display modes and capabilities, and the device for a window. The modes are
+// the display's own, then the usual resolutions it lacks, which a full-screen window at the
+// desktop's size shows scaled (none of those when there is no desktop mode).
 class System {
 public:
     // Null when no GL 3.3 core context can be made.
@@ -431,7 +433,8 @@ private:
 };
 
 // The headless backend's adapter, which tests set up before System::create: whether the system
-// can be created, its modes, its desktop mode and its capabilities. Ignored with a display.
+// can be created, its display's modes, its desktop mode (of size 0 x 0: no desktop to fill, and no
+// scaled modes) and its capabilities. Ignored with a display.
 struct HeadlessAdapter {
     bool available = true;
     bool deviceTypes = true; // whether the back-buffer format checks pass

@@ -1,8 +1,11 @@
 // The adapter: its modes and capabilities, and device creation. With a display the modes are the
-// display's; headless they are those of the configurable headless adapter.
+// display's; headless they are those of the configurable headless adapter. Either way the usual
+// resolutions the display lacks follow, shown scaled on a full-screen window at the desktop's size.
 #include "platform/gfx/GpuInternal.h"
 
 #include "platform/os/Os.h"
+
+#include <algorithm>
 
 #include <SDL.h>
 
@@ -46,6 +49,30 @@ std::uint32_t probeTextureUnits()
     }
     SDL_DestroyWindow(window);
     return std::uint32_t(units);
+}
+
+// The usual 4:3, 5:4, 16:10 and 16:9 resolutions, which a full-screen window at the desktop's size
+// presents scaled: the device's back buffer keeps the resolution and its present stretches it
+// over the window.
+constexpr std::uint32_t kScaledSizes[][2] = {
+    {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
+    {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},
+    {1680, 1050}, {1920, 1080}, {1920, 1200},
+};
+
+// After the display's own modes, each usual resolution it lacks, at the desktop's refresh rate.
+// Without a desktop mode there is no desktop to fill, and the display's modes are all there is.
+void addScaledModes(std::vector<DisplayMode>& modes, const DisplayMode& desktop)
+{
+    if (desktop.width == 0 || desktop.height == 0)
+        return;
+    for (const auto& size : kScaledSizes) {
+        const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& mode) {
+            return mode.width == size[0] && mode.height == size[1];
+        });
+        if (!listed)
+            modes.push_back({size[0], size[1], desktop.refreshRate, FMT_X8R8G8B8});
+    }
 }
 
 bool isDisplayFormat(Format format)
@@ -93,6 +120,7 @@ System* System::create()
     if (headless) {
         system->modes = headlessAdapter().modes;
         system->desktop = headlessAdapter().desktop;
+        addScaledModes(system->modes, system->desktop);
         system->caps = headlessAdapter().caps;
         system->deviceTypes = headlessAdapter().deviceTypes;
         return system;
@@ -109,6 +137,7 @@ System* System::create()
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
         system->desktop = {std::uint32_t(desktop.w), std::uint32_t(desktop.h),
                            std::uint32_t(desktop.refresh_rate), FMT_X8R8G8B8};
+    addScaledModes(system->modes, system->desktop);
     return system;
 }
 

@@ -84,6 +84,8 @@ struct MovieFileData {
 
     // Reads the stream's next picture into frame; false at the stream's end.
     bool readFrame();
+    // Frame n's time has come: n / framesPerSecond seconds since the open, to the microsecond.
+    bool frameDue(std::uint32_t frame) const;
     Result open(const char* path, std::uint32_t audioTrack, sound::System* soundOutput);
 
     AVFormatContext* format = nullptr;
@@ -248,12 +250,24 @@ bool MovieFile::hasAudio() const
     return data && data->audio.active();
 }
 
+bool MovieFileData::frameDue(std::uint32_t frame) const
+{
+    // Both readings are rounded down to a microsecond, so their difference may fall short of the
+    // time between them by up to one: a frame less than a microsecond away counts as due. Else a
+    // clock of fixed steps, whose steps are no whole number of microseconds, would show a frame
+    // that falls on a step one step late, or not, as the readings' origin happens to round.
+    const double elapsed = double(clock->microseconds() - startTime);
+    return (elapsed + 1.0) * framesPerSecond > double(frame) * 1e6;
+}
+
 bool MovieFile::nextFrameDue() const
 {
-    if (!data || data->currentFrame >= data->frameCount)
-        return false;
-    const double elapsed = double(data->clock->microseconds() - data->startTime);
-    return elapsed * data->framesPerSecond >= double(data->currentFrame) * 1e6;
+    return data && data->currentFrame < data->frameCount && data->frameDue(data->currentFrame);
+}
+
+bool MovieFile::lastFrameOver() const
+{
+    return data && data->currentFrame >= data->frameCount && data->frameDue(data->frameCount);
 }
 
 Result MovieFile::decodeFrame(void* pixels, std::int32_t pitch, std::uint32_t width, std::uint32_t height)

@@ -6,8 +6,10 @@
 // - open answers a Result; on failure the object stays closed and nothing else changes.
 // - Frames are numbered from 0. The current frame is the one the next decodeFrame shows; nextFrame
 //   steps past it. A movie has ended when currentFrame() is not below frameCount().
-// - The clock starts at open: frame n is due once n / framesPerSecond() seconds have passed. A
-//   caller that falls behind gets each late frame as soon as it asks; none are skipped.
+// - The clock starts at open: frame n is due once n / framesPerSecond() seconds have passed (to
+//   the clock's microsecond: a frame less than one away counts as due). A caller that falls
+//   behind gets each late frame as soon as it asks; none are skipped. Frame n is on show until
+//   frame n + 1 is due, the last one until the movie's length has passed.
 // - The frame count is the container's when it gives one (frames past it are not shown).
 //   Otherwise it is estimated from the duration at the frame rate and corrected as the stream is
 //   read: the current frame is read ahead, so the count grows while the stream holds more and
@@ -77,6 +79,9 @@ public:
 
     // True when the current frame's time has come (false when closed or ended).
     bool nextFrameDue() const;
+    // True once the movie has ended and its last frame has had its time: frameCount() frames'
+    // worth of seconds have passed since the open (false when closed).
+    bool lastFrameOver() const;
     // The current frame scaled to width x height pixels, pitch bytes apart (at least width x 4).
     Result decodeFrame(void* pixels, std::int32_t pitch, std::uint32_t width, std::uint32_t height);
     // Steps to the next frame and reads it from the stream; nothing once the movie has ended.

@@ -191,6 +191,17 @@ int watchEvent(void*, SDL_Event* event)
     return 0;
 }
 
+bool displayHasMode(int display, int width, int height)
+{
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w == width && mode.h == height)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool initialiseVideo()
@@ -447,10 +458,13 @@ bool setFullscreen(WindowHandle window, bool fullscreen, int width, int height)
         return false;
     if (!fullscreen)
         return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    const int shown = SDL_GetWindowDisplayIndex(window->sdl);
+    const int display = shown < 0 ? 0 : shown;
+    if (!displayHasMode(display, width, height))
+        return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     SDL_DisplayMode mode = {SDL_PIXELFORMAT_ARGB8888, width, height, 0, nullptr};
     SDL_DisplayMode closest;
-    const int display = SDL_GetWindowDisplayIndex(window->sdl);
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &mode, &closest))
+    if (SDL_GetClosestDisplayMode(display, &mode, &closest))
         mode = closest;
     SDL_SetWindowDisplayMode(window->sdl, &mode);
     return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0;

@@ -153,7 +153,9 @@ bool getClientRect(WindowHandle window, Rect* rect); // (0, 0, width, height)
 bool setWindowPos(WindowHandle window, int x, int y, int width, int height, bool show);
 void showWindow(WindowHandle window, int command);
 bool isMinimized(WindowHandle window);
-// Full screen at a display resolution, or back to a window; false when the system refuses.
+// Full screen at a resolution, or back to a window; false when the system refuses. A resolution
+// the display has is switched to; any other is shown on a full-screen window at the desktop's
+// size, which the graphics layer's present scales its back buffer of that resolution to.
 bool setFullscreen(WindowHandle window, bool fullscreen, int width, int height);
 // The SDL_Window of a window, for the graphics layer only.
 void* nativeWindow(WindowHandle window);

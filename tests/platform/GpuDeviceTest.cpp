@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -708,6 +709,7 @@ TEST(GpuSystem, HeadlessAdapterGivesItsModesAndRefusesWhenUnavailable)
 {
     resetHeadlessAdapter();
     headlessAdapter().modes = {{800, 600, 60, FMT_X8R8G8B8}};
+    headlessAdapter().desktop = {0, 0, 60, FMT_X8R8G8B8}; // no desktop: nothing is offered scaled
     System* system = System::create();
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getAdapterModeCount(FMT_X8R8G8B8), 1u);
@@ -721,6 +723,34 @@ TEST(GpuSystem, HeadlessAdapterGivesItsModesAndRefusesWhenUnavailable)
     system->release();
     headlessAdapter().available = false;
     EXPECT_EQ(System::create(), nullptr);
+    resetHeadlessAdapter();
+}
+
+// A screen of one mode: its own mode once, then every usual resolution it lacks, smaller or larger,
+// which a full-screen window at the desktop's size shows scaled, at the desktop's refresh rate.
+TEST(GpuSystem, ASingleModeScreenOffersTheUsualResolutionsScaled)
+{
+    resetHeadlessAdapter();
+    headlessAdapter().modes = {{1280, 800, 75, FMT_X8R8G8B8}};
+    headlessAdapter().desktop = {1280, 800, 75, FMT_X8R8G8B8};
+    System* system = System::create();
+    ASSERT_NE(system, nullptr);
+    std::vector<DisplayMode> listed(system->getAdapterModeCount(FMT_X8R8G8B8));
+    for (std::uint32_t i = 0; i < listed.size(); ++i)
+        ASSERT_EQ(system->enumAdapterModes(FMT_X8R8G8B8, i, &listed[i]), GPU_OK);
+    system->release();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0].width, 1280u) << "the display's own mode first";
+    EXPECT_EQ(listed[0].height, 800u);
+    const std::uint32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 800}, {1280, 1024}, {1600, 1200}};
+    for (const auto& size : sizes) {
+        const auto count = std::count_if(listed.begin(), listed.end(), [&](const DisplayMode& mode) {
+            return mode.width == size[0] && mode.height == size[1];
+        });
+        EXPECT_EQ(count, 1) << size[0] << " x " << size[1];
+    }
+    for (const DisplayMode& mode : listed)
+        EXPECT_EQ(mode.refreshRate, 75u) << mode.width << " x " << mode.height;
     resetHeadlessAdapter();
 }
 

@@ -72,6 +72,25 @@ TEST_F(WindowTest, CreationAsksForTheMinimumSize)
     destroyWindow(other);
 }
 
+// A resolution the display lacks goes full screen on a window at the desktop's size, which the
+// graphics present scales to; back to a window, the window is no longer full screen.
+TEST_F(WindowTest, FullScreenAtAResolutionTheDisplayLacksFillsTheDesktop)
+{
+    auto* sdl = static_cast<SDL_Window*>(nativeWindow(window));
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const int width = desktop.w == 800 ? 640 : 800; // none of the offscreen display's
+    ASSERT_TRUE(setFullscreen(window, true, width, width * 3 / 4));
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(sdl, &shownWidth, &shownHeight);
+    EXPECT_EQ(shownWidth, desktop.w);
+    EXPECT_EQ(shownHeight, desktop.h);
+    ASSERT_TRUE(setFullscreen(window, false, 0, 0));
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+    drain();
+}
+
 TEST_F(WindowTest, QueueKeepsOrderAndFiltersByWindowAndNumber)
 {
     WindowHandle other = createWindow("window test", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50);

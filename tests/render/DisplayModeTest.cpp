@@ -41,11 +41,17 @@ int answerNo(const char* text, const char* caption, std::uint32_t flags)
     return (flags & win::MB_YESNO) ? win::IDNO : win::IDOK;
 }
 
-TEST(DisplayModes, OnlyTheAllowedModesAreListedOnceInAscendingOrder)
+// A headless screen of these modes and a desktop of no size: nothing is offered scaled.
+void screenWithoutDesktop(std::initializer_list<std::pair<u32, u32>> sizes)
 {
     gpu::resetHeadlessAdapter();
-    gpu::headlessAdapter().modes =
-        modes({{1024, 768}, {640, 480}, {720, 480}, {1280, 720}, {1024, 768}, {1600, 1200}, {800, 600}});
+    gpu::headlessAdapter().modes = modes(sizes);
+    gpu::headlessAdapter().desktop = {0, 0, 60, gpu::FMT_X8R8G8B8};
+}
+
+TEST(DisplayModes, OnlyTheAllowedModesAreListedOnceInAscendingOrder)
+{
+    screenWithoutDesktop({{1024, 768}, {640, 480}, {720, 480}, {1280, 720}, {1024, 768}, {1600, 1200}, {800, 600}});
     startRenderer(windowed());
     ASSERT_EQ(g_device->displayModeCount(), 4u);
     const u32 expected[4][2] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 1200}};
@@ -62,8 +68,7 @@ TEST(DisplayModes, OnlyTheAllowedModesAreListedOnceInAscendingOrder)
 
 TEST(DisplayModes, WithoutAnAllowedModeThePlayerIsAskedInTheGamesLanguage)
 {
-    gpu::resetHeadlessAdapter();
-    gpu::headlessAdapter().modes = modes({{720, 480}, {1280, 720}});
+    screenWithoutDesktop({{720, 480}, {1280, 720}});
     win::setMessageBoxHook(answerYes);
     testApplication().language = 3;
     DisplaySettings settings; // full screen asked for
@@ -80,12 +85,46 @@ TEST(DisplayModes, WithoutAnAllowedModeThePlayerIsAskedInTheGamesLanguage)
     gpu::resetHeadlessAdapter();
 }
 
+int g_boxes = 0;
+int countBox(const char*, const char*, std::uint32_t)
+{
+    ++g_boxes;
+    return win::IDNO;
+}
+
+// A single-mode screen that has none of the game's resolutions: the game's five come scaled on a
+// full-screen window at the desktop's size, and the game starts full screen without a question.
+TEST(DisplayModes, ASingleModeScreenOffersEveryAllowedModeScaledWithoutTheQuestion)
+{
+    gpu::resetHeadlessAdapter();
+    gpu::headlessAdapter().modes = modes({{1280, 800}});
+    gpu::headlessAdapter().desktop = {1280, 800, 60, gpu::FMT_X8R8G8B8};
+    g_boxes = 0;
+    win::setMessageBoxHook(countBox);
+    DisplaySettings settings; // full screen asked for
+    settings.setSize(800, 600);
+    startRenderer(settings);
+    win::setMessageBoxHook(nullptr);
+    EXPECT_EQ(g_boxes, 0);
+    EXPECT_FALSE(g_device->windowed);
+    EXPECT_FALSE(g_displaySettings.appFlag(kAppFlagWindowed));
+    ASSERT_EQ(g_device->displayModeCount(), 5u);
+    for (u32 i = 0; i < 5; ++i) {
+        EXPECT_EQ(getDisplayMode(s32(i)).width, kAllowedDisplayModes[i][0]);
+        EXPECT_EQ(getDisplayMode(s32(i)).height, kAllowedDisplayModes[i][1]);
+    }
+    ASSERT_NE(g_gpuDevice, nullptr);
+    EXPECT_EQ(g_device->backBufferDesc.width, 800u) << "the back buffer keeps the resolution";
+    EXPECT_EQ(g_device->backBufferDesc.height, 600u);
+    stopRenderer();
+    gpu::resetHeadlessAdapter();
+}
+
 TEST(DisplayModesDeathTest, ANoToTheWindowQuestionEndsTheProgram)
 {
     EXPECT_EXIT(
         {
-            gpu::resetHeadlessAdapter();
-            gpu::headlessAdapter().modes = modes({{720, 480}});
+            screenWithoutDesktop({{720, 480}});
             win::setMessageBoxHook(answerNo);
             startRenderer(windowed());
         },

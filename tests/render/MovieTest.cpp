@@ -96,9 +96,10 @@ protected:
     ManualClock clock;
 };
 
-// Each frame reaches the movie buffer and the screen when its time comes; the update that shows
-// the last frame also closes the movie.
-TEST_F(MoviePlayback, PlaysItsFramesAtTheirTimeAndEndsAtTheLast)
+// Each frame reaches the movie buffer and the screen when its time comes, and every update shows
+// one frame on screen; the last frame stays on show for its time, and the update after it closes
+// the movie and shows nothing.
+TEST_F(MoviePlayback, PlaysItsFramesAtTheirTimeAndEndsAfterTheLast)
 {
     MovieSettings settings;
     settings.audioTrack = 2;
@@ -107,8 +108,9 @@ TEST_F(MoviePlayback, PlaysItsFramesAtTheirTimeAndEndsAtTheLast)
     EXPECT_FLOAT_EQ(Movie::height(), f32(kMovieHeight));
     ASSERT_EQ(gfx::getMovieBuffer()->width, kMovieWidth);
     ASSERT_EQ(gfx::getMovieBuffer()->height, kMovieHeight);
-    for (u32 frame = 0; frame + 1 < kMovieFrames; ++frame) {
-        Movie::update();
+    const u32 framesBefore = gfx::g_frame.frameNumber;
+    for (u32 frame = 0; frame < kMovieFrames; ++frame) {
+        EXPECT_TRUE(Movie::update()) << "frame " << frame;
         ASSERT_TRUE(Movie::isPlaying()) << "frame " << frame;
         EXPECT_EQ(bufferPixel(0, 0), kMovieColours[frame]) << "frame " << frame;
         EXPECT_EQ(bufferPixel(kMovieWidth - 1, kMovieHeight - 1), kMovieColours[frame]);
@@ -116,14 +118,17 @@ TEST_F(MoviePlayback, PlaysItsFramesAtTheirTimeAndEndsAtTheLast)
         EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * f32(frame + 1));
 
         clock.now += kFramePeriod - 1;
-        Movie::update(); // not yet due: nothing is shown
+        EXPECT_TRUE(Movie::update()) << "the frame on show is shown again";
+        EXPECT_TRUE(Movie::isPlaying());
+        EXPECT_EQ(backBufferPixel(320, 240), kMovieColours[frame]) << "frame " << frame + 1 << " early";
         EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * f32(frame + 1)) << "frame " << frame + 1 << " early";
         clock.now += 1;
     }
-    Movie::update();
-    EXPECT_EQ(backBufferPixel(320, 240), kMovieColours[kMovieFrames - 1]);
-    EXPECT_FALSE(Movie::isPlaying());
-    EXPECT_FLOAT_EQ(Movie::width(), 1.0f) << "closed by the update that showed the last frame";
+    EXPECT_EQ(gfx::g_frame.frameNumber - framesBefore, 2 * kMovieFrames) << "one frame an update";
+    EXPECT_FALSE(Movie::isPlaying()) << "the last frame's time is over";
+    EXPECT_FALSE(Movie::update()) << "nothing more is shown";
+    EXPECT_EQ(gfx::g_frame.frameNumber - framesBefore, 2 * kMovieFrames);
+    EXPECT_FLOAT_EQ(Movie::width(), 1.0f) << "closed";
     EXPECT_TRUE(gfx::getMovieBuffer()->level0.isNone()) << "its buffer is gone";
     EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * f32(kMovieFrames));
 }

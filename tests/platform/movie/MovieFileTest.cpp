@@ -146,6 +146,65 @@ TEST(MovieFile, NextFrameIsDueAtItsTimeByTheMoviesOwnRate)
     EXPECT_EQ(file.currentFrame(), 4u);
 }
 
+TEST(MovieFile, TheLastFrameIsOnShowForItsTime)
+{
+    TempDir folder;
+    ASSERT_EQ(writeSolidMovie("paced.bik", "matroska", "ffv1"), movie::RESULT_OK);
+    movie::MovieFile file;
+    ManualClock clock;
+    ASSERT_EQ(file.open("paced.bik", 0, &clock), movie::RESULT_OK);
+    clock.now += kFramePeriod * (kFrames - 1);
+    for (std::uint32_t frame = 0; frame < kFrames; ++frame)
+        file.nextFrame();
+    ASSERT_EQ(file.currentFrame(), kFrames) << "ended";
+    EXPECT_FALSE(file.lastFrameOver()) << "the last frame has just been shown";
+    clock.now += kFramePeriod - 1;
+    EXPECT_FALSE(file.lastFrameOver()) << "one microsecond early";
+    clock.now += 1;
+    EXPECT_TRUE(file.lastFrameOver());
+    file.close();
+    EXPECT_FALSE(file.lastFrameOver()) << "closed";
+}
+
+// A clock of fixed steps of 1/60 s kept in nanoseconds and read in whole microseconds, rounded
+// down, from an origin of any fraction of a microsecond.
+class StepsClock : public movie::Clock {
+public:
+    explicit StepsClock(std::int64_t originNanoseconds) : origin(originNanoseconds) {}
+    std::int64_t microseconds() const override { return (origin + steps * 1000000000 / 60) / 1000; }
+    std::int64_t origin;
+    std::int64_t steps = 0;
+};
+
+// At 30 frames a second frame n falls on step 2n: it is due there, whatever the origin's rounding.
+TEST(MovieFile, AFrameThatFallsOnAStepIsDueAtThatStepFromAnyOrigin)
+{
+    TempDir folder;
+    movie::MovieWriteSettings settings;
+    settings.container = "matroska";
+    settings.codec = "ffv1";
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.framesPerSecond = 30;
+    ASSERT_EQ(movie::writeMovie("steps.bik", settings, solidFrames(kWidth, kHeight).data(), kFrames),
+              movie::RESULT_OK);
+    for (std::int64_t origin : {0, 1, 333, 667, 999, 123456789}) {
+        SCOPED_TRACE(origin);
+        movie::MovieFile file;
+        StepsClock clock(origin);
+        ASSERT_EQ(file.open("steps.bik", 0, &clock), movie::RESULT_OK);
+        for (std::uint32_t frame = 0; frame < kFrames; ++frame) {
+            clock.steps = 2 * frame;
+            EXPECT_TRUE(file.nextFrameDue()) << "frame " << frame;
+            file.nextFrame();
+            clock.steps = 2 * frame + 1;
+            EXPECT_FALSE(file.nextFrameDue()) << "frame " << frame + 1 << " a step early";
+        }
+        clock.steps = 2 * kFrames;
+        EXPECT_TRUE(file.lastFrameOver());
+    }
+}
+
 TEST(MovieFile, RefusesWhatIsNoMovie)
 {
     TempDir folder;
