@@ -5,6 +5,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -25,8 +26,9 @@ bool overLimit(std::size_t size)
 }
 
 // The padded layout: with BROLKHAVEN_HEAP_PAD_SEED set to a number, every block is put behind a
-// pseudo-random run of 16 to 1024 bytes drawn from that seed, whose length sits in the word just
-// below the block. Blocks then land at other addresses, in other orders and in other size classes
+// pseudo-random run of 16 to 1024 bytes drawn from that seed and the thread's count of blocks (so
+// the main thread's blocks get the same runs each time), whose length sits in the word just below
+// the block. Blocks then land at other addresses, in other orders and in other size classes
 // of the heap than they would, so that a result that depends on where the heap puts things shows
 // it from one seed to the next. Unset, the blocks are the heap's own. Read once, at the first
 // heap call, and fixed for the rest of the process: every block is freed as it was made.
@@ -38,7 +40,9 @@ struct HeapPadding {
     std::uint64_t seed = 0;
 };
 
-std::atomic<std::uint64_t> padsDrawn{0};
+// Blocks drawn so far by the thread, by size in 16-byte steps (larger sizes share the last count).
+constexpr std::size_t kPadCounts = 256;
+thread_local std::uint32_t padsDrawn[kPadCounts];
 
 const HeapPadding& heapPadding()
 {
@@ -52,10 +56,12 @@ const HeapPadding& heapPadding()
     return padding;
 }
 
-std::size_t drawPad(const HeapPadding& padding)
+std::size_t drawPad(const HeapPadding& padding, std::size_t size)
 {
-    // splitmix64 over the seed and the number of blocks drawn so far.
-    std::uint64_t z = padding.seed + (padsDrawn.fetch_add(1) + 1) * 0x9e3779b97f4a7c15ull;
+    // splitmix64 over the seed, the size and the number of blocks of that size the thread drew.
+    const std::size_t step = std::min(size / kPadGranule, kPadCounts - 1);
+    const std::uint64_t drawn = ++padsDrawn[step];
+    std::uint64_t z = padding.seed + (drawn << 12 | step) * 0x9e3779b97f4a7c15ull;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     z ^= z >> 31;
@@ -94,7 +100,7 @@ void* heapAlloc(std::size_t size)
     const HeapPadding& padding = heapPadding();
     if (!padding.on)
         return std::malloc(size);
-    const std::size_t pad = drawPad(padding);
+    const std::size_t pad = drawPad(padding, size);
     return size > SIZE_MAX - pad ? nullptr : afterPad(std::malloc(pad + size), pad);
 }
 
