@@ -434,8 +434,8 @@ void World::reportContacts()
         RigidBody* b = second ? second->asRigidBody() : nullptr;
         if (!a || !b || (a->contactListeners.empty() && b->contactListeners.empty()))
             continue;
-        const std::pair<const RigidBody*, const RigidBody*> key =
-            a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        const std::uint32_t sa = a->serial(), sb = b->serial();
+        const std::pair<std::uint32_t, std::uint32_t> key = sa < sb ? std::make_pair(sa, sb) : std::make_pair(sb, sa);
         touching[key] = {a, b, steps};
         // Each body's listeners hear the contact process on that body's own rhythm.
         const bool dueA = steps % (std::uint32_t(a->processDelay) + 1) == 0;
