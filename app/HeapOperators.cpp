@@ -26,13 +26,43 @@ void* allocate(std::size_t size)
 
 } // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return os::heapAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return os::heapAlloc(size); }
-void operator delete(void* block) noexcept { os::heapFree(block); }
-void operator delete[](void* block) noexcept { os::heapFree(block); }
-void operator delete(void* block, std::size_t) noexcept { os::heapFree(block); }
-void operator delete[](void* block, std::size_t) noexcept { os::heapFree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { os::heapFree(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { os::heapFree(block); }
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return os::heapAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return os::heapAlloc(size);
+}
+void operator delete(void* block) noexcept
+{
+    os::heapFree(block);
+}
+void operator delete[](void* block) noexcept
+{
+    os::heapFree(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    os::heapFree(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    os::heapFree(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    os::heapFree(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    os::heapFree(block);
+}

@@ -163,7 +163,9 @@ std::vector<std::unique_ptr<DynamicEffectSlot>>& DynamicEffectPool::slotsFor(con
 
 void DynamicEffectPool::purgeDead()
 {
-    for (const NodeGraphResource* node : firstUse)
+    // A copy: what a dropped slot's task does on its way out may bring a new resource in.
+    const std::vector<const NodeGraphResource*> nodes = firstUse;
+    for (const NodeGraphResource* node : nodes)
         dropDeadSlots(slots[node]);
 }
 
@@ -185,7 +187,8 @@ void DynamicEffectPool::dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectS
 
 void DynamicEffectPool::killAll()
 {
-    for (const NodeGraphResource* node : firstUse)
+    const std::vector<const NodeGraphResource*> nodes = firstUse;
+    for (const NodeGraphResource* node : nodes)
         for (std::unique_ptr<DynamicEffectSlot>& slot : slots[node])
             if (NodeGraphInstance* instance = slot->getInstance()) {
                 instance->requestUnload(false);

@@ -36,7 +36,10 @@ public:
 
 private:
     struct MadeFirst {
-        bool operator()(const PrintTextRecord* a, const PrintTextRecord* b) const { return a->serial < b->serial; }
+        bool operator()(const PrintTextRecord* a, const PrintTextRecord* b) const
+        {
+            return a->serial < b->serial;
+        }
     };
     std::set<PrintTextRecord*, MadeFirst> records;
 };

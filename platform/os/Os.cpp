@@ -134,7 +134,8 @@ std::size_t heapSize(const void* block)
     if (!heapPadding().on)
         return malloc_usable_size(const_cast<void*>(block));
     const std::size_t pad = padBelow(block);
-    return malloc_usable_size(const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - pad) - pad;
+    return malloc_usable_size(const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - pad) -
+           pad;
 }
 
 namespace {

@@ -435,7 +435,8 @@ void World::reportContacts()
         if (!a || !b || (a->contactListeners.empty() && b->contactListeners.empty()))
             continue;
         const std::uint32_t sa = a->serial(), sb = b->serial();
-        const std::pair<std::uint32_t, std::uint32_t> key = sa < sb ? std::make_pair(sa, sb) : std::make_pair(sb, sa);
+        const std::pair<std::uint32_t, std::uint32_t> key =
+            sa < sb ? std::make_pair(sa, sb) : std::make_pair(sb, sa);
         touching[key] = {a, b, steps};
         // Each body's listeners hear the contact process on that body's own rhythm.
         const bool dueA = steps % (std::uint32_t(a->processDelay) + 1) == 0;

@@ -83,7 +83,8 @@ TEST(Replay, PlaybacksOfOneRecordingMeetTheSameFramesWhereverTheHeapPutsThings)
     }
     for (size_t i = 1; i < runs.size(); ++i) {
         const char* seed = seeds[i];
-        EXPECT_TRUE(runs[0].frame == runs[i].frame) << "the last frame differs with the heap padded by " << seed;
+        EXPECT_TRUE(runs[0].frame == runs[i].frame)
+            << "the last frame differs with the heap padded by " << seed;
         EXPECT_TRUE(runs[0].mix == runs[i].mix) << "the sound mix differs with the heap padded by " << seed;
     }
 }

@@ -101,8 +101,8 @@ TEST(Heap, LimitMakesLargeRequestsFail)
 TEST(Heap, BlocksKeepTheirSizeAndBytesThroughRealloc)
 {
     std::vector<unsigned char*> blocks;
-    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16), std::size_t(100),
-                             std::size_t(4096), std::size_t(70000)}) {
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16),
+                             std::size_t(100), std::size_t(4096), std::size_t(70000)}) {
         auto* block = static_cast<unsigned char*>(os::heapAlloc(size));
         ASSERT_NE(block, nullptr) << size;
         EXPECT_EQ(std::uintptr_t(block) % 16, 0u) << size;
