@@ -1,5 +1,6 @@
 #include "platform/physics/World.h"
 
+#include "platform/physics/BackendHeap.h"
 #include "platform/physics/Bridge.h"
 
 #include <algorithm>
@@ -208,7 +209,18 @@ World* World::create(const WorldInfo& info)
     return new World(info);
 }
 
-World::World(const WorldInfo& info) : worldInfo(info), backend(std::make_unique<WorldBackend>(*this))
+namespace {
+
+// The backend's blocks come from its own region from the first world on (BackendHeap.h).
+std::unique_ptr<WorldBackend> makeBackend(const World& owner)
+{
+    useBackendHeap();
+    return std::make_unique<WorldBackend>(owner);
+}
+
+} // namespace
+
+World::World(const WorldInfo& info) : worldInfo(info), backend(makeBackend(*this))
 {
     btContactSolverInfo& solver = backend->world.getSolverInfo();
     solver.m_numIterations = info.solverIterations;
