@@ -49,14 +49,14 @@ int rank(const phys::RigidBody& body)
     }
 }
 
-// The more mobile body first; between equals, the one at the lower address.
+// The more mobile body first; between equals, the one made first.
 std::pair<const phys::RigidBody*, const phys::RigidBody*> ordered(const phys::RigidBody& a,
                                                                   const phys::RigidBody& b)
 {
     const int ra = rank(a), rb = rank(b);
     if (ra != rb)
         return ra > rb ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
-    return &a < &b ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
+    return a.serial() < b.serial() ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
 }
 
 s64 material(const phys::RigidBody& body)

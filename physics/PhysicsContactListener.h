@@ -87,7 +87,8 @@ public:
     void contactProcess(phys::RigidBody& a, phys::RigidBody& b) override;
     void entityRemoved(phys::RigidBody& body) override;
 
-    std::map<const phys::RigidBody*, BodySoundState> states;
+    // Walked in the bodies' serial order: the voices start, move and stop the same on every run.
+    std::map<const phys::RigidBody*, BodySoundState, phys::BySerial> states;
     f32 impactCooldown = 0.0f; // no impact starts while above 0
 
 private:

@@ -80,7 +80,7 @@ DynamicEffectSlot* DynamicEffectPool::acquire(NodeGraphResource* node, const Eff
                                               const Matrix44* matrix, Scheduler* scheduler,
                                               EffectHandle& handle, s32 maxInstances, bool runLast)
 {
-    std::vector<std::unique_ptr<DynamicEffectSlot>>& list = slots[node];
+    std::vector<std::unique_ptr<DynamicEffectSlot>>& list = slotsFor(node);
     if (!scheduler)
         scheduler = effectScheduler();
     if (sound.wave) {
@@ -126,7 +126,7 @@ DynamicEffectSlot* DynamicEffectPool::acquire(NodeGraphResource* node, const Eff
 
 void DynamicEffectPool::preallocate(NodeGraphResource* node, u32 count)
 {
-    std::vector<std::unique_ptr<DynamicEffectSlot>>& list = slots[node];
+    std::vector<std::unique_ptr<DynamicEffectSlot>>& list = slotsFor(node);
     Matrix44 parked;
     mat44FromTranslation(parked, kPreallocatedPosition);
     for (u32 i = 0; i < count; ++i)
@@ -153,10 +153,20 @@ void DynamicEffectPool::recycle(DynamicEffectSlot& slot)
     slot.inUse = 0;
 }
 
+std::vector<std::unique_ptr<DynamicEffectSlot>>& DynamicEffectPool::slotsFor(const NodeGraphResource* node)
+{
+    const auto [at, made] = slots.try_emplace(node);
+    if (made)
+        firstUse.push_back(node);
+    return at->second;
+}
+
 void DynamicEffectPool::purgeDead()
 {
-    for (auto& [node, list] : slots)
-        dropDeadSlots(list);
+    // A copy: what a dropped slot's task does on its way out may bring a new resource in.
+    const std::vector<const NodeGraphResource*> nodes = firstUse;
+    for (const NodeGraphResource* node : nodes)
+        dropDeadSlots(slots[node]);
 }
 
 void DynamicEffectPool::dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectSlot>>& list)
@@ -177,14 +187,16 @@ void DynamicEffectPool::dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectS
 
 void DynamicEffectPool::killAll()
 {
-    for (auto& [node, list] : slots)
-        for (std::unique_ptr<DynamicEffectSlot>& slot : list)
+    const std::vector<const NodeGraphResource*> nodes = firstUse;
+    for (const NodeGraphResource* node : nodes)
+        for (std::unique_ptr<DynamicEffectSlot>& slot : slots[node])
             if (NodeGraphInstance* instance = slot->getInstance()) {
                 instance->requestUnload(false);
                 instance->clear();
                 delete instance; // leaves the game's instance list; the slot reads empty
             }
     slots.clear();
+    firstUse.clear();
     const std::vector<DynamicGraphTask*> running = tasks;
     tasks.clear();
     for (DynamicGraphTask* task : running)

@@ -90,8 +90,12 @@ private:
                                                Scheduler* scheduler, bool runLast);
     // Drops the list's slots whose instance is gone, and the tasks that watched them.
     void dropDeadSlots(std::vector<std::unique_ptr<DynamicEffectSlot>>& list);
+    // The resource's slot list, made empty on its first use.
+    std::vector<std::unique_ptr<DynamicEffectSlot>>& slotsFor(const NodeGraphResource* node);
 
+    // Looked up by resource; walked in firstUse's order, never in the map's order of addresses.
     std::map<const NodeGraphResource*, std::vector<std::unique_ptr<DynamicEffectSlot>>> slots;
+    std::vector<const NodeGraphResource*> firstUse; // every key of slots, in the order it came
     std::vector<DynamicGraphTask*> tasks; // owned
 };
 

@@ -12,6 +12,7 @@
 namespace {
 
 PrintTextQueue* g_printTextQueue = nullptr;
+u32 g_madePrintTextRecords = 0; // main thread only
 
 constexpr int kTimedTextGroup = 5;
 constexpr int kDismissInputA = 6;
@@ -43,7 +44,8 @@ int printText(lua_State*, const LuaRef& params)
 
 } // namespace
 
-PrintTextRecord::PrintTextRecord(const char* source, f32 x, f32 y, f32 scale) : x(x), y(y), scale(scale)
+PrintTextRecord::PrintTextRecord(const char* source, f32 x, f32 y, f32 scale)
+    : x(x), y(y), scale(scale), serial(++g_madePrintTextRecords)
 {
     strlcpy(text, sizeof text, source ? source : "");
 }

@@ -17,9 +17,11 @@ struct PrintTextRecord {
     f32 x;     // -1 the viewport's left edge, 0 its centre, 1 its right edge
     f32 y;     // -1 the top edge, 0 the centre, 1 the bottom edge
     f32 scale; // 1: the font's pixels
+    u32 serial; // 1, 2, ... in the order records are made: their drawing order
 };
 
-// An ordered set of records it does not own, drawn in the set's order.
+// A set of records it does not own, drawn in the order they were made (never by address: texts
+// that overlap cover each other the same way on every run).
 class PrintTextQueue {
 public:
     void add(PrintTextRecord* record); // twice: one entry
@@ -33,7 +35,13 @@ public:
     void draw();
 
 private:
-    std::set<PrintTextRecord*> records;
+    struct MadeFirst {
+        bool operator()(const PrintTextRecord* a, const PrintTextRecord* b) const
+        {
+            return a->serial < b->serial;
+        }
+    };
+    std::set<PrintTextRecord*, MadeFirst> records;
 };
 
 // The one queue, made when missing.

@@ -5,6 +5,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +24,65 @@ bool overLimit(std::size_t size)
     const std::size_t limit = heapLimit.load();
     return limit != 0 && size > limit;
 }
+
+// The padded layout: with BROLKHAVEN_HEAP_PAD_SEED set to a number, every block is put behind a
+// pseudo-random run of 16 to 1024 bytes drawn from that seed and the thread's count of blocks (so
+// the main thread's blocks get the same runs each time), whose length sits in the word just below
+// the block. Blocks then land at other addresses, in other orders and in other size classes
+// of the heap than they would, so that a result that depends on where the heap puts things shows
+// it from one seed to the next. Unset, the blocks are the heap's own. Read once, at the first
+// heap call, and fixed for the rest of the process: every block is freed as it was made.
+constexpr std::size_t kPadGranule = 16;
+constexpr std::uint64_t kPadGranules = 64;
+
+struct HeapPadding {
+    bool on = false;
+    std::uint64_t seed = 0;
+};
+
+// Blocks drawn so far by the thread, by size in 16-byte steps (larger sizes share the last count).
+constexpr std::size_t kPadCounts = 256;
+thread_local std::uint32_t padsDrawn[kPadCounts];
+
+const HeapPadding& heapPadding()
+{
+    static const HeapPadding padding = [] {
+        HeapPadding made;
+        const char* text = std::getenv("BROLKHAVEN_HEAP_PAD_SEED");
+        made.on = text && *text;
+        made.seed = made.on ? std::strtoull(text, nullptr, 0) : 0;
+        return made;
+    }();
+    return padding;
+}
+
+std::size_t drawPad(const HeapPadding& padding, std::size_t size)
+{
+    // splitmix64 over the seed, the size and the number of blocks of that size the thread drew.
+    const std::size_t step = std::min(size / kPadGranule, kPadCounts - 1);
+    const std::uint64_t drawn = ++padsDrawn[step];
+    std::uint64_t z = padding.seed + (drawn << 12 | step) * 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return kPadGranule * std::size_t(1 + z % kPadGranules);
+}
+
+std::size_t padBelow(const void* block)
+{
+    std::size_t pad;
+    std::memcpy(&pad, static_cast<const unsigned char*>(block) - sizeof pad, sizeof pad);
+    return pad;
+}
+
+void* afterPad(void* raw, std::size_t pad)
+{
+    if (!raw)
+        return nullptr;
+    unsigned char* block = static_cast<unsigned char*>(raw) + pad;
+    std::memcpy(block - sizeof pad, &pad, sizeof pad);
+    return block;
+}
 } // namespace
 
 void setHeapLimit(std::size_t largestBlock)
@@ -35,24 +95,47 @@ void* heapAlloc(std::size_t size)
     if (overLimit(size))
         return nullptr;
     // A zero-size request still yields a distinct block, as the process heap does.
-    return std::malloc(size ? size : 1);
+    if (size == 0)
+        size = 1;
+    const HeapPadding& padding = heapPadding();
+    if (!padding.on)
+        return std::malloc(size);
+    const std::size_t pad = drawPad(padding, size);
+    return size > SIZE_MAX - pad ? nullptr : afterPad(std::malloc(pad + size), pad);
 }
 
 void* heapRealloc(void* block, std::size_t size)
 {
     if (overLimit(size))
         return nullptr;
-    return std::realloc(block, size ? size : 1);
+    if (size == 0)
+        size = 1;
+    const HeapPadding& padding = heapPadding();
+    if (!padding.on || !block)
+        return padding.on ? heapAlloc(size) : std::realloc(block, size);
+    // The run in front moves with the block and keeps its length.
+    const std::size_t pad = padBelow(block);
+    if (size > SIZE_MAX - pad)
+        return nullptr;
+    return afterPad(std::realloc(static_cast<unsigned char*>(block) - pad, pad + size), pad);
 }
 
 void heapFree(void* block)
 {
+    if (block && heapPadding().on)
+        block = static_cast<unsigned char*>(block) - padBelow(block);
     std::free(block);
 }
 
 std::size_t heapSize(const void* block)
 {
-    return block ? malloc_usable_size(const_cast<void*>(block)) : SIZE_MAX;
+    if (!block)
+        return SIZE_MAX;
+    if (!heapPadding().on)
+        return malloc_usable_size(const_cast<void*>(block));
+    const std::size_t pad = padBelow(block);
+    return malloc_usable_size(const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - pad) -
+           pad;
 }
 
 namespace {

@@ -9,7 +9,10 @@
 
 namespace os {
 
-// Process heap. Sizes are byte counts; every call may come from any thread.
+// Process heap. Sizes are byte counts; every call may come from any thread. The program's operator
+// new and delete use it too (app/HeapOperators.cpp). For tests, BROLKHAVEN_HEAP_PAD_SEED=<number>
+// in the environment puts a seeded run of bytes in front of every block, so that the heap lays
+// things out differently from seed to seed: what a run shows must not change with it.
 void* heapAlloc(std::size_t size);                // null on failure; contents undefined
 void* heapRealloc(void* block, std::size_t size); // null on failure, the old block stays valid
 void heapFree(void* block);                       // null is ignored

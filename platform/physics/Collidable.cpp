@@ -2,9 +2,16 @@
 
 #include "platform/physics/Bridge.h"
 
+#include <atomic>
+
 namespace phys {
 
-Collidable::Collidable(CollidableType type, Shape* shape) : collidableType(type), collisionShape(shape)
+namespace {
+std::atomic<std::uint32_t> madeCollidables{0};
+} // namespace
+
+Collidable::Collidable(CollidableType type, Shape* shape)
+    : collidableType(type), serialNumber(++madeCollidables), collisionShape(shape)
 {
     collisionShape->addReference();
 }

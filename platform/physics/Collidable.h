@@ -50,6 +50,10 @@ public:
 
     World* world() const { return inWorld; } // null while in none
 
+    // 1, 2, ... in the order collidables are made in the process: what orders bodies wherever
+    // their order reaches a contact, a sound or a picture, the same on every run.
+    std::uint32_t serial() const { return serialNumber; }
+
 protected:
     Collidable(CollidableType type, Shape* shape);
     ~Collidable() override;
@@ -58,6 +62,7 @@ protected:
     friend class World;
 
     CollidableType collidableType;
+    std::uint32_t serialNumber;
     Shape* collisionShape;               // one reference held
     btCollisionObject* object = nullptr; // the backend object, made by the subclass
     World* inWorld = nullptr;            // not owned; the world holds a reference to this
@@ -65,6 +70,11 @@ protected:
     Vec3 originOffset; // where the backend object's origin sits in ours (a body's centre of mass)
     std::string objectName;
     PropertyList propertyList;
+};
+
+// Orders collidables by serial, for maps and sets walked where the order shows.
+struct BySerial {
+    bool operator()(const Collidable* a, const Collidable* b) const { return a->serial() < b->serial(); }
 };
 
 } // namespace phys

@@ -1,5 +1,6 @@
 #include "platform/physics/World.h"
 
+#include "platform/physics/BackendHeap.h"
 #include "platform/physics/Bridge.h"
 
 #include <algorithm>
@@ -208,7 +209,18 @@ World* World::create(const WorldInfo& info)
     return new World(info);
 }
 
-World::World(const WorldInfo& info) : worldInfo(info), backend(std::make_unique<WorldBackend>(*this))
+namespace {
+
+// The backend's blocks come from its own region from the first world on (BackendHeap.h).
+std::unique_ptr<WorldBackend> makeBackend(const World& owner)
+{
+    useBackendHeap();
+    return std::make_unique<WorldBackend>(owner);
+}
+
+} // namespace
+
+World::World(const WorldInfo& info) : worldInfo(info), backend(makeBackend(*this))
 {
     btContactSolverInfo& solver = backend->world.getSolverInfo();
     solver.m_numIterations = info.solverIterations;
@@ -434,8 +446,9 @@ void World::reportContacts()
         RigidBody* b = second ? second->asRigidBody() : nullptr;
         if (!a || !b || (a->contactListeners.empty() && b->contactListeners.empty()))
             continue;
-        const std::pair<const RigidBody*, const RigidBody*> key =
-            a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        const std::uint32_t sa = a->serial(), sb = b->serial();
+        const std::pair<std::uint32_t, std::uint32_t> key =
+            sa < sb ? std::make_pair(sa, sb) : std::make_pair(sb, sa);
         touching[key] = {a, b, steps};
         // Each body's listeners hear the contact process on that body's own rhythm.
         const bool dueA = steps % (std::uint32_t(a->processDelay) + 1) == 0;

@@ -131,7 +131,8 @@ private:
     std::vector<RigidBody*> bodies;       // one reference each
     std::vector<Phantom*> phantomList;    // one reference each
     std::vector<Constraint*> constraints; // one reference each
-    std::map<std::pair<const RigidBody*, const RigidBody*>, TrackedPair> touching;
+    // By the two bodies' serials, lower first: the pairs that stop touching are told in that order.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, TrackedPair> touching;
     std::uint32_t steps = 0;
 };
 

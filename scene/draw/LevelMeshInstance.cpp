@@ -182,8 +182,11 @@ int LevelMeshInstance::getCells(zym::Cell* const*& out) const
 
 s32 LevelMeshInstance::getSortKey() const
 {
-    // The low word of the shared item's address: entries of one item sort next to each other.
-    return currentLod ? s32(reinterpret_cast<std::uintptr_t>(sharedItem)) : -2;
+    // The shared item's serial: entries of one item sort next to each other, in the same order on
+    // every run (an address would order them by where the heap put the items).
+    if (!currentLod)
+        return -2;
+    return sharedItem ? sharedItem->serial : 0;
 }
 
 void LevelMeshInstance::chooseLod(f32 depth)

@@ -312,8 +312,9 @@ bool QuadShadow::renderTexture()
 
 s32 QuadShadow::sortKey() const
 {
-    // The low word of the shared material's address, as other entries of one material sort.
-    return s32(reinterpret_cast<std::uintptr_t>(&quadMaterial()));
+    // One key for every quad shadow, as they share one material, and unlike the other entries'
+    // keys (level meshes' serials, 0, -1, -2): the same on every run, wherever the material lies.
+    return -3;
 }
 
 int QuadShadow::getCells(zym::Cell* const*& cells) const

@@ -3,6 +3,7 @@
 #include "core/Memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -83,6 +84,9 @@ CachedRenderItem* RenderItemCache::create(const CachedRenderItem& key)
     entry->refreshStamp = 0;
     entry->drawStamp = 0;
     entry->refCount = 1;
+    // Positive, and the same from run to run wherever the heap puts the entry.
+    madeEntries = madeEntries == INT32_MAX ? 1 : madeEntries + 1;
+    entry->serial = madeEntries;
     entries.emplace(entry->meshKey, entry); // after the entries already under the key
     return entry;
 }

@@ -40,8 +40,9 @@ struct CachedRenderItem {
     s32 lightValueCount;                      // 0..8
     const void* lightValues[kMaxLightValues]; // the owner's lights, not owned
     f32 factors[3];
-    std::uintptr_t meshKey; // the mesh object's address; the sort key
+    std::uintptr_t meshKey; // the mesh object's address
     // The entry.
+    s32 serial; // 1, 2, ... in the order the cache made its entries: the owners' draw sort key
     u32 refreshStamp;
     u32 drawStamp;
     s32 refCount;
@@ -68,7 +69,9 @@ public:
     size_t size() const { return entries.size(); }
 
 private:
+    // Looked up by mesh, never walked in address order where it reaches a draw.
     std::multimap<std::uintptr_t, CachedRenderItem*> entries;
+    s32 madeEntries = 0;
 };
 
 // The process-wide cache, made on first use.

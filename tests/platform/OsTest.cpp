@@ -96,6 +96,35 @@ TEST(Heap, LimitMakesLargeRequestsFail)
     os::heapFree(small);
 }
 
+// Also run with the heap padded (the test Heap.PaddedLayout.KeepsBlocksWhole), where each block
+// sits behind a run of bytes whose length the heap keeps below it.
+TEST(Heap, BlocksKeepTheirSizeAndBytesThroughRealloc)
+{
+    std::vector<unsigned char*> blocks;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16),
+                             std::size_t(100), std::size_t(4096), std::size_t(70000)}) {
+        auto* block = static_cast<unsigned char*>(os::heapAlloc(size));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(std::uintptr_t(block) % 16, 0u) << size;
+        EXPECT_GE(os::heapSize(block), size) << size;
+        std::memset(block, int(size & 0xff), size);
+        auto* grown = static_cast<unsigned char*>(os::heapRealloc(block, size + 300));
+        ASSERT_NE(grown, nullptr) << size;
+        EXPECT_GE(os::heapSize(grown), size + 300) << size;
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(grown[i], size & 0xff) << size << " byte " << i;
+        blocks.push_back(grown);
+    }
+    // A null block reallocates as a new one.
+    void* fresh = os::heapRealloc(nullptr, 24);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_GE(os::heapSize(fresh), 24u);
+    os::heapFree(fresh);
+    for (unsigned char* block : blocks)
+        os::heapFree(block);
+    os::heapFree(nullptr);
+}
+
 TEST(LowArena, AddressesFitInThirtyTwoBits)
 {
     std::vector<void*> blocks;
