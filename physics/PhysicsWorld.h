@@ -103,9 +103,23 @@ constexpr u32 kRayBoundBodies = 0x4000; // without the two above: bodies bound t
 
 class PhysicsKit {
 public:
-    // Once per process, before any world: the solver's 256 KiB stack area.
+    // The layer's two system allocation hooks, process-wide, which the application fills: an
+    // aligned, zero-filled allocation and its release.
+    using AllocateHook = void* (*)(u32 size, u32 alignment);
+    using ReleaseHook = void (*)(void* block);
+    struct AllocationHooks {
+        AllocateHook allocate = nullptr;
+        ReleaseHook release = nullptr;
+    };
+    static void setAllocationHooks(AllocateHook allocate, ReleaseHook release);
+    static const AllocationHooks& allocationHooks();
+
+    // Once per process, before any world: the solver's 256 KiB stack area, and the base system
+    // running.
     static void init();
-    static void shutdown(); // never called by the game; the process ends with the kit running
+    // The application's exit: the stack area cleared and the base system stopped.
+    static void shutdown();
+    static bool running(); // between init and shutdown
 };
 
 class PhysicsWorld : public Task {

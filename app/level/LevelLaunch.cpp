@@ -95,7 +95,8 @@ void launchNextLevelFromMenu()
     const ScriptArgument args[] = {scriptTextArgument(nextLevelPath()),
                                    scriptTextArgument(nextLevelVersion())};
     ScriptResult result;
-    if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result))
+    // A level the list does not know answers no table: nothing to record.
+    if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result) || result.table.empty())
         return;
     const s32 chapter = s32(result.table.getFloat("chapterIndex", 0.0f));
     const s32 level = s32(result.table.getFloat("levelIndex", 0.0f));

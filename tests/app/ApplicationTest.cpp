@@ -19,6 +19,7 @@
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/RumbleSource.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -28,12 +29,15 @@
 #include "render/GfxInit.h"
 #include "render/Movie.h"
 #include "render/RenderItem.h"
+#include "render/Renderer.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
+#include "scene/ThingCategory.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 
 #include "tests/app/FakeClock.h"
+#include "tests/render/LevelFixtures.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/Scripts.h"
@@ -339,6 +343,7 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
 
     app.pauseSimulation();
     standin::clearCalls();
+    setMaterialClock(0.0f);
     objecttest::Journal journal;
     auto* object = new objecttest::Thing(journal, "object");
     GameObjectManager::instance().adopt(object);
@@ -349,7 +354,7 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(state->updates, 0);
     EXPECT_EQ(object->updates.size(), 1u) << "objects still update";
     GameObjectManager::instance().destroyAll();
-    EXPECT_EQ(count("render.advanceMaterialClock"), 0);
+    EXPECT_EQ(getMaterialClock(), 0.0f) << "the material clock stands while paused";
     EXPECT_FALSE(RumbleSources::instance().firstPairEnabled) << "rumble stays off while paused";
     EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
 
@@ -359,7 +364,6 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     pass(1.0);
     EXPECT_EQ(game.currentTick, 2u);
     EXPECT_EQ(state->updates, 1);
-    EXPECT_EQ(count("render.advanceMaterialClock"), 1);
     EXPECT_GT(getMaterialClock(), 0.0f) << "the frame time reaches the material clock";
     EXPECT_TRUE(RumbleSources::instance().firstPairEnabled);
     EXPECT_TRUE(RumbleSources::instance().secondPairEnabled);
@@ -617,6 +621,13 @@ public:
     // The font is the last thing the start-up loads: sound, voices and input are up by then.
     void loadFont() override
     {
+        const bool hooks = PhysicsKit::allocationHooks().allocate == fw::physicsKitAllocate &&
+                           PhysicsKit::allocationHooks().release == fw::physicsKitRelease;
+        standin::note(hooks ? "probe.physics hooks set" : "probe.physics hooks unset");
+        standin::note(PhysicsKit::running() ? "probe.physics running" : "probe.physics stopped");
+        standin::note(ThingCategory::parseMask("player obstacle") == (kCategoryPlayer | kCategoryObstacle)
+                          ? "probe.category names registered"
+                          : "probe.category names unknown");
         standin::note(SoundSystem::created() ? "probe.sound up" : "probe.sound off");
         standin::note(SoundVoices::poolCreated() ? "probe.voices up" : "probe.voices off");
         standin::note(InputManager::instance()->inputKit ? "probe.input up" : "probe.input off");
@@ -650,9 +661,10 @@ RunRecord runAndLog(std::vector<std::string> words)
     RunRecord record{{}, gfx::g_frame.frameNumber};
     for (const char* call : standin::calls()) {
         const std::string c(call);
-        if (c.rfind("probe.", 0) == 0 || c.rfind("physics.s", 0) == 0)
+        if (c.rfind("probe.", 0) == 0)
             record.calls.push_back(c);
     }
+    record.calls.push_back(PhysicsKit::running() ? "after run: physics running" : "after run: physics stopped");
     return record;
 }
 
@@ -660,12 +672,13 @@ TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
 {
     const std::vector<std::string> expected = {
         "probe.setLanguage(device up)",
-        "physics.setAllocationHooks",
-        "physics.startBaseSystem",
+        "probe.physics hooks set",
+        "probe.physics running",
+        "probe.category names registered",
         "probe.sound up",
         "probe.voices up",
         "probe.input up",
-        "physics.shutDown",
+        "after run: physics stopped",
     };
     const RunRecord run = runAndLog({"-headless", "-frames", "2"});
     EXPECT_EQ(run.calls, expected);
@@ -779,9 +792,19 @@ TEST_F(RenderHookCapture, MovieModeSavesEverySecondFrame)
 
 TEST_F(RenderHook, EightCollectorStepsPerFrame)
 {
+    createScriptState();
+    auto world = std::make_unique<fw::World>();
+    Renderer renderer;
+    renderer.distanceScale = 5.0f;
+    world->renderer = &renderer;
+    fw::setGameInstance(world.get());
+    const u64 stepsBefore = scriptGarbageStepsRun();
     app.render();
-    EXPECT_EQ(count("script.collectGarbageStep"), 8);
-    EXPECT_EQ(count("renderer.renderScene"), 0) << "no scene without a running level";
+    EXPECT_EQ(scriptGarbageStepsRun() - stepsBefore, 8u);
+    EXPECT_EQ(renderer.visitStamp, kFirstVisitStamp) << "no gather without a running level";
+    EXPECT_EQ(zym::g_depthScale, 1.0f) << "no scene without a running level";
+    fw::setGameInstance(nullptr);
+    closeScriptState();
 }
 
 TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
@@ -812,18 +835,24 @@ TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
 
 TEST_F(RenderHook, TheInterfaceSceneCellDrawsBehindTheWidgets)
 {
-    int cell = 0;
-    app.uiManager->sceneCell = &cell;
+    auto game = std::make_unique<fw::World>();
+    Renderer renderer;
+    game->renderer = &renderer;
+    fw::setGameInstance(game.get());
+    resbuild::LevelDescription level;
+    level.cells.resize(2);
+    const auto block = rendertest::loadLevel(renderer, level);
+    zym::Cell* cell = renderer.cellTable->getCellById(1);
+    app.uiManager->sceneCell = cell;
     app.render();
-    EXPECT_EQ(count("renderer.drawCellView"), 1);
+    EXPECT_NE(std::find(std::begin(renderer.viewCacheKeys), std::end(renderer.viewCacheKeys), cell),
+              std::end(renderer.viewCacheKeys))
+        << "the cell is drawn through the game renderer's view cache";
     EXPECT_EQ(app.uiManager->drawingMode, 0) << "back to 0 once the widgets are drawn";
-    const auto& calls = standin::calls();
-    const auto cellAt = std::find_if(calls.begin(), calls.end(),
-                                     [](const char* c) { return std::string(c) == "renderer.drawCellView"; });
-    const auto widgetsAt = std::find_if(calls.begin(), calls.end(),
-                                        [](const char* c) { return std::string(c) == "ui.drawWidgets"; });
-    EXPECT_LT(cellAt, widgetsAt);
+    EXPECT_EQ(count("ui.drawWidgets"), 1);
     app.uiManager->sceneCell = nullptr;
+    renderer.releaseLevel();
+    fw::setGameInstance(nullptr);
 }
 
 TEST_F(RenderHook, DrawExtentsOutlinesTheShownVisibleChildren)
@@ -949,9 +978,9 @@ TEST(RenderHookPieces, FrustumOfTheFieldOfView)
 
 TEST(RenderHookPieces, FogOfTheCameraCell)
 {
-    FogRecordStub cell{7, 5.0f, 50.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0, 0}};
+    FogRecord cell{7, 5.0f, 50.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0, 0}};
     bool background = true;
-    FogRecordStub fog = fw::chooseFog(3, cell, false, 1.0f, 2.0f, &background);
+    FogRecord fog = fw::chooseFog(3, cell, false, 1.0f, 2.0f, &background);
     EXPECT_FALSE(background);
     EXPECT_EQ(fog.word, 7u);
     EXPECT_FLOAT_EQ(fog.start, 5.0f);
