@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/World.h"
+#include "app/level/LevelLaunch.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStats.h"
 #include "app/states/LoadingState.h"
@@ -64,6 +66,13 @@ void preloadCharacter(const char* name)
     if (companionSpecies(name, companion)) {
         combatStub::createSpecies(companion.c_str());
     }
+}
+
+// Whether the game instance holds a level node graph.
+bool hasLevelGraph()
+{
+    const fw::World* world = fw::gameInstance();
+    return world && world->levelGraph;
 }
 
 } // namespace
@@ -351,7 +360,7 @@ void LevelFlow::update(f32 dt)
     // 4. The phase step.
     if (phase == LEVEL_PHASE_LOADING) {
         const char* top = g_gameFlow ? g_gameFlow->topName() : nullptr;
-        if (g_app && g_app->isLevelRunning() && gameAppStub::hasLevelGraph() && top &&
+        if (g_app && g_app->isLevelRunning() && hasLevelGraph() && top &&
             std::strcmp(top, "game play") == 0) {
             runPhase(smashMode ? LEVEL_PHASE_SMASH_RUNNING : LEVEL_PHASE_STORY_RUNNING);
         }
@@ -412,7 +421,7 @@ void LevelFlow::runPhase(LevelPhase p)
         combatStub::resetFairyDustCooldowns();
         combatStub::loadCombatDataOfLoadedBodies();
         resetRunValues(false);
-        const u32 index = u32(gameAppStub::levelMenuIndex());
+        const u32 index = u32(::levelMenuIndex());
         levelMenuIndex = s32(index > u32(kLevelMenuIndexCap) ? u32(kLevelMenuIndexCap) : index);
         gameValues().playerControl = true;
         LevelStats::instance().reset();

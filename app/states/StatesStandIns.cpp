@@ -15,63 +15,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace gameAppStub {
-void startGameScripts()
-{
-    standin::note("gameApp.startGameScripts");
-    if (GameApplication* app = gameApplication())
-        app->startGameScripts();
-}
-void applyVolumes(bool fromMenu)
-{
-    standin::note("gameApp.applyVolumes");
-    if (GameApplication* app = gameApplication())
-        app->applyVolumes(fromMenu);
-}
-namespace {
-int levelGraphAnswer = -1;
-} // namespace
-void releaseLegalScreen()
-{
-    constexpr s32 kLegalScreenGroup = 2;
-    if (!g_app)
-        return;
-    ResourceGroup* group = g_app->getResourceGroup(kLegalScreenGroup);
-    const auto path = g_app->getLegalScreenPath();
-    if (group && group->findRecord(path.c_str()))
-        group->releaseFile(path.c_str(), kReleaseForce);
-}
-s32 levelMenuIndex()
-{
-    if (!g_app)
-        return -1;
-    const char* version = gameValues().levelVersion.c_str();
-    const ScriptArgument fileArgs[2] = {scriptTextArgument(g_app->getLevelName()),
-                                        scriptTextArgument(version)};
-    ScriptResult place;
-    if (!callOptionalGlobal("levelList_getData_FromLevelFile", fileArgs, 2, &place) || place.table.empty())
-        return -1;
-    const ScriptArgument indexArgs[2] = {
-        scriptNumberArgument(scriptInteger(place.table.getFloat("chapterIndex", 0))),
-        scriptNumberArgument(scriptInteger(place.table.getFloat("levelIndex", 0)))};
-    ScriptResult index;
-    if (!callOptionalGlobal("levelList_getMenuIndex_FromIndices", indexArgs, 2, &index))
-        return -1;
-    return scriptInteger(index.number);
-}
-bool hasLevelGraph()
-{
-    if (levelGraphAnswer >= 0)
-        return levelGraphAnswer != 0;
-    const fw::World* world = fw::gameInstance();
-    return world && world->levelGraph;
-}
-void forceLevelGraph(int answer)
-{
-    levelGraphAnswer = answer;
-}
-} // namespace gameAppStub
-
 namespace draw2DStub {
 namespace {
 bool recording = false;

@@ -15,19 +15,6 @@
 #include <string>
 #include <vector>
 
-// The game application's steps the states call; each calls the game application when one exists.
-namespace gameAppStub {
-void startGameScripts(); // the second half of the start-up
-void applyVolumes(bool fromMenu);
-// The running level's index in the level menu, from the script level list; -1 when unknown.
-s32 levelMenuIndex();
-// The localised legal screen's resource file, released from resource group 2 when the intro ends.
-void releaseLegalScreen();
-// Whether the game instance holds a level node graph; tests may force the answer.
-bool hasLevelGraph();
-void forceLevelGraph(int answer); // -1: the game instance's own answer
-} // namespace gameAppStub
-
 // The 2D batcher, the device's whole-screen operations and the HUD's button text. Sprite flags: 0
 // untextured, 4 textured, 12 textured and mirrored left to right. While a graphics device exists,
 // sprites, texts and the flush also draw through render/Draw2D; the rest only note the call.

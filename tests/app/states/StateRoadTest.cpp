@@ -81,13 +81,13 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     gameValues().levelNamedAtStart = true;
     runFrames(10);
     EXPECT_STREQ(flow.topName(), "initial") << "the legal screen holds for five seconds";
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
     advanceSeconds(5.1);
     runFrames(30);
     const std::vector<std::string> expected = {"initial", "intro",   "memcard load auto",
                                                "intro",   "loading", "game play"};
     EXPECT_EQ(road, expected);
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1) << "the start-up's second half runs once";
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1) << "the start-up's second half runs once";
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
@@ -124,7 +124,7 @@ TEST_F(StateRoadTest, FastStartStillRunsTheStartUpFirst)
 {
     app.fastStart = true;
     frame();
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
     EXPECT_EQ(callCount("combat.loadGlobalTables"), 1);
     frame();
     EXPECT_STREQ(flow.topName(), "intro");

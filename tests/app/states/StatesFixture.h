@@ -6,14 +6,18 @@
 #include "app/Application.h"
 #include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
+#include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
+#include "scene/NodeGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,36 @@ public:
     int moviesClosed = 0;
 };
 
+// A game instance holding an empty level graph, published while it lives: what a loaded level
+// leaves for the level flow's loading phase to find.
+struct GameWithLevelGraph {
+    GameWithLevelGraph()
+    {
+        world->levelGraph = &graph;
+        fw::setGameInstance(world);
+    }
+    // A game application made by the test takes the published instance down with it.
+    ~GameWithLevelGraph()
+    {
+        if (fw::gameInstance() != world)
+            return;
+        world->levelGraph = nullptr;
+        fw::setGameInstance(nullptr);
+        delete world;
+    }
+    void setHasLevelGraph(bool on) { world->levelGraph = on ? &graph : nullptr; }
+
+    Scheduler scheduler;
+    NodeGraph graph{&scheduler, 4};
+    fw::World* world = new fw::World;
+};
+
+inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
+{
+    static std::unique_ptr<GameWithLevelGraph> game;
+    return game;
+}
+
 inline void resetStateStandIns()
 {
     gameValues() = GameValues();
@@ -69,7 +103,7 @@ inline void resetStateStandIns()
     levelObjectsFlowStub::setStartSpots(false, true);
     levelObjectsFlowStub::scriptLog().clear();
     padActionsStub::setHeld(0, 10, false);
-    gameAppStub::forceLevelGraph(1);
+    stateTestGame() = std::make_unique<GameWithLevelGraph>();
     for (int slot = 0; slot < 32; ++slot)
         combatStub::hudButtonPressedOnce(slot);
     if (hudStubs::hudActive())
@@ -93,7 +127,7 @@ inline void stopStateStandIns()
     draw2DStub::calls().clear();
     standin::setLogging(false);
     standin::clearCalls();
-    gameAppStub::forceLevelGraph(-1);
+    stateTestGame().reset();
     levelObjectsFlowStub::clearStartSpotOverride();
 }
 
