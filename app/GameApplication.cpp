@@ -131,6 +131,14 @@ GameApplication* gameApplication()
     return g_gameApplication;
 }
 
+InputMapping* playerInputMapping(s32 player)
+{
+    if (!g_app || player < 0 || player >= fw::kUpdaterSlots)
+        return nullptr;
+    auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(u32(player)));
+    return input ? input->mapping.get() : nullptr;
+}
+
 GameValues& gameValues()
 {
     if (g_gameApplication)

@@ -1,6 +1,7 @@
 #include "app/states/IntroState.h"
 
 #include "app/Application.h"
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
@@ -87,7 +88,8 @@ void IntroState::update(f32, bool covered)
             g_app->closeMovie();
             draw2DStub::clearScreen();
             draw2DStub::clearScreen();
-            movieIndex = padActionsStub::isHeld(0, kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
+            const InputMapping* mapping = playerInputMapping(0);
+            movieIndex = mapping && mapping->isHeld(kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
             phase = INTRO_BETWEEN_MOVIES;
             return;
         } else {

@@ -115,25 +115,6 @@ f32 widgetScaleFactor()
 }
 } // namespace draw2DStub
 
-namespace padActionsStub {
-namespace {
-u32 held[5] = {};
-} // namespace
-bool isHeld(int player, int action)
-{
-    return player >= 0 && player < 5 && action >= 0 && action < 32 && (held[player] & (1u << action)) != 0;
-}
-void setHeld(int player, int action, bool on)
-{
-    if (player < 0 || player >= 5 || action < 0 || action >= 32)
-        return;
-    if (on)
-        held[player] |= 1u << action;
-    else
-        held[player] &= ~(1u << action);
-}
-} // namespace padActionsStub
-
 namespace combatStub {
 namespace {
 u32 pendingHudPresses = 0; // bit per slot
@@ -263,15 +244,6 @@ void clearHudTextKey()
 {
     standin::note("hud.clearTextKey");
 }
-void contactListenerUpdate(f32)
-{
-    standin::note("contacts.update");
-}
-void contactListenerClear()
-{
-    standin::note("contacts.clear");
-}
-void drawPhysicsTimers() {}
 bool castleSmashActive()
 {
     return false;
@@ -334,48 +306,6 @@ void rearmForRespawn(fw::GameObjectBase*)
 } // namespace worldObjectsStub
 
 namespace levelObjectsFlowStub {
-namespace {
-bool spotsForced = false;
-bool spot0 = false;
-bool spot = false;
-
-const Locator* startSpotLocator(const char* name)
-{
-    const fw::World* world = fw::gameInstance();
-    return world && world->levelGraph ? world->findLocator(name) : nullptr;
-}
-} // namespace
-bool hasStartSpot(const char* name)
-{
-    const std::string n = name ? name : "";
-    if (spotsForced)
-        return (n == "startspot0" && spot0) || (n == "startspot" && spot);
-    return startSpotLocator(name) != nullptr;
-}
-void setStartSpots(bool startspot0, bool startspot)
-{
-    spotsForced = true;
-    spot0 = startspot0;
-    spot = startspot;
-}
-void clearStartSpotOverride()
-{
-    spotsForced = false;
-}
-void startSpotTransform(const char* name, f32 position[3], f32 orientation[4])
-{
-    Vec3 p = {0.0f, 0.0f, 0.0f};
-    Quat q = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (const Locator* locator = spotsForced ? nullptr : startSpotLocator(name)) {
-        locator->getWorldPosition(p);
-        quatFromMatrix(q, locator->getParentMatrix()); // a locator is a point in its parent frame
-    }
-    position[0] = p.x;
-    position[1] = p.y;
-    position[2] = p.z;
-    for (int i = 0; i < 4; ++i)
-        orientation[i] = q[i];
-}
 void runAutoSpawns()
 {
     standin::note("objects.runAutoSpawns");

@@ -36,7 +36,7 @@ protected:
     void startStoryLevel(const bool* withStartSpot)
     {
         if (withStartSpot)
-            levelObjectsFlowStub::setStartSpots(false, *withStartSpot);
+            stateTestGame()->setHasStartSpot(*withStartSpot);
         flow.registerState("game play", new State_GamePlay);
         flow.update(0.0f);
         levelFlow.prepareLaunch(false);
@@ -340,7 +340,6 @@ TEST_F(LevelFlowTest, StartSpotComesFromTheLevelGraph)
     auto world = std::make_unique<fw::World>();
     world->levelGraph = &graph.graph;
     fw::setGameInstance(world.get());
-    levelObjectsFlowStub::clearStartSpotOverride();
     ASSERT_NO_FATAL_FAILURE(startStoryLevel(nullptr));
     EXPECT_EQ(combatStub::player().position[0], 7.0f) << "startspot0 comes first";
     EXPECT_EQ(combatStub::player().position[2], -2.0f);

@@ -2,6 +2,7 @@
 // front end, with a stubbed level that runs as soon as it is requested.
 #include "StatesFixture.h"
 
+#include "app/GameApplication.h"
 #include "app/states/InitialState.h"
 #include "app/states/IntroState.h"
 #include "app/states/MemCardStates.h"
@@ -222,12 +223,22 @@ TEST_F(IntroTest, APressSkipsOneMovie)
 
 TEST_F(IntroTest, SkipAllWithActionTenHeld)
 {
+    // Player 0's mapping has action 10 on the select button, which is held.
+    auto* slot = new GameInputSlot;
+    slot->mapping = std::make_unique<InputMapping>();
+    ControlMapping* mapping = slot->mapping->createMapping();
+    mapping->setButton(kSkipAllAction, PAD_SELECT);
+    slot->mapping->mappings["test"].reset(mapping);
+    slot->mapping->selectMapping("test");
+    slot->mapping->attachPad(nullptr);
+    app.updaters[0] = slot;
     updatePlaying();
-    padActionsStub::setHeld(0, kSkipAllAction, true);
+    press(0, PAD_SELECT);
     press(0, PAD_START);
     updatePlaying();
     EXPECT_EQ(intro->movieIndex, kLogoMovieEnd);
     release(0, PAD_START);
+    release(0, PAD_SELECT);
     intro->update(kFrameTime, false);
     EXPECT_TRUE(intro->profileLoadRequested);
     EXPECT_TRUE(flow.hasPendingTransitions());

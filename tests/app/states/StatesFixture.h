@@ -10,9 +10,8 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
-#include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
-#include "scene/NodeGraph.h"
+#include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +63,21 @@ public:
     int moviesClosed = 0;
 };
 
-// A game instance holding an empty level graph, published while it lives: what a loaded level
-// leaves for the level flow's loading phase to find.
+// A level graph of one locator, "startspot" at the origin, or of none.
+inline resbuild::NodeGraphDescription startSpotGraph(bool withStartSpot)
+{
+    resbuild::NodeGraphDescription description;
+    if (withStartSpot)
+        description.nodes = {graphNode("locator", "startspot", {})};
+    return description;
+}
+
+// A game instance holding a level graph, published while it lives: what a loaded level leaves
+// for the level flow's loading phase to find, with the start spot the player starts at.
 struct GameWithLevelGraph {
     GameWithLevelGraph()
     {
-        world->levelGraph = &graph;
+        world->levelGraph = &withStartSpot.graph;
         fw::setGameInstance(world);
     }
     // A game application made by the test takes the published instance down with it.
@@ -78,13 +86,15 @@ struct GameWithLevelGraph {
         if (fw::gameInstance() != world)
             return;
         world->levelGraph = nullptr;
+        world->purgeDeadObjects();
         fw::setGameInstance(nullptr);
         delete world;
     }
-    void setHasLevelGraph(bool on) { world->levelGraph = on ? &graph : nullptr; }
+    void setHasLevelGraph(bool on) { world->levelGraph = on ? &withStartSpot.graph : nullptr; }
+    void setHasStartSpot(bool on) { world->levelGraph = on ? &withStartSpot.graph : &withoutStartSpot.graph; }
 
-    Scheduler scheduler;
-    NodeGraph graph{&scheduler, 4};
+    BuiltGraph withStartSpot{startSpotGraph(true)};
+    BuiltGraph withoutStartSpot{startSpotGraph(false)};
     fw::World* world = new fw::World;
 };
 
@@ -100,9 +110,7 @@ inline void resetStateStandIns()
     combatStub::player() = combatStub::PlayerStub();
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
-    levelObjectsFlowStub::setStartSpots(false, true);
     levelObjectsFlowStub::scriptLog().clear();
-    padActionsStub::setHeld(0, 10, false);
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     for (int slot = 0; slot < 32; ++slot)
         combatStub::hudButtonPressedOnce(slot);
@@ -128,7 +136,6 @@ inline void stopStateStandIns()
     standin::setLogging(false);
     standin::clearCalls();
     stateTestGame().reset();
-    levelObjectsFlowStub::clearStartSpotOverride();
 }
 
 // How often the stand-in call log holds the call.
