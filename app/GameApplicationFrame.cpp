@@ -122,14 +122,17 @@ void GameApplication::frameUpdate(f32 dt)
     objectStub::defaultCombatControlModes();
 
     if (pendulumActive || pendulumTime != 0.0f) {
-        physicsGameStub::wakeBodiesNear(Vec3{0.0f, 0.0f, 0.0f}, kPendulumWakeReach);
+        PhysicsWorld* physics = fw::gamePhysicsWorld();
+        if (physics)
+            physics->wakeBodiesNear(Vec3{0.0f, 0.0f, 0.0f}, kPendulumWakeReach);
         pendulumTime += dt;
         if (pendulumTime > pendulumPeriod)
             pendulumTime = pendulumActive ? pendulumTime - pendulumPeriod : 0.0f;
         const f32 angle = pendulumPeriod > 0.0f
                               ? std::sin(2.0f * kPi * pendulumTime / pendulumPeriod) * pendulumAmplitude
                               : 0.0f;
-        physicsGameStub::setGravity(rotateAbout(Vec3{0.0f, 0.0f, kGravity}, pendulumAxis, angle));
+        if (physics)
+            physics->setGravity(rotateAbout(Vec3{0.0f, 0.0f, kGravity}, pendulumAxis, angle));
     }
 
     if (pauseToggleCooldown >= 0.0f) {
@@ -167,7 +170,8 @@ void GameApplication::stopPendulumGravity(bool finishSwing)
     if (finishSwing)
         return;
     pendulumTime = 0.0f;
-    physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
+    if (PhysicsWorld* physics = fw::gamePhysicsWorld())
+        physics->setGravity(Vec3{0.0f, 0.0f, kGravity});
 }
 
 void GameApplication::pauseSimulation()

@@ -178,6 +178,11 @@ Fader* gameScreenFader()
     return currentGameInstance ? currentGameInstance->screenFader : nullptr;
 }
 
+PhysicsWorld* gamePhysicsWorld()
+{
+    return currentGameInstance ? currentGameInstance->physicsWorld : nullptr;
+}
+
 CameraObject* topCamera()
 {
     return currentGameInstance && currentGameInstance->cameraStack ? currentGameInstance->cameraStack->top()

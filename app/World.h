@@ -127,6 +127,8 @@ Fader* gameScreenFader();
 // The top of the game instance's camera stack: the current camera; null without a game instance,
 // a stack or a camera on it.
 CameraObject* topCamera();
+// The game instance's physics world; null without a game instance.
+PhysicsWorld* gamePhysicsWorld();
 
 // A screen fader on the scheduler, zero-filled from the process heap (exhaustion is fatal); owned
 // by the caller, who deletes it. The application makes the game instance's own fader itself.

@@ -32,6 +32,25 @@ void setCurrentPhysicsWorld(PhysicsWorld* world)
     current = world;
 }
 
+void PhysicsWorld::setGravity(const Vec3& gravity)
+{
+    if (world)
+        world->setGravity({gravity.x, gravity.y, gravity.z});
+}
+
+void PhysicsWorld::wakeBodiesNear(const Vec3& centre, f32 reach)
+{
+    if (!world)
+        return;
+    const phys::Aabb box = {{centre.x - reach, centre.y - reach, centre.z - reach},
+                            {centre.x + reach, centre.y + reach, centre.z + reach}};
+    std::vector<phys::Collidable*> found;
+    world->queryAabb(box, found);
+    for (phys::Collidable* collidable : found)
+        if (phys::RigidBody* body = collidable->asRigidBody())
+            body->activate();
+}
+
 void PhysicsKit::setAllocationHooks(AllocateHook allocate, ReleaseHook release)
 {
     kitAllocationHooks = {allocate, release};

@@ -189,6 +189,10 @@ public:
     static const GameObject* sceneObjectOwner(u64 sceneObject);
 
     phys::World* kitWorld() const { return world.get(); }
+    // The kit world's gravity; nothing before the world exists.
+    void setGravity(const Vec3& gravity);
+    // Wakes every rigid body whose box overlaps the one around centre reaching reach on each axis.
+    void wakeBodiesNear(const Vec3& centre, f32 reach);
     phys::GroupFilter* groupFilter() const { return filter.get(); }
     const PhysicsWorldSettings& settings() const { return dynamics; }
     f32 lastStepSize() const { return lastStep; }

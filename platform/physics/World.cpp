@@ -219,6 +219,12 @@ World::World(const WorldInfo& info) : worldInfo(info), backend(std::make_unique<
     gContactAddedCallback = contactPointFound;
 }
 
+void World::setGravity(Vec3 gravity)
+{
+    worldInfo.gravity = gravity;
+    backend->world.setGravity(toBullet(gravity));
+}
+
 World::~World()
 {
     while (!constraints.empty())
