@@ -21,7 +21,7 @@
 #include "input/InputMapping.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
-#include "render/DeviceStubs.h"
+#include "render/Device.h"
 #include "render/DisplaySettings.h"
 #include "render/FallbackShadows.h"
 #include "render/Frame.h"

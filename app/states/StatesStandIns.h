@@ -1,10 +1,10 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
-// game play) and the level flow ask of work not built yet: the game application's own fields and
-// start-up steps, the 2D batcher and its text, characters and combat, the HUDs and the pause menu,
-// the camera stack, game-object lists and the castle-smash game. Each keeps its owner's
-// interface with the "none" answer (no player, no camera, no HUD drawn) and, while the call log
-// of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
-// work replaces each namespace here with the real calls.
+// game play) and the level flow ask of work not built yet: the 2D drawing's call record and the
+// interface's widget scale, characters and combat, the HUDs and the pause menu, the camera
+// family's current camera, the world objects, the named generators and the castle-smash game.
+// Each keeps its owner's interface with the "none" answer (no player, no camera, no HUD drawn)
+// and, while the call log of app/FrameworkStandIns is on, notes the call so tests can check the
+// order. The owners' own work replaces each namespace here with the real calls.
 #pragma once
 
 #include "app/GameValues.h"
