@@ -326,9 +326,7 @@ static void chooseStartSpot(Application& app)
 }
 
 // Runs the level's script resource and its "onLevelStart"; levelScriptStarted says whether it ran.
-// The game's contact listener hears every moving body of the level graph's physics system: the
-// fixed and keyframed ones make no sounds of their own.
-static void attachContactListener(const NodeGraph* levelGraph)
+void listenToLevelBodies(const NodeGraph* levelGraph)
 {
     PhysicsWorld* physics = gamePhysicsWorld();
     PhysicsSystemEntry* entry = levelGraph && physics ? physics->findSystem(PhysicsOwnerKey(levelGraph)) : nullptr;
@@ -376,7 +374,7 @@ void Application::startLevel()
     g_frameStatistics.warmUpFrames = 600;
     if (uiManager)
         uiGameStub::createSceneCell();
-    attachContactListener(world ? world->levelGraph : nullptr);
+    listenToLevelBodies(world ? world->levelGraph : nullptr);
 }
 
 void Application::restartLevel()

@@ -19,6 +19,7 @@
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/RumbleSource.h"
+#include "physics/PhysicsContactListener.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
@@ -31,6 +32,7 @@
 #include "render/RenderItem.h"
 #include "render/Renderer.h"
 #include "scene/CameraStack.h"
+#include "scene/NodeGraph.h"
 #include "scene/ParticlePool.h"
 #include "scene/ThingCategory.h"
 #include "script/ScriptState.h"
@@ -42,6 +44,7 @@
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -974,6 +977,32 @@ TEST(RenderHookPieces, FrustumOfTheFieldOfView)
     EXPECT_NEAR(f.bottom, -t * 0.75f, 1e-6f);
     const fw::Frustum wide = fw::perspectiveFrustum(60.0f, 800.0f, 600.0f, 7680.0f, 5760.0f);
     EXPECT_NEAR(wide.top, t * 0.75f * 0.75f, 1e-6f);
+}
+
+// As a level starts, the contact listener hears the level graph's moving bodies only.
+TEST(LevelStart, TheContactListenerHearsTheLevelGraphsMovingBodies)
+{
+    auto world = std::make_unique<fw::World>();
+    fw::setGameInstance(world.get());
+    NodeGraph level(nullptr, 0);
+    resbuild::PhysicsPackfile recipe;
+    recipe.addBody("floor", recipe.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    recipe.addBody("crate", recipe.addBox(1, 1, 1), phys::MOTION_DYNAMIC, 0, 0, 2, 10);
+    recipe.addSystemOfAll("level");
+    std::vector<unsigned char> resource = resbuild::writePhysicsResource(recipe).bytes();
+    auto* record = reinterpret_cast<PhysicsPackfileResource*>(resource.data());
+    PhysicsSystemEntry* entry = world->physicsWorld->addNodeGraphSystem(level, record);
+    ASSERT_NE(entry, nullptr);
+    fw::listenToLevelBodies(&level);
+    const auto& bodies = entry->system->rigidBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    for (const phys::RigidBody* body : bodies) {
+        const bool heard = body->hasCollisionListener(&PhysicsContactListener::instance());
+        EXPECT_EQ(heard, phys::isDynamicMotionType(body->motionType())) << int(body->motionType());
+    }
+    fw::listenToLevelBodies(nullptr); // no level graph: nothing
+    world->physicsWorld->removeBodies(level);
+    fw::setGameInstance(nullptr);
 }
 
 TEST(RenderHookPieces, FogOfTheCameraCell)
