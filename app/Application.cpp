@@ -19,13 +19,17 @@
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
-#include "render/DeviceStubs.h"
+#include "render/Device.h"
 #include "render/DisplaySettings.h"
+#include "render/FallbackShadows.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Movie.h"
+#include "render/RenderOptions.h"
 #include "scene/NodeGraphDebugPages.h"
+#include "scene/ThingCategory.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/PrintText.h"
 
@@ -122,8 +126,7 @@ Application::~Application()
     g_gameFlow = nullptr;
     elementDefaults = nullptr;
     cameraObject.reset();
-    if (gameContextStub::exists())
-        gameContextStub::destroy();
+    // The game instance is the game application's: its destructor has taken it down by now.
     if (applicationScheduler == appScheduler)
         applicationScheduler = nullptr;
     destroyScheduler(appScheduler);
@@ -367,13 +370,13 @@ void Application::startPlatform()
     // The voice pool is made here too, so every caller of the voices works when the game is silent.
     startSoundAndMusic(soundDisabled, isDemoDataSet(), language);
     InputManager::instance()->init();
-    sceneStub::registerCategoryNames();
+    ThingCategory::registerNames();
     BodyInstance::initSharedItem();
     resetLinkNodePool();
-    sceneStub::updateShadowDirection();
-    sceneStub::createShadowStageBinding();
-    physicsKitStub::setAllocationHooks(physicsKitAllocate, physicsKitRelease);
-    physicsKitStub::startBaseSystem();
+    gfx::updateShadowDirection(0);
+    gfx::fallbackShadows().material.getStageBinding();
+    PhysicsKit::setAllocationHooks(physicsKitAllocate, physicsKitRelease);
+    PhysicsKit::init();
     loadFont();
 }
 
@@ -389,7 +392,7 @@ void Application::shutDownPlatform()
     gfx::shutdown();
     freeDisplaySettings(displaySettings);
     displaySettings = nullptr;
-    physicsKitStub::shutDown();
+    PhysicsKit::shutdown();
     ScratchArea::instance() = ScratchArea{};
     memFree(scratchBlock);
     scratchBlock = nullptr;

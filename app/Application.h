@@ -18,6 +18,7 @@ class InputMapping;
 struct LevelRecord;
 class LuaRef;
 class Node;
+class NodeGraph;
 class ResourceFile;
 class ResourceGroup;
 class Scheduler;
@@ -300,6 +301,10 @@ Scheduler* currentGameScheduler();
 // The physics kit's system allocation pair: aligned, zero-filled heap blocks.
 void* physicsKitAllocate(u32 size, u32 alignment);
 void physicsKitRelease(void* block);
+
+// The game's contact listener on every moving body of the level graph's physics system (the
+// fixed and keyframed ones make no sounds of their own), as a level starts.
+void listenToLevelBodies(const NodeGraph* levelGraph);
 
 } // namespace fw
 

@@ -16,6 +16,7 @@
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "render/RenderItem.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
 
@@ -50,8 +51,7 @@ constexpr f32 kListenerTowardsView = 0.7f;
 
 void listenerPlacement(Vec3& position, Quat& orientation)
 {
-    const World* world = gameInstance();
-    const CameraObject* camera = world && world->cameraStack ? world->cameraStack->top() : nullptr;
+    const CameraObject* camera = topCamera();
     if (!camera)
         return;
     const Vec3 scene = camera->scenePosition();
@@ -63,7 +63,10 @@ void listenerPlacement(Vec3& position, Quat& orientation)
 
 Scheduler* currentGameScheduler()
 {
-    return gameScheduler ? gameScheduler : gameContextStub::scheduler();
+    if (gameScheduler)
+        return gameScheduler;
+    const World* game = gameInstance();
+    return game ? game->scheduler : nullptr;
 }
 
 bool Application::runFramePass()
@@ -225,7 +228,7 @@ void Application::frameUpdate(f32 dt)
     sceneStub::updateSceneTimers(dt);
     ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)
-        sceneStub::advanceMaterialClock(dt);
+        ::advanceMaterialClock(dt);
     // Most passes have none: one look over the slots before the walk that calls them.
     if (std::any_of(std::begin(updaters), std::end(updaters), [](const Updater* u) { return u != nullptr; }))
         for (Updater* updater : updaters)

@@ -19,6 +19,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "physics/PhysicsContactListener.h"
 #include "render/Frame.h"
 #include "scene/CameraStack.h"
 #include "scene/NodeGraph.h"
@@ -257,7 +258,8 @@ void Application::updateLoading(f32 dt)
 
 void Application::finishLevelUnload()
 {
-    physicsGameStub::dropLevelSystems();
+    if (PhysicsWorld* physics = gamePhysicsWorld())
+        physics->releaseHeldObjects(); // the level's systems drop the references the world held
     if (ResourceGroup* group = groupOf(*this, kLevelGroup))
         group->releaseFiles(2);
     if (World* world = gameInstance(); world && world->cameraStack)
@@ -292,7 +294,10 @@ void Application::beginLevelLoad()
 // the level's, inactive: the level goes on without what it would have done.
 static NodeGraph* buildLevelGraph(const void* levelData)
 {
-    NodeGraphResource* definition = levelRecordStub::nodeGraphDefinition(levelData);
+    // The level graph is the loaded 'node' resource the record names.
+    const char* name = levelData ? static_cast<const LevelRecord*>(levelData)->levelGraphName() : nullptr;
+    auto* definition =
+        name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node"))) : nullptr;
     World* world = gameInstance();
     if (!definition || !world)
         return nullptr;
@@ -321,6 +326,17 @@ static void chooseStartSpot(Application& app)
 }
 
 // Runs the level's script resource and its "onLevelStart"; levelScriptStarted says whether it ran.
+void listenToLevelBodies(const NodeGraph* levelGraph)
+{
+    PhysicsWorld* physics = gamePhysicsWorld();
+    PhysicsSystemEntry* entry = levelGraph && physics ? physics->findSystem(PhysicsOwnerKey(levelGraph)) : nullptr;
+    if (!entry || !entry->system)
+        return;
+    for (phys::RigidBody* body : entry->system->rigidBodies())
+        if (phys::isDynamicMotionType(body->motionType()))
+            PhysicsContactListener::instance().attach(*body);
+}
+
 static void runLevelScript(Application& app)
 {
     FixedString<kAppNameCapacity> script;
@@ -358,7 +374,7 @@ void Application::startLevel()
     g_frameStatistics.warmUpFrames = 600;
     if (uiManager)
         uiGameStub::createSceneCell();
-    physicsGameStub::registerContactListeners(world ? world->levelGraph : nullptr);
+    listenToLevelBodies(world ? world->levelGraph : nullptr);
 }
 
 void Application::restartLevel()

@@ -8,10 +8,18 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "input/RumbleSource.h"
+#include "app/ScreenFader.h"
+#include "app/World.h"
+#include "render/DebugText.h"
 #include "render/Frame.h"
+#include "render/LevelRecord.h"
 #include "render/Movie.h"
+#include "render/Renderer.h"
+#include "scene/CameraStack.h"
+#include "script/ScriptState.h"
 #include "ui/PrintText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -75,19 +83,19 @@ void applyCameraShake(Quat& orientation, f32 a, f32 b)
     turnAboutOwnAxis(orientation, {0.0f, 1.0f, 0.0f}, randomRange(-b, b));
 }
 
-FogRecordStub chooseFog(u16 cellId, const FogRecordStub& cellFog, bool fogOverride, f32 overrideNear,
-                        f32 overrideFar, bool* backgroundColour)
+FogRecord chooseFog(u16 cellId, const FogRecord& cellFog, bool fogOverride, f32 overrideNear, f32 overrideFar,
+                    bool* backgroundColour)
 {
     *backgroundColour = fogOverride;
     if (cellId != kNoCell) {
-        FogRecordStub fog = cellFog;
+        FogRecord fog = cellFog;
         if (fogOverride) {
             fog.start = overrideNear;
             fog.end = overrideFar;
         }
         return fog;
     }
-    FogRecordStub fog{};
+    FogRecord fog{};
     for (f32& channel : fog.colour)
         channel = 1.0f;
     fog.start = fogOverride ? overrideNear : 0.0f;
@@ -106,47 +114,62 @@ Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f
 
 bool effectCameraView(EffectCamera& camera)
 {
-    if (!gameContextStub::hasCamera())
+    const CameraObject* top = topCamera();
+    if (!top)
         return false;
-    Quat orientation;
-    gameContextStub::cameraPosition(camera.position);
-    gameContextStub::cameraOrientation(orientation);
-    quatMultiply(camera.orientation, kCameraQuarterTurn, orientation);
+    camera.position = top->position();
+    quatMultiply(camera.orientation, kCameraQuarterTurn, top->orientation());
     return true;
 }
+
+namespace {
+
+// The fog record of a cell of the running level's record; none for a cell the record lacks.
+FogRecord levelCellFog(const LevelRecord* level, u16 cellId)
+{
+    FogRecord fog{};
+    if (!level || cellId >= level->definition()->cellCount)
+        return fog;
+    const LevelCellFog& cell = cellFog(level->definition()->cells()[cellId]);
+    fog.word = cell.word;
+    fog.start = cell.start;
+    fog.end = cell.end;
+    std::copy(cell.colour, cell.colour + 4, fog.colour);
+    return fog;
+}
+
+} // namespace
 
 void Application::render()
 {
     if (Movie::isPlaying())
         return;
-    scriptStub::collectGarbageSteps(kGarbageStepsPerFrame);
+    stepScriptGarbage(kGarbageStepsPerFrame);
     gfx::beginFrame();
 
     const FrameworkOptions& options = frameworkOptions();
     RenderHookState& state = hookState();
-    const bool camera = gameContextStub::hasCamera();
-    if (options.showNavigationMesh->value != 0 && camera) {
-        Vec3 around;
-        gameContextStub::cameraPosition(around);
-        navMeshStub::drawAround(around, kNavigationMeshLineWidth, f32(options.showNavigationMesh->value));
-    }
+    const CameraObject* camera = topCamera();
+    World* game = gameInstance();
+    Renderer* renderer = game ? game->renderer : nullptr;
+    if (options.showNavigationMesh->value != 0 && camera)
+        navMeshStub::drawAround(camera->position(), kNavigationMeshLineWidth,
+                                f32(options.showNavigationMesh->value));
 
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
     const f32* frameSize = gfx::getAspectPair();
-    const f32 fieldOfView = camera ? gameContextStub::cameraFieldOfView() : 60.0f;
+    const f32 fieldOfView = camera ? camera->fieldOfView() : 60.0f;
     const Frustum frustum =
         perspectiveFrustum(fieldOfView, screenWidth, screenHeight, frameSize[0], frameSize[1]);
     gfx::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
     gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
 
-    const bool cameraPresent = camera && gameContextStub::cameraHasCell();
+    const bool cameraPresent = camera && camera->currentCell();
     if (isLevelRunning()) {
         if (cameraPresent) {
-            Vec3 position;
-            Quat orientation;
-            gameContextStub::cameraPosition(position);
-            gameContextStub::cameraOrientation(orientation);
+            const Vec3 position = camera->position();
+            Quat orientation = camera->orientation();
             f32 motorA;
             f32 motorB;
             RumbleSources::instance().getSecondPair(&motorA, &motorB);
@@ -155,32 +178,38 @@ void Application::render()
             gfx::setCamera(orientation, position);
             gameContextStub::copyFrustumPlanes();
 
-            const u16 cellId = gameContextStub::cameraCellId();
-            FogRecordStub cellFog{};
-            if (cellId != kNoCell)
-                gameContextStub::cellFog(cellId, &cellFog);
+            zym::Cell* cell = camera->currentCell();
+            const u16 cellId = game->getCellId(cell);
+            const FogRecord cellFog = cellId != kNoCell ? levelCellFog(levelData, cellId) : FogRecord{};
             bool background = false;
-            const FogRecordStub fog =
+            const FogRecord fog =
                 chooseFog(cellId, cellFog, fogOverride, fogOverrideNear, fogOverrideFar, &background);
-            if (background)
-                rendererStub::setBackgroundColour(fog.colour);
-            rendererStub::setFog(fog);
+            if (renderer && background)
+                std::copy(fog.colour, fog.colour + 4, renderer->backgroundColour);
+            if (renderer)
+                renderer->setFog(fog);
             gameContextStub::setCameraScreenSize(screenWidth, screenHeight);
-            FogRecordStub volumeFog;
-            if (gameContextStub::environmentVolumeFog(position, &volumeFog))
-                rendererStub::setFog(volumeFog);
-            rendererStub::setDistanceScale(gameContextStub::cameraDistanceScale());
-            rendererStub::gather(&cellId);
-        } else {
-            rendererStub::setDistanceScale(1.0f);
-            rendererStub::gather(nullptr);
+            FogRecord volumeFog;
+            if (gameContextStub::environmentVolumeFog(position, &volumeFog) && renderer)
+                renderer->setFog(volumeFog);
+            if (renderer) {
+                renderer->distanceScale = camera->distanceScale();
+                renderer->gather(cellId != kNoCell && renderer->cellTable ? renderer->cellTable->getCellById(cellId)
+                                                                         : nullptr);
+            }
+        } else if (renderer) {
+            renderer->distanceScale = 1.0f;
+            renderer->gather(nullptr);
         }
-        rendererStub::renderScene();
+        if (renderer)
+            renderer->renderScene();
         if (g_gameFlow)
             g_gameFlow->renderViews();
     }
-    if (cameraPresent)
-        sceneStub::drawDebugTexts();
+    if (cameraPresent) {
+        drawDebugText3D();
+        clearDebugText();
+    }
     if (g_gameFlow)
         g_gameFlow->renderScreens();
 
@@ -217,8 +246,9 @@ void Application::render()
     }
 
     if (options.fadeOut->value != 0) {
-        f32 colour[4];
-        gameContextStub::faderColour(colour);
+        f32 colour[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // clear while the game has no fader
+        if (const Fader* fader = gameScreenFader())
+            fader->getColour(colour);
         if (colour[3] != 0.0f) {
             const f32 w = f32(s32(screenWidth));
             const f32 h = f32(s32(screenHeight));
@@ -254,7 +284,9 @@ void Application::renderUserInterface()
         return;
     if (uiManager->sceneCell)
         drawInterfaceScene(*uiManager);
-    rendererStub::setIdentityWorld();
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
     uiStub::drawWidgets(uiManager);
     uiManager->drawingMode = 0;
     uiStub::flushBatch();
@@ -288,7 +320,8 @@ void drawInterfaceScene(UIManager& manager)
     gfx::clear(kOpaqueBlack, kClearDepth);
 
     manager.drawingMode = 2;
-    rendererStub::drawCellView(manager.sceneCell, eye, false);
+    if (const World* game = gameInstance(); game && game->renderer)
+        game->renderer->drawCellView(static_cast<zym::Cell*>(manager.sceneCell), eye, false);
 }
 
 // A white outline around each visible child the root shows, when the root itself is visible.

@@ -1,9 +1,9 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
-// every frame but that are not built yet: the physics kit, the user interface, the
-// script state, the game context, the level lifecycle and the scene. Each takes the "none" path its
-// subsystem defines (no camera, no level, no menu open) and notes the call in a log that tests can
-// switch on to check the framework's order. Each subsystem's own work replaces its namespace here
-// with the real calls; nothing below is meant to survive that.
+// every frame but that are not built yet: the user interface, the parts of the game context the
+// game instance does not hold yet, the navigation mesh and the scene's timers. Each takes the
+// "none" path its subsystem defines (no menu open, no overlay, nothing to draw) and notes the call
+// in a log that tests can switch on to check the framework's order. Each subsystem's own work
+// replaces its namespace here with the real calls; nothing below is meant to survive that.
 #pragma once
 
 #include "core/Quat.h"
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class Scheduler;
+struct FogRecord;
 struct Font;
 
 namespace standin {
@@ -24,15 +24,6 @@ const std::vector<const char*>& calls();
 void clearCalls();
 
 } // namespace standin
-
-// The physics kit's base system and its system allocation hooks.
-namespace physicsKitStub {
-using AllocateHook = void* (*)(u32 size, u32 alignment);
-using ReleaseHook = void (*)(void* block);
-void setAllocationHooks(AllocateHook allocate, ReleaseHook release);
-void startBaseSystem();
-void shutDown(); // per-thread memory, then the base system
-} // namespace physicsKitStub
 
 // User interface: the UI manager, its widgets and the menu controllers' per-player flags. begin2D
 // and defaultFont are the font's own (Font::begin2D, Font::getDefault), flushBatch the batcher's.
@@ -76,79 +67,22 @@ void halfExtents(f32* x, f32* y);
 const Font* defaultFont();
 } // namespace uiStub
 
-// Game objects: the manager's per-frame update and its pause notifications.
-// The script state: the collector steps of the render hook.
-namespace scriptStub {
-void collectGarbageSteps(int steps); // one collector step after another
-void runScriptText(const char* text);
-} // namespace scriptStub
-
-// Level launch functions.
-namespace launchStub {
-void launchNextLevelFromMenu();
-} // namespace launchStub
-
-// The frame renderer's record of one cell's fog, as the render hook hands it on.
-struct FogRecordStub {
-    u32 word;
-    f32 start;
-    f32 end;
-    f32 colour[4];
-    u8 endBytes[2];
-};
-
-// The game context: made by the game's start-up, so absent for the framework alone. Everything
-// answers "no context" except the camera queries, which
-// answer from the top of the game instance's camera stack.
+// The game context's parts the game instance does not hold yet: its per-frame caches, the
+// cameras' hide-HUD flag, screen size and world transform, the frustum-plane copy, the environment
+// volumes and the overlay. Each answers "none" until the camera family and the environment
+// volumes land and the user interface's overlay is built.
 namespace gameContextStub {
-bool exists();
-Scheduler* scheduler(); // the context's own game scheduler; null
 void updateCaches();
-// The game instance's fader colour; (0, 0, 0, 0) while there is no fader.
-void faderColour(f32 colour[4]);
-bool hasCamera(); // the stack has a top camera
-// The top camera's lens, cell, placement and flags; meaningful only while hasCamera answers true.
-f32 cameraFieldOfView(); // degrees
-bool cameraHasCell();
-bool cameraHidesHud();
-void cameraPosition(Vec3& position);
-// In the camera's own frame: identity looks along +y with +z up; the render hook turns it into the view's.
-void cameraOrientation(Quat& orientation);
-u16 cameraCellId(); // 0xFFFF: none
-f32 cameraDistanceScale();
+bool cameraHidesHud(); // the current camera's hide-HUD flag
 void setCameraScreenSize(f32 width, f32 height);
 void copyFrustumPlanes();
-// The fog record of a cell of the running level.
-void cellFog(u16 cellId, FogRecordStub* fog);
 // The fog of the first environment volume holding the position; false when none supplies one.
-bool environmentVolumeFog(const Vec3& position, FogRecordStub* fog);
+bool environmentVolumeFog(const Vec3& position, FogRecord* fog);
 bool hasOverlay();
 void drawOverlay();
 // The current camera's world transform, read and set again; nothing without a camera.
 void refreshCameraTransform();
-void destroy();
 } // namespace gameContextStub
-
-// The level lifecycle and movies: level loading, the level's requests and the movie record.
-namespace levelStub {
-void updateLoading(f32 dt);
-void requestLevel(const char* name);
-void warpPlayerToStart();
-void endLevel();
-} // namespace levelStub
-
-// The frame renderer and the current camera of the game context's camera stack: each renderer
-// call goes to the game instance's renderer when there is one.
-namespace rendererStub {
-void setFog(const FogRecordStub& fog);
-void setBackgroundColour(const f32 colour[4]);
-void setDistanceScale(f32 scale);
-void gather(const void* startCell); // null: no start cell
-void renderScene();
-void setIdentityWorld();
-// One cell seen from the eye; glowOnly: only its glowing parts.
-void drawCellView(const void* cell, const Vec3& eye, bool glowOnly);
-} // namespace rendererStub
 
 // The navigation mesh's debug drawing: the triangles within range of a position. No navigation
 // mesh exists yet, so nothing is drawn.
@@ -156,14 +90,10 @@ namespace navMeshStub {
 void drawAround(const Vec3& position, f32 lineWidth, f32 range);
 } // namespace navMeshStub
 
-// Scene, bodies, shadows and the render side the framework starts or calls.
+// The scene's process-wide timer list and its per-frame update: nothing to update until the
+// scene's timers land.
 namespace sceneStub {
-void registerCategoryNames();
-void updateShadowDirection();
-void createShadowStageBinding();
 void updateSceneTimers(f32 dt);
-void advanceMaterialClock(f32 dt);
-void drawDebugTexts(); // the debug labels' own: drawDebugText3D, then clearDebugText
 } // namespace sceneStub
 
 // Whether the application sets the sound listener; a camera behaviour clears it while it exists.

@@ -62,8 +62,6 @@ constexpr s32 kFxGroup = 4;
 constexpr s32 kDefaultGroup = 3;
 
 // The physics kit's warnings the game does not want to hear.
-const u32 kSilencedPhysicsWarnings[] = {0x761ec287, 0x1693884c, 0x53fe2ebc, 0x1f0690f0};
-
 constexpr s32 kLiveGraphLimit = 2000;
 constexpr s32 kNavMeshTriangles = 5000;
 constexpr int kCameraStackRoom = 2;
@@ -130,6 +128,14 @@ GameApplication* g_gameApplication = nullptr;
 GameApplication* gameApplication()
 {
     return g_gameApplication;
+}
+
+InputMapping* playerInputMapping(s32 player)
+{
+    if (!g_app || player < 0 || player >= fw::kUpdaterSlots)
+        return nullptr;
+    auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(u32(player)));
+    return input ? input->mapping.get() : nullptr;
 }
 
 GameValues& gameValues()
@@ -224,7 +230,7 @@ InputMapping* GameApplication::createInputMapping()
 
 void GameApplication::startUp()
 {
-    physicsGameStub::disableWarnings(kSilencedPhysicsWarnings, 4);
+    // The physics layer discards its errors and warnings (PhysicsKit::init): none to switch off.
     if (DebugOption* option = findDebugOption("shell/cheat/pause on freecam"))
         option->setValue(1);
 

@@ -136,6 +136,9 @@ private:
 
 // The game application while it exists; null otherwise (g_app may be another application).
 GameApplication* gameApplication();
+// A player's input mapping (0..4), which lives in the application's updater slot of that player;
+// null while the slot holds none.
+InputMapping* playerInputMapping(s32 player);
 // Makes the template manager spawn and despawn templates as level objects (the game's start-up).
 void installTemplateHooks();
 

@@ -5,6 +5,7 @@
 
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
+#include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
@@ -17,7 +18,9 @@
 #include "core/Vector.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "scene/CameraStack.h"
 #include "scene/draw/Renderer.h"
+#include "script/ScriptState.h"
 #include "ui/PrintText.h"
 
 #include <cmath>
@@ -119,14 +122,17 @@ void GameApplication::frameUpdate(f32 dt)
     objectStub::defaultCombatControlModes();
 
     if (pendulumActive || pendulumTime != 0.0f) {
-        physicsGameStub::wakeBodiesNear(Vec3{0.0f, 0.0f, 0.0f}, kPendulumWakeReach);
+        PhysicsWorld* physics = fw::gamePhysicsWorld();
+        if (physics)
+            physics->wakeBodiesNear(Vec3{0.0f, 0.0f, 0.0f}, kPendulumWakeReach);
         pendulumTime += dt;
         if (pendulumTime > pendulumPeriod)
             pendulumTime = pendulumActive ? pendulumTime - pendulumPeriod : 0.0f;
         const f32 angle = pendulumPeriod > 0.0f
                               ? std::sin(2.0f * kPi * pendulumTime / pendulumPeriod) * pendulumAmplitude
                               : 0.0f;
-        physicsGameStub::setGravity(rotateAbout(Vec3{0.0f, 0.0f, kGravity}, pendulumAxis, angle));
+        if (physics)
+            physics->setGravity(rotateAbout(Vec3{0.0f, 0.0f, kGravity}, pendulumAxis, angle));
     }
 
     if (pauseToggleCooldown >= 0.0f) {
@@ -164,7 +170,8 @@ void GameApplication::stopPendulumGravity(bool finishSwing)
     if (finishSwing)
         return;
     pendulumTime = 0.0f;
-    physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
+    if (PhysicsWorld* physics = fw::gamePhysicsWorld())
+        physics->setGravity(Vec3{0.0f, 0.0f, kGravity});
 }
 
 void GameApplication::pauseSimulation()
@@ -245,14 +252,18 @@ void GameApplication::renderSplitScreen()
 {
     if (Movie::isPlaying())
         return;
-    scriptStub::collectGarbageSteps(8);
+    stepScriptGarbage(8);
     gfx::beginFrame();
     const f32* frameSize = gfx::getAspectPair();
     for (int viewIndex = 1; viewIndex >= 0; --viewIndex) {
         const ViewCamera& view = viewCameras[viewIndex];
-        if (fw::World* world = fw::gameInstance(); world && world->renderer)
-            world->renderer->glowEnabled = viewIndex == 1;
-        const f32 fov = view.camera.target() ? gameContextStub::cameraFieldOfView() : 60.0f;
+        fw::World* world = fw::gameInstance();
+        Renderer* renderer = world ? world->renderer : nullptr;
+        if (renderer)
+            renderer->glowEnabled = viewIndex == 1;
+        // The lens is the current camera's: the view's camera object carries none of its own.
+        const CameraObject* lens = fw::topCamera();
+        const f32 fov = view.camera.target() && lens ? lens->fieldOfView() : 60.0f;
         const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
         const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
         gfx::setFrustum(-t, t, -u, u, nearClip, farClip);
@@ -261,9 +272,11 @@ void GameApplication::renderSplitScreen()
         gfx::setViewport(s32(view.x), s32(view.y), s32(view.width), s32(view.height));
         if (!isLevelRunning())
             continue;
-        rendererStub::setDistanceScale(1.0f);
-        rendererStub::gather(nullptr);
-        rendererStub::renderScene();
+        if (renderer) {
+            renderer->distanceScale = 1.0f;
+            renderer->gather(nullptr);
+            renderer->renderScene();
+        }
         if (g_gameFlow)
             g_gameFlow->renderViews();
     }
@@ -284,8 +297,9 @@ void GameApplication::renderSplitScreen()
         uiStub::flushBatch();
         renderUserInterface();
     }
-    f32 colour[4];
-    gameContextStub::faderColour(colour);
+    f32 colour[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // clear while the game has no fader
+    if (const Fader* fader = fw::gameScreenFader())
+        fader->getColour(colour);
     if (colour[3] != 0.0f) {
         uiStub::begin2D();
         uiStub::drawQuad(colour, -0.5f * screenWidth, -0.5f * screenHeight, screenWidth, screenHeight);

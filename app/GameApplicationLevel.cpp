@@ -200,7 +200,8 @@ void GameApplication::startLevel()
 void GameApplication::resetTotalTime()
 {
     stopPendulumGravity(false);
-    physicsGameStub::setGravity(Vec3{0.0f, 0.0f, kGravity});
+    if (PhysicsWorld* physics = fw::gamePhysicsWorld())
+        physics->setGravity(Vec3{0.0f, 0.0f, kGravity});
     totalTime = 0.0f;
     cameraObject.set(
         createLevelCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer"));
@@ -228,7 +229,8 @@ void GameApplication::resetFrameStatistics()
     objectStub::clearNamedGraphRegistry();
     objectStub::destroyScriptObjects();
     stopRumble();
-    physicsGameStub::dropLevelSystems();
+    if (PhysicsWorld* physics = fw::gamePhysicsWorld())
+        physics->releaseWorld(); // the next level's defining system makes the kit world again
     Application::resetFrameStatistics();
 }
 

@@ -40,15 +40,6 @@ bool applicationFrozen()
     return g_app && g_app->isFrozen();
 }
 
-// Each player's mapping lives in the application's updater slot of that player.
-InputMapping* playerInputMapping(s32 slot)
-{
-    if (!g_app || slot < 0 || slot >= fw::kUpdaterSlots)
-        return nullptr;
-    auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(u32(slot)));
-    return input ? input->mapping.get() : nullptr;
-}
-
 // Each segment the music queues re-applies the volumes, as the game's options set them.
 void segmentQueued(const MusicSegment& segment)
 {

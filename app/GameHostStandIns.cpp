@@ -5,7 +5,7 @@
 
 namespace hostHooksStub {
 
-// The game-object manager has no range object yet: every sound is accepted.
+// Until the game-object manager offers its range object, every sound is accepted.
 bool rangeAccepts(const Vec3&)
 {
     return true;

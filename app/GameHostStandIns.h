@@ -1,5 +1,7 @@
 // STAND-INS for the hooks of app/GameHostHooks whose owners are not built yet: each answers as the
-// unset hook did, until the subsystem it names installs its own function in its place.
+// unset hook did, until the subsystem it names installs its own function in its place: the sounds'
+// range test until the game-object manager's range object lands, the listen-from-camera flag until
+// the camera objects carry their own.
 #pragma once
 
 #include "core/Types.h"

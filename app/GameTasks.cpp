@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
 #include "app/FrameworkStandIns.h"
+#include "app/level/LevelLaunch.h"
 #include "audio/SoundVoices.h"
 #include "core/Profiler.h"
 #include "core/Random.h"
 #include "input/InputManager.h"
+#include "script/ScriptCall.h"
 
 #include <algorithm>
 
@@ -113,8 +115,8 @@ void DismissOwnerTask::run()
         voice->release();
         voice = nullptr;
     }
-    scriptStub::runScriptText("g_dismissInfo.dismissOwner(false)");
-    launchStub::launchNextLevelFromMenu();
+    runScriptText("g_dismissInfo.dismissOwner(false)");
+    launchNextLevelFromMenu();
     delete this;
 }
 

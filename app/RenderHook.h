@@ -5,6 +5,7 @@
 #include "app/FrameworkStandIns.h"
 #include "core/Quat.h"
 #include "core/Types.h"
+#include "render/Renderer.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/World.h"
 
@@ -31,8 +32,8 @@ void applyCameraShake(Quat& orientation, f32 a, f32 b);
 // The fog record for the camera's cell: the cell's own (cellFog, ignored for kNoCell), with the
 // override distances when the override is on; for kNoCell white fog with the override distances
 // or none. *backgroundColour is set when the renderer's background should take the fog colour.
-FogRecordStub chooseFog(u16 cellId, const FogRecordStub& cellFog, bool fogOverride, f32 overrideNear,
-                        f32 overrideFar, bool* backgroundColour);
+FogRecord chooseFog(u16 cellId, const FogRecord& cellFog, bool fogOverride, f32 overrideNear, f32 overrideFar,
+                    bool* backgroundColour);
 
 struct Frustum {
     f32 left, right, bottom, top;

@@ -3,6 +3,7 @@
 #include "app/FrameTimer.h"
 #include "app/ScreenFader.h"
 #include "core/Memory.h"
+#include "scene/CameraStack.h"
 #include "scene/LevelGraphLookup.h"
 #include "scene/NodeGraphInstance.h"
 #include "scene/Thing.h"
@@ -175,6 +176,17 @@ void clearFrameTimingFlag()
 Fader* gameScreenFader()
 {
     return currentGameInstance ? currentGameInstance->screenFader : nullptr;
+}
+
+PhysicsWorld* gamePhysicsWorld()
+{
+    return currentGameInstance ? currentGameInstance->physicsWorld : nullptr;
+}
+
+CameraObject* topCamera()
+{
+    return currentGameInstance && currentGameInstance->cameraStack ? currentGameInstance->cameraStack->top()
+                                                                   : nullptr;
 }
 
 ScreenFader* createScreenFader(Scheduler* scheduler)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class AabbTree;
+class CameraObject;
 class CameraStack;
 class Locator;
 class Node;
@@ -125,6 +126,11 @@ void clearFrameTimingFlag();
 
 // The game instance's screen fader; null without a game instance or before its fader is made.
 Fader* gameScreenFader();
+// The top of the game instance's camera stack: the current camera; null without a game instance,
+// a stack or a camera on it.
+CameraObject* topCamera();
+// The game instance's physics world; null without a game instance.
+PhysicsWorld* gamePhysicsWorld();
 
 // A screen fader on the scheduler, zero-filled from the process heap (exhaustion is fatal); owned
 // by the caller, who deletes it. The application makes the game instance's own fader itself.

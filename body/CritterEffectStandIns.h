@@ -1,7 +1,8 @@
-// STAND-IN for the node graphs' physics-object query, until the scene's node types answer it
-// themselves: per node of an effect graph, the object the node hosts that holds an effect handle
-// to a nested graph instance and a scene node with a transform. A virtual query on the node types
-// that host such objects replaces this file; until then no node answers unless a query is set.
+// STAND-IN for the node graphs' physics-object query, until the scene's node types that host
+// physics objects land and answer it themselves: per node of an effect graph, the object the node
+// hosts that holds an effect handle to a nested graph instance and a scene node with a transform.
+// No landed node type hosts such an object; a virtual query on the node types that do replaces
+// this file. Until then no node answers unless a query is set.
 #pragma once
 
 class EffectHandle;

@@ -17,6 +17,8 @@ constexpr f32 kBoundsStart = 1e11f;
 
 void* stackAreaBlock = nullptr; // kept for the process's life
 u8* stackArea = nullptr;
+PhysicsKit::AllocationHooks kitAllocationHooks;
+bool kitRunning = false;
 
 } // namespace
 
@@ -30,8 +32,38 @@ void setCurrentPhysicsWorld(PhysicsWorld* world)
     current = world;
 }
 
+void PhysicsWorld::setGravity(const Vec3& gravity)
+{
+    if (world)
+        world->setGravity({gravity.x, gravity.y, gravity.z});
+}
+
+void PhysicsWorld::wakeBodiesNear(const Vec3& centre, f32 reach)
+{
+    if (!world)
+        return;
+    const phys::Aabb box = {{centre.x - reach, centre.y - reach, centre.z - reach},
+                            {centre.x + reach, centre.y + reach, centre.z + reach}};
+    std::vector<phys::Collidable*> found;
+    world->queryAabb(box, found);
+    for (phys::Collidable* collidable : found)
+        if (phys::RigidBody* body = collidable->asRigidBody())
+            body->activate();
+}
+
+void PhysicsKit::setAllocationHooks(AllocateHook allocate, ReleaseHook release)
+{
+    kitAllocationHooks = {allocate, release};
+}
+
+const PhysicsKit::AllocationHooks& PhysicsKit::allocationHooks()
+{
+    return kitAllocationHooks;
+}
+
 void PhysicsKit::init()
 {
+    kitRunning = true;
     // The layer keeps its own memory; what it is handed once per process is the solver's stack.
     if (stackAreaBlock)
         return;
@@ -44,6 +76,12 @@ void PhysicsKit::shutdown()
 {
     if (stackArea)
         std::fill(stackArea, stackArea + kStackAreaSize, u8(0));
+    kitRunning = false;
+}
+
+bool PhysicsKit::running()
+{
+    return kitRunning;
 }
 
 PhysicsWorld::PhysicsWorld()

@@ -103,9 +103,23 @@ constexpr u32 kRayBoundBodies = 0x4000; // without the two above: bodies bound t
 
 class PhysicsKit {
 public:
-    // Once per process, before any world: the solver's 256 KiB stack area.
+    // The layer's two system allocation hooks, process-wide, which the application fills: an
+    // aligned, zero-filled allocation and its release.
+    using AllocateHook = void* (*)(u32 size, u32 alignment);
+    using ReleaseHook = void (*)(void* block);
+    struct AllocationHooks {
+        AllocateHook allocate = nullptr;
+        ReleaseHook release = nullptr;
+    };
+    static void setAllocationHooks(AllocateHook allocate, ReleaseHook release);
+    static const AllocationHooks& allocationHooks();
+
+    // Once per process, before any world: the solver's 256 KiB stack area, and the base system
+    // running.
     static void init();
-    static void shutdown(); // never called by the game; the process ends with the kit running
+    // The application's exit: the stack area cleared and the base system stopped.
+    static void shutdown();
+    static bool running(); // between init and shutdown
 };
 
 class PhysicsWorld : public Task {
@@ -175,6 +189,10 @@ public:
     static const GameObject* sceneObjectOwner(u64 sceneObject);
 
     phys::World* kitWorld() const { return world.get(); }
+    // The kit world's gravity; nothing before the world exists.
+    void setGravity(const Vec3& gravity);
+    // Wakes every rigid body whose box overlaps the one around centre reaching reach on each axis.
+    void wakeBodiesNear(const Vec3& centre, f32 reach);
     phys::GroupFilter* groupFilter() const { return filter.get(); }
     const PhysicsWorldSettings& settings() const { return dynamics; }
     f32 lastStepSize() const { return lastStep; }

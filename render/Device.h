@@ -351,3 +351,9 @@ void lightingRampMatrix(Matrix44& out, const Vec3& d, s32 width, s32 height);
 void viewAlignedMatrix(Matrix44& out, bool align);
 
 } // namespace gfx
+
+// The application's two texts, which it sets from the language's window title at start-up: the
+// first names the window class and captions the device's error boxes, the second is the window's
+// title. Both name the game until then.
+extern const char* applicationTitle;
+extern const char* windowTitle;

@@ -4,7 +4,6 @@
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
-#include "render/DeviceStubs.h"
 
 namespace gfx {
 

@@ -1,8 +1,5 @@
 #include "render/DeviceStubs.h"
 
-const char* applicationTitle = "Brolkhaven";
-const char* windowTitle = "Brolkhaven";
-
 // The 640 x 480 frame's values until a resolution change rewrites them.
 f32 uiAspectX = 640 * 0.005f;
 f32 uiAspectY = 480 * 0.005f;

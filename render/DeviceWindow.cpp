@@ -9,6 +9,9 @@
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 
+const char* applicationTitle = "Brolkhaven";
+const char* windowTitle = "Brolkhaven";
+
 namespace gfx {
 
 win::WindowHandle g_windowHandle = nullptr;

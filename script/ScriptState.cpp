@@ -369,6 +369,26 @@ void collectScriptGarbage()
         lua_gc(g_luaState, LUA_GCCOLLECT, 0);
 }
 
+namespace {
+u64 garbageStepsRun = 0;
+} // namespace
+
+void stepScriptGarbage(int steps)
+{
+    lua_State* L = g_luaState;
+    if (!L)
+        return;
+    for (int i = 0; i < steps; ++i) {
+        lua_gc(L, LUA_GCSTEP, 0); // a step size of 0: the threshold drops to the memory in use
+        ++garbageStepsRun;
+    }
+}
+
+u64 scriptGarbageStepsRun()
+{
+    return garbageStepsRun;
+}
+
 void collectScriptGarbageFully()
 {
     lua_State* L = g_luaState;

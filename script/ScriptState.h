@@ -58,6 +58,11 @@ int runScriptResource(const char* name, lua_State* L);
 
 // A full collection of g_luaState, finalizers included.
 void collectScriptGarbage();
+// One incremental collector step of g_luaState after another: each lowers the collection
+// threshold to the memory in use and runs one step. Nothing without a state.
+void stepScriptGarbage(int steps);
+// The incremental steps stepScriptGarbage has run since the process started.
+u64 scriptGarbageStepsRun();
 // Full collections of g_luaState until the memory in use, in whole KiB, no longer changes (at most
 // 64): what a level left behind is gone, finalizers and what they released included.
 void collectScriptGarbageFully();

@@ -2,10 +2,14 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/World.h"
+#include "app/level/LevelLaunch.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStats.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "core/Quat.h"
+#include "scene/Node.h"
 #include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
@@ -64,6 +68,20 @@ void preloadCharacter(const char* name)
     if (companionSpecies(name, companion)) {
         combatStub::createSpecies(companion.c_str());
     }
+}
+
+// The level graph's start spot of that name: a locator node; null without a level graph.
+const Locator* startSpotLocator(const char* name)
+{
+    const fw::World* world = fw::gameInstance();
+    return world && world->levelGraph ? world->findLocator(name) : nullptr;
+}
+
+// Whether the game instance holds a level node graph.
+bool hasLevelGraph()
+{
+    const fw::World* world = fw::gameInstance();
+    return world && world->levelGraph;
 }
 
 } // namespace
@@ -260,13 +278,17 @@ bool LevelFlow::spawnPlayer(const f32 spotPosition[3], const f32 spotOrientation
 
 bool LevelFlow::spawnAtStartSpot()
 {
-    const char* spot = levelObjectsFlowStub::hasStartSpot("startspot0") ? "startspot0" : "startspot";
-    if (!levelObjectsFlowStub::hasStartSpot(spot)) {
+    const Locator* spot = startSpotLocator("startspot0");
+    if (!spot)
+        spot = startSpotLocator("startspot");
+    if (!spot)
         return false;
-    }
-    f32 position[3];
-    f32 orientation[4];
-    levelObjectsFlowStub::startSpotTransform(spot, position, orientation);
+    Vec3 p;
+    spot->getWorldPosition(p);
+    Quat q;
+    quatFromMatrix(q, spot->getParentMatrix()); // a locator is a point in its parent frame
+    f32 position[3] = {p.x, p.y, p.z};
+    f32 orientation[4] = {q[0], q[1], q[2], q[3]};
     spawnPlayer(position, orientation);
     return true;
 }
@@ -351,7 +373,7 @@ void LevelFlow::update(f32 dt)
     // 4. The phase step.
     if (phase == LEVEL_PHASE_LOADING) {
         const char* top = g_gameFlow ? g_gameFlow->topName() : nullptr;
-        if (g_app && g_app->isLevelRunning() && gameAppStub::hasLevelGraph() && top &&
+        if (g_app && g_app->isLevelRunning() && hasLevelGraph() && top &&
             std::strcmp(top, "game play") == 0) {
             runPhase(smashMode ? LEVEL_PHASE_SMASH_RUNNING : LEVEL_PHASE_STORY_RUNNING);
         }
@@ -412,7 +434,7 @@ void LevelFlow::runPhase(LevelPhase p)
         combatStub::resetFairyDustCooldowns();
         combatStub::loadCombatDataOfLoadedBodies();
         resetRunValues(false);
-        const u32 index = u32(gameAppStub::levelMenuIndex());
+        const u32 index = u32(::levelMenuIndex());
         levelMenuIndex = s32(index > u32(kLevelMenuIndexCap) ? u32(kLevelMenuIndexCap) : index);
         gameValues().playerControl = true;
         LevelStats::instance().reset();

@@ -3,6 +3,7 @@
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "app/GameValues.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStandIns.h"
@@ -15,6 +16,7 @@
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "script/ScriptCall.h"
+#include "script/ScriptNumbers.h"
 
 #include <cstring>
 
@@ -95,7 +97,8 @@ void launchNextLevelFromMenu()
     const ScriptArgument args[] = {scriptTextArgument(nextLevelPath()),
                                    scriptTextArgument(nextLevelVersion())};
     ScriptResult result;
-    if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result))
+    // A level the list does not know answers no table: nothing to record.
+    if (!callOptionalGlobal("levelList_getData_FromLevelFile", args, 2, &result) || result.table.empty())
         return;
     const s32 chapter = s32(result.table.getFloat("chapterIndex", 0.0f));
     const s32 level = s32(result.table.getFloat("levelIndex", 0.0f));
@@ -104,6 +107,25 @@ void launchNextLevelFromMenu()
         profile.lvlNext = u32(level);
         requestSave();
     }
+}
+
+s32 levelMenuIndex()
+{
+    if (!g_app)
+        return -1;
+    const char* version = gameValues().levelVersion.c_str();
+    const ScriptArgument fileArgs[2] = {scriptTextArgument(g_app->getLevelName()),
+                                        scriptTextArgument(version)};
+    ScriptResult place;
+    if (!callOptionalGlobal("levelList_getData_FromLevelFile", fileArgs, 2, &place) || place.table.empty())
+        return -1;
+    const ScriptArgument indexArgs[2] = {
+        scriptNumberArgument(scriptInteger(place.table.getFloat("chapterIndex", 0))),
+        scriptNumberArgument(scriptInteger(place.table.getFloat("levelIndex", 0)))};
+    ScriptResult index;
+    if (!callOptionalGlobal("levelList_getMenuIndex_FromIndices", indexArgs, 2, &index))
+        return -1;
+    return scriptInteger(index.number);
 }
 
 void setupCastleAttackMatch(const char* levelPath)

@@ -21,6 +21,8 @@ void setupCastleAttackMatch(const char* levelPath);
 // line and leaves a dismiss task that launches from the menu when the line is over.
 const char* launchVoiceLine(f32 r);
 void launchWithVoiceLine();
+// The running level's index in the level menu, from the script level list; -1 when unknown.
+s32 levelMenuIndex();
 
 struct lua_State;
 void registerLevelLaunchScripts(lua_State* L);

@@ -1,19 +1,8 @@
 #include "app/level/LevelLifecycleStandIns.h"
 
 #include "app/FrameworkStandIns.h"
-#include "core/ResourceManager.h"
-#include "scene/draw/LevelRecord.h"
 
 using standin::note;
-
-namespace levelRecordStub {
-NodeGraphResource* nodeGraphDefinition(const void* levelData)
-{
-    const char* name = levelData ? static_cast<const LevelRecord*>(levelData)->levelGraphName() : nullptr;
-    return name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node")))
-                : nullptr;
-}
-} // namespace levelRecordStub
 
 namespace aiStub {
 void reserveNavMesh(s32, s32)
@@ -144,26 +133,9 @@ void resetStyleMeter()
 } // namespace combatStub
 
 namespace physicsGameStub {
-void registerContactListeners(NodeGraph*)
-{
-    note("physics.registerContactListeners");
-}
-void dropLevelSystems()
-{
-    note("physics.dropLevelSystems");
-}
 void installEntityRemovalHook()
 {
     note("physics.installEntityRemovalHook");
-}
-void setGravity(const Vec3&)
-{
-    note("physics.setGravity");
-}
-void wakeBodiesNear(const Vec3&, f32) {}
-void disableWarnings(const u32*, int)
-{
-    note("physics.disableWarnings");
 }
 } // namespace physicsGameStub
 

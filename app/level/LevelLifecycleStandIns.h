@@ -16,13 +16,6 @@ class GameObjectBase;
 class NodeGraph;
 struct NodeGraphResource;
 
-// The level record's parts whose layout the frame renderer's reader fixes: the level graph is the
-// loaded 'node' resource the record names (scene/draw/LevelRecord.h); null when it names none or none
-// of that name is loaded.
-namespace levelRecordStub {
-NodeGraphResource* nodeGraphDefinition(const void* levelData); // null: the level has no graph
-} // namespace levelRecordStub
-
 // Navigation mesh and the AI's per-level objects.
 namespace aiStub {
 void reserveNavMesh(s32 triangles, s32 capacity);
@@ -36,7 +29,8 @@ void setLevelStartFlag();
 namespace objectStub {
 // One of the thirteen world-object create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
-// The per-level reset of the game-object database.
+// The per-level reset of the game-object database: nothing to reset until the game-object
+// database lands.
 void resetPerLevelState();
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
@@ -87,14 +81,10 @@ void resetStyleMeter();
 bool isDying(const fw::GameObjectBase* character);
 } // namespace combatStub
 
-// Physics: the game's contact listener on the level's bodies, gravity and the level systems.
+// The physics world's entity-removal hook, which takes a leaving body out of the level trigger
+// objects' lists: nothing to install until the level's trigger objects land.
 namespace physicsGameStub {
-void registerContactListeners(NodeGraph* levelGraph);
-void dropLevelSystems();
 void installEntityRemovalHook();
-void setGravity(const Vec3& gravity);
-void wakeBodiesNear(const Vec3& centre, f32 reach);
-void disableWarnings(const u32* ids, int count);
 } // namespace physicsGameStub
 
 // The front end's launch flag, which slides the loading screen in over the menu.
@@ -102,8 +92,10 @@ namespace frontEndStub {
 extern bool singlePlayerLaunching;
 } // namespace frontEndStub
 
-// The character-body name table, the graphics caches, the scene-object links, the named graphs
-// and the script interface's objects, as a level goes.
+// The character-body name table, the graphics device's two level caches, the scene-object link
+// list, the named node-graph registry and the script interface's object list, as a level goes:
+// each does nothing until its owner lands (the character-body names, the device's level render
+// data caches, the scene's object links and named graphs, the script interface's objects).
 namespace objectStub {
 void freeDynamicBodyNames(); // entries 98 to 168
 void releaseGraphicsLevelCaches();

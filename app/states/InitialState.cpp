@@ -1,6 +1,7 @@
 #include "app/states/InitialState.h"
 
 #include "app/Application.h"
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/states/StatesStandIns.h"
 #include "core/ResourceManager.h"
@@ -35,7 +36,8 @@ void InitialState::update(f32, bool)
         return;
     }
     if (!gameStarted) {
-        gameAppStub::startGameScripts();
+        if (GameApplication* game = gameApplication())
+            game->startGameScripts();
         combatStub::setTablesLoaded();
         combatStub::loadGlobalTables();
         combatStub::readSpinSettings();

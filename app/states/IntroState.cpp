@@ -1,10 +1,13 @@
 #include "app/states/IntroState.h"
 
 #include "app/Application.h"
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "core/ReleaseHandle.h"
+#include "core/ResourceManager.h"
 #include "input/InputManager.h"
 
 #include <cstring>
@@ -16,6 +19,18 @@ const char* const kLogoMovies[] = {
 
 namespace {
 [[maybe_unused]] const fw::RTTI& registered = IntroState::classRecord();
+
+// The localised legal screen's resource file, released from resource group 2 as the intro ends.
+void releaseLegalScreen()
+{
+    constexpr s32 kLegalScreenGroup = 2;
+    if (!g_app)
+        return;
+    ResourceGroup* group = g_app->getResourceGroup(kLegalScreenGroup);
+    const auto path = g_app->getLegalScreenPath();
+    if (group && group->findRecord(path.c_str()))
+        group->releaseFile(path.c_str(), kReleaseForce);
+}
 
 } // namespace
 
@@ -73,7 +88,8 @@ void IntroState::update(f32, bool covered)
             g_app->closeMovie();
             draw2DStub::clearScreen();
             draw2DStub::clearScreen();
-            movieIndex = padActionsStub::isHeld(0, kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
+            const InputMapping* mapping = playerInputMapping(0);
+            movieIndex = mapping && mapping->isHeld(kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
             phase = INTRO_BETWEEN_MOVIES;
             return;
         } else {
@@ -118,7 +134,7 @@ void IntroState::onExit(const char*)
 {
     if (g_app)
         g_app->closeMovie();
-    gameAppStub::releaseLegalScreen();
+    releaseLegalScreen();
 }
 
 void IntroState::renderPass3(bool)

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/GameFlow.h"
 #include "app/level/LevelFlow.h"
+#include "app/level/LevelLaunch.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Log.h"
 #include "core/ResourceManager.h"
@@ -273,7 +274,7 @@ void LoadingState::onEnter(const char*)
     gameValues().levelVersion.assign(nextLevelVersion());
     loadRequested = false;
 
-    const s32 index = gameAppStub::levelMenuIndex();
+    const s32 index = levelMenuIndex();
     if (index == -1) {
         for (auto& line : screen.hintLines) {
             line.clear();

@@ -1,6 +1,7 @@
 #include "app/states/MemCardStates.h"
 
 #include "app/Application.h"
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
@@ -136,7 +137,8 @@ void State_MemCard_Load_Auto::update(f32, bool)
 
 void State_MemCard_Load_Auto::onExit(const char*)
 {
-    gameAppStub::applyVolumes(false);
+    if (GameApplication* game = gameApplication())
+        game->applyVolumes(false);
     releaseAllInputBlocks();
     if (!profileExistedOnEnter && currentProfile().beenLoaded()) {
         callOptionalGlobal("menuMain_Callback_GameLoaded", nullptr, 0);

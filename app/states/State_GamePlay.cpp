@@ -4,6 +4,8 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/StatesStandIns.h"
 #include "core/DebugOption.h"
+#include "physics/PhysicsContactListener.h"
+#include "physics/TimingSamples.h"
 
 #include <cmath>
 
@@ -59,7 +61,7 @@ void State_GamePlay::onExit(const char*)
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudEnd();
     }
-    hudStubs::contactListenerClear();
+    PhysicsContactListener::instance().clear();
 }
 
 void State_GamePlay::update(f32 dt, bool covered)
@@ -73,7 +75,7 @@ void State_GamePlay::update(f32 dt, bool covered)
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudUpdate(dt);
     }
-    hudStubs::contactListenerUpdate(dt);
+    PhysicsContactListener::instance().update(dt);
     g_zoomTargetAge += dt;
     if (cameraStub::hasCurrentCamera() && !smashMode()) {
         updateZoom(dt);
@@ -185,7 +187,8 @@ void State_GamePlay::renderPass3(bool covered)
         hudStubs::pauseMenuDraw();
     }
     if (g_drawPhysicsTimers && g_drawPhysicsTimers->value != 0) {
-        hudStubs::drawPhysicsTimers();
+        drawTimingSamples();
+        clearTimingSamples(); // the frame's samples are drawn once
     }
 }
 

@@ -15,63 +15,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace gameAppStub {
-void startGameScripts()
-{
-    standin::note("gameApp.startGameScripts");
-    if (GameApplication* app = gameApplication())
-        app->startGameScripts();
-}
-void applyVolumes(bool fromMenu)
-{
-    standin::note("gameApp.applyVolumes");
-    if (GameApplication* app = gameApplication())
-        app->applyVolumes(fromMenu);
-}
-namespace {
-int levelGraphAnswer = -1;
-} // namespace
-void releaseLegalScreen()
-{
-    constexpr s32 kLegalScreenGroup = 2;
-    if (!g_app)
-        return;
-    ResourceGroup* group = g_app->getResourceGroup(kLegalScreenGroup);
-    const auto path = g_app->getLegalScreenPath();
-    if (group && group->findRecord(path.c_str()))
-        group->releaseFile(path.c_str(), kReleaseForce);
-}
-s32 levelMenuIndex()
-{
-    if (!g_app)
-        return -1;
-    const char* version = gameValues().levelVersion.c_str();
-    const ScriptArgument fileArgs[2] = {scriptTextArgument(g_app->getLevelName()),
-                                        scriptTextArgument(version)};
-    ScriptResult place;
-    if (!callOptionalGlobal("levelList_getData_FromLevelFile", fileArgs, 2, &place) || place.table.empty())
-        return -1;
-    const ScriptArgument indexArgs[2] = {
-        scriptNumberArgument(scriptInteger(place.table.getFloat("chapterIndex", 0))),
-        scriptNumberArgument(scriptInteger(place.table.getFloat("levelIndex", 0)))};
-    ScriptResult index;
-    if (!callOptionalGlobal("levelList_getMenuIndex_FromIndices", indexArgs, 2, &index))
-        return -1;
-    return scriptInteger(index.number);
-}
-bool hasLevelGraph()
-{
-    if (levelGraphAnswer >= 0)
-        return levelGraphAnswer != 0;
-    const fw::World* world = fw::gameInstance();
-    return world && world->levelGraph;
-}
-void forceLevelGraph(int answer)
-{
-    levelGraphAnswer = answer;
-}
-} // namespace gameAppStub
-
 namespace draw2DStub {
 namespace {
 bool recording = false;
@@ -171,25 +114,6 @@ f32 widgetScaleFactor()
     return 1.0f;
 }
 } // namespace draw2DStub
-
-namespace padActionsStub {
-namespace {
-u32 held[5] = {};
-} // namespace
-bool isHeld(int player, int action)
-{
-    return player >= 0 && player < 5 && action >= 0 && action < 32 && (held[player] & (1u << action)) != 0;
-}
-void setHeld(int player, int action, bool on)
-{
-    if (player < 0 || player >= 5 || action < 0 || action >= 32)
-        return;
-    if (on)
-        held[player] |= 1u << action;
-    else
-        held[player] &= ~(1u << action);
-}
-} // namespace padActionsStub
 
 namespace combatStub {
 namespace {
@@ -320,15 +244,6 @@ void clearHudTextKey()
 {
     standin::note("hud.clearTextKey");
 }
-void contactListenerUpdate(f32)
-{
-    standin::note("contacts.update");
-}
-void contactListenerClear()
-{
-    standin::note("contacts.clear");
-}
-void drawPhysicsTimers() {}
 bool castleSmashActive()
 {
     return false;
@@ -391,48 +306,6 @@ void rearmForRespawn(fw::GameObjectBase*)
 } // namespace worldObjectsStub
 
 namespace levelObjectsFlowStub {
-namespace {
-bool spotsForced = false;
-bool spot0 = false;
-bool spot = false;
-
-const Locator* startSpotLocator(const char* name)
-{
-    const fw::World* world = fw::gameInstance();
-    return world && world->levelGraph ? world->findLocator(name) : nullptr;
-}
-} // namespace
-bool hasStartSpot(const char* name)
-{
-    const std::string n = name ? name : "";
-    if (spotsForced)
-        return (n == "startspot0" && spot0) || (n == "startspot" && spot);
-    return startSpotLocator(name) != nullptr;
-}
-void setStartSpots(bool startspot0, bool startspot)
-{
-    spotsForced = true;
-    spot0 = startspot0;
-    spot = startspot;
-}
-void clearStartSpotOverride()
-{
-    spotsForced = false;
-}
-void startSpotTransform(const char* name, f32 position[3], f32 orientation[4])
-{
-    Vec3 p = {0.0f, 0.0f, 0.0f};
-    Quat q = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (const Locator* locator = spotsForced ? nullptr : startSpotLocator(name)) {
-        locator->getWorldPosition(p);
-        quatFromMatrix(q, locator->getParentMatrix()); // a locator is a point in its parent frame
-    }
-    position[0] = p.x;
-    position[1] = p.y;
-    position[2] = p.z;
-    for (int i = 0; i < 4; ++i)
-        orientation[i] = q[i];
-}
 void runAutoSpawns()
 {
     standin::note("objects.runAutoSpawns");

@@ -1,10 +1,10 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
-// game play) and the level flow ask of work not built yet: the game application's own fields and
-// start-up steps, the 2D batcher and its text, characters and combat, the HUDs and the pause menu,
-// the camera stack, game-object lists and the castle-smash game. Each keeps its owner's
-// interface with the "none" answer (no player, no camera, no HUD drawn) and, while the call log
-// of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
-// work replaces each namespace here with the real calls.
+// game play) and the level flow ask of work not built yet: the 2D drawing's call record and the
+// interface's widget scale, characters and combat, the HUDs and the pause menu, the camera
+// family's current camera, the world objects, the named generators and the castle-smash game.
+// Each keeps its owner's interface with the "none" answer (no player, no camera, no HUD drawn)
+// and, while the call log of app/FrameworkStandIns is on, notes the call so tests can check the
+// order. The owners' own work replaces each namespace here with the real calls.
 #pragma once
 
 #include "app/GameValues.h"
@@ -14,19 +14,6 @@
 
 #include <string>
 #include <vector>
-
-// The game application's steps the states call; each calls the game application when one exists.
-namespace gameAppStub {
-void startGameScripts(); // the second half of the start-up
-void applyVolumes(bool fromMenu);
-// The running level's index in the level menu, from the script level list; -1 when unknown.
-s32 levelMenuIndex();
-// The localised legal screen's resource file, released from resource group 2 when the intro ends.
-void releaseLegalScreen();
-// Whether the game instance holds a level node graph; tests may force the answer.
-bool hasLevelGraph();
-void forceLevelGraph(int answer); // -1: the game instance's own answer
-} // namespace gameAppStub
 
 // The 2D batcher, the device's whole-screen operations and the HUD's button text. Sprite flags: 0
 // untextured, 4 textured, 12 textured and mirrored left to right. While a graphics device exists,
@@ -55,12 +42,6 @@ void releaseRenderTargets();
 f32 widgetScaleFactor(); // the UI's "widgetScaleFactor"; 1
 } // namespace draw2DStub
 
-// The players' action mappings: whether a mapped action is held on a player's pad.
-namespace padActionsStub {
-bool isHeld(int player, int action);
-void setHeld(int player, int action, bool on); // tests
-} // namespace padActionsStub
-
 // Characters and combat: the global tables and the HUD's buttons; the player character and the
 // species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {
@@ -81,7 +62,8 @@ void removeLevelCharacters();     // list 12: removal mark and effects released
 void updateStyleMeter(f32 dt);
 } // namespace combatStub
 
-// HUDs, the pause menu, the physics contact sounds and timers, the castle-smash game.
+// HUDs, the pause menu, the castle-smash game and the per-view object draws, until the HUDs, the
+// pause menu, the castle-smash mode and the world objects land.
 namespace hudStubs {
 bool hudActive();
 bool multiplayerHudActive();
@@ -98,9 +80,6 @@ bool pauseMenuOpen();
 bool errorMessageBusy(); // the error-message task shows a message; false
 void pauseMenuDraw();
 void clearHudTextKey();
-void contactListenerUpdate(f32 dt);
-void contactListenerClear();
-void drawPhysicsTimers();
 bool castleSmashActive();
 void castleSmashDraw();
 void castleSmashReset();
@@ -130,15 +109,11 @@ bool hasSecondLink(fw::GameObjectBase* object);
 void rearmForRespawn(fw::GameObjectBase* object);
 } // namespace worldObjectsStub
 
-// The level's start spots, the named generators, and the flow's level scripts.
-// The start spots are the level graph's locators of those names until world objects exist.
+// The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's
+// physics: nothing to spawn or switch until the world objects and the castle-smash physics land.
+// The flow's level scripts are logged for tests; the script itself goes to the level script
+// manager.
 namespace levelObjectsFlowStub {
-bool hasStartSpot(const char* name); // "startspot0", "startspot"
-// Tests: which of the two exist, at the origin, whatever the level graph holds.
-void setStartSpots(bool startspot0, bool startspot);
-void clearStartSpotOverride(); // the level graph answers again
-// The spot's world position and orientation quaternion (x, y, z, w).
-void startSpotTransform(const char* name, f32 position[3], f32 orientation[4]);
 void runAutoSpawns(); // the named generators of the level graphs' "gameObject" nodes
 void setCastleSmashPhysics(bool on);
 // Every level script the level flow starts, in order; tests empty it. The script itself goes to

@@ -231,6 +231,12 @@ World::World(const WorldInfo& info) : worldInfo(info), backend(makeBackend(*this
     gContactAddedCallback = contactPointFound;
 }
 
+void World::setGravity(Vec3 gravity)
+{
+    worldInfo.gravity = gravity;
+    backend->world.setGravity(toBullet(gravity));
+}
+
 World::~World()
 {
     while (!constraints.empty())

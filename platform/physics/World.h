@@ -70,6 +70,7 @@ public:
     const WorldInfo& info() const { return worldInfo; }
     bool continuous() const { return worldInfo.simulationType == SIMULATION_TYPE_CONTINUOUS; }
     Vec3 gravity() const { return worldInfo.gravity; }
+    void setGravity(Vec3 gravity); // from the next step on
     const Aabb& broadPhaseAabb() const { return worldInfo.broadPhaseWorldAabb; }
 
     // The world takes a reference; every pair is filtered again.

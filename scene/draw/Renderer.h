@@ -24,12 +24,14 @@ constexpr int kDrawListOpaque = 0, kDrawListTransparent = 1, kDrawListOpaqueGlow
 constexpr int kViewCacheSize = 4;
 constexpr u32 kFirstVisitStamp = 100;
 
-// The fog a cell or environment volume gives: start and end distances and the colour.
+// The fog a cell or environment volume gives: start and end distances and the colour, and the
+// record's two end bytes.
 struct FogRecord {
     u32 word;
     f32 start;
     f32 end;
     f32 colour[4];
+    u8 endBytes[2] = {0, 0};
 };
 
 struct CellViewCacheEntry {

@@ -19,6 +19,8 @@
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/RumbleSource.h"
+#include "physics/PhysicsContactListener.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -27,18 +29,23 @@
 #include "render/GfxInit.h"
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
+#include "scene/NodeGraph.h"
 #include "scene/ParticlePool.h"
 #include "scene/Thing.h"
+#include "scene/ThingCategory.h"
 #include "scene/draw/FallbackShadows.h"
 #include "scene/draw/RenderItem.h"
+#include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 
 #include "tests/app/FakeClock.h"
+#include "tests/render/LevelFixtures.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +375,7 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
 
     app.pauseSimulation();
     standin::clearCalls();
+    setMaterialClock(0.0f);
     objecttest::Journal journal;
     auto* object = new objecttest::Thing(journal, "object");
     GameObjectManager::instance().adopt(object);
@@ -378,7 +386,7 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_EQ(state->updates, 0);
     EXPECT_EQ(object->updates.size(), 1u) << "objects still update";
     GameObjectManager::instance().destroyAll();
-    EXPECT_EQ(count("render.advanceMaterialClock"), 0);
+    EXPECT_EQ(getMaterialClock(), 0.0f) << "the material clock stands while paused";
     EXPECT_FALSE(RumbleSources::instance().firstPairEnabled) << "rumble stays off while paused";
     EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
 
@@ -388,7 +396,6 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     pass(1.0);
     EXPECT_EQ(game.currentTick, 2u);
     EXPECT_EQ(state->updates, 1);
-    EXPECT_EQ(count("render.advanceMaterialClock"), 1);
     EXPECT_GT(getMaterialClock(), 0.0f) << "the frame time reaches the material clock";
     EXPECT_TRUE(RumbleSources::instance().firstPairEnabled);
     EXPECT_TRUE(RumbleSources::instance().secondPairEnabled);
@@ -646,6 +653,13 @@ public:
     // The font is the last thing the start-up loads: sound, voices and input are up by then.
     void loadFont() override
     {
+        const bool hooks = PhysicsKit::allocationHooks().allocate == fw::physicsKitAllocate &&
+                           PhysicsKit::allocationHooks().release == fw::physicsKitRelease;
+        standin::note(hooks ? "probe.physics hooks set" : "probe.physics hooks unset");
+        standin::note(PhysicsKit::running() ? "probe.physics running" : "probe.physics stopped");
+        standin::note(ThingCategory::parseMask("player obstacle") == (kCategoryPlayer | kCategoryObstacle)
+                          ? "probe.category names registered"
+                          : "probe.category names unknown");
         standin::note(SoundSystem::created() ? "probe.sound up" : "probe.sound off");
         standin::note(SoundVoices::poolCreated() ? "probe.voices up" : "probe.voices off");
         standin::note(InputManager::instance()->inputKit ? "probe.input up" : "probe.input off");
@@ -679,9 +693,10 @@ RunRecord runAndLog(std::vector<std::string> words)
     RunRecord record{{}, gfx::g_frame.frameNumber};
     for (const char* call : standin::calls()) {
         const std::string c(call);
-        if (c.rfind("probe.", 0) == 0 || c.rfind("physics.s", 0) == 0)
+        if (c.rfind("probe.", 0) == 0)
             record.calls.push_back(c);
     }
+    record.calls.push_back(PhysicsKit::running() ? "after run: physics running" : "after run: physics stopped");
     return record;
 }
 
@@ -689,12 +704,13 @@ TEST(ApplicationRun, StartsAndStopsThePlatformInOrder)
 {
     const std::vector<std::string> expected = {
         "probe.setLanguage(device up)",
-        "physics.setAllocationHooks",
-        "physics.startBaseSystem",
+        "probe.physics hooks set",
+        "probe.physics running",
+        "probe.category names registered",
         "probe.sound up",
         "probe.voices up",
         "probe.input up",
-        "physics.shutDown",
+        "after run: physics stopped",
     };
     const RunRecord run = runAndLog({"-headless", "-frames", "2"});
     EXPECT_EQ(run.calls, expected);
@@ -808,9 +824,19 @@ TEST_F(RenderHookCapture, MovieModeSavesEverySecondFrame)
 
 TEST_F(RenderHook, EightCollectorStepsPerFrame)
 {
+    createScriptState();
+    auto world = std::make_unique<fw::World>();
+    Renderer renderer;
+    renderer.distanceScale = 5.0f;
+    world->renderer = &renderer;
+    fw::setGameInstance(world.get());
+    const u64 stepsBefore = scriptGarbageStepsRun();
     app.render();
-    EXPECT_EQ(count("script.collectGarbageStep"), 8);
-    EXPECT_EQ(count("renderer.renderScene"), 0) << "no scene without a running level";
+    EXPECT_EQ(scriptGarbageStepsRun() - stepsBefore, 8u);
+    EXPECT_EQ(renderer.visitStamp, kFirstVisitStamp) << "no gather without a running level";
+    EXPECT_EQ(zym::g_depthScale, 1.0f) << "no scene without a running level";
+    fw::setGameInstance(nullptr);
+    closeScriptState();
 }
 
 TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
@@ -841,18 +867,24 @@ TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
 
 TEST_F(RenderHook, TheInterfaceSceneCellDrawsBehindTheWidgets)
 {
-    int cell = 0;
-    app.uiManager->sceneCell = &cell;
+    auto game = std::make_unique<fw::World>();
+    Renderer renderer;
+    game->renderer = &renderer;
+    fw::setGameInstance(game.get());
+    resbuild::LevelDescription level;
+    level.cells.resize(2);
+    const auto block = rendertest::loadLevel(renderer, level);
+    zym::Cell* cell = renderer.cellTable->getCellById(1);
+    app.uiManager->sceneCell = cell;
     app.render();
-    EXPECT_EQ(count("renderer.drawCellView"), 1);
+    EXPECT_NE(std::find(std::begin(renderer.viewCacheKeys), std::end(renderer.viewCacheKeys), cell),
+              std::end(renderer.viewCacheKeys))
+        << "the cell is drawn through the game renderer's view cache";
     EXPECT_EQ(app.uiManager->drawingMode, 0) << "back to 0 once the widgets are drawn";
-    const auto& calls = standin::calls();
-    const auto cellAt = std::find_if(calls.begin(), calls.end(),
-                                     [](const char* c) { return std::string(c) == "renderer.drawCellView"; });
-    const auto widgetsAt = std::find_if(calls.begin(), calls.end(),
-                                        [](const char* c) { return std::string(c) == "ui.drawWidgets"; });
-    EXPECT_LT(cellAt, widgetsAt);
+    EXPECT_EQ(count("ui.drawWidgets"), 1);
     app.uiManager->sceneCell = nullptr;
+    renderer.releaseLevel();
+    fw::setGameInstance(nullptr);
 }
 
 TEST_F(RenderHook, DrawExtentsOutlinesTheShownVisibleChildren)
@@ -976,11 +1008,37 @@ TEST(RenderHookPieces, FrustumOfTheFieldOfView)
     EXPECT_NEAR(wide.top, t * 0.75f * 0.75f, 1e-6f);
 }
 
+// As a level starts, the contact listener hears the level graph's moving bodies only.
+TEST(LevelStart, TheContactListenerHearsTheLevelGraphsMovingBodies)
+{
+    auto world = std::make_unique<fw::World>();
+    fw::setGameInstance(world.get());
+    NodeGraph level(nullptr, 0);
+    resbuild::PhysicsPackfile recipe;
+    recipe.addBody("floor", recipe.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    recipe.addBody("crate", recipe.addBox(1, 1, 1), phys::MOTION_DYNAMIC, 0, 0, 2, 10);
+    recipe.addSystemOfAll("level");
+    std::vector<unsigned char> resource = resbuild::writePhysicsResource(recipe).bytes();
+    auto* record = reinterpret_cast<PhysicsPackfileResource*>(resource.data());
+    PhysicsSystemEntry* entry = world->physicsWorld->addNodeGraphSystem(level, record);
+    ASSERT_NE(entry, nullptr);
+    fw::listenToLevelBodies(&level);
+    const auto& bodies = entry->system->rigidBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    for (const phys::RigidBody* body : bodies) {
+        const bool heard = body->hasCollisionListener(&PhysicsContactListener::instance());
+        EXPECT_EQ(heard, phys::isDynamicMotionType(body->motionType())) << int(body->motionType());
+    }
+    fw::listenToLevelBodies(nullptr); // no level graph: nothing
+    world->physicsWorld->removeBodies(level);
+    fw::setGameInstance(nullptr);
+}
+
 TEST(RenderHookPieces, FogOfTheCameraCell)
 {
-    FogRecordStub cell{7, 5.0f, 50.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0, 0}};
+    FogRecord cell{7, 5.0f, 50.0f, {0.1f, 0.2f, 0.3f, 1.0f}, {0, 0}};
     bool background = true;
-    FogRecordStub fog = fw::chooseFog(3, cell, false, 1.0f, 2.0f, &background);
+    FogRecord fog = fw::chooseFog(3, cell, false, 1.0f, 2.0f, &background);
     EXPECT_FALSE(background);
     EXPECT_EQ(fog.word, 7u);
     EXPECT_FLOAT_EQ(fog.start, 5.0f);

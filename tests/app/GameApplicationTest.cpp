@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -428,6 +429,26 @@ TEST_F(GameApplicationTest, PendulumCommandsStartAndStopTheSwing)
     EXPECT_FLOAT_EQ(app->pendulumTime, 0.5f) << "the swing runs to its end";
     ASSERT_TRUE(runScriptText("cDisable_Pendulum_Gravity({})"));
     EXPECT_FLOAT_EQ(app->pendulumTime, 0.0f);
+}
+
+// Stopping the swing puts the kit world's gravity back to straight down, and a swing turns it.
+TEST_F(GameApplicationTest, ThePendulumTurnsTheKitWorldsGravity)
+{
+    auto* world = new fw::World;
+    world->physicsWorld->createWorld({-100.0f, -100.0f, -100.0f, 0.0f}, {100.0f, 100.0f, 100.0f, 0.0f});
+    fw::setGameInstance(world); // the game application deletes it
+    phys::World* kit = world->physicsWorld->kitWorld();
+    ASSERT_NE(kit, nullptr);
+    app->stopPendulumGravity(false);
+    EXPECT_FLOAT_EQ(kit->gravity().z, -9.81f);
+    EXPECT_FLOAT_EQ(kit->gravity().x, 0.0f);
+
+    app->startPendulumGravity(2.0f, 90.0f, {0.0f, 1.0f, 0.0f});
+    app->pendulumTime = 0.0f;
+    app->frameUpdate(0.5f); // a quarter of the swing: the full angle
+    EXPECT_GT(std::fabs(kit->gravity().x) + std::fabs(kit->gravity().y), 9.0f) << "gravity swung sideways";
+    app->stopPendulumGravity(false);
+    EXPECT_FLOAT_EQ(kit->gravity().z, -9.81f);
 }
 
 } // namespace

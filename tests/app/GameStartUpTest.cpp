@@ -28,6 +28,7 @@
 #include "scene/PhysicsThing.h"
 #include "scene/PlayerPose.h"
 #include "scene/SceneContext.h"
+#include "scene/ThingCategory.h"
 #include "scene/draw/MeshPart.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "scene/nodes/NodeTypes.h"
@@ -134,6 +135,14 @@ const StartUpHook kStartUpHooks[] = {
     {"the moving part objects' kind-3 creator",
      [] { return PhysicsThing::creatorFor(kContactTriggerKind) == &ContactTriggerThing::create; }, false},
     {"the mesh parts' renderer", [] { return meshPartRenderer() != nullptr; }, true},
+    {"the physics kit's allocation hooks",
+     [] {
+         return PhysicsKit::allocationHooks().allocate == fw::physicsKitAllocate &&
+                PhysicsKit::allocationHooks().release == fw::physicsKitRelease;
+     },
+     false},
+    {"the scene-object category names", [] { return ThingCategory::parseMask("camera") == kCategoryCamera; },
+     false},
     {"the game instance's collision tree",
      [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
 };

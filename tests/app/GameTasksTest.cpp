@@ -1,7 +1,10 @@
 #include "app/GameTasks.h"
-#include "app/FrameworkStandIns.h"
+#include "app/level/LevelFlow.h"
+#include "app/save/MemcardManager.h"
 #include "core/GameSchedulers.h"
 #include "input/InputManager.h"
+#include "script/ScriptState.h"
+#include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -65,20 +68,27 @@ TEST(DelayedSoundTask, DrawsInHundredths)
 
 TEST(DismissOwnerTask, WithoutAVoiceContinuesOnItsFirstRun)
 {
+    // The owner's dismissal and the launch's level-list lookup (made for a demo profile) note
+    // themselves in the order they run.
+    createScriptState();
+    runScript(g_luaState, "order = ''\n"
+                          "g_dismissInfo = { dismissOwner = function(now) order = order .. 'dismiss(' .. "
+                          "tostring(now) .. ') ' end }\n"
+                          "function levelList_getData_FromLevelFile() order = order .. 'launch' end");
+    Profile& profile = currentProfile();
+    const u8 demo = profile.demoMode;
+    profile.demoMode = 1;
     Scheduler scheduler;
     gameScheduler = &scheduler;
-    standin::setLogging(true);
-    standin::clearCalls();
     auto* task = new DismissOwnerTask(nullptr);
     EXPECT_EQ(task->group(), SCHED_BEFORE_CRITTER);
     EXPECT_EQ(task->scheduler, &scheduler);
     scheduler.run(scheduler.currentTick + 2, 1.0f);
-    const auto& calls = standin::calls();
-    ASSERT_GE(calls.size(), 2u) << "the launch itself may note more";
-    EXPECT_STREQ(calls[0], "script.runScriptText");
-    EXPECT_STREQ(calls[1], "launch.launchNextLevelFromMenu");
-    standin::setLogging(false);
+    EXPECT_EQ(scriptGlobal(g_luaState, "order"), "dismiss(false) launch");
+    profile.demoMode = demo;
     gameScheduler = nullptr;
+    LevelFlow::instance().reset();
+    closeScriptState();
 }
 
 TEST(RumbleRamp, HoldsThenFadesOverItsFadeTime)

@@ -1,5 +1,6 @@
-#include "app/FrameworkStandIns.h"
+#include "app/Application.h"
 #include "app/World.h"
+#include "scene/CameraStack.h"
 #include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 
@@ -9,32 +10,65 @@
 
 namespace {
 
-TEST(RendererHook, TheRenderHooksCallsReachTheGameInstancesRenderer)
+// A camera standing in a cell of the level, with a lens of its own distance value.
+class CellCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return cell; }
+    f32 distanceScale() const override { return scale; }
+
+    zym::Cell* cell = nullptr;
+    f32 scale = 1.0f;
+};
+
+// The render hook of a running level hands the game instance's renderer the camera cell's fog
+// from the level record, the camera's distance value and the gather from that cell.
+TEST(RendererHook, TheRenderHookDrawsTheRunningLevelThroughTheGameInstancesRenderer)
 {
     auto game = std::make_unique<fw::World>();
     Renderer renderer;
+    CameraStack stack;
     game->renderer = &renderer;
+    game->cameraStack = &stack;
     fw::setGameInstance(game.get());
     resbuild::LevelDescription level;
     level.cells.resize(2);
+    level.cells[1].fogWord = 7;
+    level.cells[1].fogStart = 50.0f;
+    level.cells[1].fogEnd = 10.0f;
+    const f32 colour[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::copy(colour, colour + 4, level.cells[1].colour);
     const auto block = rendertest::loadLevel(renderer, level);
     EXPECT_EQ(game->cellTable, renderer.cellTable); // the game's cell lookups see the level
 
-    const FogRecordStub fog = {0, 50.0f, 10.0f, {0.1f, 0.2f, 0.3f, 0.4f}, {}};
-    rendererStub::setFog(fog);
-    EXPECT_EQ(renderer.fogStart, 10.0f);
+    fw::Application app;
+    app.levelData = const_cast<LevelRecord*>(rendertest::record(*block));
+    app.levelState = fw::LEVEL_RUNNING;
+    CellCamera camera;
+    camera.cell = renderer.cellTable->getCellById(1);
+    camera.scale = 3.0f;
+    camera.onStack = 1;
+    stack.push(&camera);
+
+    app.render();
+    EXPECT_EQ(renderer.fogStart, 10.0f) << "the cell's fog, its start clamped to its end";
     EXPECT_EQ(renderer.fogColour[3], 0.4f);
-    const f32 colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
-    rendererStub::setBackgroundColour(colour);
-    EXPECT_EQ(renderer.backgroundColour[2], 0.25f);
-    rendererStub::setDistanceScale(3.0f);
-    const u16 cellId = 1;
-    rendererStub::gather(&cellId);
-    EXPECT_EQ(renderer.visitStamp, kFirstVisitStamp + 1);
-    rendererStub::renderScene();
-    EXPECT_EQ(zym::g_depthScale, 3.0f);
+    EXPECT_EQ(renderer.visitStamp, kFirstVisitStamp + 1) << "one gather from the camera's cell";
+    EXPECT_EQ(renderer.distanceScale, 3.0f);
+    EXPECT_EQ(zym::g_depthScale, 3.0f) << "the scene drawn with the camera's distance value";
+    EXPECT_EQ(renderer.backgroundColour[2], 0.0f) << "the background keeps its colour without the override";
+
+    app.fogOverride = true;
+    app.fogOverrideNear = 1.0f;
+    app.fogOverrideFar = 2.0f;
+    app.render();
+    EXPECT_EQ(renderer.fogStart, 1.0f);
+    EXPECT_EQ(renderer.fogEnd, 2.0f);
+    EXPECT_EQ(renderer.backgroundColour[2], 0.3f) << "the override gives the background the fog's colour";
     zym::g_depthScale = 1.0f;
 
+    stack.remove(&camera);
+    app.levelState = fw::LEVEL_NONE;
+    app.levelData = nullptr;
     renderer.releaseLevel();
     EXPECT_EQ(game->cellTable, nullptr);
     fw::setGameInstance(nullptr);

@@ -1,7 +1,6 @@
 #include "render/DeviceError.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
-#include "render/DeviceStubs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "app/level/LevelLaunch.h"
-#include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
 #include "app/level/FunctionTimer.h"
@@ -97,8 +96,15 @@ TEST(LevelLaunch, TheVoiceLineSilencesTheFourthEffectsBusAndTheLaunchWaitsForIt)
     group->load("lines.res", false, true);
     Scheduler scheduler;
     gameScheduler = &scheduler;
-    standin::setLogging(true);
-    standin::clearCalls();
+    // The owner's dismissal and the launch's level-list lookup (made for a demo profile) note
+    // themselves in the order they run.
+    createScriptState();
+    runScript(g_luaState, "order = ''\n"
+                          "g_dismissInfo = { dismissOwner = function() order = order .. 'dismiss ' end }\n"
+                          "function levelList_getData_FromLevelFile() order = order .. 'launch' end");
+    Profile& profile = currentProfile();
+    const u8 demo = profile.demoMode;
+    profile.demoMode = 1;
 
     launchWithVoiceLine();
     EXPECT_FLOAT_EQ(SoundVoices::globalLink().child(BUS_SPECIAL_EFFECTS).volume, -100.0f);
@@ -109,13 +115,13 @@ TEST(LevelLaunch, TheVoiceLineSilencesTheFourthEffectsBusAndTheLaunchWaitsForIt)
     EXPECT_EQ(voice->bus, AudioBus::get(BUS_INTERFACE));
     EXPECT_TRUE(voice->isPlaying());
     scheduler.run(scheduler.currentTick + 2, 1.0f);
-    EXPECT_TRUE(standin::calls().empty()) << "the launch waits while the line plays";
+    EXPECT_EQ(scriptGlobal(g_luaState, "order"), "") << "the launch waits while the line plays";
     voice->stop();
     scheduler.run(scheduler.currentTick + 2, 1.0f);
-    ASSERT_GE(standin::calls().size(), 2u);
-    EXPECT_STREQ(standin::calls()[1], "launch.launchNextLevelFromMenu");
+    EXPECT_EQ(scriptGlobal(g_luaState, "order"), "dismiss launch");
 
-    standin::setLogging(false);
+    profile.demoMode = demo;
+    closeScriptState();
     gameScheduler = nullptr;
     LevelFlow::instance().reset();
     frontEndStub::singlePlayerLaunching = false;

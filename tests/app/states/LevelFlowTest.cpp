@@ -36,7 +36,7 @@ protected:
     void startStoryLevel(const bool* withStartSpot)
     {
         if (withStartSpot)
-            levelObjectsFlowStub::setStartSpots(false, *withStartSpot);
+            stateTestGame()->setHasStartSpot(*withStartSpot);
         flow.registerState("game play", new State_GamePlay);
         flow.update(0.0f);
         levelFlow.prepareLaunch(false);
@@ -163,10 +163,10 @@ TEST_F(LevelFlowTest, LoadingWaitsForGamePlayOnTopAndARunningLevel)
     levelFlow.update(kFrame);
     EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING) << "the level is not running";
     app.levelState = fw::LEVEL_RUNNING;
-    gameAppStub::forceLevelGraph(0);
+    stateTestGame()->setHasLevelGraph(false);
     levelFlow.update(kFrame);
     EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_LOADING) << "no level graph";
-    gameAppStub::forceLevelGraph(1);
+    stateTestGame()->setHasLevelGraph(true);
     levelFlow.update(kFrame);
     EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_STORY_RUNNING);
 }
@@ -340,8 +340,6 @@ TEST_F(LevelFlowTest, StartSpotComesFromTheLevelGraph)
     auto world = std::make_unique<fw::World>();
     world->levelGraph = &graph.graph;
     fw::setGameInstance(world.get());
-    levelObjectsFlowStub::clearStartSpotOverride();
-    gameAppStub::forceLevelGraph(-1);
     ASSERT_NO_FATAL_FAILURE(startStoryLevel(nullptr));
     EXPECT_EQ(combatStub::player().position[0], 7.0f) << "startspot0 comes first";
     EXPECT_EQ(combatStub::player().position[2], -2.0f);

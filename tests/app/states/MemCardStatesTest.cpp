@@ -1,6 +1,9 @@
 #include "StatesFixture.h"
 
+#include "app/GameApplication.h"
 #include "app/states/MemCardStates.h"
+#include "audio/AudioBus.h"
+#include "audio/SoundVoices.h"
 #include "input/InputManager.h"
 #include "scene/MessagePrompt.h"
 #include "tests/app/save/SaveFixture.h"
@@ -127,12 +130,29 @@ TEST_F(MemCardStatesTest, FirstLoadOfAProfileCallsTheGameLoadedHook)
     manager->requestSave(true, false);
     manager->process(MEMCARD_SAVE);
     profile().version = kProfileNeverLoaded;
+    // The game application applies the loaded profile's volumes as the state ends.
+    auto* game = new GameApplication;
+    g_app = &app;
+    const u32 musicVolume = profile().volumeMusic;
+    AudioBusLink& buses = SoundVoices::globalLink();
+    buses.child(BUS_MUSIC).setVolume(-1.0f);
 
     push("memcard load auto");
     EXPECT_NE(profile().version, kProfileNeverLoaded);
     flow.update(0.0f);
     EXPECT_EQ(script.global("loaded"), "1");
-    EXPECT_EQ(callCount("gameApp.applyVolumes"), 1);
+    EXPECT_FLOAT_EQ(buses.child(BUS_MUSIC).volume, busVolumeFor(profile().volumeMusic, 1.0f));
+    EXPECT_NE(buses.child(BUS_MUSIC).volume, -1.0f);
+    // The game application deletes a published game flow and game instance: neither is its here.
+    g_gameFlow = nullptr;
+    fw::World* instance = fw::gameInstance();
+    fw::setGameInstance(nullptr);
+    delete game;
+    fw::setGameInstance(instance);
+    g_gameFlow = &flow;
+    g_app = &app;
+    profile().volumeMusic = musicVolume;
+    buses.child(BUS_MUSIC).setVolume(0.0f);
 
     push("memcard load auto"); // a profile existed on entry
     flow.update(0.0f);

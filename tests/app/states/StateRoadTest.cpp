@@ -2,6 +2,7 @@
 // front end, with a stubbed level that runs as soon as it is requested.
 #include "StatesFixture.h"
 
+#include "app/GameApplication.h"
 #include "app/states/InitialState.h"
 #include "app/states/IntroState.h"
 #include "app/states/MemCardStates.h"
@@ -81,13 +82,13 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     gameValues().levelNamedAtStart = true;
     runFrames(10);
     EXPECT_STREQ(flow.topName(), "initial") << "the legal screen holds for five seconds";
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
     advanceSeconds(5.1);
     runFrames(30);
     const std::vector<std::string> expected = {"initial", "intro",   "memcard load auto",
                                                "intro",   "loading", "game play"};
     EXPECT_EQ(road, expected);
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1) << "the start-up's second half runs once";
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1) << "the start-up's second half runs once";
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
@@ -124,7 +125,7 @@ TEST_F(StateRoadTest, FastStartStillRunsTheStartUpFirst)
 {
     app.fastStart = true;
     frame();
-    EXPECT_EQ(callCount("gameApp.startGameScripts"), 1);
+    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
     EXPECT_EQ(callCount("combat.loadGlobalTables"), 1);
     frame();
     EXPECT_STREQ(flow.topName(), "intro");
@@ -222,12 +223,22 @@ TEST_F(IntroTest, APressSkipsOneMovie)
 
 TEST_F(IntroTest, SkipAllWithActionTenHeld)
 {
+    // Player 0's mapping has action 10 on the select button, which is held.
+    auto* slot = new GameInputSlot;
+    slot->mapping = std::make_unique<InputMapping>();
+    ControlMapping* mapping = slot->mapping->createMapping();
+    mapping->setButton(kSkipAllAction, PAD_SELECT);
+    slot->mapping->mappings["test"].reset(mapping);
+    slot->mapping->selectMapping("test");
+    slot->mapping->attachPad(nullptr);
+    app.updaters[0] = slot;
     updatePlaying();
-    padActionsStub::setHeld(0, kSkipAllAction, true);
+    press(0, PAD_SELECT);
     press(0, PAD_START);
     updatePlaying();
     EXPECT_EQ(intro->movieIndex, kLogoMovieEnd);
     release(0, PAD_START);
+    release(0, PAD_SELECT);
     intro->update(kFrameTime, false);
     EXPECT_TRUE(intro->profileLoadRequested);
     EXPECT_TRUE(flow.hasPendingTransitions());

@@ -6,14 +6,17 @@
 #include "app/Application.h"
 #include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
+#include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "gameobject/GameObjectManager.h"
+#include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,16 +63,55 @@ public:
     int moviesClosed = 0;
 };
 
+// A level graph of one locator, "startspot" at the origin, or of none.
+inline resbuild::NodeGraphDescription startSpotGraph(bool withStartSpot)
+{
+    resbuild::NodeGraphDescription description;
+    if (withStartSpot)
+        description.nodes = {graphNode("locator", "startspot", {})};
+    return description;
+}
+
+// A game instance holding a level graph, published while it lives: what a loaded level leaves
+// for the level flow's loading phase to find, with the start spot the player starts at.
+struct GameWithLevelGraph {
+    GameWithLevelGraph()
+    {
+        world->levelGraph = &withStartSpot.graph;
+        fw::setGameInstance(world);
+    }
+    // A game application made by the test takes the published instance down with it.
+    ~GameWithLevelGraph()
+    {
+        if (fw::gameInstance() != world)
+            return;
+        world->levelGraph = nullptr;
+        world->purgeDeadObjects();
+        fw::setGameInstance(nullptr);
+        delete world;
+    }
+    void setHasLevelGraph(bool on) { world->levelGraph = on ? &withStartSpot.graph : nullptr; }
+    void setHasStartSpot(bool on) { world->levelGraph = on ? &withStartSpot.graph : &withoutStartSpot.graph; }
+
+    BuiltGraph withStartSpot{startSpotGraph(true)};
+    BuiltGraph withoutStartSpot{startSpotGraph(false)};
+    fw::World* world = new fw::World;
+};
+
+inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
+{
+    static std::unique_ptr<GameWithLevelGraph> game;
+    return game;
+}
+
 inline void resetStateStandIns()
 {
     gameValues() = GameValues();
     combatStub::player() = combatStub::PlayerStub();
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
-    levelObjectsFlowStub::setStartSpots(false, true);
     levelObjectsFlowStub::scriptLog().clear();
-    padActionsStub::setHeld(0, 10, false);
-    gameAppStub::forceLevelGraph(1);
+    stateTestGame() = std::make_unique<GameWithLevelGraph>();
     for (int slot = 0; slot < 32; ++slot)
         combatStub::hudButtonPressedOnce(slot);
     if (hudStubs::hudActive())
@@ -93,8 +135,7 @@ inline void stopStateStandIns()
     draw2DStub::calls().clear();
     standin::setLogging(false);
     standin::clearCalls();
-    gameAppStub::forceLevelGraph(-1);
-    levelObjectsFlowStub::clearStartSpotOverride();
+    stateTestGame().reset();
 }
 
 // How often the stand-in call log holds the call.

@@ -72,7 +72,8 @@ protected:
     void TearDown() override
     {
         closeScriptState();
-        g_gameFlow = nullptr; // the game application would delete the fixture's flow
+        stateTestGame().reset(); // the fixture's game instance, which is not the game application's
+        g_gameFlow = nullptr;    // the game application would delete the fixture's flow
         game.reset();
         g_gameFlow = &flow;
         MarkerManager::instance().reset();
