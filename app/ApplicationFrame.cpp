@@ -16,9 +16,9 @@
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
-#include "render/RenderItem.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
+#include "scene/draw/RenderItem.h"
 
 #include <algorithm>
 #include <iterator>

@@ -297,7 +297,8 @@ static NodeGraph* buildLevelGraph(const void* levelData)
     // The level graph is the loaded 'node' resource the record names.
     const char* name = levelData ? static_cast<const LevelRecord*>(levelData)->levelGraphName() : nullptr;
     auto* definition =
-        name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node"))) : nullptr;
+        name ? static_cast<NodeGraphResource*>(ResourceManager::find(name, makeResourceTag("node")))
+             : nullptr;
     World* world = gameInstance();
     if (!definition || !world)
         return nullptr;
@@ -329,7 +330,8 @@ static void chooseStartSpot(Application& app)
 void listenToLevelBodies(const NodeGraph* levelGraph)
 {
     PhysicsWorld* physics = gamePhysicsWorld();
-    PhysicsSystemEntry* entry = levelGraph && physics ? physics->findSystem(PhysicsOwnerKey(levelGraph)) : nullptr;
+    PhysicsSystemEntry* entry =
+        levelGraph && physics ? physics->findSystem(PhysicsOwnerKey(levelGraph)) : nullptr;
     if (!entry || !entry->system)
         return;
     for (phys::RigidBody* body : entry->system->rigidBodies())

@@ -4,18 +4,18 @@
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
 #include "app/RenderHook.h"
+#include "app/ScreenFader.h"
+#include "app/World.h"
 #include "core/DebugMenu.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "input/RumbleSource.h"
-#include "app/ScreenFader.h"
-#include "app/World.h"
 #include "render/DebugText.h"
 #include "render/Frame.h"
-#include "render/LevelRecord.h"
 #include "render/Movie.h"
-#include "render/Renderer.h"
 #include "scene/CameraStack.h"
+#include "scene/draw/LevelRecord.h"
+#include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
 
@@ -194,8 +194,9 @@ void Application::render()
                 renderer->setFog(volumeFog);
             if (renderer) {
                 renderer->distanceScale = camera->distanceScale();
-                renderer->gather(cellId != kNoCell && renderer->cellTable ? renderer->cellTable->getCellById(cellId)
-                                                                         : nullptr);
+                renderer->gather(cellId != kNoCell && renderer->cellTable
+                                     ? renderer->cellTable->getCellById(cellId)
+                                     : nullptr);
             }
         } else if (renderer) {
             renderer->distanceScale = 1.0f;

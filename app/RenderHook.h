@@ -5,9 +5,9 @@
 #include "app/FrameworkStandIns.h"
 #include "core/Quat.h"
 #include "core/Types.h"
-#include "render/Renderer.h"
 #include "render/particles/EffectCamera.h"
 #include "scene/World.h"
+#include "scene/draw/Renderer.h"
 
 namespace fw {
 

@@ -696,7 +696,8 @@ RunRecord runAndLog(std::vector<std::string> words)
         if (c.rfind("probe.", 0) == 0)
             record.calls.push_back(c);
     }
-    record.calls.push_back(PhysicsKit::running() ? "after run: physics running" : "after run: physics stopped");
+    record.calls.push_back(PhysicsKit::running() ? "after run: physics running"
+                                                 : "after run: physics stopped");
     return record;
 }
 
