@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class Animation;
+struct Animation;
 class LuaRef;
 
 namespace fw {

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-class Animation;
+struct Animation;
 class PhysicsFrame;
 class ZUvoCritterControl;
 class ZUvoSpecies;
