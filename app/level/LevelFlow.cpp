@@ -9,6 +9,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Quat.h"
+#include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
@@ -476,12 +477,12 @@ void LevelFlow::drawOverlay()
         fadeColourValues(fadeColour, colour);
         const f32 a = std::fmax(deadTime * kDeathOverlayRate, overlayAlpha);
         colour[3] = a > 1.0f ? 1.0f : a;
-        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, colour);
+        drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, colour);
         overlayAlpha = 0.0f;
     }
     if (aliveTime != 0.0f && aliveTime < 1.0f) {
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f - aliveTime};
-        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, black);
+        drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, black);
     }
 }
 

@@ -23,10 +23,10 @@ protected:
     // Every sprite drawn by one drawOverlay, as alpha values.
     std::vector<f32> overlayAlphas()
     {
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         levelFlow.drawOverlay();
         std::vector<f32> alphas;
-        for (const Draw2DCall& call : sprites())
+        for (const Drawn2D& call : sprites())
             alphas.push_back(call.colour[3]);
         return alphas;
     }
@@ -100,7 +100,7 @@ TEST_F(LevelFlowTest, OverlayColourCodes)
                           Case{9, 0.2f, 0.7f, 0.2f}}) {
         levelFlow.fadeColour = c.code;
         levelFlow.overlayAlpha = 0.5f;
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         levelFlow.drawOverlay();
         const auto drawn = sprites();
         ASSERT_EQ(drawn.size(), 1u) << c.code;
