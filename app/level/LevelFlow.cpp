@@ -44,10 +44,8 @@ f32 clamp01(f32 value)
 
 void runFlowScript(const char* name)
 {
-    levelObjectsFlowStub::scriptLog().push_back(name);
-    if (g_luaState) {
+    if (g_luaState)
         runLevelScript(g_luaState, name);
-    }
 }
 
 // The string "default_starting_char" of the script table "combat_data_stuff"; "" when missing.

@@ -221,9 +221,4 @@ void setCastleSmashPhysics(bool)
 {
     standin::note("physics.setCastleSmash");
 }
-std::vector<std::string>& scriptLog()
-{
-    static std::vector<std::string> log;
-    return log;
-}
 } // namespace levelObjectsFlowStub

@@ -90,12 +90,7 @@ void rearmForRespawn(fw::GameObjectBase* object);
 
 // The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's
 // physics: nothing to spawn or switch until the world objects and the castle-smash physics land.
-// The flow's level scripts are logged for tests; the script itself goes to the level script
-// manager.
 namespace levelObjectsFlowStub {
 void runAutoSpawns(); // the named generators of the level graphs' "gameObject" nodes
 void setCastleSmashPhysics(bool on);
-// Every level script the level flow starts, in order; tests empty it. The script itself goes to
-// the level script manager.
-std::vector<std::string>& scriptLog();
 } // namespace levelObjectsFlowStub

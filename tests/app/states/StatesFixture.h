@@ -111,7 +111,6 @@ inline void resetStateStandIns()
     combatStub::player() = combatStub::PlayerStub();
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
-    levelObjectsFlowStub::scriptLog().clear();
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     for (int slot = 0; slot < 32; ++slot)
         combatStub::hudButtonPressedOnce(slot);
