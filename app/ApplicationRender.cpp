@@ -176,7 +176,7 @@ void Application::render()
             applyCameraShake(orientation, motorA, motorB);
             quatMultiply(orientation, kCameraQuarterTurn, orientation);
             gfx::setCamera(orientation, position);
-            gameContextStub::copyFrustumPlanes();
+            game->frustumPlanes = *gfx::getWorldPlanes();
 
             zym::Cell* cell = camera->currentCell();
             const u16 cellId = game->getCellId(cell);

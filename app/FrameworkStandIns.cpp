@@ -122,10 +122,6 @@ void setCameraScreenSize(f32, f32)
 {
     note("context.setCameraScreenSize");
 }
-void copyFrustumPlanes()
-{
-    note("context.copyFrustumPlanes");
-}
 bool environmentVolumeFog(const Vec3&, FogRecord*)
 {
     return false;

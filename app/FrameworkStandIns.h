@@ -67,15 +67,15 @@ void halfExtents(f32* x, f32* y);
 const Font* defaultFont();
 } // namespace uiStub
 
-// The game context's parts the game instance does not hold yet: its per-frame caches, the
-// cameras' hide-HUD flag, screen size and world transform, the frustum-plane copy, the environment
-// volumes and the overlay. Each answers "none" until the camera family and the environment
-// volumes land and the user interface's overlay is built.
+// The game context's parts that neither the game instance nor its camera stack holds: its
+// per-frame cache update, the cameras' hide-HUD flag, screen-size operation and world transform,
+// the environment volumes and the overlay object. Each answers "none" until the camera family's
+// cameras carry those operations, the scene's environment volumes land and the user interface
+// builds its overlay object.
 namespace gameContextStub {
 void updateCaches();
 bool cameraHidesHud(); // the current camera's hide-HUD flag
 void setCameraScreenSize(f32 width, f32 height);
-void copyFrustumPlanes();
 // The fog of the first environment volume holding the position; false when none supplies one.
 bool environmentVolumeFog(const Vec3& position, FogRecord* fog);
 bool hasOverlay();

@@ -216,7 +216,8 @@ void GameApplication::resetFrameStatistics()
     if (ResourceGroup* characters = getResourceGroup(kCharacterGroup))
         characters->releaseFiles(2);
     gfx::releaseAllRenderTargets();
-    objectStub::releaseGraphicsLevelCaches();
+    gfx::destroyVertexBufferCache(); // the level's geometry buffers; the next draw makes new caches
+    gfx::destroyIndexBufferCache();
     clearCellSpawnIndicators();
     clearLevelScriptLists();
     if (uiManager)

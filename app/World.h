@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "physics/PhysicsWorld.h"
+#include "render/Frame.h"
 #include "scene/CellLookup.h"
 #include "scene/LevelRequest.h"
 #include "scene/SceneContext.h"
@@ -101,6 +102,9 @@ public:
     PhysicsWorld* physicsWorld = nullptr; // owned, for the World's whole life; also the current one
     Scheduler* scheduler = nullptr;       // the game scheduler; set and owned by the application
     Renderer* renderer = nullptr;         // the frame renderer; set and owned by the application
+    // The camera's frustum planes in world space as the render hook last set the camera: copied
+    // there each frame a level is drawn with a camera present.
+    gfx::PlaneSet frustumPlanes{};
     // The player's animated body (a Critter), as the player code stores it; null once it is deleted.
     WeakObjectRef<zym::Thing> playerWords[2];
     WorldLink link;

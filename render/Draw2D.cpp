@@ -163,11 +163,43 @@ void bar(const f32 size[2], const f32 position[2], const f32 colour[4], f32 fill
     }
 }
 
+bool recordingDrawn = false;
+
+Drawn2D drawnOf(Drawn2D::Kind kind, f32 x, f32 y, u32 flags, const f32 colour[4])
+{
+    Drawn2D drawn{};
+    drawn.kind = kind;
+    drawn.x = x;
+    drawn.y = y;
+    drawn.flags = flags;
+    if (colour)
+        std::copy(colour, colour + 4, drawn.colour);
+    return drawn;
+}
+
 } // namespace
+
+void setDrawn2DRecording(bool on)
+{
+    recordingDrawn = on;
+}
+
+std::vector<Drawn2D>& drawn2D()
+{
+    static std::vector<Drawn2D> list;
+    return list;
+}
 
 void drawSprite2D(const u32& flags, const f32 size[2], gfx::TextureRecord* texture, f32 x, f32 y,
                   const f32 colour[4])
 {
+    if (recordingDrawn) {
+        Drawn2D drawn = drawnOf(Drawn2D::SPRITE, x, y, flags, colour);
+        drawn.texture = texture;
+        drawn.halfX = size[0];
+        drawn.halfY = size[1];
+        drawn2D().push_back(std::move(drawn));
+    }
     Point c = screenPoint(x, y);
     if (flags & kSpriteSnap)
         c = {std::floor(c.x), std::floor(c.y)};
@@ -255,6 +287,13 @@ void drawSolidBar2D(const f32 size[2], const f32 position[2], const f32 colour[4
 void drawText2D(const Font* font, const char* text, f32 x, f32 y, const f32 colour[4], f32 scale,
                 const u32& flags)
 {
+    if (recordingDrawn) {
+        Drawn2D drawn = drawnOf(Drawn2D::TEXT, x, y, flags, colour);
+        drawn.size = scale;
+        drawn.text = text ? text : "";
+        drawn.font = font;
+        drawn2D().push_back(std::move(drawn));
+    }
     if (!font)
         font = Font::getDefault();
     if (!text || !font)
@@ -330,6 +369,8 @@ void drawTexture2D(gfx::TextureRecord* texture, f32 x, f32 y, const f32 colour[4
 
 void flush2D()
 {
+    if (recordingDrawn)
+        drawn2D().push_back(drawnOf(Drawn2D::FLUSH, 0.0f, 0.0f, 0, nullptr));
     PrimBatch::flush();
 }
 

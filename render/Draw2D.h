@@ -13,6 +13,9 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 
+#include <string>
+#include <vector>
+
 namespace gfx {
 struct TextureRecord;
 }
@@ -74,6 +77,24 @@ void drawBillboardUV3D(gfx::TextureRecord* texture, const Vec3& centre, const Ve
 void drawOutline2D(f32 x, f32 y, const f32 size[2], const f32 colour[4]);
 void drawTexture2D(gfx::TextureRecord* texture, f32 x, f32 y, const f32 colour[4]);
 void flush2D();
+
+// What the sprites, texts and flushes above were asked, in order, kept while the record is on (off
+// by default): what a screen drew, readable without a window or pixels. A sprite keeps its texture,
+// centre, half size, flags and colour; a text its font as given, text, position, scale, flags and
+// colour.
+struct Drawn2D {
+    enum Kind { SPRITE, TEXT, FLUSH } kind;
+    const gfx::TextureRecord* texture;
+    f32 x, y;
+    f32 halfX, halfY;
+    u32 flags;
+    f32 colour[4];
+    f32 size; // a text's scale
+    std::string text;
+    const Font* font;
+};
+void setDrawn2DRecording(bool on);
+std::vector<Drawn2D>& drawn2D();
 
 // The string field "text" of the script table at the dotted key below the script globals (a
 // number is given as its text), or "" when the path breaks, the field is missing or there is no

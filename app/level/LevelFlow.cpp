@@ -9,6 +9,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "core/Quat.h"
+#include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
@@ -43,10 +44,8 @@ f32 clamp01(f32 value)
 
 void runFlowScript(const char* name)
 {
-    levelObjectsFlowStub::scriptLog().push_back(name);
-    if (g_luaState) {
+    if (g_luaState)
         runLevelScript(g_luaState, name);
-    }
 }
 
 // The string "default_starting_char" of the script table "combat_data_stuff"; "" when missing.
@@ -476,12 +475,12 @@ void LevelFlow::drawOverlay()
         fadeColourValues(fadeColour, colour);
         const f32 a = std::fmax(deadTime * kDeathOverlayRate, overlayAlpha);
         colour[3] = a > 1.0f ? 1.0f : a;
-        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, colour);
+        drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, colour);
         overlayAlpha = 0.0f;
     }
     if (aliveTime != 0.0f && aliveTime < 1.0f) {
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f - aliveTime};
-        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, black);
+        drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, black);
     }
 }
 

@@ -148,10 +148,6 @@ void freeDynamicBodyNames()
 {
     note("objects.freeDynamicBodyNames");
 }
-void releaseGraphicsLevelCaches()
-{
-    note("gfx.releaseLevelCaches");
-}
 void clearSceneObjectLinks()
 {
     note("scene.clearObjectLinks");

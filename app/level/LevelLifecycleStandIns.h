@@ -30,7 +30,7 @@ namespace objectStub {
 // One of the thirteen world-object create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
 // The per-level reset of the game-object database: nothing to reset until the game-object
-// database lands.
+// framework's work builds that database (no class of the game-object framework keeps it yet).
 void resetPerLevelState();
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
@@ -92,13 +92,13 @@ namespace frontEndStub {
 extern bool singlePlayerLaunching;
 } // namespace frontEndStub
 
-// The character-body name table, the graphics device's two level caches, the scene-object link
-// list, the named node-graph registry and the script interface's object list, as a level goes:
-// each does nothing until its owner lands (the character-body names, the device's level render
-// data caches, the scene's object links and named graphs, the script interface's objects).
+// The character-body name table, the scene-object link list, the named node-graph registry and
+// the script interface's object list, as a level goes: each does nothing until its owner is
+// built: the character-body names by the characters' work, the scene-object link list and the
+// registry of named node graphs by the scene's (the game-state variable registry is another
+// table, kept across levels), the list of objects that script commands made by the scripting's.
 namespace objectStub {
 void freeDynamicBodyNames(); // entries 98 to 168
-void releaseGraphicsLevelCaches();
 void clearSceneObjectLinks();
 void clearNamedGraphRegistry();
 void destroyScriptObjects();

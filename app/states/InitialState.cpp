@@ -3,11 +3,13 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
+#include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/StepClock.h"
 #include "core/Timer.h"
+#include "render/Draw2D.h"
 
 bool g_legalShownFirstTime = true;
 u64 (*InitialState::clock)() = stepClockNow;
@@ -56,9 +58,9 @@ void InitialState::renderPass3(bool)
 {
     static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.6f, 0.6f, 0, kBlack);
+    drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.6f, 0.6f, 0, kBlack);
     if (const void* legal = ResourceManager::find(kLegalTexture, makeResourceTag("surf"))) {
-        draw2DStub::drawSprite2D(legal, 0.5f, 0.5f, 0.501f, 0.5f, 4, kWhite);
+        drawSurfaceSprite(legal, 0.5f, 0.5f, 0.501f, 0.5f, 4, kWhite);
         if (g_legalShownFirstTime) {
             startTime = clock();
             g_legalShownFirstTime = false;

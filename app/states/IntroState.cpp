@@ -9,6 +9,8 @@
 #include "core/ReleaseHandle.h"
 #include "core/ResourceManager.h"
 #include "input/InputManager.h"
+#include "render/Draw2D.h"
+#include "render/Frame.h"
 
 #include <cstring>
 
@@ -86,8 +88,9 @@ void IntroState::update(f32, bool covered)
             phase = INTRO_BETWEEN_MOVIES;
         } else if (skip && movieIndex > 0) {
             g_app->closeMovie();
-            draw2DStub::clearScreen();
-            draw2DStub::clearScreen();
+            static const f32 kBlackScreen[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            gfx::clearScreen(kBlackScreen); // both buffers
+            gfx::clearScreen(kBlackScreen);
             const InputMapping* mapping = playerInputMapping(0);
             movieIndex = mapping && mapping->isHeld(kSkipAllAction) ? kLogoMovieEnd : movieIndex + 1;
             phase = INTRO_BETWEEN_MOVIES;
@@ -97,7 +100,7 @@ void IntroState::update(f32, bool covered)
         }
     }
     if (movieIndex < kLogoMovieEnd && kLogoMovies[movieIndex]) {
-        draw2DStub::releaseRenderTargets();
+        gfx::releaseAllRenderTargets();
         phase = INTRO_MOVIE_PLAYING;
         playLogoMovie(kLogoMovies[movieIndex]);
         return;
@@ -140,6 +143,6 @@ void IntroState::onExit(const char*)
 void IntroState::renderPass3(bool)
 {
     static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kBlack);
-    draw2DStub::flush();
+    drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kBlack);
+    flush2D();
 }

@@ -9,6 +9,8 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "render/Draw2D.h"
+#include "render/Frame.h"
+#include "render/text/Font.h"
 #include "scene/DynamicEffectPool.h"
 #include "script/ScriptState.h"
 
@@ -165,17 +167,26 @@ const void* getMenuFont()
     return font;
 }
 
+void drawSurfaceSprite(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags,
+                       const f32 colour[4])
+{
+    const f32 size[2] = {halfX, halfY};
+    drawSprite2D(flags, size, static_cast<gfx::TextureRecord*>(const_cast<void*>(texture)), x, y, colour);
+}
+
 void drawLoadingScreen(f32 ox, f32 oy)
 {
     LoadingScreen& screen = loadingScreen();
     if (!screen.titleScroll || !screen.background) {
-        draw2DStub::drawSprite2D(nullptr, 0.5f, 0.844f, 0.5f, 0.0865f, 0, kBlack);
+        drawSurfaceSprite(nullptr, 0.5f, 0.844f, 0.5f, 0.0865f, 0, kBlack);
         return;
     }
-    draw2DStub::setIdentityWorld();
-    draw2DStub::drawSprite2D(screen.background, ox + 0.25f, oy + 0.5f, 0.255f, 0.5f, 4, kWhite);
-    draw2DStub::drawSprite2D(screen.background, ox + 0.75f, oy + 0.5f, 0.25f, 0.5f, 12, kWhite);
-    draw2DStub::drawSprite2D(screen.titleScroll, ox + 0.5f, oy + 0.35f, 0.35f, 0.125f, 4, kWhite);
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+    drawSurfaceSprite(screen.background, ox + 0.25f, oy + 0.5f, 0.255f, 0.5f, 4, kWhite);
+    drawSurfaceSprite(screen.background, ox + 0.75f, oy + 0.5f, 0.25f, 0.5f, 12, kWhite);
+    drawSurfaceSprite(screen.titleScroll, ox + 0.5f, oy + 0.35f, 0.35f, 0.125f, 4, kWhite);
 
     if (!(g_app && g_app->isSimulationPaused())) {
         screen.emblemPhase += gameValues().frameDelta * 0.2f;
@@ -186,36 +197,36 @@ void drawLoadingScreen(f32 ox, f32 oy)
 
     if (!screen.hintHidden && !screen.hintLines[0].empty()) {
         const f32 y = oy + 0.735f;
-        draw2DStub::drawSprite2D(screen.scrollSide, ox + 0.18f, y, 0.06f, 0.155f, 12, kWhite);
-        draw2DStub::drawSprite2D(screen.scrollSide, ox + 0.82f, y, 0.06f, 0.155f, 4, kWhite);
-        draw2DStub::drawSprite2D(screen.scrollMiddle, ox + 0.37f, y, 0.13f, 0.155f, 4, kWhite);
-        draw2DStub::drawSprite2D(screen.scrollMiddle, ox + 0.63f, y, 0.13f, 0.155f, 4, kWhite);
-        draw2DStub::drawSprite2D(screen.tipIcon, ox + 0.26f, y, 0.07f, 0.0931f, 4, kWhite);
+        drawSurfaceSprite(screen.scrollSide, ox + 0.18f, y, 0.06f, 0.155f, 12, kWhite);
+        drawSurfaceSprite(screen.scrollSide, ox + 0.82f, y, 0.06f, 0.155f, 4, kWhite);
+        drawSurfaceSprite(screen.scrollMiddle, ox + 0.37f, y, 0.13f, 0.155f, 4, kWhite);
+        drawSurfaceSprite(screen.scrollMiddle, ox + 0.63f, y, 0.13f, 0.155f, 4, kWhite);
+        drawSurfaceSprite(screen.tipIcon, ox + 0.26f, y, 0.07f, 0.0931f, 4, kWhite);
         int lines = 1;
         if (!screen.hintLines[1].empty()) {
             lines = screen.hintLines[2].empty() ? 2 : 3;
         }
         const f32 y0 = 0.67f + (lines == 1 ? 0.07f : (lines == 2 ? 0.035f : 0.0f));
-        const f32 size = 0.65f * draw2DStub::widgetScaleFactor();
+        // The HUD's button-text call shows the pad-button tokens as icons; until the HUD draws
+        // them the lines are plain text.
+        const f32 size = 0.65f * widgetStub::widgetScaleFactor();
         for (int i = 0; i < 3 && !screen.hintLines[i].empty(); ++i) {
-            draw2DStub::drawButtonText(getHintFont(), screen.hintLines[i].c_str(), ox + 0.49f,
-                                       oy + y0 + 0.07f * f32(i), size, kBlack);
+            drawText2D(static_cast<const Font*>(getHintFont()), screen.hintLines[i].c_str(), ox + 0.49f,
+                       oy + y0 + 0.07f * f32(i), kBlack, size, 0);
         }
     }
 
     for (int i = 0; i < 5; ++i) {
         const f32 step = f32(i) / 3.0f;
-        draw2DStub::drawSprite2D(screen.emblem, ox + 0.126f,
-                                 oy + 4.0f / 3.0f - screen.emblemPhase / 3.0f + step, 0.05f, 0.16666667f, 4,
-                                 kWhite);
+        drawSurfaceSprite(screen.emblem, ox + 0.126f, oy + 4.0f / 3.0f - screen.emblemPhase / 3.0f + step,
+                          0.05f, 0.16666667f, 4, kWhite);
     }
     for (int i = 0; i < 5; ++i) {
         const f32 step = f32(i) / 3.0f;
-        draw2DStub::drawSprite2D(screen.emblem, ox + 0.88f,
-                                 oy + screen.emblemPhase / 3.0f - 1.0f / 3.0f - step, 0.05f, 0.16666667f, 4,
-                                 kWhite);
+        drawSurfaceSprite(screen.emblem, ox + 0.88f, oy + screen.emblemPhase / 3.0f - 1.0f / 3.0f - step,
+                          0.05f, 0.16666667f, 4, kWhite);
     }
-    draw2DStub::flush();
+    flush2D();
 }
 
 LoadingState::LoadingState()

@@ -47,6 +47,10 @@ void splitHintText(const char* text, FixedString<kHintLineCapacity> lines[3]);
 
 // Draws the loading screen moved by (ox, oy) screen fractions; the front-end states reuse it.
 void drawLoadingScreen(f32 ox, f32 oy);
+// A sprite of the front end through render/Draw2D: texture a "surf" resource or null for plain
+// colour, centre and half extents in screen fractions, Draw2D's sprite flags.
+void drawSurfaceSprite(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags,
+                       const f32 colour[4]);
 // The fonts, each found once in resource group 0 and kept once found.
 const void* getHintFont();
 const void* getMenuFont();

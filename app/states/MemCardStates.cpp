@@ -7,6 +7,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "render/Draw2D.h"
+#include "render/text/Font.h"
 #include "scene/MessagePrompt.h"
 #include "script/ScriptCall.h"
 
@@ -52,12 +53,12 @@ void drawMemCardNotice(const MemCardNotice& notice)
 {
     static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const f32 kOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
-    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.95f, 0.5f, notice.band, 0, kBlack);
+    drawSurfaceSprite(nullptr, 0.5f, 0.95f, 0.5f, notice.band, 0, kBlack);
     bool found = false;
     const std::string text = getTextByKey(notice.key, &found);
-    draw2DStub::drawText2D(getMenuFont(), found ? text.c_str() : notice.fallback, 0.5f, notice.textY,
-                           draw2DStub::widgetScaleFactor() * 0.75f, 1, kOrange);
-    draw2DStub::flush();
+    drawText2D(static_cast<const Font*>(getMenuFont()), found ? text.c_str() : notice.fallback, 0.5f,
+               notice.textY, kOrange, widgetStub::widgetScaleFactor() * 0.75f, kTextCentre);
+    flush2D();
 }
 
 void releaseAllInputBlocks()
@@ -215,8 +216,8 @@ void State_MemCard_Delete::renderPass3(bool)
 void State_MemCard_Delete::renderOverlay(bool)
 {
     static const f32 kShade[4] = {0.0f, 0.0f, 0.0f, 0.75f};
-    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kShade);
-    draw2DStub::flush();
+    drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kShade);
+    flush2D();
 }
 
 // "memcard setup"

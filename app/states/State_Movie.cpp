@@ -12,6 +12,7 @@
 #include "audio/MusicThemeManager.h"
 #include "core/Language.h"
 #include "input/InputManager.h"
+#include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
@@ -186,6 +187,6 @@ void State_Movie::renderPass3(bool)
     if (g_app && g_app->isMoviePlaying())
         return;
     static const f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    draw2DStub::drawSprite2D(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kBlack);
-    draw2DStub::flush();
+    drawSurfaceSprite(nullptr, 0.5f, 0.5f, 0.5f, 0.5f, 0, kBlack);
+    flush2D();
 }

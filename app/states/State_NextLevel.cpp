@@ -14,6 +14,7 @@
 #include "core/ReleaseHandle.h"
 #include "core/ResourceManager.h"
 #include "input/InputManager.h"
+#include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "script/ScriptCall.h"
 
@@ -101,8 +102,8 @@ void drawCoinPiles(const void* icon, s32 count)
         const f32 halfY = kIconHalfHeight * pile.scale;
         f32 angle = pile.phase;
         for (s32 i = 0; i < icons; ++i) {
-            draw2DStub::drawSprite2D(icon, pile.x + std::sin(angle) * kIconWobble,
-                                     pile.y - kIconRise * f32(i), halfX, halfY, 0, kWhite);
+            drawSurfaceSprite(icon, pile.x + std::sin(angle) * kIconWobble, pile.y - kIconRise * f32(i),
+                              halfX, halfY, 0, kWhite);
             angle = 1.2f * angle + 8.1f;
         }
     }
@@ -312,5 +313,5 @@ void State_NextLevel::renderPass3(bool)
         const f32 shown = coinCount != 0.0f ? coinCount : f32(coinsMax);
         drawCoinPiles(coinIcon, coinIconCount(shown, coinCount));
     }
-    draw2DStub::flush();
+    flush2D();
 }

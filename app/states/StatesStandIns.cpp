@@ -15,105 +15,12 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace draw2DStub {
-namespace {
-bool recording = false;
-
-void record(Draw2DCall call)
-{
-    if (recording) {
-        calls().push_back(std::move(call));
-    }
-}
-
-Draw2DCall bare(Draw2DCall::Kind kind)
-{
-    Draw2DCall call{};
-    call.kind = kind;
-    return call;
-}
-} // namespace
-
-void setRecording(bool on)
-{
-    recording = on;
-}
-std::vector<Draw2DCall>& calls()
-{
-    static std::vector<Draw2DCall> list;
-    return list;
-}
-void drawSprite2D(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags, const f32 colour[4])
-{
-    Draw2DCall call = bare(Draw2DCall::SPRITE);
-    call.texture = texture;
-    call.x = x;
-    call.y = y;
-    call.halfX = halfX;
-    call.halfY = halfY;
-    call.flags = flags;
-    for (int i = 0; i < 4; ++i) {
-        call.colour[i] = colour[i];
-    }
-    record(std::move(call));
-    if (gfx::g_device) {
-        const f32 size[2] = {halfX, halfY};
-        ::drawSprite2D(flags, size, static_cast<gfx::TextureRecord*>(const_cast<void*>(texture)), x, y,
-                       colour);
-    }
-}
-namespace {
-void recordText(Draw2DCall::Kind kind, const void* font, const char* text, f32 x, f32 y, f32 size, u32 align,
-                const f32 colour[4])
-{
-    Draw2DCall call = bare(kind);
-    call.font = font;
-    call.text = text ? text : "";
-    call.x = x;
-    call.y = y;
-    call.size = size;
-    call.flags = align;
-    for (int i = 0; i < 4; ++i) {
-        call.colour[i] = colour[i];
-    }
-    record(std::move(call));
-}
-} // namespace
-void drawText2D(const void* font, const char* text, f32 x, f32 y, f32 size, u32 align, const f32 colour[4])
-{
-    recordText(Draw2DCall::TEXT, font, text, x, y, size, align, colour);
-    if (gfx::g_device)
-        ::drawText2D(static_cast<const Font*>(font), text, x, y, colour, size, align);
-}
-void drawButtonText(const void* font, const char* text, f32 x, f32 y, f32 size, const f32 colour[4])
-{
-    recordText(Draw2DCall::BUTTON_TEXT, font, text, x, y, size, 0, colour);
-    if (gfx::g_device)
-        ::drawText2D(static_cast<const Font*>(font), text, x, y, colour, size, 0);
-}
-void flush()
-{
-    record(bare(Draw2DCall::FLUSH));
-    if (gfx::g_device)
-        flush2D();
-}
-void setIdentityWorld()
-{
-    record(bare(Draw2DCall::IDENTITY));
-}
-void clearScreen()
-{
-    record(bare(Draw2DCall::CLEAR));
-}
-void releaseRenderTargets()
-{
-    record(bare(Draw2DCall::RELEASE_TARGETS));
-}
+namespace widgetStub {
 f32 widgetScaleFactor()
 {
     return 1.0f;
 }
-} // namespace draw2DStub
+} // namespace widgetStub
 
 namespace combatStub {
 namespace {
@@ -313,10 +220,5 @@ void runAutoSpawns()
 void setCastleSmashPhysics(bool)
 {
     standin::note("physics.setCastleSmash");
-}
-std::vector<std::string>& scriptLog()
-{
-    static std::vector<std::string> log;
-    return log;
 }
 } // namespace levelObjectsFlowStub

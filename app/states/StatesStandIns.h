@@ -1,10 +1,10 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
-// game play) and the level flow ask of work not built yet: the 2D drawing's call record and the
-// interface's widget scale, characters and combat, the HUDs and the pause menu, the camera
-// family's current camera, the world objects, the named generators and the castle-smash game.
-// Each keeps its owner's interface with the "none" answer (no player, no camera, no HUD drawn)
-// and, while the call log of app/FrameworkStandIns is on, notes the call so tests can check the
-// order. The owners' own work replaces each namespace here with the real calls.
+// game play) and the level flow ask of work not built yet: the interface's widget scale,
+// characters and combat, the HUDs and the pause menu, the camera family's current camera, the
+// world objects, the named generators and the castle-smash game. Each keeps its owner's interface
+// with the "none" answer (no player, no camera, no HUD drawn) and, while the call log of
+// app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own work
+// replaces each namespace here with the real calls.
 #pragma once
 
 #include "app/GameValues.h"
@@ -15,32 +15,11 @@
 #include <string>
 #include <vector>
 
-// The 2D batcher, the device's whole-screen operations and the HUD's button text. Sprite flags: 0
-// untextured, 4 textured, 12 textured and mirrored left to right. While a graphics device exists,
-// sprites, texts and the flush also draw through render/Draw2D; the rest only note the call.
-struct Draw2DCall {
-    enum Kind { SPRITE, TEXT, BUTTON_TEXT, FLUSH, IDENTITY, CLEAR, RELEASE_TARGETS } kind;
-    const void* texture; // sprites: null draws untextured
-    f32 x, y;            // centre (sprites) or position (texts), screen fractions
-    f32 halfX, halfY;    // sprites
-    u32 flags;           // sprite flags, or a text's alignment
-    f32 colour[4];
-    f32 size; // texts
-    std::string text;
-    const void* font;
-};
-namespace draw2DStub {
-void setRecording(bool on); // off by default
-std::vector<Draw2DCall>& calls();
-void drawSprite2D(const void* texture, f32 x, f32 y, f32 halfX, f32 halfY, u32 flags, const f32 colour[4]);
-void drawText2D(const void* font, const char* text, f32 x, f32 y, f32 size, u32 align, const f32 colour[4]);
-void drawButtonText(const void* font, const char* text, f32 x, f32 y, f32 size, const f32 colour[4]);
-void flush();
-void setIdentityWorld();
-void clearScreen();
-void releaseRenderTargets();
-f32 widgetScaleFactor(); // the UI's "widgetScaleFactor"; 1
-} // namespace draw2DStub
+// The interface's widget scale (the value the script function "widgetScaleFactor" returns): 1
+// until the user interface's widgets land and compute it from the window width.
+namespace widgetStub {
+f32 widgetScaleFactor();
+} // namespace widgetStub
 
 // Characters and combat: the global tables and the HUD's buttons; the player character and the
 // species are app/level/PlayerCharacterStandIns.h's.
@@ -111,12 +90,7 @@ void rearmForRespawn(fw::GameObjectBase* object);
 
 // The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's
 // physics: nothing to spawn or switch until the world objects and the castle-smash physics land.
-// The flow's level scripts are logged for tests; the script itself goes to the level script
-// manager.
 namespace levelObjectsFlowStub {
 void runAutoSpawns(); // the named generators of the level graphs' "gameObject" nodes
 void setCastleSmashPhysics(bool on);
-// Every level script the level flow starts, in order; tests empty it. The script itself goes to
-// the level script manager.
-std::vector<std::string>& scriptLog();
 } // namespace levelObjectsFlowStub

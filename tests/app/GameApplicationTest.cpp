@@ -20,6 +20,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
+#include "render/Frame.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptManager.h"
@@ -32,6 +33,7 @@
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
+#include "tests/render/RenderFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/PropSets.h"
@@ -315,6 +317,41 @@ TEST_F(GameApplicationTest, TheUnloadClearsTheLevelsScriptDataAndThreads)
     setLevelScriptData(nullptr);
     g_gameObjTemplMgr.reset();
     MarkerManager::instance().reset();
+}
+
+// The game's level teardown lets the device's geometry buffers of the level go: a block the level
+// drew buffered is uploaded afresh after it.
+class GameApplicationTeardownDraw : public RenderTest {};
+
+struct TeardownGeometry {
+    gfx::GeometryBlock block;
+    u16 indices[4];
+    gfx::BatchVertex vertices[3];
+};
+
+TEST_F(GameApplicationTeardownDraw, TheLevelsEndDestroysTheGeometryBufferCaches)
+{
+    TeardownGeometry geometry;
+    linkGeometry(geometry, 4, 3, 3);
+    for (u16 i = 0; i < 3; ++i)
+        geometry.indices[i] = i;
+    const f32 black[4] = {0, 0, 0, 1};
+    beginOverlayFrame(black);
+    gfx::Material material;
+    diffuseMaterial(material);
+    material.bind(false);
+    gfx::drawIndexed({0, {}, &geometry.block, nullptr});
+    material.destroyBinding();
+    gfx::endFrame();
+    ASSERT_EQ(gfx::cachedVertexBufferCount(), 1u);
+    ASSERT_EQ(gfx::cachedIndexBufferCount(), 1u);
+
+    GameApplication* game = new GameApplication;
+    game->resetFrameStatistics();
+    EXPECT_EQ(gfx::cachedVertexBufferCount(), 0u);
+    EXPECT_EQ(gfx::cachedIndexBufferCount(), 0u);
+    delete game;
+    testApplication();
 }
 
 TEST_F(GameApplicationTest, CombatSpawnsStopAtTheLimit)

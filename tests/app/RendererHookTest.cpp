@@ -1,11 +1,13 @@
 #include "app/Application.h"
 #include "app/World.h"
+#include "render/Frame.h"
 #include "scene/CameraStack.h"
 #include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -15,9 +17,11 @@ class CellCamera : public CameraObject {
 public:
     zym::Cell* currentCell() const override { return cell; }
     f32 distanceScale() const override { return scale; }
+    Vec3 position() const override { return at; }
 
     zym::Cell* cell = nullptr;
     f32 scale = 1.0f;
+    Vec3 at{0.0f, 0.0f, 0.0f};
 };
 
 // The render hook of a running level hands the game instance's renderer the camera cell's fog
@@ -49,7 +53,26 @@ TEST(RendererHook, TheRenderHookDrawsTheRunningLevelThroughTheGameInstancesRende
     camera.onStack = 1;
     stack.push(&camera);
 
+    camera.at = {3.0f, -2.0f, 7.0f};
+    const f32 screen[2] = {gfx::g_frame.screenSize[0], gfx::g_frame.screenSize[1]};
+    gfx::g_frame.screenSize[0] = 640.0f;
+    gfx::g_frame.screenSize[1] = 480.0f;
     app.render();
+    // The game instance keeps the camera's frustum in world space: the four sides and the near
+    // plane meet at the camera's position, the far plane lies ahead of it.
+    const gfx::PlaneSet& planes = game->frustumPlanes;
+    ASSERT_EQ(planes.count, gfx::kViewVolumePlanes);
+    int throughCamera = 0;
+    for (int i = 0; i < planes.count; ++i) {
+        const f32* p = planes.planes[i];
+        const f32 distance = p[0] * 3.0f - p[1] * 2.0f + p[2] * 7.0f + p[3];
+        ASSERT_TRUE(std::isfinite(distance)) << "plane " << i;
+        if (std::fabs(distance) < 1e-3f)
+            ++throughCamera;
+    }
+    EXPECT_EQ(throughCamera, 5);
+    gfx::g_frame.screenSize[0] = screen[0];
+    gfx::g_frame.screenSize[1] = screen[1];
     EXPECT_EQ(renderer.fogStart, 10.0f) << "the cell's fog, its start clamped to its end";
     EXPECT_EQ(renderer.fogColour[3], 0.4f);
     EXPECT_EQ(renderer.visitStamp, kFirstVisitStamp + 1) << "one gather from the camera's cell";

@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 // Level script functions keeping the level variables in the table `vars` and listing the scripts
 // run by name in `ran`.
@@ -29,6 +30,54 @@ inline void answerScriptSchedulers(Scheduler& scheduler, bool game)
     if (game)
         scriptHost().gameScheduler = [] { return answered; };
 }
+
+// The level scripts engine code starts through runLevelScript, as they run: a scheduler answered
+// as the application scheduler while attached, and the script manager's runScript of
+// kLevelVariableScripts listing each script it is given in `ran`.
+class LevelScriptsRan {
+public:
+    void attach(lua_State* state)
+    {
+        L = state;
+        answerScriptSchedulers(scheduler, false);
+        runScript(L, "ran = {} function game_level_scriptManager_runScript(n) ran[#ran + 1] = n end");
+    }
+    void detach()
+    {
+        scheduler.clear();
+        scriptHost().applicationScheduler = nullptr;
+        L = nullptr;
+    }
+    // Every script started so far, in order: the scheduler runs two ticks first, so that each
+    // started script has had its turn.
+    std::vector<std::string> ran()
+    {
+        for (int i = 0; i < 2; ++i)
+            scheduler.run(scheduler.currentTick + 1, 1.0f);
+        std::vector<std::string> names;
+        lua_getfield(L, LUA_GLOBALSINDEX, "ran");
+        for (int i = 1; lua_istable(L, -1); ++i) {
+            lua_rawgeti(L, -1, i);
+            if (!lua_isstring(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            names.emplace_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        return names;
+    }
+    // The scripts started so far run and are forgotten.
+    void forget()
+    {
+        ran();
+        runScript(L, "ran = {}");
+    }
+
+    Scheduler scheduler;
+    lua_State* L = nullptr;
+};
 
 class ScriptFixture : public testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptData.h"
 #include "script/commands/LevelExitStandIns.h"
+#include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -16,17 +17,32 @@ namespace {
 
 constexpr f32 kFrame = 1.0f / 60.0f;
 
+// The level flow's scripts run on a script state of the test's own, listed as they run.
 class LevelFlowTest : public StatesFixture {
 protected:
+    void SetUp() override
+    {
+        StatesFixture::SetUp();
+        createScriptState();
+        scripts.attach(g_luaState);
+    }
+    void TearDown() override
+    {
+        scripts.detach();
+        closeScriptState();
+        StatesFixture::TearDown();
+    }
+
     LevelFlow& levelFlow = LevelFlow::instance();
+    LevelScriptsRan scripts;
 
     // Every sprite drawn by one drawOverlay, as alpha values.
     std::vector<f32> overlayAlphas()
     {
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         levelFlow.drawOverlay();
         std::vector<f32> alphas;
-        for (const Draw2DCall& call : sprites())
+        for (const Drawn2D& call : sprites())
             alphas.push_back(call.colour[3]);
         return alphas;
     }
@@ -52,7 +68,6 @@ protected:
 TEST_F(LevelFlowTest, FadeRisesRunsItsScriptsAndEnds)
 {
     levelFlow.startFade(1.0f, 1.5f, FADE_WHITE, "fadedOut", "fadedBackIn");
-    auto& scripts = levelObjectsFlowStub::scriptLog();
     f32 t = 0.00001f;
     bool sawFadedOut = false;
     for (int frame = 1; frame <= 200 && levelFlow.fadeElapsed != 0.0f; ++frame) {
@@ -60,10 +75,11 @@ TEST_F(LevelFlowTest, FadeRisesRunsItsScriptsAndEnds)
         t += 0.1f;
         if (t < 1.0f) {
             EXPECT_NEAR(levelFlow.overlayAlpha, t, 1e-4f) << t;
-            EXPECT_TRUE(scripts.empty());
+            EXPECT_TRUE(scripts.ran().empty());
         } else if (t < 2.5f) {
-            ASSERT_EQ(scripts.size(), 1u);
-            EXPECT_EQ(scripts[0], "fadedOut");
+            const auto ran = scripts.ran();
+            ASSERT_EQ(ran.size(), 1u);
+            EXPECT_EQ(ran[0], "fadedOut");
             if (!sawFadedOut) { // the first frame at or after 1.0 s
                 EXPECT_NEAR(t, 1.0f, 0.11f);
             }
@@ -74,8 +90,9 @@ TEST_F(LevelFlowTest, FadeRisesRunsItsScriptsAndEnds)
     EXPECT_TRUE(sawFadedOut);
     EXPECT_EQ(levelFlow.fadeElapsed, 0.0f);
     EXPECT_EQ(levelFlow.overlayAlpha, 0.0f);
-    ASSERT_EQ(scripts.size(), 2u);
-    EXPECT_EQ(scripts[1], "fadedBackIn");
+    const auto ran = scripts.ran();
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[1], "fadedBackIn");
     EXPECT_GT(t, 2.5f);
     EXPECT_TRUE(levelFlow.onFadedOut.empty());
     EXPECT_TRUE(levelFlow.onFadedBackIn.empty());
@@ -86,8 +103,7 @@ TEST_F(LevelFlowTest, FadeWithNoOutTimeStartsNearFullColour)
     levelFlow.startFade(0.0f, 0.5f, FADE_BLACK, "out", nullptr);
     levelFlow.update(kFrame);
     EXPECT_NEAR(levelFlow.overlayAlpha, 1.0f - (0.00001f + kFrame) / 0.5f, 1e-5f);
-    ASSERT_EQ(levelObjectsFlowStub::scriptLog().size(), 1u);
-    EXPECT_EQ(levelObjectsFlowStub::scriptLog()[0], "out");
+    EXPECT_EQ(scripts.ran(), std::vector<std::string>{"out"});
 }
 
 TEST_F(LevelFlowTest, OverlayColourCodes)
@@ -100,7 +116,7 @@ TEST_F(LevelFlowTest, OverlayColourCodes)
                           Case{9, 0.2f, 0.7f, 0.2f}}) {
         levelFlow.fadeColour = c.code;
         levelFlow.overlayAlpha = 0.5f;
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         levelFlow.drawOverlay();
         const auto drawn = sprites();
         ASSERT_EQ(drawn.size(), 1u) << c.code;
@@ -228,7 +244,7 @@ TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
     combatStub::player().dead = true;
     for (int i = 0; i < 300 && !levelFlow.respawnPending; ++i)
         levelFlow.update(kFrame);
-    levelObjectsFlowStub::scriptLog().clear();
+    scripts.forget();
     standin::clearCalls();
     levelFlow.update(kFrame);
     const auto& player = combatStub::player();
@@ -237,8 +253,7 @@ TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
     EXPECT_EQ(player.position[2], 3.0f);
     EXPECT_EQ(player.orientation[3], 1.0f) << "normalised with w >= 0";
     EXPECT_EQ(callCount("objects.runAutoSpawns"), 0) << "autoSpawn_on_Respawn off";
-    ASSERT_EQ(levelObjectsFlowStub::scriptLog().size(), 1u);
-    EXPECT_EQ(levelObjectsFlowStub::scriptLog()[0], "afterRespawn");
+    EXPECT_EQ(scripts.ran(), std::vector<std::string>{"afterRespawn"});
 }
 
 TEST_F(LevelFlowTest, LevelWithoutStartSpotHasNoPlayerAndRespawnsAgain)
@@ -267,8 +282,9 @@ TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
     levelFlow.update(kFrame);
     EXPECT_FALSE(combatStub::player().exists);
     EXPECT_FALSE(gameValues().playerControl);
-    ASSERT_FALSE(levelObjectsFlowStub::scriptLog().empty());
-    EXPECT_EQ(levelObjectsFlowStub::scriptLog().back(), "smashRespawn");
+    const auto ran = scripts.ran();
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.back(), "smashRespawn");
     levelFlow.teardown();
     EXPECT_EQ(callCount("castleSmash.reset"), 1) << "leaving the smash phase resets the game";
 }

@@ -83,11 +83,11 @@ protected:
         screen.background = screen.titleScroll = screen.emblem = &marker;
         screen.scrollSide = screen.scrollMiddle = screen.tipIcon = &marker;
     }
-    std::vector<Draw2DCall> texts() const
+    std::vector<Drawn2D> texts() const
     {
-        std::vector<Draw2DCall> out;
-        for (const Draw2DCall& call : draw2DStub::calls())
-            if (call.kind == Draw2DCall::BUTTON_TEXT)
+        std::vector<Drawn2D> out;
+        for (const Drawn2D& call : drawn2D())
+            if (call.kind == Drawn2D::TEXT)
                 out.push_back(call);
         return out;
     }
@@ -115,7 +115,7 @@ TEST_F(LoadingStateTest, HintLinesSitByTheirCount)
         LoadingScreen& screen = loadingScreen();
         for (int i = 0; i < 3; ++i)
             screen.hintLines[i].assign(i < c.lines ? "hint" : "");
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         drawLoadingScreen(0.0f, 0.1f);
         const auto drawn = texts();
         ASSERT_EQ(int(drawn.size()), c.lines);

@@ -60,7 +60,7 @@ protected:
     // The frame's drawing: the 2D pass of every state, then the top state's overlay.
     void drawFrame()
     {
-        draw2DStub::calls().clear();
+        drawn2D().clear();
         flow.render2D();
         flow.currentState()->renderOverlay(false);
     }
@@ -68,16 +68,16 @@ protected:
     std::vector<std::string> drawnTexts() const
     {
         std::vector<std::string> out;
-        for (const Draw2DCall& call : draw2DStub::calls())
-            if (call.kind == Draw2DCall::TEXT)
+        for (const Drawn2D& call : drawn2D())
+            if (call.kind == Drawn2D::TEXT)
                 out.push_back(call.text);
         return out;
     }
     bool drewLoadingScreen() const
     {
         // Without textures the loading screen is its black bar at y 0.844.
-        for (const Draw2DCall& call : draw2DStub::calls())
-            if (call.kind == Draw2DCall::SPRITE && call.y == 0.844f)
+        for (const Drawn2D& call : drawn2D())
+            if (call.kind == Drawn2D::SPRITE && call.y == 0.844f)
                 return true;
         return false;
     }
@@ -117,7 +117,7 @@ TEST_F(MemCardStatesTest, DemoModeTouchesNoFileAndShowsNothing)
     push("memcard save auto");
     EXPECT_FALSE(fileExists(saveFile()));
     drawFrame();
-    EXPECT_TRUE(draw2DStub::calls().empty());
+    EXPECT_TRUE(drawn2D().empty());
     flow.update(0.0f);
     EXPECT_FALSE(app.isInputBlocked());
 }

@@ -10,6 +10,7 @@
 #include "core/StepClock.h"
 #include "core/Timer.h"
 #include "input/InputManager.h"
+#include "render/Frame.h"
 #include "tests/app/save/SaveFixture.h"
 
 namespace {
@@ -210,8 +211,11 @@ TEST_F(IntroTest, APressSkipsOneMovie)
     EXPECT_TRUE(app.lastMovieStretched);
     EXPECT_EQ(app.lastMovieTrack, 0);
     press(1, PAD_X);
+    const u32 framesBefore = gfx::g_frame.frameNumber;
     updatePlaying(); // skipped
     EXPECT_EQ(intro->movieIndex, 2u);
+    EXPECT_EQ(gfx::g_frame.frameNumber, framesBefore + 2) << "both buffers cleared to black";
+    EXPECT_FALSE(gfx::g_frame.inFrame);
     updatePlaying(); // the next one starts
     EXPECT_EQ(app.lastMovie, "movies/logos/quoreng");
     updatePlaying(); // the button is still held: no new press

@@ -117,8 +117,8 @@ protected:
     int blackQuads() const
     {
         int count = 0;
-        for (const Draw2DCall& call : draw2DStub::calls())
-            if (call.kind == Draw2DCall::SPRITE && !call.texture && call.flags == 0 && call.halfX == 0.5f &&
+        for (const Drawn2D& call : drawn2D())
+            if (call.kind == Drawn2D::SPRITE && !call.texture && call.flags == 0 && call.halfX == 0.5f &&
                 call.halfY == 0.5f && call.colour[0] == 0.0f && call.colour[3] == 1.0f)
                 ++count;
         return count;
@@ -331,7 +331,7 @@ TEST_F(MovieStateTest, EnteringDuringALevelEndsItAndWaitsForTheUnloadOnBlack)
     EXPECT_EQ(app->levelEnds, 1);
     EXPECT_EQ(number("reverbs"), 1) << "called once, without arguments";
     EXPECT_EQ(MusicThemeManager::instance().state, THEME_STOPPED);
-    draw2DStub::calls().clear();
+    drawn2D().clear();
     frame();
     frame();
     EXPECT_EQ(app->plays, 0);
@@ -339,7 +339,7 @@ TEST_F(MovieStateTest, EnteringDuringALevelEndsItAndWaitsForTheUnloadOnBlack)
     app->levelState = fw::LEVEL_NONE;
     frame();
     EXPECT_EQ(app->plays, 1);
-    draw2DStub::calls().clear();
+    drawn2D().clear();
     frame();
     EXPECT_EQ(blackQuads(), 0) << "nothing drawn over a playing movie";
 }

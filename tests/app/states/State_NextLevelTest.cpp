@@ -152,7 +152,7 @@ TEST_F(NextLevelTest, PilesStackUpwardsWithAWobble)
     drawCoinPiles(&icon, 2);
     const auto drawn = sprites();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].texture, &icon);
+    EXPECT_EQ(static_cast<const void*>(drawn[0].texture), &icon);
     EXPECT_EQ(drawn[0].flags, 0u);
     EXPECT_NEAR(drawn[0].x, 0.10f, 1e-6f); // sin 0
     EXPECT_NEAR(drawn[1].x, 0.10f + std::sin(8.1f) * 0.007f, 1e-6f);
@@ -230,10 +230,10 @@ TEST_F(NextLevelTest, EndScreenCountsUpAndHandsOnTheNextLevel)
     const std::vector<double> expected = {0, 0, 1};
     EXPECT_EQ(updatesSeen(), expected) << "one call per counting update, 1 when it finishes";
 
-    draw2DStub::calls().clear();
+    drawn2D().clear();
     flow.render2D();
     EXPECT_EQ(sprites().size(), 6u);
-    EXPECT_EQ(draw2DStub::calls().back().kind, Draw2DCall::FLUSH);
+    EXPECT_EQ(drawn2D().back().kind, Drawn2D::FLUSH);
     EXPECT_EQ(callCount("menu.drawBackdrops"), 1);
 
     ASSERT_EQ(run("stateNextLevel_MenuDone()"), "");
@@ -297,8 +297,8 @@ TEST_F(CoinCountTest, MissingIconLeavesThePilesUndrawn)
 {
     state->renderPass3(false);
     EXPECT_TRUE(sprites().empty());
-    ASSERT_FALSE(draw2DStub::calls().empty());
-    EXPECT_EQ(draw2DStub::calls().back().kind, Draw2DCall::FLUSH);
+    ASSERT_FALSE(drawn2D().empty());
+    EXPECT_EQ(drawn2D().back().kind, Drawn2D::FLUSH);
 }
 
 // The same screen with the sound system on its loopback device.

@@ -11,6 +11,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "gameobject/GameObjectManager.h"
+#include "render/Draw2D.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,6 @@ inline void resetStateStandIns()
     combatStub::player() = combatStub::PlayerStub();
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
-    levelObjectsFlowStub::scriptLog().clear();
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     for (int slot = 0; slot < 32; ++slot)
         combatStub::hudButtonPressedOnce(slot);
@@ -123,16 +123,16 @@ inline void resetStateStandIns()
     setNextLevelVersion("default");
     setNextStateName("game play");
     loadingScreen() = LoadingScreen();
-    draw2DStub::calls().clear();
-    draw2DStub::setRecording(true);
+    drawn2D().clear();
+    setDrawn2DRecording(true);
     standin::clearCalls();
     standin::setLogging(true);
 }
 
 inline void stopStateStandIns()
 {
-    draw2DStub::setRecording(false);
-    draw2DStub::calls().clear();
+    setDrawn2DRecording(false);
+    drawn2D().clear();
     standin::setLogging(false);
     standin::clearCalls();
     stateTestGame().reset();
@@ -164,11 +164,11 @@ protected:
         GameObjectManager::instance().destroyAll();
     }
 
-    std::vector<Draw2DCall> sprites() const
+    std::vector<Drawn2D> sprites() const
     {
-        std::vector<Draw2DCall> out;
-        for (const Draw2DCall& call : draw2DStub::calls())
-            if (call.kind == Draw2DCall::SPRITE)
+        std::vector<Drawn2D> out;
+        for (const Drawn2D& call : drawn2D())
+            if (call.kind == Drawn2D::SPRITE)
                 out.push_back(call);
         return out;
     }

@@ -22,7 +22,7 @@
 namespace {
 
 // The application and level flow of the state tests, the game commands on a script state, and a
-// game instance with an empty camera stack. The level flow's callbacks land in the script log.
+// game instance with an empty camera stack. The level flow's callbacks run as level scripts.
 class CameraCommandsTest : public StatesFixture {
 protected:
     void SetUp() override
@@ -31,6 +31,7 @@ protected:
         createScriptState();
         L = g_luaState;
         registerGameScriptCommands(L);
+        scripts.attach(L);
         world.cameraStack = &stack;
         fw::setGameInstance(&world);
         platformerCameraStub::reset();
@@ -42,15 +43,17 @@ protected:
         soundScriptHost() = SoundScriptHost{};
         fw::setGameInstance(nullptr);
         world.cameraStack = nullptr;
+        scripts.detach();
         closeScriptState();
         StatesFixture::TearDown();
     }
 
     std::string run(const char* code) { return runScript(L, code); }
-    std::vector<std::string> callbacks() const { return levelObjectsFlowStub::scriptLog(); }
+    std::vector<std::string> callbacks() { return scripts.ran(); }
 
     LevelFlow& levelFlow = LevelFlow::instance();
     lua_State* L = nullptr;
+    LevelScriptsRan scripts;
     CameraStack stack;
     fw::World world;
     std::unique_ptr<Cameraman> camera; // pushes itself on the stack

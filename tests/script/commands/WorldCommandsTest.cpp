@@ -90,7 +90,6 @@ protected:
         hudWorldStub::reset();
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         pickupSpawnStub::spawned().clear();
-        levelObjectsFlowStub::scriptLog().clear();
     }
     void TearDown() override
     {
@@ -318,7 +317,6 @@ TEST_F(WorldCommandsTest, KillTimersDuringACameraFadeRunsNeitherCallback)
         flow.update(0.25f);
         tick(15);
     }
-    EXPECT_TRUE(levelObjectsFlowStub::scriptLog().empty());
     EXPECT_EQ(ran(), "");
 }
 
@@ -556,7 +554,8 @@ TEST_P(HugeCoinCount, IsCappedAtTheLiveCoinsAndWarnedOnce)
     std::string logged;
     coinLog = &logged;
     setLogHook([](const char* text) { *coinLog += text; });
-    const std::string call = std::string("cSpawn_Coins({object = 'chest', numCoins = ") + GetParam().numCoins + "})";
+    const std::string call =
+        std::string("cSpawn_Coins({object = 'chest', numCoins = ") + GetParam().numCoins + "})";
     const std::string first = run(call.c_str());
     const size_t firstCoins = pickupSpawnStub::spawned().size();
     const std::string again = run(call.c_str());
