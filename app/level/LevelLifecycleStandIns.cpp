@@ -172,10 +172,6 @@ bool singlePlayerLaunching = false;
 } // namespace frontEndStub
 
 namespace objectStub {
-void freeDynamicBodyNames()
-{
-    note("objects.freeDynamicBodyNames");
-}
 void releaseGraphicsLevelCaches()
 {
     note("gfx.releaseLevelCaches");

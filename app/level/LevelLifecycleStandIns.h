@@ -105,7 +105,6 @@ extern bool singlePlayerLaunching;
 // The character-body name table, the graphics caches, the scene-object links, the named graphs
 // and the script interface's objects, as a level goes.
 namespace objectStub {
-void freeDynamicBodyNames(); // entries 98 to 168
 void releaseGraphicsLevelCaches();
 void clearSceneObjectLinks();
 void clearNamedGraphRegistry();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/GameFlow.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatGlobals.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/StepClock.h"
@@ -37,7 +38,7 @@ void InitialState::update(f32, bool)
     if (!gameStarted) {
         gameAppStub::startGameScripts();
         combatStub::setTablesLoaded();
-        combatStub::loadGlobalTables();
+        loadCombatData();
         combatStub::readSpinSettings();
         gameStarted = true;
     }
