@@ -176,7 +176,9 @@ void GameApplication::loadLevelCharacters()
     ResourceGroup* group = getResourceGroup(kCharacterGroup);
     for (const char* key : {"char_0", "char_1"}) {
         const char* name = result.table.getString(key, nullptr);
-        const char* body = name ? currentProfile().costumeBodyName(name) : nullptr;
+        // A character the profile dresses in no costume wears its own body.
+        const char* costume = name ? currentProfile().costumeBodyName(name) : nullptr;
+        const char* body = costume ? costume : name;
         if (!body || !*body || !group)
             continue;
         FixedString<fw::kAppNameCapacity> file;
