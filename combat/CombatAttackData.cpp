@@ -4,16 +4,18 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatTables.h"
+#include "combat/TextKeyTable.h"
 #include "core/Truncate.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <memory>
-#include <unordered_map>
 
 namespace {
 
-using AttackDataTable = std::unordered_map<std::string, std::unique_ptr<CombatAttackData>>;
+using AttackDataTable = TextKeyTable<CombatAttackData>;
 
 AttackDataTable& attackDataTable()
 {
@@ -25,16 +27,22 @@ void appendTexgroup(std::string& key, s32 texgroup)
 {
     if (texgroup == 0)
         return;
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", texgroup);
-    key.append(digits, size_t(n));
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    u32 magnitude = texgroup < 0 ? 0u - u32(texgroup) : u32(texgroup);
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (texgroup < 0)
+        *--at = '-';
+    key.append(at, size_t(end - at));
 }
 
 const CombatAttackData* lookup(const std::string& key)
 {
-    const AttackDataTable& table = attackDataTable();
-    const auto found = table.find(key);
-    return found == table.end() ? nullptr : found->second.get();
+    return attackDataTable().find(key);
 }
 
 } // namespace
@@ -110,11 +118,11 @@ void CombatAttackData::loadList(const char* characterName, s32 texgroup)
         const std::string c = combat::readText(t, "char");
         if (c == "generic" && base == "generic") {
             const std::string key = c + combat::readText(t, "name") + combat::readText(t, "type");
-            if (table.count(key))
+            if (table.contains(key))
                 continue;
             auto record = std::make_unique<CombatAttackData>();
             read(*record, t);
-            table.emplace(key, std::move(record));
+            table.insert(key, std::move(record));
         } else if (c == base) {
             if (combat::readDecimalKey(t, "texgroup") != texgroup)
                 continue;
@@ -122,7 +130,7 @@ void CombatAttackData::loadList(const char* characterName, s32 texgroup)
             read(*record, t);
             std::string key = record->charKey + record->name + record->type;
             appendTexgroup(key, record->texgroup);
-            if (table.count(key))
+            if (table.contains(key))
                 continue;
             // The names stay in the record, which the table keeps until teardown clears the
             // run-time names first.
@@ -131,33 +139,94 @@ void CombatAttackData::loadList(const char* characterName, s32 texgroup)
                 if (!record->whiff.empty())
                     registerAnimName(record->whiff.c_str(), 0.0f);
             }
-            table.emplace(std::move(key), std::move(record));
+            table.insert(key, std::move(record));
         }
     }
 }
+
+namespace {
+
+// A key composed in place: the parts copied one after the other into a fixed buffer, a key too
+// long for it into a text instead.
+class ComposedKey {
+public:
+    void start()
+    {
+        length = 0;
+        overflowing = false;
+        overflow.clear();
+    }
+    void add(const char* text)
+    {
+        if (text)
+            addBytes(text, std::strlen(text));
+    }
+    void addTexgroup(s32 texgroup)
+    {
+        if (texgroup == 0)
+            return;
+        char digits[12];
+        char* const end = digits + sizeof digits;
+        char* at = end;
+        u32 magnitude = texgroup < 0 ? 0u - u32(texgroup) : u32(texgroup);
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (texgroup < 0)
+            *--at = '-';
+        addBytes(at, size_t(end - at));
+    }
+    std::string_view view() const
+    {
+        return overflowing ? std::string_view(overflow) : std::string_view(buffer, length);
+    }
+
+private:
+    void addBytes(const char* bytes, size_t n)
+    {
+        if (!overflowing && length + n <= sizeof buffer) {
+            std::memcpy(buffer + length, bytes, n);
+            length += n;
+            return;
+        }
+        if (!overflowing) {
+            overflow.assign(buffer, length);
+            overflowing = true;
+        }
+        overflow.append(bytes, n);
+    }
+
+    char buffer[192];
+    size_t length = 0;
+    bool overflowing = false;
+    std::string overflow;
+};
+
+const CombatAttackData* findComposed(ComposedKey& key, const char* character, const char* name, const char* suffix,
+                                     s32 texgroup)
+{
+    key.start();
+    key.add(character);
+    key.add(name);
+    key.add(suffix);
+    key.addTexgroup(texgroup);
+    return attackDataTable().find(key.view());
+}
+
+} // namespace
 
 const CombatAttackData* findAttackData(const char* characterKey, const char* name, const char* suffix,
                                        const s32& texgroup)
 {
     if (attackDataTable().empty())
         return nullptr;
-    static std::string key;
-    const std::string own(characterKey ? characterKey : "");
-    const auto compose = [&](const std::string& character) {
-        key.assign(character);
-        key.append(name ? name : "");
-        if (suffix)
-            key.append(suffix);
-        appendTexgroup(key, texgroup);
-    };
-    compose(own);
-    if (const CombatAttackData* record = lookup(key))
-        return record;
-    const std::string& base = resolveLinkedCharacter(own);
-    if (base == own)
-        return nullptr; // the same key again
-    compose(base);
-    return lookup(key);
+    static ComposedKey key; // one buffer for every lookup: composing allocates nothing
+    // A linked character's own key is never stored: every load stores its records under the
+    // linked base (the links are read once, before any load), so its lookup goes to the base
+    // key at once.
+    const std::string* base = findLinkedBase(characterKey);
+    return findComposed(key, base ? base->c_str() : characterKey, name, suffix, texgroup);
 }
 
 const CombatAttackData* findAttackDataByKey(const char* key)
@@ -170,7 +239,7 @@ const CombatAttackData* findAttackDataByKey(const char* key)
 bool isAttackDataLoaded(const char* characterName, s32 texgroup)
 {
     const char* name = characterName ? characterName : "";
-    for (const auto& [key, record] : attackDataTable())
+    for (const auto& record : attackDataTable().all())
         if (record->charKey == name && record->texgroup == texgroup)
             return true;
     return false;
@@ -205,7 +274,7 @@ int attackDataCountOf(const char* characterKey)
 {
     const char* name = characterKey ? characterKey : "";
     int n = 0;
-    for (const auto& [key, record] : attackDataTable())
+    for (const auto& record : attackDataTable().all())
         n += record->charKey == name ? 1 : 0;
     return n;
 }

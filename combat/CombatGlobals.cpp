@@ -5,6 +5,7 @@
 #include "script/ScriptNumbers.h"
 
 #include <algorithm>
+#include <cstring>
 
 f32 pushbackStrengthTable[10] = {};
 
@@ -150,6 +151,18 @@ const std::string& resolveLinkedCharacter(const std::string& name)
             if (listed == name)
                 return link.base;
     return name;
+}
+
+const std::string* findLinkedBase(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (const LinkedCharacter& link : linkedCharacters())
+        for (const std::string& listed : link.names)
+            if (listed.size() == length && std::memcmp(listed.data(), name, length) == 0)
+                return &link.base;
+    return nullptr;
 }
 
 const std::vector<LinkedCharacter>& linkedCharacterTable()

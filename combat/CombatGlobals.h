@@ -77,6 +77,8 @@ void readTrollPowerLevels(std::vector<TrollPowerLevel>& levels);
 const std::string& resolveLinkedCharacter(const std::string& name);
 // The answer may be the argument itself: a temporary text would leave it dangling.
 const std::string& resolveLinkedCharacter(const char* name) = delete;
+// The linked base of name, or null when name is listed under no base.
+const std::string* findLinkedBase(const char* name);
 const std::vector<LinkedCharacter>& linkedCharacterTable();
 
 // The chain of one of the 13 region masks; null for any other mask.
