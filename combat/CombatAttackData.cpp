@@ -23,12 +23,10 @@ AttackDataTable& attackDataTable()
     return table;
 }
 
-void appendTexgroup(std::string& key, s32 texgroup)
+// The decimal text of a texture group, in the buffer's tail.
+std::string_view texgroupDigits(s32 texgroup, char (&digits)[12])
 {
-    if (texgroup == 0)
-        return;
-    char digits[12];
-    char* end = digits + sizeof digits;
+    char* const end = digits + sizeof digits;
     char* at = end;
     u32 magnitude = texgroup < 0 ? 0u - u32(texgroup) : u32(texgroup);
     do {
@@ -37,7 +35,14 @@ void appendTexgroup(std::string& key, s32 texgroup)
     } while (magnitude != 0);
     if (texgroup < 0)
         *--at = '-';
-    key.append(at, size_t(end - at));
+    return std::string_view(at, size_t(end - at));
+}
+
+void appendTexgroup(std::string& key, s32 texgroup)
+{
+    char digits[12];
+    if (texgroup != 0)
+        key.append(texgroupDigits(texgroup, digits));
 }
 
 const CombatAttackData* lookup(const std::string& key)
@@ -163,19 +168,11 @@ public:
     }
     void addTexgroup(s32 texgroup)
     {
-        if (texgroup == 0)
-            return;
         char digits[12];
-        char* const end = digits + sizeof digits;
-        char* at = end;
-        u32 magnitude = texgroup < 0 ? 0u - u32(texgroup) : u32(texgroup);
-        do {
-            *--at = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (texgroup < 0)
-            *--at = '-';
-        addBytes(at, size_t(end - at));
+        if (texgroup != 0) {
+            const std::string_view text = texgroupDigits(texgroup, digits);
+            addBytes(text.data(), text.size());
+        }
     }
     std::string_view view() const
     {
