@@ -15,6 +15,7 @@
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
 #include "audio/DuckingTask.h"
+#include "combat/Species.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoices.h"
 #include "core/GameSchedulers.h"
@@ -95,7 +96,6 @@ void GameApplication::requestMenu(bool saveFirst)
     LevelFlow::instance().teardown();
     castleSmashStub::reset();
     menuRequested = true;
-    objectStub::freeDynamicBodyNames();
     gfx::releaseAllRenderTargets();
     setNextStateName("menustate");
     setNextLevelPath("levels/menu");
@@ -116,7 +116,6 @@ void GameApplication::requestLevel(const char* levelPath)
     uiGameStub::resetPauseMenu();
     LevelFlow::instance().teardown();
     castleSmashStub::reset();
-    objectStub::freeDynamicBodyNames();
     if (isLevelRunning())
         endLevel();
     setLevelName(path.c_str());
@@ -177,7 +176,9 @@ void GameApplication::loadLevelCharacters()
     ResourceGroup* group = getResourceGroup(kCharacterGroup);
     for (const char* key : {"char_0", "char_1"}) {
         const char* name = result.table.getString(key, nullptr);
-        const char* body = name ? currentProfile().costumeBodyName(name) : nullptr;
+        // A character the profile dresses in no costume wears its own body.
+        const char* costume = name ? currentProfile().costumeBodyName(name) : nullptr;
+        const char* body = costume ? costume : name;
         if (!body || !*body || !group)
             continue;
         FixedString<fw::kAppNameCapacity> file;
@@ -254,6 +255,10 @@ void GameApplication::unloadLevel()
     music.waitForFade();
     music.unloadAll();
     Application::unloadLevel();
+    // The level's objects are gone, and with them every character of a species; the level editor
+    // keeps its species between levels.
+    if (!isCindralMode())
+        Species::deleteAll();
 }
 
 fw::GameObjectBase* GameApplication::spawnLevelObject(const LevelObjectDescription& description)

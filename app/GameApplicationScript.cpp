@@ -11,6 +11,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
+#include "combat/Species.h"
 #include "gameobject/Props.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -18,7 +19,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/ScriptUtilityFunctions.h"
 
@@ -155,7 +155,7 @@ void GameApplication::startLua()
     registerScriptUtilityFunctions(L);
     registerLuaGlobals(L);
     registerGameScriptCommands(L);
-    speciesStandIns::registerSpeciesCommand(L);
+    registerSpeciesCommand(L);
     for (const CreateFunctionRow& row : kCreateFunctions)
         objectStub::registerCreateFunction(row.typeId, row.typeName);
     registerPropsScripts(L);

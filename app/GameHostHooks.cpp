@@ -6,11 +6,14 @@
 #include "app/GameApplication.h"
 #include "app/RenderHook.h"
 #include "app/level/PlayerCharacterStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/CombatHost.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -33,6 +36,12 @@ bool installed = false;
 Scheduler* publishedApplicationScheduler()
 {
     return applicationScheduler;
+}
+
+// The combat damage of other characters scales with the profile's difficulty.
+f32 profileAttackScale()
+{
+    return currentProfile().attackDifficultyScale();
 }
 
 bool applicationFrozen()
@@ -94,6 +103,7 @@ void installGameHostHooks()
     setPlayerPoseQuery(combatStub::playerPose);
     combatStub::registerPlayerControl();
     registerContactTrigger();
+    combatHost::setDifficultyScale(profileAttackScale);
     installed = true;
 }
 
@@ -112,5 +122,6 @@ void clearGameHostHooks()
     setEffectCameraQuery(nullptr);
     playerInputMappingHook = nullptr;
     setPlayerPoseQuery(nullptr);
+    combatHost::setDifficultyScale(nullptr);
     installed = false;
 }

@@ -8,6 +8,8 @@
 #include "app/level/LevelStats.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatDataLoading.h"
+#include "combat/Species.h"
 #include "core/Quat.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"
@@ -61,11 +63,11 @@ bool startsWith(const char* text, const char* prefix)
 
 void preloadCharacter(const char* name)
 {
-    combatStub::loadCharacterResource(name);
-    combatStub::createSpecies(name);
+    loadCharacterResource(name);
+    Species::create(name);
     FixedString<64> companion;
     if (companionSpecies(name, companion)) {
-        combatStub::createSpecies(companion.c_str());
+        Species::create(companion.c_str());
     }
 }
 
@@ -136,15 +138,15 @@ void preloadObjectSpecies(const char* typeName, ObjectProperty property, void* o
         character = property("resourceName", object);
     } else if (startsWith(typeName, "enemy_cart")) {
         character = property("modelRes", object);
-        combatStub::createSpecies("peasants_cart");
+        Species::create("peasants_cart");
     }
     if (character && *character) {
         preloadCharacter(character);
     }
     if (spawnEffect && std::strcmp(spawnEffect, "rope_descent") == 0) {
-        combatStub::createSpecies("rope");
+        Species::create("rope");
     } else if (spawnEffect && std::strcmp(spawnEffect, "broom_descent") == 0) {
-        combatStub::createSpecies("broom");
+        Species::create("broom");
     }
 }
 
@@ -270,7 +272,7 @@ bool LevelFlow::spawnPlayer(const f32 spotPosition[3], const f32 spotOrientation
     }
     const std::string species =
         checkpointCharacter.empty() ? defaultStartingCharacter() : std::string(checkpointCharacter.c_str());
-    combatStub::createSpecies(species.c_str());
+    Species::create(species.c_str());
     combatStub::createPlayer(species.c_str(), position, q);
     return combatStub::player().exists;
 }
@@ -431,15 +433,15 @@ void LevelFlow::runPhase(LevelPhase p)
     if (p == LEVEL_PHASE_STORY_RUNNING) {
         combatStub::reloadSharedCombatData();
         combatStub::resetFairyDustCooldowns();
-        combatStub::loadCombatDataOfLoadedBodies();
+        loadCombatDataOfLoadedBodies();
         resetRunValues(false);
         const u32 index = u32(::levelMenuIndex());
         levelMenuIndex = s32(index > u32(kLevelMenuIndexCap) ? u32(kLevelMenuIndexCap) : index);
         gameValues().playerControl = true;
         LevelStats::instance().reset();
         LevelStats::instance().loadFromLevelFile();
-        combatStub::loadCharacterResource(kTitleSpecies);
-        combatStub::createSpecies(kTitleSpecies);
+        loadCharacterResource(kTitleSpecies);
+        Species::create(kTitleSpecies);
         spawnAtStartSpot();
         runLoadScripts();
         preloadSpeciesOfLevelObjects();
@@ -457,7 +459,7 @@ void LevelFlow::runPhase(LevelPhase p)
         LevelStats::instance().loadFromLevelFile();
         runLoadScripts();
         for (const char* species : {"brolk_knight", "lirra_troll", "captain_barb_02", "cyclops", "gnome_3"}) {
-            combatStub::createSpecies(species);
+            Species::create(species);
         }
         collectCellSpawnIndicators();
         if (!editing) {
@@ -505,7 +507,7 @@ void LevelFlow::teardown()
 {
     runPhase(LEVEL_PHASE_NONE);
     clearLevelState();
-    combatStub::clearPerLevelTables();
+    freeLevelCombatTables();
     resetLevelScriptVars(true);
     collectScriptGarbageFully();
     smashMode = 0;

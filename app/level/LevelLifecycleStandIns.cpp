@@ -144,10 +144,6 @@ bool singlePlayerLaunching = false;
 } // namespace frontEndStub
 
 namespace objectStub {
-void freeDynamicBodyNames()
-{
-    note("objects.freeDynamicBodyNames");
-}
 void clearSceneObjectLinks()
 {
     note("scene.clearObjectLinks");

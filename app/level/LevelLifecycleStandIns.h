@@ -92,13 +92,12 @@ namespace frontEndStub {
 extern bool singlePlayerLaunching;
 } // namespace frontEndStub
 
-// The character-body name table, the scene-object link list, the named node-graph registry and
-// the script interface's object list, as a level goes: each does nothing until its owner is
-// built: the character-body names by the characters' work, the scene-object link list and the
-// registry of named node graphs by the scene's (the game-state variable registry is another
-// table, kept across levels), the list of objects that script commands made by the scripting's.
+// The scene-object link list, the named node-graph registry and the script interface's object
+// list, as a level goes: each does nothing until its owner is built: the scene-object link list
+// and the registry of named node graphs by the scene's work (the game-state variable registry is
+// another table, kept across levels), the list of objects that script commands made by the
+// scripting's.
 namespace objectStub {
-void freeDynamicBodyNames(); // entries 98 to 168
 void clearSceneObjectLinks();
 void clearNamedGraphRegistry();
 void destroyScriptObjects();

@@ -2,7 +2,14 @@
 
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/save/MemcardManager.h"
+#include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Species.h"
+#include "core/ReleaseHandle.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceManager.h"
+#include "core/ResourceType.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectInitData.h"
@@ -12,6 +19,7 @@
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -99,12 +107,32 @@ std::vector<SpeciesPreload> speciesOfLevelObjects(const GameObjTemplMgr& templat
     return out;
 }
 
+void loadCharacterResource(const char* name)
+{
+    if (!name || !*name)
+        return;
+    const char* costume = currentProfile().costumeBodyName(name);
+    char path[160];
+    std::snprintf(path, sizeof path, "characters/%s", costume ? costume : name);
+    if (ResourceManager::find(path, makeResourceTag("body")))
+        return;
+    ResourceGroup* group = permanentGroup();
+    if (!group)
+        return;
+    char file[sizeof path + 8];
+    std::snprintf(file, sizeof file, "%s.res", path);
+    // A missing file leaves a failed record behind; it goes again so that every level start
+    // does not add another.
+    if (ResourceFile* loaded = group->load(file, false, true); loaded && loaded->state() != RESOURCE_FILE_LOADED)
+        group->releaseFileOf(loaded, kReleaseForce);
+}
+
 void preloadSpeciesOfLevelObjects()
 {
     for (const SpeciesPreload& step : speciesOfLevelObjects(g_gameObjTemplMgr)) {
         if (step.loadResource)
-            combatStub::loadCharacterResource(step.name.c_str());
-        combatStub::createSpecies(step.name.c_str());
+            loadCharacterResource(step.name.c_str());
+        Species::create(step.name.c_str());
     }
 }
 

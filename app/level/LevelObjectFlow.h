@@ -32,6 +32,10 @@ struct SpeciesPreload {
 std::vector<SpeciesPreload> speciesOfLevelObjects(const GameObjTemplMgr& templates);
 // Loads and makes what speciesOfLevelObjects lists for the level's templates.
 void preloadSpeciesOfLevelObjects();
+// Loads "characters/<body>.res" into the permanent group, the body being the costume the profile
+// dresses the character in (or its own); nothing when that body is loaded already or the file is
+// missing.
+void loadCharacterResource(const char* name);
 
 // The game instance's spawn volumes, rebuilt from the level's templates; emptied at teardown.
 void collectCellSpawnIndicators();

@@ -4,14 +4,15 @@
 #include "app/World.h"
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
+#include "combat/Species.h"
 #include "combat/ZUvoPadTranslator.h"
+#include "core/Log.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CellLookup.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 
 namespace {
 
@@ -114,6 +115,23 @@ void refreshPlacement(combatStub::PlayerStub& record)
 
 } // namespace
 
+namespace {
+
+// The species of that name with its body and animations; null, noted in the log, without one.
+const ZUvoSpecies* loadedSpecies(const char* name)
+{
+    Species* species = Species::create(name);
+    if (!species) {
+        if (name && name[0])
+            logPrintf("Species \"%s\" has no cNewSpecies table\n", name);
+        return nullptr;
+    }
+    species->getBody();
+    return species;
+}
+
+} // namespace
+
 namespace combatStub {
 
 void registerPlayerControl()
@@ -145,11 +163,6 @@ bool playerPose(Vec3& position, Quat& orientation)
     return true;
 }
 
-void createSpecies(const char* name)
-{
-    speciesStandIns::createSpecies(name);
-    standin::note("combat.createSpecies");
-}
 
 void createPlayer(const char* species, const f32 position[3], const f32 orientation[4])
 {
@@ -163,14 +176,14 @@ void createPlayer(const char* species, const f32 position[3], const f32 orientat
         p.position[i] = position[i];
     for (int i = 0; i < 4; ++i)
         p.orientation[i] = orientation[i];
-    if (const ZUvoSpecies* kind = speciesStandIns::createSpecies(p.species.c_str()))
+    if (const ZUvoSpecies* kind = loadedSpecies(p.species.c_str()))
         playerReference().set(makePlayerObject(*kind, position, orientation));
     standin::note("combat.createPlayer");
 }
 
 ComplexObject* createCharacter(const char* species, const f32 position[3], const f32 orientation[4])
 {
-    const ZUvoSpecies* kind = species && *species ? speciesStandIns::createSpecies(species) : nullptr;
+    const ZUvoSpecies* kind = species && *species ? loadedSpecies(species) : nullptr;
     return kind ? makeCharacter(*kind, position, orientation) : nullptr;
 }
 

@@ -40,8 +40,6 @@ ComplexObject* playerObject();
 // The player character's body position and orientation; false without a player object.
 bool playerPose(Vec3& position, Quat& orientation);
 
-// The species of that name, loaded (body and animations) the first time.
-void createSpecies(const char* name);
 // Makes the player at the position (and the cell found there) with the orientation, removing
 // any player first. Without a species of that name the record alone says a player exists.
 void createPlayer(const char* species, const f32 position[3], const f32 orientation[4]);

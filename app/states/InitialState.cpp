@@ -5,6 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatGlobals.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/StepClock.h"
@@ -41,7 +42,7 @@ void InitialState::update(f32, bool)
         if (GameApplication* game = gameApplication())
             game->startGameScripts();
         combatStub::setTablesLoaded();
-        combatStub::loadGlobalTables();
+        loadCombatData();
         combatStub::readSpinSettings();
         gameStarted = true;
     }

@@ -31,10 +31,6 @@ void setTablesLoaded()
 {
     standin::note("combat.setTablesLoaded");
 }
-void loadGlobalTables()
-{
-    standin::note("combat.loadGlobalTables");
-}
 void readSpinSettings()
 {
     standin::note("combat.readSpinSettings");
@@ -43,25 +39,9 @@ void reloadSharedCombatData()
 {
     standin::note("combat.reloadSharedCombatData");
 }
-void loadCharacterCombatData(const char*)
-{
-    standin::note("combat.loadCharacterCombatData");
-}
-void loadCombatDataOfLoadedBodies()
-{
-    standin::note("combat.loadCombatDataOfLoadedBodies");
-}
 void resetFairyDustCooldowns()
 {
     standin::note("pickups.resetFairyDustCooldowns");
-}
-void clearPerLevelTables()
-{
-    standin::note("combat.clearPerLevelTables");
-}
-void loadCharacterResource(const char*)
-{
-    standin::note("combat.loadCharacterResource");
 }
 bool hudButtonPressedOnce(int slot)
 {

@@ -25,16 +25,9 @@ f32 widgetScaleFactor();
 // species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {
 void setTablesLoaded(); // the combat globals' loaded flag set and their counter cleared
-void loadGlobalTables();
 void readSpinSettings();
 void reloadSharedCombatData(); // the "generic" attack data and properties
-void loadCharacterCombatData(const char* characterName);
-// loadCharacterCombatData for every 'body' resource of every loaded file, by the part of the
-// resource name after its last '/'.
-void loadCombatDataOfLoadedBodies();
 void resetFairyDustCooldowns();
-void clearPerLevelTables();
-void loadCharacterResource(const char* name); // with the profile's costume
 bool hudButtonPressedOnce(int slot);
 void setHudButtonPress(int slot); // tests: one press of the slot
 void removeLevelCharacters();     // list 12: removal mark and effects released

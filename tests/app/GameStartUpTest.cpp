@@ -9,6 +9,8 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/CombatHost.h"
+#include "combat/Species.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -38,6 +40,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "world/ZUvoGOBEffect.h"
 
+#include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +97,7 @@ const StartUpHook kStartUpHooks[] = {
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},
+    {"the combat's difficulty scale", [] { return combatHost::difficultyScaleQuery() != nullptr; }, true},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl(combatStub::kPlayerControlType);
@@ -231,6 +235,12 @@ TEST_F(GameStartUp, SetsEveryHookTheLowerLayersReachTheGameThrough)
     ASSERT_TRUE(lua_iscfunction(L, -2) && lua_iscfunction(L, -1));
     EXPECT_NE(lua_tocfunction(L, -2), lua_tocfunction(L, -1));
     lua_pop(L, 3);
+    // "cNewSpecies" is the game's: its species read the game's own keys.
+    ASSERT_EQ(runScript(L, "cNewSpecies({ name = 'start_up_probe', isPlayerCharType = true })"), "");
+    const Species* probe = Species::create("start_up_probe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->isPlayerCharType);
+    EXPECT_EQ(probe->getClassRecord().name, std::string("Species"));
 
     destroyApplication();
     for (const StartUpHook& hook : kStartUpHooks) {

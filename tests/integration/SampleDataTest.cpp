@@ -4,6 +4,12 @@
 // and the level flow ask for are there by name, and the scripts compile and do what the level
 // needs.
 #include "audio/MusicStreams.h"
+#include "combat/CharacterComboSet.h"
+#include "combat/CharacterData.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatDataLoading.h"
+#include "combat/CombatGlobals.h"
+#include "combat/Species.h"
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -315,6 +321,19 @@ int recordSpecies(lua_State* L)
     return 0;
 }
 
+// require runs the start-up script resource of that name, as the game's script state does.
+int recordRequire(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const ScriptChunk chunk = findScriptChunk(name);
+    if (!chunk.bytes)
+        return luaL_error(L, "could not load package `%s'", name);
+    if (luaL_loadbuffer(L, chunk.bytes, chunk.size, name) != 0)
+        return lua_error(L);
+    lua_call(L, 0, 0);
+    return 0;
+}
+
 // LuaCommand_PrintText's texts go to the list `texts`.
 int recordText(lua_State* L)
 {
@@ -377,6 +396,7 @@ public:
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "print", recordPrint);
         lua_register(L, "cNewSpecies", recordSpecies);
+        lua_register(L, "require", recordRequire);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
         lua_register(L, "cnd_RunScript_NoWait", recordThread);
@@ -536,6 +556,64 @@ TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
               "");
     EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
     EXPECT_EQ(lua.value("#printed"), "1");
+}
+
+// The start-up's combat data on the game's own script state and loaders: both species, the hero's
+// attacks, his combo's steps and their records, his special move of kind 10, the shared hit and
+// both character rows.
+TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
+{
+    createScriptState();
+    lua_State* L = g_luaState;
+    registerSpeciesCommand(L);
+    lua_register(L, "dprint", recordNothing);
+    ASSERT_EQ(loadScriptResource(L, "lua/init"), 0);
+    ASSERT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
+    loadCombatData();
+    CombatAttackData::loadList("generic", 0);
+    loadCharacterCombatData("sample_hero");
+
+    const Species* hero = Species::create("sample_hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->isPlayerCharType);
+    const Species* goblin = Species::create("practice_goblin");
+    ASSERT_NE(goblin, nullptr);
+    EXPECT_STREQ(goblin->controlType, "CombatControl");
+    EXPECT_EQ(attackDataCountOf("sample_hero"), 4);
+    const CombatAttackData* third = findAttackData("sample_hero", "attack_3", nullptr, 0);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->atklvl, 3);
+    EXPECT_GT(third->hitstop, 0);
+    EXPECT_EQ(third->hitRegions, 0x022u);
+    EXPECT_NE(findAttackData("generic", "med_hit", nullptr, 0), nullptr);
+
+    CharacterComboSet set;
+    buildCharacterComboSet(set, "sample_hero", 0);
+    ASSERT_EQ(set.combos.size(), 1u);
+    const ComboDef& combo = *set.combos[0].combo;
+    EXPECT_EQ(combo.name, "hero_combo");
+    ASSERT_EQ(combo.strings.size(), 3u);
+    for (int step = 0; step < 3; ++step) {
+        const CombatAttackData* record = findAttackData("sample_hero", combo.strings[size_t(step)].name.c_str(), nullptr, 0);
+        ASSERT_NE(record, nullptr) << step;
+        EXPECT_EQ(record->atklvl, step + 1);
+    }
+    ASSERT_EQ(set.specialMoves.size(), 1u);
+    EXPECT_EQ(set.specialMoves[0].move->kind, kMoveKindSpecial);
+    EXPECT_EQ(set.specialMoves[0].move->attacks[0].name, "hero_spin");
+
+    const CharacterData* heroRow = CharacterData::find("sample_hero", 0);
+    const CharacterData* goblinRow = CharacterData::find("practice_goblin", 0);
+    ASSERT_NE(heroRow, nullptr);
+    ASSERT_NE(goblinRow, nullptr);
+    EXPECT_GT(heroRow->hp, goblinRow->hp);
+    EXPECT_GT(pushbackStrengthTable[2], pushbackStrengthTable[0]);
+
+    freeLevelCombatTables();
+    resetCombatGlobals();
+    Species::deleteAll();
+    Species::forgetTables();
+    closeScriptState();
 }
 
 // The level script's placed records on the game's own script state: the lamp's template and its

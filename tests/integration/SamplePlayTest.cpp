@@ -103,6 +103,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
     EXPECT_NE(logged.find("level objects: 1 game object, 1 template group, 2 markers"), std::string::npos)
         << logged;
+    EXPECT_NE(logged.find("combat data: sample_hero: 4 attacks, 1 combo, 1 special move\n"), std::string::npos)
+        << logged;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
     EXPECT_NE(said.find("Frame capture written to " + fs::absolute("frame.tga").string()), std::string::npos)
         << said;

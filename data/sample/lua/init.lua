@@ -21,6 +21,7 @@ end
 cNewSpecies({
     name = "sample_hero",
     controlType = "PlayerBipedControl",
+    isPlayerCharType = true,
     boundRadius = 1,
     -- His physics frame is a ball of this radius whose centre is his position, resting that high
     -- above the floor; his body's origin, at his feet, lies that far below it.
@@ -39,10 +40,13 @@ cNewSpecies({
     },
 })
 
--- The character a level starts the player as when it names none.
-combat_data_stuff = {
-    default_starting_char = "sample_hero",
-}
+-- The player characters a level's loading brings in with it: the hero in every level.
+function levelList_getplayerChars_FromLevelFile(levelPath, version)
+    return { char_0 = "sample_hero" }
+end
+
+-- The fighters' combat data, and the character a level starts the player as when it names none.
+require("lua/combat")
 
 -- Player 1's pad: the left stick (which W, A, S and D also drive) moves the character.
 controllerMaps = {

@@ -6,6 +6,7 @@
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/Species.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
@@ -14,7 +15,6 @@
 #include "input/InputMapping.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptState.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 #include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         createScriptState();
-        speciesStandIns::registerSpeciesCommand(g_luaState);
+        registerSpeciesCommand(g_luaState);
         combatStub::registerPlayerControl();
         ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(runScript(g_luaState, "cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl',"
@@ -57,7 +57,8 @@ protected:
         GameObjectManager::instance().flushDeletes();
         combatStub::player() = combatStub::PlayerStub();
         playerInputMappingHook = nullptr;
-        speciesStandIns::clearSpecies();
+        Species::deleteAll();
+        Species::forgetTables();
         closeScriptState();
     }
 
@@ -156,22 +157,6 @@ TEST_F(PlayerCharacter, MakingThePlayerAgainReplacesTheFirst)
     EXPECT_NE(second, first);
     EXPECT_EQ(GameObjectManager::instance().playerInSlot(0), second);
     EXPECT_EQ(combatStub::player().position[0], -2.0f);
-}
-
-// The species command keeps the first table of a name and ignores what is not a table.
-TEST_F(PlayerCharacter, SpeciesTablesAreKeptByNameTheFirstOneWinning)
-{
-    ASSERT_EQ(runScript(g_luaState, "cNewSpecies({ name = 'walker', runSpeed = 99 }) cNewSpecies(7)"
-                                    " cNewSpecies({ runSpeed = 1 })"),
-              "");
-    const ZUvoSpecies* walker = speciesStandIns::findSpecies("walker");
-    ASSERT_NE(walker, nullptr);
-    EXPECT_EQ(walker->runSpeed, 6.0f);
-    EXPECT_STREQ(walker->controlType, "PlayerBipedControl");
-    EXPECT_EQ(speciesStandIns::findSpecies(""), nullptr);
-    EXPECT_EQ(speciesStandIns::createSpecies("nobody"), nullptr);
-    EXPECT_EQ(speciesStandIns::createSpecies("walker"), walker) << "the same record, now loaded";
-    EXPECT_EQ(walker->anims.size(), size_t(ZUvoSpecies::kAnimCount));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/World.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/states/State_GamePlay.h"
+#include "body/AnimNameTable.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptData.h"
 #include "script/commands/LevelExitStandIns.h"
@@ -317,6 +318,9 @@ TEST_F(LevelFlowTest, TeardownReturnsToIdle)
         manager.addToGroup(groupOf[i], leftovers[i]);
     }
     app.pauseSimulation();
+    static const char kRunTimeName[] = "teardown_attack";
+    registerAnimName(kRunTimeName, 0.0f);
+    ASSERT_GE(AnimNameTable::find(kRunTimeName), AnimNameTable::kFirstFree);
     levelFlow.teardown();
     EXPECT_EQ(levelFlow.active, 0);
     EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_NONE);
@@ -327,7 +331,7 @@ TEST_F(LevelFlowTest, TeardownReturnsToIdle)
     // The combat characters and the teardown group go; the rest stays.
     const std::vector<fw::GameObjectBase*> doomed = {leftovers[0], leftovers[1]};
     EXPECT_EQ(manager.queuedDeletes(), doomed);
-    EXPECT_EQ(callCount("combat.clearPerLevelTables"), 1);
+    EXPECT_EQ(AnimNameTable::find(kRunTimeName), 0) << "the run-time names go with the level's records";
 }
 
 TEST_F(LevelFlowTest, LaunchGoesThroughLoading)

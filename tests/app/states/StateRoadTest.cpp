@@ -7,6 +7,7 @@
 #include "app/states/IntroState.h"
 #include "app/states/MemCardStates.h"
 #include "app/states/State_GamePlay.h"
+#include "combat/CombatGlobals.h"
 #include "core/StepClock.h"
 #include "core/Timer.h"
 #include "input/InputManager.h"
@@ -125,9 +126,10 @@ TEST_F(StateRoadTest, MultiplayerLevelStartsTheCastleSmashLaunch)
 TEST_F(StateRoadTest, FastStartStillRunsTheStartUpFirst)
 {
     app.fastStart = true;
+    combatGlobals().torchEffects.spacing = 0.0f;
     frame();
     EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
-    EXPECT_EQ(callCount("combat.loadGlobalTables"), 1);
+    EXPECT_EQ(combatGlobals().torchEffects.spacing, 0.25f) << "the combat data is loaded";
     frame();
     EXPECT_STREQ(flow.topName(), "intro");
 }

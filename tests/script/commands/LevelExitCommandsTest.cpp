@@ -6,6 +6,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/State_NextLevel.h"
 #include "body/Critter.h"
+#include "combat/Species.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
@@ -13,7 +14,6 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/app/states/StatesFixture.h"
@@ -106,7 +106,7 @@ protected:
 TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
 {
     // A player running at full speed, whom the exit stops.
-    speciesStandIns::registerSpeciesCommand(L);
+    registerSpeciesCommand(L);
     combatStub::registerPlayerControl();
     ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
     ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
@@ -130,7 +130,8 @@ TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
     EXPECT_EQ(control->speed, 0.0f) << "the player's control stopped";
     combatStub::removePlayer();
     GameObjectManager::instance().flushDeletes();
-    speciesStandIns::clearSpecies();
+    Species::deleteAll();
+    Species::forgetTables();
     EXPECT_EQ(stateAfterChanges(), kNextLevelStateName);
 }
 

@@ -4,6 +4,7 @@
 #include "app/level/PlayerCharacterStandIns.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/Species.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
@@ -12,7 +13,6 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "script/LevelScriptManager.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/PlayerCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
@@ -48,7 +48,7 @@ protected:
         installLevelObjects();
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
-        speciesStandIns::registerSpeciesCommand(L);
+        registerSpeciesCommand(L);
         combatStub::registerPlayerControl();
         ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(run(kLevel), "");
@@ -74,7 +74,8 @@ protected:
         playerStatsStub::stats() = PlayerStatsStub();
         effectBasicStub::spawned().clear();
         gameValues().playerControl = true;
-        speciesStandIns::clearSpecies();
+        Species::deleteAll();
+        Species::forgetTables();
         ScriptFixture::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
+#include "combat/Species.h"
 #include "core/Log.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"
@@ -25,7 +26,6 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "script/ZUvoBeh_Timer.h"
-#include "script/commands/CharacterKindCommandStandIns.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
@@ -237,7 +237,7 @@ TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
 
 TEST_F(WorldCommandsTest, SetCellMovesThePlayerWhenNoTargetIsNamed)
 {
-    speciesStandIns::registerSpeciesCommand(L);
+    registerSpeciesCommand(L);
     combatStub::registerPlayerControl();
     ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
     const f32 spot[3] = {1.0f, 2.0f, 3.0f};
@@ -359,7 +359,7 @@ public:
 TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondTheDistance)
 {
     // The player's body is in the camera's cell: seen while no view plane leaves it out.
-    speciesStandIns::registerSpeciesCommand(L);
+    registerSpeciesCommand(L);
     combatStub::registerPlayerControl();
     ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
     const f32 spot[3] = {30.0f, 0.0f, 0.0f};

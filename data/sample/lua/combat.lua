@@ -1,0 +1,54 @@
+-- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
+-- punches and his spin, the shared hit, his one combo and one special move, and the practice
+-- goblin he may one day spar with.
+
+-- The tuning block, with the character a level starts the player as when it names none.
+combat_data_stuff = {
+    default_starting_char = "sample_hero",
+    base_hp = 100,
+    charge_time = 0.5,
+    auto_target_radius = 6,
+    vertradius = 2,
+    base_dizzy_time = 4,
+    combo_maxtime = 0.6,
+}
+
+-- Knockback strength of attack levels 1 to 5, then launch strength of the same levels.
+pushback_strength_table = {
+    lvl1 = 2, lvl2 = 4, lvl3 = 7, lvl4 = 10, lvl5 = 14,
+    launch_lvl1 = 3, launch_lvl2 = 5, launch_lvl3 = 8, launch_lvl4 = 11, launch_lvl5 = 15,
+}
+
+-- One row of hit points and base damage per fighter.
+characterdata_list = {
+    sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, alignment = 1 },
+    practice_goblin = { name = "practice_goblin", hp = 60, basedmg = 2, alignment = 3, attributes = { 1 } },
+}
+
+combatattackdata_list = {
+    { char = "sample_hero", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0, hitstop = 0 },
+    { char = "sample_hero", name = "attack_2", right_arm = true, atklvl = 2, damage = 1.25 },
+    { char = "sample_hero", name = "attack_3", right_arm = true, atklvl = 3, damage = 1.75, hitstop = 6,
+      hitstopout = 4 },
+    { char = "sample_hero", name = "hero_spin", type = "", right_arm = true, left_arm = true, atklvl = 2,
+      damage = 2.0, hittype = { 10 } },
+    { char = "generic", name = "med_hit", atklvl = 2, damage = 1.0 },
+}
+
+combodefs = {
+    { name = "hero_combo", characters = { "sample_hero" }, range = 2,
+      strings = { "attack_1", "attack_2", "attack_3" } },
+}
+
+combat_special_moves = {
+    sample_hero = {
+        { part0 = { attack = "hero_spin", inputs = { 1 }, priority = 1 } },
+    },
+}
+
+-- The goblin the practice yard will hold; his body and place come with the fighting itself.
+cNewSpecies({
+    name = "practice_goblin",
+    controlType = "CombatControl",
+    contactType = 1,
+})
