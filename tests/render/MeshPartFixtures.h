@@ -14,12 +14,12 @@ struct PartLayout {
     u32 flags = 0;
     const LevelModelRecord* model = nullptr; // none
     f32 box[6] = {-1, -1, -1, 1, 1, 1};
-    std::vector<u16> cells;
+    std::vector<u16> cells{};
     s32 cellCount = -1; // -1: the size of cells
     // Each material entry names a reference word; a null material writes the reference 1 (none).
-    std::vector<SurfaceShader*> materials;
+    std::vector<SurfaceShader*> materials{};
     s32 materialCount = -1;
-    std::vector<f32> elements; // for the flags' bits 16..31
+    std::vector<f32> elements{}; // for the flags' bits 16..31
 };
 
 // Self-relative offset of target from field.
