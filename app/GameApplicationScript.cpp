@@ -11,7 +11,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "gameobject/Props.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"

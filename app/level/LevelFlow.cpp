@@ -9,7 +9,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "combat/CombatDataLoading.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "core/Quat.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"

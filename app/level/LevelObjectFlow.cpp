@@ -5,7 +5,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -123,7 +123,8 @@ void loadCharacterResource(const char* name)
     std::snprintf(file, sizeof file, "%s.res", path);
     // A missing file leaves a failed record behind; it goes again so that every level start
     // does not add another.
-    if (ResourceFile* loaded = group->load(file, false, true); loaded && loaded->state() != RESOURCE_FILE_LOADED)
+    if (ResourceFile* loaded = group->load(file, false, true);
+        loaded && loaded->state() != RESOURCE_FILE_LOADED)
         group->releaseFileOf(loaded, kReleaseForce);
 }
 

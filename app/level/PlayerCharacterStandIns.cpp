@@ -4,11 +4,11 @@
 #include "app/World.h"
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "combat/ZUvoPadTranslator.h"
-#include "core/Log.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
+#include "core/Log.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
@@ -162,7 +162,6 @@ bool playerPose(Vec3& position, Quat& orientation)
     orientation = body->getOrientation();
     return true;
 }
-
 
 void createPlayer(const char* species, const f32 position[3], const f32 orientation[4])
 {

@@ -10,7 +10,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "combat/CombatHost.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"

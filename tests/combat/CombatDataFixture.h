@@ -8,7 +8,7 @@
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "script/ScriptState.h"
 #include "tests/support/Scripts.h"
 

@@ -9,7 +9,7 @@
 #include "combat/CombatAttackData.h"
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -594,7 +594,8 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     EXPECT_EQ(combo.name, "hero_combo");
     ASSERT_EQ(combo.strings.size(), 3u);
     for (int step = 0; step < 3; ++step) {
-        const CombatAttackData* record = findAttackData("sample_hero", combo.strings[size_t(step)].name.c_str(), nullptr, 0);
+        const CombatAttackData* record =
+            findAttackData("sample_hero", combo.strings[size_t(step)].name.c_str(), nullptr, 0);
         ASSERT_NE(record, nullptr) << step;
         EXPECT_EQ(record->atklvl, step + 1);
     }

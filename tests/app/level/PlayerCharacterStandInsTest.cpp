@@ -6,7 +6,7 @@
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"

@@ -6,7 +6,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/State_NextLevel.h"
 #include "body/Critter.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"

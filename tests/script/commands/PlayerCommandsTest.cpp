@@ -4,7 +4,7 @@
 #include "app/level/PlayerCharacterStandIns.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"

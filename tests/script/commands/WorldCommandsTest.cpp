@@ -8,7 +8,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 #include "core/Log.h"
 #include "core/Quat.h"
 #include "core/Scheduler.h"

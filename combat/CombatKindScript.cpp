@@ -1,5 +1,5 @@
 // The game's "cNewSpecies": registers a species table, from which the species is built on demand.
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 
 #include <lua.hpp>
 

@@ -1,4 +1,4 @@
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 
 #include "core/RTTI.h"
 #include "tests/combat/CombatDataFixture.h"

@@ -1,4 +1,4 @@
-#include "combat/Species.h"
+#include "combat/CombatKind.h"
 
 #include "combat/CombatTables.h"
 #include "core/Log.h"
