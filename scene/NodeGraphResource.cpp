@@ -9,6 +9,7 @@
 #include "scene/NodeType.h"
 #include "scene/nodes/NodeTypes.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <vector>
@@ -64,6 +65,8 @@ public:
         for (u32 i = 0; i < graph.nodeCount; ++i)
             if (const char* reason = checkRecord(i))
                 return reason;
+        if (const char* reason = checkRecordsApart())
+            return reason;
         for (u32 i = 0; i < graph.nodeCount; ++i)
             if (const char* reason = checkNodeIndices(i))
                 return reason;
@@ -104,6 +107,35 @@ private:
             if (const char* reason = layout->check(*record, bounds))
                 return reasonf("node %u (\"%.40s\"): %s", i, typeName, reason);
         definitions[i] = record;
+        return nullptr;
+    }
+
+    // The build caches each node's creator in its record's type word, so no record may begin inside
+    // another: the cached word would overwrite fields of the other record after they were checked.
+    // A record listed twice is the same record and is fine.
+    const char* checkRecordsApart() const
+    {
+        struct Span {
+            const u8* begin;
+            u32 size;
+            u32 node;
+        };
+        std::vector<Span> spans;
+        spans.reserve(definitions.size());
+        for (u32 i = 0; i < definitions.size(); ++i)
+            spans.push_back({reinterpret_cast<const u8*>(definitions[i]),
+                             nodeDefinitionSize(definitions[i]->typeName()), i});
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.node < b.node;
+        });
+        const Span* widest = nullptr; // of the spans so far, the one that reaches furthest
+        for (const Span& span : spans) {
+            if (widest && span.begin != widest->begin && span.begin < widest->begin + widest->size)
+                return reasonf("node %u: its record begins inside the record of node %u", span.node,
+                               widest->node);
+            if (!widest || span.begin + span.size > widest->begin + widest->size)
+                widest = &span;
+        }
         return nullptr;
     }
 

@@ -85,6 +85,21 @@ const DamageCase kDamageCases[] = {
      "node 1: its record lies outside"},
     {"type name outside", [](GraphResource& d) { recordOf(d, 0).typeWord = 0x10000000; },
      "node 0: its type name lies outside the graph"},
+    {"record inside another's",
+     [](GraphResource& d) {
+         // A plain record of an unknown type ("root", node 0's name) among node 0's pivot values,
+         // listed as node 2.
+         auto* inside = reinterpret_cast<NodeDefinition*>(reinterpret_cast<u8*>(&recordOf(d, 0)) +
+                                                          offsetof(TransformDefinition, scalePivot));
+         const char* typeName = recordOf(d, 0).name.get();
+         *inside = NodeDefinition{};
+         inside->typeWord = u32(typeName - reinterpret_cast<const char*>(&inside->typeWord));
+         inside->name.offset = inside->initialValues.offset = inside->extraAttributes.offset = 1;
+         inside->connections.offset = inside->firstIncoming.offset = 1;
+         auto& slot = const_cast<RelPtr<NodeDefinition>&>(d.resource()->nodes.get()[2]);
+         slot.offset = s32(reinterpret_cast<u8*>(inside) - reinterpret_cast<u8*>(&slot));
+     },
+     "node 2: its record begins inside the record of node 0"},
     {"cached type word", [](GraphResource& d) { recordOf(d, 2).typeWord = kCachedCreatorBit | 3; },
      "node 2: its type word holds no type name"},
     {"attribute count below the type's", [](GraphResource& d) { recordOf(d, 0).attributeCount = 5; },
