@@ -5,7 +5,6 @@
 
 #include "body/BodyInstance.h"
 #include "body/CharacterKind.h"
-#include "body/CritterEffectStandIns.h"
 #include "core/Random.h"
 #include "core/String.h"
 #include "physics/PhysicsFrame.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"
+#include "scene/Node.h"
 #include "scene/World.h"
 #include "script/ScriptCall.h"
 
@@ -183,8 +183,8 @@ void Critter::followDefaultEffect()
             world->setSystemFixed(*system, false);
         for (u32 i = 0; i < instance->nodeCount(); ++i) {
             Node* node = instance->node(i);
-            critterEffectStandIns::HostedPhysicsObject hosted;
-            if (!node || !critterEffectStandIns::physicsObjectOf(*node, hosted) || !hosted.effect)
+            HostedPhysicsObject hosted;
+            if (!node || !node->hostedPhysicsObject(hosted) || !hosted.effect)
                 continue;
             const NodeGraphInstance* nested = hosted.effect->getInstance();
             phys::PhysicsSystem* system = nested ? systemOf(*world, *nested) : nullptr;

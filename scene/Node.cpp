@@ -116,6 +116,11 @@ RigidBodyHandle* Node::rigidBodyHandle()
     return nullptr;
 }
 
+bool Node::hostedPhysicsObject(HostedPhysicsObject&)
+{
+    return false;
+}
+
 TransformGroup* Node::asGroup()
 {
     TransformNode* transform = asTransform();

@@ -30,6 +30,7 @@ class TimerNode;
 class TransformGroup;
 class TransformNode;
 class DagNode;
+class EffectHandle;
 
 namespace gfx {
 struct Light;
@@ -70,6 +71,13 @@ struct NodeBuildContext {
 struct NodeStateStream {
     const u8* current;
     const u8* end;
+};
+
+// A physics object a node hosts, as the characters' effects follow it: the handle to the nested
+// graph instance it holds and the scene node it sits on.
+struct HostedPhysicsObject {
+    EffectHandle* effect = nullptr;      // not owned
+    const Matrix44* transform = nullptr; // the scene node's transform; null when it has none
 };
 
 constexpr int kAttributeNameCapacity = 40; // 39 characters and the terminator
@@ -122,6 +130,9 @@ public:
     // The handle through which the physics moves the node's body, or follows it; null for nodes
     // without one (every type but the platform).
     virtual RigidBodyHandle* rigidBodyHandle();
+    // The physics object the node hosts when that object holds an effect handle to a nested graph
+    // instance: true with out filled. The base answers false; no built type hosts one yet.
+    virtual bool hostedPhysicsObject(HostedPhysicsObject& out);
 
     // The group this node's dag children hang from, and the dag view of a node that hangs in one:
     // the script views of parents and children.

@@ -1,11 +1,12 @@
 #include "body/Critter.h"
 
 #include "body/CharacterKind.h"
-#include "body/CritterEffectStandIns.h"
 #include "physics/PhysicsFrame.h"
 #include "platform/physics/RigidBody.h"
 #include "render/SurfaceShader.h"
 #include "render/Texture.h"
+#include "scene/Node.h"
+#include "scene/NodeType.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 #include "tests/body/BodyFixtures.h"
@@ -32,6 +33,34 @@ const char* const kFootstepScripts = R"(
     function right(id, surface) steps[#steps + 1] = "right " .. id .. " " .. surface end
 )";
 
+// "testHost": a node that hosts a physics object holding the effect handle and transform a test
+// gives it.
+class HostNode : public Node {
+public:
+    void evaluate(u32) override {}
+    bool hostedPhysicsObject(HostedPhysicsObject& out) override
+    {
+        out = hosted;
+        return true;
+    }
+    static inline HostedPhysicsObject hosted;
+};
+
+class HostTypeEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        descriptor = std::make_unique<NodeTypeDescriptor>(&rootNodeType(), "testHost", false, 0, 0, nullptr);
+        registerNodeCreator("testHost", createNodeOf<HostNode>);
+    }
+    void TearDown() override { descriptor.reset(); } // before the type registry goes
+
+private:
+    std::unique_ptr<NodeTypeDescriptor> descriptor;
+};
+
+testing::Environment* const hostTypes = testing::AddGlobalTestEnvironment(new HostTypeEnvironment);
+
 class CritterServicesTest : public scenetest::EffectTest {
 protected:
     CritterServicesTest()
@@ -45,7 +74,6 @@ protected:
     {
         critter.reset();
         ZUvoCritter::setOwnerQuery(nullptr);
-        critterEffectStandIns::setPhysicsObjectQuery(nullptr);
         closeScriptState();
     }
 
@@ -433,7 +461,7 @@ TEST_F(CritterServicesTest, TheDefaultEffectIsNamedForTheSpeciesAndRestartsClean
 
 TEST_F(CritterServicesTest, TheEffectsPhysicsTurnsKeyframedOnTheTenthRunAndFollowsItsNodes)
 {
-    loadEffects({"characters/knight/fx/fx_default", "fx/fx_nested"});
+    loadEffects({"characters/knight/fx/fx_default", "fx/fx_nested"}, nullptr, "testHost");
     PhysicsLevel level(PhysicsLevel::floorDesc());
     make();
     critter->createDefaultEffect();
@@ -447,17 +475,7 @@ TEST_F(CritterServicesTest, TheEffectsPhysicsTurnsKeyframedOnTheTenthRunAndFollo
     ASSERT_FALSE(nested.isNull());
     const CrateSystem inner(*level.world, *nested.getInstance());
     static Matrix44 transform = {{{0, 2, 0, 0}, {-2, 0, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}}};
-    static Node* host = critter->defaultEffect.getInstance()->node(0);
-    host = critter->defaultEffect.getInstance()->node(0);
-    critterEffectStandIns::setPhysicsObjectQuery(
-        [](Node& node, critterEffectStandIns::HostedPhysicsObject& out) {
-            if (&node != host)
-                return false;
-            out.effect = &nested;
-            out.transform = &transform;
-            return true;
-        });
-
+    HostNode::hosted = {&nested, &transform};
     for (int run = 1; run <= 12; ++run) {
         critter->followDefaultEffect();
         const phys::MotionType expected = run >= 10 ? phys::MOTION_KEYFRAMED : phys::MOTION_FIXED;
@@ -476,6 +494,7 @@ TEST_F(CritterServicesTest, TheEffectsPhysicsTurnsKeyframedOnTheTenthRunAndFollo
     EXPECT_NEAR(q.z * q.w, 0.5f, 1e-5f);               // a positive quarter turn
     EXPECT_NEAR(own.body().position().z, 5.0f, 1e-5f); // the graph's own system is not moved
     nested.release();
+    HostNode::hosted = {};
 }
 
 TEST_F(CritterServicesTest, TheSettleCountRunsDownWithoutAWorld)

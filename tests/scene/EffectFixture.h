@@ -61,14 +61,14 @@ protected:
 
     void tick() { clock.run(clock.currentTick + 1, 1.0f); }
 
-    // Loads a file of one small graph (a transform "flame") under each name and, when given, a
-    // short sound.
-    void loadEffects(std::vector<const char*> names, const char* sound = nullptr)
+    // Loads a file of one small graph (a node "flame", a transform unless a type is given) under
+    // each name and, when given, a short sound.
+    void loadEffects(std::vector<const char*> names, const char* sound = nullptr, const char* nodeType = "transform")
     {
         resbuild::ResourceFileWriter writer;
         resbuild::ResourceData torch;
         std::string error;
-        ASSERT_TRUE(resbuild::writeNodeGraph(graphOf({graphNode("transform", "flame")}), torch, error))
+        ASSERT_TRUE(resbuild::writeNodeGraph(graphOf({graphNode(nodeType, "flame")}), torch, error))
             << error;
         for (const char* name : names)
             writer.add(name, kNodeGraphTag, torch);
