@@ -44,6 +44,12 @@ f32 profileAttackScale()
     return currentProfile().attackDifficultyScale();
 }
 
+// A 3D sound plays where the game-object manager's range object, when there is one, accepts it.
+bool soundInRange(const Vec3& position)
+{
+    return GameObjectManager::instance().rangeAccepts(position);
+}
+
 bool applicationFrozen()
 {
     return g_app && g_app->isFrozen();
@@ -91,7 +97,7 @@ void installGameHostHooks()
     script.isFrozen = applicationFrozen;
     musicSegmentHook = segmentQueued;
     SoundScriptHost& sound = soundScriptHost();
-    sound.rangeAccepts = hostHooksStub::rangeAccepts;
+    sound.rangeAccepts = soundInRange;
     sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);

@@ -5,12 +5,6 @@
 
 namespace hostHooksStub {
 
-// Until the game-object manager offers its range object, every sound is accepted.
-bool rangeAccepts(const Vec3&)
-{
-    return true;
-}
-
 // Camera objects carry no listen-from-camera flag yet: one flag serves whichever camera is active.
 u8* cameraListenFlag()
 {

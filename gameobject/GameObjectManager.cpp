@@ -5,6 +5,7 @@
 #include "gameobject/ScriptNames.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -210,8 +211,20 @@ void GameObjectManager::updateAll(f32 dt)
 }
 
 // Rounds again while destructors create objects, so nothing is left behind unlisted.
+bool GameObjectManager::rangeAccepts(const Vec3& soundPosition) const
+{
+    if (!range)
+        return true;
+    const Vec3 from = range->rangePosition();
+    const f32 dx = soundPosition.x - from.x;
+    const f32 dy = soundPosition.y - from.y;
+    const f32 dz = soundPosition.z - from.z;
+    return range->acceptsDistance(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
 void GameObjectManager::destroyAll()
 {
+    range = nullptr;
     while (!allObjects.empty()) {
         ObjectList doomed;
         doomed.swap(allObjects);

@@ -6,6 +6,7 @@
 
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
+#include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/ObjectSetStream.h"
 #include "gameobject/SerializableObject.h"
@@ -16,6 +17,15 @@
 namespace zym {
 class Thing;
 }
+
+// What the manager's range query yields: an object with a position whose range test takes a
+// distance. 3D sounds play only where it accepts the distance to them.
+class RangeObject {
+public:
+    virtual ~RangeObject() = default;
+    virtual Vec3 rangePosition() const = 0;
+    virtual bool acceptsDistance(f32 distance) const = 0;
+};
 
 // The manager is the object set of the "goml" stream: saving it writes every live object with its
 // groups, loading it adds the stream's objects.
@@ -91,6 +101,13 @@ public:
     SerializableObject* createForObjectSet(u32 typeId) override;
     void joinGroupFromObjectSet(SerializableObject& object, u32 group) override;
 
+    // The range query: the object that currently limits where 3D sounds play, or null. Not owned:
+    // whoever sets it clears it before the object goes; destroyAll forgets it.
+    RangeObject* rangeObject() const { return range; }
+    void setRangeObject(RangeObject* object) { range = object; }
+    // Whether a 3D sound at the position plays: always without a range object.
+    bool rangeAccepts(const Vec3& soundPosition) const;
+
     const ObjectList& objects() const { return allObjects; } // creation order
     const ObjectList& queuedDeletes() const { return pendingDeletes; }
 
@@ -111,4 +128,5 @@ private:
     fw::GameObjectBase* playerSlots[kPlayerSlots] = {};
     std::map<const zym::Thing*, fw::GameObjectBase*> thingOwners;
     std::map<s32, fw::GameObjectBase*> objectsById;
+    RangeObject* range = nullptr;
 };

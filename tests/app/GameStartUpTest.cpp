@@ -21,6 +21,7 @@
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -85,7 +86,21 @@ const StartUpHook kStartUpHooks[] = {
     {"scriptStateRegistrars().levelScriptCommands",
      [] { return scriptStateRegistrars().levelScriptCommands != nullptr; }, false},
     {"musicSegmentHook", [] { return musicSegmentHook != nullptr; }, true},
-    {"soundScriptHost().rangeAccepts", [] { return soundScriptHost().rangeAccepts != nullptr; }, true},
+    {"soundScriptHost().rangeAccepts asks the game-object manager's range object",
+     [] {
+         struct Nowhere : RangeObject {
+             Vec3 rangePosition() const override { return {0.0f, 0.0f, 0.0f}; }
+             bool acceptsDistance(f32) const override { return false; }
+         } nowhere;
+         GameObjectManager& manager = GameObjectManager::instance();
+         RangeObject* const before = manager.rangeObject();
+         manager.setRangeObject(&nowhere);
+         const bool refused =
+             soundScriptHost().rangeAccepts && !soundScriptHost().rangeAccepts({1.0f, 0.0f, 0.0f});
+         manager.setRangeObject(before);
+         return refused;
+     },
+     true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},

@@ -341,3 +341,28 @@ TEST_F(ObjectManager, SavedObjectsComeBackWithTheirGroups)
     loaded.destroyAll();
     GameObjectFactory::registry() = saved;
 }
+
+TEST_F(ObjectManager, TheRangeObjectDecidesWhereSoundsPlayUntilDestroyAllForgetsIt)
+{
+    // Accepts distances under 10 from (1, 1, 0) and remembers the last distance it was asked.
+    struct Earshot : RangeObject {
+        Vec3 rangePosition() const override { return {1.0f, 1.0f, 0.0f}; }
+        bool acceptsDistance(f32 distance) const override
+        {
+            asked = distance;
+            return distance < 10.0f;
+        }
+        mutable f32 asked = -1.0f;
+    } earshot;
+
+    EXPECT_TRUE(manager.rangeAccepts({500.0f, 0.0f, 0.0f})); // no range object: everywhere
+    manager.setRangeObject(&earshot);
+    EXPECT_TRUE(manager.rangeAccepts({4.0f, 5.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(earshot.asked, 5.0f);
+    EXPECT_FALSE(manager.rangeAccepts({1.0f, 1.0f, 12.0f}));
+    EXPECT_FLOAT_EQ(earshot.asked, 12.0f);
+
+    manager.destroyAll();
+    EXPECT_EQ(manager.rangeObject(), nullptr);
+    EXPECT_TRUE(manager.rangeAccepts({1.0f, 1.0f, 12.0f}));
+}

@@ -63,13 +63,13 @@ protected:
 
     // Loads a file of one small graph (a node "flame", a transform unless a type is given) under
     // each name and, when given, a short sound.
-    void loadEffects(std::vector<const char*> names, const char* sound = nullptr, const char* nodeType = "transform")
+    void loadEffects(std::vector<const char*> names, const char* sound = nullptr,
+                     const char* nodeType = "transform")
     {
         resbuild::ResourceFileWriter writer;
         resbuild::ResourceData torch;
         std::string error;
-        ASSERT_TRUE(resbuild::writeNodeGraph(graphOf({graphNode(nodeType, "flame")}), torch, error))
-            << error;
+        ASSERT_TRUE(resbuild::writeNodeGraph(graphOf({graphNode(nodeType, "flame")}), torch, error)) << error;
         for (const char* name : names)
             writer.add(name, kNodeGraphTag, torch);
         resbuild::PcmSamples samples;
