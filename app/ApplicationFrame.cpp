@@ -18,6 +18,7 @@
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
 #include "scene/ParticlePool.h"
+#include "scene/SceneTimers.h"
 #include "scene/draw/RenderItem.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ void Application::frameUpdate(f32 dt)
     if (World* world = gameInstance())
         world->purgeDeadObjects();
     gameContextStub::updateCaches();
-    sceneStub::updateSceneTimers(dt);
+    SceneTimers::update(dt);
     ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)
         ::advanceMaterialClock(dt);

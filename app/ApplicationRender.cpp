@@ -14,6 +14,7 @@
 #include "render/Frame.h"
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
+#include "scene/EnvironmentVolume.h"
 #include "scene/draw/LevelRecord.h"
 #include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
@@ -190,7 +191,7 @@ void Application::render()
                 renderer->setFog(fog);
             gameContextStub::setCameraScreenSize(screenWidth, screenHeight);
             FogRecord volumeFog;
-            if (gameContextStub::environmentVolumeFog(position, &volumeFog) && renderer)
+            if (game->environmentVolumes && game->environmentVolumes->fogAt(position, volumeFog) && renderer)
                 renderer->setFog(volumeFog);
             if (renderer) {
                 renderer->distanceScale = camera->distanceScale();
@@ -217,8 +218,8 @@ void Application::render()
     const Matrix44 projection = gfx::g_frame.projection;
     uiStub::begin2D();
     renderOverlay();
-    if (gameContextStub::hasOverlay())
-        gameContextStub::drawOverlay();
+    if (game && game->overlay)
+        game->overlay();
     const bool hudHidden = (camera && gameContextStub::cameraHidesHud()) || options.movieMode->value != 0 ||
                            options.disableHud->value != 0;
     getPrintTextQueue().draw();

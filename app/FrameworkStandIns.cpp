@@ -122,18 +122,6 @@ void setCameraScreenSize(f32, f32)
 {
     note("context.setCameraScreenSize");
 }
-bool environmentVolumeFog(const Vec3&, FogRecord*)
-{
-    return false;
-}
-bool hasOverlay()
-{
-    return false;
-}
-void drawOverlay()
-{
-    note("context.drawOverlay");
-}
 void refreshCameraTransform()
 {
     note("context.refreshCameraTransform");
@@ -146,12 +134,5 @@ void drawAround(const Vec3&, f32, f32)
     note("navigation.drawAround");
 }
 } // namespace navMeshStub
-
-namespace sceneStub {
-void updateSceneTimers(f32)
-{
-    note("scene.updateSceneTimers");
-}
-} // namespace sceneStub
 
 bool listenerOwnedByApplication = true;

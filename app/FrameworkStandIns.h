@@ -11,7 +11,6 @@
 
 #include <vector>
 
-struct FogRecord;
 struct Font;
 
 namespace standin {
@@ -67,19 +66,14 @@ void halfExtents(f32* x, f32* y);
 const Font* defaultFont();
 } // namespace uiStub
 
-// The game context's parts that neither the game instance nor its camera stack holds: its
-// per-frame cache update, the cameras' hide-HUD flag, screen-size operation and world transform,
-// the environment volumes and the overlay object. Each answers "none" until the camera family's
-// cameras carry those operations, the scene's environment volumes land and the user interface
-// builds its overlay object.
+// The camera operations the frame reads that no camera carries yet - its hide-HUD flag, its
+// screen-size operation and its world transform - until the cameras' work gives the platformer
+// camera and the camera-man their own; and the game context's per-frame cache update, which
+// nothing in the game fills yet. Each answers "none".
 namespace gameContextStub {
 void updateCaches();
 bool cameraHidesHud(); // the current camera's hide-HUD flag
 void setCameraScreenSize(f32 width, f32 height);
-// The fog of the first environment volume holding the position; false when none supplies one.
-bool environmentVolumeFog(const Vec3& position, FogRecord* fog);
-bool hasOverlay();
-void drawOverlay();
 // The current camera's world transform, read and set again; nothing without a camera.
 void refreshCameraTransform();
 } // namespace gameContextStub
@@ -89,12 +83,6 @@ void refreshCameraTransform();
 namespace navMeshStub {
 void drawAround(const Vec3& position, f32 lineWidth, f32 range);
 } // namespace navMeshStub
-
-// The scene's process-wide timer list and its per-frame update: nothing to update until the
-// scene's timers land.
-namespace sceneStub {
-void updateSceneTimers(f32 dt);
-} // namespace sceneStub
 
 // Whether the application sets the sound listener; a camera behaviour clears it while it exists.
 extern bool listenerOwnedByApplication;

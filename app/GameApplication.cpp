@@ -31,6 +31,7 @@
 #include "platform/os/FileSystem.h"
 #include "scene/AabbTree.h"
 #include "scene/CameraStack.h"
+#include "scene/EnvironmentVolume.h"
 #include "scene/NodeGraph.h"
 #include "scene/draw/MeshPart.h"
 #include "scene/draw/Renderer.h"
@@ -65,6 +66,9 @@ constexpr s32 kDefaultGroup = 3;
 constexpr s32 kLiveGraphLimit = 2000;
 constexpr s32 kNavMeshTriangles = 5000;
 constexpr int kCameraStackRoom = 2;
+// The extents the environment volumes' tree is made for: the world and its smallest volumes.
+constexpr f32 kEnvironmentWorldExtent = 10000.0f;
+constexpr f32 kEnvironmentVolumeExtent = 1000.0f;
 // Only the full game's data set holds the end-of-game menus.
 constexpr const char* kEndGameMenuFile = "menu_end_game.res";
 
@@ -171,6 +175,7 @@ GameApplication::~GameApplication()
         delete world->cameraStack;
         world->cameraStack = nullptr;
         delete world->collisionTree; // the objects still in it are let go
+        delete world->environmentVolumes;
         world->collisionTree = nullptr;
         delete world->screenFader;
         world->screenFader = nullptr;
@@ -292,6 +297,7 @@ void GameApplication::startUp()
     world->cameraStack->reserve(kCameraStackRoom);
     // The box tree scene objects enter, for the queries of the characters and the shadows.
     world->collisionTree = new AabbTree;
+    world->environmentVolumes = new EnvironmentVolumeTree(kEnvironmentWorldExtent, kEnvironmentVolumeExtent);
     world->screenFader = new ScreenFader(Scheduler::instance());
 
     g_gameFlow = new GameFlow;

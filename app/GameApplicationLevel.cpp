@@ -31,9 +31,12 @@
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
+#include "scene/NodeGraphRegistry.h"
+#include "scene/ThingLinkList.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptCall.h"
+#include "script/ScriptObjectList.h"
 #include "script/ScriptState.h"
 #include "script/ZUvoBeh_Timer.h"
 
@@ -227,9 +230,9 @@ void GameApplication::resetFrameStatistics()
         collectScriptGarbage(); // steps until the memory in use stops changing: one whole cycle
     if (!isCindralMode())
         uiGameStub::destroyMenuScreens();
-    objectStub::clearSceneObjectLinks();
-    objectStub::clearNamedGraphRegistry();
-    objectStub::destroyScriptObjects();
+    ThingLinkList::clear();
+    NodeGraphRegistry::clear();
+    scriptObjectList::destroyAll();
     stopRumble();
     if (PhysicsWorld* physics = fw::gamePhysicsWorld())
         physics->releaseWorld(); // the next level's defining system makes the kit world again

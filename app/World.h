@@ -25,6 +25,7 @@
 class AabbTree;
 class CameraObject;
 class CameraStack;
+class EnvironmentVolumeTree;
 class Locator;
 class Node;
 class NodeGraph;
@@ -109,6 +110,10 @@ public:
     WeakObjectRef<zym::Thing> playerWords[2];
     WorldLink link;
     TextBox* helpTextBox = nullptr; // owned
+    // The environment volumes of the level, in a box tree; set and owned by the application.
+    EnvironmentVolumeTree* environmentVolumes = nullptr;
+    // The overlay object's draw operation, drawn over the scene before the HUD; null: none.
+    void (*overlay)() = nullptr;
     std::vector<zym::Thing*> deferredDeletes;
     // The level's "cell_spawn_indicator" volumes, collected when the level starts.
     zym::CellSpawnVolumes cellSpawnVolumes;

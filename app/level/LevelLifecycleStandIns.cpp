@@ -142,18 +142,3 @@ void installEntityRemovalHook()
 namespace frontEndStub {
 bool singlePlayerLaunching = false;
 } // namespace frontEndStub
-
-namespace objectStub {
-void clearSceneObjectLinks()
-{
-    note("scene.clearObjectLinks");
-}
-void clearNamedGraphRegistry()
-{
-    note("scene.clearNamedGraphRegistry");
-}
-void destroyScriptObjects()
-{
-    note("script.destroyObjects");
-}
-} // namespace objectStub

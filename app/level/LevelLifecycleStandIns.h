@@ -29,8 +29,8 @@ void setLevelStartFlag();
 namespace objectStub {
 // One of the thirteen world-object create functions the script start-up registers by type id.
 void registerCreateFunction(s32 typeId, const char* typeName);
-// The per-level reset of the game-object database: nothing to reset until the game-object
-// framework's work builds that database (no class of the game-object framework keeps it yet).
+// The per-level reset of the game-object database: nothing to reset until the world objects'
+// type table, which registers every world-object type name with its id, builds that database.
 void resetPerLevelState();
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
@@ -91,14 +91,3 @@ void installEntityRemovalHook();
 namespace frontEndStub {
 extern bool singlePlayerLaunching;
 } // namespace frontEndStub
-
-// The scene-object link list, the named node-graph registry and the script interface's object
-// list, as a level goes: each does nothing until its owner is built: the scene-object link list
-// and the registry of named node graphs by the scene's work (the game-state variable registry is
-// another table, kept across levels), the list of objects that script commands made by the
-// scripting's.
-namespace objectStub {
-void clearSceneObjectLinks();
-void clearNamedGraphRegistry();
-void destroyScriptObjects();
-} // namespace objectStub

@@ -2,6 +2,7 @@
 #include "app/World.h"
 #include "render/Frame.h"
 #include "scene/CameraStack.h"
+#include "scene/EnvironmentVolume.h"
 #include "scene/draw/Renderer.h"
 #include "tests/render/LevelFixtures.h"
 
@@ -88,6 +89,37 @@ TEST(RendererHook, TheRenderHookDrawsTheRunningLevelThroughTheGameInstancesRende
     EXPECT_EQ(renderer.fogEnd, 2.0f);
     EXPECT_EQ(renderer.backgroundColour[2], 0.3f) << "the override gives the background the fog's colour";
     zym::g_depthScale = 1.0f;
+
+    // An environment volume holding the camera gives its own fog over the cell's; one that only
+    // affects something else, or lies elsewhere, does not. The overlay object draws once a frame.
+    EnvironmentVolumeTree volumes(10000.0f, 1000.0f);
+    game->environmentVolumes = &volumes;
+    EnvironmentVolume elsewhere({{10.0f, 10.0f, 10.0f}, {20.0f, 20.0f, 20.0f}}, kEnvironmentFogMask);
+    EnvironmentVolume noFogBit({{0.0f, -5.0f, 0.0f}, {5.0f, 0.0f, 10.0f}}, 0x1);
+    EnvironmentVolume around({{0.0f, -5.0f, 0.0f}, {5.0f, 0.0f, 10.0f}}, kEnvironmentFogMask | 0x1);
+    FogRecord fog{};
+    fog.start = 4.0f;
+    fog.end = 9.0f;
+    elsewhere.setFog(fog);
+    noFogBit.setFog(fog);
+    fog.start = 6.0f;
+    around.setFog(fog);
+    for (EnvironmentVolume* volume : {&elsewhere, &noFogBit, &around})
+        volumes.add(volume);
+    static int overlays = 0;
+    overlays = 0;
+    game->overlay = [] { ++overlays; };
+    app.fogOverride = false;
+    app.render();
+    EXPECT_EQ(renderer.fogStart, 6.0f);
+    EXPECT_EQ(renderer.fogEnd, 9.0f);
+    EXPECT_EQ(overlays, 1);
+    volumes.remove(&around);
+    app.render();
+    EXPECT_EQ(renderer.fogStart, 10.0f) << "the cell's fog again";
+    EXPECT_EQ(overlays, 2);
+    game->environmentVolumes = nullptr;
+    game->overlay = nullptr;
 
     stack.remove(&camera);
     app.levelState = fw::LEVEL_NONE;
