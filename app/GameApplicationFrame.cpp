@@ -13,6 +13,8 @@
 #include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
 #include "audio/SoundVoices.h"
+#include "combat/CombatButtonState.h"
+#include "combat/CombatGlobals.h"
 #include "core/DebugMenu.h"
 #include "core/ResourceManager.h"
 #include "core/Vector.h"
@@ -100,8 +102,11 @@ void GameApplication::preUpdate(f32 dt)
         requestLevel(path.c_str());
     }
     frameDelta = dt;
-    combatStub::advanceSpinTracker(dt / getTimeScale());
-    combatStub::advanceKnockbackMovers(dt);
+    // The buttons count real time, whatever the game speed.
+    if (combatButtonState().loaded)
+        combatButtonState().update(dt / getTimeScale());
+    if (combatGlobals().combatDataLoaded)
+        combatGlobals().update(dt);
     if (LevelFlow::instance().active && !isSimulationPaused())
         LevelFlow::instance().update(dt);
     if (castleSmashStub::active && !isSimulationPaused())

@@ -55,6 +55,35 @@ bool applicationFrozen()
     return g_app && g_app->isFrozen();
 }
 
+// The application's time scale is the game speed the combat slows for a heavy blow.
+f32 applicationGameSpeed()
+{
+    return g_app ? g_app->getTimeScale() : 1.0f;
+}
+
+void setApplicationGameSpeed(f32 speed)
+{
+    if (g_app)
+        g_app->setTimeScale(&speed);
+}
+
+void applicationShake(f32 a, f32 b, f32 c, f32 d, f32 e, f32 f)
+{
+    if (g_app)
+        g_app->rumble.start(a, b, c, d, e, f);
+}
+
+f32 applicationFrameStep()
+{
+    const GameApplication* app = gameApplication();
+    return app ? app->stepDelta : 0.0f;
+}
+
+bool combatInputOn()
+{
+    return gameValues().playerControl;
+}
+
 // Each segment the music queues re-applies the volumes, as the game's options set them.
 void segmentQueued(const MusicSegment& segment)
 {
@@ -110,6 +139,11 @@ void installGameHostHooks()
     combatStub::registerPlayerControl();
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
+    combatHost::setGameSpeedHooks(applicationGameSpeed, setApplicationGameSpeed);
+    combatHost::setShake(applicationShake);
+    combatHost::setFrameStep(applicationFrameStep);
+    combatHost::setFlowSuspended(applicationFrozen);
+    combatHost::setCombatInput(combatInputOn);
     installed = true;
 }
 
@@ -129,5 +163,10 @@ void clearGameHostHooks()
     playerInputMappingHook = nullptr;
     setPlayerPoseQuery(nullptr);
     combatHost::setDifficultyScale(nullptr);
+    combatHost::setGameSpeedHooks(nullptr, nullptr);
+    combatHost::setShake(nullptr);
+    combatHost::setFrameStep(nullptr);
+    combatHost::setFlowSuspended(nullptr);
+    combatHost::setCombatInput(nullptr);
     installed = false;
 }

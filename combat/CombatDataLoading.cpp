@@ -1,6 +1,5 @@
 #include "combat/CombatDataLoading.h"
 
-#include "body/AnimNameTable.h"
 #include "combat/CharacterComboSet.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
@@ -84,7 +83,6 @@ void loadCombatDataOfLoadedBodies()
 
 void freeLevelCombatTables()
 {
-    AnimNameTable::clearRunTimeNames();
     freeAttackData();
     freeAttackProperties();
     freeComboDefs();

@@ -18,7 +18,7 @@ std::vector<std::string> loadedBodyNames();
 // "combat data: <name>: <n> attacks, <n> combos, <n> special moves".
 void loadCombatDataOfLoadedBodies();
 
-// The level's combat tables go: the run-time animation names first (they point into the
-// records), then the attack data, the attack properties, the combos, the special moves and the
-// built combo sets.
+// The level's combat tables go: the attack data, the attack properties, the combos, the special
+// moves and the built combo sets. The run-time animation names point into the records: the
+// combat globals' level reset clears them first.
 void freeLevelCombatTables();

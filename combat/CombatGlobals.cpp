@@ -1,10 +1,21 @@
 #include "combat/CombatGlobals.h"
 
+#include "body/AnimNameTable.h"
+#include "body/Critter.h"
 #include "combat/CharacterData.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatControl.h"
+#include "combat/CombatHost.h"
 #include "combat/CombatTables.h"
+#include "combat/CombatTarget.h"
+#include "gameobject/GameObjectBase.h"
+#include "gameobject/GameObjectManager.h"
+#include "physics/PhysicsFrame.h"
+#include "scene/nodes/SoundFxNodes.h"
 #include "script/ScriptNumbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 f32 pushbackStrengthTable[10] = {};
@@ -57,6 +68,256 @@ CombatGlobals& combatGlobals()
     return globals;
 }
 
+u8& powerSlowdownActive = slowMotionSoundFlag;
+
+namespace {
+
+// The object group of the fighters that a hit-stop puts into their hit-stop collision.
+constexpr s32 kFighterGroup = 12;
+// Regeneration outside the ground states runs at this share of the rate.
+constexpr f32 kOtherStateRegenRate = 0.606061f;
+// No health returns within this many seconds of a hit.
+constexpr f32 kRegenHitPause = 1.5f;
+constexpr f32 kPowerSlowdownSpeed = 0.3f;
+constexpr f32 kMinimumGameSpeed = 0.001f;
+constexpr s32 kHitStopTailFrames = 2;
+// One update of the delayed shake right after it is set: a delay up to this starts it at once.
+constexpr f32 kShakeKick = 0.0001f;
+constexpr s32 kGrabHitType = 4;
+
+CombatControl* controlOf(fw::GameObjectBase* object)
+{
+    CombatTarget* target = combatTargetOf(object);
+    return target ? target->getCombatControl() : nullptr;
+}
+
+void dropNoCollideList(fw::GameObjectBase* object)
+{
+    ZUvoCritter* critter = object ? object->getCritter() : nullptr;
+    PhysicsFrame* frame = critter ? critter->getPhysicsFrame() : nullptr;
+    if (frame)
+        frame->clearIgnoredObjects();
+}
+
+// Every fighter of the fighters' group enters its hit-stop collision state.
+void fightersEnterHitStopCollision()
+{
+    GameObjectManager::ObjectList fighters;
+    if (!GameObjectManager::instance().copyGroup(kFighterGroup, fighters))
+        return;
+    for (fw::GameObjectBase* object : fighters)
+        if (CombatControl* control = controlOf(object))
+            control->enterHitStopCollision();
+}
+
+s32 roundedGain(f32 amount)
+{
+    return s32(std::lround(amount));
+}
+
+} // namespace
+
+StatusIconEntry::StatusIconEntry(CombatIcon* shown, IconExpiryTest test) : icon(shown), expired(test)
+{
+    object.set(shown ? shown->iconObject() : nullptr);
+}
+
+GrabPair::GrabPair(fw::GameObjectBase* holderObject, fw::GameObjectBase* heldObject)
+{
+    holder.set(holderObject);
+    held.set(heldObject);
+}
+
+CombatGlobals::CombatGlobals() = default;
+CombatGlobals::~CombatGlobals() = default;
+
+void CombatGlobals::resetForLevel()
+{
+    statusIcons.clear();
+    grabPairs.clear();
+    regenTimer = 0.0f;
+    hitStopTail = 0;
+    hitStopAttack = nullptr;
+    hitStopFrames = -1.0f;
+    combatHost::setGameSpeed(1.0f);
+    // The character code's counter table: the run-time animation names point into the level's
+    // attack records, which the teardown frees next.
+    AnimNameTable::clearRunTimeNames();
+}
+
+void CombatGlobals::addStatusIcon(CombatIcon* icon, IconExpiryTest test)
+{
+    statusIcons.emplace_back(icon, test);
+}
+
+void CombatGlobals::addGrabPair(fw::GameObjectBase* holderObject, fw::GameObjectBase* heldObject)
+{
+    for (const GrabPair& pair : grabPairs)
+        if (pair.holder.target() == holderObject && pair.held.target() == heldObject)
+            return;
+    grabPairs.emplace_back(holderObject, heldObject);
+}
+
+bool CombatGlobals::isPowerSlowdown() const
+{
+    return powerSlowdownActive != 0 || combat::attackLevelOf(controlOf(player.target())) >= 1;
+}
+
+void CombatGlobals::update(f32 dt)
+{
+    if (combatHost::flowSuspended())
+        return;
+    fw::GameObjectBase* playerObject = player.target();
+    CombatTarget* playerTarget = combatTargetOf(playerObject);
+
+    for (auto entry = statusIcons.begin(); entry != statusIcons.end();) {
+        // An icon whose object went some other way takes its entry with it.
+        if (!entry->object.target()) {
+            entry = statusIcons.erase(entry);
+            continue;
+        }
+        f32 step = dt;
+        entry->icon->iconMover().update(step);
+        if (entry->expired && entry->expired(entry->icon)) {
+            entry->icon->startFadeOut();
+            entry = statusIcons.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+
+    if (playerTarget && playerTarget->hitPoints < tuning.baseHp) {
+        const s32 state = playerTarget->getCombatState();
+        s32 gain = 0;
+        bool gained = false;
+        if ((state >= CS_DOWN && state <= CS_SLEEP) || playerTarget->timeSinceHit <= kRegenHitPause) {
+            regenTimer = tuning.regenTime;
+        } else if (state >= CS_GROUND && state <= CS_BACKDASH) {
+            regenTimer -= dt;
+            if (regenTimer <= 0.0f) {
+                regenTimer = 0.0f;
+                gain = roundedGain(f32(tuning.regenHp) * dt);
+                gained = true;
+            }
+        } else {
+            regenTimer -= dt * kOtherStateRegenRate;
+            if (regenTimer <= 0.0f) {
+                regenTimer = 0.0f;
+                gain = roundedGain(f32(tuning.regenHp) * kOtherStateRegenRate * dt);
+                gained = true;
+            }
+        }
+        if (gained)
+            playerTarget->hitPoints =
+                std::min({playerTarget->hitPoints + gain, tuning.baseHp, playerTarget->maxHitPoints});
+    }
+
+    for (auto pair = grabPairs.begin(); pair != grabPairs.end();) {
+        fw::GameObjectBase* holder = pair->holder.target();
+        fw::GameObjectBase* held = pair->held.target();
+        bool ends = false;
+        if (!holder || !held) {
+            ends = true;
+        } else {
+            const CombatControl* holderControl = controlOf(holder);
+            const CombatTarget* heldTarget = combatTargetOf(held);
+            const CombatAttackData* attack = combat::currentAttackOf(holderControl);
+            ends = !attack || !attack->hasHitType(kGrabHitType) ||
+                   (heldTarget && const_cast<CombatTarget*>(heldTarget)->getCombatState() == CS_THROW) ||
+                   (holderControl && holderControl->state == CS_FREECANCEL);
+        }
+        if (ends) {
+            dropNoCollideList(holder);
+            dropNoCollideList(held);
+            pair = grabPairs.erase(pair);
+        } else {
+            ++pair;
+        }
+    }
+
+    updateGameSpeed(dt);
+    updateDelayedShake(dt);
+}
+
+void CombatGlobals::updateGameSpeed(f32 dt)
+{
+    fw::GameObjectBase* playerObject = player.target();
+    if (!playerObject) {
+        combatHost::setGameSpeed(1.0f);
+        return;
+    }
+    const bool levelled = combat::attackLevelOf(controlOf(playerObject)) >= 1;
+    powerSlowdownActive = (levelled || (powerSource.target() && powerSlowdownActive)) ? 1 : 0;
+    const f32 base = powerSlowdownActive ? kPowerSlowdownSpeed : 1.0f;
+
+    if (hitStopAttack && hitStopDelay > 0.0f) {
+        hitStopDelay -= dt;
+        if (hitStopDelay <= 0.0f) {
+            hitStopDelay = 0.0f;
+            fightersEnterHitStopCollision();
+        }
+    }
+
+    f32 speed = base;
+    if (!hitStopAttack || hitStopDelay > 0.0f || hitStopFrames <= -1.0f) {
+        speed = base;
+    } else if (hitStopFrames > 0.0f) {
+        speed = tuning.hitstopSpeed;
+        hitStopFrames -= 1.0f;
+    } else {
+        const f32 h = hitStopFrames * hitStopFrames;
+        speed = h * base + (1.0f - h) * tuning.hitstopSpeed;
+        // Without ease-out frames the counter drops below -1 at once: a single frame.
+        hitStopFrames -= hitStopAttack->hitstopout > 0 ? 1.0f / f32(hitStopAttack->hitstopout) : 2.0f;
+    }
+    speed = std::max(speed, kMinimumGameSpeed);
+
+    if (hitStopAttack) {
+        if (hitStopTail <= 0)
+            hitStopAttack = nullptr;
+        else if (hitStopFrames <= -1.0f)
+            hitStopTail -= 1;
+    }
+    combatHost::setGameSpeed(speed);
+}
+
+bool CombatGlobals::startHitStop(const CombatAttackData* attack, f32 delay)
+{
+    if (!attack || combatHost::gameSpeed() != 1.0f)
+        return false;
+    hitStopAttack = attack;
+    hitStopDelay = delay;
+    hitStopFrames = f32(attack->hitstop);
+    const bool swapped = attack->hasHitType(6) || attack->hasHitType(3);
+    shakeValues[0] = f32(attack->hitstop) * 0.025f;
+    shakeValues[1] = 0.0f;
+    shakeValues[2] = swapped ? 0.015f : 0.03f;
+    shakeValues[3] = swapped ? 0.03f : 0.015f;
+    shakeDelay = delay;
+    updateDelayedShake(kShakeKick);
+    hitStopTail = kHitStopTailFrames;
+    return true;
+}
+
+void CombatGlobals::setDelayedShake(f32 a, f32 b, f32 c, f32 d, f32 delay)
+{
+    shakeValues[0] = a;
+    shakeValues[1] = b;
+    shakeValues[2] = c;
+    shakeValues[3] = d;
+    shakeDelay = delay;
+    updateDelayedShake(kShakeKick);
+}
+
+void CombatGlobals::updateDelayedShake(f32 dt)
+{
+    if (shakeDelay <= 0.0f)
+        return;
+    shakeDelay -= dt;
+    if (shakeDelay <= 0.0f)
+        combatHost::shake(shakeValues[0], shakeValues[3], shakeValues[2], shakeValues[1], 0.0f, 0.0f);
+}
+
 void readCombatDataStuff(CombatTuning& t)
 {
     const LuaRef table = combat::globalTable("combat_data_stuff");
@@ -87,8 +348,9 @@ void readCombatDataStuff(CombatTuning& t)
 
 void readPushbackTable()
 {
-    static const char* const kKeys[10] = {"lvl1",        "lvl2",        "lvl3",        "lvl4",        "lvl5",
-                                          "launch_lvl1", "launch_lvl2", "launch_lvl3", "launch_lvl4", "launch_lvl5"};
+    static const char* const kKeys[10] = {"lvl1",        "lvl2",        "lvl3",        "lvl4",
+                                          "lvl5",        "launch_lvl1", "launch_lvl2", "launch_lvl3",
+                                          "launch_lvl4", "launch_lvl5"};
     const LuaRef table = combat::globalTable("pushback_strength_table");
     const bool present = combat::isTable(table);
     for (int i = 0; i < 10; ++i)

@@ -3,6 +3,13 @@
 namespace combatHost {
 namespace {
 DifficultyScaleFn difficultyFn = nullptr;
+GameSpeedFn gameSpeedFn = nullptr;
+SetGameSpeedFn setGameSpeedFn = nullptr;
+f32 ownGameSpeed = 1.0f;
+ShakeFn shakeFn = nullptr;
+FrameStepFn frameStepFn = nullptr;
+FlowSuspendedFn flowSuspendedFn = nullptr;
+CombatInputFn combatInputFn = nullptr;
 } // namespace
 
 void setDifficultyScale(DifficultyScaleFn fn)
@@ -16,6 +23,85 @@ DifficultyScaleFn difficultyScaleQuery()
 f32 difficultyScale()
 {
     return difficultyFn ? difficultyFn() : 1.0f;
+}
+
+void setGameSpeedHooks(GameSpeedFn get, SetGameSpeedFn set)
+{
+    gameSpeedFn = get;
+    setGameSpeedFn = set;
+    ownGameSpeed = 1.0f;
+}
+GameSpeedFn gameSpeedQuery()
+{
+    return gameSpeedFn;
+}
+SetGameSpeedFn setGameSpeedQuery()
+{
+    return setGameSpeedFn;
+}
+f32 gameSpeed()
+{
+    return gameSpeedFn ? gameSpeedFn() : ownGameSpeed;
+}
+void setGameSpeed(f32 speed)
+{
+    if (setGameSpeedFn)
+        setGameSpeedFn(speed);
+    else
+        ownGameSpeed = speed;
+}
+
+void setShake(ShakeFn fn)
+{
+    shakeFn = fn;
+}
+ShakeFn shakeQuery()
+{
+    return shakeFn;
+}
+void shake(f32 a, f32 b, f32 c, f32 d, f32 e, f32 f)
+{
+    if (shakeFn)
+        shakeFn(a, b, c, d, e, f);
+}
+
+void setFrameStep(FrameStepFn fn)
+{
+    frameStepFn = fn;
+}
+FrameStepFn frameStepQuery()
+{
+    return frameStepFn;
+}
+f32 frameStep()
+{
+    return frameStepFn ? frameStepFn() : 0.0f;
+}
+
+void setFlowSuspended(FlowSuspendedFn fn)
+{
+    flowSuspendedFn = fn;
+}
+FlowSuspendedFn flowSuspendedQuery()
+{
+    return flowSuspendedFn;
+}
+bool flowSuspended()
+{
+    return flowSuspendedFn && flowSuspendedFn();
+}
+
+void setCombatInput(CombatInputFn fn)
+{
+    combatInputFn = fn;
+}
+CombatInputFn combatInputQuery()
+{
+    return combatInputFn;
+}
+bool combatInputEnabled()
+{
+    return !combatInputFn || combatInputFn();
 }
 
 } // namespace combatHost

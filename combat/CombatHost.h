@@ -1,5 +1,6 @@
 // What the combat code reads of the application above it, through answers the game's start-up
-// installs. Unset, each row gives the answer of a fresh profile.
+// installs. Unset, each row gives the answer of a fresh profile and a plain running game: speed
+// 1, no shake, no frame step, flow not suspended, combat input on.
 #pragma once
 
 #include "core/Types.h"
@@ -11,5 +12,38 @@ using DifficultyScaleFn = f32 (*)();
 void setDifficultyScale(DifficultyScaleFn fn);
 DifficultyScaleFn difficultyScaleQuery();
 f32 difficultyScale();
+
+// The application's one game speed (1.0 normal; lower slows the game).
+using GameSpeedFn = f32 (*)();
+using SetGameSpeedFn = void (*)(f32 speed);
+void setGameSpeedHooks(GameSpeedFn get, SetGameSpeedFn set);
+GameSpeedFn gameSpeedQuery();
+SetGameSpeedFn setGameSpeedQuery();
+f32 gameSpeed();
+void setGameSpeed(f32 speed); // unset: kept here, so the combat code still reads it back
+
+// The application's screen shake, in the shake's own argument order.
+using ShakeFn = void (*)(f32 a, f32 b, f32 c, f32 d, f32 e, f32 f);
+void setShake(ShakeFn fn);
+ShakeFn shakeQuery();
+void shake(f32 a, f32 b, f32 c, f32 d, f32 e, f32 f);
+
+// The application's stored frame step (seconds; 0 when unset).
+using FrameStepFn = f32 (*)();
+void setFrameStep(FrameStepFn fn);
+FrameStepFn frameStepQuery();
+f32 frameStep();
+
+// True while the application's game flow is suspended (its freeze count is non-zero).
+using FlowSuspendedFn = bool (*)();
+void setFlowSuspended(FlowSuspendedFn fn);
+FlowSuspendedFn flowSuspendedQuery();
+bool flowSuspended();
+
+// The application's combat-input switch: while off, combat buttons read as released.
+using CombatInputFn = bool (*)();
+void setCombatInput(CombatInputFn fn);
+CombatInputFn combatInputQuery();
+bool combatInputEnabled();
 
 } // namespace combatHost

@@ -7,6 +7,8 @@
 
 #include "gameobject/ZUvoGameObject.h"
 
+class CombatTarget;
+
 // The derived kinds a type query asks an object for; an object of the kind answers itself (or its
 // part of that kind), every other object null.
 enum class GameObjectKind {
@@ -53,6 +55,8 @@ public:
     virtual void notify(s32 /*value*/) {}
     virtual void notify(s32 /*a*/, s32 /*b*/, s32 /*c*/) {}
     virtual void* asKind(GameObjectKind /*kind*/) { return nullptr; }
+    // The combat target the object embeds; null for objects that cannot be struck.
+    virtual CombatTarget* getCombatTarget() { return nullptr; }
 
     // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
     // (so their callbacks never run), then it is killed and removed.

@@ -1,6 +1,7 @@
 #include "gameobject/ZUvoLocation.h"
 
 #include "core/RTTI.h"
+#include "platform/os/Os.h"
 
 ZUvoLocation::ZUvoLocation(const Vec3& where, const Quat& facing, zym::Cell* in)
     : position(where), cell(in), orientation(facing)
@@ -12,24 +13,12 @@ const fw::RTTI& ZUvoLocation::classRecord()
     return record;
 }
 
-namespace {
-
-u32 crtRandomState = 1;
-
-s32 crtRandomNext()
-{
-    crtRandomState = crtRandomState * 214013u + 2531011u;
-    return s32((crtRandomState >> 16) & 0x7fffu);
-}
-
-} // namespace
-
 f32 crtRandomRange(f32 lo, f32 hi)
 {
-    return lo + f32(crtRandomNext()) * (hi - lo) / 32767.0f;
+    return lo + f32(os::crtRand()) * (hi - lo) / f32(os::kCrtRandMax);
 }
 
 void crtSeedRandom(u32 seed)
 {
-    crtRandomState = seed;
+    os::crtSrand(seed);
 }

@@ -1,6 +1,7 @@
 // Where a placed game object is: its position, its orientation and the world cell it is in. The
 // object owns its location. Beside it, crtRandomRange: the uniform random float of the combat, boss
-// and world-object code, drawn from a generator of its own (not the game's random numbers).
+// and world-object code, drawn from the run-time library's generator (not the game's random
+// numbers).
 #pragma once
 
 #include "core/Quat.h"
@@ -38,8 +39,8 @@ public:
 };
 
 // lo + r * (hi - lo) / 32767 with r the next value (0 to 32767) of the run-time library's
-// linear-congruential generator (state * 214013 + 2531011, r = bits 16 to 30 of the new state).
-// The result lies in [lo, hi]; with hi below lo it counts down from lo.
+// generator (os::crtRand), the one every other rand() draw of the game shares. The result lies in
+// [lo, hi]; with hi below lo it counts down from lo.
 f32 crtRandomRange(f32 lo, f32 hi);
-// Restarts that generator from a seed; it starts from 1, as the run-time library's does.
+// Restarts that generator from a seed (os::crtSrand); it starts from 1.
 void crtSeedRandom(u32 seed);

@@ -9,6 +9,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "combat/CombatDataLoading.h"
+#include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
 #include "core/Quat.h"
 #include "render/Draw2D.h"
@@ -507,6 +508,7 @@ void LevelFlow::teardown()
 {
     runPhase(LEVEL_PHASE_NONE);
     clearLevelState();
+    combatGlobals().resetForLevel();
     freeLevelCombatTables();
     resetLevelScriptVars(true);
     collectScriptGarbageFully();

@@ -115,12 +115,10 @@ void reset()
 } // namespace castleSmashStub
 
 namespace combatStub {
-void advanceSpinTracker(f32) {}
 bool isDying(const fw::GameObjectBase*)
 {
     return false;
 }
-void advanceKnockbackMovers(f32) {}
 void advanceCharacterRing() {}
 void readStyleMeterConfig()
 {

@@ -70,10 +70,8 @@ void update(f32 dt);
 void reset();
 } // namespace castleSmashStub
 
-// Combat helpers the per-frame hooks advance, and the style meter.
+// The combat character ring the frame advances, and the style meter.
 namespace combatStub {
-void advanceSpinTracker(f32 dt);
-void advanceKnockbackMovers(f32 dt);
 void advanceCharacterRing();
 void readStyleMeterConfig();
 void resetStyleMeter();

@@ -5,6 +5,7 @@
 #include "app/GameFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatButtonState.h"
 #include "combat/CombatGlobals.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
@@ -41,9 +42,11 @@ void InitialState::update(f32, bool)
     if (!gameStarted) {
         if (GameApplication* game = gameApplication())
             game->startGameScripts();
-        combatStub::setTablesLoaded();
+        CombatGlobals& globals = combatGlobals();
+        globals.combatDataLoaded = 1;
+        globals.hitStopTail = 0;
         loadCombatData();
-        combatStub::readSpinSettings();
+        readSpinInputSettings();
         gameStarted = true;
     }
     const u64 now = clock();

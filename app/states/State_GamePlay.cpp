@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/level/LevelFlow.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatButtonState.h"
 #include "core/DebugOption.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
@@ -135,7 +136,7 @@ void State_GamePlay::updateZoom(f32 dt)
 
     if (!gameValues().playerControl) {
         target = kZoomNormal;
-    } else if (!held && combatStub::hudButtonPressedOnce(kZoomButtonSlot)) {
+    } else if (!held && hudButtonPressedOnce(kZoomButtonSlot)) {
         const f32 before = g_zoomTarget;
         if (g_zoomTarget == kZoomNearest && zoom == kZoomNearest) {
             g_zoomTarget = kZoomNormal;

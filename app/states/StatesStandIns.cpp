@@ -23,18 +23,6 @@ f32 widgetScaleFactor()
 } // namespace widgetStub
 
 namespace combatStub {
-namespace {
-u32 pendingHudPresses = 0; // bit per slot
-} // namespace
-
-void setTablesLoaded()
-{
-    standin::note("combat.setTablesLoaded");
-}
-void readSpinSettings()
-{
-    standin::note("combat.readSpinSettings");
-}
 void reloadSharedCombatData()
 {
     standin::note("combat.reloadSharedCombatData");
@@ -42,17 +30,6 @@ void reloadSharedCombatData()
 void resetFairyDustCooldowns()
 {
     standin::note("pickups.resetFairyDustCooldowns");
-}
-bool hudButtonPressedOnce(int slot)
-{
-    const u32 bit = 1u << slot;
-    const bool pressed = (pendingHudPresses & bit) != 0;
-    pendingHudPresses &= ~bit;
-    return pressed;
-}
-void setHudButtonPress(int slot)
-{
-    pendingHudPresses |= 1u << slot;
 }
 void removeLevelCharacters()
 {

@@ -21,16 +21,12 @@ namespace widgetStub {
 f32 widgetScaleFactor();
 } // namespace widgetStub
 
-// Characters and combat: the global tables and the HUD's buttons; the player character and the
-// species are app/level/PlayerCharacterStandIns.h's.
+// Characters and combat: the shared combat data, the fairy dust, the level's characters and the
+// style meter; the player character and the species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {
-void setTablesLoaded(); // the combat globals' loaded flag set and their counter cleared
-void readSpinSettings();
 void reloadSharedCombatData(); // the "generic" attack data and properties
 void resetFairyDustCooldowns();
-bool hudButtonPressedOnce(int slot);
-void setHudButtonPress(int slot); // tests: one press of the slot
-void removeLevelCharacters();     // list 12: removal mark and effects released
+void removeLevelCharacters(); // list 12: removal mark and effects released
 void updateStyleMeter(f32 dt);
 } // namespace combatStub
 

@@ -113,6 +113,13 @@ const StartUpHook kStartUpHooks[] = {
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},
     {"the combat's difficulty scale", [] { return combatHost::difficultyScaleQuery() != nullptr; }, true},
+    {"the combat's game speed",
+     [] { return combatHost::gameSpeedQuery() != nullptr && combatHost::setGameSpeedQuery() != nullptr; },
+     true},
+    {"the combat's shake", [] { return combatHost::shakeQuery() != nullptr; }, true},
+    {"the combat's frame step", [] { return combatHost::frameStepQuery() != nullptr; }, true},
+    {"the combat's flow suspension", [] { return combatHost::flowSuspendedQuery() != nullptr; }, true},
+    {"the combat's input switch", [] { return combatHost::combatInputQuery() != nullptr; }, true},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl(combatStub::kPlayerControlType);

@@ -43,7 +43,7 @@ TEST_F(AttackDataTest, KeysTexgroupsLinksAndRegisteredNames)
         {"knight", "kick", nullptr, 3, "knightkick3"},
         {"knight", "kick", nullptr, 0, nullptr},
         {"knight", "shot", "no_anim", 0, "knightshotno_anim"},
-        {"knight_gold", "punch", nullptr, 0, "knightpunch"}, // the linked base's record
+        {"knight_gold", "punch", nullptr, 0, "knightpunch"},  // the linked base's record
         {"knight_gold", "own", nullptr, 0, nullptr},          // never loaded: the load took the base
         {"generic", "med_hit", nullptr, 0, "genericmed_hit"}, // no texgroup suffix
         {"generic", "med_hit", nullptr, 4, nullptr},
@@ -70,13 +70,16 @@ TEST_F(AttackDataTest, KeysTexgroupsLinksAndRegisteredNames)
     EXPECT_TRUE(isAttackDataLoaded("knight", 3));
     EXPECT_FALSE(isAttackDataLoaded("knight", 5));
 
-    // The teardown clears the names first, then frees the records; a second load registers again.
+    // The teardown clears the names first (the combat globals' level reset), then frees the
+    // records; a second load registers again.
+    combatGlobals().resetForLevel();
     freeLevelCombatTables();
     EXPECT_EQ(AnimNameTable::find("punch"), 0);
     EXPECT_EQ(findAttackData("knight", "punch", nullptr, 0), nullptr);
     CombatAttackData::loadList("knight_gold", 0);
     EXPECT_NE(AnimNameTable::find("punch"), 0);
-    EXPECT_EQ(AnimNameTable::name(AnimNameTable::find("punch")), findAttackData("knight", "punch", nullptr, 0)->name.c_str());
+    EXPECT_EQ(AnimNameTable::name(AnimNameTable::find("punch")),
+              findAttackData("knight", "punch", nullptr, 0)->name.c_str());
 }
 
 // Hit types outside 0..63 are ignored rather than shifted past the set.

@@ -19,7 +19,8 @@ struct Case {
 TEST_F(OutsideData, EveryLoaderTakesDefaultsOrSaturates)
 {
     const Case cases[] = {
-        {"attack data", R"(combatattackdata_list = { 5, "x", { char = "c", name = "a", texgroup = "99999999999999999999",
+        {"attack data",
+         R"(combatattackdata_list = { 5, "x", { char = "c", name = "a", texgroup = "99999999999999999999",
              atklvl = 0/0, hits = 1e30, hitstop = -1e30, damage = "lots", hittype = "3", right_arm = 1 },
              { char = "c", name = "b" } })",
          [] {
@@ -99,7 +100,8 @@ TEST_F(OutsideData, EveryLoaderTakesDefaultsOrSaturates)
              EXPECT_EQ(c->attributes, (1u << 1) | (1u << 31)) << "1, 2147483647 & 31, -1 & 31";
              EXPECT_EQ(CharacterData::count(), 3) << "the string row, the boolean key's row, c";
          }},
-        {"species", R"(cNewSpecies({ name = {}, contactType = 1 }) cNewSpecies({ name = "s", contactType = 1e30, flightHeight = "x", aiStats = 3 }))",
+        {"species",
+         R"(cNewSpecies({ name = {}, contactType = 1 }) cNewSpecies({ name = "s", contactType = 1e30, flightHeight = "x", aiStats = 3 }))",
          [] {
              EXPECT_EQ(Species::tableCount(), 1);
              const Species* s = Species::create("s");
@@ -124,8 +126,15 @@ TEST(DecimalText, LeadingDigitsSaturating)
     const struct {
         const char* text;
         s32 value;
-    } cases[] = {{"0", 0}, {"3", 3}, {" 12abc", 12}, {"-7", -7}, {"abc", 0}, {"", 0},
-                 {"99999999999999999999", 0x7fffffff}, {"-99999999999999999999", s32(0x80000000)}, {"2.9", 2}};
+    } cases[] = {{"0", 0},
+                 {"3", 3},
+                 {" 12abc", 12},
+                 {"-7", -7},
+                 {"abc", 0},
+                 {"", 0},
+                 {"99999999999999999999", 0x7fffffff},
+                 {"-99999999999999999999", s32(0x80000000)},
+                 {"2.9", 2}};
     for (const auto& c : cases)
         EXPECT_EQ(combat::decimalInteger(c.text), c.value) << c.text;
     EXPECT_EQ(combat::decimalInteger(nullptr), 0);

@@ -26,8 +26,9 @@ protected:
 
     void pressZoom()
     {
-        combatStub::setHudButtonPress(kZoomButtonSlot);
+        pressPadButton(kZoomButtonSlot);
         state.update(kFrame, false);
+        releasePadButtons();
     }
     void settle(f32 seconds)
     {
@@ -49,7 +50,7 @@ TEST_F(GamePlayStateTest, ZoomButtonStepsThroughThreeLevels)
         state.update(kFrame, false);
         ++frames;
         if (frames == 3) {
-            combatStub::setHudButtonPress(kZoomButtonSlot); // while moving: ignored
+            pressPadButton(kZoomButtonSlot); // while moving: ignored
         }
     }
     EXPECT_NEAR(frames, 12, 1) << "0.25 at 1.25 per second: 0.2 s";
@@ -72,7 +73,7 @@ TEST_F(GamePlayStateTest, PlayerControlOffReturnsTheZoomAndIgnoresTheButton)
     settle(0.5f);
     ASSERT_EQ(state.zoom, kZoomNear);
     gameValues().playerControl = false;
-    combatStub::setHudButtonPress(kZoomButtonSlot);
+    pressPadButton(kZoomButtonSlot);
     settle(0.5f);
     EXPECT_EQ(state.zoom, kZoomNormal);
     EXPECT_EQ(g_zoomTarget, kZoomNear);

@@ -7,6 +7,7 @@
 #include "app/states/IntroState.h"
 #include "app/states/MemCardStates.h"
 #include "app/states/State_GamePlay.h"
+#include "combat/CombatButtonState.h"
 #include "combat/CombatGlobals.h"
 #include "core/StepClock.h"
 #include "core/Timer.h"
@@ -33,6 +34,8 @@ protected:
         g_fakeNow = 1000;
         InitialState::clock = fakeClock;
         g_legalShownFirstTime = true;
+        combatGlobals().combatDataLoaded = 0;
+        combatButtonState().loaded = 0;
         // The game's registration order: "initial" is the bottom.
         flow.registerState("initial", initial = new InitialState);
         flow.registerState("intro", intro = new IntroState);
@@ -84,13 +87,14 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     gameValues().levelNamedAtStart = true;
     runFrames(10);
     EXPECT_STREQ(flow.topName(), "initial") << "the legal screen holds for five seconds";
-    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
+    EXPECT_EQ(combatGlobals().combatDataLoaded, 1);
+    combatGlobals().combatDataLoaded = 0;
     advanceSeconds(5.1);
     runFrames(30);
     const std::vector<std::string> expected = {"initial", "intro",   "memcard load auto",
                                                "intro",   "loading", "game play"};
     EXPECT_EQ(road, expected);
-    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1) << "the start-up's second half runs once";
+    EXPECT_EQ(combatGlobals().combatDataLoaded, 0) << "the start-up's second half runs once";
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
@@ -128,7 +132,8 @@ TEST_F(StateRoadTest, FastStartStillRunsTheStartUpFirst)
     app.fastStart = true;
     combatGlobals().torchEffects.spacing = 0.0f;
     frame();
-    EXPECT_EQ(callCount("combat.setTablesLoaded"), 1);
+    EXPECT_EQ(combatGlobals().combatDataLoaded, 1);
+    EXPECT_EQ(combatButtonState().loaded, 1);
     EXPECT_EQ(combatGlobals().torchEffects.spacing, 0.25f) << "the combat data is loaded";
     frame();
     EXPECT_STREQ(flow.topName(), "intro");

@@ -11,6 +11,8 @@
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
 #include "gameobject/GameObjectManager.h"
+#include "input/InputManager.h"
+#include "input/PadState.h"
 #include "render/Draw2D.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -99,6 +101,23 @@ struct GameWithLevelGraph {
     fw::World* world = new fw::World;
 };
 
+// The first pad's buttons, as the input manager leaves them: a press is down with its latch clear.
+inline void pressPadButton(int slot)
+{
+    PadState& pad = InputManager::instance()->pad(0);
+    pad.value[slot] = 1.0f;
+    pad.latch[slot] = 0;
+}
+inline void releasePadButtons()
+{
+    PadState& pad = InputManager::instance()->pad(0);
+    for (int slot = 0; slot < kPadSlots; ++slot) {
+        pad.value[slot] = 0.0f;
+        pad.previous[slot] = 0.0f;
+        pad.latch[slot] = 0;
+    }
+}
+
 inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
 {
     static std::unique_ptr<GameWithLevelGraph> game;
@@ -112,8 +131,7 @@ inline void resetStateStandIns()
     cameraStub::setHasCurrentCamera(false);
     cameraStub::setFieldOfView(60.0f);
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
-    for (int slot = 0; slot < 32; ++slot)
-        combatStub::hudButtonPressedOnce(slot);
+    releasePadButtons();
     if (hudStubs::hudActive())
         hudStubs::hudEnd();
     if (hudStubs::multiplayerHudActive())

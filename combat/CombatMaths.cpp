@@ -1,0 +1,155 @@
+#include "combat/CombatMaths.h"
+
+#include "body/Critter.h"
+#include "combat/CombatAttackProperties.h"
+#include "combat/CombatControl.h"
+#include "combat/CombatGlobals.h"
+#include "combat/CombatHost.h"
+#include "core/DebugOption.h"
+#include "physics/PhysicsFrame.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/os/Os.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr f32 kPlayerTimeScale = 0.825f;
+constexpr f32 kPlayerAnimTimeScale = 0.95f;
+constexpr f32 kImpulseClearance = 0.2f;
+constexpr u32 kDownRayFilter = 0x10;
+
+f32 playerScaled(const CombatControl* fighter, f32 factor)
+{
+    const f32 speed = combatHost::gameSpeed();
+    const f32 s = speed != 0.0f ? 1.0f / speed : 1.0f;
+    if (fighter && fighter->controlMode == 1 && s > 1.0f)
+        return s * factor;
+    return s;
+}
+
+Vec3 unitOrZero(const Vec3& v)
+{
+    const f32 length = vec3Length(v);
+    return length != 0.0f ? v * (1.0f / length) : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+} // namespace
+
+f32 timeScaleForPlayer(const CombatControl* fighter)
+{
+    return playerScaled(fighter, kPlayerTimeScale);
+}
+
+f32 animTimeScaleForPlayer(const CombatControl* fighter)
+{
+    return playerScaled(fighter, kPlayerAnimTimeScale);
+}
+
+f32 randomSpread(const CombatGlobals& globals)
+{
+    const f32 s = globals.tuning.randKoTime;
+    const f32 v = f32(os::crtRand()) * s / f32(os::kCrtRandMax);
+    return (os::crtRand() & 1) ? -v : v;
+}
+
+Vec3 launchVelocityUp(f32 t, f32 g, Vec3 a, Vec3 b, Vec3 u)
+{
+    const Vec3 p = b - a;
+    const f32 length = vec3Length(p);
+    Vec3 result = unitOrZero(u) * (0.5f * t * g);
+    if (length != 0.0f && t != 0.0f)
+        result = result + p * (1.0f / length) * (length / t);
+    return result;
+}
+
+void applyImpulseUnlessBlocked(ZUvoCritter* character, const Vec3& impulse)
+{
+    if (!character)
+        return;
+    Vec3 centre;
+    character->getCenter(centre);
+    const Vec3 n = unitOrZero(impulse);
+    const Vec3 end = centre + n * (character->getRadius() + kImpulseClearance);
+    RayHit hit;
+    const PhysicsWorld* world = currentPhysicsWorld();
+    if (world && world->castRay(centre, end, kWorldProbeFilter, nullptr, hit))
+        return;
+    if (PhysicsFrame* frame = character->getPhysicsFrame())
+        frame->addImpulse(impulse);
+}
+
+bool isCatchableInFlight(CombatTarget& target)
+{
+    const HitRecord& record = target.current;
+    if (!record.attack)
+        return false;
+    const CombatControl* control = target.getCombatControl();
+    if (record.knockbackType == 6) {
+        if (!control || control->getEffectiveState() != CS_AIRHIT || !record.knockbackData)
+            return false;
+        const ThrowCarriedPayload* launch = record.knockbackData->as<ThrowCarriedPayload>();
+        if (!launch)
+            return false;
+        const f32 flight = f32(record.attackLevel) * launch->timePerLvl;
+        // A launch without flight time never took off: there is no share of it to have flown.
+        if (flight <= 0.0f)
+            return false;
+        return control->stateTime / flight >= launch->catchMintime;
+    }
+    if (record.knockbackType == 3)
+        return control && control->getEffectiveState() == CS_AIRHIT;
+    return false;
+}
+
+bool castDownRay(const Vec3& p, const Vec3& d, Vec3& point, Vec3& normal)
+{
+    const PhysicsWorld* world = currentPhysicsWorld();
+    RayHit hit;
+    if (!world || !world->castRay(p, p + d, kDownRayFilter, nullptr, hit))
+        return false;
+    point = hit.point;
+    normal = hit.normal;
+    return true;
+}
+
+void drawDebugMarker(const Vec3& centre, f32 radius, u32 colour)
+{
+    // The combat data display marks places for the person debugging; nothing here depends on it.
+    (void)centre;
+    (void)radius;
+    (void)colour;
+}
+
+f32 headingOf(const Vec3& d)
+{
+    return std::atan2(-d.x, d.y);
+}
+
+Vec3 rotateByYawPitch(const Vec3& v, f32 yaw, f32 pitch)
+{
+    const f32 cy = std::cos(yaw), sy = std::sin(yaw);
+    const f32 cp = std::cos(pitch), sp = std::sin(pitch);
+    const Vec3 side = {cy, sy, 0.0f};
+    const Vec3 forward = {-sy * cp, cy * cp, sp};
+    const Vec3 up = vec3Cross(side, forward);
+    return side * v.x + forward * v.y + up * v.z;
+}
+
+void yawPitchOf(const Vec3& d, f32& yaw, f32& pitch)
+{
+    const f32 length = vec3Length(d);
+    if (length == 0.0f) {
+        yaw = 0.0f;
+        pitch = 0.0f;
+        return;
+    }
+    yaw = headingOf(d);
+    pitch = std::asin(std::clamp(d.z / length, -1.0f, 1.0f));
+}
+
+f32 clampedAcos(f32 dot)
+{
+    return std::acos(std::clamp(dot, -1.0f, 1.0f));
+}
