@@ -1,0 +1,600 @@
+#include "combat/AttackerObject.h"
+
+#include "body/AnimTrack.h"
+#include "body/BodyInstance.h"
+#include "body/CharacterKind.h"
+#include "body/Critter.h"
+#include "combat/ApplyAttack.h"
+#include "combat/AttackEffects.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatAttackProperties.h"
+#include "combat/CombatDataLoading.h"
+#include "combat/CombatGlobals.h"
+#include "combat/CombatMaths.h"
+#include "combat/CombatTarget.h"
+#include "combat/CombatWorld.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
+#include "physics/OverlapVolume.h"
+#include "physics/PhysicsFrame.h"
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Hit types that change the attacker's own steps.
+constexpr int kCarryAttack = 4;
+constexpr int kOneTarget = 7;
+constexpr int kInputPattern = 12;
+constexpr int kShot = 22;
+constexpr int kWave = 35;
+constexpr int kEffects = 40;
+constexpr int kDirectHit = 42;
+
+constexpr f32 kMarkerHigh = 0.5f;
+constexpr f32 kMinimumDamage = 0.0001f;
+constexpr u32 kLineOfSightFilter = 0x2010;
+
+// The limb masks a swing may follow, in the order their joints join the track.
+constexpr u32 kRegionMasks[] = {0x200, 0x22, 0x44, 0x88, 0x110};
+
+// The object groups whose members can be struck.
+constexpr s32 kFighterGroups[] = {9, 10};
+
+f32 markerValue(const MarkerState& marker)
+{
+    return marker.current[POSE_WEIGHT];
+}
+
+Vec3 markerOffset(const MarkerState& marker)
+{
+    return {marker.current[POSE_TRANSLATION], marker.current[POSE_TRANSLATION + 1],
+            marker.current[POSE_TRANSLATION + 2]};
+}
+
+bool isZero(const Vec3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+f32 characterRadiusOf(fw::GameObjectBase* object)
+{
+    const ZUvoCritter* body = object ? object->getCritter() : nullptr;
+    return body ? body->getRadius() : 0.0f;
+}
+
+const phys::Collidable* phantomOf(fw::GameObjectBase* object)
+{
+    const ZUvoCritter* body = object ? object->getCritter() : nullptr;
+    const PhysicsFrame* frame = body ? body->physicsFrame : nullptr;
+    return frame ? reinterpret_cast<const phys::Collidable*>(frame->phantom) : nullptr;
+}
+
+const CombatTuning& tuning()
+{
+    return combatGlobals().tuning;
+}
+
+// One candidate of the sweep: the target and the object of the rigid body it was found through.
+struct SweepCandidate {
+    CombatTarget* target;
+    fw::GameObjectBase* object; // null for a target found through its character
+};
+
+// The fighting targets whose character the shape's bodies hold, in the order the bodies were
+// found; the attacker's own character is left out.
+void collectSweptTargets(const BodyList& bodies, const Critter* self, std::vector<SweepCandidate>& out)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    std::vector<fw::GameObjectBase*> members;
+    for (s32 group : kFighterGroups) {
+        GameObjectManager::ObjectList list;
+        if (manager.copyGroup(group, list))
+            members.insert(members.end(), list.begin(), list.end());
+    }
+    for (u32 i = 0; i < bodies.count; ++i) {
+        for (fw::GameObjectBase* object : members) {
+            if (!object || phantomOf(object) != bodies.bodies[i])
+                continue;
+            if (self && object->getCritter() == self)
+                break;
+            CombatTarget* target = combatTargetOf(object);
+            const bool listed = std::any_of(out.begin(), out.end(),
+                                            [target](const SweepCandidate& c) { return c.target == target; });
+            if (target && !listed)
+                out.push_back({target, nullptr});
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void AttackTrack::reset()
+{
+    *this = AttackTrack();
+}
+
+AttackerObject::AttackerObject()
+{
+    shapeQuery = createBodyList();
+    reset();
+}
+
+AttackerObject::~AttackerObject()
+{
+    if (fw::GameObjectBase* held = carried.target()) {
+        carried.reset();
+        GameObjectManager::instance().deleteObject(held);
+    }
+    releaseBodyList(shapeQuery);
+}
+
+void AttackerObject::init(fw::GameObjectBase* ownerObject, Critter* body, const char* key, u32 side,
+                          s32 textureGroup, bool isProp)
+{
+    owner.set(ownerObject);
+    character = body;
+    makeDefaultWedge(wedge);
+    if (!isProp) {
+        loadCharacterCombatData(key);
+        characterKey = key ? key : "";
+        if (body) {
+            buildCharacterComboSet(moveSet, characterKey.c_str(), textureGroup);
+            bindComboAnimations(moveSet, body, characterKey.c_str(), textureGroup);
+            makeDefaultWedge(wedge);
+        }
+    }
+    team = side;
+}
+
+void AttackerObject::reloadMoves(const char* characterName, s32 textureGroup)
+{
+    if (!character)
+        return;
+    buildCharacterComboSet(moveSet, characterName, textureGroup);
+    bindComboAnimations(moveSet, character, characterName, textureGroup);
+}
+
+void AttackerObject::reset()
+{
+    endPropertyEffects();
+    makeDefaultWedge(wedge);
+    endAttack();
+    previousStruck.clear();
+}
+
+void AttackerObject::endAttack()
+{
+    hitId = 0;
+    phase = 0;
+    time = 0.0f;
+    frames = 0;
+    attackMarker = nullptr;
+    carryMarker = nullptr;
+    attack = nullptr;
+    hitFrames = 0;
+    effectsSpawned = 0;
+    costPaid = 0;
+    projectileSpawned = 0;
+    struck.clear();
+    exclusiveTarget.reset();
+}
+
+void AttackerObject::clearAttack()
+{
+    endPropertyEffects();
+    hitId = 0;
+    phase = 0;
+    frames = 0;
+    attackMarker = nullptr;
+    carryMarker = nullptr;
+    attack = nullptr;
+    hitFrames = 0;
+    if (shapeQuery)
+        shapeQuery->count = 0;
+    markerPrimed = 0;
+    effectsSpawned = 0;
+    activated = 0;
+    costPaid = 0;
+    exclusiveTarget.reset();
+}
+
+bool AttackerObject::startAttack(const char* name, const CombatAttackData* attackData, s32 animIndex,
+                                 u32 animFlags, Critter* body)
+{
+    if (!name || !*name || !body) {
+        attack = nullptr;
+        character = nullptr;
+        return false;
+    }
+    clearAttack();
+    s32 texgroup = 0;
+    attack = attackData ? attackData : findAttackData(characterKey.c_str(), name, nullptr, texgroup);
+    if (!attack)
+        return false;
+    character = body;
+    if (animIndex != -1)
+        body->playAnimIndex(animIndex, animFlags, nullptr, 0);
+
+    attackMarker = body->BodyInstanceList::findMarker("m_attack");
+    if (attackMarker || attack->hasHitType(kCarryAttack)) {
+        if (attack->hasHitType(kCarryAttack)) {
+            carryMarker = body->BodyInstanceList::findMarker("m_carry");
+            if (!carryMarker)
+                return false;
+            chainTime = tuning().comboMaxTime;
+        } else {
+            carryMarker = nullptr;
+        }
+    }
+    hitId = nextHitId();
+    phase = startInActive && attackMarker && markerValue(*attackMarker) >= kMarkerHigh ? 4 : 1;
+    startInActive = 0;
+
+    previousStruck.clear();
+    for (const ObjectRef& ref : struck)
+        if (fw::GameObjectBase* object = ref.target())
+            previousStruck.emplace_back(object);
+    track.reset();
+    if (previousStruck.empty())
+        makeDefaultWedge(wedge);
+    else
+        setAttackFrustrum(wedge, &previousStruck);
+    for (u32 region : kRegionMasks)
+        if (attack->hitRegions & region)
+            addRegionJoint(track, attack->hitRegions & region);
+
+    chooseLauncher();
+    startPropertyEffects(*attack);
+    return true;
+}
+
+void AttackerObject::advancePhase()
+{
+    if (!attackMarker)
+        return;
+    const f32 v = markerValue(*attackMarker);
+    if (phase == 1 && v >= kMarkerHigh) {
+        phase = 2;
+        frames = 1;
+        activated = 1;
+    } else if (phase == 2 && v < kMarkerHigh) {
+        phase = 3;
+        frames = 1;
+    } else if (phase == 3 && v >= kMarkerHigh) {
+        frames = 1;
+        phase = 2;
+        // A second window is a new swing: it may strike the same targets again.
+        hitId = nextHitId();
+        if (shapeQuery)
+            shapeQuery->count = 0;
+    } else if (phase == 4 && v < kMarkerHigh) {
+        phase = 1;
+    }
+}
+
+void AttackerObject::sampleTrack()
+{
+    const f32 scale = character->species ? character->species->scale : 1.0f;
+    const f32 anchorZ = character->species ? character->species->anchorZ : 0.0f;
+    track.prevMarkerPos = track.markerPos;
+    Vec3 offset;
+    quatRotateVector(offset, character->getOrientation(), markerOffset(*attackMarker) * scale);
+    track.markerPos = character->getPosition() + offset;
+    track.markerPos.z += scale * anchorZ;
+    if (!markerPrimed) {
+        track.prevMarkerPos = track.markerPos;
+        markerPrimed = 1;
+    }
+    if (track.jointCount > 0 && track.jointIndex < track.jointCount) {
+        track.prevJointPos = track.jointPos;
+        getJointTransform(track.joints[std::size_t(track.jointIndex)], track.jointPos, &track.jointRotation);
+    } else {
+        track.jointPos = {0.0f, 0.0f, 0.0f};
+        track.prevJointPos = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void AttackerObject::update(f32 dt)
+{
+    time += dt;
+    ++frames;
+    if (hitFrames != 0)
+        ++hitFrames;
+    if (!attack || phase == 0)
+        return;
+    advancePhase();
+    if (attack->hasHitType(kOneTarget) && !struck.empty())
+        return;
+    if (!attackMarker || !character)
+        return;
+    sampleTrack();
+    if (phase != 2)
+        return;
+    if (attack->hasHitType(kEffects) && !effectsSpawned) {
+        spawnAttackEffects(*attack, track.markerPos, owner.target());
+        effectsSpawned = 1;
+    }
+    if (spawnRangedAttack())
+        return;
+    if (attack->hasHitType(kOneTarget) && attack->hasHitType(kDirectHit)) {
+        strikeExclusiveTarget();
+        return;
+    }
+    const f32 scale = character->species ? character->species->scale : 1.0f;
+    const PoseSample& m = attackMarker->current;
+    const f32 radius = std::max(m[POSE_SCALE], m[POSE_SCALE + 1]) * scale;
+    const f32 height = m[POSE_SCALE + 2] * scale;
+    if (attack->damage > kMinimumDamage)
+        resolveHits(std::max(radius, height));
+}
+
+// Steps 9 and 10 of the update: true when the attack is a ranged one, which never sweeps.
+bool AttackerObject::spawnRangedAttack()
+{
+    if (!projectileSpawned && attack->hasHitType(kWave)) {
+        if (const CombatAttackProperties* wave = findAttackProperties(*attack, kWave)) {
+            const ValuesPayload* data = wave->as<ValuesPayload>();
+            s32 texgroup = attack->texgroup;
+            const CombatAttackData* secondary =
+                data ? findAttackData(characterKey.c_str(), data->text.c_str(), nullptr, texgroup) : nullptr;
+            const char* spawnPoint = nullptr;
+            if (const CombatAttackProperties* effects = findAttackProperties(*attack, kEffects))
+                if (const EffectListPayload* list = effects->as<EffectListPayload>())
+                    for (const EffectListPayload::Entry& entry : list->entries)
+                        if (entry.loc == 6) {
+                            spawnPoint = entry.name.c_str();
+                            break;
+                        }
+            projectile.set(
+                combatWorld::spawnWave(spawnPoint, owner.target(), data, secondary, track.markerPos));
+        }
+        projectileSpawned = 1;
+        return true;
+    }
+    if (!attack->hasHitType(kShot))
+        return false;
+    if (projectileSpawned)
+        return true;
+    const CombatAttackProperties* shot = findAttackProperties(*attack, kShot);
+    const TextPairPayload* data = shot ? shot->as<TextPairPayload>() : nullptr;
+    if (fw::GameObjectBase* held = carried.target()) {
+        combatWorld::throwCarriedProp(held);
+        projectileSpawned = 1;
+    } else if (launcher && data) {
+        s32 texgroup = moveSet.texgroup;
+        const CombatAttackData* shotAttack =
+            findAttackData(characterKey.c_str(), data->second.c_str(), nullptr, texgroup);
+        ProjectileLaunch launch;
+        launcher(launch, owner.target());
+        projectile.set(
+            combatWorld::spawnProjectile(data->first.c_str(), owner.target(), shotAttack, character, launch));
+        projectileSpawned = 1;
+    }
+    return true;
+}
+
+void AttackerObject::strikeExclusiveTarget()
+{
+    fw::GameObjectBase* object = exclusiveTarget.target();
+    CombatTarget* t = combatTargetOf(object);
+    if (!t || !t->isCharacter() || !t->isTargetable() || t->current.hitId == hitId || t->team == team)
+        return;
+    HitRecord record = makeHitRecord(*hitAttack(), this, t);
+    record.hitId = hitId;
+    const Vec3 p = combat::positionOf(t->getOwner());
+    const Vec3 towards = vec3Normalized(character->getPosition() - p);
+    const Vec3 point = p + towards * (characterRadiusOf(t->getOwner()) * 0.5f);
+    std::copy(&point.x, &point.x + 3, record.hitPoint);
+    std::copy(&towards.x, &towards.x + 3, record.hitDirection);
+    strike(*t, record);
+}
+
+const CombatAttackData* AttackerObject::hitAttack() const
+{
+    if (attack->hasHitType(kCarryAttack))
+        if (const CombatAttackProperties* carry = findAttackProperties(*attack, kCarryAttack))
+            if (const TextPairPayload* names = carry->as<TextPairPayload>();
+                names && !names->second.empty()) {
+                s32 texgroup = attack->texgroup;
+                if (const CombatAttackData* followUp =
+                        findAttackData(characterKey.c_str(), names->second.c_str(), nullptr, texgroup))
+                    return followUp;
+            }
+    return attack;
+}
+
+void AttackerObject::strike(CombatTarget& t, HitRecord& record)
+{
+    applyAttack(tuning(), record, &struck, t, &wedge);
+    t.deliverHit(record);
+    if (hitFrames == 0)
+        hitFrames = 1;
+    struck.emplace_back(t.getOwner());
+}
+
+void AttackerObject::resolveHits(f32 radius)
+{
+    // The query's list keeps what the window's earlier frames found; the hit ids keep those
+    // from being struck twice.
+    if (!shapeQuery)
+        return;
+    overlapSphereOrCapsule(track.prevMarkerPos, track.markerPos, radius, shapeQuery);
+    if (shapeQuery->count == 0)
+        return;
+    std::vector<SweepCandidate> candidates;
+    collectSweptTargets(*shapeQuery, character, candidates);
+    const Vec3 origin = character->getPosition();
+    if (attack->hasHitType(kOneTarget)) {
+        Vec3 side;
+        quatAxisX(side, character->getOrientation());
+        std::stable_sort(
+            candidates.begin(), candidates.end(), [&](const SweepCandidate& a, const SweepCandidate& b) {
+                return std::fabs(vec3Dot(side, combat::positionOf(a.target->getOwner()) - origin)) <
+                       std::fabs(vec3Dot(side, combat::positionOf(b.target->getOwner()) - origin));
+            });
+    }
+    PhysicsWorld* physics = currentPhysicsWorld();
+    for (const SweepCandidate& c : candidates) {
+        CombatTarget& t = *c.target;
+        fw::GameObjectBase* targetOwner = t.getOwner();
+        if (t.isCharacter() && physics) {
+            RayHit blocked;
+            if (physics->castRay(origin, track.markerPos, kLineOfSightFilter, nullptr, blocked))
+                continue;
+        }
+        if (!t.isTargetable() || t.current.hitId == hitId || t.team == team)
+            continue;
+        if (exclusiveTarget.target() && combatTargetOf(exclusiveTarget.target()) != &t)
+            continue;
+        HitRecord record = makeHitRecord(*hitAttack(), this, &t);
+        record.hitId = hitId;
+        const Vec3 j = isZero(track.prevJointPos) ? origin : track.prevJointPos;
+        const Vec3 p = combat::positionOf(targetOwner);
+        Vec3 point = track.markerPos;
+        Vec3 direction;
+        if (!targetOwner) {
+            direction = vec3Normalized(track.prevMarkerPos - track.markerPos);
+        } else {
+            if (c.object)
+                point = p + vec3Normalized(j - p) * (characterRadiusOf(targetOwner) * 0.5f);
+            else
+                point = p + (j - p) * radius;
+            direction = isZero(track.jointPos) ? vec3Normalized(origin - point)
+                                               : vec3Normalized(track.prevJointPos - track.jointPos);
+        }
+        std::copy(&point.x, &point.x + 3, record.hitPoint);
+        std::copy(&direction.x, &direction.x + 3, record.hitDirection);
+        strike(t, record);
+        if (attack->hasHitType(kOneTarget) && hitFrames != 0)
+            return;
+    }
+}
+
+void AttackerObject::tickChain(f32 dt)
+{
+    if (levelDisabled || chainTime <= 0.0f)
+        return;
+    if (attack && attack->hasHitType(kCarryAttack) && !attack->hasHitType(kInputPattern))
+        return;
+    chainTime -= dt;
+    if (chainTime < 0.0f) {
+        chainTime = 0.0f;
+        chainHits = 0;
+        chainSpare = 0;
+        attackLevel = 0;
+    }
+}
+
+void AttackerObject::registerStruck(fw::GameObjectBase* object)
+{
+    lastStruck.set(object);
+    if (combat::attackerOf(object)) {
+        ++chainHits;
+        chainTime = tuning().comboMaxTime;
+    }
+}
+
+void AttackerObject::setAttackLevel(u32 level)
+{
+    attackLevel = level;
+    if (level != 0)
+        chainTime = tuning().comboMaxTime;
+}
+
+void AttackerObject::refreshChain()
+{
+    if (attackLevel != 0)
+        chainTime = tuning().comboMaxTime;
+}
+
+CombatTarget* AttackerObject::getLastStruckTarget() const
+{
+    return combatTargetOf(lastStruck.target());
+}
+
+Vec3 AttackerObject::getMarkerPosition(const char* name) const
+{
+    Vec3 at = {0.0f, 0.0f, 0.0f};
+    if (character)
+        Critter::getCharacterMarkerPosition(at, *character, name, nullptr);
+    return at;
+}
+
+void AttackerObject::debugDraw() const {}
+
+namespace combat {
+
+Vec3 positionOf(fw::GameObjectBase* object)
+{
+    Vec3 at = {0.0f, 0.0f, 0.0f};
+    if (object && object->isZUvoObject())
+        static_cast<zuvo::ZUvoGameObject*>(object)->getPosition(at);
+    return at;
+}
+
+u32 getAttackLevel(const AttackerObject* attacker)
+{
+    return !attacker || attacker->levelDisabled ? 0u : attacker->attackLevel;
+}
+
+AttackerObject* attackerOf(fw::GameObjectBase* object)
+{
+    if (!object || !object->isZUvoObject())
+        return nullptr;
+    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    return game ? game->getAttackerObject() : nullptr;
+}
+
+f32* meterOf(fw::GameObjectBase* object)
+{
+    if (!object || !object->isZUvoObject())
+        return nullptr;
+    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    return game ? game->getMeter() : nullptr;
+}
+
+void gatherTargetsNear(std::vector<CombatTarget*>& out, fw::GameObjectBase* centre, const f32& radius,
+                       const bool& skipDead, const u32& maxCount, const bool& use3D)
+{
+    out.reserve(out.size() + maxCount);
+    const Vec3 c = combat::positionOf(centre);
+    u32 count = 0;
+    GameObjectManager& manager = GameObjectManager::instance();
+    for (s32 group : kFighterGroups) {
+        GameObjectManager::ObjectList members;
+        if (!manager.copyGroup(group, members))
+            continue;
+        for (fw::GameObjectBase* object : members) {
+            CombatTarget* target = combatTargetOf(object);
+            if (!target || target->getOwner() == centre || (skipDead && target->isDead()))
+                continue;
+            Vec3 d = combat::positionOf(target->getOwner()) - c;
+            if (!use3D)
+                d.z = 0.0f;
+            if (vec3LengthSq(d) > radius * radius)
+                continue;
+            out.push_back(target);
+            if (++count >= maxCount)
+                return;
+        }
+    }
+}
+
+} // namespace combat
+
+HitRecord makeHitRecord(const CombatAttackData& attack, AttackerObject* attacker, CombatTarget* target)
+{
+    HitRecord record;
+    record.dizzy = attack.dizzy;
+    record.attack = &attack;
+    record.attackLevel = attack.atklvl;
+    record.attacker = attacker;
+    record.target = target;
+    if (const u32 level = combat::getAttackLevel(attacker))
+        record.dizzy *= f32(level + 1);
+    return record;
+}
