@@ -47,7 +47,8 @@ void CombatControl::enterHitStopCollision()
 
 namespace combat {
 
-// Until the attacker object is built, fighters carry no attack and no level.
+// Answered from the fighter's attacker object (its enabled attack level, its current attack) once
+// that object is built; until then fighters carry no attack and no level.
 u32 attackLevelOf(const CombatControl* fighter)
 {
     (void)fighter;

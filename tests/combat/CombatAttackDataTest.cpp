@@ -70,7 +70,9 @@ TEST_F(AttackDataTest, KeysTexgroupsLinksAndRegisteredNames)
     EXPECT_TRUE(isAttackDataLoaded("knight", 3));
     EXPECT_FALSE(isAttackDataLoaded("knight", 5));
 
-    // The teardown clears the names first, then frees the records; a second load registers again.
+    // The teardown clears the names first (the combat globals' level reset), then frees the
+    // records; a second load registers again.
+    combatGlobals().resetForLevel();
     freeLevelCombatTables();
     EXPECT_EQ(AnimNameTable::find("punch"), 0);
     EXPECT_EQ(findAttackData("knight", "punch", nullptr, 0), nullptr);

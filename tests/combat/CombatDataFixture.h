@@ -29,6 +29,7 @@ protected:
     }
     static void clearAll()
     {
+        combatGlobals().resetForLevel();
         freeLevelCombatTables();
         resetCombatGlobals();
         Species::deleteAll();

@@ -3,6 +3,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatState.h"
+#include "tests/combat/CombatFighters.h"
 #include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
@@ -119,20 +120,9 @@ TEST(CombatTarget, WithoutOwnerThereIsNoControl)
     EXPECT_EQ(target.team, 2u);
 }
 
-// An object whose interface 10 is a fighting control.
-class FighterObject : public objecttest::PlainObject {
-public:
-    bool queryInterface(s32 id, void*& out) override
-    {
-        out = id == kInterfaceCombatControl ? static_cast<ZUvoCritterControl*>(&control) : nullptr;
-        return out != nullptr;
-    }
-    CombatControl control;
-};
-
 TEST(CombatTarget, StateOfAFreeCancelIsItsFirstRecord)
 {
-    FighterObject fighter;
+    FighterControlObject fighter;
     ScriptedTarget target;
     target.attach(&fighter, "fighter", 0);
     fighter.control.state = CS_GROUND;
