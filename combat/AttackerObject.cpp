@@ -12,6 +12,7 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatMaths.h"
 #include "combat/CombatTarget.h"
+#include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -560,28 +561,7 @@ f32* meterOf(fw::GameObjectBase* object)
 void gatherTargetsNear(std::vector<CombatTarget*>& out, fw::GameObjectBase* centre, const f32& radius,
                        const bool& skipDead, const u32& maxCount, const bool& use3D)
 {
-    out.reserve(out.size() + maxCount);
-    const Vec3 c = combat::positionOf(centre);
-    u32 count = 0;
-    GameObjectManager& manager = GameObjectManager::instance();
-    for (s32 group : kFighterGroups) {
-        GameObjectManager::ObjectList members;
-        if (!manager.copyGroup(group, members))
-            continue;
-        for (fw::GameObjectBase* object : members) {
-            CombatTarget* target = combatTargetOf(object);
-            if (!target || target->getOwner() == centre || (skipDead && target->isDead()))
-                continue;
-            Vec3 d = combat::positionOf(target->getOwner()) - c;
-            if (!use3D)
-                d.z = 0.0f;
-            if (vec3LengthSq(d) > radius * radius)
-                continue;
-            out.push_back(target);
-            if (++count >= maxCount)
-                return;
-        }
-    }
+    gatherCombatTargets(out, centre, radius, skipDead, maxCount, use3D);
 }
 
 } // namespace combat
