@@ -18,10 +18,12 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "physics/OverlapVolume.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
+#include "tests/physics/PhysicsTestSupport.h"
 #include "tools/resbuild/BodyWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -90,7 +92,9 @@ public:
 };
 
 struct Fight {
-    PhysicsWorld physics;
+    Fight() : level(PhysicsLevel::floorDesc()) {}
+
+    PhysicsLevel level; // the world, made current, with a floor
     Scheduler clock;
     std::unique_ptr<Species> species;
     std::vector<u32> bodyWords;
@@ -133,31 +137,35 @@ bool buildFight()
     loadCombatData();
     fight = new Fight;
     fight->species = std::make_unique<Species>(LuaRef::fromGlobalPath("fighter"));
-    setCurrentPhysicsWorld(&fight->physics);
     ZUvoCritter::setControlMaker(createControl);
     fight->clock.secondsPerTick = kStep;
     fight->clock.tickRate = 1.0f / kStep;
     const BodyResource* body = fighterBody(fight->bodyWords);
     for (int i = 0; i < kFighters; ++i) {
         const f32 x = f32(i % 10) * kSpacing, y = f32(i / 10) * kSpacing;
-        fight->attackers.push_back(std::make_unique<Fighter>(*fight->species, body, fight->clock, Vec3{x, y, 0.5f}, 0));
+        fight->attackers.push_back(
+            std::make_unique<Fighter>(*fight->species, body, fight->clock, Vec3{x, y, 0.5f}, 0));
         fight->targets.push_back(
             std::make_unique<Fighter>(*fight->species, body, fight->clock, Vec3{x, y + 1.0f, 0.5f}, 1));
     }
-    fight->physics.runSyncStep(kStep);
+    fight->level.world->runSyncStep(kStep);
     fight->clock.run(fight->clock.currentTick + 1, 1.0f);
-    fight->physics.runSimulationStep(kStep);
+    fight->level.world->runSimulationStep(kStep);
     // Every attacker swings and lands its blow: from then on each frame is a frame of the window.
     for (auto& a : fight->attackers) {
         driveMarker(*a);
-        if (!a->attacker.startAttack("swing", nullptr, -1, 0, a->critter.get()))
+        if (!a->attacker.startAttack("swing", nullptr, -1, 0, a->critter.get())) {
+            std::fprintf(stderr, "attack sweep bench: the swing did not start\n");
             return false;
+        }
         a->attacker.update(kStep);
         a->attacker.update(kStep);
     }
     for (auto& t : fight->targets)
-        if (t->target.hits != 1)
+        if (t->target.hits != 1) {
+            std::fprintf(stderr, "attack sweep bench: a target was struck %d times\n", t->target.hits);
             return false;
+        }
     return true;
 }
 
@@ -206,14 +214,14 @@ int main(int argc, char** argv)
     const double sweep = reporter.value("sweepEveryAttacker");
     const double floor = reporter.value("distanceOfEveryPairFloor");
     if (sweep > 0 && floor > 0) {
-        std::printf("Attack sweep, %d attackers among %d targets: %.2f us a frame, floor %.2f us, ratio to floor "
-                    "%.2f\n",
-                    kFighters, kFighters, sweep * 1e6, floor * 1e6, sweep / floor);
+        std::printf(
+            "Attack sweep, %d attackers among %d targets: %.2f us a frame, floor %.2f us, ratio to floor "
+            "%.2f\n",
+            kFighters, kFighters, sweep * 1e6, floor * 1e6, sweep / floor);
         reportRatio("Attack sweeps of fifty attackers among fifty targets", sweep / floor, 2.0);
     }
     fight->attackers.clear();
     fight->targets.clear();
-    setCurrentPhysicsWorld(nullptr);
     combatGlobals().resetForLevel();
     freeLevelCombatTables();
     delete fight;

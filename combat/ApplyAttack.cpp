@@ -8,6 +8,7 @@
 #include "combat/CombatKind.h"
 #include "combat/CombatKnockback.h"
 #include "combat/CombatTarget.h"
+#include "combat/CombatTargeting.h"
 #include "core/Log.h"
 #include "core/RTTI.h"
 #include "gameobject/ZUvoGameObject.h"
@@ -68,7 +69,7 @@ std::vector<CombatTarget*> keptSplashTargets(const HitRecord& record, CombatTarg
     const bool skipDead = true;
     const u32 maxCount = kSplashMaxCount;
     const bool use3D = true;
-    combat::gatherTargetsNear(gathered, centre, radius, skipDead, maxCount, use3D);
+    gatherCombatTargets(gathered, centre, radius, skipDead, maxCount, use3D);
 
     std::vector<CombatTarget*> kept;
     const Vec3 c = combat::positionOf(centre);

@@ -6,6 +6,7 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatMaths.h"
 #include "combat/CombatTarget.h"
+#include "combat/CombatTargeting.h"
 #include "core/Matrix.h"
 #include "gameobject/ZUvoGameObject.h"
 
@@ -31,7 +32,7 @@ std::vector<CombatTarget*> gatherAround(fw::GameObjectBase* centre, f32 radius, 
 {
     std::vector<CombatTarget*> found;
     const u32 maxCount = kGatherCount;
-    combat::gatherTargetsNear(found, centre, radius, skipDead, maxCount, use3D);
+    gatherCombatTargets(found, centre, radius, skipDead, maxCount, use3D);
     return found;
 }
 

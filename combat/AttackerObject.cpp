@@ -14,6 +14,7 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
+#include "core/Scheduler.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/OverlapVolume.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -84,28 +86,159 @@ struct SweepCandidate {
     fw::GameObjectBase* object; // null for a target found through its character
 };
 
+// Slack on the fighters' reach: what they may move between the frame their places were taken and
+// the sweep that reads them.
+constexpr f32 kFighterReachSlack = 1.0f;
+
+// The fighters of groups 9 and 10 as the sweeps of one tick see them: their targets, phantoms,
+// places and reach, taken once per tick (or when the groups change size) instead of once per
+// attacker. Entries hold weak references, so a fighter deleted meanwhile is skipped.
+class FighterSnapshot {
+public:
+    struct Entry {
+        explicit Entry(fw::GameObjectBase* owner) : object(owner) {}
+        ObjectRef object;
+        CombatTarget* target = nullptr;
+        const Critter* character = nullptr;
+        const phys::Collidable* phantom = nullptr;
+        Vec3 position = {0.0f, 0.0f, 0.0f};
+        f32 reach = 0.0f; // how far from its place its phantom reaches, with the slack
+    };
+
+    static FighterSnapshot& forTick(u32 tick)
+    {
+        static FighterSnapshot snapshot;
+        snapshot.refresh(tick);
+        return snapshot;
+    }
+
+    std::deque<Entry> entries;
+    // The places and reaches again, side by side and ascending in x, for the sweeps' first pass.
+    std::vector<f32> xs, ys, zs, reaches;
+    std::vector<const Entry*> index; // the entries in the same order
+    f32 farthestReach = 0.0f;
+
+private:
+    void refresh(u32 now)
+    {
+        GameObjectManager& manager = GameObjectManager::instance();
+        s32 sizes[2];
+        for (int g = 0; g < 2; ++g)
+            sizes[g] = manager.groupSize(kFighterGroups[g]);
+        if (built && tick == now && sizes[0] == groupSizes[0] && sizes[1] == groupSizes[1])
+            return;
+        built = true;
+        tick = now;
+        groupSizes[0] = sizes[0];
+        groupSizes[1] = sizes[1];
+        entries.clear();
+        xs.clear();
+        ys.clear();
+        zs.clear();
+        reaches.clear();
+        index.clear();
+        for (s32 group : kFighterGroups) {
+            members.clear();
+            manager.copyGroup(group, members);
+            for (fw::GameObjectBase* object : members)
+                add(object);
+        }
+        sortByX();
+    }
+
+    void sortByX()
+    {
+        std::sort(index.begin(), index.end(),
+                  [](const Entry* a, const Entry* b) { return a->position.x < b->position.x; });
+        farthestReach = 0.0f;
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            xs[i] = index[i]->position.x;
+            ys[i] = index[i]->position.y;
+            zs[i] = index[i]->position.z;
+            reaches[i] = index[i]->reach;
+            farthestReach = std::max(farthestReach, index[i]->reach);
+        }
+    }
+
+    void add(fw::GameObjectBase* object)
+    {
+        CombatTarget* target = combatTargetOf(object);
+        if (!target)
+            return;
+        Entry& entry = entries.emplace_back(object);
+        entry.target = target;
+        const ZUvoCritter* body = object->getCritter();
+        entry.character = static_cast<const Critter*>(body);
+        entry.phantom = phantomOf(object);
+        entry.position = combat::positionOf(object);
+        const f32 aspect = body && body->species ? std::max(body->species->collisionAspectRatio, 1.0f) : 1.0f;
+        const f32 radius = body && body->species ? body->species->baseCollisionRadius : 0.0f;
+        entry.reach = std::max(radius * aspect, body ? body->getRadius() : 0.0f) + kFighterReachSlack;
+        xs.push_back(entry.position.x);
+        ys.push_back(entry.position.y);
+        zs.push_back(entry.position.z);
+        reaches.push_back(entry.reach);
+        index.push_back(&entry);
+    }
+
+    bool built = false;
+    u32 tick = 0;
+    s32 groupSizes[2] = {-1, -1};
+    GameObjectManager::ObjectList members;
+};
+
+f32 segmentDistanceSq(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab = b - a;
+    const f32 length = vec3LengthSq(ab);
+    f32 t = length > 0.0f ? vec3Dot(p - a, ab) / length : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return vec3LengthSq(p - (a + ab * t));
+}
+
+// Whether any fighter the swing may still strike stands within reach of its path: without one the
+// overlap query could only find bodies the candidate checks would pass over. A first pass over the
+// places alone bounds the path by a sphere about its middle; only fighters inside it are looked at.
+bool anyStrikableInReach(const FighterSnapshot& fighters, const Critter* self, u32 team, u32 hitId,
+                         const Vec3& from, const Vec3& to, f32 radius)
+{
+    const Vec3 mid = (from + to) * 0.5f;
+    const f32 bound = radius + 0.5f * vec3Length(to - from);
+    const std::size_t n = fighters.xs.size();
+    const f32 widest = bound + fighters.farthestReach;
+    const std::size_t first = std::size_t(
+        std::lower_bound(fighters.xs.begin(), fighters.xs.end(), mid.x - widest) - fighters.xs.begin());
+    for (std::size_t i = first; i < n && fighters.xs[i] <= mid.x + widest; ++i) {
+        const f32 dx = fighters.xs[i] - mid.x, dy = fighters.ys[i] - mid.y, dz = fighters.zs[i] - mid.z;
+        const f32 reach = bound + fighters.reaches[i];
+        if (dx * dx + dy * dy + dz * dz > reach * reach)
+            continue;
+        const FighterSnapshot::Entry& e = *fighters.index[i];
+        if (e.character == self || !e.object.target() || e.target->team == team ||
+            e.target->current.hitId == hitId)
+            continue;
+        const f32 exact = radius + e.reach;
+        if (segmentDistanceSq(e.position, from, to) <= exact * exact)
+            return true;
+    }
+    return false;
+}
+
 // The fighting targets whose character the shape's bodies hold, in the order the bodies were
 // found; the attacker's own character is left out.
-void collectSweptTargets(const BodyList& bodies, const Critter* self, std::vector<SweepCandidate>& out)
+void collectSweptTargets(const BodyList& bodies, const FighterSnapshot& fighters, const Critter* self,
+                         std::vector<SweepCandidate>& out)
 {
-    GameObjectManager& manager = GameObjectManager::instance();
-    std::vector<fw::GameObjectBase*> members;
-    for (s32 group : kFighterGroups) {
-        GameObjectManager::ObjectList list;
-        if (manager.copyGroup(group, list))
-            members.insert(members.end(), list.begin(), list.end());
-    }
     for (u32 i = 0; i < bodies.count; ++i) {
-        for (fw::GameObjectBase* object : members) {
-            if (!object || phantomOf(object) != bodies.bodies[i])
+        for (const FighterSnapshot::Entry& e : fighters.entries) {
+            if (!e.phantom || e.phantom != bodies.bodies[i] || !e.object.target())
                 continue;
-            if (self && object->getCritter() == self)
+            if (self && e.character == self)
                 break;
-            CombatTarget* target = combatTargetOf(object);
             const bool listed = std::any_of(out.begin(), out.end(),
-                                            [target](const SweepCandidate& c) { return c.target == target; });
-            if (target && !listed)
-                out.push_back({target, nullptr});
+                                            [&e](const SweepCandidate& c) { return c.target == e.target; });
+            if (!listed)
+                out.push_back({e.target, nullptr});
             break;
         }
     }
@@ -423,11 +556,15 @@ void AttackerObject::resolveHits(f32 radius)
     // from being struck twice.
     if (!shapeQuery)
         return;
+    const FighterSnapshot& fighters = FighterSnapshot::forTick(
+        character->BodyInstanceList::scheduler ? character->BodyInstanceList::scheduler->currentTick : 0u);
+    if (!anyStrikableInReach(fighters, character, team, hitId, track.prevMarkerPos, track.markerPos, radius))
+        return;
     overlapSphereOrCapsule(track.prevMarkerPos, track.markerPos, radius, shapeQuery);
     if (shapeQuery->count == 0)
         return;
     std::vector<SweepCandidate> candidates;
-    collectSweptTargets(*shapeQuery, character, candidates);
+    collectSweptTargets(*shapeQuery, fighters, character, candidates);
     const Vec3 origin = character->getPosition();
     if (attack->hasHitType(kOneTarget)) {
         Vec3 side;
@@ -442,15 +579,16 @@ void AttackerObject::resolveHits(f32 radius)
     for (const SweepCandidate& c : candidates) {
         CombatTarget& t = *c.target;
         fw::GameObjectBase* targetOwner = t.getOwner();
+        // The checks pass over a candidate or keep it, whatever their order: the ray goes last.
+        if (!t.isTargetable() || t.current.hitId == hitId || t.team == team)
+            continue;
+        if (exclusiveTarget.target() && combatTargetOf(exclusiveTarget.target()) != &t)
+            continue;
         if (t.isCharacter() && physics) {
             RayHit blocked;
             if (physics->castRay(origin, track.markerPos, kLineOfSightFilter, nullptr, blocked))
                 continue;
         }
-        if (!t.isTargetable() || t.current.hitId == hitId || t.team == team)
-            continue;
-        if (exclusiveTarget.target() && combatTargetOf(exclusiveTarget.target()) != &t)
-            continue;
         HitRecord record = makeHitRecord(*hitAttack(), this, &t);
         record.hitId = hitId;
         const Vec3 j = isZero(track.prevJointPos) ? origin : track.prevJointPos;
@@ -556,12 +694,6 @@ f32* meterOf(fw::GameObjectBase* object)
         return nullptr;
     GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
     return game ? game->getMeter() : nullptr;
-}
-
-void gatherTargetsNear(std::vector<CombatTarget*>& out, fw::GameObjectBase* centre, const f32& radius,
-                       const bool& skipDead, const u32& maxCount, const bool& use3D)
-{
-    gatherCombatTargets(out, centre, radius, skipDead, maxCount, use3D);
 }
 
 } // namespace combat

@@ -200,8 +200,4 @@ u32 getAttackLevel(const AttackerObject* attacker);
 AttackerObject* attackerOf(fw::GameObjectBase* object);
 // The fighter's meter that mana moves pay from (GameObject::getMeter); null for none.
 f32* meterOf(fw::GameObjectBase* object);
-// The combat targets of groups 9 and 10 within radius of the centre object (not the centre's
-// own), appended in group order until maxCount were found.
-void gatherTargetsNear(std::vector<CombatTarget*>& out, fw::GameObjectBase* centre, const f32& radius,
-                       const bool& skipDead, const u32& maxCount, const bool& use3D);
 } // namespace combat
