@@ -274,6 +274,7 @@ void GameApplication::startUp()
     installLevelObjects();
     installTemplateHooks();
     ZUvoGOBEffect::registerType();
+    combatStub::registerCombatType();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

@@ -14,6 +14,7 @@
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/CombatHost.h"
+#include "combat/CombatWorld.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -26,6 +27,7 @@
 #include "render/particles/EffectCamera.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptHost.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <cstdint>
 
@@ -144,6 +146,7 @@ void installGameHostHooks()
     combatHost::setFrameStep(applicationFrameStep);
     combatHost::setFlowSuspended(applicationFrozen);
     combatHost::setCombatInput(combatInputOn);
+    installWorldObjectStandIns();
     installed = true;
 }
 
@@ -168,5 +171,6 @@ void clearGameHostHooks()
     combatHost::setFrameStep(nullptr);
     combatHost::setFlowSuspended(nullptr);
     combatHost::setCombatInput(nullptr);
+    combatWorld::hooks() = combatWorld::Hooks{};
     installed = false;
 }

@@ -2,6 +2,13 @@
 
 #include "combat/CombatGlobals.h"
 
+namespace {
+
+// Registered before the entry point, as every control's record is.
+[[maybe_unused]] const fw::RTTI& registered = CombatControl::classRecord();
+
+} // namespace
+
 CombatControl::CombatControl() = default;
 CombatControl::~CombatControl() = default;
 

@@ -18,8 +18,10 @@
 
 class AttackerObject;
 class CombatControl;
+class CombatTarget;
 struct CharacterData;
 struct CombatAttackData;
+struct SpecialMove;
 
 // Sub-states of a guard machine.
 enum GuardState : u32 {
@@ -99,6 +101,19 @@ public:
     bool canGuard() const;
     bool canCancelAttack() const;
     bool isJugglable() const;
+
+    // The special-move and combo checks. The prerequisites of the move against a target (null:
+    // none) in targetState, for the control's fighter (control may be null) and its attacker.
+    static bool checkSpecialMovePrereqs(const CombatControl* control, CombatTarget* target,
+                                        const SpecialMove& move, const CombatAttackData* attack,
+                                        AttackerObject* attacker, s32 targetState, s32 button);
+    // The move's buttons on the first pad, triggered by button; may arm the button's latch.
+    static bool checkSpecialMoveInputs(const SpecialMove& move, s32 button);
+    // The move of the attack finds a target it may be used on within its reach.
+    static bool canSpecialMoveReachTarget(const CombatAttackData* attack, AttackerObject& attacker);
+    // The index of the combo to open with; -1 when the list is empty or no combo fits the
+    // attacker's level, and the caller then starts none.
+    static s32 chooseCombo(AttackerObject& attacker);
 
     s32 state = CS_NONE;
     std::vector<CombatStateRecord> records;

@@ -1,10 +1,12 @@
 #include "combat/CombatKind.h"
 
+#include "body/Critter.h"
 #include "combat/CombatTables.h"
 #include "core/Log.h"
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "gameobject/GameObjectBase.h"
 #include "script/ScriptState.h"
 
 #include <cstdio>
@@ -75,6 +77,7 @@ Species::Species(const LuaRef& table) : ZUvoSpecies(table)
     playFootsteps = table.getBool("playFootsteps", false);
     zoomInDownShift = table.getBool("zoomInDownShift", false);
     contactType = combat::readInteger(table, "contactType", 0);
+    effectHeight = table.getFloat("effectHeight", 0.0f);
     bodyResolved = false;
     if (shadowSize <= 1.0f)
         shadowSize = 1.0f;
@@ -103,6 +106,19 @@ Species* Species::find(const char* wanted)
         if (species && std::strcmp(species->name, wanted) == 0)
             return species.get();
     return nullptr;
+}
+
+const Species* Species::of(const ZUvoSpecies* species)
+{
+    if (!species || !fw::RTTI::isA(&species->getClassRecord(), &classRecord()))
+        return nullptr;
+    return static_cast<const Species*>(species);
+}
+
+const Species* Species::ofObject(const fw::GameObjectBase* object)
+{
+    const ZUvoCritter* body = object ? object->getCritter() : nullptr;
+    return body ? of(body->species) : nullptr;
 }
 
 Species* Species::create(const char* wanted)

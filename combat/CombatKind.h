@@ -9,6 +9,9 @@
 #include "script/LuaRef.h"
 
 struct lua_State;
+namespace fw {
+class GameObjectBase;
+}
 
 class Species : public ZUvoSpecies {
 public:
@@ -17,6 +20,11 @@ public:
 
     const fw::RTTI& getClassRecord() const override { return classRecord(); }
     static const fw::RTTI& classRecord(); // "Species" under "zuvo::ZUvoSpecies"
+
+    // The game species of a body's species record; null for null and for a framework species.
+    static const Species* of(const ZUvoSpecies* species);
+    // The same for the character body of a game object.
+    static const Species* ofObject(const fw::GameObjectBase* object);
 
     // The body: loaded (with the animation table) on the first call, and again whenever the
     // resource manager holds another body under "characters/<name>".
@@ -48,6 +56,7 @@ public:
     bool playFootsteps = false;
     bool zoomInDownShift = false;
     s32 contactType = 0;
+    f32 effectHeight = 0.0f; // "effectHeight": attack effects at the centre or spine rise this much
     aiStats::AIStats aiStats;
 };
 

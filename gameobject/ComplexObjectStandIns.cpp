@@ -3,7 +3,6 @@
 namespace {
 
 [[maybe_unused]] const fw::RTTI* const registered[] = {
-    &CombatControl::classRecord(),
     &Control_IceDragon::classRecord(),
     &NavToTargetNavMeshStandIn::classRecord(),
     &NavToTargetStandIn::classRecord(),

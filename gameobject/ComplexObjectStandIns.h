@@ -1,7 +1,7 @@
 // STAND-INS for the pieces a complex object works with that later issues build, each carrying only
 // what ComplexObject reads or calls of it, under the name the real class has:
-// - the control classes CombatControl and Control_IceDragon (on the real control base, doing
-//   nothing each frame): the fighting-control and boss-control issues replace them;
+// - the control class Control_IceDragon (on the real control base, doing nothing each frame):
+//   the boss-control issue replaces it;
 // - the navigation behaviours navToTargetNavMesh, navToTarget, navToPointBrolk3 and
 //   MoveToPointAvoidCharacters: the navigation issue replaces them.
 #pragma once
@@ -29,10 +29,6 @@ public:
 };
 
 namespace standin {
-struct CombatControl {
-    static constexpr const char* kName = "CombatControl";
-    static constexpr const char* kParent = "zuvo::ZUvoBipedControl";
-};
 struct Control_IceDragon {
     static constexpr const char* kName = "Control_IceDragon";
     static constexpr const char* kParent = "zuvo::ZUvoBipedControl";
@@ -51,7 +47,6 @@ struct MoveToPointAvoidCharacters {
 };
 } // namespace standin
 
-using CombatControl = ControlStandIn<standin::CombatControl>;
 using Control_IceDragon = ControlStandIn<standin::Control_IceDragon>;
 
 using NavToTargetNavMeshStandIn = ObjectBehaviorStandIn<standin::NavToTargetNavMesh>;

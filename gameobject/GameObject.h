@@ -7,6 +7,7 @@
 
 #include "gameobject/ZUvoGameObject.h"
 
+class AttackerObject;
 class CombatTarget;
 
 // The derived kinds a type query asks an object for; an object of the kind answers itself (or its
@@ -57,6 +58,10 @@ public:
     virtual void* asKind(GameObjectKind /*kind*/) { return nullptr; }
     // The combat target the object embeds; null for objects that cannot be struck.
     virtual CombatTarget* getCombatTarget() { return nullptr; }
+    // The attacker object of a fighter or an armed prop; null for other objects.
+    virtual AttackerObject* getAttackerObject() { return nullptr; }
+    // The fighter's meter that mana moves pay from; null for objects without one.
+    virtual f32* getMeter() { return nullptr; }
 
     // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
     // (so their callbacks never run), then it is killed and removed.

@@ -4,12 +4,22 @@
 #include "app/World.h"
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
+#include "combat/AttackerObject.h"
+#include "combat/CharacterData.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatButtonState.h"
+#include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatTarget.h"
+#include "combat/HitEffects.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Log.h"
+#include "core/RTTI.h"
 #include "gameobject/ComplexObject.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CellLookup.h"
@@ -35,10 +45,51 @@ ZUvoCritterControl* createPlayerControl()
     return new PlayerBipedControl;
 }
 
-// The player's object: its pad translator (behaviour 23) is the biped translator.
-class PlayerCharacter final : public ComplexObject {
+constexpr s32 kFighterGroup = 9;
+constexpr u32 kPlayerTeam = 0;
+constexpr u32 kOtherTeam = 1;
+constexpr const char* kPlayerAttack = "attack_1";
+
+// A fighter's combat target: targetable while alive; a hit takes the damage the attack data
+// gives (or the record's own), shows the hit's flash and sound and tells the striker.
+class FighterTarget final : public CombatTarget {
+public:
+    bool isTargetable() override { return !isDead(); }
+    bool isCatchable() override { return false; }
+    bool onHit(HitRecord* record) override
+    {
+        hitPoints -= damageOf(*record);
+        const Vec3 at = {record->hitPoint[0], record->hitPoint[1], record->hitPoint[2]};
+        playHitEffects(record, this, record->attacker, at);
+        if (record->attacker)
+            record->attacker->registerStruck(getOwner());
+        return true;
+    }
+
+private:
+    static s32 damageOf(const HitRecord& record)
+    {
+        AttackerObject* attacker = record.attacker;
+        if (!record.attack || !attacker)
+            return record.damage;
+        AttackerShare share;
+        share.combatObject = true;
+        const Species* species = attacker->character ? Species::of(attacker->character->species) : nullptr;
+        share.playerCharType = species && species->isPlayerCharType;
+        if (const CharacterData* data = CharacterData::find(attacker->characterKey.c_str(), 0))
+            share.baseDamage = data->basedmg;
+        return computeAttackDamage(&share, *record.attack);
+    }
+};
+
+// A fighting character ("combat", type 15): a complex object holding one critter of its species,
+// with an attacker object and a combat target of its own, in the fighters' group. The player's
+// pad translator (behaviour 23) is the biped translator, and the player starts its first attack
+// on a press of the attack button while it is not attacking already.
+class FightingCharacter final : public ComplexObject {
 public:
     using ComplexObject::ComplexObject;
+
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
         if (command.id != kPadTranslator)
@@ -46,6 +97,80 @@ public:
         behavior = new ZUvoBipedTranslator(command, this);
         return true;
     }
+    CombatTarget* getCombatTarget() override { return &target; }
+    AttackerObject* getAttackerObject() override { return &attacker; }
+    f32* getMeter() override { return &meter; }
+
+    // The attacker and the target of the species' character, on the team given.
+    void arm(const char* key, u32 team)
+    {
+        attacker.init(this, static_cast<Critter*>(getCritter()), key, team, 0);
+        target.attach(this, key, team);
+        if (const CharacterData* data = CharacterData::find(key, 0)) {
+            target.hitPoints = data->hp;
+            target.maxHitPoints = data->hp;
+        }
+    }
+
+    void update(f32 dt) override
+    {
+        ComplexObject::update(dt);
+        if (!grouped && !pendingDelete) {
+            GameObjectManager::instance().addToGroup(kFighterGroup, this);
+            grouped = true;
+        }
+        target.addTimeSinceHit(dt);
+        if (isPlayer)
+            steerAttack();
+        attacker.update(dt);
+        attacker.tickChain(dt);
+    }
+
+private:
+    ZUvoBipedControl* biped() const
+    {
+        ZUvoCritter* body = getCritter();
+        return body && body->control ? body->control->asBipedControl() : nullptr;
+    }
+
+    s32 attackAnimIndex(Critter& body) const
+    {
+        for (const CharacterComboSet::ComboEntry& entry : attacker.moveSet.combos)
+            if (entry.combo)
+                for (const AttackRef& step : entry.combo->strings)
+                    if (step.name == kPlayerAttack && step.animIndex > 0)
+                        return step.animIndex;
+        return body.findAnimIndex(kPlayerAttack);
+    }
+
+    void steerAttack()
+    {
+        auto* body = static_cast<Critter*>(getCritter());
+        ZUvoBipedControl* control = biped();
+        if (!body || !control)
+            return;
+        if (attacker.attack) {
+            if (!body->isAnimDone(0))
+                return;
+            attacker.endAttack();
+            control->speedLocked = false;
+            control->stop();
+            return;
+        }
+        if (combatButtonState().attack.pressStamp != 1 || control->speed != 0.0f)
+            return;
+        const s32 anim = attackAnimIndex(*body);
+        if (anim <= 0)
+            return;
+        control->speedLocked = true;
+        if (!attacker.startAttack(kPlayerAttack, nullptr, anim, 0, body))
+            control->speedLocked = false;
+    }
+
+    AttackerObject attacker;
+    FighterTarget target;
+    f32 meter = 0.0f;
+    bool grouped = false;
 };
 
 // Forgets the object when it is destroyed, by whoever destroys it (a level's end destroys every
@@ -64,24 +189,40 @@ void publishBody(Critter* body)
     }
 }
 
-ComplexObject* makeCharacter(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4])
+// A fighting character of the species made from the record (its cell found from its position
+// when it names none); null, and nothing left over, when its critter cannot be made. With adopt
+// the manager takes the object here; the factory's callers hand it over themselves.
+FightingCharacter* makeFighter(const ZUvoSpecies& species, fw::GameObjectInitData& record, u32 team,
+                               bool adopt)
+{
+    if (!record.cell)
+        record.cell = zym::findCellAt(record.position);
+    const ZUvoGameObjectInit init(record, nullptr);
+    auto* object = new FightingCharacter(init);
+    GameObjectManager& manager = GameObjectManager::instance();
+    if (adopt)
+        manager.adopt(object);
+    CritterInitData params;
+    makeCritterParams(params, record, &species);
+    if (!object->createCritter(params)) {
+        if (adopt)
+            manager.deleteObject(object);
+        else
+            delete object;
+        return nullptr;
+    }
+    object->arm(species.name, team);
+    return object;
+}
+
+ComplexObject* makeCharacter(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4],
+                             u32 team)
 {
     fw::GameObjectInitData record;
     record.setName(species.name);
     record.position = {position[0], position[1], position[2]};
     record.orientation = {orientation[0], orientation[1], orientation[2], orientation[3]};
-    record.cell = zym::findCellAt(record.position);
-    const ZUvoGameObjectInit init(record, nullptr);
-    auto* object = new PlayerCharacter(init);
-    GameObjectManager& manager = GameObjectManager::instance();
-    manager.adopt(object);
-    CritterInitData params;
-    makeCritterParams(params, record, &species);
-    if (!object->createCritter(params)) {
-        manager.deleteObject(object);
-        return nullptr;
-    }
-    return object;
+    return makeFighter(species, record, team, true);
 }
 
 void becomePlayerObject(ComplexObject* object)
@@ -89,11 +230,12 @@ void becomePlayerObject(ComplexObject* object)
     object->makePlayer(kPlayerSlot);
     GameObjectManager::instance().player.set(object);
     publishBody(static_cast<Critter*>(object->getCritter()));
+    combatGlobals().player.set(object);
 }
 
 ComplexObject* makePlayerObject(const ZUvoSpecies& species, const f32 position[3], const f32 orientation[4])
 {
-    ComplexObject* object = makeCharacter(species, position, orientation);
+    ComplexObject* object = makeCharacter(species, position, orientation, kPlayerTeam);
     if (object)
         becomePlayerObject(object);
     return object;
@@ -132,11 +274,35 @@ const ZUvoSpecies* loadedSpecies(const char* name)
 
 } // namespace
 
+namespace {
+
+// The factory's "combat" objects: a fighter of the record's "character", on the other team.
+fw::GameObjectBase* createCombatCharacter(const fw::GameObjectInitData* record)
+{
+    const char* character = nullptr;
+    if (record && record->objectTemplate)
+        record->objectTemplate->props.getString("character", character, nullptr);
+    if (!character && record)
+        character = record->findStringParameter("character");
+    const ZUvoSpecies* kind = character && *character ? loadedSpecies(character) : nullptr;
+    if (!kind)
+        return nullptr;
+    fw::GameObjectInitData copy = *record;
+    return makeFighter(*kind, copy, kOtherTeam, false);
+}
+
+} // namespace
+
 namespace combatStub {
 
 void registerPlayerControl()
 {
     registerControlFactory(kPlayerControlType, createPlayerControl);
+}
+
+void registerCombatType()
+{
+    GameObjectFactory::registerType(kCombatTypeId, createCombatCharacter);
 }
 
 PlayerStub& player()
@@ -183,7 +349,7 @@ void createPlayer(const char* species, const f32 position[3], const f32 orientat
 ComplexObject* createCharacter(const char* species, const f32 position[3], const f32 orientation[4])
 {
     const ZUvoSpecies* kind = species && *species ? loadedSpecies(species) : nullptr;
-    return kind ? makeCharacter(*kind, position, orientation) : nullptr;
+    return kind ? makeCharacter(*kind, position, orientation, kOtherTeam) : nullptr;
 }
 
 void setPlayerObject(ComplexObject* object)

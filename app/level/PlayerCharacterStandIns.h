@@ -1,5 +1,7 @@
 // STAND-IN until the fighting character (the combat subsystem's player character and its
-// CombatControl) exists: the player the level flow makes, removes and asks about. The player is a
+// CombatControl) exists: the player the level flow makes, removes and asks about, and the
+// level's other fighters ("combat", type 15). Every one carries a real attacker object and
+// combat target. The player is a
 // complex object holding one critter of its species, made the player (player slot 0, the game
 // object manager's player, the game instance's player words) and steered by the biped translator
 // with player 1's left stick. Its control is a biped control that plays the standard "idle",
@@ -21,6 +23,13 @@ namespace combatStub {
 constexpr const char* kPlayerControlType = "PlayerBipedControl";
 // Enters kPlayerControlType in the control factory; the game's start-up calls it.
 void registerPlayerControl();
+
+// The object type of fighting characters, "combat".
+constexpr s32 kCombatTypeId = 15;
+// Enters kCombatTypeId in the object factory: a fighting character of the record's "character"
+// property (its species), with an attacker object and a combat target, in group 9 on team 1 (the
+// player's fighters are team 0). The game's start-up calls it.
+void registerCombatType();
 
 struct PlayerStub {
     bool exists = false;

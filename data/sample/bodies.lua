@@ -151,6 +151,9 @@ local kHeroBones = {
     { name = "l_shin", parent = "l_thigh", position = { 0, 0, -0.44 } },
 }
 
+-- How far a blow of the hero's fist reaches around the attack marker, on each axis.
+local kSwingReach = { 0.35, 0.35, 0.35 }
+
 -- The hero: a magenta tunic (torso and upper arms), no colour the sample's other surfaces have,
 -- with skin-coloured head and hands and dark brown legs. He stands about 1.9 tall.
 function bodies.hero(name)
@@ -178,9 +181,41 @@ function bodies.hero(name)
     -- The feet point forward, along +y.
     addBox(legs, { 0.03, -0.08, 0.0 }, { 0.18, 0.11, 0.48 }, limb(0.48, 0.0, RTHIGH, RSHIN))
     addBox(legs, { -0.18, -0.08, 0.0 }, { -0.03, 0.11, 0.48 }, limb(0.48, 0.0, LTHIGH, LSHIN))
+    -- "m_attack" follows his right fist through a swing; its scale is the reach of the blow.
     return { name = name, type = "body", bones = kHeroBones,
-             markers = { { name = "m_head", position = { 0, 0, 1.8 } } },
+             markers = { { name = "m_head", position = { 0, 0, 1.8 } },
+                         { name = "m_attack", position = { 0.3, 0.05, 1.0 }, scale = kSwingReach } },
              models = { { format = 1, parts = { tunic, skin, legs } } } }
+end
+
+-- The practice goblin's bones: short and broad, facing +y like the hero, his feet at 0.
+local kGoblinBones = {
+    { name = "root", position = { 0, 0, 0 } },
+    { name = "hips", parent = "root", position = { 0, 0, 0.45 } },
+    { name = "chest", parent = "hips", position = { 0, 0, 0.3 } },
+    { name = "head", parent = "chest", position = { 0, 0, 0.15 } },
+    { name = "r_arm", parent = "chest", position = { 0.3, 0, 0.1 } },
+    { name = "l_arm", parent = "chest", position = { -0.3, 0, 0.1 } },
+    { name = "r_leg", parent = "hips", position = { 0.12, 0, 0 } },
+    { name = "l_leg", parent = "hips", position = { -0.12, 0, 0 } },
+}
+
+-- The practice goblin: a squat body all in orange, a colour no other surface of the sample has,
+-- with a darker orange head; about 1.1 tall.
+function bodies.goblin(name)
+    local palette = bonePalette(kGoblinBones)
+    local HIPS, CHEST, HEAD, RARM, LARM, RLEG, LLEG = 1, 2, 3, 4, 5, 6, 7
+    local hide = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.95, 0.45, 0.05) }
+    local face = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.8, 0.32, 0.02) }
+    addBox(hide, { -0.3, -0.2, 0.4 }, { 0.3, 0.2, 0.85 }, rigid(CHEST))
+    addBox(hide, { 0.3, -0.09, 0.45 }, { 0.44, 0.09, 0.85 }, rigid(RARM))
+    addBox(hide, { -0.44, -0.09, 0.45 }, { -0.3, 0.09, 0.85 }, rigid(LARM))
+    addBox(hide, { 0.03, -0.11, 0.0 }, { 0.24, 0.11, 0.45 }, rigid(RLEG))
+    addBox(hide, { -0.24, -0.11, 0.0 }, { -0.03, 0.11, 0.45 }, rigid(LLEG))
+    addBox(face, { -0.17, -0.17, 0.85 }, { 0.17, 0.17, 1.12 }, rigid(HEAD))
+    return { name = name, type = "body", bones = kGoblinBones,
+             markers = { { name = "m_head", position = { 0, 0, 1.0 } } },
+             models = { { format = 1, parts = { hide, face } } } }
 end
 
 -- The banner's bones: the rod it hangs from, the cloth turning about the rod, a fold halfway
@@ -252,18 +287,38 @@ function bodies.heroClips(prefix)
         return { quatX(angle / 2), kIdentity, quatX(angle / 2), quatX(angle), quatX(angle / 2) }
     end
     local bent = quatX(1.1)
+    local function swingKey(value)
+        return { kSwingReach[1], kSwingReach[2], kSwingReach[3], value }
+    end
     return {
         { name = prefix .. "idle", type = "banm", length = 2,
           bones = { turn("chest", { 60, 120 }, { kIdentity, quatX(0.03) }) } },
         { name = prefix .. "walk", type = "banm", length = 1,
           bones = { turn("r_thigh", walkTimes, stride(-0.45)), turn("l_thigh", walkTimes, stride(0.45)),
                     turn("r_arm", walkTimes, stride(0.4)), turn("l_arm", walkTimes, stride(-0.4)) } },
+        -- Half a second: the right arm swings forward and down and back, and the attack marker
+        -- follows the fist, its value above 0.5 for the middle of the swing (the blow).
+        { name = prefix .. "attack_1", type = "banm", length = 0.5,
+          bones = { turn("r_arm", { 1, 12, 30 }, { kIdentity, quatX(1.3), kIdentity }),
+                    turn("r_forearm", { 1, 12, 30 }, { kIdentity, quatX(0.4), kIdentity }) },
+          markers = { { target = "m_attack", component = 4, times = { 1, 8, 9, 18, 20, 30 },
+                        keys = { swingKey(0), swingKey(0), swingKey(1), swingKey(1), swingKey(0), swingKey(0) } },
+                      { target = "m_attack", component = 8, times = { 1, 12, 30 },
+                        keys = { { 0.3, 0.05, 1.0 }, { 0.55, 0.5, 0.55 }, { 0.3, 0.35, 0.9 } } } } },
         { name = prefix .. "run", type = "banm", length = 0.6,
           bones = { turn("spine", { 1 }, { quatX(-0.18) }),
                     turn("r_thigh", runTimes, stride(-0.9)), turn("l_thigh", runTimes, stride(0.9)),
                     turn("r_shin", runTimes, knee(-0.9)), turn("l_shin", runTimes, knee(-0.9)),
                     turn("r_arm", runTimes, stride(0.7)), turn("l_arm", runTimes, stride(-0.7)),
                     turn("r_forearm", { 1 }, { bent }), turn("l_forearm", { 1 }, { bent }) } },
+    }
+end
+
+-- The goblin's one clip under prefix: "idle" sways his chest over two seconds, looping.
+function bodies.goblinClips(prefix)
+    return {
+        { name = prefix .. "idle", type = "banm", length = 2,
+          bones = { turn("chest", { 60, 120 }, { kIdentity, quatY(0.05) }) } },
     }
 end
 

@@ -3,7 +3,35 @@
 -- its effectControl node, through which the player of the effect feeds that value in (pair
 -- "colour", handing back "glow"). An effect under "fx/" also plays the sound of the same path
 -- under "sounds/": "sounds/fx_lantern" is a short chime.
-return {
+--
+-- The fight's effects: "fx/fx_hit_flash" (a white flash at a blow's impact),
+-- "fx/fx_hit_trollpower" (the same in gold, for critical and powered blows) and "fx/fx_block"
+-- (orange sparks of a blocked blow). Each is a point light that a timer dims to nothing within a
+-- quarter of a second; the effect then asks to be unloaded, so the pool takes it back. The hit
+-- sounds of the three contact types and the fallback are one short thud, a tone of 2730 Hz that
+-- nothing else in the sample sounds.
+local function flash(name, r, g, b, power)
+    return { name = name, type = "node", graph = name:gsub("^fx/", ""),
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "place", type = "transform" },
+                 { name = "light", type = "light", kind = "point", parent = "place", light = 1,
+                   values = { colorR = r, colorG = g, colorB = b, intensity = power } },
+                 { name = "clock", type = "timer", values = { enable = 1, rate = 1, stopTime = 1 } },
+             },
+             connections = {
+                 { from = "clock.currentTime", to = "light.intensity",
+                   curve = { { 0, power, -1, -1 }, { 0.25, 0, -1, -1 } } },
+                 { from = "clock.currentTime", to = "control.autoUnload",
+                   curve = { { 0, 0, -1, -1 }, { 0.3, 0, -1, -1 }, { 0.31, 1, -1, -1 } } },
+             } }
+end
+
+local kThud = { seconds = 0.25, frequency = 2730, peak = 0.4 }
+local kHitSounds = { "hitflesh01", "hitflesh02", "hitflesh03", "hitmetal01", "hitmetal02", "hitwood01",
+                     "hitwood02", "hit01" }
+
+local entries = {
     { name = "fx/fx_lantern", type = "node", graph = "fx_lantern",
       nodes = {
           { name = "control", type = "effectControl", pairs = { { "colour", "glow" } } },
@@ -24,3 +52,10 @@ return {
       } },
     { name = "sounds/fx_lantern", type = "wave", tone = { seconds = 0.4, frequency = 1320, peak = 0.3 } },
 }
+entries[#entries + 1] = flash("fx/fx_hit_flash", 1, 1, 1, 20000)
+entries[#entries + 1] = flash("fx/fx_hit_trollpower", 1, 0.8, 0.2, 30000)
+entries[#entries + 1] = flash("fx/fx_block", 1, 0.5, 0.1, 15000)
+for _, name in ipairs(kHitSounds) do
+    entries[#entries + 1] = { name = "sounds/" .. name, type = "wave", tone = kThud }
+end
+return entries

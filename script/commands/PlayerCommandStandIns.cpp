@@ -98,19 +98,3 @@ void killPlayer()
 }
 
 } // namespace combatCharacterStub
-
-namespace effectBasicStub {
-
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime)
-{
-    spawned().push_back({name ? name : "", position, rotation, cell, scale, lifetime, fadeTime});
-}
-
-std::vector<EffectSpawnStub>& spawned()
-{
-    static std::vector<EffectSpawnStub> list;
-    return list;
-}
-
-} // namespace effectBasicStub

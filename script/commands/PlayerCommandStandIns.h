@@ -1,5 +1,5 @@
-// STAND-IN until the combat character exists (`Combat`, its `CombatControl`, the combat system's
-// discarded body and the basic effect's spawn): what the player commands ask of them. Each
+// STAND-IN until the combat character exists (`Combat`, its `CombatControl` and the combat system's
+// discarded body): what the player commands ask of them. Each
 // character's combat values are a record kept by its game object's id; the player itself, its
 // body and its stats are combatStub's and playerStatsStub's. The combat character and the effect
 // objects replace this pair, and their callers then use the real operations.
@@ -69,19 +69,3 @@ void setSpeciesHooks(fw::GameObjectBase& character, s32 set);
 void killPlayer();
 
 } // namespace combatCharacterStub
-
-// EffectBasic::spawn.
-struct EffectSpawnStub {
-    std::string name;
-    Vec3 position;
-    Quat rotation;
-    zym::Cell* cell; // not owned
-    f32 scale;
-    f32 lifetime; // seconds
-    f32 fadeTime; // seconds at the end of the lifetime
-};
-namespace effectBasicStub {
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime);
-std::vector<EffectSpawnStub>& spawned(); // every spawn so far; tests empty it
-} // namespace effectBasicStub

@@ -15,6 +15,7 @@
 #include "script/ScriptCommand.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/PlayerCommandStandIns.h"
+#include "world/WorldObjectStandIns.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "body/Critter.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatWorld.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -133,6 +134,13 @@ const StartUpHook kStartUpHooks[] = {
      [] { return GameObjectGeneratorRegistry::instance().getSpawnHook() != nullptr; }, false},
     {"the effect object's factory entry",
      [] { return GameObjectFactory::registry().count(ZUvoGOBEffect::kTypeId) == 1; }, false},
+    {"the fighting characters' factory entry (type 15, \"combat\")",
+     [] { return GameObjectFactory::registry().count(combatStub::kCombatTypeId) == 1; }, false},
+    {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
+    {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
+    {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
+    {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
+    {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

@@ -5,6 +5,7 @@
 #include "tests/support/Program.h"
 #include "tests/support/SampleLevels.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SoundMix.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,41 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
-constexpr int kMixRate = 48000;
-constexpr int kWindowFrames = kMixRate / 4; // a quarter of a second: every note of the theme
-constexpr f64 kPi = 3.14159265358979323846;
+constexpr int kWindowFrames = kCapturedMixRate / 4; // a quarter of a second: every note of the theme
 // The notes of the sample's theme (data/sample/streams.res.lua) and one it never plays.
 constexpr f64 kThemeNotes[] = {392.0, 523.25, 587.33, 659.25, 783.99, 880.0};
 constexpr f64 kForeignNote = 1234.5;
-
-// The left channel of a 16-bit stereo WAV, as the program writes its mix.
-std::vector<f32> readMix(const std::string& path)
-{
-    const std::string bytes = readWholeFile(path);
-    std::vector<f32> left;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
-        return left;
-    for (std::size_t at = 44; at + 4 <= bytes.size(); at += 4) {
-        s16 sample;
-        std::memcpy(&sample, bytes.data() + at, 2);
-        left.push_back(f32(sample) / 32768.0f);
-    }
-    return left;
-}
-
-// The amplitude of one frequency in a window (the Goertzel filter), about the peak of a sine there.
-f64 amplitudeAt(const std::vector<f32>& mix, std::size_t from, f64 frequency)
-{
-    const f64 coefficient = 2.0 * std::cos(2.0 * kPi * frequency / kMixRate);
-    f64 previous = 0.0, beforeThat = 0.0;
-    for (std::size_t i = from; i < from + kWindowFrames; ++i) {
-        const f64 s = mix[i] + coefficient * previous - beforeThat;
-        beforeThat = previous;
-        previous = s;
-    }
-    const f64 power = previous * previous + beforeThat * beforeThat - coefficient * previous * beforeThat;
-    return 2.0 * std::sqrt(std::max(0.0, power)) / kWindowFrames;
-}
 
 struct Window {
     f64 theme = 0.0;   // the strongest of the theme's notes
@@ -68,8 +38,8 @@ std::vector<Window> windowsOf(const std::vector<f32>& mix)
     for (std::size_t from = 0; from + kWindowFrames <= mix.size(); from += kWindowFrames) {
         Window w;
         for (const f64 note : kThemeNotes)
-            w.theme = std::max(w.theme, amplitudeAt(mix, from, note));
-        w.foreign = amplitudeAt(mix, from, kForeignNote);
+            w.theme = std::max(w.theme, amplitudeAt(mix, from, kWindowFrames, note));
+        w.foreign = amplitudeAt(mix, from, kWindowFrames, kForeignNote);
         for (std::size_t i = from; i < from + kWindowFrames; ++i)
             w.peak = std::max(w.peak, f64(std::fabs(mix[i])));
         windows.push_back(w);

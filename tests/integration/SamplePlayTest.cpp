@@ -3,11 +3,13 @@
 // frames, leaving a capture of its last frame.
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
+#include "tests/support/SoundMix.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -101,9 +103,12 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("level objects: 1 game object, 1 template group, 2 markers"), std::string::npos)
+    EXPECT_NE(logged.find("level objects: 2 game objects, 2 template groups, 2 markers"), std::string::npos)
         << logged;
-    EXPECT_NE(logged.find("combat data: sample_hero: 4 attacks, 1 combo, 1 special move\n"), std::string::npos)
+    // The practice goblin stands there, and without input nobody strikes him.
+    EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("combat data: sample_hero: 4 attacks, 1 combo, 1 special move\n"),
+              std::string::npos)
         << logged;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
     EXPECT_NE(said.find("Frame capture written to " + fs::absolute("frame.tga").string()), std::string::npos)
@@ -204,6 +209,68 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_GT(far, 20) << "the hero through the doors";
     EXPECT_LT(far, 1000) << "small, far away";
     EXPECT_EQ(frame.count(0, 340, 800, 260, isTunic), 0) << "nothing of him low down, near the camera";
+}
+
+// The hit sounds' one tone (data/sample/fx.res.lua), 2730 Hz, played up to a third of an octave
+// lower: the band of it a hit may sound in.
+constexpr f64 kThudTop = 2730.0;
+constexpr f64 kThudBottom = 2160.0;
+constexpr int kSamplesPerFrame = kCapturedMixRate / 60;
+constexpr int kBandWindow = kSamplesPerFrame * 3;
+
+// The loudest the mix is anywhere in the thud's band over the window from a frame on.
+f64 thudAt(const std::vector<f32>& mix, int frame)
+{
+    f64 loudest = 0.0;
+    for (f64 f = kThudBottom; f <= kThudTop; f += 15.0)
+        loudest = std::max(loudest, amplitudeAt(mix, std::size_t(frame) * kSamplesPerFrame, kBandWindow, f));
+    return loudest;
+}
+
+// The hit ids of the log's "combat: practice_goblin struck by attack_1 (hit N)" lines, in order.
+std::vector<int> goblinHits(const std::string& log)
+{
+    std::vector<int> ids;
+    const std::string prefix = "combat: practice_goblin struck by attack_1 (hit ";
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        int id = 0;
+        if (std::sscanf(log.c_str() + at + prefix.size(), "%d)", &id) == 1)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// Pressing the attack button (pad slot 0, the keyboard's left arrow) twice a second apart while
+// the hero stands at the start spot, he swings at the practice goblin ahead and to his right:
+// each swing strikes the goblin once, with a hit id of its own, and the first blow's thud is
+// heard right after the first press and not before it.
+TEST(SamplePlay, EachPressOfTheAttackButtonStrikesThePracticeGoblinOnce)
+{
+    TempDir dir;
+    linkSampleData();
+    constexpr int kFirstPress = 600, kSecondPress = 660;
+    writeWholeFile("attack.rec", buttonRecording(900, {{kFirstPress, 0, 6}, {kSecondPress, 0, 6}}));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-playback", "attack.rec",
+                                        "-soundcapture", "mix.wav", "levels/sample"});
+    EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    const std::string logged = readWholeFile("log.txt");
+    ASSERT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
+    const std::vector<int> hits = goblinHits(logged);
+    ASSERT_EQ(hits.size(), 2u) << logged;
+    EXPECT_NE(hits[0], hits[1]) << "a swing of its own each";
+
+    const std::vector<f32> mix = readMix("mix.wav");
+    ASSERT_GE(mix.size(), std::size_t(kSecondPress) * kSamplesPerFrame);
+    f64 before = 0.0, after = 0.0;
+    for (int frame = kFirstPress - 120; frame < kFirstPress; frame += 3)
+        before = std::max(before, thudAt(mix, frame));
+    // The blow lands as the swing's marker rises, within a third of a second of the press.
+    for (int frame = kFirstPress; frame < kFirstPress + 20; frame += 3)
+        after = std::max(after, thudAt(mix, frame));
+    EXPECT_LT(before, 0.005) << "no thud before the press";
+    EXPECT_GT(after, 0.02) << "the thud after it";
 }
 
 // The first frames show the legal screen's picture over black; the intro then releases its file,

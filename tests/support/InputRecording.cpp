@@ -2,9 +2,16 @@
 
 #include "input/InputManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 std::string stickRecording(int frames, f32 x, f32 y)
+{
+    return buttonRecording(frames, {}, x, y);
+}
+
+std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x, f32 y)
 {
     InputRecordFrame frame;
     std::memset(&frame, 0, sizeof frame);
@@ -12,9 +19,16 @@ std::string stickRecording(int frames, f32 x, f32 y)
     frame.sticks[1] = y;
     frame.connected = 1;
     frame.wasConnected = 1;
+    const int count = std::size(frame.value);
     std::string bytes;
     bytes.reserve(sizeof frame * size_t(frames > 0 ? frames : 0));
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
+        std::copy(frame.value, frame.value + count, frame.previous);
+        std::fill(frame.value, frame.value + count, 0.0f);
+        for (const ButtonPress& press : presses)
+            if (press.slot >= 0 && press.slot < count && i >= press.at && i < press.at + press.frames)
+                frame.value[press.slot] = 1.0f;
         bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
+    }
     return bytes;
 }

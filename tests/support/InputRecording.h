@@ -5,7 +5,19 @@
 #include "core/Types.h"
 
 #include <string>
+#include <vector>
 
 // The bytes of a recording of `frames` ticks, with slot 0 connected and its left stick held at
 // (x, y) throughout: x right positive, y forward positive.
 std::string stickRecording(int frames, f32 x, f32 y);
+
+// A pad button held from frame `at` (counted from 0) for `frames` frames.
+struct ButtonPress {
+    int at = 0;
+    int slot = 0; // the pad's button slot (input/PadState.h)
+    int frames = 1;
+};
+
+// The same, with the buttons of the presses down over their frames (and each frame's previous
+// values those of the frame before, as a pad reports them).
+std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x = 0.0f, f32 y = 0.0f);

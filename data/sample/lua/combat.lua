@@ -1,6 +1,6 @@
 -- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
 -- punches and his spin, the shared hit, his one combo and one special move, and the practice
--- goblin he may one day spar with.
+-- goblin he spars with.
 
 -- The tuning block, with the character a level starts the player as when it names none.
 combat_data_stuff = {
@@ -46,9 +46,22 @@ combat_special_moves = {
     },
 }
 
--- The goblin the practice yard will hold; his body and place come with the fighting itself.
+-- The practice goblin the level places ahead of the hero: he stands his ground and takes the
+-- hero's blows; his body is "characters/practice_goblin.res", and he rings like metal when struck.
 cNewSpecies({
     name = "practice_goblin",
     controlType = "CombatControl",
     contactType = 1,
+    boundRadius = 1,
+    baseCollisionRadius = 0.35,
+    anchorZ = -0.35,
+    turnSpeed = 360,
+    walkSpeed = 1.5,
+    runSpeed = 3,
+    physics = {
+        mass = 60,
+        gravityCoefficient = 1,
+        maxGroundSpeed = 4,
+        maxSpeed = 20,
+    },
 })

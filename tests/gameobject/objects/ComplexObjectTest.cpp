@@ -1,6 +1,7 @@
 #include "gameobject/ComplexObject.h"
 
 #include "body/CharacterKind.h"
+#include "combat/CombatControl.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/GameSchedulers.h"

@@ -20,6 +20,7 @@
 #include "tests/body/RagdollFixtures.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/script/ScriptFixture.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 

@@ -20,14 +20,21 @@ sampleMusicThemes = {
 }
 
 -- The level's placed records, as the level editor writes them: a shared property set and a
--- child that takes its values from it, one object template with its group, and two markers on
--- the way from the first room to the second. Nothing is spawned from them yet.
+-- child that takes its values from it, two object templates with their groups, and two markers
+-- on the way from the first room to the second. The practice goblin's group spawns as the level
+-- starts: he stands ahead and to the right of the start spot, facing the hero, within reach of
+-- the hero's first swing and clear of his way to the doors; nothing else is spawned.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
                        goProps = { name = "sampleLampWarm", glow = 0.5 } })
 cnd_GObjGroups_Update({ groupName = "Lamps", groupVis = true, groupAutoSpawn = false,
                         go1 = "lamp01" })
+cnd_GObjTempl_Update({ goName = "Goblin01", goType = "combat", goPos = { 2.3, -4.25, 0.35 },
+                       goBasX = { -1, 0, 0 }, goBasY = { 0, -1, 0 },
+                       goProps = { character = "practice_goblin" } })
+cnd_GObjGroups_Update({ groupName = "PracticeYard", groupVis = true, groupAutoSpawn = true,
+                        go1 = "goblin01" })
 cnd_Marker_Update({ mkID = 1, mkType = "waypoint", mkPos = { 0, 0, 0 },
                     mkProps = { pause = 0 } })
 cnd_Marker_Update({ mkID = 2, mkType = "waypoint", mkPos = { 0, 6, 0 },

@@ -1,0 +1,64 @@
+// What the combat code asks of the world objects above it: basic effects, shots, waves, thrown
+// props and the floating status icons. The world objects answer through the hooks below, which
+// the game's start-up installs; unset, each asks for nothing and makes nothing.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+#include "gameobject/GameObjectBase.h"
+
+class CombatIcon;
+struct CombatAttackData;
+struct ValuesPayload;
+struct ProjectileLaunch;
+class ZUvoCritter;
+
+namespace zym {
+class Cell;
+}
+
+namespace combatWorld {
+
+// EffectBasic::spawn: the named basic effect in the cell at the place; it lasts time seconds and,
+// when 0 < fade < time, fades over its last fade seconds.
+using SpawnBasicEffectFn = void (*)(const char* name, zym::Cell* cell, const Vec3& position,
+                                    const Quat& orientation, f32 time, f32 fade, f32 extra, u32 word,
+                                    bool flag);
+// The flying shot of a property-22 attack; null when none is made.
+using SpawnProjectileFn = fw::GameObjectBase* (*)(const char* shotEffect, fw::GameObjectBase* owner,
+                                                  const CombatAttackData* shotAttack, ZUvoCritter* body,
+                                                  const ProjectileLaunch& launch);
+// The wave of a property-35 attack; null when none is made.
+using SpawnWaveFn = fw::GameObjectBase* (*)(const char* spawnPoint, fw::GameObjectBase* owner,
+                                            const ValuesPayload* wave, const CombatAttackData* attack,
+                                            const Vec3& markerPosition);
+using ThrowCarriedPropFn = void (*)(fw::GameObjectBase* carried);
+// A new icon object for the owner and the icon id; null when none could be made.
+using CreateCombatIconFn = CombatIcon* (*)(fw::GameObjectBase* owner, s32 iconId);
+// A character's own launcher (the "corwy" shots): fills the launch for the owner.
+using LauncherFn = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
+
+struct Hooks {
+    SpawnBasicEffectFn spawnBasicEffect = nullptr;
+    SpawnProjectileFn spawnProjectile = nullptr;
+    SpawnWaveFn spawnWave = nullptr;
+    ThrowCarriedPropFn throwCarriedProp = nullptr;
+    CreateCombatIconFn createCombatIcon = nullptr;
+    LauncherFn corwyLauncher = nullptr;
+};
+
+Hooks& hooks();
+
+// The calls through the hooks; each does nothing (or answers null) while its hook is unset.
+void spawnBasicEffect(const char* name, zym::Cell* cell, const Vec3& position, const Quat& orientation,
+                      f32 time, f32 fade, f32 extra);
+fw::GameObjectBase* spawnProjectile(const char* shotEffect, fw::GameObjectBase* owner,
+                                    const CombatAttackData* shotAttack, ZUvoCritter* body,
+                                    const ProjectileLaunch& launch);
+fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner, const ValuesPayload* wave,
+                              const CombatAttackData* attack, const Vec3& markerPosition);
+void throwCarriedProp(fw::GameObjectBase* carried);
+CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId);
+
+} // namespace combatWorld

@@ -1,0 +1,123 @@
+#include "world/WorldObjectStandIns.h"
+
+#include "combat/CombatWorld.h"
+#include "gameobject/GameObjectManager.h"
+#include "world/CombatIconStandIn.h"
+
+namespace effectBasicStub {
+
+void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
+           f32 lifetime, f32 fadeTime)
+{
+    spawned().push_back({name ? name : "", position, rotation, cell, scale, lifetime, fadeTime});
+}
+
+std::vector<EffectSpawnStub>& spawned()
+{
+    static std::vector<EffectSpawnStub> list;
+    return list;
+}
+
+} // namespace effectBasicStub
+
+namespace worldStub {
+
+std::vector<WorldRequest>& requests()
+{
+    static std::vector<WorldRequest> list;
+    return list;
+}
+
+} // namespace worldStub
+
+namespace {
+
+void spawnBasicEffect(const char* name, zym::Cell* cell, const Vec3& position, const Quat& orientation,
+                      f32 time, f32 fade, f32 extra, u32 word, bool flag)
+{
+    (void)word;
+    (void)flag;
+    effectBasicStub::spawn(name, position, orientation, cell, extra, time, fade);
+}
+
+fw::GameObjectBase* spawnProjectile(const char* shotEffect, fw::GameObjectBase* owner,
+                                    const CombatAttackData* shotAttack, ZUvoCritter* body,
+                                    const ProjectileLaunch& launch)
+{
+    (void)shotAttack;
+    (void)body;
+    (void)launch;
+    worldStub::requests().push_back(
+        {"projectile", shotEffect ? shotEffect : "", fw::GameObjectBase::idOf(owner)});
+    return nullptr;
+}
+
+fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner, const ValuesPayload* wave,
+                              const CombatAttackData* attack, const Vec3& markerPosition)
+{
+    (void)wave;
+    (void)attack;
+    (void)markerPosition;
+    worldStub::requests().push_back({"wave", spawnPoint ? spawnPoint : "", fw::GameObjectBase::idOf(owner)});
+    return nullptr;
+}
+
+void throwCarriedProp(fw::GameObjectBase* carried)
+{
+    worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
+}
+
+CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
+{
+    auto* icon = new GOBCombatIcon(owner, iconId);
+    GameObjectManager::instance().adopt(icon);
+    return icon;
+}
+
+} // namespace
+
+GOBCombatIcon::GOBCombatIcon(fw::GameObjectBase* decorated, s32 iconIdValue) : id(iconIdValue)
+{
+    owner.set(decorated);
+}
+
+void GOBCombatIcon::update(f32 dt)
+{
+    if (!fading)
+        return;
+    fadeTime += dt;
+    if (fadeTime >= kFadeLength && !pendingDelete)
+        GameObjectManager::instance().deleteObject(this);
+}
+
+void GOBCombatIcon::startFadeOut()
+{
+    shown = false;
+    fading = true;
+    fadeTime = 0.0f;
+}
+
+void GOBCombatIcon::addEntry(const char* effectName)
+{
+    entries.emplace_back(effectName ? effectName : "");
+}
+
+void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* value, u32 flags)
+{
+    position = at;
+    scale = iconScale;
+    displayCell = cell;
+    startValue = value;
+    displayFlags = flags;
+    shown = !entries.empty();
+}
+
+void installWorldObjectStandIns()
+{
+    combatWorld::Hooks& hooks = combatWorld::hooks();
+    hooks.spawnBasicEffect = spawnBasicEffect;
+    hooks.spawnProjectile = spawnProjectile;
+    hooks.spawnWave = spawnWave;
+    hooks.throwCarriedProp = throwCarriedProp;
+    hooks.createCombatIcon = createCombatIcon;
+}

@@ -1,0 +1,48 @@
+// STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
+// world-object issues build them: the basic effect's spawn (a record of every spawn), the shot,
+// the wave and the thrown prop (each a record of the request; none makes an object), and the
+// floating combat icon (world/CombatIconStandIn.h).
+// installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+
+#include <string>
+#include <vector>
+
+namespace zym {
+class Cell;
+}
+
+// EffectBasic::spawn.
+struct EffectSpawnStub {
+    std::string name;
+    Vec3 position;
+    Quat rotation;
+    zym::Cell* cell; // not owned
+    f32 scale;
+    f32 lifetime; // seconds
+    f32 fadeTime; // seconds at the end of the lifetime
+};
+namespace effectBasicStub {
+void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
+           f32 lifetime, f32 fadeTime);
+std::vector<EffectSpawnStub>& spawned(); // every spawn so far; tests empty it
+} // namespace effectBasicStub
+
+namespace worldStub {
+
+// What the combat code asked of the shots, waves and throws, in order.
+struct WorldRequest {
+    std::string kind; // "projectile", "wave" or "throw"
+    std::string name; // the shot effect or the wave's spawn point
+    s32 ownerId = -1;
+};
+std::vector<WorldRequest>& requests(); // tests empty it
+
+} // namespace worldStub
+
+// Hands the stand-ins to combat/CombatWorld.h's hooks.
+void installWorldObjectStandIns();
