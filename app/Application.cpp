@@ -32,6 +32,7 @@
 #include "scene/draw/FallbackShadows.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/PrintText.h"
+#include "ui/widgets/WidgetFactory.h"
 
 #include <cfenv>
 #include <new>
@@ -111,7 +112,7 @@ Application::Application()
     appScheduler = createScheduler();
     appScheduler->groupCallback = schedulerGroupName;
     applicationScheduler = appScheduler;
-    uiStub::registerWidgetFactories();
+    registerWidgetTypes();
     getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
     gfx::setDisplayHost(this);

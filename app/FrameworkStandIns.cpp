@@ -55,10 +55,6 @@ void destroyUIManager(UIManagerStub* manager)
     delete manager;
 }
 
-void registerWidgetFactories()
-{
-    note("ui.registerWidgetFactories");
-}
 void computeScale()
 {
     note("ui.computeScale");

@@ -48,7 +48,6 @@ using UIManagerStub = UIManager;
 namespace uiStub {
 UIManagerStub* createUIManager();
 void destroyUIManager(UIManagerStub* manager);
-void registerWidgetFactories();
 void computeScale();
 // No menu controller runs; inline, so the pass's per-player loop folds away until one does.
 inline bool menuActive(int)
