@@ -34,10 +34,10 @@ struct CreateRequest {
     Widget* child;
 };
 
-void applyDefinitionBody(Widget* child, lua_State* L, void* data)
+// The definition is the top of the protected call's own stack.
+void applyDefinitionBody(Widget* child, lua_State* L, void*)
 {
-    CreateRequest* request = static_cast<CreateRequest*>(data);
-    lua_pushvalue(L, request->definitionIndex);
+    lua_pushvalue(L, -1);
     LuaRef definition = LuaRef::fromTop(L);
     child->applyProperties(L, definition);
 }
@@ -59,7 +59,8 @@ int w_createWidget(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    if (request.definitionIndex && runWidgetProtected(L, child, applyDefinitionBody, &request) != 0) {
+    if (request.definitionIndex &&
+        runWidgetProtected(L, child, applyDefinitionBody, nullptr, request.definitionIndex) != 0) {
         destroyWidget(child);
         lua_error(L);
     }

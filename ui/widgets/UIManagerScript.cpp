@@ -10,9 +10,11 @@ namespace {
 
 UIManager* g_scriptManager = nullptr; // not owned: the application's manager
 
-void applyDefinition(Widget* w, lua_State* L, void* data)
+// The definition is the top of the protected call's own stack (the caller's indices mean nothing
+// there).
+void applyDefinition(Widget* w, lua_State* L, void*)
 {
-    lua_pushvalue(L, *static_cast<int*>(data));
+    lua_pushvalue(L, -1);
     LuaRef definition = LuaRef::fromTop(L);
     w->applyProperties(L, definition);
 }
@@ -25,8 +27,7 @@ int createController(lua_State* L, bool modal)
         lua_pushnil(L);
         return 1;
     }
-    int definitionIndex = 2;
-    if (lua_istable(L, 2) && runWidgetProtected(L, w, applyDefinition, &definitionIndex) != 0) {
+    if (lua_istable(L, 2) && runWidgetProtected(L, w, applyDefinition, nullptr, 2) != 0) {
         destroyWidget(w);
         lua_error(L);
     }
