@@ -1,6 +1,7 @@
 // The twenty widget type names, family by family. A new family adds its register call here.
 #include "ui/widgets/ImageWidget.h"
 #include "ui/widgets/RootWidget.h"
+#include "ui/widgets/StackingContainer.h"
 #include "ui/widgets/WidgetFactory.h"
 #include "ui/widgets/ZUvoEffect.h"
 
@@ -10,4 +11,5 @@ void registerWidgetTypes()
     registerImageWidgetTypes();
     registerEffectWidgetTypes();
     registerRootWidgetTypes();
+    registerListWidgetTypes();
 }
