@@ -5,6 +5,7 @@
 
 #include "render/Frame.h"
 #include "render/text/UIUnits.h"
+#include "script/LuaVector.h"
 #include "tests/script/ScriptFixture.h"
 #include "ui/widgets/UIManager.h"
 #include "ui/widgets/Widget.h"
@@ -28,6 +29,10 @@ protected:
         manager->collectGarbageOnClose = 0;
         registerUIManagerLua(L, manager.get());
         registerWidgetLuaGlobals(L);
+        lua_register(L, "vec", [](lua_State* state) {
+            LuaVector::push(state, f32(lua_tonumber(state, 1)), f32(lua_tonumber(state, 2)), 0.0f);
+            return 1;
+        });
         ASSERT_EQ(run("said = {} function say(s) said[#said + 1] = tostring(s) end"), "");
     }
     void TearDown() override
