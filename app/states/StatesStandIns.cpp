@@ -15,13 +15,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace widgetStub {
-f32 widgetScaleFactor()
-{
-    return 1.0f;
-}
-} // namespace widgetStub
-
 namespace combatStub {
 namespace {
 u32 pendingHudPresses = 0; // bit per slot

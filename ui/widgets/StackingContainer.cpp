@@ -3,6 +3,7 @@
 #include "ui/widgets/GridContainer.h"
 #include "ui/widgets/ImageWidget.h"
 #include "ui/widgets/LineWidget.h"
+#include "ui/widgets/MultiInputButton.h"
 #include "ui/widgets/PagedContainer.h"
 #include "ui/widgets/WidgetFactory.h"
 
@@ -209,5 +210,6 @@ void registerListWidgetTypes()
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "grid", createWidgetOf<GridContainer>);
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "pagedcontainer", createWidgetOf<PagedContainer>);
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "menupagedcontainer", createWidgetOf<MenuPagedContainer>);
+    registerWidgetType(WIDGET_REGISTRY_CHILD, "buttonmultipleinputs", createWidgetOf<MultiInputButton>);
     registerWidgetType(WIDGET_REGISTRY_CHILD, "line", createWidgetOf<LineWidget>);
 }

@@ -10,15 +10,6 @@ namespace {
 
 UIManager* g_scriptManager = nullptr; // not owned: the application's manager
 
-// The definition is the top of the protected call's own stack (the caller's indices mean nothing
-// there).
-void applyDefinition(Widget* w, lua_State* L, void*)
-{
-    lua_pushvalue(L, -1);
-    LuaRef definition = LuaRef::fromTop(L);
-    w->applyProperties(L, definition);
-}
-
 int createController(lua_State* L, bool modal)
 {
     UIManager* manager = g_scriptManager;
@@ -27,7 +18,7 @@ int createController(lua_State* L, bool modal)
         lua_pushnil(L);
         return 1;
     }
-    if (lua_istable(L, 2) && runWidgetProtected(L, w, applyDefinition, nullptr, 2) != 0) {
+    if (lua_istable(L, 2) && applyDefinition(L, w, 2) != 0) {
         destroyWidget(w);
         lua_error(L);
     }

@@ -154,6 +154,10 @@ private:
 using WidgetBody = void (*)(Widget* w, lua_State* L, void* data);
 int runWidgetProtected(lua_State* L, Widget* w, WidgetBody body, void* data, int valueIndex = 0);
 
+// applyProperties with the table at the index of the caller's stack, under runWidgetProtected;
+// returns its status (the message on top after a failure).
+int applyDefinition(lua_State* L, Widget* w, int index);
+
 // Deletes the widget now, or, while a guard is held on it, hides it, takes it out of its parent
 // and deletes it when the last guard goes. Null does nothing.
 void destroyWidget(Widget* w);

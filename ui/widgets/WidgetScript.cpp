@@ -296,6 +296,13 @@ void Widget::applyPropertiesProtected(lua_State* L, const LuaRef& table)
     lua_settop(L, base);
 }
 
+int applyDefinition(lua_State* L, Widget* w, int index)
+{
+    lua_pushvalue(L, index);
+    LuaRef definition = LuaRef::fromTop(L);
+    return runWidgetProtected(L, w, applyBody, &definition);
+}
+
 int runWidgetProtected(lua_State* L, Widget* w, WidgetBody body, void* data, int valueIndex)
 {
     ProtectedRun run = {body, w, data};

@@ -35,10 +35,15 @@ protected:
         ScriptFixture::TearDown();
     }
 
-    // The widget a script global holds; null for anything else.
-    Widget* widget(const char* global)
+    // The widget an expression ("list", "boxes[2]") gives; null for anything else.
+    Widget* widget(const char* expression)
     {
-        lua_getglobal(L, global);
+        const std::string code = std::string("return ") + expression;
+        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            ADD_FAILURE() << lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return nullptr;
+        }
         Widget* w = toWidget(L, -1);
         lua_pop(L, 1);
         return w;

@@ -34,16 +34,12 @@ protected:
     }
     Vec2 offsetOf(const char* expression)
     {
-        const std::string code = std::string("probe = ") + expression;
-        EXPECT_EQ(run(code.c_str()), "");
-        Widget* w = widget("probe");
+        Widget* w = widget(expression);
         return w ? w->offset : Vec2{-99.0f, -99.0f};
     }
     bool visible(const char* expression)
     {
-        const std::string code = std::string("probe = ") + expression;
-        EXPECT_EQ(run(code.c_str()), "");
-        Widget* w = widget("probe");
+        Widget* w = widget(expression);
         return w && w->isVisibleInTree();
     }
 };
