@@ -6,6 +6,7 @@
 #include "ui/widgets/UIManager.h"
 #include "ui/widgets/WidgetFactory.h"
 #include "ui/widgets/ZUvoEffect.h"
+#include "ui/widgets/ZUvoTextBlock.h"
 
 #include <lua.hpp>
 
@@ -355,7 +356,118 @@ bool RootWidget::buildButtonList(lua_State* L, const LuaRef& table)
     return buildButtons(L, table, nullptr);
 }
 
+// --- PopupWidget --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr f32 kPopupTextScale = 2.75f;
+
+EffectButton* makeBar(UIManager* owner, const char* effectName, Vec2 offset)
+{
+    EffectButton* bar = new EffectButton(owner);
+    bar->effect->setEffectName(effectName);
+    bar->setOffset(&offset);
+    return bar;
+}
+
+} // namespace
+
+PopupWidget::PopupWidget(UIManager* owner)
+    : ContainerWidget(owner), effect(new ZUvoEffect(owner)), text(new ZUvoTextBlock(owner)),
+      acceptButton(makeBar(owner, "interface/fx_barspecial_x", {-0.25f, -0.15f})),
+      cancelButton(makeBar(owner, "interface/fx_barspecial_tri", {0.25f, -0.15f}))
+{
+    effect->setEffectName("interface/fx_popup");
+    text->setScale(kPopupTextScale);
+}
+
+PopupWidget::~PopupWidget()
+{
+    params.clear();
+    click.clear();
+    if (!partsAdded) {
+        for (Widget* part : {static_cast<Widget*>(effect), static_cast<Widget*>(text),
+                             static_cast<Widget*>(acceptButton), static_cast<Widget*>(cancelButton)})
+            destroyWidget(part);
+    }
+}
+
+void PopupWidget::attach(Widget* newParent)
+{
+    setParent(newParent);
+    if (partsAdded)
+        return;
+    partsAdded = 1;
+    addChild(effect);
+    addChild(text);
+    addChild(acceptButton);
+    addChild(cancelButton);
+}
+
+void PopupWidget::close()
+{
+    if (parent) {
+        if (Widget* container = parent->asContainerBase())
+            static_cast<ContainerWidget*>(container)->clearChildren();
+        return;
+    }
+    if (!owner)
+        return;
+    // The popup leaves the stack, wherever a click callback has left it.
+    if (owner->topController() == this) {
+        owner->popController(true);
+    } else if (onStack(owner, this)) {
+        owner->removeController(this);
+        setVisible(false);
+        owner->queueDelete(this);
+    } else if (owner->modeless == this) {
+        owner->popController(false);
+    }
+}
+
+bool PopupWidget::handleButton(int, int button)
+{
+    WidgetGuard guard(this);
+    if (button == uiButtonId(UIB_ACCEPT)) {
+        fireCallback(click, params, LuaRef::readingStack());
+        if (!guard.doomed())
+            close();
+        return true;
+    }
+    if (button == uiButtonId(UIB_CANCEL) && popupType == 1)
+        close();
+    return false;
+}
+
+void PopupWidget::setProperty(const char* name, lua_State* L)
+{
+    if (std::strcmp(name, "text") == 0) {
+        text->setText(toWidgetString(L, -1));
+    } else if (std::strcmp(name, "effectName") == 0) {
+        effect->setEffectName(toWidgetString(L, -1));
+    } else if (std::strcmp(name, "popuptype") == 0) {
+        if (lua_type(L, -1) == LUA_TSTRING)
+            popupType = std::strcmp(lua_tostring(L, -1), "question") == 0 ? 1 : 0;
+    } else if (std::strcmp(name, "textProperties") == 0) {
+        if (lua_istable(L, -1)) {
+            partProperties = referenceTop(L);
+            text->applyProperties(L, partProperties);
+        }
+    } else if (std::strcmp(name, "acceptText") == 0) {
+        acceptButton->label->text = toWidgetString(L, -1);
+    } else if (std::strcmp(name, "cancelText") == 0) {
+        cancelButton->label->text = toWidgetString(L, -1);
+    } else if (std::strcmp(name, "click") == 0) {
+        click = referenceTop(L);
+    } else if (std::strcmp(name, "params") == 0) {
+        params = referenceTop(L);
+    } else {
+        ContainerWidget::setProperty(name, L);
+    }
+}
+
 void registerRootWidgetTypes()
 {
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "root", createWidgetOf<RootWidget>);
+    registerWidgetType(WIDGET_REGISTRY_CONTAINER, "popup", createWidgetOf<PopupWidget>);
 }

@@ -177,3 +177,44 @@ TEST_F(RootWidgetTest, AButtonListWithoutAContainerOrWithAnUnknownOneIsAVertical
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RootWidgetTest, APopupClosesOnAcceptAndAQuestionOneOnCancel)
+{
+    ASSERT_EQ(run("p = createWidget('popup', {text = 'Sure?', click = function(n, w) say('yes ' .. n) end, "
+                  "  params = 'p'})"),
+              "");
+    EXPECT_EQ(scriptValue(L, "p:getChild(3) ~= nil and p:getChild(4) == nil"), "true")
+        << "the effect, the text and both bars";
+    PadState cancel = pressing(kCancel);
+    frame(cancel);
+    EXPECT_EQ(cancel.latch[kCancel], 0) << "a continue popup leaves Cancel to the game";
+    EXPECT_EQ(manager->controllers.size(), 1u);
+    press(kAccept);
+    EXPECT_EQ(said(), "yes p");
+    EXPECT_TRUE(manager->controllers.empty());
+
+    ASSERT_EQ(run("q = createWidget('popup', {popuptype = 'question', click = function() say('no!') end})"),
+              "");
+    frame(cancel = pressing(kCancel));
+    EXPECT_EQ(cancel.latch[kCancel], 0) << "closing on Cancel still reports it unhandled";
+    EXPECT_TRUE(manager->controllers.empty());
+    EXPECT_EQ(said(), "yes p") << "no callback on Cancel";
+}
+
+TEST_F(RootWidgetTest, AcceptingAPopupInsideAContainerClearsThatContainer)
+{
+    ASSERT_EQ(run("r = createWidget('root', {allowAccept = false}) box = r:createWidget('container') "
+                  "box:createWidget('text', {text = 'sibling'}) "
+                  "p = box:createWidget('popup', {click = function() say('ok') end}) "
+                  "box:setProperty('selectedIndex', 1)"),
+              "");
+    settle();
+    press(kAccept);
+    EXPECT_EQ(said(), "ok");
+    EXPECT_EQ(scriptValue(L, "box:getProperty('childCount')"), "0");
+    EXPECT_EQ(manager->controllers.size(), 1u);
+}
+
+} // namespace
