@@ -66,18 +66,23 @@ bool opensCode(const char* text, int position, bool codes)
     return codes && text[position] == '<' && std::strchr(text + position, '>') != nullptr;
 }
 
-// The plane width of a run of that many font pixels, as TextWidget::measureText gives it for the
-// run's text (the same operations in the same order, so the two agree to the bit).
-f32 planeWidth(f32 pixels, const Font* font, f32 s)
-{
-    if (!font)
-        return 0.0f;
-    const TextPen screen = Font::getScreenSize();
-    const f32 sw = f32(s32(screen.x));
-    if (sw <= 0.0f || f32(s32(screen.y)) <= 0.0f)
-        return 0.0f;
-    return pixels * widgetScaleFactor / sw * s;
-}
+// The plane width of runs in one font and scale on the current screen: what TextWidget::measureText
+// gives for the run's text (the same operations in the same order, so the two agree to the bit).
+class RunMeasure {
+public:
+    RunMeasure(const Font* font, f32 s) : scale(s)
+    {
+        const TextPen screen = Font::getScreenSize();
+        screenWidth = f32(s32(screen.x));
+        measures = font && screenWidth > 0.0f && f32(s32(screen.y)) > 0.0f;
+    }
+    f32 width(f32 pixels) const { return measures ? pixels * widgetScaleFactor / screenWidth * scale : 0.0f; }
+
+private:
+    f32 scale;
+    f32 screenWidth = 0.0f;
+    bool measures = false;
+};
 
 Vec2 currentSize(Widget* w)
 {
@@ -351,12 +356,15 @@ bool ZUvoTextBlock::layoutPlain()
         clearChildren();
     const char* all = text.c_str();
     const int length = int(text.size());
+    // Every line takes the template's font and scale: the whole text measures the same for each.
     const bool oneLine = std::strchr(all, '\n') == nullptr;
+    const f32 whole =
+        oneLine ? TextWidget::measureText(templateText->font, all, templateText->scale).x : 0.0f;
     int cursor = 0;
     while (cursor < length) {
         TextWidget* w = takeTextWidget();
         const f32 room = currentSize(this).x;
-        if (oneLine && TextWidget::measureText(w->font, all, w->scale).x <= room) {
+        if (oneLine && whole <= room) {
             w->text = all;
             cursor = length;
         } else {
@@ -481,6 +489,7 @@ TextToken ZUvoTextBlock::nextToken(f32 room, const char* text, f32 s, int& curso
         cursor = close + 1;
         return token;
     }
+    const RunMeasure measure(font, s);
     TokenRun current;
     TokenRun good;
     bool seen = false;
@@ -500,7 +509,7 @@ TextToken ZUvoTextBlock::nextToken(f32 room, const char* text, f32 s, int& curso
         current.append(shown, bytes, Font::getTextWidthN(shown, 1, font));
         const int lastByte = p + bytes - 1;
         const bool last = lastByte >= length - 1;
-        const f32 w = planeWidth(current.pixels, font, s);
+        const f32 w = measure.width(current.pixels);
         // The last character ends the run, unless it makes a line too wide that an earlier break
         // could end instead: then the last word waits for the next line like any other.
         if (last && c != '\n' && (w <= room || !seen)) {

@@ -218,3 +218,34 @@ TEST_F(RootWidgetTest, AcceptingAPopupInsideAContainerClearsThatContainer)
 }
 
 } // namespace
+
+namespace {
+
+// Scripts that delete what is running them: each widget goes when its own operation returns.
+TEST_F(RootWidgetTest, CallbacksMayDeleteTheWidgetsThatRunThem)
+{
+    ASSERT_EQ(run(kRoots), "");
+    ASSERT_EQ(run("r = root('r', {allowAccept = false}) list = r:createWidget('container') "
+                  "list:createWidget('button', {text = 'wipe', click = function(p, b) list:clear() "
+                  "  say(b:getProperty('text')) end})"),
+              "");
+    settle();
+    press(kAccept);
+    EXPECT_EQ(said(), "wipe") << "the button is still readable inside its own click";
+    EXPECT_EQ(scriptValue(L, "list:getProperty('childCount')"), "0");
+
+    ASSERT_EQ(run("s = root('s', {dismiss = function() say('closing all') closeEverything() end})"), "");
+    static UIManager* closing = nullptr;
+    closing = manager.get();
+    lua_register(L, "closeEverything", [](lua_State*) {
+        closing->closeAll();
+        return 0;
+    });
+    settle();
+    press(kCancel);
+    EXPECT_EQ(said(), "wipe closing all r:dismiss:false");
+    EXPECT_TRUE(manager->controllers.empty());
+    EXPECT_TRUE(manager->deleteQueue.empty());
+}
+
+} // namespace
