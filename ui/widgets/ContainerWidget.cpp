@@ -436,9 +436,9 @@ bool CompositeWidget::navigate(int player, int flags, const Vec2* direction)
 void CompositeWidget::setProperty(const char* name, lua_State* L)
 {
     if (std::strcmp(name, "selectedIndexChanged") == 0) {
-        selectedIndexChanged = LuaRef::fromStack(-1);
+        selectedIndexChanged = referenceTop(L);
     } else if (std::strcmp(name, "callbackParams") == 0) {
-        callbackParams = LuaRef::fromStack(-1);
+        callbackParams = referenceTop(L);
     } else if (std::strcmp(name, "firstValidIndex") == 0) {
         WidgetGuard guard(this);
         for (int i = 0; i < int(children.size()) && !guard.doomed(); ++i) {

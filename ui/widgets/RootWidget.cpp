@@ -22,12 +22,6 @@ const char* const kDefaultButtonContainer = "verticalcontainer";
 // before its slide-in ends does not leave every menu's input held off.
 const Widget* g_enteringRoot = nullptr;
 
-LuaRef referenceTop(lua_State* L)
-{
-    lua_pushvalue(L, -1);
-    return LuaRef::fromTop(L);
-}
-
 bool onStack(const UIManager* manager, const Widget* w)
 {
     return std::find(manager->controllers.begin(), manager->controllers.end(), w) !=

@@ -194,9 +194,9 @@ bool ScrollList::setProperty(const char* name, lua_State* L)
     } else if (std::strcmp(name, "rightBottomPadding") == 0) {
         rightBottomPadding = toWidgetVec2(L, -1);
     } else if (std::strcmp(name, "scrolled") == 0) {
-        scrolled = LuaRef::fromStack(-1);
+        scrolled = referenceTop(L);
     } else if (std::strcmp(name, "scrolledParams") == 0) {
-        scrolledParams = LuaRef::fromStack(-1);
+        scrolledParams = referenceTop(L);
     } else {
         return false;
     }

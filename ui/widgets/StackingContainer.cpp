@@ -1,5 +1,6 @@
 #include "ui/widgets/StackingContainer.h"
 
+#include "ui/widgets/CheckBoxWidget.h"
 #include "ui/widgets/GridContainer.h"
 #include "ui/widgets/ImageWidget.h"
 #include "ui/widgets/LineWidget.h"
@@ -211,5 +212,6 @@ void registerListWidgetTypes()
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "pagedcontainer", createWidgetOf<PagedContainer>);
     registerWidgetType(WIDGET_REGISTRY_CONTAINER, "menupagedcontainer", createWidgetOf<MenuPagedContainer>);
     registerWidgetType(WIDGET_REGISTRY_CHILD, "buttonmultipleinputs", createWidgetOf<MultiInputButton>);
+    registerWidgetType(WIDGET_REGISTRY_CHILD, "checkbox", createWidgetOf<CheckBoxWidget>);
     registerWidgetType(WIDGET_REGISTRY_CHILD, "line", createWidgetOf<LineWidget>);
 }

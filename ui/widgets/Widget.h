@@ -181,6 +181,9 @@ Vec2 toWidgetVec2(lua_State* L, int index);
 // A colour table: missing r, g, b read 0 and a missing a reads 1; the value is indexed like a
 // table, so nil or a number raises the script library's indexing error.
 WidgetColour toWidgetColour(lua_State* L, int index);
+// A reference to the value on top of L's stack (which stays). Setters take their callbacks with
+// it: L may be a script thread, whose stack is not the one LuaRef reads by default.
+LuaRef referenceTop(lua_State* L);
 // The integer part of a number; 0 for anything else.
 s32 toWidgetInt(lua_State* L, int index);
 // The string (or number as text) at the index; "" for anything else.

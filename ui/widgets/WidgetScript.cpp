@@ -443,6 +443,12 @@ WidgetColour toWidgetColour(lua_State* L, int index)
     return {out[0], out[1], out[2], out[3]};
 }
 
+LuaRef referenceTop(lua_State* L)
+{
+    lua_pushvalue(L, -1);
+    return LuaRef::fromTop(L);
+}
+
 s32 toWidgetInt(lua_State* L, int index)
 {
     return lua_isnumber(L, index) ? s32(f32(lua_tonumber(L, index))) : 0;

@@ -30,12 +30,6 @@ constexpr u32 kEffectWidgetFlags = EffectHandle::kUnloadOnRelease | EffectHandle
 constexpr f32 kCameraDistance = 4.8f; // the menus' 3D camera stands this far in front of the plane
 constexpr f32 kOffsetToCamera = 7.0f; // a root's slide moves the camera by this per unit of offset
 
-LuaRef referenceTop(lua_State* L)
-{
-    lua_pushvalue(L, -1);
-    return LuaRef::fromTop(L);
-}
-
 // Asks a running effect to wind down and lets the handle go.
 void stopEffect(EffectHandle& effect)
 {
