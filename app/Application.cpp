@@ -27,11 +27,15 @@
 #include "render/GfxInit.h"
 #include "render/Movie.h"
 #include "render/RenderOptions.h"
+#include "render/text/Font.h"
+#include "render/text/UIUnits.h"
 #include "scene/NodeGraphDebugPages.h"
 #include "scene/ThingCategory.h"
 #include "scene/draw/FallbackShadows.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/PrintText.h"
+#include "ui/widgets/TextWidget.h"
+#include "ui/widgets/WidgetFactory.h"
 
 #include <cfenv>
 #include <new>
@@ -111,7 +115,9 @@ Application::Application()
     appScheduler = createScheduler();
     appScheduler->groupCallback = schedulerGroupName;
     applicationScheduler = appScheduler;
-    uiStub::registerWidgetFactories();
+    registerWidgetTypes();
+    textWidgetSystemFont = &font;
+    widgetDisplayIsAnamorphic = [] { return gfx::g_displaySettings.anamorphic != 0; };
     getPrintTextQueue();
     DebugModeController::instance().createRootWindow = createRootDebugWindow;
     gfx::setDisplayHost(this);
@@ -138,6 +144,8 @@ Application::~Application()
         updater = nullptr;
     }
     destroyUIManager();
+    if (textWidgetSystemFont == &font)
+        textWidgetSystemFont = nullptr;
     rumble.unregister();
     if (gfx::displayHost() == this)
         gfx::setDisplayHost(nullptr);
@@ -181,7 +189,7 @@ s32 Application::initLanguage()
 
 void Application::loadFont()
 {
-    font = uiStub::defaultFont();
+    font = Font::getDefault();
 }
 
 bool Application::isLoading()
@@ -290,8 +298,7 @@ void Application::registerCutsceneCallbacks()
 
 void Application::destroyUIManager()
 {
-    if (uiManager)
-        uiStub::destroyUIManager(uiManager);
+    delete uiManager;
     uiManager = nullptr;
 }
 
@@ -365,7 +372,7 @@ s32 Application::run(s32 argc, char** argv)
 void Application::startPlatform()
 {
     gfx::init(*displaySettings, 1.0f);
-    uiStub::computeScale();
+    computeUIUnits(gfx::getScreenSize()[0], gfx::getScreenSize()[1]);
     setLanguage(language);
     // The voice pool is made here too, so every caller of the voices works when the game is silent.
     startSoundAndMusic(soundDisabled, isDemoDataSet(), language);

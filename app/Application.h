@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "gameobject/GameObjectBase.h"
+#include "ui/widgets/UIManager.h"
 
 #include <map>
 
@@ -132,7 +133,7 @@ public:
     // Updaters, the user interface and the camera object.
     virtual Updater* getUpdater(u32 i) { return i < u32(kUpdaterSlots) ? updaters[i] : nullptr; }
     virtual UIManager* getUIManager() { return uiManager; }
-    virtual void createUIManager() { uiManager = uiStub::createUIManager(); }
+    virtual void createUIManager() { uiManager = new UIManager; }
     virtual void destroyUIManager();
     virtual void setCameraObject(fw::GameObjectBase* object) { cameraObject.set(object); }
     virtual fw::GameObjectBase* getCameraObject() { return cameraObject.target(); } // null once deleted
@@ -222,6 +223,10 @@ public:
     virtual void finishLevelUnload();
     virtual void updateLoading(f32 dt); // every pre-update
     virtual void warpPlayerToStart();   // the game context's pending start record, if any
+    // The 3D menu scene's dynamic cell in the level's cell table, kept in the UI manager's uiCell
+    // from the level's start to its unload.
+    void createInterfaceCell();
+    void removeInterfaceCell();
 
     // The localised folder with "%s/levels/legal.res".
     FixedString<kAppNameCapacity> getLegalScreenPath();

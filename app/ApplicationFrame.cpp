@@ -12,6 +12,7 @@
 #include "core/Memory.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
+#include "input/InputManager.h"
 #include "input/PadState.h"
 #include "input/RumbleSource.h"
 #include "render/Frame.h"
@@ -132,9 +133,10 @@ void Application::preUpdate(f32 dt)
         movie = nullptr;
     }
     updateLoading(dt);
+    InputManager* input = InputManager::instance();
     for (int player = 0; player < kPlayerSlots; ++player)
-        if (uiStub::menuActive(player) && uiManager && !isInputBlocked())
-            uiStub::feedPad(uiManager, player, dt);
+        if (menuControllerEnabled[player] && uiManager && input && !isInputBlocked())
+            uiManager->handleInput(input->pad(player), dt, player);
     RumbleSources::instance().setEnabled(false, false);
     if (const Fader* fader = gameScreenFader())
         faderVolume().setVolume(fader->getVolume());

@@ -218,7 +218,7 @@ void Application::unloadLevel()
         return;
     levelState = LEVEL_UNLOADING;
     if (uiManager)
-        uiGameStub::removeSceneCell();
+        removeInterfaceCell();
     Scheduler& frameScheduler = *Scheduler::instance();
     for (int tick = 0; tick < kUnloadSchedulerTicks; ++tick)
         frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
@@ -375,7 +375,7 @@ void Application::startLevel()
     g_frameStatistics.minFramesPerSecond = 60.0f;
     g_frameStatistics.warmUpFrames = 600;
     if (uiManager)
-        uiGameStub::createSceneCell();
+        createInterfaceCell();
     listenToLevelBodies(world ? world->levelGraph : nullptr);
 }
 
@@ -408,7 +408,7 @@ void Application::restartLevel()
     setFogOverride(false);
     runLevelScript(*this);
     if (uiManager)
-        uiGameStub::createSceneCell();
+        createInterfaceCell();
 }
 
 void Application::endLevel()
@@ -416,7 +416,7 @@ void Application::endLevel()
     if (levelScriptStarted)
         endLevelScript(levelName.c_str());
     if (uiManager)
-        uiGameStub::updateManager();
+        uiManager->closeAll();
     unloadLevel();
 }
 
@@ -440,6 +440,38 @@ void Application::warpPlayerToStart()
     void* cell = record->cellId == kNoCell ? nullptr : world->getCellById(record->cellId);
     if (GameObjectManager::instance().player.target())
         warpPlayer(record->position, record->orientation, static_cast<zym::Cell*>(cell));
+}
+
+} // namespace fw
+
+namespace fw {
+
+namespace {
+
+zym::World* levelCellTable()
+{
+    const World* game = gameInstance();
+    return game && game->renderer ? game->renderer->cellTable : nullptr;
+}
+
+} // namespace
+
+void Application::createInterfaceCell()
+{
+    removeInterfaceCell();
+    if (zym::World* cells = levelCellTable())
+        uiManager->uiCell = cells->getCellById(cells->createDynamicCell());
+}
+
+void Application::removeInterfaceCell()
+{
+    zym::World* cells = levelCellTable();
+    if (cells && uiManager->uiCell) {
+        const u16 id = cells->cellToId(static_cast<zym::Cell*>(uiManager->uiCell));
+        if (id != zym::kNoCell)
+            cells->removeDynamicCell(id);
+    }
+    uiManager->uiCell = nullptr;
 }
 
 } // namespace fw

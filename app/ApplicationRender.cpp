@@ -4,6 +4,7 @@
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
 #include "app/RenderHook.h"
+#include "app/Screen2D.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "core/DebugMenu.h"
@@ -13,12 +14,16 @@
 #include "render/DebugText.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "render/text/Font.h"
+#include "render/text/UIUnits.h"
 #include "scene/CameraStack.h"
 #include "scene/EnvironmentVolume.h"
 #include "scene/draw/LevelRecord.h"
 #include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
+#include "ui/widgets/UIManager.h"
+#include "ui/widgets/Widget.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -216,7 +221,7 @@ void Application::render()
         g_gameFlow->renderScreens();
 
     const Matrix44 projection = gfx::g_frame.projection;
-    uiStub::begin2D();
+    screen2D::begin2D();
     renderOverlay();
     if (game && game->overlay)
         game->overlay();
@@ -226,10 +231,10 @@ void Application::render()
     if (!hudHidden) {
         if (g_gameFlow)
             g_gameFlow->render2D();
-        uiStub::flushBatch();
+        screen2D::flushBatch();
         renderUserInterface();
     }
-    uiStub::begin2D();
+    screen2D::begin2D();
 
     if (!state.showTestPattern)
         registerDebugOption(state.showTestPattern, "render/show test pattern", 0, 0, 2);
@@ -242,8 +247,8 @@ void Application::render()
             static constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             const f32 w = f32(s32(screenWidth));
             const f32 h = f32(s32(screenHeight));
-            uiStub::drawQuad(kWhite, -0.5f * w, -0.5f * h, w, h);
-            uiStub::flushBatch();
+            screen2D::drawQuad(kWhite, -0.5f * w, -0.5f * h, w, h);
+            screen2D::flushBatch();
         }
     }
 
@@ -254,9 +259,9 @@ void Application::render()
         if (colour[3] != 0.0f) {
             const f32 w = f32(s32(screenWidth));
             const f32 h = f32(s32(screenHeight));
-            uiStub::begin2D();
-            uiStub::drawQuad(colour, -0.5f * w, -0.5f * h, w, h);
-            uiStub::flushBatch();
+            screen2D::begin2D();
+            screen2D::drawQuad(colour, -0.5f * w, -0.5f * h, w, h);
+            screen2D::flushBatch();
         }
     }
 
@@ -284,20 +289,22 @@ void Application::renderUserInterface()
 {
     if (!uiManager)
         return;
-    if (uiManager->sceneCell)
+    uiManager->textProjection = 2;
+    if (uiManager->uiCell)
         drawInterfaceScene(*uiManager);
     Matrix44 identity;
     mat44Identity(identity);
     gfx::setWorld(identity);
-    uiStub::drawWidgets(uiManager);
-    uiManager->drawingMode = 0;
-    uiStub::flushBatch();
+    uiManager->frameTime = frameTime;
+    uiManager->draw();
+    uiManager->textProjection = 0;
+    screen2D::flushBatch();
     if (frameworkOptions().menuDrawExtents->value != 0)
-        drawWidgetExtents(uiManager->root);
+        drawWidgetExtents(uiManager->topController());
 }
 
 // The interface's own 3D cell behind its widgets: a black backdrop, an orthographic camera on the
-// interface's frame looking along +Y from (0, -4.8, 0).
+// interface's frame (the user-interface units each way) looking along +Y from (0, -4.8, 0).
 void drawInterfaceScene(UIManager& manager)
 {
     static constexpr f32 kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -315,36 +322,42 @@ void drawInterfaceScene(UIManager& manager)
     Matrix44 world;
     mat44Identity(world);
     gfx::setWorld(world);
-    f32 halfX;
-    f32 halfY;
-    uiStub::halfExtents(&halfX, &halfY);
-    gfx::setOrtho(-halfX, halfX, -halfY, halfY, 10000.0f, -10000.0f);
+    gfx::setOrtho(-uiUnitsWidth, uiUnitsWidth, -uiUnitsHeight, uiUnitsHeight, 10000.0f, -10000.0f);
     gfx::clear(kOpaqueBlack, kClearDepth);
 
-    manager.drawingMode = 2;
+    manager.textProjection = 2;
     if (const World* game = gameInstance(); game && game->renderer)
-        game->renderer->drawCellView(static_cast<zym::Cell*>(manager.sceneCell), eye, false);
+        game->renderer->drawCellView(static_cast<zym::Cell*>(manager.uiCell), eye, false);
 }
 
-// A white outline around each visible child the root shows, when the root itself is visible.
-void drawWidgetExtents(const WidgetStub* root)
+// A white outline around each child the root shows that is visible with all its parents, when the
+// root itself is visible: centred on the child's screen position, in the widgets' pixel frame.
+void drawWidgetExtents(Widget* root)
 {
     if (!root || !root->visible)
         return;
     static constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    for (const WidgetStub* child : root->children) {
-        if (!child->shown || !uiStub::visibleWithParents(child))
+    const TextPen screen = Font::getScreenSize();
+    const f32 halfWidth = f32(s32(screen.x)) * 0.5f;
+    const f32 halfHeight = f32(s32(screen.y)) * 0.5f;
+    for (int i = 0; i < root->childCount(); ++i) {
+        Widget* child = root->getChild(i);
+        if (!child || !root->includesChild(child, i) || !child->isVisibleInTree())
             continue;
-        const f32 left = child->screenX - child->width * 0.5f;
-        const f32 right = child->screenX + child->width * 0.5f;
-        const f32 bottom = child->screenY - child->height * 0.5f;
-        const f32 top = child->screenY + child->height * 0.5f;
-        uiStub::drawLine(kWhite, left, bottom, right, bottom);
-        uiStub::drawLine(kWhite, right, bottom, right, top);
-        uiStub::drawLine(kWhite, right, top, left, top);
-        uiStub::drawLine(kWhite, left, top, left, bottom);
+        Vec2 centre = {0.0f, 0.0f};
+        Widget::getScreenPosition(child, root, &centre);
+        Vec2 extent;
+        child->getCurrentSize(&extent);
+        const f32 left = (centre.x - extent.x * 0.5f) * halfWidth;
+        const f32 right = (centre.x + extent.x * 0.5f) * halfWidth;
+        const f32 bottom = (centre.y - extent.y * 0.5f) * halfHeight;
+        const f32 top = (centre.y + extent.y * 0.5f) * halfHeight;
+        screen2D::drawLine(kWhite, left, bottom, right, bottom);
+        screen2D::drawLine(kWhite, right, bottom, right, top);
+        screen2D::drawLine(kWhite, right, top, left, top);
+        screen2D::drawLine(kWhite, left, top, left, bottom);
     }
-    uiStub::flushBatch();
+    screen2D::flushBatch();
 }
 
 } // namespace fw

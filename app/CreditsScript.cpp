@@ -6,8 +6,8 @@
 #include "app/MiscScripts.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
-#include "render/DeviceStubs.h"
 #include "render/text/Font.h"
+#include "render/text/UIUnits.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 
@@ -119,7 +119,7 @@ int m_addText(lua_State* L)
     f32 colour[4];
     readColour(L, 2, colour);
     frame->addItem(
-        std::make_unique<CreditTextItem>(namedFont(fontName), text.c_str(), uiAspectXScaled, colour));
+        std::make_unique<CreditTextItem>(namedFont(fontName), text.c_str(), widgetScaleFactor, colour));
     return 0;
 }
 

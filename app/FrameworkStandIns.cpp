@@ -1,8 +1,5 @@
 #include "app/FrameworkStandIns.h"
 
-#include "render/PrimBatch.h"
-#include "render/text/Font.h"
-
 namespace standin {
 
 namespace {
@@ -40,74 +37,6 @@ void clearCalls()
 } // namespace standin
 
 using standin::note;
-
-namespace uiStub {
-
-UIManagerStub* createUIManager()
-{
-    note("ui.createUIManager");
-    return new UIManagerStub;
-}
-
-void destroyUIManager(UIManagerStub* manager)
-{
-    note("ui.destroyUIManager");
-    delete manager;
-}
-
-void registerWidgetFactories()
-{
-    note("ui.registerWidgetFactories");
-}
-void computeScale()
-{
-    note("ui.computeScale");
-}
-void feedPad(UIManagerStub*, int, f32)
-{
-    note("ui.feedPad");
-}
-void drawWidgets(UIManagerStub*)
-{
-    note("ui.drawWidgets");
-}
-void begin2D()
-{
-    note("ui.begin2D");
-    Font::begin2D();
-    Font::setTextTransform({1.0f, 1.0f});
-}
-void flushBatch()
-{
-    note("ui.flushBatch");
-    PrimBatch::flush();
-}
-void drawQuad(const f32*, f32, f32, f32, f32)
-{
-    note("ui.drawQuad");
-}
-void drawLine(const f32*, f32, f32, f32, f32)
-{
-    note("ui.drawLine");
-}
-bool visibleWithParents(const WidgetStub* widget)
-{
-    for (; widget; widget = widget->parent)
-        if (!widget->visible)
-            return false;
-    return true;
-}
-void halfExtents(f32* x, f32* y)
-{
-    *x = 320.0f;
-    *y = 240.0f;
-}
-const Font* defaultFont()
-{
-    return Font::getDefault();
-}
-
-} // namespace uiStub
 
 namespace gameContextStub {
 void updateCaches()

@@ -1,7 +1,7 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
-// every frame but that are not built yet: the user interface, the parts of the game context the
-// game instance does not hold yet, the navigation mesh and the scene's timers. Each takes the
-// "none" path its subsystem defines (no menu open, no overlay, nothing to draw) and notes the call
+// every frame but that are not built yet: the camera operations and the game context's cache
+// update, and the navigation mesh. Each takes the "none" path its subsystem defines (nothing to
+// hide, nothing to draw) and notes the call
 // in a log that tests can switch on to check the framework's order. Each subsystem's own work
 // replaces its namespace here with the real calls; nothing below is meant to survive that.
 #pragma once
@@ -10,8 +10,6 @@
 #include "core/Types.h"
 
 #include <vector>
-
-struct Font;
 
 namespace standin {
 
@@ -23,48 +21,6 @@ const std::vector<const char*>& calls();
 void clearCalls();
 
 } // namespace standin
-
-// User interface: the UI manager, its widgets and the menu controllers' per-player flags. begin2D
-// and defaultFont are the font's own (Font::begin2D, Font::getDefault), flushBatch the batcher's.
-// A widget as the draw-extents outlines read it: centre and size in screen pixels.
-struct WidgetStub {
-    f32 screenX = 0.0f;
-    f32 screenY = 0.0f;
-    f32 width = 0.0f;
-    f32 height = 0.0f;
-    bool visible = true;
-    bool shown = true; // its parent shows it
-    WidgetStub* parent = nullptr;
-    std::vector<WidgetStub*> children; // not owned
-};
-// The user interface's manager; the framework names it UIManager already.
-struct UIManager {
-    s32 drawingMode = 0;        // 2 while the scene cell draws, else 0
-    void* sceneCell = nullptr;  // the interface's 3D scene cell; null: none
-    WidgetStub* root = nullptr; // the current root widget; null: none
-};
-using UIManagerStub = UIManager;
-namespace uiStub {
-UIManagerStub* createUIManager();
-void destroyUIManager(UIManagerStub* manager);
-void registerWidgetFactories();
-void computeScale();
-// No menu controller runs; inline, so the pass's per-player loop folds away until one does.
-inline bool menuActive(int)
-{
-    return false;
-}
-void feedPad(UIManagerStub* manager, int player, f32 dt);
-void drawWidgets(UIManagerStub* manager);
-void begin2D(); // screen-space 2D drawing at scale (1, 1), no alignment
-void flushBatch();
-void drawQuad(const f32 colour[4], f32 x, f32 y, f32 width, f32 height);
-void drawLine(const f32 colour[4], f32 x0, f32 y0, f32 x1, f32 y1);
-bool visibleWithParents(const WidgetStub* widget);
-// The interface's frame: half its width and height in its own units.
-void halfExtents(f32* x, f32* y);
-const Font* defaultFont();
-} // namespace uiStub
 
 // The camera operations the frame reads that no camera carries yet - its hide-HUD flag, its
 // screen-size operation and its world transform - until the cameras' work gives the platformer

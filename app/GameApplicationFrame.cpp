@@ -5,6 +5,7 @@
 
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
+#include "app/Screen2D.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
@@ -216,11 +217,11 @@ void GameApplication::renderUserInterface()
 {
     Application::renderUserInterface();
     if (menuRequested) {
-        uiStub::begin2D();
+        screen2D::begin2D();
         uiGameStub::drawLoadingScreen();
         menuRequested = false;
     }
-    uiStub::begin2D();
+    screen2D::begin2D();
     if (g_gameFlow && g_gameFlow->currentState())
         g_gameFlow->currentState()->renderOverlay(false);
     if (popup.open || uiGameStub::popupOpen())
@@ -291,7 +292,7 @@ void GameApplication::renderSplitScreen()
     if (g_gameFlow)
         g_gameFlow->renderScreens();
     const Matrix44 projection = gfx::g_frame.projection;
-    uiStub::begin2D();
+    screen2D::begin2D();
     renderOverlay();
     if (fw::World* game = fw::gameInstance(); game && game->overlay)
         game->overlay();
@@ -299,16 +300,16 @@ void GameApplication::renderSplitScreen()
     if (!gameContextStub::cameraHidesHud()) {
         if (g_gameFlow)
             g_gameFlow->render2D();
-        uiStub::flushBatch();
+        screen2D::flushBatch();
         renderUserInterface();
     }
     f32 colour[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // clear while the game has no fader
     if (const Fader* fader = fw::gameScreenFader())
         fader->getColour(colour);
     if (colour[3] != 0.0f) {
-        uiStub::begin2D();
-        uiStub::drawQuad(colour, -0.5f * screenWidth, -0.5f * screenHeight, screenWidth, screenHeight);
-        uiStub::flushBatch();
+        screen2D::begin2D();
+        screen2D::drawQuad(colour, -0.5f * screenWidth, -0.5f * screenHeight, screenWidth, screenHeight);
+        screen2D::flushBatch();
     }
     DebugModeController& debugMenu = DebugModeController::instance();
     if (isSimulationPaused() && debugMenu.isMenuOpen())

@@ -225,7 +225,7 @@ void GameApplication::resetFrameStatistics()
     clearCellSpawnIndicators();
     clearLevelScriptLists();
     if (uiManager)
-        uiGameStub::updateManager();
+        uiManager->closeAll();
     if (g_luaState)
         collectScriptGarbage(); // steps until the memory in use stops changing: one whole cycle
     if (!isCindralMode())

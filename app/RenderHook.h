@@ -8,6 +8,8 @@
 #include "render/particles/EffectCamera.h"
 #include "scene/World.h"
 #include "scene/draw/Renderer.h"
+#include "ui/widgets/UIManager.h"
+#include "ui/widgets/Widget.h"
 
 namespace fw {
 
@@ -44,11 +46,11 @@ Frustum perspectiveFrustum(f32 fieldOfView, f32 screenWidth, f32 screenHeight, f
                            f32 frameSizeB);
 
 // The user interface's 3D scene cell: a black backdrop, an orthographic camera at (0, -4.8, 0)
-// looking along +Y over the interface's frame, the cell drawn with the manager in drawing mode 2.
+// looking along +Y over the interface's frame, the cell drawn with the manager's text projection at 2.
 void drawInterfaceScene(UIManager& manager);
 // "render/Menu/draw extents": four white lines around each child of a visible root that the root
 // shows and that is visible with all its parents. Nothing without a root.
-void drawWidgetExtents(const WidgetStub* root);
+void drawWidgetExtents(Widget* root);
 
 // Forgets what the render hook keeps between frames (the movie-mode parity and frame counter, the
 // test pattern), as at the start of the process.

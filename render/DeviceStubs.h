@@ -1,7 +1,6 @@
-// Stand-ins for what the device and its window ask of the user interface, until it lands: the
-// pause menu's open flag and the interface's scale values. Each keeps the shape its owner's
-// interface will have and the simplest behaviour that owner gives; the interface work replaces
-// them.
+// Stand-in for what the device and its window ask of the user interface, until it lands: the
+// pause menu's open flag. It keeps the shape its owner's interface will have and the simplest
+// behaviour that owner gives; the pause menu's work replaces it.
 #pragma once
 
 #include "core/Types.h"
@@ -10,8 +9,3 @@
 struct PauseMenuStub {
     static inline bool open = false;
 };
-
-// The user interface's scale values, rewritten after a resolution change.
-extern f32 uiAspectX;
-extern f32 uiAspectY;
-extern f32 uiAspectXScaled;

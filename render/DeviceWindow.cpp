@@ -8,6 +8,7 @@
 #include "render/DisplayHost.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
+#include "render/text/UIUnits.h"
 
 const char* applicationTitle = "Brolkhaven";
 const char* windowTitle = "Brolkhaven";
@@ -240,9 +241,7 @@ bool Device::setDisplayMode(u32 width, u32 height)
     // The interface scales by the size in use, which for a size not listed is the one kept.
     const f32 usedWidth = f32(g_displaySettings.bufferWidth),
               usedHeight = f32(g_displaySettings.visibleHeight);
-    uiAspectX = usedWidth * 0.005f;
-    uiAspectY = usedHeight * 0.005f;
-    uiAspectXScaled = usedWidth * 0.005f * 0.3125f;
+    computeUIUnits(usedWidth, usedHeight);
     return true;
 }
 

@@ -38,6 +38,8 @@ struct DisplaySettings {
     u8 letterbox;
     u32 lastWord;
     u8 appFlags[8]; // all 0 but the sixth at construction
+    // The output is stretched anamorphically; no display mode sets it yet, so it stays 0.
+    u8 anamorphic = 0;
 
     DisplaySettings(); // NTSC
 

@@ -46,18 +46,6 @@ namespace uiGameStub {
 namespace {
 bool pauseMenu = false;
 }
-void createSceneCell()
-{
-    note("ui.createSceneCell");
-}
-void removeSceneCell()
-{
-    note("ui.removeSceneCell");
-}
-void updateManager()
-{
-    note("ui.updateManager");
-}
 bool pauseMenuOpen()
 {
     return pauseMenu;

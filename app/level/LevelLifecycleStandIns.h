@@ -35,11 +35,9 @@ void resetPerLevelState();
 void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
 
-// The user interface: the UI manager's scene cell, the pause menu, the popup and the overlays.
+// The user interface: the pause menu, the popup, the loading screen, the text-box settings and the
+// menu screens.
 namespace uiGameStub {
-void createSceneCell();
-void removeSceneCell();
-void updateManager();
 bool pauseMenuOpen();
 void openPauseMenu();
 void closePauseMenu();

@@ -11,6 +11,7 @@
 #include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "render/text/Font.h"
+#include "render/text/UIUnits.h"
 #include "scene/DynamicEffectPool.h"
 #include "script/ScriptState.h"
 
@@ -209,7 +210,7 @@ void drawLoadingScreen(f32 ox, f32 oy)
         const f32 y0 = 0.67f + (lines == 1 ? 0.07f : (lines == 2 ? 0.035f : 0.0f));
         // The HUD's button-text call shows the pad-button tokens as icons; until the HUD draws
         // them the lines are plain text.
-        const f32 size = 0.65f * widgetStub::widgetScaleFactor();
+        const f32 size = 0.65f * widgetScaleFactor;
         for (int i = 0; i < 3 && !screen.hintLines[i].empty(); ++i) {
             drawText2D(static_cast<const Font*>(getHintFont()), screen.hintLines[i].c_str(), ox + 0.49f,
                        oy + y0 + 0.07f * f32(i), kBlack, size, 0);

@@ -8,6 +8,7 @@
 #include "app/states/StatesStandIns.h"
 #include "render/Draw2D.h"
 #include "render/text/Font.h"
+#include "render/text/UIUnits.h"
 #include "scene/MessagePrompt.h"
 #include "script/ScriptCall.h"
 
@@ -57,7 +58,7 @@ void drawMemCardNotice(const MemCardNotice& notice)
     bool found = false;
     const std::string text = getTextByKey(notice.key, &found);
     drawText2D(static_cast<const Font*>(getMenuFont()), found ? text.c_str() : notice.fallback, 0.5f,
-               notice.textY, kOrange, widgetStub::widgetScaleFactor() * 0.75f, kTextCentre);
+               notice.textY, kOrange, widgetScaleFactor * 0.75f, kTextCentre);
     flush2D();
 }
 

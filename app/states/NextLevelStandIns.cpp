@@ -3,10 +3,6 @@
 #include "app/FrameworkStandIns.h"
 
 namespace menuStateStub {
-void resumeMenuControllers()
-{
-    standin::note("menu.resumeMenuControllers");
-}
 void loadBackdrops()
 {
     standin::note("menu.loadBackdrops");

@@ -1,5 +1,5 @@
 // STAND-INS for what the next-level state asks of the front-end menu state, which is not built
-// yet: the menu controllers' suspended flag and the shared menu backdrops (load, slide, draw).
+// yet: the shared menu backdrops (load, slide, draw).
 // Each keeps the menu state's interface with the "none" answer (nothing loaded, nothing drawn)
 // and, while the call log of app/FrameworkStandIns is on, notes the call so tests can check the
 // order. The menu state's own work replaces this namespace with the real calls.
@@ -8,7 +8,6 @@
 #include "core/Types.h"
 
 namespace menuStateStub {
-void resumeMenuControllers(); // clears the suspended flag of the application's UI manager
 void loadBackdrops();
 void updateBackdrops(f32 dt);
 void drawBackdrops();

@@ -51,6 +51,9 @@ void State_GamePlay::onEnter(const char*)
     }
     if (g_app) {
         g_app->resetTotalTime();
+        // Menus may open in play from here on; nothing sets the flag again.
+        if (UIManager* manager = g_app->getUIManager())
+            manager->disabled = 0;
     }
 }
 

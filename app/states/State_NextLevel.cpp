@@ -218,7 +218,8 @@ void State_NextLevel::moveOn()
 
 void State_NextLevel::openEndScreen()
 {
-    menuStateStub::resumeMenuControllers();
+    if (UIManager* manager = g_app ? g_app->getUIManager() : nullptr)
+        manager->inputSuspended = 0;
     menuStateStub::loadBackdrops();
     coinIcon = findInEndOfLevelGroup(kCoinIcon, kSurfaceTag);
     countSound = soundDefinition(findInEndOfLevelGroup(kCountSound, kSoundDefinitionTag));

@@ -15,13 +15,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace widgetStub {
-f32 widgetScaleFactor()
-{
-    return 1.0f;
-}
-} // namespace widgetStub
-
 namespace combatStub {
 void reloadSharedCombatData()
 {

@@ -15,12 +15,6 @@
 #include <string>
 #include <vector>
 
-// The interface's widget scale (the value the script function "widgetScaleFactor" returns): 1
-// until the user interface's widgets land and compute it from the window width.
-namespace widgetStub {
-f32 widgetScaleFactor();
-} // namespace widgetStub
-
 // Characters and combat: the shared combat data, the fairy dust, the level's characters and the
 // style meter; the player character and the species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {

@@ -22,7 +22,9 @@
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
-#include "script/commands/ScriptUtilityStandIns.h"
+#include "ui/widgets/MouseStandIns.h"
+#include "ui/widgets/UIManager.h"
+#include "ui/widgets/Widget.h"
 
 #include <lua.hpp>
 
@@ -465,8 +467,8 @@ void registerScriptUtilityFunctions(lua_State* L)
     // The same function value under a second name.
     lua_getglobal(L, "randomString");
     lua_setglobal(L, "randomSound");
-    uiScriptStub::registerUIManagerLua(L);
-    uiScriptStub::registerWidgetLuaGlobals(L);
-    uiScriptStub::registerMouseLua(L);
+    registerUIManagerLua(L, g_app ? g_app->getUIManager() : nullptr);
+    registerWidgetLuaGlobals(L);
+    mouseStub::registerMouseLua(L);
     registerKeyMappingScripts(L);
 }

@@ -21,6 +21,7 @@
 #include "input/RumbleSource.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/PhysicsWorld.h"
+#include "platform/gfx/Gpu.h"
 #include "platform/os/Os.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -38,6 +39,8 @@
 #include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
+#include "ui/widgets/ContainerWidget.h"
+#include "ui/widgets/UIManager.h"
 
 #include "tests/app/FakeClock.h"
 #include "tests/render/LevelFixtures.h"
@@ -45,6 +48,7 @@
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Tga.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
 #include <gtest/gtest.h>
@@ -754,6 +758,20 @@ protected:
         int screens = 0;
         int twoD = 0;
     };
+    // A menu widget that counts the manager's draws of it.
+    struct CountingWidget : CompositeWidget {
+        explicit CountingWidget(UIManager* owner) : CompositeWidget(owner) {}
+        void draw() override { ++draws; }
+        int draws = 0;
+    };
+    // A counting widget as the manager's modeless widget, which it draws every frame.
+    CountingWidget* showCountingWidget()
+    {
+        app.uiManager->disabled = 0;
+        auto* widget = new CountingWidget(app.uiManager);
+        app.uiManager->pushController(widget, false);
+        return widget;
+    }
 
     GameFlow flow;
     CountingPasses* state = nullptr;
@@ -761,17 +779,18 @@ protected:
 
 TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
 {
+    CountingWidget* widget = showCountingWidget();
     frameworkOptions().disableHud->setValue(1);
     app.render();
     EXPECT_EQ(state->screens, 1);
     EXPECT_EQ(state->twoD, 0);
-    EXPECT_EQ(count("ui.drawWidgets"), 0);
+    EXPECT_EQ(widget->draws, 0);
 
     frameworkOptions().disableHud->setValue(0);
-    standin::clearCalls();
     app.render();
     EXPECT_EQ(state->twoD, 1);
-    EXPECT_EQ(count("ui.drawWidgets"), 1);
+    EXPECT_EQ(widget->draws, 1);
+    app.uiManager->popController(false);
 }
 
 // The render hook on a real headless device, in a folder of its own for the captures.
@@ -798,6 +817,17 @@ protected:
     }
 
     static bool saved(const char* name) { return std::filesystem::exists(name); }
+    // One render, its frame captured as it is shown (rows from the top).
+    TgaImage renderCaptured()
+    {
+        std::filesystem::remove("shown.tga");
+        gfx::setExitCapture("shown.tga");
+        gfx::setFrameLimit(gfx::g_frame.frameNumber + 1);
+        app.render();
+        gfx::setFrameLimit(0);
+        gfx::g_quitFlag = false;
+        return readTga("shown.tga");
+    }
 
     TempDir folder;
 };
@@ -840,26 +870,30 @@ TEST_F(RenderHook, EightCollectorStepsPerFrame)
     closeScriptState();
 }
 
-TEST_F(RenderHook, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
+// The frame is not cleared between renders without a level, so each check that nothing was drawn
+// comes before the frame that draws.
+TEST_F(RenderHookCapture, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
 {
     Scheduler frame;
     fw::World world;
     world.screenFader = fw::createScreenFader(&frame);
     fw::setGameInstance(&world);
     const f32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    world.screenFader->fadeIn(0.0f, red, true, true); // clear at once: alpha 0
+    app.preUpdate(kPeriod);
+    EXPECT_FLOAT_EQ(AudioBus::root()->volume, 0.0f);
+    TgaImage shown = renderCaptured();
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_NE(shown.at(320, 240), 0xFFFF0000u) << "a clear fader draws nothing";
+
     world.screenFader->fadeOut(0.0f, red, true, true); // covered at once
     app.preUpdate(kPeriod);
     EXPECT_FLOAT_EQ(AudioBus::root()->volume, world.screenFader->getVolume());
     EXPECT_LT(AudioBus::root()->volume, 0.0f);
-    app.render();
-    EXPECT_EQ(count("ui.drawQuad"), 1) << "one quad of the fader's colour over the screen";
-
-    world.screenFader->fadeIn(0.0f, red, true, true); // clear at once: alpha 0
-    app.preUpdate(kPeriod);
-    EXPECT_FLOAT_EQ(AudioBus::root()->volume, 0.0f);
-    standin::clearCalls();
-    app.render();
-    EXPECT_EQ(count("ui.drawQuad"), 0) << "a clear fader draws nothing";
+    shown = renderCaptured();
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.at(320, 240), 0xFFFF0000u) << "one quad of the fader's colour over the screen";
+    EXPECT_EQ(shown.at(2, 2), 0xFFFF0000u);
 
     fw::setGameInstance(nullptr);
     delete world.screenFader;
@@ -876,45 +910,63 @@ TEST_F(RenderHook, TheInterfaceSceneCellDrawsBehindTheWidgets)
     level.cells.resize(2);
     const auto block = rendertest::loadLevel(renderer, level);
     zym::Cell* cell = renderer.cellTable->getCellById(1);
-    app.uiManager->sceneCell = cell;
+    CountingWidget* widget = showCountingWidget();
+    app.uiManager->uiCell = cell;
     app.render();
     EXPECT_NE(std::find(std::begin(renderer.viewCacheKeys), std::end(renderer.viewCacheKeys), cell),
               std::end(renderer.viewCacheKeys))
         << "the cell is drawn through the game renderer's view cache";
-    EXPECT_EQ(app.uiManager->drawingMode, 0) << "back to 0 once the widgets are drawn";
-    EXPECT_EQ(count("ui.drawWidgets"), 1);
-    app.uiManager->sceneCell = nullptr;
+    EXPECT_EQ(app.uiManager->textProjection, 0) << "back to 0 once the widgets are drawn";
+    EXPECT_EQ(widget->draws, 1);
+    app.uiManager->popController(false);
+    app.uiManager->uiCell = nullptr;
     renderer.releaseLevel();
     fw::setGameInstance(nullptr);
 }
 
-TEST_F(RenderHook, DrawExtentsOutlinesTheShownVisibleChildren)
+// A root whose second child is not shown (a page that holds it is not the current one).
+struct ShowsAllButTheSecond : CompositeWidget {
+    explicit ShowsAllButTheSecond(UIManager* owner) : CompositeWidget(owner) {}
+    bool includesChild(Widget*, int index) override { return index != 1; }
+};
+
+TEST_F(RenderHookCapture, DrawExtentsOutlinesTheShownVisibleChildren)
 {
-    WidgetStub root;
-    WidgetStub shown;
-    WidgetStub hidden;
-    WidgetStub notShown;
-    hidden.visible = false;
-    notShown.shown = false;
-    for (WidgetStub* child : {&shown, &hidden, &notShown}) {
-        child->parent = &root;
-        root.children.push_back(child);
+    app.uiManager->disabled = 0;
+    auto* root = new ShowsAllButTheSecond(app.uiManager);
+    const Vec2 rootSize = {2.0f, 2.0f};
+    root->setSize(&rootSize);
+    // In the 640 x 480 frame a child of size (0.5, 0.5) spans 160 x 120 pixels about its centre.
+    const Vec2 childSize = {0.5f, 0.5f};
+    const Vec2 offsets[3] = {{-0.5f, 0.0f}, {0.5f, 0.5f}, {0.5f, -0.5f}}; // shown, not shown, hidden
+    for (const Vec2& offset : offsets) {
+        auto* child = new Widget(app.uiManager);
+        child->setSize(&childSize);
+        child->setOffset(&offset);
+        root->addChild(child);
     }
-    app.uiManager->root = &root;
-    app.render();
-    EXPECT_EQ(count("ui.drawLine"), 0) << "off by default";
+    root->getChild(2)->setVisible(false);
+    app.uiManager->pushController(root, true);
+    // The left edge of a child's outline, half-way up, in the shown frame.
+    const auto leftEdgeLit = [](const TgaImage& shown, const Vec2& offset) {
+        const int x = 320 + int((offset.x - 0.25f) * 320.0f);
+        const int y = 240 - int(offset.y * 240.0f);
+        return shown.count(x - 1, y - 1, 3, 3, [](u32 pixel) { return pixel == 0xFFFFFFFFu; }) > 0;
+    };
+    EXPECT_FALSE(leftEdgeLit(renderCaptured(), offsets[0])) << "off by default";
 
     frameworkOptions().menuDrawExtents->setValue(1);
-    standin::clearCalls();
-    app.render();
-    EXPECT_EQ(count("ui.drawLine"), 4) << "one rectangle: the shown, visible child";
+    root->setVisible(false);
+    EXPECT_FALSE(leftEdgeLit(renderCaptured(), offsets[0])) << "nothing under a hidden root";
 
-    root.visible = false;
-    standin::clearCalls();
-    app.render();
-    EXPECT_EQ(count("ui.drawLine"), 0) << "nothing under a hidden root";
+    root->setVisible(true);
+    const TgaImage shown = renderCaptured();
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_TRUE(leftEdgeLit(shown, offsets[0])) << "the shown, visible child is outlined";
+    EXPECT_FALSE(leftEdgeLit(shown, offsets[1])) << "the root does not show it";
+    EXPECT_FALSE(leftEdgeLit(shown, offsets[2])) << "it is hidden";
     frameworkOptions().menuDrawExtents->setValue(0);
-    app.uiManager->root = nullptr;
+    app.uiManager->closeAll();
 }
 
 TEST(Application, DebugMenuRootWindowCarriesTheBuildBanner)

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "input/InputMapping.h"
-#include "render/DeviceStubs.h"
+#include "render/text/UIUnits.h"
 #include "render/Frame.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/Fonts.h"
@@ -250,8 +250,8 @@ TEST_F(CreditsFixture, ScriptBuildsARollWithTheDisplayTextScale)
     description.glyphs = {testGlyph('A', 10)};
     FontResource font(description);
     Font::setDefault(font.font());
-    const f32 savedScale = uiAspectXScaled;
-    uiAspectXScaled = 1.5f; // a display 960 wide
+    const f32 savedScale = widgetScaleFactor;
+    widgetScaleFactor = 1.5f; // a display 960 wide
     ASSERT_EQ(run("f = cCredits_Create(200, -300, -100, 40)"
                   " f:addText{ text = 'A', font = '' }" // no line open: dropped
                   " f:beginLine(1) f:addText{ text = 'AA', font = '' } f:endLine()"
@@ -263,7 +263,7 @@ TEST_F(CreditsFixture, ScriptBuildsARollWithTheDisplayTextScale)
     ASSERT_EQ(f->lines.size(), 2u);
     const auto& first = static_cast<const CreditTextItem&>(*f->lines[0]->items[0]);
     EXPECT_EQ(first.text, "AA");
-    EXPECT_FLOAT_EQ(first.scale, uiAspectXScaled);
+    EXPECT_FLOAT_EQ(first.scale, widgetScaleFactor);
     const f32 defaultColour[4] = {0.5f, 0.5f, 1.0f, 1.0f}, green[4] = {0, 1, 0, 1};
     for (int c = 0; c < 4; ++c) {
         EXPECT_FLOAT_EQ(first.colour[c], defaultColour[c]) << c;
@@ -271,10 +271,10 @@ TEST_F(CreditsFixture, ScriptBuildsARollWithTheDisplayTextScale)
     }
     EXPECT_EQ(f->lines[1]->items.size(), 2u);
     EXPECT_FLOAT_EQ(f->lines[1]->items[1]->width(), 0.0f) << "an image without its texture takes no room";
-    const f32 h = 20.0f * uiAspectXScaled;
-    EXPECT_FLOAT_EQ(f->lines[0]->xOffset, -100.0f + (200.0f - 20.0f * uiAspectXScaled) * 0.5f);
+    const f32 h = 20.0f * widgetScaleFactor;
+    EXPECT_FLOAT_EQ(f->lines[0]->xOffset, -100.0f + (200.0f - 20.0f * widgetScaleFactor) * 0.5f);
     EXPECT_FLOAT_EQ(f->y, -300.0f + 2.0f * h);
-    uiAspectXScaled = savedScale;
+    widgetScaleFactor = savedScale;
 }
 
 TEST_F(CreditsFixture, APressCallsTheKeyCallbackOnceAndHoldsTheScrollForThatUpdate)

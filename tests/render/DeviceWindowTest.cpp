@@ -6,6 +6,7 @@
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
 #include "render/DeviceStubs.h"
+#include "render/text/UIUnits.h"
 #include "render/Frame.h"
 
 namespace {
@@ -170,13 +171,13 @@ TEST_F(RenderTest, ADisplayModeGoesFullScreenAtThatSizeAndRescalesTheInterface)
     EXPECT_EQ(g_displaySettings.bufferWidth, 800u);
     EXPECT_EQ(g_device->backBufferDesc.width, 800u);
     EXPECT_EQ(g_device->backBufferDesc.height, 600u);
-    EXPECT_FLOAT_EQ(uiAspectX, 4.0f);
-    EXPECT_FLOAT_EQ(uiAspectY, 3.0f);
-    EXPECT_FLOAT_EQ(uiAspectXScaled, 1.25f);
+    EXPECT_FLOAT_EQ(uiUnitsWidth, 4.0f);
+    EXPECT_FLOAT_EQ(uiUnitsHeight, 3.0f);
+    EXPECT_FLOAT_EQ(widgetScaleFactor, 1.25f);
     // A size that is not listed keeps the size in use.
     g_device->setDisplayMode(700, 500);
     EXPECT_EQ(g_displaySettings.bufferWidth, 800u);
-    EXPECT_FLOAT_EQ(uiAspectX, 4.0f);
+    EXPECT_FLOAT_EQ(uiUnitsWidth, 4.0f);
 }
 
 TEST(DeviceWindowDeathTest, AResetThatFailsWhileTogglingEndsTheProgramAfterTheBox)

@@ -32,3 +32,10 @@ std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses,
     }
     return bytes;
 }
+
+std::string padRecording(int frames, f32 x, f32 y, int button)
+{
+    if (button < 0)
+        return buttonRecording(frames, {}, x, y);
+    return buttonRecording(frames, {{0, button, frames}}, x, y);
+}

@@ -21,3 +21,6 @@ struct ButtonPress {
 // The same, with the buttons of the presses down over their frames (and each frame's previous
 // values those of the frame before, as a pad reports them).
 std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x = 0.0f, f32 y = 0.0f);
+
+// The same with one of the pad's 17 buttons held throughout as well (-1: none).
+std::string padRecording(int frames, f32 x, f32 y, int button);

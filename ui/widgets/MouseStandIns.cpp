@@ -1,0 +1,5 @@
+#include "ui/widgets/MouseStandIns.h"
+
+namespace mouseStub {
+void registerMouseLua(lua_State*) {}
+} // namespace mouseStub
