@@ -160,6 +160,31 @@ combat_special_moves = { hero = { { attack = "listed", priority = 9 }, { attack 
     EXPECT_EQ(select(kMoveKindStrong), nullptr);
 }
 
+TEST_F(SpecialMoveSelector, RangeWindowsAndDistanceLimitsCountFromTheBodysEdge)
+{
+    load(R"(
+combatattackdata_list = { { char = "hero", name = "jab" },
+                          { char = "hero", name = "leap", hittype = { 10, 18 } },
+                          { char = "hero", name = "shove", hittype = { 10, 42 } } }
+combatattackproperties_list = { { char = "hero", name = "leap", type = 18, minrange = 2, maxrange = 5 },
+                                { char = "hero", name = "shove", type = 42, maxdist = 1 } }
+combat_special_moves = { hero = { { attack = "leap", priority = 2 }, { attack = "shove", priority = 1 } } }
+)");
+    TargetObject goblin({0.0f, 2.4f, 0.0f}, "goblin", 1);
+    EXPECT_EQ(select(kMoveKindSpecial), nullptr) << "1.9 from the edge is short of minrange";
+    goblin.at = {0.0f, 3.5f, 0.0f};
+    EXPECT_STREQ(select(kMoveKindSpecial), "leap");
+    EXPECT_EQ(chosenTarget, &goblin.target) << "the target found along the facing";
+    goblin.at = {0.0f, 6.0f, 0.0f};
+    EXPECT_EQ(select(kMoveKindSpecial), nullptr) << "beyond maxrange";
+
+    goblin.at = {0.0f, 1.4f, 0.0f};
+    EXPECT_STREQ(select(kMoveKindSpecial, &goblin.target), "shove") << "within 0.5 + maxdist 1";
+    EXPECT_EQ(chosenTarget, &goblin.target);
+    goblin.at = {0.0f, 1.6f, 0.0f};
+    EXPECT_EQ(select(kMoveKindSpecial, &goblin.target), nullptr) << "and never without a target";
+}
+
 using SpecialMoveReach = SpecialMoveSelector;
 
 TEST_F(SpecialMoveReach, TheCurrentAttacksMoveReachesATargetOfItsList)
