@@ -32,12 +32,6 @@ constexpr s32 kStatusFlagLingers = 4;
 constexpr f32 kStatusLingerTime = 0.5f;
 constexpr s32 kStatusAttackIcon = 9;
 
-ProjectileViewFn& projectileViewQuery()
-{
-    static ProjectileViewFn query = nullptr;
-    return query;
-}
-
 const EffectListPayload* effectListOf(const CombatAttackData* attack)
 {
     if (!attack || !attack->hasHitType(kEffects))
@@ -58,11 +52,6 @@ void setEffectWeight(Critter* character, int which, f32 weight)
 }
 
 } // namespace
-
-void setProjectileViewQuery(ProjectileViewFn fn)
-{
-    projectileViewQuery() = fn;
-}
 
 void defaultLauncher(ProjectileLaunch& launch, fw::GameObjectBase* owner)
 {
@@ -89,7 +78,7 @@ bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
     if (!target->isTargetable())
         return false;
     ProjectileView shot;
-    if (!projectileViewQuery() || !projectileViewQuery()(projectile, shot) || !shot.attack)
+    if (!combatWorld::viewProjectile(projectile, shot) || !shot.attack)
         return false;
     HitRecord record;
     record.hitId = nextHitId();

@@ -84,9 +84,6 @@ struct ProjectileView {
     const CombatAttackData* attack = nullptr;
     fw::GameObjectBase* firer = nullptr;
 };
-// The world objects answer a shot's view; unset, a shot has none and strikes nothing.
-using ProjectileViewFn = bool (*)(fw::GameObjectBase* projectile, ProjectileView& out);
-void setProjectileViewQuery(ProjectileViewFn fn);
 
 // The hit of a flying shot: true with no target or when delivered; false for a target not
 // targetable or a shot without attack data.

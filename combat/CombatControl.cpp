@@ -1,5 +1,6 @@
 #include "combat/CombatControl.h"
 
+#include "combat/AttackerObject.h"
 #include "combat/CombatGlobals.h"
 
 namespace {
@@ -54,18 +55,15 @@ void CombatControl::enterHitStopCollision()
 
 namespace combat {
 
-// Answered from the fighter's attacker object (its enabled attack level, its current attack) once
-// that object is built; until then fighters carry no attack and no level.
+// Answered from the fighter's attacker object: its enabled attack level, its current attack.
 u32 attackLevelOf(const CombatControl* fighter)
 {
-    (void)fighter;
-    return 0;
+    return fighter ? getAttackLevel(fighter->attacker) : 0u;
 }
 
 const CombatAttackData* currentAttackOf(const CombatControl* fighter)
 {
-    (void)fighter;
-    return nullptr;
+    return fighter && fighter->attacker ? fighter->attacker->attack : nullptr;
 }
 
 } // namespace combat

@@ -40,4 +40,9 @@ CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
     return hooks().createCombatIcon ? hooks().createCombatIcon(owner, iconId) : nullptr;
 }
 
+bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
+{
+    return hooks().projectileView && hooks().projectileView(projectile, out);
+}
+
 } // namespace combatWorld

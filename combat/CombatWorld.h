@@ -12,6 +12,7 @@ class CombatIcon;
 struct CombatAttackData;
 struct ValuesPayload;
 struct ProjectileLaunch;
+struct ProjectileView;
 class ZUvoCritter;
 
 namespace zym {
@@ -36,6 +37,9 @@ using SpawnWaveFn = fw::GameObjectBase* (*)(const char* spawnPoint, fw::GameObje
 using ThrowCarriedPropFn = void (*)(fw::GameObjectBase* carried);
 // A new icon object for the owner and the icon id; null when none could be made.
 using CreateCombatIconFn = CombatIcon* (*)(fw::GameObjectBase* owner, s32 iconId);
+// What a flying shot reads of itself when it strikes (its place, speed, attack and firer); false
+// for an object that is no shot.
+using ProjectileViewFn = bool (*)(fw::GameObjectBase* projectile, ProjectileView& out);
 // A character's own launcher (the "corwy" shots): fills the launch for the owner.
 using LauncherFn = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
 
@@ -46,6 +50,7 @@ struct Hooks {
     ThrowCarriedPropFn throwCarriedProp = nullptr;
     CreateCombatIconFn createCombatIcon = nullptr;
     LauncherFn corwyLauncher = nullptr;
+    ProjectileViewFn projectileView = nullptr;
 };
 
 Hooks& hooks();
@@ -60,5 +65,6 @@ fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner,
                               const CombatAttackData* attack, const Vec3& markerPosition);
 void throwCarriedProp(fw::GameObjectBase* carried);
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId);
+bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out);
 
 } // namespace combatWorld

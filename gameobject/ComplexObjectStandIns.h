@@ -1,7 +1,7 @@
 // STAND-INS for the pieces a complex object works with that later issues build, each carrying only
 // what ComplexObject reads or calls of it, under the name the real class has:
 // - the control class Control_IceDragon (on the real control base, doing nothing each frame):
-//   the boss-control issue replaces it;
+//   the boss's own control replaces it;
 // - the navigation behaviours navToTargetNavMesh, navToTarget, navToPointBrolk3 and
 //   MoveToPointAvoidCharacters: the navigation issue replaces them.
 #pragma once

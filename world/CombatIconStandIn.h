@@ -1,4 +1,4 @@
-// STAND-IN for the floating combat icon (GOBCombatIcon) until the world-object issues build it:
+// STAND-IN for the floating combat icon (GOBCombatIcon) until the world objects themselves exist:
 // a small game object that keeps its id, its owner, its effect entries, its place and its fade.
 #pragma once
 

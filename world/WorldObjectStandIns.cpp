@@ -67,6 +67,14 @@ void throwCarriedProp(fw::GameObjectBase* carried)
     worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
 }
 
+// No stand-in object is a shot.
+bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
+{
+    (void)projectile;
+    (void)out;
+    return false;
+}
+
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
 {
     auto* icon = new GOBCombatIcon(owner, iconId);
@@ -120,4 +128,5 @@ void installWorldObjectStandIns()
     hooks.spawnWave = spawnWave;
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
+    hooks.projectileView = viewProjectile;
 }

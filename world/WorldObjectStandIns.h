@@ -1,5 +1,5 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
-// world-object issues build them: the basic effect's spawn (a record of every spawn), the shot,
+// world objects themselves exist: the basic effect's spawn (a record of every spawn), the shot,
 // the wave and the thrown prop (each a record of the request; none makes an object), and the
 // floating combat icon (world/CombatIconStandIn.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.

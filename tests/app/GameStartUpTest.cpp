@@ -145,6 +145,7 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
+    {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

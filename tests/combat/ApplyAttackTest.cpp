@@ -154,6 +154,43 @@ TEST_F(ApplyAttack, AStruckGnomeCallsItsScriptHookInsteadOfASoundUnlessItStruckI
     EXPECT_EQ(runScript(g_luaState, check.c_str()), "");
 }
 
+// The shot the tests' projectile view answers for.
+ProjectileView g_shot;
+bool viewTestShot(fw::GameObjectBase* projectile, ProjectileView& out)
+{
+    if (!projectile)
+        return false;
+    out = g_shot;
+    return true;
+}
+
+TEST_F(ApplyAttack, AShotDeliversARangedHitOnlyToATargetableTargetAndOnlyWithAttackData)
+{
+    Fighter& archer = add(0, 0, 0);
+    Fighter& dummy = add(0, 3, 1);
+    Fighter& arrow = add(5, 5, 0); // any object stands for the shot
+    combatWorld::hooks().projectileView = viewTestShot;
+    const CombatAttackData data = attack(1);
+    g_shot = {{0.0f, 2.5f, 0.5f}, {0.0f, 8.0f, 0.0f}, nullptr, &archer};
+    EXPECT_TRUE(projectileHit(nullptr, &arrow)) << "no target: nothing to do";
+    EXPECT_FALSE(projectileHit(&dummy.target, &arrow)) << "a shot without attack data";
+    EXPECT_TRUE(dummy.target.taken.empty());
+    g_shot.attack = &data;
+    dummy.target.hitPoints = 0;
+    EXPECT_FALSE(projectileHit(&dummy.target, &arrow)) << "a target not targetable";
+    dummy.target.hitPoints = 10;
+    EXPECT_TRUE(projectileHit(&dummy.target, &arrow));
+    combatWorld::hooks().projectileView = nullptr;
+    ASSERT_EQ(dummy.target.taken.size(), 1u);
+    const HitRecord& hit = dummy.target.taken[0];
+    EXPECT_EQ(hit.ranged, 1);
+    EXPECT_EQ(hit.attacker, &archer.attacker);
+    EXPECT_EQ(hit.attack, &data);
+    EXPECT_FLOAT_EQ(hit.knockback[1], 8.0f) << "the shot's own speed";
+    EXPECT_FLOAT_EQ(hit.facing[1], -1.0f) << "towards where the shot came from";
+    EXPECT_NE(hit.hitId, 0u);
+}
+
 class StatusIcons : public Arena {
 protected:
     void SetUp() override

@@ -199,9 +199,10 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 
     const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
     ASSERT_NE(graph, nullptr);
-    // The level's graph and the lanterns' effect of fx.res.
+    // The level's graph, the lanterns' effect of fx.res and its three effects of the fight (the
+    // hit's flash, the powered hit's and the block's sparks).
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 2u);
+    ASSERT_EQ(graphs.size(), 5u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());
