@@ -222,8 +222,8 @@ void Application::render()
     const Matrix44 projection = gfx::g_frame.projection;
     screen2D::begin2D();
     renderOverlay();
-    if (gameContextStub::hasOverlay())
-        gameContextStub::drawOverlay();
+    if (game && game->overlay)
+        game->overlay();
     const bool hudHidden = (camera && gameContextStub::cameraHidesHud()) || options.movieMode->value != 0 ||
                            options.disableHud->value != 0;
     getPrintTextQueue().draw();

@@ -55,14 +55,6 @@ bool environmentVolumeFog(const Vec3&, FogRecord*)
 {
     return false;
 }
-bool hasOverlay()
-{
-    return false;
-}
-void drawOverlay()
-{
-    note("context.drawOverlay");
-}
 void refreshCameraTransform()
 {
     note("context.refreshCameraTransform");

@@ -35,8 +35,6 @@ bool cameraHidesHud(); // the current camera's hide-HUD flag
 void setCameraScreenSize(f32 width, f32 height);
 // The fog of the first environment volume holding the position; false when none supplies one.
 bool environmentVolumeFog(const Vec3& position, FogRecord* fog);
-bool hasOverlay();
-void drawOverlay();
 // The current camera's world transform, read and set again; nothing without a camera.
 void refreshCameraTransform();
 } // namespace gameContextStub

@@ -289,8 +289,8 @@ void GameApplication::renderSplitScreen()
     const Matrix44 projection = gfx::g_frame.projection;
     screen2D::begin2D();
     renderOverlay();
-    if (gameContextStub::hasOverlay())
-        gameContextStub::drawOverlay();
+    if (fw::World* game = fw::gameInstance(); game && game->overlay)
+        game->overlay();
     getPrintTextQueue().draw();
     if (!gameContextStub::cameraHidesHud()) {
         if (g_gameFlow)

@@ -32,7 +32,7 @@ class NodeGraphInstance;
 class Renderer;
 class ScreenFader;
 class Scheduler;
-class TextBox;
+class TextBoxManager;
 struct Vec3;
 
 namespace zym {
@@ -108,7 +108,10 @@ public:
     // The player's animated body (a Critter), as the player code stores it; null once it is deleted.
     WeakObjectRef<zym::Thing> playerWords[2];
     WorldLink link;
-    TextBox* helpTextBox = nullptr; // owned
+    // The text boxes, also published as the scene's help display; made by the game's start-up.
+    TextBoxManager* helpTextBox = nullptr; // owned
+    // The overlay object's draw operation, drawn over the scene before the HUD; null: none.
+    void (*overlay)() = nullptr;
     std::vector<zym::Thing*> deferredDeletes;
     // The level's "cell_spawn_indicator" volumes, collected when the level starts.
     zym::CellSpawnVolumes cellSpawnVolumes;
