@@ -58,12 +58,14 @@ gfx::TextureRecord* texture(const char* name, const ResourceGroup* group)
     return static_cast<gfx::TextureRecord*>(ResourceManager::find(name, makeResourceTag("surf"), group));
 }
 
-// Player 1's action newly pressed: down now and exactly 0 at the start of the tick.
+// Player 1's action newly pressed: down now and exactly 0 at the start of the tick. Without a
+// mapping (no game application) the action's own pad slot answers.
 bool actionPressed(int action)
 {
     if (InputMapping* mapping = playerInputMapping(0))
         return mapping->wasPressed(action);
-    return false;
+    InputManager* input = InputManager::instance();
+    return input && padPressed(input->pad(0), action);
 }
 
 f32 measure(const Font* font, const std::string& text, size_t begin, size_t end)
@@ -72,13 +74,14 @@ f32 measure(const Font* font, const std::string& text, size_t begin, size_t end)
     return TextWidget::measureText(font, candidate.c_str(), 1.0f).x;
 }
 
-void drawButton(gfx::TextureRecord* button, f32 x, const char* labelKey, const f32 colour[4])
+void drawButton(const Font* font, gfx::TextureRecord* button, f32 x, const char* labelKey,
+                const f32 colour[4])
 {
     static const f32 kButtonSize[2] = {0.02625f, 0.035f};
     static const f32 kWhite[3] = {1.0f, 1.0f, 1.0f};
     const f32 buttonColour[4] = {kWhite[0], kWhite[1], kWhite[2], colour[3]};
     drawSprite2D(kSpriteClamp, kButtonSize, button, x, 0.845f, buttonColour);
-    drawText2D(nullptr, getTextByKey(labelKey), x + 0.03f, 0.856f, colour, kTextScale, 0);
+    drawText2D(font, getTextByKey(labelKey), x + 0.03f, 0.856f, colour, kTextScale, 0);
 }
 
 } // namespace
@@ -217,11 +220,11 @@ void DialogState::renderOverlay(bool covered)
         y += 0.06f;
     }
     if (dialogMode == DIALOG_ACCEPT) {
-        drawButton(buttonAccept, 0.5f, "dialogueLines.sec_menus.menus_219", ink);
+        drawButton(font, buttonAccept, 0.5f, "dialogueLines.sec_menus.menus_219", ink);
     } else if (dialogMode == DIALOG_CANCEL_ACCEPT) {
         const LabelRow& row = kLabels[std::clamp(dialogLabelKind, 0, 5)];
-        drawButton(buttonCancel, 0.15f, row.cancel, ink);
-        drawButton(buttonAccept, row.acceptX, row.accept, ink);
+        drawButton(font, buttonCancel, 0.15f, row.cancel, ink);
+        drawButton(font, buttonAccept, row.acceptX, row.accept, ink);
     }
     flush2D();
 }

@@ -255,6 +255,7 @@ s32 TextBoxManager::getOption(const void* key) const
 
 void TextBoxManager::show(const char* name)
 {
+    requeue();
     if (!name || exists(name))
         return; // a key in use keeps its first box
     TextBox box;
@@ -283,7 +284,6 @@ void TextBoxManager::show(const char* name)
     if (box.settings.pageSize <= 0 || box.settings.displayTime == 0.0f)
         box.settings.pageSize = box.lineCount;
     boxes.push_back(std::move(box));
-    requeue();
 }
 
 void TextBoxManager::layOut(TextBox& box) const
@@ -536,6 +536,28 @@ void TextBoxManager::drawText(TextBox& box, bool shadow) const
     }
 }
 
+void TextBoxManager::turnPage(TextBox& box) const
+{
+    const TextBoxSettings& s = box.settings;
+    if (s.pageSize <= 0 || s.displayTime <= 0.0f || box.lineCount <= 0)
+        return;
+    s32 page = s32(std::floor(f32(box.lineCount) * box.displayTimer / s.displayTime));
+    page -= page % s.pageSize;
+    // At the end of the display time the page would reach the line count: the last page stays.
+    const s32 lastPage = (box.lineCount - 1) - (box.lineCount - 1) % s.pageSize;
+    page = std::min(page, lastPage);
+    if (page <= box.firstLine)
+        return;
+    box.firstLine = page;
+    box.typed = 0;
+    s32 line = -1;
+    for (size_t i = 0; i < box.elements.size(); ++i)
+        if (box.elements[i].kind == TEXT_LINE_START && ++line == page) {
+            box.firstElement = s32(i);
+            return;
+        }
+}
+
 void TextBoxManager::drawAll()
 {
     requeue(); // a level load cleared the game scheduler: the boxes run on
@@ -544,26 +566,9 @@ void TextBoxManager::drawAll()
     Font::begin2D();
     Font::setTextTransform({1.0f, 1.0f});
     for (TextBox& box : boxes) {
-        const TextBoxSettings& s = box.settings;
-        if (s.pageSize > 0 && s.displayTime > 0.0f) {
-            s32 page = s32(std::floor(f32(box.lineCount) * box.displayTimer / s.displayTime));
-            page -= page % s.pageSize;
-            // At the end of the display time the page would reach the line count: the last page stays.
-            const s32 lastPage = (box.lineCount - 1) - (box.lineCount - 1) % s.pageSize;
-            page = std::min(page, lastPage);
-            if (page > box.firstLine) {
-                box.firstLine = page;
-                box.typed = 0;
-                s32 line = -1;
-                for (size_t i = 0; i < box.elements.size(); ++i)
-                    if (box.elements[i].kind == TEXT_LINE_START && ++line == page) {
-                        box.firstElement = s32(i);
-                        break;
-                    }
-            }
-        }
+        turnPage(box);
         drawFrame(box);
-        if (s.dropShadow)
+        if (box.settings.dropShadow)
             drawText(box, true);
         drawText(box, false);
     }

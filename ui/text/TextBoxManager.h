@@ -124,6 +124,8 @@ public:
     TextBox* find(const void* key);
     // The text laid out into elements with the box's settings.
     void layOut(TextBox& box) const;
+    // The page the display time has reached (never past the last one); a new page types again.
+    void turnPage(TextBox& box) const;
 
     const Font* font = nullptr;
     f32 lineHeight = 0.0f;
