@@ -25,3 +25,18 @@ resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width, s16 h
 {
     return {code, 1, -1, width, height, advance, atlasX, atlasY};
 }
+
+resbuild::FontDescription letterFont(s16 advance, const resbuild::FontGlyphDescription& space,
+                                     std::initializer_list<u16> extra)
+{
+    resbuild::FontDescription description;
+    description.lineHeight = 20;
+    description.ascent = 16;
+    description.descent = 4;
+    description.glyphs.push_back(space);
+    for (u16 code = 'a'; code <= 'z'; ++code)
+        description.glyphs.push_back(testGlyph(code, advance));
+    for (u16 code : extra)
+        description.glyphs.push_back(testGlyph(code, advance));
+    return description;
+}

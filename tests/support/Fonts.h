@@ -5,6 +5,7 @@
 #include "render/text/Font.h"
 #include "tools/resbuild/FontWriter.h"
 
+#include <initializer_list>
 #include <vector>
 
 class FontResource {
@@ -32,3 +33,8 @@ private:
 // right and one below it.
 resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width = 4, s16 height = 6, u16 atlasX = 0,
                                          u16 atlasY = 0);
+
+// Lines of a 20-pixel step (ascent 16, descent 4) with every lower-case letter and each extra code
+// advance pixels wide, and the space glyph as given.
+resbuild::FontDescription letterFont(s16 advance, const resbuild::FontGlyphDescription& space,
+                                     std::initializer_list<u16> extra = {});

@@ -495,7 +495,11 @@ void TextBoxManager::drawText(TextBox& box, bool shadow) const
             if (c >= box.typed)
                 return;
             const size_t shown = wholeCharacters(e.word, size_t(box.typed - c));
-            Font::drawText(e.word.substr(0, shown).c_str(), pen, font, 1.0f);
+            if (shown == e.word.size())
+                Font::drawText(e.word.c_str(), pen, font, 1.0f);
+            else
+                Font::drawTextSpan(e.word.data(), e.word.data() + shown, {pen.x, pen.y, 0.0f},
+                                   {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, font);
             pen.x += f32(e.width) + (e.spaceAfter ? s.spaceWidth : 0.0f);
             c += s32(e.word.size()) + (e.spaceAfter ? 1 : 0);
             if (c >= box.typed)

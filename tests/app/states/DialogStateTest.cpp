@@ -138,17 +138,7 @@ protected:
         gfx::setViewport(0, 0, 640, 480);
         computeUIUnits(640.0f, 480.0f);
     }
-    static resbuild::FontDescription letters()
-    {
-        resbuild::FontDescription description;
-        description.ascent = 16;
-        description.descent = 4;
-        for (u16 code : {u16(' '), u16('-')})
-            description.glyphs.push_back(testGlyph(code, 10));
-        for (u16 code = 'a'; code <= 'z'; ++code)
-            description.glyphs.push_back(testGlyph(code, 10));
-        return description;
-    }
+    static resbuild::FontDescription letters() { return letterFont(10, testGlyph(' ', 10), {u16('-')}); }
     // 10 pixels a byte at 640 wide: 51 bytes fit in 0.8.
     std::vector<std::string> wrap(const std::string& text)
     {

@@ -20,15 +20,7 @@ namespace {
 // piece of more than 72 characters is cut.
 resbuild::FontDescription tenPixelFont()
 {
-    resbuild::FontDescription description;
-    description.lineHeight = 20;
-    description.ascent = 16;
-    description.descent = 4;
-    description.glyphs.push_back(testGlyph(' ', 10));
-    for (u16 code = 'a'; code <= 'z'; ++code)
-        description.glyphs.push_back(testGlyph(code, 10));
-    description.glyphs.push_back(testGlyph(0xE9, 10));
-    return description;
+    return letterFont(10, testGlyph(' ', 10), {0xE9});
 }
 
 TEST(SubtitleTime, ReadsHoursMinutesAndSeconds)

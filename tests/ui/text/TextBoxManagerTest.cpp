@@ -15,14 +15,7 @@ namespace {
 // Letters 10 pixels wide; the space glyph 8 wide and 20 high: the space width and the line step.
 resbuild::FontDescription boxFont()
 {
-    resbuild::FontDescription description;
-    description.lineHeight = 20;
-    description.ascent = 16;
-    description.descent = 4;
-    description.glyphs.push_back(testGlyph(' ', 8, 4, 20));
-    for (u16 code = 'a'; code <= 'z'; ++code)
-        description.glyphs.push_back(testGlyph(code, 10));
-    return description;
+    return letterFont(10, testGlyph(' ', 8, 4, 20));
 }
 
 class TextBoxTest : public ScriptFixture {
