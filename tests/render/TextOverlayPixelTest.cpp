@@ -25,16 +25,9 @@ constexpr u32 kGrey = 0xFF808080;
 // 8 wide and 20 high (the text boxes' space width and line step) and never drawn.
 resbuild::FontDescription inkFont()
 {
-    resbuild::FontDescription description;
+    resbuild::FontDescription description = blockFont();
     description.lineHeight = 20;
-    description.ascent = 6;
-    description.descent = 1;
-    description.glyphs = {testGlyph('I', 10, 4, 6, 1, 1), testGlyph(' ', 8, 4, 20, 0, 0)};
-    description.atlasWidth = description.atlasHeight = 8;
-    description.atlas.assign(64, 0x00FFFFFF);
-    for (int y = 1; y < 4; ++y)
-        for (int x = 1; x < 5; ++x)
-            description.atlas[y * 8 + x] = 0xFFFFFFFF;
+    description.glyphs.push_back(testGlyph(' ', 8, 4, 20, 0, 0));
     return description;
 }
 

@@ -40,3 +40,17 @@ resbuild::FontDescription letterFont(s16 advance, const resbuild::FontGlyphDescr
         description.glyphs.push_back(testGlyph(code, advance));
     return description;
 }
+
+resbuild::FontDescription blockFont()
+{
+    resbuild::FontDescription description;
+    description.ascent = 6;
+    description.descent = 1;
+    description.glyphs = {testGlyph('I', 10, 4, 6, 1, 1)};
+    description.atlasWidth = description.atlasHeight = 8;
+    description.atlas.assign(64, 0x00FFFFFF);
+    for (int y = 1; y < 4; ++y)
+        for (int x = 1; x < 5; ++x)
+            description.atlas[y * 8 + x] = 0xFFFFFFFF;
+    return description;
+}

@@ -38,3 +38,7 @@ resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width = 4, s
 // advance pixels wide, and the space glyph as given.
 resbuild::FontDescription letterFont(s16 advance, const resbuild::FontGlyphDescription& space,
                                      std::initializer_list<u16> extra = {});
+
+// Glyph 'I': a 4 x 6 block one pixel right of the pen and one below it, advance 10; its texture
+// is opaque in its upper three rows only, so its ink covers x 1..5 and y 2..5 from the pen.
+resbuild::FontDescription blockFont();
