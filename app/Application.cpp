@@ -372,10 +372,7 @@ s32 Application::run(s32 argc, char** argv)
 void Application::startPlatform()
 {
     gfx::init(*displaySettings, 1.0f);
-    {
-        const TextPen screen = Font::getScreenSize();
-        computeUIUnits(screen.x, screen.y);
-    }
+    computeUIUnits(gfx::getScreenSize()[0], gfx::getScreenSize()[1]);
     setLanguage(language);
     // The voice pool is made here too, so every caller of the voices works when the game is silent.
     startSoundAndMusic(soundDisabled, isDemoDataSet(), language);

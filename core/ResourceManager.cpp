@@ -82,6 +82,17 @@ void* findInGroup(const ResourceGroup& group, const char* name, ResourceTag tag)
     return nullptr;
 }
 
+bool directoryHolds(const void* directory, const void* data, ResourceTag tag)
+{
+    const NameTable* table = static_cast<const NameTable*>(directory);
+    const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(table->entries());
+    for (s32 i = 0; i < s32(table->count); ++i) {
+        if (entries[i].tag == tag && !entries[i].data.isNone() && entries[i].data.get() == data)
+            return true;
+    }
+    return false;
+}
+
 bool released(const ResourceFile* file)
 {
     const ReleaseHandle* handle = file->releaseHandle();
@@ -274,6 +285,28 @@ void* ResourceManager::find(const char* name, ResourceTag tag, const ResourceGro
             return data;
     }
     return nullptr;
+}
+
+bool ResourceManager::holds(const void* data, ResourceTag tag)
+{
+    if (!data)
+        return false;
+    for (const void* directory : state().permanentDirectories) {
+        if (directoryHolds(directory, data, tag))
+            return true;
+    }
+    for (const ResourceGroup* group : state().groups) {
+        if (!group->searchable)
+            continue;
+        for (const FileRecord& record : group->files) {
+            if (!record.searchable || record.file->state() != RESOURCE_FILE_LOADED)
+                continue;
+            if (const NameTable* directory = record.file->directory();
+                directory && directoryHolds(directory, data, tag))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool ResourceManager::isBusy(const ResourceGroup* group)

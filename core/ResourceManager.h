@@ -72,6 +72,10 @@ namespace ResourceManager {
 // The address of the resource's bytes, or null. Names compare without regard to case. With a
 // group only that group is searched; without, every searchable group in creation order.
 void* find(const char* name, ResourceTag tag, const ResourceGroup* group = nullptr);
+// Whether data is the first byte of a loaded resource of that type, in any group that find
+// searches: how a pointer that arrives from outside (a script's light userdata) is checked
+// before it is used as a resource.
+bool holds(const void* data, ResourceTag tag);
 // With a group: some file of it is still loading. Without: the permanent release queue is not
 // empty or some file of any group is still loading.
 bool isBusy(const ResourceGroup* group = nullptr);

@@ -43,6 +43,10 @@
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
+#include "ui/widgets/TextWidget.h"
+#include "ui/widgets/UIManager.h"
+#include "ui/widgets/Widget.h"
+#include "ui/widgets/WidgetFactory.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -155,6 +159,36 @@ const StartUpHook kStartUpHooks[] = {
      },
      true},
     {"the game instance's overlay", [] { return fw::gameInstance() && fw::gameInstance()->overlay; }, true},
+    // The application's constructor registers every widget type the scripts name.
+    {"the twenty widget type names",
+     [] {
+         static const char* const kContainers[] = {"container",
+                                                   "horizontalcontainer",
+                                                   "verticalcontainer",
+                                                   "eventscontainer",
+                                                   "grid",
+                                                   "root",
+                                                   "root3d",
+                                                   "popup",
+                                                   "pagedcontainer",
+                                                   "menupagedcontainer"};
+         static const char* const kChildren[] = {
+             "button", "buttonmultipleinputs", "checkbox", "effect", "text", "textblock", "texture",
+             "line",   "selectable",           "headshot"};
+         for (const char* name : kContainers)
+             if (!findWidgetType(WIDGET_REGISTRY_CONTAINER, name))
+                 return false;
+         for (const char* name : kChildren)
+             if (!findWidgetType(WIDGET_REGISTRY_CHILD, name))
+                 return false;
+         return true;
+     },
+     false},
+    {"the UI globals on the application's manager",
+     [] { return g_app && scriptUIManager() == g_app->getUIManager() && scriptUIManager() != nullptr; },
+     false},
+    {"the text widgets' system font", [] { return textWidgetSystemFont != nullptr; }, true},
+    {"the widgets' anamorphic display query", [] { return widgetDisplayIsAnamorphic != nullptr; }, false},
     {"the game instance's collision tree",
      [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
 };

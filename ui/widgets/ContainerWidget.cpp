@@ -28,38 +28,24 @@ int w_clear(lua_State* L)
     return 0;
 }
 
-struct CreateRequest {
-    const char* typeName;
-    int definitionIndex; // 0: none
-    Widget* child;
-};
-
-void applyDefinitionBody(Widget* child, lua_State* L, void* data)
-{
-    CreateRequest* request = static_cast<CreateRequest*>(data);
-    lua_pushvalue(L, request->definitionIndex);
-    LuaRef definition = LuaRef::fromTop(L);
-    child->applyProperties(L, definition);
-}
-
 int w_createWidget(lua_State* L)
 {
     ContainerWidget* c = selfContainer(L);
     if (!c)
         return 0;
-    CreateRequest request = {toWidgetString(L, 2), 0, nullptr};
-    if (lua_istable(L, 3)) {
-        request.definitionIndex = 3;
+    const char* typeName = toWidgetString(L, 2);
+    const bool withDefinition = lua_istable(L, 3);
+    if (withDefinition) {
         lua_rawgeti(L, 3, 2);
         if (lua_type(L, -1) == LUA_TSTRING)
-            request.typeName = lua_tostring(L, -1); // stays on the stack while used
+            typeName = lua_tostring(L, -1); // stays on the stack while used
     }
-    Widget* child = c->createChild(request.typeName);
+    Widget* child = c->createChild(typeName);
     if (!child) {
         lua_pushnil(L);
         return 1;
     }
-    if (request.definitionIndex && runWidgetProtected(L, child, applyDefinitionBody, &request) != 0) {
+    if (withDefinition && applyDefinition(L, child, 3) != 0) {
         destroyWidget(child);
         lua_error(L);
     }
@@ -450,9 +436,9 @@ bool CompositeWidget::navigate(int player, int flags, const Vec2* direction)
 void CompositeWidget::setProperty(const char* name, lua_State* L)
 {
     if (std::strcmp(name, "selectedIndexChanged") == 0) {
-        selectedIndexChanged = LuaRef::fromStack(-1);
+        selectedIndexChanged = referenceTop(L);
     } else if (std::strcmp(name, "callbackParams") == 0) {
-        callbackParams = LuaRef::fromStack(-1);
+        callbackParams = referenceTop(L);
     } else if (std::strcmp(name, "firstValidIndex") == 0) {
         WidgetGuard guard(this);
         for (int i = 0; i < int(children.size()) && !guard.doomed(); ++i) {

@@ -10,13 +10,6 @@ namespace {
 
 UIManager* g_scriptManager = nullptr; // not owned: the application's manager
 
-void applyDefinition(Widget* w, lua_State* L, void* data)
-{
-    lua_pushvalue(L, *static_cast<int*>(data));
-    LuaRef definition = LuaRef::fromTop(L);
-    w->applyProperties(L, definition);
-}
-
 int createController(lua_State* L, bool modal)
 {
     UIManager* manager = g_scriptManager;
@@ -25,8 +18,7 @@ int createController(lua_State* L, bool modal)
         lua_pushnil(L);
         return 1;
     }
-    int definitionIndex = 2;
-    if (lua_istable(L, 2) && runWidgetProtected(L, w, applyDefinition, &definitionIndex) != 0) {
+    if (lua_istable(L, 2) && applyDefinition(L, w, 2) != 0) {
         destroyWidget(w);
         lua_error(L);
     }

@@ -154,6 +154,10 @@ private:
 using WidgetBody = void (*)(Widget* w, lua_State* L, void* data);
 int runWidgetProtected(lua_State* L, Widget* w, WidgetBody body, void* data, int valueIndex = 0);
 
+// applyProperties with the table at the index of the caller's stack, under runWidgetProtected;
+// returns its status (the message on top after a failure).
+int applyDefinition(lua_State* L, Widget* w, int index);
+
 // Deletes the widget now, or, while a guard is held on it, hides it, takes it out of its parent
 // and deletes it when the last guard goes. Null does nothing.
 void destroyWidget(Widget* w);
@@ -177,6 +181,9 @@ Vec2 toWidgetVec2(lua_State* L, int index);
 // A colour table: missing r, g, b read 0 and a missing a reads 1; the value is indexed like a
 // table, so nil or a number raises the script library's indexing error.
 WidgetColour toWidgetColour(lua_State* L, int index);
+// A reference to the value on top of L's stack (which stays). Setters take their callbacks with
+// it: L may be a script thread, whose stack is not the one LuaRef reads by default.
+LuaRef referenceTop(lua_State* L);
 // The integer part of a number; 0 for anything else.
 s32 toWidgetInt(lua_State* L, int index);
 // The string (or number as text) at the index; "" for anything else.

@@ -160,7 +160,7 @@ void EventsContainer::setProperty(const char* name, lua_State* L)
     };
     for (const auto& entry : kFields) {
         if (std::strcmp(entry.name, name) == 0) {
-            (this->*entry.field) = LuaRef::fromStack(-1);
+            (this->*entry.field) = referenceTop(L);
             return;
         }
     }

@@ -296,6 +296,13 @@ void Widget::applyPropertiesProtected(lua_State* L, const LuaRef& table)
     lua_settop(L, base);
 }
 
+int applyDefinition(lua_State* L, Widget* w, int index)
+{
+    lua_pushvalue(L, index);
+    LuaRef definition = LuaRef::fromTop(L);
+    return runWidgetProtected(L, w, applyBody, &definition);
+}
+
 int runWidgetProtected(lua_State* L, Widget* w, WidgetBody body, void* data, int valueIndex)
 {
     ProtectedRun run = {body, w, data};
@@ -434,6 +441,12 @@ WidgetColour toWidgetColour(lua_State* L, int index)
         lua_pop(L, 1);
     }
     return {out[0], out[1], out[2], out[3]};
+}
+
+LuaRef referenceTop(lua_State* L)
+{
+    lua_pushvalue(L, -1);
+    return LuaRef::fromTop(L);
 }
 
 s32 toWidgetInt(lua_State* L, int index)

@@ -3,7 +3,9 @@
 -- the level starts, a timer whose function adds a second line a few seconds later and has the
 -- keeper wave, and a script thread started by the timer that adds a third line once it has slept
 -- for half a second, and a second timer whose script thread dips the screen to black and back and
--- then adds a fourth line.
+-- then adds a fourth line. As the level starts a welcome dialog opens over it: a panel, a title, a
+-- greeting and two buttons; W and S choose, Space accepts, Up cancels, and the timer closes it
+-- when nobody has.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -52,6 +54,74 @@ function onLevelStart(levelName)
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleWelcomeThread" })
+end
+
+-- Menus open once play has begun, a frame or two after the level starts: the thread tries each
+-- frame until the dialog is up.
+function sampleWelcomeThread()
+    for frame = 1, 30 do
+        sampleOpenWelcome()
+        if sampleWelcome then
+            return
+        end
+        coroutine.yield(1)
+    end
+end
+
+-- The welcome dialog's colours: its labels gold while selected and pale blue otherwise.
+local kLabelColour = { r = 0.7, g = 0.85, b = 1.0 }
+local kSelectedLabelColour = { r = 1.0, g = 0.75, b = 0.1 }
+
+local function welcomeButton(text, click)
+    return { text = text, click = click,
+             textProperties = { color = kLabelColour, selectedColor = kSelectedLabelColour } }
+end
+
+-- A modal "root": the panel, the title and the greeting (disabled, so the buttons hold the
+-- selection) and a list of two buttons. Its selection changes, clicks and dismissal are printed.
+function sampleOpenWelcome()
+    sampleWelcome = createWidget("root", {
+        dismiss = function()
+            print("sample: the welcome dialog closed")
+            sampleWelcome = nil
+        end,
+        table = {
+            texturelist = {
+                { texture = "interface/panel.tif", size = makeVector(0.6, 0.6, 0), enabled = false },
+            },
+            textlist = {
+                { text = "Welcome to Brolkhaven", offset = makeVector(0, 0.32, 0), enabled = false,
+                  color = { r = 1, g = 1, b = 1 } },
+            },
+            buttonlist = {
+                container = { container_type = "verticalcontainer",
+                              params = { offset = makeVector(0, -0.2, 0),
+                                         selectedIndexChanged = function(params, list)
+                                             print("sample: menu selects "
+                                                   .. list:getProperty("selectedIndex"))
+                                         end } },
+                buttons = {
+                    welcomeButton("Talk to the keeper", function()
+                        print("sample: chose Talk to the keeper")
+                    end),
+                    welcomeButton("Close", function()
+                        print("sample: chose Close")
+                        if sampleWelcome then
+                            sampleWelcome:dismiss(false, false)
+                        end
+                    end),
+                },
+            },
+        },
+    })
+    if sampleWelcome then
+        sampleWelcome:createWidget("textblock", {
+            text = "The keeper waits by the gate.", offset = makeVector(0, 0.15, 0), scale = 0.7,
+            size = makeVector(0.5, 0.1, 0), hAlign = 0, color = { r = 0.9, g = 0.9, b = 0.8 },
+            enabled = false,
+        })
+    end
 end
 
 -- Runs on a script thread begun as the level starts: the level's own threads live on into its
@@ -64,6 +134,10 @@ end
 -- Called by name when the timer's three seconds are up.
 function sampleLevelTimer()
     dprint("levelscript: the timer ran")
+    -- The welcome dialog goes when nobody has closed it.
+    if sampleWelcome then
+        pop_menu()
+    end
     -- The keeper waves once and keeps its right arm up.
     local keeper = findNode("keeper")
     if keeper then
