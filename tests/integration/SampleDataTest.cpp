@@ -404,6 +404,9 @@ public:
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
         lua_register(L, "setKeyRemapping", recordKeyRemapping);
+        // The welcome dialog's widgets belong to the interface, which is not here: no menu opens.
+        for (const char* name : {"createWidget", "makeVector", "pop_menu"})
+            lua_register(L, name, recordNothing);
         // The level's placed records go to the game-object framework, which is not here.
         for (const char* name : {"cNewGoProps", "cnd_GObjTempl_Update", "cnd_GObjGroups_Update",
                                  "cnd_Marker_Update", "cnd_MkGroups_Update"})

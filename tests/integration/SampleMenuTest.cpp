@@ -1,15 +1,15 @@
 // The sample level's welcome dialog, end to end: the program on the built sample data, headless,
 // counting frames. The dialog opens as play begins (about frame 390), slides in for a second and
 // is popped by the level's three-second timer when nobody has closed it (about frame 570).
-#include "input/InputManager.h"
 #include "input/PadState.h"
+#include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,23 +21,6 @@ void linkSampleData()
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(BROLKHAVEN_SAMPLE_BUILD))
         fs::create_symlink(entry.path(), entry.path().filename());
-}
-
-// Frames of player 1's pad for "-playback": the left stick at (x, y) and one button held or not.
-std::string padFrames(int frames, f32 x, f32 y, int button = -1)
-{
-    InputRecordFrame frame;
-    std::memset(&frame, 0, sizeof frame);
-    frame.sticks[0] = x;
-    frame.sticks[1] = y;
-    if (button >= 0)
-        frame.value[button] = 1.0f;
-    frame.connected = 1;
-    frame.wasConnected = 1;
-    std::string bytes;
-    for (int i = 0; i < frames; ++i)
-        bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
-    return bytes;
 }
 
 int near(u32 p, int r, int g, int b, int tolerance)
@@ -89,10 +72,10 @@ TEST(SampleMenu, TheStickDownThenAcceptChoosesCloseAndTheDialogGoes)
 {
     TempDir dir;
     linkSampleData();
-    std::string recording = padFrames(495, 0.0f, -1.0f);
-    recording += padFrames(5, 0.0f, 0.0f);
-    recording += padFrames(6, 0.0f, 0.0f, PAD_X);
-    recording += padFrames(100, 0.0f, 0.0f);
+    std::string recording = padRecording(495, 0.0f, -1.0f, -1);
+    recording += padRecording(5, 0.0f, 0.0f, -1);
+    recording += padRecording(6, 0.0f, 0.0f, PAD_X);
+    recording += padRecording(100, 0.0f, 0.0f, -1);
     writeWholeFile("choose.rec", recording);
     const int exitCode =
         runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "560", "-capture", "frame.tga", "-playback",

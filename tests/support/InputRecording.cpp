@@ -6,10 +6,17 @@
 
 std::string stickRecording(int frames, f32 x, f32 y)
 {
+    return padRecording(frames, x, y, -1);
+}
+
+std::string padRecording(int frames, f32 x, f32 y, int button)
+{
     InputRecordFrame frame;
     std::memset(&frame, 0, sizeof frame);
     frame.sticks[0] = x;
     frame.sticks[1] = y;
+    if (button >= 0 && button < 17)
+        frame.value[button] = 1.0f;
     frame.connected = 1;
     frame.wasConnected = 1;
     std::string bytes;

@@ -118,6 +118,10 @@ void RootWidget::draw()
         if (fadeIn <= 0.0f) {
             fadeIn = 0.0f;
             releaseEntering();
+        } else {
+            // A root shown again while still sliding in (the one above it went) holds input off.
+            g_enteringRoot = this;
+            dialogEntering = 1;
         }
     }
     if (fadeOut != 0.0f) {
@@ -208,6 +212,7 @@ void RootWidget::dismiss(bool wasCanceled, bool animate)
         if (guard.doomed())
             return;
         setVisible(false);
+        releaseEntering(); // hidden, it draws no more and would never end its slide-in
         if (closing) {
             if (owner->closingDialog == this)
                 owner->closingDialog = nullptr;

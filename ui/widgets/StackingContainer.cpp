@@ -13,12 +13,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-constexpr Vec2 kNoDirection = {0.0f, 0.0f};
-
-} // namespace
-
 StackingContainer::StackingContainer(UIManager* owner) : CompositeWidget(owner), scroll(this) {}
 
 StackingContainer::~StackingContainer() = default;

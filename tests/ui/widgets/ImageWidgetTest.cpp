@@ -1,10 +1,14 @@
 #include "ui/widgets/ImageWidget.h"
 
+#include "ui/widgets/ZUvoEffect.h"
+
 #include "core/ResourceManager.h"
+#include "platform/gfx/Gpu.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
 #include "render/text/Font.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/Fonts.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/widgets/MenuScriptFixture.h"
@@ -167,7 +171,7 @@ TEST_F(ImageWidgetTest, ASelectableImageShowsTheFrameOfItsState)
 
 // A menu drawn on the 640 x 480 headless target: a root pushed on the manager, drawn inside a
 // frame cleared to grey.
-class ImageWidgetPixels : public RenderTest {
+class MenuPixels : public RenderTest {
 protected:
     void SetUp() override
     {
@@ -214,6 +218,30 @@ protected:
         return pixel;
     }
 
+    // How many pixels within half x half of the centre have the colour, in one drawn frame.
+    int countNear(u32 colour, int half = 40)
+    {
+        gfx::beginFrame();
+        gfx::setViewport(0, 0, 640, 480);
+        const f32 grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        gfx::clear(grey, 3);
+        manager->frameTime = 0.0f;
+        manager->textProjection = 0;
+        manager->draw();
+        PrimBatch::flush();
+        std::vector<u32> pixels(640 * 480);
+        gpu::Surface* target = nullptr;
+        gfx::g_gpuDevice->getRenderTarget(0, &target);
+        gfx::g_gpuDevice->readRenderTarget(target, {0, 0, 640, 480}, pixels.data(), 640 * 4);
+        target->release();
+        gfx::endFrame();
+        int n = 0;
+        for (int y = 240 - half; y < 240 + half; ++y)
+            for (int x = 320 - half; x < 320 + half; ++x)
+                n += colourNear(pixels[size_t(y) * 640 + size_t(x)] | 0xFF000000u, colour);
+        return n;
+    }
+
     lua_State* L = nullptr;
     std::unique_ptr<UIManager> manager;
     std::unique_ptr<StripTexture> strip;
@@ -221,7 +249,7 @@ protected:
 
 constexpr u32 kGrey = 0xFF808080;
 
-TEST_F(ImageWidgetPixels, AnImageCoversItsSizeAboutItsCentreInItsFrame)
+TEST_F(MenuPixels, AnImageCoversItsSizeAboutItsCentreInItsFrame)
 {
     // A quarter of the screen wide and high: 160 x 120 pixels about the centre.
     ASSERT_EQ(runScript(L,
@@ -243,7 +271,7 @@ TEST_F(ImageWidgetPixels, AnImageCoversItsSizeAboutItsCentreInItsFrame)
     EXPECT_TRUE(colourNear(drawn(), 0xFFFF0000)) << "the colour multiplies the texture; r and a stay 1";
 }
 
-TEST_F(ImageWidgetPixels, AnAutoFadeRunsAThirdOfASecondAndARotatedImageNeverFades)
+TEST_F(MenuPixels, AnAutoFadeRunsAThirdOfASecondAndARotatedImageNeverFades)
 {
     ASSERT_EQ(runScript(L, "r = createWidget('root') i = r:createWidget('texture', {texture = 'ui/strip', "
                            "  u = vec(0.5, 0.75), size = vec(0.25, 0.25)})"),
@@ -262,6 +290,39 @@ TEST_F(ImageWidgetPixels, AnAutoFadeRunsAThirdOfASecondAndARotatedImageNeverFade
     // Turned a quarter: 160 pixels tall and 120 wide now.
     EXPECT_TRUE(colourNear(drawn(0, 60), 0xFF0000FF));
     EXPECT_TRUE(colourNear(drawn(75, 0), kGrey));
+}
+
+// A font of one glyph, 'A': a solid 10 x 12 block of opaque white, 10 pixels apart.
+resbuild::FontDescription blockFont()
+{
+    resbuild::FontDescription description;
+    description.ascent = 12;
+    description.descent = 0;
+    description.glyphs = {testGlyph('A', 10, 10, 12, 0, 0)};
+    description.atlasWidth = description.atlasHeight = 16;
+    description.atlas.assign(256, 0xFFFFFFFF);
+    return description;
+}
+
+TEST_F(MenuPixels, AButtonsLabelShowsTheButtonsSelection)
+{
+    FontResource font(blockFont());
+    Font::setDefault(font.font());
+    ASSERT_EQ(runScript(L, "r = createWidget('root') list = r:createWidget('container') "
+                           "b = list:createWidget('button', {text = 'AAAA', textProperties = {"
+                           "  color = {r = 1}, selectedColor = {g = 1}}}) "
+                           "c = list:createWidget('button', {text = 'A', offset = vec(2, 2)})"),
+              "");
+    settle();
+    const int green = countNear(0xFF00FF00);
+    EXPECT_GT(green, 100) << "the selected button's label in its selected colour";
+    EXPECT_EQ(countNear(0xFFFF0000), 0);
+    EXPECT_GT(countNear(0xFF000000), 0) << "with the dark copy one pixel behind";
+    ASSERT_EQ(runScript(L, "list:setProperty('selectedIndex', 1)"), "");
+    EXPECT_EQ(countNear(0xFF00FF00), 0);
+    EXPECT_EQ(countNear(0xFFFF0000), green) << "in its own colour";
+    EXPECT_EQ(countNear(0xFF000000), 0) << "and no dark copy";
+    Font::setDefault(nullptr);
 }
 
 } // namespace

@@ -99,4 +99,16 @@ TEST_F(PagedContainerTest, TurningAnEmptyWrappingBookDoesNothing)
     EXPECT_EQ(selectedIndex("book"), -1);
 }
 
+TEST_F(PagedContainerTest, ABookClearedByItsOwnPageChangeGoesWhenTheTurnReturns)
+{
+    ASSERT_EQ(run("pages('pagedcontainer', 3, false) book:refresh() "
+                  "book:setProperty('selectedIndexChanged', function() root:clear() end)"),
+              "");
+    Widget* book = widget("book");
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->handleButton(0, 7));
+    EXPECT_EQ(widget("book"), nullptr); // its script object is dead
+    EXPECT_EQ(scriptNumber(L, "root:getProperty('childCount')"), 0.0);
+}
+
 } // namespace

@@ -45,6 +45,9 @@ TEST_F(RootWidgetTest, AcceptAndCancelCloseOnceAndTheCallbackReadsHowItClosed)
     ASSERT_EQ(top(), toWidget(L, (lua_getglobal(L, "a"), -1)));
     lua_pop(L, 1);
     press(kAccept);
+    EXPECT_EQ(said(), "b:dismiss:true") << "the root below slides in before it takes input";
+    settle();
+    press(kAccept);
     EXPECT_EQ(said(), "b:dismiss:true a:dismiss:false");
     EXPECT_TRUE(manager->controllers.empty());
     // Dismissing again, from a script holding the object or through the stack, fires nothing.
@@ -87,6 +90,7 @@ TEST_F(RootWidgetTest, ADismissOfARootOffTheStackFiresAndHidesButPopsNothing)
                   "inner:dismiss(false, false)"),
               "");
     EXPECT_EQ(said(), "inner");
+    EXPECT_EQ(dialogEntering, 0) << "a hidden root does not hold input off for ever";
     EXPECT_EQ(manager->controllers.size(), 1u) << "the root on the stack stays";
     EXPECT_EQ(scriptValue(L, "inner:getProperty('visible')"), "false");
     EXPECT_EQ(scriptValue(L, "outer:getProperty('visible')"), "true");

@@ -54,19 +54,6 @@ function onLevelStart(levelName)
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
-    cnd_RunScript_NoWait({ scriptToCall = "sampleWelcomeThread" })
-end
-
--- Menus open once play has begun, a frame or two after the level starts: the thread tries each
--- frame until the dialog is up.
-function sampleWelcomeThread()
-    for frame = 1, 30 do
-        sampleOpenWelcome()
-        if sampleWelcome then
-            return
-        end
-        coroutine.yield(1)
-    end
 end
 
 -- The welcome dialog's colours: its labels gold while selected and pale blue otherwise.
@@ -125,10 +112,12 @@ function sampleOpenWelcome()
 end
 
 -- Runs on a script thread begun as the level starts: the level's own threads live on into its
--- play, so it wakes from its sleep of ten frames and says so.
+-- play, so it wakes from its sleep of ten frames and says so. Play has begun by then, so menus may
+-- open: it opens the welcome dialog.
 function sampleStartThread()
     coroutine.yield(10)
     print("sample: the level-start thread woke")
+    sampleOpenWelcome()
 end
 
 -- Called by name when the timer's three seconds are up.
