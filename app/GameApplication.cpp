@@ -7,6 +7,7 @@
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "app/states/DialogState.h"
 #include "app/states/InitialState.h"
 #include "app/states/IntroState.h"
 #include "app/states/LoadingState.h"
@@ -29,6 +30,7 @@
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
 #include "platform/os/FileSystem.h"
+#include "render/text/Font.h"
 #include "scene/AabbTree.h"
 #include "scene/CameraStack.h"
 #include "scene/EnvironmentVolume.h"
@@ -38,6 +40,7 @@
 #include "scene/nodes/NodeTypes.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameScriptRegistrars.h"
+#include "ui/text/TextBoxManager.h"
 #include "world/ZUvoGOBEffect.h"
 
 #include <new>
@@ -105,7 +108,7 @@ const StateRow kGameStates[] = {
     {"memcard delete", createState<State_MemCard_Delete>},
     {"memcard setup", createState<State_MemCard_Setup>},
     {"netmatch", createPendingState},
-    {"dialogstate", createPendingState},
+    {"dialogstate", createState<DialogState>},
 };
 
 Scheduler* createGameScheduler()
@@ -122,6 +125,24 @@ void destroyGameScheduler(Scheduler* scheduler)
 }
 
 RumbleTask* g_rumbleTask = nullptr;
+
+void drawTextBoxes()
+{
+    if (fw::World* world = fw::gameInstance(); world && world->helpTextBox)
+        world->helpTextBox->drawAll();
+}
+
+// The game instance's text boxes, on the game scheduler, published as the scene's help display
+// and drawn as the instance's overlay.
+void createTextBoxes()
+{
+    fw::World* world = fw::gameInstance();
+    if (!world || world->helpTextBox)
+        return;
+    world->helpTextBox = new TextBoxManager(world->scheduler, kDefaultFontName);
+    world->helpDisplay = world->helpTextBox;
+    world->overlay = drawTextBoxes;
+}
 
 } // namespace
 
@@ -327,5 +348,5 @@ void GameApplication::startGameScripts()
     for (fw::Updater* updater : updaters)
         if (updater)
             static_cast<GameInputSlot*>(updater)->mapping->load("controllerMaps");
-    uiGameStub::createTextBoxSettings("interface/Plain Regular28");
+    createTextBoxes();
 }

@@ -8,7 +8,7 @@
 #include "scene/NodeGraphInstance.h"
 #include "scene/Thing.h"
 #include "scene/nodes/LevelNodes.h"
-#include "ui/TextBoxStub.h"
+#include "ui/text/TextBoxManager.h"
 
 namespace fw {
 
@@ -41,6 +41,8 @@ World::~World()
         setSceneContext(nullptr);
     deleteAllInstances(dynamicInstances); // the list owns them
     delete levelRequest;
+    if (helpDisplay == helpTextBox)
+        helpDisplay = nullptr;
     delete helpTextBox;
     // The physics world lives as long as the World; nothing else ends it.
     if (currentPhysicsWorld() == physicsWorld)

@@ -33,7 +33,7 @@ class NodeGraphInstance;
 class Renderer;
 class ScreenFader;
 class Scheduler;
-class TextBox;
+class TextBoxManager;
 struct Vec3;
 
 namespace zym {
@@ -109,7 +109,8 @@ public:
     // The player's animated body (a Critter), as the player code stores it; null once it is deleted.
     WeakObjectRef<zym::Thing> playerWords[2];
     WorldLink link;
-    TextBox* helpTextBox = nullptr; // owned
+    // The text boxes, also published as the scene's help display; made by the game's start-up.
+    TextBoxManager* helpTextBox = nullptr; // owned
     // The environment volumes of the level, in a box tree; set and owned by the application.
     EnvironmentVolumeTree* environmentVolumes = nullptr;
     // The overlay object's draw operation, drawn over the scene before the HUD; null: none.

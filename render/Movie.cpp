@@ -6,6 +6,7 @@
 #include "platform/movie/MovieFile.h"
 #include "render/Frame.h"
 #include "render/Texture.h"
+#include "render/text/Subtitles.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct MoviePlayer {
     sound::System* soundOutput = nullptr;            // not owned: the sound system's at the open, or none
     bool bufferCreated = false;
     f32 clock = 0.0f;
+    SubtitleSet* subtitles = nullptr; // owned while the movie is open with loaded subtitles
 };
 
 MoviePlayer& player()
@@ -82,9 +84,18 @@ bool Movie::open(const MovieSettings& settings, const char* name, const char* ca
         return false;
     }
     state.bufferCreated = true;
-    // Captions come from the subtitle player, which has not landed: none are loaded.
-    (void)captionName;
     state.clock = 0.0f;
+    // A caption name without a script, a table or a font plays the movie without subtitles.
+    if (captionName && *captionName) {
+        delete state.subtitles;
+        state.subtitles = new SubtitleSet;
+        if (state.subtitles->load(captionName)) {
+            state.subtitles->lastTime = 0.0f;
+        } else {
+            delete state.subtitles;
+            state.subtitles = nullptr;
+        }
+    }
     return true;
 }
 
@@ -110,6 +121,8 @@ bool Movie::update()
     const bool shown = gfx::beginFrame();
     if (shown) {
         gfx::presentMovieBuffer();
+        if (state.subtitles && state.subtitles->loaded)
+            state.subtitles->draw(state.clock);
         gfx::endFrame();
     }
     if (gfx::quitRequested())
@@ -126,6 +139,8 @@ void Movie::close()
     if (state.bufferCreated)
         gfx::destroyMovieBuffer();
     state.bufferCreated = false;
+    delete state.subtitles;
+    state.subtitles = nullptr;
 }
 
 bool Movie::isPlaying()

@@ -8,15 +8,16 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 struct PrintTextRecord {
     // A null text gives an empty one; a text longer than 1023 bytes is cut.
     PrintTextRecord(const char* text, f32 x, f32 y, f32 scale);
 
     char text[1024];
-    f32 x;     // -1 the viewport's left edge, 0 its centre, 1 its right edge
-    f32 y;     // -1 the top edge, 0 the centre, 1 the bottom edge
-    f32 scale; // 1: the font's pixels
+    f32 x;      // -1 the viewport's left edge, 0 its centre, 1 its right edge
+    f32 y;      // -1 the top edge, 0 the centre, 1 the bottom edge
+    f32 scale;  // 1: the font's pixels
     u32 serial; // 1, 2, ... in the order records are made: their drawing order
 };
 
@@ -29,6 +30,8 @@ public:
     void clear();
     bool contains(const PrintTextRecord* record) const;
     size_t size() const { return records.size(); }
+    // The records in drawing order.
+    std::vector<const PrintTextRecord*> inOrder() const { return {records.begin(), records.end()}; }
 
     // Every record with the default font, its pen at (W/2 x, -(H/2 y)) in the centred 2D text
     // frame; nothing without a default font.

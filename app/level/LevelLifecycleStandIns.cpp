@@ -77,10 +77,6 @@ void drawPopup()
 {
     note("ui.drawPopup");
 }
-void createTextBoxSettings(const char*)
-{
-    note("ui.createTextBoxSettings");
-}
 void destroyMenuScreens()
 {
     note("ui.destroyMenuScreens");

@@ -45,7 +45,6 @@ void resetPauseMenu();
 void drawLoadingScreen();
 bool popupOpen();
 void drawPopup();
-void createTextBoxSettings(const char* fontName);
 void destroyMenuScreens();
 } // namespace uiGameStub
 

@@ -19,6 +19,7 @@
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/commands/ScriptCommands.h"
+#include "ui/dialogue/Conversation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -283,16 +284,8 @@ int startConversation(lua_State*, const LuaRef& params)
 {
     const char* name = params.getString("conversationName", nullptr);
     if (name)
-        conversationStub::start(name);
+        ::startConversation(name);
     return 0;
-}
-
-// --- Stand-ins ----------------------------------------------------------------------------------
-
-std::vector<std::string>& conversations()
-{
-    static std::vector<std::string> list;
-    return list;
 }
 
 } // namespace
@@ -346,22 +339,3 @@ int LuaCommand_Start_Conversation(lua_State* L)
 {
     return runScriptCommand(L, startConversation);
 }
-
-namespace conversationStub {
-
-void start(const char* name)
-{
-    conversations().push_back(name ? name : "");
-}
-
-const std::vector<std::string>& started()
-{
-    return conversations();
-}
-
-void clear()
-{
-    conversations().clear();
-}
-
-} // namespace conversationStub

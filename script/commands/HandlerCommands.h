@@ -1,7 +1,7 @@
 // The level-script handlers behind the level editor's script actions: object groups spawned and
 // killed, sounds and sound nodes, game-state values, effects asked to end, world portals, screen
 // fades and conversations. The command bodies are declared in ScriptCommands.h; this header holds
-// the channel names of the sound handler and the stand-ins for work not built yet.
+// the channel names of the sound handler.
 #pragma once
 
 #include "core/Types.h"
@@ -16,11 +16,3 @@ u32 levelSoundChannel(const char* name);
 
 // The message an effect object takes as a request to end itself.
 constexpr u32 kMessageDeathRequest = 16;
-
-// STAND-IN for the interface's conversations, made from the "conversations" script table: the
-// conversation system replaces this namespace.
-namespace conversationStub {
-void start(const char* name);              // notes the name
-const std::vector<std::string>& started(); // the names started, in order
-void clear();
-} // namespace conversationStub

@@ -40,6 +40,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
+#include "ui/text/TextBoxManager.h"
 #include "world/ZUvoGOBEffect.h"
 
 #include "tests/support/Scripts.h"
@@ -182,6 +183,13 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the scene-object category names", [] { return ThingCategory::parseMask("camera") == kCategoryCamera; },
      false},
+    {"the scene context's help display: the game's text boxes",
+     [] {
+         return fw::gameInstance() && fw::gameInstance()->helpTextBox &&
+                sceneContext()->helpDisplay == fw::gameInstance()->helpTextBox;
+     },
+     true},
+    {"the game instance's overlay", [] { return fw::gameInstance() && fw::gameInstance()->overlay; }, true},
     // The application's constructor registers every widget type the scripts name.
     {"the twenty widget type names",
      [] {

@@ -8,7 +8,7 @@
 #include "scene/nodes/LevelNodes.h"
 #include "tests/support/NodeGraphs.h"
 #include "tools/resbuild/LevelWriter.h"
-#include "ui/TextBoxStub.h"
+#include "ui/text/TextBoxManager.h"
 
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 
@@ -276,18 +276,17 @@ TEST_F(WorldTest, RayCastsGoToThePhysicsWorld)
     EXPECT_NEAR(hit.point.z, 0.0f, 1e-3f); // the floor's top
 }
 
-TEST_F(WorldTest, DestructorDeletesTheHelpTextBox)
+TEST_F(WorldTest, DestructorDeletesTheHelpTextBoxesAndTheirTask)
 {
-    struct Box : TextBoxStub {
-        explicit Box(bool* gone) : gone(gone) {}
-        ~Box() override { *gone = true; }
-        bool* gone;
-    };
-    bool gone = false;
-    world->helpTextBox = new Box(&gone);
+    Scheduler scheduler;
+    world->helpTextBox = new TextBoxManager(&scheduler, nullptr);
+    world->helpDisplay = world->helpTextBox;
+    ASSERT_TRUE(world->helpTextBox->isQueued());
     world.reset();
-    EXPECT_TRUE(gone);
+    // The manager's task left the scheduler with it: running the tick touches nothing freed.
+    scheduler.run(scheduler.currentTick + 2, 1.0f);
     world = std::make_unique<World>();
+    EXPECT_EQ(world->helpTextBox, nullptr);
 }
 
 TEST(WorldScreenFader, RunsOnTheSchedulerItWasMadeFor)

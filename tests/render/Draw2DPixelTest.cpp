@@ -155,23 +155,6 @@ TEST_F(Draw2DTest, BarsFillFromTheLeftOrTheTopAndKeepTheirFrame)
     EXPECT_EQ(at(-150, -60), kGrey);                                 // and no fill
 }
 
-// Glyph 'I': a 4 x 6 block one pixel right of the pen and one below it, advance 10; its texture
-// is opaque in its upper three rows only, so its ink covers x 1..5 and y 2..5 from the pen: the
-// pixels at(1..4, 3..5).
-resbuild::FontDescription blockFont()
-{
-    resbuild::FontDescription description;
-    description.ascent = 6;
-    description.descent = 1;
-    description.glyphs = {testGlyph('I', 10, 4, 6, 1, 1)};
-    description.atlasWidth = description.atlasHeight = 8;
-    description.atlas.assign(64, 0x00FFFFFF);
-    for (int y = 1; y < 4; ++y)
-        for (int x = 1; x < 5; ++x)
-            description.atlas[y * 8 + x] = 0xFFFFFFFF;
-    return description;
-}
-
 TEST_F(Draw2DTest, TextIsPlacedByItsAlignmentAndDrawnTheRightWayUp)
 {
     FontResource font(blockFont());

@@ -1,11 +1,18 @@
 #include "tests/render/RenderFixture.h"
 
 #include "audio/SoundSystem.h"
+#include "core/ResourceManager.h"
 #include "platform/movie/MovieWriter.h"
 #include "platform/window/Window.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "render/text/Font.h"
+#include "render/text/UIUnits.h"
+#include "script/ScriptState.h"
+#include "tools/resbuild/ScriptResourceWriter.h"
 
+#include "tests/support/Fonts.h"
+#include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +194,39 @@ TEST_F(MoviePlayback, PlaysItsSoundAndOutlivesTheSoundSystem)
     EXPECT_FLOAT_EQ(Movie::clock(), 0.0333333f * 3);
     Movie::close(); // touches nothing of the released output
     SoundSystem::setDeviceKind(sound::DEVICE_DEFAULT);
+}
+
+// A caption name loads the movie's subtitles, drawn over each presented frame at the movie's clock;
+// a caption name without its script plays the movie without them.
+TEST_F(MoviePlayback, ACaptionNameDrawsItsSubtitlesOverTheFrames)
+{
+    createScriptState();
+    computeUIUnits(640.0f, 480.0f);
+    resbuild::FontDescription font = blockFont();
+    font.lineHeight = 20;
+    resbuild::ResourceFileWriter writer;
+    writer.add("loc/eng/dialog/sec_movie_intro", makeResourceTag("lua!"),
+               resbuild::writeScriptResource("dialogueLines = {sec_movie_intro = {"
+                                             "{text = 'I', start = '0:0:0', stop = '0:0:1'}}}"));
+    writer.add(kDefaultFontName, makeResourceTag("font"), resbuild::writeFont(font));
+    writeResourceFile("captions.res", writer);
+    ResourceGroup* group = createResourceGroup(1 << 16, 8);
+    group->load("captions.res", false, true);
+
+    ASSERT_TRUE(Movie::open(MovieSettings{}, "movies/intro", "loc/eng/dialog/sec_movie_none"));
+    EXPECT_TRUE(Movie::update());
+    EXPECT_EQ(backBufferPixel(316, 428), kMovieColours[0]) << "no subtitles";
+    Movie::close();
+
+    ASSERT_TRUE(Movie::open(MovieSettings{}, "movies/intro", "loc/eng/dialog/sec_movie_intro"));
+    EXPECT_TRUE(Movie::update()); // the clock at 1/30 s: the subtitle is on
+    // The white copy of the one line, low and centred: its pen at (-6, -189) from the centre.
+    EXPECT_EQ(backBufferPixel(316, 428), 0xFFFFFFFF);
+    EXPECT_EQ(backBufferPixel(320, 240), kMovieColours[0]);
+    Movie::close();
+    group->unloadAll();
+    destroyResourceGroup(group);
+    closeScriptState();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "SceneContextScope.h"
 #include "input/InputManager.h"
-#include "ui/HelpDisplayStub.h"
+#include "scene/HelpTextDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 // A help display that logs every call and keeps one highlighted answer, moved by moveSelection.
-class RecordingHelp : public HelpDisplayStub {
+class RecordingHelp : public HelpTextDisplay {
 public:
     void show(const char* text) override { log.push_back("show " + std::string(text)); }
     void hide(const char* text) override { log.push_back("hide " + std::string(text)); }

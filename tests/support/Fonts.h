@@ -5,6 +5,7 @@
 #include "render/text/Font.h"
 #include "tools/resbuild/FontWriter.h"
 
+#include <initializer_list>
 #include <vector>
 
 class FontResource {
@@ -32,3 +33,12 @@ private:
 // right and one below it.
 resbuild::FontGlyphDescription testGlyph(u16 code, s16 advance, s16 width = 4, s16 height = 6, u16 atlasX = 0,
                                          u16 atlasY = 0);
+
+// Lines of a 20-pixel step (ascent 16, descent 4) with every lower-case letter and each extra code
+// advance pixels wide, and the space glyph as given.
+resbuild::FontDescription letterFont(s16 advance, const resbuild::FontGlyphDescription& space,
+                                     std::initializer_list<u16> extra = {});
+
+// Glyph 'I': a 4 x 6 block one pixel right of the pen and one below it, advance 10; its texture
+// is opaque in its upper three rows only, so its ink covers x 1..5 and y 2..5 from the pen.
+resbuild::FontDescription blockFont();

@@ -3,7 +3,7 @@
 #include "scene/NodeGraph.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
-#include "ui/HelpDisplayStub.h"
+#include "scene/HelpTextDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST_F(GameStateNodes, SaveControlFollowsTheRestorePoint)
     EXPECT_EQ(graph["gate"]->dirtyMask, 0u); // nothing changed there
 }
 
-class RecordingHelp : public HelpDisplayStub {
+class RecordingHelp : public HelpTextDisplay {
 public:
     void show(const char* text) override
     {

@@ -23,6 +23,7 @@
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/SoundResourceWriter.h"
+#include "ui/PrintText.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -555,7 +556,8 @@ protected:
         fw::setGameInstance(nullptr);
         world.screenFader = nullptr;
         fader.reset();
-        conversationStub::clear();
+        Scheduler::instance()->clear(); // the conversations end with their scheduler's tasks
+        getPrintTextQueue().clear();
         ScriptFixture::TearDown();
     }
 
@@ -598,10 +600,17 @@ TEST_F(ScreenFadeCommandTest, WithoutAFaderNothingHappens)
 
 TEST_F(ScreenFadeCommandTest, ConversationsStartByName)
 {
-    ASSERT_EQ(run("LuaCommand_Start_Conversation({conversationName = 'ferryman'}) "
-                  "LuaCommand_Start_Conversation({})"),
-              "");
-    EXPECT_EQ(conversationStub::started(), std::vector<std::string>{"ferryman"});
+    ASSERT_EQ(
+        run("dialogueLines = {ferry = {hello = {text = 'Fare?'}, yes = {text = 'Aye'}}} "
+            "conversations = {ferryman = {statements = {"
+            "  {nodeID = 'hello', section = 'ferry', responses = {{nodeID = 'yes', section = 'ferry'}}},"
+            "  {nodeID = 'bye', section = 'ferry'}}}} "
+            "LuaCommand_Start_Conversation({conversationName = 'ferryman'}) "
+            "LuaCommand_Start_Conversation({conversationName = 'nobody'}) "
+            "LuaCommand_Start_Conversation({})"),
+        "");
+    // The statement, its response and the cursor; the unknown conversation shows nothing.
+    EXPECT_EQ(getPrintTextQueue().size(), 3u);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 -- for half a second, and a second timer whose script thread dips the screen to black and back and
 -- then adds a fourth line. As the level starts a welcome dialog opens over it: a panel, a title, a
 -- greeting and two buttons; W and S choose, Space accepts, Up cancels, and the timer closes it
--- when nobody has.
+-- when nobody has. Its "Talk to the keeper" starts a conversation with the keeper.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -72,6 +72,42 @@ local function welcomeButton(text, click)
              textProperties = { color = kLabelColour, selectedColor = kSelectedLabelColour } }
 end
 
+-- The keeper's words, and the conversation the welcome dialog starts: the gate, where one
+-- response stays hidden and one leads on to the yard, and the yard. The stick picks a response,
+-- Accept shows it alone and a second Accept answers with it.
+dialogueLines = dialogueLines or {}
+dialogueLines.sec_keeper = {
+    gate = { text = "Keeper: Who goes there?" },
+    secret = { text = "The hidden door?" },
+    ask = { text = "What lies in the yard?" },
+    bye = { text = "Farewell." },
+    yard = { text = "Keeper: Only a mound and two lanterns." },
+    thanks = { text = "Thank you, keeper." },
+}
+
+local function keeperSays(line)
+    return function()
+        print("sample: " .. line)
+    end
+end
+
+conversations = conversations or {}
+conversations.keeper = {
+    statements = {
+        { nodeID = "gate", section = "sec_keeper", emotion = "calm",
+          responses = {
+              { nodeID = "secret", section = "sec_keeper", visible = function() return false end },
+              { nodeID = "ask", section = "sec_keeper", gotoNode = "yard",
+                afterAction = keeperSays("asked the keeper about the yard") },
+              { nodeID = "bye", section = "sec_keeper", afterAction = keeperSays("said farewell to the keeper") },
+          } },
+        { nodeID = "yard", section = "sec_keeper", emotion = "calm",
+          responses = {
+              { nodeID = "thanks", section = "sec_keeper", afterAction = keeperSays("thanked the keeper") },
+          } },
+    },
+}
+
 -- A modal "root": the panel, the title and the greeting (disabled, so the buttons hold the
 -- selection) and a list of two buttons. Its selection changes, clicks and dismissal are printed.
 function sampleOpenWelcome()
@@ -98,6 +134,10 @@ function sampleOpenWelcome()
                 buttons = {
                     welcomeButton("Talk to the keeper", function()
                         print("sample: chose Talk to the keeper")
+                        if sampleWelcome then
+                            sampleWelcome:dismiss(false, false)
+                        end
+                        LuaCommand_Start_Conversation({ conversationName = "keeper" })
                     end),
                     welcomeButton("Close", function()
                         print("sample: chose Close")
