@@ -1,4 +1,4 @@
-#include "combat/SpecialMoveSelector.h"
+#include "combat/MoveSelector.h"
 
 #include "body/CharacterKind.h"
 #include "body/Critter.h"

@@ -1,4 +1,4 @@
-#include "combat/SpecialMoveSelector.h"
+#include "combat/MoveSelector.h"
 
 #include "combat/CharacterComboSet.h"
 #include "combat/CombatButtonState.h"
