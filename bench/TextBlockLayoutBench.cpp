@@ -11,6 +11,7 @@
 #include "ui/widgets/ZUvoTextBlock.h"
 
 #include "TimeReporter.h"
+#include "bench/PlacedFont.h"
 #include "bench/RatioSummary.h"
 
 #include <benchmark/benchmark.h>
@@ -25,37 +26,19 @@ namespace {
 constexpr int kTextLength = 2000;
 constexpr f32 kLineWidth = 0.5f; // half the screen: about 30 characters a line
 
-// A font read in place: the written resource in a 32-byte aligned block, its self-relative
-// references resolved as the loader leaves them. Glyphs of several widths, no texture.
-class PlacedFont {
-public:
-    PlacedFont()
-    {
-        resbuild::FontDescription description;
-        description.lineHeight = 12;
-        description.ascent = 9;
-        description.descent = 3;
-        description.lineSpacingMetric = 10;
-        description.lineGap = 2;
-        for (u16 code = 32; code < 127; ++code)
-            description.glyphs.push_back({code, 1, -1, 4, 6, s16(8 + code % 5), 0, 0});
-        const resbuild::ResourceData data = resbuild::writeFont(description);
-        chunks.resize(data.size() / 32 + 1);
-        u8* raw = reinterpret_cast<u8*>(chunks.data());
-        std::memcpy(raw, data.bytes().data(), data.size());
-        for (const auto& ref : data.references()) {
-            const s32 offset = s32(ref.target) - s32(ref.field);
-            std::memcpy(raw + ref.field, &offset, 4);
-        }
-    }
-    const Font* font() const { return reinterpret_cast<const Font*>(chunks.data()); }
-
-private:
-    struct alignas(32) Chunk {
-        u8 bytes[32];
-    };
-    std::vector<Chunk> chunks;
-};
+// Glyphs of several widths.
+resbuild::FontDescription benchFontDescription()
+{
+    resbuild::FontDescription description;
+    description.lineHeight = 12;
+    description.ascent = 9;
+    description.descent = 3;
+    description.lineSpacingMetric = 10;
+    description.lineGap = 2;
+    for (u16 code = 32; code < 127; ++code)
+        description.glyphs.push_back({code, 1, -1, 4, 6, s16(8 + code % 5), 0, 0});
+    return description;
+}
 
 // Words of three to nine letters, the same every run.
 std::string sampleText()
@@ -83,7 +66,7 @@ void setScreen()
 void cachedTextBlock(benchmark::State& state)
 {
     setScreen();
-    PlacedFont placed;
+    PlacedFont placed(benchFontDescription());
     Font::setDefault(placed.font());
     const std::string text = sampleText();
     UIManager manager;
@@ -111,7 +94,7 @@ void cachedTextBlock(benchmark::State& state)
 void fontAlone(benchmark::State& state)
 {
     setScreen();
-    PlacedFont placed;
+    PlacedFont placed(benchFontDescription());
     const Font* font = placed.font();
     const std::string text = sampleText();
     // The line width in font pixels, as the block sees kLineWidth on this screen.

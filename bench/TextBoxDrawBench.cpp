@@ -3,6 +3,7 @@
 // the 2D text path, one glyph run per line. No device: a flush only counts the vertices, so both
 // figures are the text work alone.
 #include "bench/CounterReporter.h"
+#include "bench/PlacedFont.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
 #include "core/Scheduler.h"
@@ -26,39 +27,22 @@ constexpr int kBoxes = 20;
 constexpr int kLines = 6;
 const char* const kLine = "the keeper of the yard waits by the gate";
 
-// A font of the lower-case letters and the space, placed as the loader would place it.
-class BenchFont {
-public:
-    BenchFont()
-    {
-        resbuild::FontDescription description;
-        description.lineHeight = 20;
-        description.ascent = 16;
-        description.descent = 4;
-        description.glyphs.push_back({u16(' '), 1, -1, 4, 20, 8, 0, 0});
-        for (u16 code = 'a'; code <= 'z'; ++code)
-            description.glyphs.push_back({code, 1, -1, 8, 14, 10, 0, 0});
-        const resbuild::ResourceData data = resbuild::writeFont(description);
-        chunks.resize(data.size() / 32 + 1);
-        auto* raw = reinterpret_cast<u8*>(chunks.data());
-        std::memcpy(raw, data.bytes().data(), data.size());
-        for (const auto& ref : data.references()) {
-            const s32 offset = s32(ref.target) - s32(ref.field);
-            std::memcpy(raw + ref.field, &offset, 4);
-        }
-    }
-    const Font* font() const { return reinterpret_cast<const Font*>(chunks.data()); }
-
-private:
-    struct alignas(32) Chunk {
-        u8 bytes[32];
-    };
-    std::vector<Chunk> chunks;
-};
-
-const BenchFont& benchFont()
+// A font of the lower-case letters and the space.
+resbuild::FontDescription benchFontDescription()
 {
-    static const BenchFont font;
+    resbuild::FontDescription description;
+    description.lineHeight = 20;
+    description.ascent = 16;
+    description.descent = 4;
+    description.glyphs.push_back({u16(' '), 1, -1, 4, 20, 8, 0, 0});
+    for (u16 code = 'a'; code <= 'z'; ++code)
+        description.glyphs.push_back({code, 1, -1, 8, 14, 10, 0, 0});
+    return description;
+}
+
+const PlacedFont& benchFont()
+{
+    static const PlacedFont font(benchFontDescription());
     return font;
 }
 
