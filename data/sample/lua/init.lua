@@ -73,6 +73,19 @@ anim_sound_effects = {
     },
 }
 
+-- Every text box's settings unless its own table says otherwise: framed by interface.res's three
+-- frame parts, low on the screen.
+textdefaults = {
+    background = "interface/textbox_background",
+    corner = "interface/textbox_corner",
+    border = "interface/textbox_border",
+    origin = { -290, -190 },
+    linewidth = 580,
+    bordersize = { 8, 8 },
+    bordertexsize = { 8, 8 },
+    backgroundtexsize = { 8, 8 },
+}
+
 -- The loading screen holds for at least minLoadTime seconds.
 elemDefaults = {
     minLoadTime = 1,

@@ -58,10 +58,24 @@ function onLevelStart(levelName)
         keeper.playAnim = 1
         keeper.activeAnim = 2
     end
+    -- The help box of the level's "sampleHelp" node: it types itself out and goes after four
+    -- seconds.
+    local help = findNode("sampleHelp")
+    if help then
+        help.activate = 1
+    end
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
 end
+
+-- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
+-- an icon and a line, typed out a character every twentieth of a second, for four seconds.
+sampleHelp = {
+    text = "<c=ff2020ff>Brolkhaven</c> <a=interface/icon_hint.tif> Walk with W, A, S and D.",
+    typetime = 0.05,
+    displaytime = 4,
+}
 
 -- The welcome dialog's colours: its labels gold while selected and pale blue otherwise.
 local kLabelColour = { r = 0.7, g = 0.85, b = 1.0 }
