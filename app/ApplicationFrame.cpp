@@ -129,6 +129,10 @@ void Application::preUpdate(f32 dt)
         startUp();
     }
     if (movie && !Movie::isPlaying()) {
+        // A movie whose last frame is over is still open, with its sound voice: close it with its
+        // settings, or nothing would (closeMovie asks the settings) until the program's exit,
+        // after the sound system it plays through is gone.
+        Movie::close();
         memFree(movie);
         movie = nullptr;
     }

@@ -200,9 +200,10 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
     ASSERT_NE(graph, nullptr);
     // The level's graph, the lanterns' effect of fx.res and its three effects of the fight (the
-    // hit's flash, the powered hit's and the block's sparks).
+    // hit's flash, the powered hit's and the block's sparks), and interface.res's three text box
+    // frame parts.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 5u);
+    ASSERT_EQ(graphs.size(), 8u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());

@@ -198,7 +198,9 @@ TextBoxManager::TextBoxManager(Scheduler* owner, const char* fontName) : Task(ow
         font = Font::getDefault();
     if (font) {
         const FontGlyph* space = Font::findGlyph(font, kSpaceCode);
-        lineHeight = f32(space->height);
+        // The space glyph's height is the line step; a rasterised font's space has no bitmap, so
+        // its line step stands in rather than laying every line on one row.
+        lineHeight = f32(space->height > 0 ? space->height : font->lineHeight);
         defaults.spaceWidth = f32(space->advance);
     }
     LuaRef table;

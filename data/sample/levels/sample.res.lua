@@ -179,6 +179,9 @@ local entries = {
           { name = "lift", type = "transform", values = { translateX = -1.8, translateY = 1.2, translateZ = kLiftLow } },
           { name = "lift deck", type = "platform", parent = "lift", categories = "thing",
             parts = { geometry.boxPart({ kHall }, { -0.4, -0.4, -0.1 }, { 0.4, 0.4, 0.1 }, 0xFF9A6A3A) } },
+          -- The level script activates it as the level starts: the help box of the script table
+          -- "sampleHelp".
+          { name = "sampleHelp", type = "helpnode", text = "sampleHelp" },
           -- A banner on the gate's doorway wall, right of the door, swaying from its rod; its body's
           -- origin is the cloth's middle.
           { name = "banner place", type = "transform",

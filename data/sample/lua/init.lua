@@ -45,6 +45,31 @@ function levelList_getplayerChars_FromLevelFile(levelPath, version)
     return { char_0 = "sample_hero" }
 end
 
+-- The level list: the sample level, then the puppet show its exit leads to, then the level again.
+-- Each place is a chapter and a level index; the list answers a file's place and the file after a
+-- place.
+local kLevelList = {
+    { levelFile = "levels/sample", levelVersion = "default" },
+    { levelFile = "movies/puppetshows/sample", levelVersion = "" },
+}
+
+function levelList_getData_FromLevelFile(levelFile, version)
+    for index, place in ipairs(kLevelList) do
+        if place.levelFile == levelFile then
+            return { chapterIndex = 1, levelIndex = index }
+        end
+    end
+    return nil
+end
+
+function levelList_getNextLevel_FromIndex(chapterIndex, levelIndex)
+    if chapterIndex ~= 1 or not kLevelList[levelIndex] then
+        return nil
+    end
+    local next = kLevelList[levelIndex % #kLevelList + 1]
+    return { levelFile = next.levelFile, levelVersion = next.levelVersion }
+end
+
 -- The fighters' combat data, and the character a level starts the player as when it names none.
 require("lua/combat")
 
@@ -71,6 +96,19 @@ anim_sound_effects = {
             end,
         },
     },
+}
+
+-- Every text box's settings unless its own table says otherwise: framed by interface.res's three
+-- frame parts, low on the screen.
+textdefaults = {
+    background = "interface/textbox_background",
+    corner = "interface/textbox_corner",
+    border = "interface/textbox_border",
+    origin = { -290, -190 },
+    linewidth = 580,
+    bordersize = { 8, 8 },
+    bordertexsize = { 8, 8 },
+    backgroundtexsize = { 8, 8 },
 }
 
 -- The loading screen holds for at least minLoadTime seconds.

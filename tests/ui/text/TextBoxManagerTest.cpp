@@ -84,6 +84,21 @@ TEST_F(TextBoxTest, TheFontGivesTheLineStepAndSpaceAndTextDefaultsTheRest)
     EXPECT_EQ(box.settings.wordAlign, TEXT_ALIGN_LEFT);
 }
 
+TEST_F(TextBoxTest, ASpaceWithoutABitmapStepsLinesByTheFontsLineStep)
+{
+    // A rasterised font's space has no bitmap: with its height as the step every line of a box
+    // would lie on the first, and the frame would close up to its borders.
+    resbuild::FontDescription description = letterFont(10, testGlyph(' ', 8, 0, 0));
+    description.lineHeight = 26;
+    FontResource rasterised(description);
+    Font::setDefault(rasterised.font());
+    TextBoxManager& m = make();
+    EXPECT_EQ(m.lineHeight, 26.0f);
+    EXPECT_EQ(m.defaults.spaceWidth, 8.0f);
+    manager.reset();
+    Font::setDefault(font.font());
+}
+
 TEST_F(TextBoxTest, TypingShowsOneMoreByteEachTypeTime)
 {
     make();

@@ -5,7 +5,10 @@
 -- for half a second, and a second timer whose script thread dips the screen to black and back and
 -- then adds a fourth line. As the level starts a welcome dialog opens over it: a panel, a title, a
 -- greeting and two buttons; W and S choose, Space accepts, Up cancels, and the timer closes it
--- when nobody has. Its "Talk to the keeper" starts a conversation with the keeper.
+-- when nobody has. Its "Talk to the keeper" starts a conversation with the keeper, whose last
+-- answer turns the subtitles on and leaves the level for the puppet show "movies/puppetshows/sample"
+-- (the level list in "lua/init" leads there and back). The level's "sampleHelp" node shows a framed
+-- help box for the first four seconds.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -58,10 +61,24 @@ function onLevelStart(levelName)
         keeper.playAnim = 1
         keeper.activeAnim = 2
     end
+    -- The help box of the level's "sampleHelp" node: it types itself out and goes after four
+    -- seconds.
+    local help = findNode("sampleHelp")
+    if help then
+        help.activate = 1
+    end
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
 end
+
+-- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
+-- an icon and a line, typed out a character every twentieth of a second, for four seconds.
+sampleHelp = {
+    text = "<c=ff2020ff>Brolkhaven</c> <a=interface/icon_hint.tif> Walk with W, A, S and D.",
+    typetime = 0.05,
+    displaytime = 4,
+}
 
 -- The welcome dialog's colours: its labels gold while selected and pale blue otherwise.
 local kLabelColour = { r = 0.7, g = 0.85, b = 1.0 }
@@ -91,6 +108,13 @@ local function keeperSays(line)
     end
 end
 
+-- The conversation's last answer: the level ends into the puppet show, with its subtitles on.
+function sampleThankTheKeeper()
+    print("sample: thanked the keeper")
+    cMemCard_setValue("subtitles", 1)
+    cLevel_Exit({ skip_EndOfLevel_Menus = true, fadeTime = 0.5 })
+end
+
 conversations = conversations or {}
 conversations.keeper = {
     statements = {
@@ -103,7 +127,7 @@ conversations.keeper = {
           } },
         { nodeID = "yard", section = "sec_keeper", emotion = "calm",
           responses = {
-              { nodeID = "thanks", section = "sec_keeper", afterAction = keeperSays("thanked the keeper") },
+              { nodeID = "thanks", section = "sec_keeper", afterAction = sampleThankTheKeeper },
           } },
     },
 }
