@@ -187,8 +187,9 @@ TEST(LayerTableOrder, FoldersOnceOnOneLineIncludeOnlyDownward)
         writeWholeFile((root / c.file).string(), std::string("#include \"") + c.include + "\"\n");
         const std::vector<Finding> found = layercheck::checkTree(fresh.path(), real);
         ASSERT_EQ(found.size(), c.fault ? 1u : 0u) << c.what;
-        if (c.fault)
+        if (c.fault) {
             EXPECT_NE(found[0].text.find("is in a higher layer"), std::string::npos) << c.what;
+        }
     }
 }
 
