@@ -5,14 +5,17 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/RenderHook.h"
+#include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacterStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
+#include "app/states/State_GamePlay.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
 #include "combat/ZUvoPadTranslator.h"
@@ -25,8 +28,10 @@
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
+#include "scene/CameraStack.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptHost.h"
+#include "script/commands/CameraCommands.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <cstdint>
@@ -84,6 +89,36 @@ f32 applicationFrameStep()
 bool combatInputOn()
 {
     return gameValues().playerControl;
+}
+
+bool idleActivityOn()
+{
+    return gameValues().idleActivity;
+}
+
+// The game states show the level through the active camera: its orientation is theirs.
+bool topStateOrientation(Quat& out)
+{
+    const CameraObject* camera = currentCamera();
+    if (!camera)
+        return false;
+    out = camera->orientation();
+    return true;
+}
+
+void startMoveCloseUp()
+{
+    g_closeUpTimer = kMoveCloseUpTime;
+}
+
+void countTrollPower()
+{
+    LevelStats::instance().onTrollPower();
+}
+
+void countSpecialMove()
+{
+    LevelStats::instance().onSpecialMove();
 }
 
 // Each segment the music queues re-applies the volumes, as the game's options set them.
@@ -146,6 +181,11 @@ void installGameHostHooks()
     combatHost::setFrameStep(applicationFrameStep);
     combatHost::setFlowSuspended(applicationFrozen);
     combatHost::setCombatInput(combatInputOn);
+    combatHost::setIdleActivity(idleActivityOn);
+    combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
+    combatHost::setStartCloseUp(startMoveCloseUp);
+    combatHost::setCountHooks(countTrollPower, countSpecialMove);
+    registerCombatControlType();
     installWorldObjectStandIns();
     installed = true;
 }
@@ -171,6 +211,10 @@ void clearGameHostHooks()
     combatHost::setFrameStep(nullptr);
     combatHost::setFlowSuspended(nullptr);
     combatHost::setCombatInput(nullptr);
+    combatHost::setIdleActivity(nullptr);
+    combatHost::setTopStateHooks(nullptr, nullptr);
+    combatHost::setStartCloseUp(nullptr);
+    combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
     installed = false;
 }

@@ -12,4 +12,10 @@ u8* cameraListenFlag()
     return currentCamera() ? &flag : nullptr;
 }
 
+fw::GameObjectBase* topStateObject(s32 request)
+{
+    (void)request;
+    return nullptr;
+}
+
 } // namespace hostHooksStub

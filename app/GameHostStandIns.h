@@ -1,11 +1,19 @@
-// STAND-IN for the hook of app/GameHostHooks whose owner is not built yet: the listen-from-camera
-// flag, until the cameras' work gives the camera objects a flag of their own.
+// STAND-INS for the hooks of app/GameHostHooks whose owners are not built yet: the listen-from-camera
+// flag and the top state's camera object, until the cameras' work gives the camera objects a flag
+// of their own and makes the active camera a game object.
 #pragma once
 
 #include "core/Types.h"
 
+namespace fw {
+class GameObjectBase;
+}
+
 namespace hostHooksStub {
 
 u8* cameraListenFlag();
+// The object the top game state answers for a request: request 8, the active camera object, is
+// none while no camera is a game object; no other request answers one.
+fw::GameObjectBase* topStateObject(s32 request);
 
 } // namespace hostHooksStub

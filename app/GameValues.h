@@ -11,6 +11,7 @@ constexpr int kLevelVersionCapacity = 64; // 63 characters and the terminator
 struct GameValues {
     bool levelNamedAtStart = false; // a level was named on the command line
     bool playerControl = true;      // the player's pad steers the player character
+    bool idleActivity = true;       // characters may fidget, play idle lists and idle sounds
     bool demoMode = false;          // the full game's end-of-game menus are missing
     bool inFrontEnd = false;        // the front-end menu state runs
     f32 frameDelta = 0.0f;          // the pre-update's dt of the current frame

@@ -1,5 +1,9 @@
 #include "app/GameHostHooks.h"
 
+#include "app/GameValues.h"
+#include "app/level/LevelStats.h"
+#include "app/states/State_GamePlay.h"
+#include "combat/CombatHost.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
@@ -42,5 +46,41 @@ TEST(GameHostHooks, PhysicsFindsThePlacedObjectOwningASceneObject)
     manager.removeThingOwner(thingAt(kCritter));
     manager.removeThingOwner(thingAt(kOther));
     manager.destroyAll();
+    clearGameHostHooks();
+}
+
+TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
+{
+    installGameHostHooks();
+    GameValues& values = gameValues();
+    EXPECT_TRUE(combatHost::idleActivityAllowed());
+    values.idleActivity = false;
+    EXPECT_FALSE(combatHost::idleActivityAllowed());
+    values.idleActivity = true;
+
+    g_closeUpTimer = 0.0f;
+    combatHost::startCloseUp();
+    EXPECT_EQ(g_closeUpTimer, kMoveCloseUpTime);
+    g_closeUpTimer = 0.0f;
+
+    LevelStats& stats = LevelStats::instance();
+    const AchievementEntry saved[2] = {stats.entries[0], stats.entries[1]};
+    stats.entries[0] = AchievementEntry{};
+    stats.entries[0].id = ACHIEVEMENT_TROLL_POWER;
+    stats.entries[0].target = 3;
+    stats.entries[1] = AchievementEntry{};
+    stats.entries[1].id = ACHIEVEMENT_SPECIAL_MOVE;
+    stats.entries[1].target = 3;
+    combatHost::countTrollPower();
+    combatHost::countSpecialMove();
+    combatHost::countSpecialMove();
+    EXPECT_EQ(stats.entries[0].progress, 1u);
+    EXPECT_EQ(stats.entries[1].progress, 2u);
+    stats.entries[0] = saved[0];
+    stats.entries[1] = saved[1];
+
+    Quat orientation = kQuatIdentity;
+    EXPECT_FALSE(combatHost::topStateOrientation(orientation)) << "no camera, no view";
+    EXPECT_EQ(combatHost::topStateObject(8), nullptr);
     clearGameHostHooks();
 }

@@ -5,6 +5,7 @@
 #include "app/GameApplication.h"
 #include "app/World.h"
 #include "app/level/PlayerCharacterStandIns.h"
+#include "app/states/State_GamePlay.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -126,6 +127,31 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's frame step", [] { return combatHost::frameStepQuery() != nullptr; }, true},
     {"the combat's flow suspension", [] { return combatHost::flowSuspendedQuery() != nullptr; }, true},
     {"the combat's input switch", [] { return combatHost::combatInputQuery() != nullptr; }, true},
+    {"the combat's idle activity flag", [] { return combatHost::idleActivityQuery() != nullptr; }, true},
+    {"the combat's top-state object", [] { return combatHost::topStateObjectQuery() != nullptr; }, true},
+    {"the combat's top-state orientation", [] { return combatHost::topStateOrientationQuery() != nullptr; },
+     true},
+    {"the combat's move close-up",
+     [] {
+         if (!combatHost::startCloseUpQuery())
+             return false;
+         const f32 before = g_closeUpTimer;
+         combatHost::startCloseUp();
+         const bool started = g_closeUpTimer == kMoveCloseUpTime;
+         g_closeUpTimer = before;
+         return started;
+     },
+     true},
+    {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
+    {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the fighting control's type (\"CombatControl\")",
+     [] {
+         ZUvoCritterControl* control = createControl("CombatControl");
+         const bool made = control && fw::RTTI::isA(&control->getClassRecord(), "CombatControl");
+         delete control;
+         return made;
+     },
+     false},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl(combatStub::kPlayerControlType);

@@ -744,7 +744,6 @@ TEST(ControlFactory, CreatesTheRegisteredTypesByTheirExactNames)
         {"Control_Dummy", nullptr}, // a class record's name, not a control type's
         {"combatcontrol", nullptr},
         {"dummycontrol", nullptr},
-        {"CombatControl", nullptr}, // not built yet
         {"", nullptr},
         {nullptr, nullptr},
     };
