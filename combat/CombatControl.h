@@ -345,6 +345,17 @@ public:
     // Releases and throws the held object or character; carrierState 25 when the carrier is hit,
     // 16 at the end of a carry move; throwKind 6, 3 or 60.
     void throwCarried(CombatTarget* held, s32 carrierState, s32 throwKind);
+    // The combat target of the owner's held object, or null.
+    CombatTarget* heldTarget() const;
+    // The carrying move's marker value (the higher of its attack and carry markers; 0 without):
+    // the target is held at and above 0.5.
+    f32 heldMarkerValue() const;
+    // The parts of updateSpecial: a catch window, a spin's frame, the end of a step, the carried
+    // target's frame. The first two answer true when the frame ends there.
+    bool catchInWindow(const CombatAttackData& attack);
+    bool spinStep(const CombatAttackData& attack, f32 dt);
+    void chainOrFinish(const CombatAttackData* attack);
+    void keepCarrying(const CombatAttackData* attack);
 
     // --- react: hit reaction, knock-down, float, juggle, sleep, guard break, throw, death ---
     void enterHitReaction();
