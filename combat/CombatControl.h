@@ -345,7 +345,7 @@ public:
     // Releases and throws the held object or character; carrierState 25 when the carrier is hit,
     // 16 at the end of a carry move; throwKind 6, 3 or 60.
     void throwCarried(CombatTarget* held, s32 carrierState, s32 throwKind);
-    // The combat target of the owner's held object, or null.
+    // The combat target of the object the owner's attacker part holds (its carried link), or null.
     CombatTarget* heldTarget() const;
     // The carrying move's marker value (the higher of its attack and carry markers; 0 without):
     // the target is held at and above 0.5.

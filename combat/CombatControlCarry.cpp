@@ -282,7 +282,8 @@ void setPoint(f32 (&out)[3], const Vec3& v)
 
 CombatTarget* CombatControl::heldTarget() const
 {
-    return owner ? combatTargetOf(owner->heldObject()) : nullptr;
+    const AttackerObject* attacker = ownerAttacker();
+    return attacker ? combatTargetOf(attacker->getCarried()) : nullptr;
 }
 
 f32 CombatControl::heldMarkerValue() const
@@ -499,9 +500,9 @@ bool CombatControl::releaseHeldOnInterrupt()
 {
     if (!findStateRecord(CS_SPECIAL) || !has(ownerAttack(), kCarry) || heldMarkerValue() < kHeldMarker)
         return false;
-    fw::GameObjectBase* heldObject = owner ? owner->heldObject() : nullptr;
-    if (AttackerObject* attacker = ownerAttacker(); attacker && attacker->getCarried() == heldObject)
-        attacker->carried.reset();
+    AttackerObject* attacker = ownerAttacker();
+    fw::GameObjectBase* heldObject = attacker->getCarried();
+    attacker->carried.reset();
     if (CombatControl* held = combat::combatControlOf(heldObject)) {
         held->setState(CS_HIT, false, 0);
         if (held->owner)
