@@ -458,12 +458,6 @@ void CombatControl::keepCarrying(const CombatAttackData* attack)
 
 // ---- the walk up to a grab ----
 
-void CombatControl::enterMoveTrans()
-{
-    if (character)
-        savedPosition = character->getPosition();
-}
-
 void CombatControl::updateMoveTrans(const f32*, CombatStateRecord*)
 {
     if (!character)
