@@ -28,12 +28,17 @@ constexpr const char* kCarryTables = R"(
           hittype = { 1, 10, 14 } },
         { char = "ctl_fighter", name = "slam", atklvl = 3, hittype = { 4, 10 } },
         { char = "ctl_fighter", name = "flying", atklvl = 1, damage = 5 },
+        { char = "ctl_fighter", name = "spin", atklvl = 2, time = 0.5, hittype = { 4, 10, 12 } },
+        { char = "ctl_fighter", name = "whirl", hittype = { 10, 12 } },
+        { char = "ctl_fighter", name = "heave", atklvl = 2, hittype = { 4, 6, 10 } },
         { char = "generic", name = "lostcarry", atklvl = 4 },
     }
     combatattackproperties_list = {
         { char = "ctl_fighter", name = "carry", type = 6, min_dir = { 0, 1, 1 }, max_dir = { 0, 1, 1 },
           min_lvl = 1, max_lvl = 5, timeperlvl = 0.25, distperlvl = 1.5, gravity = 9.8 },
         { char = "ctl_fighter", name = "carry", type = 4, secondaryattack = "flying" },
+        { char = "ctl_fighter", name = "heave", type = 6, min_dir = { 0, 0, 1 }, max_dir = { 0, 0, 1 },
+          min_lvl = 1, max_lvl = 5, timeperlvl = 0.25, distperlvl = 1.5, gravity = 9.8 },
         { char = "generic", name = "lostcarry", type = 6, min_dir = { 1, 0, 0 }, max_dir = { 1, 0, 0 },
           min_lvl = 1, max_lvl = 5, timeperlvl = 0.5, distperlvl = 1.0, gravity = 9.8 },
     }
@@ -41,6 +46,9 @@ constexpr const char* kCarryTables = R"(
         ctl_fighter = {
             { part0 = { attack = "catch", targets = { "ctl_fighter" } }, part1 = { attack = "slam" } },
             { attack = "carry" },
+            { attack = "spin" },
+            { attack = "whirl" },
+            { attack = "heave" },
         },
     }
 )";
@@ -233,6 +241,74 @@ TEST_F(CarryWorld, APlainReleaseNeitherPlacesNorLaunches)
         EXPECT_EQ(vec3LengthSq(knockback(goblin)), 0.0f) << kind;
         EXPECT_EQ(hero.attacker.getCarried(), nullptr) << kind;
     }
+}
+
+// A launch whose direction has no horizontal part, thrown or dropped: nothing turns and nothing
+// flies off along a direction made of a zero vector.
+TEST_F(CarryWorld, ALaunchStraightUpNormalisesNoZeroVector)
+{
+    for (s32 carrierState : {CS_SPECIAL, CS_HIT}) {
+        fighters.clear();
+        Fighter& hero = fighter();
+        Fighter& goblin = fighter(0.0f, 1.2f, 1);
+        inMove(hero, 4, "heave");
+        hero.ctl().grabTarget(attack("heave"), &goblin.target, nextHitId());
+        goblin.ctl().setState(CS_THROW, false, 0);
+        const Quat facing = goblin.body->getOrientation();
+
+        hero.ctl().throwCarried(&goblin.target, carrierState, 6);
+
+        const Vec3 v = knockback(goblin);
+        EXPECT_TRUE(vec3IsFinite(v)) << carrierState;
+        EXPECT_EQ(v.x, 0.0f) << carrierState;
+        EXPECT_EQ(v.y, 0.0f) << carrierState;
+        const Quat after = goblin.body->getOrientation();
+        EXPECT_TRUE(quatIsFinite(after)) << carrierState;
+        if (carrierState == CS_HIT) {
+            EXPECT_EQ(after.z, facing.z) << "a drop along nothing turns nothing";
+            EXPECT_EQ(after.w, facing.w);
+        }
+        EXPECT_TRUE(vec3IsFinite(goblin.body->getPosition())) << carrierState;
+        EXPECT_EQ(goblin.ctl().state, CS_AIRHIT) << carrierState;
+    }
+}
+
+// The spin's rate on the carrier and the carried one, and its two ends.
+TEST_F(CarryWorld, ASpinPlaysByItsFractionAndEndsBelowItsMinimumOrAfterItsTime)
+{
+    Fighter& hero = fighter();
+    Fighter& goblin = fighter(0.0f, 1.2f, 1);
+    carry(hero, goblin);
+    // The carry goes on into its spin step.
+    hero.attacker.moveSet.currentMove = 2;
+    hero.attacker.attack = attack("spin");
+    hero.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f); // a looping channel: the spin runs
+    marker(hero, 1.0f);
+    SpinTracker& spin = combatButtonState().spin;
+    spin.fraction = 1.0f;
+    tick(hero);
+    EXPECT_FLOAT_EQ(hero.body->findById(0)->currentEntryOf(0).speed, 3.0f);
+    EXPECT_FLOAT_EQ(goblin.body->findById(0)->currentEntryOf(0).speed, 3.0f);
+    EXPECT_EQ(hero.owner.motionResets, 0);
+
+    spin.minimumApplies = 1.0f;
+    spin.minimum = 0.5f;
+    spin.fraction = 0.4f;
+    tick(hero);
+    EXPECT_EQ(hero.owner.motionResets, 1) << "below its minimum the spin ends";
+
+    spin = SpinTracker();
+    spin.time = 0.5f - kDt / 2.0f;
+    tick(hero);
+    EXPECT_EQ(hero.owner.motionResets, 2) << "past its time the spin ends";
+
+    // Empty-handed, a quarter speed at no spin.
+    Fighter& lone = fighter(4.0f, 0.0f);
+    inMove(lone, 3, "whirl");
+    lone.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f);
+    spin = SpinTracker();
+    tick(lone);
+    EXPECT_FLOAT_EQ(lone.body->findById(0)->currentEntryOf(0).speed, 0.25f);
 }
 
 TEST_F(CarryWorld, TheLostCarryDropsOnTheCarryAttacksOwnArc)
