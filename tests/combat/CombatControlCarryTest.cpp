@@ -424,6 +424,24 @@ TEST_F(CarryWorld, AMoveTransitionThatCanNoLongerGrabEndsOnTheGround)
     EXPECT_TRUE(goblin.target.taken.empty());
 }
 
+TEST_F(CarryWorld, AMoveTransitionToAPointBehindEndsAtOnce)
+{
+    Fighter& hero = fighter();
+    hero.ctl().movePoint = {0.0f, -3.0f, controltest::kStanding};
+    hero.ctl().setState(CS_MOVETRANS, true, 0);
+    const int frames = runUntil(30, [&] { return hero.ctl().state != CS_MOVETRANS; });
+    EXPECT_LE(frames, 3);
+    EXPECT_EQ(hero.ctl().state, CS_GROUND);
+
+    // Toward a point ahead it walks on until it passes it.
+    Fighter& walker = fighter(3.0f, 0.0f);
+    walker.ctl().movePoint = {3.0f, 1.0f, controltest::kStanding};
+    walker.ctl().setState(CS_MOVETRANS, true, 0);
+    run(5);
+    EXPECT_EQ(walker.ctl().state, CS_MOVETRANS);
+    EXPECT_GT(walker.body->getPosition().y, 0.0f);
+}
+
 // A prop the world lets the tests watch: where it is put, the impulses it gets.
 struct PropWorld {
     static fw::GameObjectBase*& prop()
