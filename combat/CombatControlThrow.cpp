@@ -41,7 +41,7 @@ constexpr f32 kClearance = 0.5f;
 constexpr f32 kSpin = 0.015f;
 // The groups a thrown prop looks for targets in: the world's throw targets, then the fighters.
 constexpr s32 kThrowTargetGroup = 22;
-constexpr s32 kFighterGroup = 12;
+constexpr s32 kCombatCharacterGroup = 12;
 constexpr s32 kComputerControl = 3;
 // A carrier going into one of these states was struck out of its carry: it drops what it holds.
 constexpr s32 kFirstInterruptState = 20;
@@ -172,7 +172,7 @@ std::vector<PropThrowCandidate> propThrowCandidates(fw::GameObjectBase* carried)
             if (object != carried && combatWorld::isThrowTarget(object))
                 out.push_back({combat::positionOf(object), false});
     members.clear();
-    if (GameObjectManager::instance().copyGroup(kFighterGroup, members))
+    if (GameObjectManager::instance().copyGroup(kCombatCharacterGroup, members))
         for (fw::GameObjectBase* object : members) {
             const CombatControl* control = combat::combatControlOf(object);
             const CombatOwner* fighter = control ? control->owner : nullptr;
