@@ -8,6 +8,7 @@
 #include "combat/CombatWorld.h"
 #include "tests/combat/ControlFixture.h"
 #include "tests/support/GameObjects.h"
+#include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,46 @@ TEST_F(CarryWorld, ASpinPlaysByItsFractionAndEndsBelowItsMinimumOrAfterItsTime)
     spin = SpinTracker();
     tick(lone);
     EXPECT_FLOAT_EQ(lone.body->findById(0)->currentEntryOf(0).speed, 0.25f);
+}
+
+// A wall 0.9 to 1.1 ahead of the carrier, across the floor.
+resbuild::NodeGraphDescription wallGraph()
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "walls"));
+    resbuild::PhysicsPackfile& physics = graph.physics;
+    physics.addBody("wall", physics.addBox(3.0f, 0.1f, 3.0f), phys::MOTION_FIXED, 0.0f, 1.0f, 0.5f, 0.0f);
+    physics.addSystemOfAll("walls");
+    return graph;
+}
+
+TEST_F(CarryWorld, AWallBeforeTheCarryPointStopsTheDroppedCharacterInFrontOfIt)
+{
+    Fighter& hero = fighter();
+    Fighter& goblin = fighter(0.0f, 0.5f, 1);
+    carry(hero, goblin);
+    // The carry marker holds the carried one 2 ahead, unturned.
+    MarkerState carryMarker{};
+    carryMarker.current[POSE_ROTATION + 3] = 1.0f;
+    carryMarker.current[POSE_TRANSLATION + 1] = 2.0f;
+    hero.attacker.carryMarker = &carryMarker;
+
+    hero.ctl().throwCarried(&goblin.target, CS_HIT, 60);
+    const Vec3 open = goblin.body->getPosition();
+    EXPECT_NEAR(open.y, 2.0f, 1e-4f) << "nothing in the way: at the carry point";
+
+    fighters.clear();
+    BuiltGraph wall(wallGraph());
+    Fighter& carrier = fighter();
+    Fighter& held = fighter(0.0f, 0.5f, 1);
+    carry(carrier, held);
+    carrier.attacker.carryMarker = &carryMarker;
+    carrier.ctl().throwCarried(&held.target, CS_HIT, 60);
+    // Dropped facing the carrier (-y): 0.1 short of the wall's near face.
+    const Vec3 stopped = held.body->getPosition();
+    EXPECT_NEAR(stopped.y, 0.8f, 1e-3f);
+    EXPECT_NEAR(stopped.x, 0.0f, 1e-4f);
+    carrier.attacker.carryMarker = nullptr;
 }
 
 TEST_F(CarryWorld, TheLostCarryDropsOnTheCarryAttacksOwnArc)
