@@ -558,4 +558,34 @@ TEST_F(CarryWorld, AThrownPropFliesAheadWithItsImpulseCapped)
     EXPECT_EQ(hero.attacker.getCarried(), nullptr);
 }
 
+TEST_F(CarryWorld, AThrownPropGoesForAComputerFighterAheadAndDownAtOneClose)
+{
+    constexpr s32 kCombatCharacters = 12;
+    for (const bool player : {false, true}) {
+        fighters.clear();
+        Fighter& hero = fighter();
+        Fighter& goblin = fighter(1.0f, 3.0f, 1);
+        goblin.owner.player = player; // a player's fighter is never aimed at
+        GameObjectManager::instance().addToGroup(kCombatCharacters, &goblin);
+        Crate crate;
+        PropWorld::prop() = &crate;
+        PropWorld::install(combatWorld::hooks());
+        inMove(hero, 1, "carry");
+        hero.ctl().grabTarget(attack("carry"), &crate.target, nextHitId());
+
+        hero.ctl().throwCarried(&crate.target, CS_SPECIAL, 6);
+
+        GameObjectManager::instance().removeFromGroup(kCombatCharacters, &goblin);
+        ASSERT_EQ(PropWorld::impulses().size(), 1u) << player;
+        const Vec3 impulse = PropWorld::impulses().front();
+        if (player) {
+            EXPECT_NEAR(impulse.x, 0.0f, 1e-3f) << "straight ahead";
+            EXPECT_GT(impulse.z, 0.0f);
+        } else {
+            EXPECT_GT(impulse.x, 0.0f) << "toward the computer's fighter";
+            EXPECT_LT(impulse.z, 0.0f) << "less than 4 away: thrown down at it";
+        }
+    }
+}
+
 } // namespace
