@@ -389,7 +389,9 @@ void CombatControl::endAttack()
         if (heldTarget && loose && done >= kCarryLostHalf) {
             const u32 hit = nextHitId();
             const s32 noGroup = 0;
-            grabTarget(findAttackData("generic", "lostcarry", nullptr, noGroup), heldTarget, hit);
+            // Without the generic "lostcarry" move the target is only thrown.
+            if (const CombatAttackData* lost = findAttackData("generic", "lostcarry", nullptr, noGroup))
+                grabTarget(lost, heldTarget, hit);
             throwCarried(heldTarget, CS_HIT, kButtonPress);
         }
     }

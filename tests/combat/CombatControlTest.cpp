@@ -3,9 +3,10 @@
 #include "combat/AttackerObject.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatGlobals.h"
-#include "combat/CombatHost.h"
 #include "combat/CombatHitList.h"
+#include "combat/CombatHost.h"
 #include "combat/CombatTarget.h"
+#include "combat/CombatWorld.h"
 #include "tests/combat/CombatFighters.h"
 #include "tests/combat/CombatTargetFixture.h"
 #include "tests/combat/ControlFixture.h"
@@ -537,6 +538,102 @@ TEST(CombatControl, LandingWithoutAChainStepToCancelInto)
     EXPECT_EQ(o.control.state, CS_LANDING) << "the chain is at its end";
 }
 
+// The jump magnets as the world answers them: one is current; picks and clears are counted.
+struct MagnetCounts {
+    int picks = 0;
+    int clears = 0;
+};
+MagnetCounts magnets;
+
+class JumpMagnets {
+public:
+    JumpMagnets() : saved(combatWorld::hooks())
+    {
+        magnets = {};
+        combatWorld::Hooks& h = combatWorld::hooks();
+        h.jumpMagnetHasCurrent = [] { return true; };
+        h.jumpMagnetPick = [](fw::GameObjectBase*) { ++magnets.picks; };
+        h.jumpMagnetClear = [] { ++magnets.clears; };
+    }
+    ~JumpMagnets() { combatWorld::hooks() = saved; }
+
+private:
+    combatWorld::Hooks saved;
+};
+
+TEST(CombatControl, ThePlayersJumpPicksAMagnetAndItsEndBrakesAndClearsIt)
+{
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player);
+        JumpMagnets installed;
+        Owned o;
+        o.owner.player = player;
+        o.control.setState(CS_JUMP, false, 0);
+        EXPECT_EQ(magnets.picks, player ? 1 : 0);
+        o.control.speed = 1.0f;
+        o.control.setState(CS_AIR, false, 0);
+        EXPECT_EQ(magnets.clears, player ? 1 : 0) << "leaving the jump record";
+        EXPECT_FLOAT_EQ(o.control.speed, player ? 0.25f : 1.0f);
+        o.control.setState(CS_GROUND, false, 0);
+        EXPECT_EQ(magnets.clears, player ? 1 : 0) << "the air record alone clears nothing";
+    }
+}
+
+TEST(CombatControl, TheSmallRequests)
+{
+    Owned o;
+    EXPECT_FALSE(o.control.leaveMoveTrans());
+    o.control.setState(CS_MOVETRANS, false, 0);
+    EXPECT_TRUE(o.control.leaveMoveTrans());
+    EXPECT_EQ(o.control.state, CS_GROUND);
+
+    o.control.leaveCustomAnim();
+    EXPECT_EQ(o.control.previousState, CS_MOVETRANS) << "not in a custom animation: nothing";
+    o.control.setState(CS_CUSTOMANIM, false, 0);
+    o.control.leaveCustomAnim();
+    EXPECT_EQ(o.control.state, CS_GROUND);
+
+    o.control.setHitState();
+    EXPECT_EQ(o.control.state, CS_HIT);
+    o.control.startCustomState(recordingCustomState);
+    o.control.requestGround();
+    EXPECT_EQ(o.control.state, CS_CUSTOMSTATE) << "a custom move runs";
+    o.control.endMove(CS_HIT);
+    EXPECT_EQ(o.control.state, CS_CUSTOMSTATE) << "the next state is a reaction: no way back";
+    o.control.requestGround();
+    EXPECT_EQ(o.control.state, CS_GROUND);
+
+    o.control.setState(CS_AIR, false, 0);
+    o.control.requestIdleState();
+    EXPECT_EQ(o.control.state, CS_AIR);
+    o.control.setState(CS_DOWN, false, 0);
+    o.control.requestIdleState();
+    EXPECT_EQ(o.control.state, CS_GROUND);
+}
+
+TEST(CombatControl, AimingNeedsTheAttackGateAndResetMotionStopsEverything)
+{
+    Owned o;
+    EXPECT_TRUE(o.control.aimIfCanAttack({1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(o.control.moveDirection.x, 1.0f);
+    EXPECT_FALSE(o.control.facingReached);
+    o.control.setState(CS_DOWN, false, 0);
+    EXPECT_FALSE(o.control.aimIfCanAttack({0.0f, -1.0f, 0.0f}));
+    EXPECT_EQ(o.control.moveDirection.x, 1.0f);
+
+    o.control.setState(CS_GROUND, false, 0);
+    o.control.speed = 0.7f;
+    o.control.resetMotion();
+    EXPECT_EQ(o.control.speed, 0.0f);
+    EXPECT_TRUE(o.control.facingReached);
+    EXPECT_EQ(o.owner.motionResets, 1);
+
+    o.control.setAirDirection({0.0f, 3.0f, 4.0f});
+    EXPECT_FLOAT_EQ(o.control.airDirection.y, 0.6f);
+    o.control.setAirDirection({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(o.control.airDirection.y, 0.0f) << "zero stays zero";
+}
+
 // ---- the filters ----
 
 TEST(CombatControl, TheReactionFiltersPassCandidatesWithoutAControl)
@@ -668,6 +765,80 @@ TEST_F(ControlWorld, ThePlayersFrameTimeFollowsThePlayerTimeScale)
     run(1);
     EXPECT_FLOAT_EQ(hero.ctl().frameTime, controltest::kStep);
     combatHost::setGameSpeed(1.0f);
+}
+
+TEST_F(ControlWorld, LeavingAThrowPutsTheCharacterBackUnlessDeadOrPickedUp)
+{
+    const struct {
+        const char* name;
+        bool dead;
+        int hitType; // of the attack of the owner's last hit; 0 none
+        bool putBack;
+    } cases[] = {
+        {"thrown", false, 0, true},
+        {"dead", true, 0, false},
+        {"picked up", false, 16, false},
+        {"picked up, 17", false, 17, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controltest::Fighter& hero = fighter();
+        run(5);
+        CombatAttackData hit;
+        if (c.hitType)
+            hit.hittype = combattest::hitTypeBits({c.hitType});
+        hero.target.current.attack = &hit;
+        hero.target.hitPoints = c.dead ? 0 : 100;
+        hero.ctl().savedPosition = {2.0f, 0.0f, controltest::kStanding};
+        hero.ctl().setState(CS_THROW, false, 0);
+        hero.ctl().setState(CS_GROUND, false, 0);
+        run(1);
+        EXPECT_NEAR(hero.body->getPosition().x, c.putBack ? 2.0f : 0.0f, 0.05f);
+        hero.target.current.attack = nullptr;
+        fighters.clear();
+    }
+}
+
+TEST_F(ControlWorld, LeavingTheAirRestoresGravityAndLeavingASpawnTheFade)
+{
+    controltest::Fighter& hero = fighter();
+    run(2);
+    hero.frame()->settings.gravityCoefficient = 3.0f;
+    hero.ctl().setState(CS_AIR, false, 0);
+    hero.ctl().setState(CS_GROUND, false, 0);
+    EXPECT_EQ(hero.frame()->settings.gravityCoefficient, 1.0f) << "the species' gravityCoefficient";
+    hero.body->alpha = 0.3f;
+    hero.ctl().setState(CS_SPAWN, false, 0);
+    hero.ctl().setState(CS_GROUND, false, 0);
+    EXPECT_EQ(hero.body->alpha, 1.0f);
+}
+
+TEST_F(ControlWorld, TheMaidenIdlesThroughHerList)
+{
+    controltest::Fighter& maiden = fighter();
+    EXPECT_EQ(maiden.ctl().idleMode, 1u);
+    maiden.owner.baseKey = "maiden";
+    maiden.ctl().attach(maiden.body.get());
+    EXPECT_EQ(maiden.ctl().idleMode, 4u);
+    ASSERT_EQ(maiden.ctl().idleList.size(), 3u);
+    EXPECT_EQ(maiden.ctl().idleList[0].anim, ANIM_IDLE);
+    EXPECT_EQ(maiden.ctl().idleList[0].param, 2.0f);
+    EXPECT_TRUE(maiden.ctl().idleList[0].loop);
+    EXPECT_EQ(maiden.ctl().idleList[1].soundPath, "loc/eng/sounds/sleb_faint01");
+    EXPECT_FALSE(maiden.ctl().idleList[1].loop);
+    EXPECT_EQ(maiden.ctl().idleList[2].anim, ANIM_IDLE_2);
+    EXPECT_GE(maiden.ctl().idleTimer, 1.5f);
+    EXPECT_LE(maiden.ctl().idleTimer, 2.5f);
+}
+
+TEST_F(ControlWorld, ACustomAnimationPlaysFromItsStartInItsState)
+{
+    controltest::Fighter& hero = fighter();
+    EXPECT_TRUE(hero.ctl().setCustomState(nullptr, "knockdown_1", 5, 1.0f, 0.5f));
+    EXPECT_EQ(hero.ctl().state, CS_CUSTOMANIM);
+    EXPECT_EQ(hero.playing(), ANIM_KNOCKDOWN_1);
+    EXPECT_NEAR(hero.body->getNormalizedTime(0, 0), 0.5f, 0.01f);
+    EXPECT_FALSE(hero.ctl().setCustomState(nullptr, "no_such_clip", 5, 1.0f, 0.0f));
 }
 
 } // namespace
