@@ -145,6 +145,7 @@ void CombatButtonState::reset()
         record->buttonId = id;
     }
     queued.clear();
+    spin = SpinTracker();
 }
 
 void CombatButtonState::update(f32 dt)

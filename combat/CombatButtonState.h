@@ -37,6 +37,17 @@ struct QueuedInput {
     u32 value = 0;         // frames left; the entry goes when it reaches 0
 };
 
+// The spin of the move in progress: the fraction (0..1) taken from the charge when a special,
+// strong or mana move starts, the minimum below which a spin ends while minimumApplies is
+// non-zero, and the seconds spun (compared with the attack's "time"). The release of a spin is
+// the state's releasePressed.
+struct SpinTracker {
+    f32 fraction = 0.0f;
+    f32 minimum = 0.0f;
+    f32 minimumApplies = 0.0f;
+    f32 time = 0.0f; // seconds
+};
+
 class CombatButtonState {
 public:
     CombatButtonState();
@@ -48,7 +59,8 @@ public:
     // Every listed button's pressStamp is non-zero and below stamp; true for an empty list, false
     // for an id without a record.
     bool allPressedBefore(const u32* ids, int count, u32 stamp);
-    // Clears every record's time and stamp, empties the queue and stores the records' ids.
+    // Clears every record's time and stamp, empties the queue, stores the records' ids and clears
+    // the spin.
     void reset();
 
     // Once a frame: the first pad's sticks and combat buttons into the records, then the queue's
@@ -76,6 +88,7 @@ public:
     ButtonRecord extra;
     u8 loaded = 0; // the spin settings were read; the pre-update samples only while set
     std::vector<QueuedInput> queued;
+    SpinTracker spin;
 };
 
 // The one state, made before the game starts and reset then.

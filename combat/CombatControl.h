@@ -339,15 +339,31 @@ public:
 
     // --- carry: special moves, grabbing, carrying, catching, thrown characters, throws ---
     void updateSpecial(const f32* frameTime, CombatStateRecord* self);
+    // A grab, carry or catch step of attack on target under hitSerial: the held link, facing and
+    // collision of a carry, a carried prop's physics out of the world, a throw grab's own step,
+    // then the step's hit. A null attack (a missing "lostcarry") applies nothing.
     void grabTarget(const CombatAttackData* attack, CombatTarget* target, u32 hitSerial);
     void updateMoveTrans(const f32* frameTime, CombatStateRecord* self);
     // True when a carry was released.
     bool releaseHeldOnInterrupt();
+    // On the thrown character's control: until its next state change its flight strikes what it
+    // touches with attack, in the thrower's name, once each, never the thrower's side.
     void startThrownHits(CombatControl* thrower, const CombatAttackData* attack);
     void updateThrownHits(const f32* frameTime, CombatStateRecord* self);
-    // Releases and throws the held object or character; carrierState 25 when the carrier is hit,
-    // 16 at the end of a carry move; throwKind 6, 3 or 60.
+    // Ends the carry of held: a carrier going to a state in 20..35 (struck: 25) drops it on an
+    // arc, otherwise throwKind 6 throws it at the best target ahead and 3 or 60 only let it go.
     void throwCarried(CombatTarget* held, s32 carrierState, s32 throwKind);
+    // The combat target of the object the owner's attacker part holds (its carried link), or null.
+    CombatTarget* heldTarget() const;
+    // The carrying move's marker value (the higher of its attack and carry markers; 0 without):
+    // the target is held at and above 0.5.
+    f32 heldMarkerValue() const;
+    // The parts of updateSpecial: a catch window, a spin's frame, the end of a step, the carried
+    // target's frame. The first two answer true when the frame ends there.
+    bool catchInWindow(const CombatAttackData& attack);
+    bool spinStep(const CombatAttackData& attack, f32 dt);
+    void chainOrFinish(const CombatAttackData* attack);
+    void keepCarrying(const CombatAttackData* attack);
 
     // --- react: hit reaction, knock-down, float, juggle, sleep, guard break, throw, death ---
     void enterHitReaction();

@@ -104,4 +104,26 @@ void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool acti
         hooks().setObjectPhysicsInWorld(object, inWorld, activate);
 }
 
+void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation)
+{
+    if (prop && hooks().setPropTransform)
+        hooks().setPropTransform(prop, position, orientation);
+}
+
+void applyPropImpulse(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset)
+{
+    if (prop && hooks().applyPropImpulse)
+        hooks().applyPropImpulse(prop, impulse, offset);
+}
+
+bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass)
+{
+    return prop && hooks().propFirstBodyMass && hooks().propFirstBodyMass(prop, mass);
+}
+
+bool isThrowTarget(fw::GameObjectBase* object)
+{
+    return object && hooks().isThrowTarget && hooks().isThrowTarget(object);
+}
+
 } // namespace combatWorld

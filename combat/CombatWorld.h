@@ -62,6 +62,13 @@ using SpawnPickupFn = fw::GameObjectBase* (*)(const Quat& orientation, const Vec
 using IsCarriablePropFn = bool (*)(fw::GameObjectBase* object);
 using PropActionFn = void (*)(fw::GameObjectBase* prop);
 using SetObjectPhysicsInWorldFn = void (*)(fw::GameObjectBase* object, bool inWorld, bool activate);
+// A thrown prop: its placement (its physics bodies go along), every body's impulse at its centre
+// of mass moved by offset, the mass of its first body (false without a body), and whether an
+// object of the throw-target group answers the throw-target query.
+using SetPropTransformFn = void (*)(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation);
+using ApplyPropImpulseFn = void (*)(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset);
+using PropFirstBodyMassFn = bool (*)(fw::GameObjectBase* prop, f32& mass);
+using IsThrowTargetFn = bool (*)(fw::GameObjectBase* object);
 
 struct Hooks {
     SpawnBasicEffectFn spawnBasicEffect = nullptr;
@@ -81,6 +88,10 @@ struct Hooks {
     PropActionFn runPropPickupScript = nullptr;
     PropActionFn dropProp = nullptr;
     SetObjectPhysicsInWorldFn setObjectPhysicsInWorld = nullptr;
+    SetPropTransformFn setPropTransform = nullptr;
+    ApplyPropImpulseFn applyPropImpulse = nullptr;
+    PropFirstBodyMassFn propFirstBodyMass = nullptr;
+    IsThrowTargetFn isThrowTarget = nullptr;
 };
 
 Hooks& hooks();
@@ -107,5 +118,9 @@ bool isCarriableProp(fw::GameObjectBase* object);
 void runPropPickupScript(fw::GameObjectBase* prop);
 void dropProp(fw::GameObjectBase* prop);
 void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate);
+void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation);
+void applyPropImpulse(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset);
+bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass); // unset: no body
+bool isThrowTarget(fw::GameObjectBase* object);
 
 } // namespace combatWorld

@@ -141,6 +141,35 @@ void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool acti
         {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
 }
 
+// A thrown prop's placement and impulses are recorded; no stand-in prop has a body, and no object
+// answers the throw-target query.
+void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation)
+{
+    (void)position;
+    (void)orientation;
+    worldStub::requests().push_back({"prop place", "", fw::GameObjectBase::idOf(prop)});
+}
+
+void applyPropImpulse(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset)
+{
+    (void)impulse;
+    (void)offset;
+    worldStub::requests().push_back({"prop impulse", "", fw::GameObjectBase::idOf(prop)});
+}
+
+bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass)
+{
+    (void)prop;
+    (void)mass;
+    return false;
+}
+
+bool isThrowTarget(fw::GameObjectBase* object)
+{
+    (void)object;
+    return false;
+}
+
 } // namespace
 
 GOBCombatIcon::GOBCombatIcon(fw::GameObjectBase* decorated, s32 iconIdValue) : id(iconIdValue)
@@ -197,4 +226,8 @@ void installWorldObjectStandIns()
     hooks.runPropPickupScript = runPropPickupScript;
     hooks.dropProp = dropProp;
     hooks.setObjectPhysicsInWorld = setObjectPhysicsInWorld;
+    hooks.setPropTransform = setPropTransform;
+    hooks.applyPropImpulse = applyPropImpulse;
+    hooks.propFirstBodyMass = propFirstBodyMass;
+    hooks.isThrowTarget = isThrowTarget;
 }
