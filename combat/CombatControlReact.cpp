@@ -38,7 +38,6 @@ constexpr int kFloat = 6;
 constexpr int kThrowGrab = 10;
 constexpr int kSpinBlend = 12;
 constexpr int kCarriesSomething = 16;
-constexpr int kArmouredAttack = 29;
 constexpr int kCatchMarkers = 39;
 constexpr int kCharm = 45;
 constexpr int kCharmDropsTarget = 47;
