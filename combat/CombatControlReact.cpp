@@ -126,14 +126,14 @@ bool isPlayerCharType(const ZUvoCritter* character)
     return species && species->isPlayerCharType;
 }
 
-// The character turns at once to face along the horizontal direction (non-zero).
+// The character turns at once to face along the horizontal direction (non-zero): a turn about Z
+// from the yaw-0 facing, +Y.
 void faceAlong(ZUvoCritter* character, f32 x, f32 y)
 {
     if (!character)
         return;
-    const f32 length = std::sqrt(x * x + y * y);
-    Quat turn;
-    quatShortestArc(turn, {0.0f, 1.0f, 0.0f}, {x / length, y / length, 0.0f});
+    const f32 half = 0.5f * headingOf({x, y, 0.0f});
+    const Quat turn = {0.0f, 0.0f, std::sin(half), std::cos(half)};
     character->setOrientation(turn);
     if (PhysicsFrame* frame = character->getPhysicsFrame())
         frame->setOrientation(turn);
@@ -500,8 +500,8 @@ void CombatControl::enterThrow()
     const AttackRef& victim = found.entry->move->hits[std::size_t(found.part)];
     s32 anim = victim.animIndex;
     if (anim < 1)
-        anim = character ? bodyOf(character)->findAnimIndex(victim.name.c_str()) : -1;
-    if (anim < 0)
+        anim = character ? bodyOf(character)->findAnimIndex(victim.name.c_str()) : 0;
+    if (anim < 1) // slot 0 is empty: the body has no such animation
         return;
     const CombatControl* thrower = combat::combatControlOf(hit->attacker->getOwner());
     const bool byPlayer = thrower && thrower->owner && thrower->owner->controlMode() == 1;
