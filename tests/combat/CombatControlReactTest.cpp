@@ -286,6 +286,49 @@ TEST_F(Reactions, AHeavyCharacterKeepsItsHeightAndTheHitTurnsItToFaceTheAttacker
     EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
 }
 
+TEST_F(Reactions, ARecoilStartsSomewhereInItsFirstHalfAtThreeQuartersToFiveQuartersItsSpeed)
+{
+    Fighter& target = victim();
+    run(5);
+    CombatAttackData* a = const_cast<CombatAttackData*>(attack("slow", 1, {}));
+    a->stun = 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        strike(target, a, nullptr);
+        ASSERT_EQ(target.playing(), kRecoilLight);
+        const f32 t = target.body->getNormalizedTime(0, 0);
+        EXPECT_GE(t, 0.0f);
+        EXPECT_LE(t, 0.5f);
+        const f32 speed = target.body->findById(0)->currentEntryOf(0).speed;
+        EXPECT_GE(speed, 0.75f * 0.5f) << "the attack's stun is the recoil's speed";
+        EXPECT_LE(speed, 1.25f * 0.5f);
+        target.ctl().setState(CS_GROUND, false, 0);
+    }
+}
+
+TEST_F(Reactions, ACarrierHitWhileItsCarriedCharacterIsThrownLetsGoAndRecoilsWhatever)
+{
+    Fighter& carried = fighter(0.0f, 1.0f, 0);
+    Fighter& target = victim();
+    run(5);
+    target.attacker.attack = attack("carry", 1, {4, 16});
+    ownerOf(target).held = &carried;
+    const CombatAttackData* tap = attack("tap", 1, {55});
+
+    const int before = target.playing();
+    carried.ctl().setState(CS_GROUND, false, 0);
+    strike(target, tap, nullptr);
+    EXPECT_EQ(target.playing(), before) << "still held fast: no recoil animation for hit type 55";
+
+    carried.ctl().setState(CS_THROW, false, 0);
+    const HitRecord r = hitRecord(tap, nullptr, target);
+    const u32 serial = combatGlobals().hitSerialCounter;
+    strike(target, r);
+    EXPECT_EQ(combatGlobals().hitSerialCounter, serial + 1) << "the drop takes a hit serial of its own";
+    EXPECT_EQ(target.ctl().state, CS_HIT) << "a lost carry always recoils";
+    EXPECT_EQ(target.playing(), kRecoilLight);
+    target.attacker.attack = nullptr;
+}
+
 TEST_F(Reactions, ALaunchRestartsTheAirTime)
 {
     Fighter& target = victim();
