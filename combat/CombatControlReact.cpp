@@ -226,6 +226,83 @@ bool juggleIfAirborne(CombatControl& control)
 
 // ---- the hit reaction ----
 
+namespace {
+
+// A hit from the sleep or charm source wakes the character: the status ends at its next update.
+// A hit from no one is nobody's.
+void wakeIfFromSource(CombatControl& control, const CombatTarget& target)
+{
+    CombatStateRecord* status = control.findStateRecord(CS_CHARMED);
+    if (!status)
+        status = control.findStateRecord(CS_SLEEP);
+    const AttackerObject* from = target.current.attacker;
+    if (status && from && from == target.stored.attacker)
+        status->remove = true;
+}
+
+// Charm and sleep attacks on a character that can take them. True when the hit put the character
+// to sleep, which ends the reaction; a charm lets it go on.
+bool applyStatusAttack(CombatControl& control, CombatTarget& target, const CharacterData* data)
+{
+    HitRecord& hit = target.current;
+    const CombatAttackData* attack = hit.attack;
+    if (!attack || !data || (data->attributes & kNoLyingDown))
+        return false;
+    if (attack->hasHitType(kCharm)) {
+        bool found = false;
+        f32 seconds = propertyValue(attack, kCharm, 0, found);
+        if (!found)
+            return false;
+        if (attack->hasHitType(kCharmDropsTarget)) {
+            control.owner->setBrainHasTarget(true);
+            seconds = propertyValue(attack, kCharm, 1, found);
+        }
+        control.applyCharm(seconds);
+        return false;
+    }
+    if (!attack->hasHitType(kSleep))
+        return false;
+    control.setState(CS_SLEEP, true, 0);
+    playHitEffects(&hit, &target, hit.attacker, hitPointOf(hit));
+    return true;
+}
+
+// The recoil on the spot: pushed by the knockback, the recoil animation from a random point of its
+// first half; only a recoil that plays sets CS_HIT.
+void recoil(CombatControl& control, const HitRecord& hit, bool lostCarry, f32 playSpeed)
+{
+    applyImpulseUnlessBlocked(control.character, knockbackOf(hit));
+    if (!control.playAnim(control.chooseRecoilAnim(hit, lostCarry), reactionBlend(), kBlendTime, playSpeed))
+        return;
+    control.randomizeAnimStart(0.0f, 0.5f, 50.0f, true);
+    control.setState(CS_HIT, false, 0);
+}
+
+// The first reaction that fits an attack: launch, float, juggle, knock-down, else the recoil.
+void reactToAttack(CombatControl& control, HitRecord& hit, bool heavy, bool lostCarry)
+{
+    const CombatAttackData& attack = *hit.attack;
+    if (attack.hasHitType(kLaunch) && !heavy) {
+        control.airTime = 0.0f;
+        control.setState(CS_AIRHIT, true, 0);
+    } else if (attack.hasHitType(kFloat) && !heavy) {
+        control.setState(CS_FLOAT, true, 0);
+    } else if (control.isAirborne() && !heavy && !isPlayerCharType(control.character)) {
+        control.owner->setAirJuggleCount(control.owner->airJuggleCount() + 1);
+        if (hit.attacker)
+            hit.attacker->chainHits = 0;
+        control.setState(CS_JUGGLE, true, 0);
+    } else {
+        control.resetMotion();
+        if (attack.hasHitType(kKnockDown) && !heavy)
+            control.setState(CS_DOWN, true, 0);
+        else
+            recoil(control, hit, lostCarry, attack.stun);
+    }
+}
+
+} // namespace
+
 void CombatControl::enterHitReaction()
 {
     CombatTarget* target = ownerTarget();
@@ -234,14 +311,7 @@ void CombatControl::enterHitReaction()
     HitRecord& hit = target->current;
     const CombatAttackData* attack = hit.attack;
     const CharacterData* data = owner->characterData();
-
-    // A hit from the sleep or charm source wakes the character: the status ends at its next
-    // update. A hit from no one is nobody's.
-    CombatStateRecord* status = findStateRecord(CS_CHARMED);
-    if (!status)
-        status = findStateRecord(CS_SLEEP);
-    if (status && hit.attacker && hit.attacker == target->stored.attacker)
-        status->remove = true;
+    wakeIfFromSource(*this, *target);
 
     const bool forced = (hit.flags & kHitCritical) != 0;
     if (attack && owner->hasSuperArmour() && !attack->hasHitType(kBreaksArmour) && !forced) {
@@ -250,65 +320,20 @@ void CombatControl::enterHitReaction()
         closeHitReaction(*this, hit);
         return;
     }
-
-    if (attack && data && !(data->attributes & kNoLyingDown)) {
-        if (attack->hasHitType(kCharm)) {
-            bool found = false;
-            f32 seconds = propertyValue(attack, kCharm, 0, found);
-            if (found) {
-                if (attack->hasHitType(kCharmDropsTarget)) {
-                    owner->setBrainHasTarget(true);
-                    seconds = propertyValue(attack, kCharm, 1, found);
-                }
-                applyCharm(seconds);
-            }
-        } else if (attack->hasHitType(kSleep)) {
-            setState(CS_SLEEP, true, 0);
-            playHitEffects(&hit, target, hit.attacker, hitPointOf(hit));
-            return;
-        }
-    }
-
+    if (applyStatusAttack(*this, *target, data))
+        return;
     if (hit.facing[0] != 0.0f || hit.facing[1] != 0.0f)
         faceAlong(character, hit.facing[0], hit.facing[1]);
-
     if (!attack) {
-        applyImpulseUnlessBlocked(character, knockbackOf(hit));
-        if (playAnim(chooseRecoilAnim(hit, false), reactionBlend(), kBlendTime, 1.0f)) {
-            randomizeAnimStart(0.0f, 0.5f, 50.0f, true);
-            setState(CS_HIT, false, 0);
-        }
+        recoil(*this, hit, false, 1.0f);
         playHitEffects(&hit, target, hit.attacker, hitPointOf(hit));
         return;
     }
-
     const bool heavy = hasAttribute(data, kHeavy);
     if (heavy)
         hit.knockback[2] = 0.0f;
     const bool lostCarry = dropCarriedOnHit(*this);
-
-    if (attack->hasHitType(kLaunch) && !heavy) {
-        airTime = 0.0f;
-        setState(CS_AIRHIT, true, 0);
-    } else if (attack->hasHitType(kFloat) && !heavy) {
-        setState(CS_FLOAT, true, 0);
-    } else if (isAirborne() && !heavy && !isPlayerCharType(character)) {
-        owner->setAirJuggleCount(owner->airJuggleCount() + 1);
-        if (hit.attacker)
-            hit.attacker->chainHits = 0;
-        setState(CS_JUGGLE, true, 0);
-    } else {
-        resetMotion();
-        if (attack->hasHitType(kKnockDown) && !heavy) {
-            setState(CS_DOWN, true, 0);
-        } else {
-            applyImpulseUnlessBlocked(character, knockbackOf(hit));
-            if (playAnim(chooseRecoilAnim(hit, lostCarry), reactionBlend(), kBlendTime, attack->stun)) {
-                randomizeAnimStart(0.0f, 0.5f, 50.0f, true);
-                setState(CS_HIT, false, 0);
-            }
-        }
-    }
+    reactToAttack(*this, hit, heavy, lostCarry);
     closeHitReaction(*this, hit);
 }
 
