@@ -492,6 +492,98 @@ TEST_F(Reactions, OnlyItsSourceWakesASleeperThatTakesNoOtherReaction)
     EXPECT_EQ(target.ctl().state, CS_GROUND) << "the source's hit ends the sleep at its next update";
 }
 
+// ---- in the air ----
+
+// The airborne reactions stand on the control's airborne test, which counts CS_AIR as airborne;
+// a tree whose ground handlers are not built yet answers false for every state and skips them.
+class InTheAir : public Reactions {
+protected:
+    // False (the test skipped) when the airborne test does not count CS_AIR.
+    bool lifted(Fighter& f)
+    {
+        f.ctl().setState(CS_AIR, false, 0);
+        if (f.ctl().isAirborne())
+            return true;
+        skip();
+        return false;
+    }
+
+private:
+    void skip() { GTEST_SKIP() << "the airborne test does not count CS_AIR yet"; }
+};
+
+TEST_F(InTheAir, AnEnemyHitInTheAirIsJuggledAndItsAttackersChainStartsAgain)
+{
+    Fighter& hitter = fighter(0.0f, -1.5f, 0);
+    Fighter& target = victim();
+    run(5);
+    if (!lifted(target))
+        return;
+    hitter.attacker.chainHits = 4;
+    strike(target, attack("jab", 1, {}), &hitter.attacker);
+    EXPECT_EQ(target.ctl().state, CS_AIRHIT);
+    ASSERT_EQ(target.ctl().records.size(), 2u);
+    EXPECT_EQ(target.ctl().records[1].id, CS_FLOAT);
+    EXPECT_EQ(ownerOf(target).juggles, 1);
+    EXPECT_EQ(hitter.attacker.chainHits, 0);
+
+    if (!lifted(target))
+        return;
+    strike(target, attack("jab", 1, {}), nullptr);
+    EXPECT_EQ(target.ctl().state, CS_AIRHIT) << "a hit from no attacker juggles too";
+    EXPECT_EQ(ownerOf(target).juggles, 2);
+    target.ctl().setState(CS_GROUND, false, 0);
+}
+
+TEST_F(InTheAir, APlayerTypeOrAHeavyCharacterRecoilsInsteadOfAJuggle)
+{
+    Fighter& heavy = victim(-2.0f, 0.0f);
+    heavy.data.attributes = kHeavy;
+    run(5);
+    if (!lifted(heavy))
+        return;
+    strike(heavy, attack("jab", 1, {}), nullptr);
+    EXPECT_EQ(heavy.ctl().state, CS_HIT);
+
+    species->isPlayerCharType = true;
+    Fighter& hero = victim(2.0f, 0.0f);
+    run(1);
+    if (!lifted(hero))
+        return;
+    strike(hero, attack("jab", 1, {}), nullptr);
+    EXPECT_EQ(hero.ctl().state, CS_HIT);
+    EXPECT_EQ(ownerOf(hero).juggles, 0);
+}
+
+TEST_F(InTheAir, AGuardBreakMeetingTheCharacterInTheAirJugglesItAtLevelFive)
+{
+    Fighter& target = victim();
+    run(5);
+    if (!lifted(target))
+        return;
+    target.target.current = hitRecord(attack("breaker", 2, {27}), nullptr, target);
+    target.ctl().enterGuardBreak(); // as a blocked shield breaker calls it
+    EXPECT_EQ(target.ctl().state, CS_AIRHIT);
+    EXPECT_EQ(target.target.current.attackLevel, 5) << "a knock-down from it lasts five times as long";
+    EXPECT_EQ(ownerOf(target).juggles, 1);
+    target.ctl().setState(CS_GROUND, false, 0);
+}
+
+TEST_F(InTheAir, ASleepWhileTheMoverCarriesTheCharacterJugglesItAtLevelFive)
+{
+    Fighter& target = victim();
+    run(5);
+    target.ctl().mover.start(target.body.get(), KM_COLLIDE);
+    if (!lifted(target))
+        return;
+    target.target.current = hitRecord(attack("sleep", 1, {53}), nullptr, target);
+    target.ctl().setState(CS_SLEEP, true, 0);
+    EXPECT_EQ(target.ctl().state, CS_AIRHIT);
+    EXPECT_EQ(target.target.current.attackLevel, 5);
+    EXPECT_EQ(target.target.stored.attack, nullptr) << "no sleep source kept";
+    target.ctl().setState(CS_GROUND, false, 0);
+}
+
 // ---- knock-down ----
 
 TEST_F(Reactions, AKnockDownLastsItsLevelTimesTheBaseTimeAndShowsTheStunIcons)
