@@ -46,26 +46,24 @@ constexpr int kSleep = 53;
 constexpr int kNoRecoilAnim = 55;
 
 // Character-data attributes.
-constexpr u32 kHeavy = 1u << 0;       // no airborne or knock-down reactions
-constexpr u32 kNoStunIcons = 1u << 1; //
+constexpr u32 kHeavy = 1u << 0; // no airborne or knock-down reactions
+constexpr u32 kNoStunIcons = 1u << 1;
 constexpr u32 kNoLyingDown = 1u << 9; // also immune to charm and sleep
 
 // Standard animation slots of the reactions.
-constexpr s32 kRecoilHeavy = 56;   // "bp_recoil_02"
-constexpr s32 kRecoilLight = 57;   // "bp_recoil_01"
-constexpr s32 kRecoilStun = 58;    // "bp_recoil_01_stun"
-constexpr s32 kIdleStun = 20;      // "bp_idle_stun"
-constexpr s32 kYawn = 69;          // "yawn"
-constexpr s32 kKnockdownAnim = 61; // "knockdown_1"
+constexpr s32 kRecoilHeavy = 56; // "bp_recoil_02"
+constexpr s32 kRecoilLight = 57; // "bp_recoil_01"
+constexpr s32 kRecoilStun = 58;  // "bp_recoil_01_stun"
+constexpr s32 kIdleStun = 20;    // "bp_idle_stun"
+constexpr s32 kYawn = 69;        // "yawn"
 
 constexpr s32 kHeavyRecoilLevel = 3; // attack levels above it recoil heavily
 constexpr f32 kBlendTime = 0.2f;
 constexpr f32 kArmourRecoil = 1.35f; // the attacker slides back by this much of the knockback
 constexpr f32 kHitStopDelay = 0.05f;
 constexpr f32 kMinDamage = 0.0001f;
-constexpr s32 kAirborneLevel = 5; // a guard break or sleep meeting a character in the air
-constexpr s32 kLostCarryThrow = 25;
-constexpr s32 kThrowKindNone = 60;
+constexpr s32 kAirborneLevel = 5;  // a guard break or sleep meeting a character in the air
+constexpr s32 kThrowKindNone = 60; // a lost carry is thrown as neither a hit type 6 nor 3 throw
 constexpr u32 kFloatSteps = KM_COLLIDE | KM_GROUND | KM_BOUNCE | KM_WIDE | KM_SNAP; // 0x1f
 
 // The fall of a juggle: 9.8 plus a step per juggle so far; a player-type species always 12.5.
@@ -192,16 +190,19 @@ bool dropCarriedOnHit(CombatControl& control)
     const u32 serial = nextHitId();
     const s32 noGroup = 0;
     control.grabTarget(findAttackData("generic", "lostcarry", nullptr, noGroup), heldTarget, serial);
-    control.throwCarried(heldTarget, kLostCarryThrow, kThrowKindNone);
+    control.throwCarried(heldTarget, CS_HIT, kThrowKindNone);
     return true;
 }
 
-// The knockback mover takes the body along a ballistic fall (a float or a juggle).
+// The knockback mover takes the body along a ballistic fall (a float or a juggle), afresh: a
+// motion still running gives the body its gravity back first, and nothing of it (its landing
+// above all) carries over.
 void startAirMover(CombatControl& control, const Vec3& velocity, f32 gravity)
 {
     KnockbackMover& mover = control.mover;
     if (mover.active)
         mover.stop(control.character);
+    mover.reset();
     mover.start(control.character, kFloatSteps);
     mover.velocity = velocity;
     mover.acceleration = {0.0f, 0.0f, -gravity};
@@ -422,7 +423,7 @@ void CombatControl::enterDown()
         setState(CS_WAKEUP, true, 0);
         return;
     }
-    if (!playAnim(kKnockdownAnim, 5, kBlendTime, 0.0f)) {
+    if (!playAnim(ANIM_KNOCKDOWN_1, 5, kBlendTime, 0.0f)) {
         setState(CS_GROUND, true, 0);
         return;
     }
@@ -569,7 +570,7 @@ void CombatControl::enterDead(s32 delay, s32 completingState)
                 !attack->hasHitType(kFloat))
                 anim = -1;
             else if (effective == CS_DOWN)
-                anim = kKnockdownAnim;
+                anim = ANIM_KNOCKDOWN_1;
         }
         if (anim >= 0)
             playAnim(anim, reactionBlend(), kBlendTime, 1.0f);

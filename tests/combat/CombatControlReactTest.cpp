@@ -681,6 +681,26 @@ TEST_F(Reactions, AFloatFallsUnderItsRecordsGravityAndAFloatWithoutOneStaysPut)
     target.ctl().setState(CS_GROUND, false, 0);
 }
 
+TEST_F(Reactions, ASecondFloatOnAFloatLeavesTheBodyItsGravityOnceItEnds)
+{
+    Fighter& target = victim();
+    run(5);
+    const f32 gravity = target.frame()->settings.gravityCoefficient;
+    ASSERT_NE(gravity, 0.0f);
+    CombatAttackProperties floatRecord;
+    floatRecord.type = 6;
+    floatRecord.data = std::make_unique<ThrowCarriedPayload>();
+    HitRecord r = hitRecord(attack("float", 2, {6}), nullptr, target);
+    r.knockbackType = 6;
+    r.knockbackData = &floatRecord;
+    strike(target, r);
+    EXPECT_EQ(target.frame()->settings.gravityCoefficient, 0.0f) << "the mover holds the body";
+    strike(target, r); // a float's exit into another float keeps the mover going
+    target.ctl().setState(CS_GROUND, false, 0);
+    EXPECT_FALSE(target.ctl().mover.active);
+    EXPECT_EQ(target.frame()->settings.gravityCoefficient, gravity);
+}
+
 struct JuggleCase {
     const char* name;
     s32 jugglesBefore;
