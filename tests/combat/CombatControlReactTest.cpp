@@ -681,7 +681,7 @@ TEST_F(Reactions, AFloatFallsUnderItsRecordsGravityAndAFloatWithoutOneStaysPut)
     target.ctl().setState(CS_GROUND, false, 0);
 }
 
-TEST_F(Reactions, ASecondFloatOnAFloatLeavesTheBodyItsGravityOnceItEnds)
+TEST_F(Reactions, ASecondFloatOnAFloatStartsTheMoverAfreshAndLeavesTheBodyItsGravity)
 {
     Fighter& target = victim();
     run(5);
@@ -695,7 +695,11 @@ TEST_F(Reactions, ASecondFloatOnAFloatLeavesTheBodyItsGravityOnceItEnds)
     r.knockbackData = &floatRecord;
     strike(target, r);
     EXPECT_EQ(target.frame()->settings.gravityCoefficient, 0.0f) << "the mover holds the body";
+    const std::size_t steps = target.ctl().mover.steps.size();
+    target.ctl().mover.onGround = true;
     strike(target, r); // a float's exit into another float keeps the mover going
+    EXPECT_EQ(target.ctl().mover.steps.size(), steps) << "no step runs twice";
+    EXPECT_FALSE(target.ctl().mover.onGround) << "the new fall has not landed";
     target.ctl().setState(CS_GROUND, false, 0);
     EXPECT_FALSE(target.ctl().mover.active);
     EXPECT_EQ(target.frame()->settings.gravityCoefficient, gravity);
