@@ -357,17 +357,18 @@ s32 CombatControl::chooseRecoilAnim(const HitRecord& hit, bool lostCarry)
     return hit.attack->atklvl > kHeavyRecoilLevel ? kRecoilHeavy : kRecoilLight;
 }
 
+// Every instance of the body plays the clip, so all of them move to the new start and speed.
 void CombatControl::randomizeAnimStart(f32 minStart, f32 maxStart, f32 speedSpreadPercent, bool applySpeed)
 {
     if (!character)
         return;
     Critter* body = bodyOf(character);
-    body->setNormalizedTime(0, 0, minStart + draw01() * (maxStart - minStart));
+    body->setNormalizedTimeAll(0, minStart + draw01() * (maxStart - minStart));
     if (!applySpeed)
         return;
     const f32 factor = 1.0f + (draw01() - 0.5f) * speedSpreadPercent / 100.0f;
     if (BodyInstance* primary = body->findById(0))
-        body->setChannelSpeed(0, 0, primary->currentEntryOf(0).speed * factor);
+        body->setChannelSpeedAll(0, primary->currentEntryOf(0).speed * factor);
 }
 
 // ---- the charm ----
