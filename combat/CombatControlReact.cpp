@@ -88,14 +88,14 @@ bool hasAttribute(const CharacterData* data, u32 bit)
 }
 
 // While the player's own attacker has an enabled power level the reactions cross-fade.
-bool isTrollPowerActive()
+bool playerPowerActive()
 {
     return combat::getAttackLevel(combat::attackerOf(combatGlobals().player.target())) != 0;
 }
 
 u32 reactionBlend()
 {
-    return isTrollPowerActive() ? 4u : 5u;
+    return playerPowerActive() ? 4u : 5u;
 }
 
 Vec3 knockbackOf(const HitRecord& hit)
@@ -458,7 +458,7 @@ void CombatControl::enterJuggle()
 {
     CombatTarget* target = ownerTarget();
     const s32 juggles = owner ? owner->airJuggleCount() : 0;
-    f32 gravity = kJuggleGravity + (isTrollPowerActive() ? kJuggleStepPowered : kJuggleStep) * f32(juggles);
+    f32 gravity = kJuggleGravity + (playerPowerActive() ? kJuggleStepPowered : kJuggleStep) * f32(juggles);
     if (isPlayerCharType(character))
         gravity = kPlayerTypeGravity;
     startAirMover(*this, target ? knockbackOf(target->current) : Vec3{0.0f, 0.0f, 0.0f}, gravity);
