@@ -6,10 +6,10 @@
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"
 #include "combat/CharacterComboSet.h"
+#include "combat/CharacterCustomStates.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatButtonState.h"
-#include "combat/CustomStateStandIns.h"
 #include "core/Quat.h"
 #include "physics/PhysicsWorld.h"
 
@@ -92,7 +92,7 @@ bool strongMoveIsUnbreakable(const AttackerObject* attacker)
 // machine in its stance.
 bool mayMoveGuarding(const CombatControl& control)
 {
-    if (!hasAttributes(control.fighter, kMovesWhileGuarding))
+    if (!hasAttributes(control.fighterView(), kMovesWhileGuarding))
         return false;
     const CustomMove& move = control.customMove;
     return !move.function || (move.kind == kCustomGuard && move.subState == GS_NEUTRAL);
@@ -104,14 +104,14 @@ bool mayMoveGuarding(const CombatControl& control)
 bool freeOfItsMove(const CombatControl& control)
 {
     const s32 s = control.getEffectiveState();
-    if (attackOf(control.attacker)) {
+    if (attackOf(control.ownerAttacker())) {
         if (s == CS_MANA)
             return false;
-        if (s == CS_STRONG && strongMoveIsUnbreakable(control.attacker))
+        if (s == CS_STRONG && strongMoveIsUnbreakable(control.ownerAttacker()))
             return false;
     }
     if (s == CS_ATTACK || s == CS_STRONG)
-        return phaseOf(control.attacker) == 1;
+        return phaseOf(control.ownerAttacker()) == 1;
     return s == CS_GROUND || s == CS_GUARD ||
            (s == CS_CUSTOMSTATE && control.customMove.kind == kCustomGuard);
 }
@@ -146,7 +146,7 @@ bool CombatControl::canAcceptAttack(s32 actionId) const
 {
     if (isFreeCancel())
         return true;
-    if (actionDelay > kActionDelayLimit || fighter.bound)
+    if (attackLockout > kActionDelayLimit || fighterView().bound)
         return false;
     const s32 s = getEffectiveState();
     if (s == CS_GUARD)
@@ -160,13 +160,14 @@ bool CombatControl::canJump() const
 {
     if (isFreeCancel())
         return true;
-    if (fighter.noJumpStatus != 0)
+    const CombatFighterView view = fighterView();
+    if (view.noJumpStatus != 0)
         return false;
-    if (fighter.hasJumpEntry && fighter.jumpMode != 1 && fighter.jumpMode != 3 && jumpTimer < kJumpWait)
+    if (view.hasJumpEntry && view.jumpMode != 1 && view.jumpMode != 3 && groundTime < kJumpWait)
         return false;
-    if (canCancelAttack())
+    if (canJumpCancel())
         return true;
-    if (attackOf(attacker))
+    if (attackOf(ownerAttacker()))
         return false;
     const s32 s = getEffectiveState();
     return inRange(s, CS_GROUND, CS_BACKDASH) && s != CS_LANDING;
@@ -176,7 +177,8 @@ bool CombatControl::canBackdash() const
 {
     if (isFreeCancel())
         return true;
-    if (fighter.data && !(fighter.data->attributes & kMayBackdash))
+    const CharacterData* data = fighterView().data;
+    if (data && !(data->attributes & kMayBackdash))
         return false;
     if (character) {
         Quat orientation;
@@ -199,11 +201,11 @@ bool CombatControl::canBurst() const
     if (isFreeCancel())
         return true;
     CombatButtonState& buttons = combatButtonState();
-    if (buttons.attack.heldTime > 0.0f && state == CS_ATTACK && pastTheStrike(attacker))
+    if (buttons.attack.heldTime > 0.0f && state == CS_ATTACK && pastTheStrike(ownerAttacker()))
         return false;
-    if (buttons.mana.heldTime > 0.0f && state == CS_STRONG && pastTheStrike(attacker))
+    if (buttons.mana.heldTime > 0.0f && state == CS_STRONG && pastTheStrike(ownerAttacker()))
         return false;
-    const CombatAttackData* attack = attackOf(attacker);
+    const CombatAttackData* attack = attackOf(ownerAttacker());
     return attack && attack->hasHitType(kBurstable) && buttons.isNotQueued(std::uintptr_t(attack));
 }
 
@@ -218,17 +220,17 @@ bool CombatControl::canAttack() const
     case CS_GUARD:
         return true;
     case CS_ATTACK:
-        return phaseOf(attacker) == 1;
+        return phaseOf(ownerAttacker()) == 1;
     case CS_SPECIAL:
     case CS_STRONG: {
-        const CombatAttackData* attack = attackOf(attacker);
-        if (!attack || moveLock)
+        const CombatAttackData* attack = attackOf(ownerAttacker());
+        if (!attack || cancelAllowed)
             return false;
         if (attack->hasHitType(kCarryAttack))
             return attack->hasHitType(kCancellableStrike);
         if (attack->hasHitType(kDistanceLimited))
-            return phaseOf(attacker) == 1 && attack->hasHitType(kCancellableStrike);
-        return phaseOf(attacker) == 1;
+            return phaseOf(ownerAttacker()) == 1 && attack->hasHitType(kCancellableStrike);
+        return phaseOf(ownerAttacker()) == 1;
     }
     case CS_CUSTOMSTATE:
         return floatAsleep(*this);
@@ -247,7 +249,8 @@ bool CombatControl::canMove() const
     case CS_MOVETRANS:
         return true;
     case CS_SPECIAL:
-        if (attackHas(attacker, kCarryAttack) && attackHas(attacker, kCarryMoves) && !moveLock)
+        if (attackHas(ownerAttacker(), kCarryAttack) && attackHas(ownerAttacker(), kCarryMoves) &&
+            !cancelAllowed)
             return true;
         return findStateRecord(CS_MOVETRANS) != nullptr;
     case CS_GUARD:
@@ -263,7 +266,7 @@ bool CombatControl::isInterruptible() const
 {
     if (isFreeCancel())
         return true;
-    if (fighter.bound || isJugglable())
+    if (fighterView().bound || isJugglable())
         return false;
     return freeOfItsMove(*this);
 }
@@ -272,17 +275,17 @@ bool CombatControl::canGuard() const
 {
     if (isFreeCancel())
         return true;
-    if (fighter.shrinking || fighter.airborne)
+    if (fighterView().shrinking || isAirborne())
         return false;
     return freeOfItsMove(*this);
 }
 
-bool CombatControl::canCancelAttack() const
+bool CombatControl::canJumpCancel() const
 {
     const s32 s = getEffectiveState();
-    if ((s == CS_ATTACK || s == CS_STRONG) && pastTheStrike(attacker))
+    if ((s == CS_ATTACK || s == CS_STRONG) && pastTheStrike(ownerAttacker()))
         return true;
-    return cancelFlag == 1;
+    return cancelAllowed;
 }
 
 bool CombatControl::isJugglable() const
@@ -292,5 +295,5 @@ bool CombatControl::isJugglable() const
         return true;
     if (floatFlag && !landingFlag)
         return true;
-    return fighter.juggle && (canMove() || canAcceptAttack(60));
+    return fighterView().juggle && (canMove() || canAcceptAttack(60));
 }

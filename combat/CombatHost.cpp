@@ -10,6 +10,14 @@ ShakeFn shakeFn = nullptr;
 FrameStepFn frameStepFn = nullptr;
 FlowSuspendedFn flowSuspendedFn = nullptr;
 CombatInputFn combatInputFn = nullptr;
+IdleActivityFn idleActivityFn = nullptr;
+TopStateObjectFn topStateObjectFn = nullptr;
+TopStateOrientationFn topStateOrientationFn = nullptr;
+StartCloseUpFn startCloseUpFn = nullptr;
+CountFn trollPowerCountFn = nullptr;
+CountFn specialMoveCountFn = nullptr;
+TrollPowerHudEffectFn trollPowerHudEffectFn = nullptr;
+PromptActiveFn promptActiveFn = nullptr;
 } // namespace
 
 void setDifficultyScale(DifficultyScaleFn fn)
@@ -102,6 +110,106 @@ CombatInputFn combatInputQuery()
 bool combatInputEnabled()
 {
     return !combatInputFn || combatInputFn();
+}
+
+void setIdleActivity(IdleActivityFn fn)
+{
+    idleActivityFn = fn;
+}
+IdleActivityFn idleActivityQuery()
+{
+    return idleActivityFn;
+}
+bool idleActivityAllowed()
+{
+    return idleActivityFn ? idleActivityFn() : true;
+}
+
+void setTopStateHooks(TopStateObjectFn object, TopStateOrientationFn orientation)
+{
+    topStateObjectFn = object;
+    topStateOrientationFn = orientation;
+}
+TopStateObjectFn topStateObjectQuery()
+{
+    return topStateObjectFn;
+}
+TopStateOrientationFn topStateOrientationQuery()
+{
+    return topStateOrientationFn;
+}
+fw::GameObjectBase* topStateObject(s32 request)
+{
+    return topStateObjectFn ? topStateObjectFn(request) : nullptr;
+}
+bool topStateOrientation(Quat& out)
+{
+    return topStateOrientationFn && topStateOrientationFn(out);
+}
+
+void setStartCloseUp(StartCloseUpFn fn)
+{
+    startCloseUpFn = fn;
+}
+StartCloseUpFn startCloseUpQuery()
+{
+    return startCloseUpFn;
+}
+void startCloseUp()
+{
+    if (startCloseUpFn)
+        startCloseUpFn();
+}
+
+void setCountHooks(CountFn trollPower, CountFn specialMove)
+{
+    trollPowerCountFn = trollPower;
+    specialMoveCountFn = specialMove;
+}
+CountFn trollPowerCountQuery()
+{
+    return trollPowerCountFn;
+}
+CountFn specialMoveCountQuery()
+{
+    return specialMoveCountFn;
+}
+void countTrollPower()
+{
+    if (trollPowerCountFn)
+        trollPowerCountFn();
+}
+void countSpecialMove()
+{
+    if (specialMoveCountFn)
+        specialMoveCountFn();
+}
+
+void setTrollPowerHudEffect(TrollPowerHudEffectFn fn)
+{
+    trollPowerHudEffectFn = fn;
+}
+TrollPowerHudEffectFn trollPowerHudEffectQuery()
+{
+    return trollPowerHudEffectFn;
+}
+void startTrollPowerHudEffect(f32 a, f32 b)
+{
+    if (trollPowerHudEffectFn)
+        trollPowerHudEffectFn(a, b);
+}
+
+void setPromptActive(PromptActiveFn fn)
+{
+    promptActiveFn = fn;
+}
+PromptActiveFn promptActiveQuery()
+{
+    return promptActiveFn;
+}
+bool promptActive()
+{
+    return promptActiveFn && promptActiveFn();
 }
 
 } // namespace combatHost

@@ -3,7 +3,9 @@
 // 1, no shake, no frame step, flow not suspended, combat input on.
 #pragma once
 
+#include "core/Quat.h"
 #include "core/Types.h"
+#include "gameobject/GameObjectBase.h"
 
 namespace combatHost {
 
@@ -45,5 +47,47 @@ using CombatInputFn = bool (*)();
 void setCombatInput(CombatInputFn fn);
 CombatInputFn combatInputQuery();
 bool combatInputEnabled();
+
+// The application's flag that allows idle activity (fidgets, idle lists, idle sounds; true unset).
+using IdleActivityFn = bool (*)();
+void setIdleActivity(IdleActivityFn fn);
+IdleActivityFn idleActivityQuery();
+bool idleActivityAllowed();
+
+// The object the top game state answers for a request (8: the active camera object), and the
+// state's own orientation, used when there is no such object. Unset: none, and false.
+using TopStateObjectFn = fw::GameObjectBase* (*)(s32 request);
+using TopStateOrientationFn = bool (*)(Quat& out);
+void setTopStateHooks(TopStateObjectFn object, TopStateOrientationFn orientation);
+TopStateObjectFn topStateObjectQuery();
+TopStateOrientationFn topStateOrientationQuery();
+fw::GameObjectBase* topStateObject(s32 request);
+bool topStateOrientation(Quat& out);
+
+// The game-play state's move close-up: its timer set to the move close-up time.
+using StartCloseUpFn = void (*)();
+void setStartCloseUp(StartCloseUpFn fn);
+StartCloseUpFn startCloseUpQuery();
+void startCloseUp();
+
+// The level statistics' counts of a troll-power activation and of a "spin_catch" catch.
+using CountFn = void (*)();
+void setCountHooks(CountFn trollPower, CountFn specialMove);
+CountFn trollPowerCountQuery();
+CountFn specialMoveCountQuery();
+void countTrollPower();
+void countSpecialMove();
+
+// The HUD's troll-power effect (strength, length); nothing until the HUD answers it.
+using TrollPowerHudEffectFn = void (*)(f32 a, f32 b);
+void setTrollPowerHudEffect(TrollPowerHudEffectFn fn);
+TrollPowerHudEffectFn trollPowerHudEffectQuery();
+void startTrollPowerHudEffect(f32 a, f32 b);
+
+// The HUD's prompt is up (the combat translator's gate); false unset.
+using PromptActiveFn = bool (*)();
+void setPromptActive(PromptActiveFn fn);
+PromptActiveFn promptActiveQuery();
+bool promptActive();
 
 } // namespace combatHost

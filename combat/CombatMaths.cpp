@@ -5,6 +5,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHost.h"
+#include "combat/CombatOwner.h"
 #include "core/DebugOption.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -24,7 +25,7 @@ f32 playerScaled(const CombatControl* fighter, f32 factor)
 {
     const f32 speed = combatHost::gameSpeed();
     const f32 s = speed != 0.0f ? 1.0f / speed : 1.0f;
-    if (fighter && fighter->controlMode == 1 && s > 1.0f)
+    if (fighter && fighter->owner && fighter->owner->controlMode() == 1 && s > 1.0f)
         return s * factor;
     return s;
 }

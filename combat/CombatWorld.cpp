@@ -45,4 +45,63 @@ bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
     return hooks().projectileView && hooks().projectileView(projectile, out);
 }
 
+bool jumpMagnetHasCurrent()
+{
+    return hooks().jumpMagnetHasCurrent && hooks().jumpMagnetHasCurrent();
+}
+
+void pickJumpMagnet(fw::GameObjectBase* player)
+{
+    if (hooks().jumpMagnetPick)
+        hooks().jumpMagnetPick(player);
+}
+
+void clearJumpMagnet()
+{
+    if (hooks().jumpMagnetClear)
+        hooks().jumpMagnetClear();
+}
+
+void steerTowardJumpMagnet(f32 frameTime, Vec3& direction)
+{
+    if (hooks().jumpMagnetSteer)
+        hooks().jumpMagnetSteer(frameTime, direction);
+}
+
+bool triggerPromptActive()
+{
+    return hooks().triggerPromptActive && hooks().triggerPromptActive();
+}
+
+fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
+                                zym::Cell* cell, s32 pickupType, const char* effectName)
+{
+    return hooks().spawnPickup
+               ? hooks().spawnPickup(orientation, velocity, position, cell, pickupType, effectName)
+               : nullptr;
+}
+
+bool isCarriableProp(fw::GameObjectBase* object)
+{
+    return object && hooks().isCarriableProp && hooks().isCarriableProp(object);
+}
+
+void runPropPickupScript(fw::GameObjectBase* prop)
+{
+    if (prop && hooks().runPropPickupScript)
+        hooks().runPropPickupScript(prop);
+}
+
+void dropProp(fw::GameObjectBase* prop)
+{
+    if (prop && hooks().dropProp)
+        hooks().dropProp(prop);
+}
+
+void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
+{
+    if (object && hooks().setObjectPhysicsInWorld)
+        hooks().setObjectPhysicsInWorld(object, inWorld, activate);
+}
+
 } // namespace combatWorld

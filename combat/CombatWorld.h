@@ -43,6 +43,26 @@ using ProjectileViewFn = bool (*)(fw::GameObjectBase* projectile, ProjectileView
 // A character's own launcher (the "corwy" shots): fills the launch for the owner.
 using LauncherFn = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
 
+// The jump magnets: whether one is current, the pick for a jump of the player, and clearing it;
+// the steer bends the player's horizontal move direction toward the current magnet.
+using JumpMagnetHasCurrentFn = bool (*)();
+using JumpMagnetPickFn = void (*)(fw::GameObjectBase* player);
+using JumpMagnetClearFn = void (*)();
+using JumpMagnetSteerFn = void (*)(f32 frameTime, Vec3& direction);
+// A trigger's button prompt is up for the player (either handle set and not suppressed).
+using TriggerPromptActiveFn = bool (*)();
+// A pickup thrown from a place along a velocity: coins are type 3 with "fx/fx_pickup_coin" and
+// type 10 with "fx/fx_pickup_coin_blue"; null when none is made.
+using SpawnPickupFn = fw::GameObjectBase* (*)(const Quat& orientation, const Vec3& velocity,
+                                              const Vec3& position, zym::Cell* cell, s32 pickupType,
+                                              const char* effectName);
+// Carried props: whether the object is a breakable prop a character may carry; its pick-up
+// script (run once per prop when its flag is set); dropping it when the carrier is interrupted;
+// taking its physics out of the world or putting it back.
+using IsCarriablePropFn = bool (*)(fw::GameObjectBase* object);
+using PropActionFn = void (*)(fw::GameObjectBase* prop);
+using SetObjectPhysicsInWorldFn = void (*)(fw::GameObjectBase* object, bool inWorld, bool activate);
+
 struct Hooks {
     SpawnBasicEffectFn spawnBasicEffect = nullptr;
     SpawnProjectileFn spawnProjectile = nullptr;
@@ -51,6 +71,16 @@ struct Hooks {
     CreateCombatIconFn createCombatIcon = nullptr;
     LauncherFn corwyLauncher = nullptr;
     ProjectileViewFn projectileView = nullptr;
+    JumpMagnetHasCurrentFn jumpMagnetHasCurrent = nullptr;
+    JumpMagnetPickFn jumpMagnetPick = nullptr;
+    JumpMagnetClearFn jumpMagnetClear = nullptr;
+    JumpMagnetSteerFn jumpMagnetSteer = nullptr;
+    TriggerPromptActiveFn triggerPromptActive = nullptr;
+    SpawnPickupFn spawnPickup = nullptr;
+    IsCarriablePropFn isCarriableProp = nullptr;
+    PropActionFn runPropPickupScript = nullptr;
+    PropActionFn dropProp = nullptr;
+    SetObjectPhysicsInWorldFn setObjectPhysicsInWorld = nullptr;
 };
 
 Hooks& hooks();
@@ -66,5 +96,16 @@ fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner,
 void throwCarriedProp(fw::GameObjectBase* carried);
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId);
 bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out);
+bool jumpMagnetHasCurrent();
+void pickJumpMagnet(fw::GameObjectBase* player);
+void clearJumpMagnet();
+void steerTowardJumpMagnet(f32 frameTime, Vec3& direction); // unset: the direction stays
+bool triggerPromptActive();
+fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
+                                zym::Cell* cell, s32 pickupType, const char* effectName);
+bool isCarriableProp(fw::GameObjectBase* object);
+void runPropPickupScript(fw::GameObjectBase* prop);
+void dropProp(fw::GameObjectBase* prop);
+void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate);
 
 } // namespace combatWorld

@@ -82,6 +82,65 @@ CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
     return icon;
 }
 
+// No magnet is ever current; picks and clears are recorded.
+bool jumpMagnetHasCurrent()
+{
+    return false;
+}
+
+void pickJumpMagnet(fw::GameObjectBase* player)
+{
+    worldStub::requests().push_back({"magnet pick", "", fw::GameObjectBase::idOf(player)});
+}
+
+void clearJumpMagnet()
+{
+    worldStub::requests().push_back({"magnet clear", "", -1});
+}
+
+// No trigger prompt is ever up.
+bool triggerPromptActive()
+{
+    return false;
+}
+
+// Recorded (with the effect name); no pickup object is made.
+fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
+                                zym::Cell* cell, s32 pickupType, const char* effectName)
+{
+    (void)orientation;
+    (void)velocity;
+    (void)position;
+    (void)cell;
+    (void)pickupType;
+    worldStub::requests().push_back({"pickup", effectName ? effectName : "", -1});
+    return nullptr;
+}
+
+// No stand-in object is a carriable prop; prop requests are recorded.
+bool isCarriableProp(fw::GameObjectBase* object)
+{
+    (void)object;
+    return false;
+}
+
+void runPropPickupScript(fw::GameObjectBase* prop)
+{
+    worldStub::requests().push_back({"prop script", "", fw::GameObjectBase::idOf(prop)});
+}
+
+void dropProp(fw::GameObjectBase* prop)
+{
+    worldStub::requests().push_back({"prop drop", "", fw::GameObjectBase::idOf(prop)});
+}
+
+void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
+{
+    (void)activate;
+    worldStub::requests().push_back(
+        {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
+}
+
 } // namespace
 
 GOBCombatIcon::GOBCombatIcon(fw::GameObjectBase* decorated, s32 iconIdValue) : id(iconIdValue)
@@ -129,4 +188,13 @@ void installWorldObjectStandIns()
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
     hooks.projectileView = viewProjectile;
+    hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
+    hooks.jumpMagnetPick = pickJumpMagnet;
+    hooks.jumpMagnetClear = clearJumpMagnet;
+    hooks.triggerPromptActive = triggerPromptActive;
+    hooks.spawnPickup = spawnPickup;
+    hooks.isCarriableProp = isCarriableProp;
+    hooks.runPropPickupScript = runPropPickupScript;
+    hooks.dropProp = dropProp;
+    hooks.setObjectPhysicsInWorld = setObjectPhysicsInWorld;
 }

@@ -1,7 +1,10 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
 // world objects themselves exist: the basic effect's spawn (a record of every spawn), the shot,
-// the wave and the thrown prop (each a record of the request; none makes an object), and the
-// floating combat icon (world/CombatIconStandIn.h).
+// the wave and the thrown prop (each a record of the request; none makes an object), the jump
+// magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
+// pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is one;
+// script, drop and physics requests recorded) and the floating combat icon
+// (world/CombatIconStandIn.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once
 
@@ -36,7 +39,8 @@ namespace worldStub {
 
 // What the combat code asked of the shots, waves and throws, in order.
 struct WorldRequest {
-    std::string kind; // "projectile", "wave" or "throw"
+    std::string kind; // "projectile", "wave", "throw", "magnet pick", "magnet clear", "pickup",
+                      // "prop script", "prop drop", "physics in" or "physics out"
     std::string name; // the shot effect or the wave's spawn point
     s32 ownerId = -1;
 };

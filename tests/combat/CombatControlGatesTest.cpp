@@ -1,8 +1,8 @@
+#include "combat/CharacterCustomStates.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatControl.h"
-#include "combat/CustomStateStandIns.h"
 #include "tests/combat/CombatTargetFixture.h"
 #include "tests/physics/PhysicsTestSupport.h"
 
@@ -357,10 +357,9 @@ TEST_F(CombatControlGates, AnswerByStateCustomMoveAttackAndCharacterData)
         control.customMove.function = c.function;
         control.customMove.kind = c.kind;
         control.customMove.subState = c.subState;
-        control.actionDelay = c.actionDelay;
-        control.fighter.bound = c.bound;
-        control.fighter.airborne = c.airborne;
-        control.fighter.data = c.attributes == kNoData ? nullptr : &data;
+        control.attackLockout = c.actionDelay;
+        f.owner.view.bound = c.bound;
+        f.owner.view.data = c.attributes == kNoData ? nullptr : &data;
         f.attacker.attack = c.attack ? &attack : nullptr;
         f.attacker.phase = c.phase;
         f.attacker.hitFrames = c.hitFrames;
@@ -395,7 +394,7 @@ TEST_F(CombatControlGates, AJumpEntryOfAnotherModeWaitsItsTimeAndStatus59Blocks)
 {
     Fighter f;
     f.control.state = CS_GROUND;
-    f.control.fighter.hasJumpEntry = true;
+    f.owner.view.hasJumpEntry = true;
     const struct {
         s32 mode;
         f32 timer;
@@ -403,12 +402,12 @@ TEST_F(CombatControlGates, AJumpEntryOfAnotherModeWaitsItsTimeAndStatus59Blocks)
     } cases[] = {{1, 0.0f, true}, {3, 0.0f, true}, {2, 1.49f, false}, {2, 1.5f, true}, {0, 0.2f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        f.control.fighter.jumpMode = c.mode;
-        f.control.jumpTimer = c.timer;
+        f.owner.view.jumpMode = c.mode;
+        f.control.groundTime = c.timer;
         EXPECT_EQ(f.control.canJump(), c.expected);
     }
-    f.control.fighter.hasJumpEntry = false;
-    f.control.fighter.noJumpStatus = 1;
+    f.owner.view.hasJumpEntry = false;
+    f.owner.view.noJumpStatus = 1;
     EXPECT_FALSE(f.control.canJump());
 }
 
@@ -416,16 +415,16 @@ TEST_F(CombatControlGates, JugglableFightersAreNotInterruptibleButMayStillGuard)
 {
     Fighter f;
     f.control.state = CS_GROUND;
-    f.control.fighter.juggle = true;
+    f.owner.view.juggle = true;
     EXPECT_TRUE(f.control.isJugglable()) << "a juggled fighter that may move";
     EXPECT_FALSE(f.control.isInterruptible());
     EXPECT_TRUE(f.control.canGuard());
-    f.control.fighter.juggle = false;
+    f.owner.view.juggle = false;
     f.control.floatFlag = 1;
     EXPECT_TRUE(f.control.isJugglable());
     f.control.landingFlag = 1;
     EXPECT_FALSE(f.control.isJugglable());
-    f.control.fighter.shrinking = true;
+    f.owner.view.shrinking = true;
     EXPECT_FALSE(f.control.canGuard());
 }
 

@@ -8,6 +8,7 @@
 #include "combat/CombatKnockback.h"
 #include "platform/os/Os.h"
 #include "tests/combat/CombatFighters.h"
+#include "tests/combat/TestCombatOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,14 @@ void expectVector(const Vec3& v, Vec3 expected, const char* what)
 
 TEST(CombatMaths, TimeScalesKeepThePlayerBrisk)
 {
+    combattest::TestOwner playerOwner;
+    playerOwner.player = true;
     CombatControl player;
-    player.controlMode = 1;
+    player.owner = &playerOwner;
+    combattest::TestOwner otherOwner;
+    otherOwner.mode = 2;
     CombatControl other;
-    other.controlMode = 2;
+    other.owner = &otherOwner;
     struct Case {
         f32 speed, player, playerAnim, other;
     };

@@ -13,6 +13,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "tests/combat/CombatDataFixture.h"
+#include "tests/combat/TestCombatOwner.h"
 #include "tests/support/GameObjects.h"
 
 #include <memory>
@@ -74,8 +75,10 @@ struct Fighter {
         attacker.character = &body;
         attacker.team = team;
         control.character = &body;
-        control.attacker = &attacker;
-        control.owner = &object;
+        owner.object = &object;
+        owner.attackerPart = &attacker;
+        owner.target = &object.target;
+        control.owner = &owner;
         object.target.control = &control;
     }
     ~Fighter() { control.character = nullptr; }
@@ -93,6 +96,7 @@ struct Fighter {
     Critter body;
     TargetObject object;
     AttackerObject attacker;
+    TestOwner owner;
     CombatControl control;
 };
 

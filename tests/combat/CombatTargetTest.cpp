@@ -128,6 +128,7 @@ TEST(CombatTarget, StateOfAFreeCancelIsItsFirstRecord)
     fighter.control.state = CS_GROUND;
     EXPECT_EQ(target.getCombatState(), CS_GROUND);
     fighter.control.state = CS_FREECANCEL;
+    fighter.control.records.clear(); // a new control holds its CS_GROUND record
     EXPECT_EQ(target.getCombatState(), CS_NONE) << "no records";
     fighter.control.records = {{CS_SPECIAL}, {CS_FREECANCEL}};
     EXPECT_EQ(target.getCombatState(), CS_SPECIAL);
