@@ -194,6 +194,9 @@ void CombatControl::enterBackdash()
     resetMotion();
     if (customStateFn)
         endMove(0);
+    // The state first: entered as the state's own enter action, the change runs the exit of the
+    // dash's fresh record, which would stop the mover and clear the dash flag set below.
+    setState(CS_BACKDASH, false, 0);
     // Started on the body, the mover holds the body's gravity off until it stops.
     mover.reset();
     mover.start(character, kBackdashSteps);
@@ -204,7 +207,6 @@ void CombatControl::enterBackdash()
     mover.timeLimit = kBackdashTime;
     if (owner)
         owner->setDashFlag(true);
-    setState(CS_BACKDASH, false, 0);
 }
 
 // The slot both gaits share while something special moves the character; 0 for none.
