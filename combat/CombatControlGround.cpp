@@ -61,6 +61,7 @@ constexpr u32 kIdleWrap = 8;
 constexpr int kAirMove = 26;                    // hit type: the move belongs to a jump
 constexpr u32 kMovesWhileGuarding = 1u << 8;    // character attribute 8
 constexpr u32 kGuardEstablished = 1;            // the guard record's scratch1 once entered
+constexpr u32 kJumpStarted = 1;                 // the jump record's scratch1 once it jumped
 const char kSmallPuppetKey[] = "evil_puppet_2"; // takes a third of its clips' root motion
 
 Critter* bodyOf(ZUvoCritter* character)
@@ -292,7 +293,13 @@ bool CombatControl::tryJump()
     const f32 side = speed * speed * kJumpSideImpulse;
     const f32 up = frame->settings.gravityCoefficient * data->jumpimpulse * globals.tuning.baseImpulse;
     frame->addImpulse({forward.x * side, forward.y * side, up});
-    setState(CS_JUMP, false, 0);
+    // Entered as the jump's own enter action, its records are already the fresh ones: changing
+    // to it again would run their exits, and the jump's exit drops the jump magnet just picked.
+    const CombatStateRecord* jump = findStateRecord(CS_JUMP);
+    if (!(jump && state == CS_AIR && (jump->scratch1 & kJumpStarted) == 0))
+        setState(CS_JUMP, false, 0);
+    if (CombatStateRecord* record = findStateRecord(CS_JUMP))
+        record->scratch1 |= kJumpStarted;
     return true;
 }
 

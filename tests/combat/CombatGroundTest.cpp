@@ -5,13 +5,17 @@
 
 #include "combat/CombatButtonState.h"
 #include "combat/CombatGlobals.h"
+#include "combat/CombatWorld.h"
 #include "gameobject/ZUvoLocation.h"
+#include "world/WorldObjectStandIns.h"
 
 #include "tests/combat/ControlFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +190,24 @@ TEST_F(GroundStates, AJumpInAHitStopEndsItAndHappensOnTheThirdTick)
     EXPECT_EQ(ctl.state, CS_AIR);
     EXPECT_NE(ctl.findStateRecord(CS_JUMP), nullptr);
     EXPECT_EQ(ctl.jumpCount, 1);
+    EXPECT_GT(f.frame()->velocity.z, 1.0f);
+}
+
+TEST_F(GroundStates, ThePlayersJumpThroughItsStateKeepsTheMagnetItPicked)
+{
+    installWorldObjectStandIns();
+    worldStub::requests().clear();
+    combatGlobals().tuning.baseImpulse = 20000.0f;
+    Fighter& f = standing();
+    f.owner.player = true;
+    f.ctl().setState(CS_JUMP, true, 0);
+    EXPECT_EQ(f.ctl().jumpCount, 1);
+    std::vector<std::string> kinds;
+    for (const worldStub::WorldRequest& request : worldStub::requests())
+        kinds.push_back(request.kind);
+    EXPECT_EQ(kinds, std::vector<std::string>{"magnet pick"});
+    combatWorld::hooks() = combatWorld::Hooks{};
+    worldStub::requests().clear();
 }
 
 TEST_F(GroundStates, AnIdleFighterFidgetsAfterItsTimerAndGoesBackToIdle)
