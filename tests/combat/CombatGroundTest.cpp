@@ -9,7 +9,7 @@
 #include "gameobject/ZUvoLocation.h"
 #include "world/WorldObjectStandIns.h"
 
-#include "tests/combat/ControlFixture.h"
+#include "tests/combat/MovementFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +19,10 @@
 
 namespace {
 
-using controltest::ControlWorld;
 using controltest::Fighter;
 using controltest::kStep;
 
-class GroundStates : public ControlWorld {
-protected:
-    void TearDown() override
-    {
-        combatButtonState().stickDir[0] = combatButtonState().stickDir[1] = 0.0f;
-        ControlWorld::TearDown();
-    }
-
-    // A fighter that has stood on the floor long enough to be supported.
-    Fighter& standing()
-    {
-        Fighter& f = fighter();
-        run(10);
-        EXPECT_TRUE(f.ctl().isSupported());
-        return f;
-    }
-    // One state-machine step of the fighter without the world's step.
-    void tickOnly(Fighter& f)
-    {
-        const f32 dt = kStep;
-        f.ctl().tick(&dt);
-    }
-};
+using GroundStates = controltest::MovementWorld;
 
 TEST_F(GroundStates, FallingOffTheFloorIsAirAfterAThirdOfASecondWithOneJumpUsed)
 {

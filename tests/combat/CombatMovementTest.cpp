@@ -9,7 +9,7 @@
 #include "combat/CombatMaths.h"
 #include "core/Quat.h"
 
-#include "tests/combat/ControlFixture.h"
+#include "tests/combat/MovementFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 
 namespace {
 
-using controltest::ControlWorld;
 using controltest::Fighter;
 using controltest::kStep;
 
@@ -31,21 +30,7 @@ Vec3 turned(f32 degrees, f32 length = 1.0f)
     return {-std::sin(a) * length, std::cos(a) * length, 0.0f};
 }
 
-class StickMovement : public ControlWorld {
-protected:
-    void TearDown() override
-    {
-        combatHost::setGameSpeed(1.0f);
-        ControlWorld::TearDown();
-    }
-    Fighter& standing()
-    {
-        Fighter& f = fighter();
-        run(10);
-        EXPECT_TRUE(f.ctl().isSupported());
-        return f;
-    }
-};
+using StickMovement = controltest::MovementWorld;
 
 struct SkidCase {
     const char* what;
