@@ -262,7 +262,7 @@ void CombatControl::updateAir(const f32* dt, CombatStateRecord* self)
 
 void CombatControl::enterAir()
 {
-    if (!ownerAttack() && currentAnim() != getJumpDownAnim())
+    if (character && !ownerAttack() && currentAnim() != getJumpDownAnim())
         playAnim(getJumpDownAnim(), kBlendOnce, kBlendTime, 0.0f);
 }
 

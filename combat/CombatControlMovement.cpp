@@ -116,7 +116,7 @@ void CombatControl::moveOnGround(const f32* stickMagnitude, const Vec3& directio
     const f32 angle = vec3LengthSq(d) > 0.0f ? clampedAcos(vec3Dot(d, axisOf(character, 1))) : 0.0f;
     if (speed != 0.0f && angle > kSkidAngle && getEffectiveState() == CS_GROUND) {
         const s32 slot = skidSlot(side);
-        if (currentAnim() != slot)
+        if (character && currentAnim() != slot)
             playAnim(slot, kBlendLoop, kBlendTime, 0.0f);
         locomotionLocked = true;
     } else {
