@@ -187,6 +187,43 @@ TEST_F(GroundStates, ThePlayersJumpThroughItsStateKeepsTheMagnetItPicked)
     worldStub::requests().clear();
 }
 
+struct GravityCase {
+    const char* what;
+    bool supported;
+    f32 airTime;
+    f32 rise; // the body's vertical speed
+    f32 gravity;
+};
+
+// Species gravity 1, "gravityscaler" 2; the apex floats below a vertical speed of 1
+// ("jump_slow_targetspeed") at half the air gravity ("jump_slow_gravscaler").
+const GravityCase kGravities[] = {
+    {"on the ground the species' own", true, 0.2f, 0.5f, 1.0f},
+    {"in the air scaled", false, 0.2f, 3.0f, 2.0f},
+    {"the apex floats", false, 0.2f, 0.5f, 1.0f},
+    {"falling fast again", false, 0.5f, -1.5f, 2.0f},
+    {"not yet at the apex time", false, 0.1f, 0.5f, 2.0f},
+};
+
+class JumpGravity : public GroundStates, public testing::WithParamInterface<GravityCase> {};
+
+TEST_P(JumpGravity, FollowsTheSupportAndTheApex)
+{
+    const GravityCase& c = GetParam();
+    Fighter& f = standing();
+    f.data.gravityscaler = 2.0f;
+    CombatControl& ctl = f.ctl();
+    ctl.setState(CS_JUMP, false, 0);
+    f.frame()->setSupported(c.supported ? 1 : 0);
+    f.frame()->velocity.z = c.rise;
+    ctl.airTime = c.airTime - kStep;
+    ctl.jumpCount = 1;
+    tickOnly(f);
+    EXPECT_FLOAT_EQ(f.frame()->settings.gravityCoefficient, c.gravity) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, JumpGravity, testing::ValuesIn(kGravities));
+
 TEST_F(GroundStates, AnIdleFighterFidgetsAfterItsTimerAndGoesBackToIdle)
 {
     crtSeedRandom(7);
