@@ -62,8 +62,9 @@ constexpr f32 kBlendTime = 0.2f;
 constexpr f32 kArmourRecoil = 1.35f; // the attacker slides back by this much of the knockback
 constexpr f32 kHitStopDelay = 0.05f;
 constexpr f32 kMinDamage = 0.0001f;
-constexpr s32 kAirborneLevel = 5;  // a guard break or sleep meeting a character in the air
-constexpr s32 kThrowKindNone = 60; // a lost carry is thrown as neither a hit type 6 nor 3 throw
+constexpr s32 kAirborneLevel = 5;    // a guard break or sleep meeting a character in the air
+constexpr s32 kThrowKindNone = 60;   // a lost carry is thrown as neither a hit type 6 nor 3 throw
+constexpr f32 kAirMoverTime = 0.45f; // seconds a float's or juggle's mover runs at most
 constexpr u32 kFloatSteps = KM_COLLIDE | KM_GROUND | KM_BOUNCE | KM_WIDE | KM_SNAP; // 0x1f
 
 // The fall of a juggle: 9.8 plus a step per juggle so far; a player-type species always 12.5.
@@ -206,6 +207,7 @@ void startAirMover(CombatControl& control, const Vec3& velocity, f32 gravity)
     mover.start(control.character, kFloatSteps);
     mover.velocity = velocity;
     mover.acceleration = {0.0f, 0.0f, -gravity};
+    mover.timeLimit = kAirMoverTime;
     if (control.character)
         mover.radius = control.character->getRadius();
 }

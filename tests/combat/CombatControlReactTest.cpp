@@ -494,22 +494,14 @@ TEST_F(Reactions, OnlyItsSourceWakesASleeperThatTakesNoOtherReaction)
 
 // ---- in the air ----
 
-// The airborne reactions stand on the control's airborne test, which counts CS_AIR as airborne;
-// a tree whose ground handlers are not built yet answers false for every state and skips them.
+// The airborne reactions: CS_AIR counts as in the air.
 class InTheAir : public Reactions {
 protected:
-    // False (the test skipped) when the airborne test does not count CS_AIR.
-    bool lifted(Fighter& f)
+    static void lift(Fighter& f)
     {
         f.ctl().setState(CS_AIR, false, 0);
-        if (f.ctl().isAirborne())
-            return true;
-        skip();
-        return false;
+        ASSERT_TRUE(f.ctl().isAirborne());
     }
-
-private:
-    void skip() { GTEST_SKIP() << "the airborne test does not count CS_AIR yet"; }
 };
 
 TEST_F(InTheAir, AnEnemyHitInTheAirIsJuggledAndItsAttackersChainStartsAgain)
@@ -517,8 +509,7 @@ TEST_F(InTheAir, AnEnemyHitInTheAirIsJuggledAndItsAttackersChainStartsAgain)
     Fighter& hitter = fighter(0.0f, -1.5f, 0);
     Fighter& target = victim();
     run(5);
-    if (!lifted(target))
-        return;
+    lift(target);
     hitter.attacker.chainHits = 4;
     strike(target, attack("jab", 1, {}), &hitter.attacker);
     EXPECT_EQ(target.ctl().state, CS_AIRHIT);
@@ -527,8 +518,7 @@ TEST_F(InTheAir, AnEnemyHitInTheAirIsJuggledAndItsAttackersChainStartsAgain)
     EXPECT_EQ(ownerOf(target).juggles, 1);
     EXPECT_EQ(hitter.attacker.chainHits, 0);
 
-    if (!lifted(target))
-        return;
+    lift(target);
     strike(target, attack("jab", 1, {}), nullptr);
     EXPECT_EQ(target.ctl().state, CS_AIRHIT) << "a hit from no attacker juggles too";
     EXPECT_EQ(ownerOf(target).juggles, 2);
@@ -540,16 +530,14 @@ TEST_F(InTheAir, APlayerTypeOrAHeavyCharacterRecoilsInsteadOfAJuggle)
     Fighter& heavy = victim(-2.0f, 0.0f);
     heavy.data.attributes = kHeavy;
     run(5);
-    if (!lifted(heavy))
-        return;
+    lift(heavy);
     strike(heavy, attack("jab", 1, {}), nullptr);
     EXPECT_EQ(heavy.ctl().state, CS_HIT);
 
     species->isPlayerCharType = true;
     Fighter& hero = victim(2.0f, 0.0f);
     run(1);
-    if (!lifted(hero))
-        return;
+    lift(hero);
     strike(hero, attack("jab", 1, {}), nullptr);
     EXPECT_EQ(hero.ctl().state, CS_HIT);
     EXPECT_EQ(ownerOf(hero).juggles, 0);
@@ -559,8 +547,7 @@ TEST_F(InTheAir, AGuardBreakMeetingTheCharacterInTheAirJugglesItAtLevelFive)
 {
     Fighter& target = victim();
     run(5);
-    if (!lifted(target))
-        return;
+    lift(target);
     target.target.current = hitRecord(attack("breaker", 2, {27}), nullptr, target);
     target.ctl().enterGuardBreak(); // as a blocked shield breaker calls it
     EXPECT_EQ(target.ctl().state, CS_AIRHIT);
@@ -574,8 +561,7 @@ TEST_F(InTheAir, ASleepWhileTheMoverCarriesTheCharacterJugglesItAtLevelFive)
     Fighter& target = victim();
     run(5);
     target.ctl().mover.start(target.body.get(), KM_COLLIDE);
-    if (!lifted(target))
-        return;
+    lift(target);
     target.target.current = hitRecord(attack("sleep", 1, {53}), nullptr, target);
     target.ctl().setState(CS_SLEEP, true, 0);
     EXPECT_EQ(target.ctl().state, CS_AIRHIT);
@@ -675,6 +661,7 @@ TEST_F(Reactions, AFloatFallsUnderItsRecordsGravityAndAFloatWithoutOneStaysPut)
     const KnockbackMover& mover = target.ctl().mover;
     ASSERT_TRUE(mover.active);
     EXPECT_EQ(mover.acceleration.z, -4.0f);
+    EXPECT_EQ(mover.timeLimit, 0.45f);
     EXPECT_EQ(mover.velocity.x, 1.0f);
     EXPECT_EQ(mover.velocity.z, 4.0f);
     EXPECT_EQ(iconCount(ICON_AIR_HIT), 1) << "the catch markers of hit type 39";
