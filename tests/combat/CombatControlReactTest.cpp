@@ -59,6 +59,8 @@ public:
     void setBrainHasTarget(bool value) override { brainTarget = value; }
     bool brainKeepsBody() const override { return keepsBody; }
     void setCollisionFlags(bool first, bool second) override { collisionFlags = first && second; }
+    // As the fighting character answers it: the time its knock-down wrote into the last hit.
+    f32 knockOutTime() const override { return target ? target->current.downTime : 0.0f; }
 
     bool armour = false;
     bool brainTarget = false;
@@ -584,6 +586,31 @@ TEST_F(Reactions, AKnockDownLastsItsLevelTimesTheBaseTimeAndShowsTheStunIcons)
     EXPECT_LE(target.target.current.downTime, (1.5f + 0.25f) * 3.0f);
     EXPECT_EQ(iconCount(ICON_STUN), 1);
     EXPECT_EQ(iconCount(ICON_TRIANGLE), 1);
+}
+
+TEST_F(Reactions, ARecoilEndsOnTheGroundOnceItsAnimationIsDone)
+{
+    Fighter& target = victim();
+    run(5);
+    strike(target, attack("jab", 1, {}), nullptr);
+    ASSERT_EQ(target.ctl().state, CS_HIT);
+    const int frames = runUntil(120, [&] { return target.ctl().state != CS_HIT; });
+    EXPECT_EQ(target.ctl().state, CS_GROUND);
+    EXPECT_LE(frames, 36) << "at most the 0.4 s clip, at three quarters of its speed";
+}
+
+TEST_F(Reactions, AKnockedDownCharacterGetsUpAfterItsKnockOutTime)
+{
+    combatGlobals().tuning.baseKoTime = 1.0f;
+    combatGlobals().tuning.randKoTime = 0.0f;
+    Fighter& target = victim();
+    run(5);
+    strike(target, attack("down", 2, {2}), nullptr);
+    ASSERT_EQ(target.ctl().state, CS_DOWN);
+    EXPECT_EQ(target.target.current.downTime, 2.0f);
+    const int frames = runUntil(300, [&] { return target.ctl().state != CS_DOWN; });
+    EXPECT_EQ(target.ctl().state, CS_WAKEUP);
+    EXPECT_NEAR(f32(frames) / 60.0f, 2.0f, 0.05f);
 }
 
 struct DownCase {
