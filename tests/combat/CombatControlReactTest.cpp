@@ -868,6 +868,18 @@ TEST_F(Reactions, ADelayedDeathOnlyStoresItsDelayAndState)
     EXPECT_EQ(target.ctl().state, CS_GROUND) << "waiting for CS_HIT, it is not dying in CS_GROUND";
 }
 
+TEST_F(Reactions, ADeathDelayedFiveFramesIsCalledOnTheFifthTick)
+{
+    Fighter& target = victim();
+    run(5);
+    target.target.hitPoints = 0;
+    target.ctl().enterDead(5, 0); // as a guard break that emptied the hit points asks
+    run(4);
+    EXPECT_EQ(target.target.deaths, 0);
+    run(1);
+    EXPECT_EQ(target.target.deaths, 1);
+}
+
 struct DeathAnimCase {
     const char* name;
     std::initializer_list<int> hitTypes;
