@@ -290,6 +290,11 @@ public:
     int getAltWalkAnim() const override { return getRunAnim(); }
     int getStrafePositiveAnim() const override { return getRunAnim(); }
     int getStrafeNegativeAnim() const override { return getRunAnim(); }
+    // Parts of updateGround: the idle list's step and the fidgets' (dt in seconds).
+    void stepIdleList(f32 dt);
+    void stepFidgets(f32 dt);
+    // The slot both gaits share while carrying, guard-running or pushing; 0 for none.
+    s32 specialGaitAnim() const;
 
     // --- input: attack input, special move input and selection ---
     void processAttackInput(s32 request);

@@ -110,6 +110,13 @@ public:
     virtual void clearContactAttackers() {}
     virtual void startRagdoll(f32 seconds) { (void)seconds; }
     virtual void startSwoop(const CombatAttackData* attack) { (void)attack; }
+
+    // Its AI brain (all false without one): the explicit-target flag (set, the brain drops the
+    // player for an empty target of its own, as a charm makes it), and whether the brain keeps
+    // the dead body lying instead of removing it at once.
+    virtual bool brainHasTarget() const { return false; }
+    virtual void setBrainHasTarget(bool value) { (void)value; }
+    virtual bool brainKeepsBody() const { return false; }
 };
 
 namespace combat {

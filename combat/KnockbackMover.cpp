@@ -58,6 +58,8 @@ void KnockbackMover::start(ZUvoCritter* character, u32 startFlags)
     }
     active = true;
     flags = startFlags;
+    timeLimit = 0.0f;
+    runTime = 0.0f;
     verticalSide = 0;
     verticalSurfacePoint = {0.0f, 0.0f, 0.0f};
 
@@ -91,6 +93,9 @@ void KnockbackMover::update(f32& dt)
         if (status & KMS_SNAPPED)
             break;
     }
+    runTime += dt;
+    if (timeLimit > 0.0f && runTime >= timeLimit)
+        stop(owner);
 }
 
 void KnockbackMover::stop(ZUvoCritter* character)

@@ -84,6 +84,9 @@ public:
     u32 flags = 0;
     u32 status = 0;
     std::vector<Step> steps;
+    // Set after start: above 0, the motion stops by itself once it has run that long (seconds).
+    f32 timeLimit = 0.0f;
+    f32 runTime = 0.0f; // seconds since start
 };
 
 // The mirror image of v in the plane through the origin with normal n; -v for a normal too short

@@ -273,16 +273,93 @@ function bodies.keeperClips(prefix)
     }
 end
 
--- The hero's clips under prefix ("characters/sample_hero/"), all looping: "idle" breathes over
--- two seconds, "walk" swings legs and arms through a one-second stride, "run" a longer stride in
--- 0.6 seconds, leaning forward with the forearms bent and the knees lifting. He faces +y: a turn
--- about +x swings a hanging limb forward and leans the trunk back.
+local function quatZ(angle)
+    return { 0, 0, math.sin(angle / 2), math.cos(angle / 2) }
+end
+
+-- A limb swinging through a stride over the key times: forward, back, forward again.
+local function stride(angle)
+    return { kIdentity, quatX(angle), kIdentity, quatX(-angle), kIdentity }
+end
+
+-- The clips a fighter's control plays, for a body whose bones rig names: trunk (bends at the
+-- waist), head, arms and legs (each hanging along -z), knees (optional: nil for a body without
+-- shins) and root (at the feet, turning the whole body). Each clip is a few key poses; the
+-- looping ones (idle, gaits, guard) end where they start.
+local function fighterClips(prefix, rig)
+    local walkTimes = { 1, 16, 31, 46, 60 }
+    local runTimes = { 1, 10, 19, 28, 36 }
+    local function clip(name, length, bones)
+        return { name = prefix .. name, type = "banm", length = length, bones = bones }
+    end
+    -- One bone from rest to a pose at time t and held there, or back to rest at the end.
+    local function pose(bone, t, rotation)
+        return turn(bone, { 1, t }, { kIdentity, rotation })
+    end
+    local function dip(bone, t, last, rotation)
+        return turn(bone, { 1, t, last }, { kIdentity, rotation, kIdentity })
+    end
+    local function gait(times, swing, armSwing)
+        local bones = { turn(rig.rLeg, times, stride(-swing)), turn(rig.lLeg, times, stride(swing)),
+                        turn(rig.rArm, times, stride(armSwing)), turn(rig.lArm, times, stride(-armSwing)) }
+        if rig.rKnee then
+            local last = times[#times]
+            bones[#bones + 1] = turn(rig.rKnee, { 1, last / 2, last }, { kIdentity, quatX(-swing), kIdentity })
+            bones[#bones + 1] = turn(rig.lKnee, { 1, last / 2, last }, { quatX(-swing), kIdentity, quatX(-swing) })
+        end
+        return bones
+    end
+    return {
+        clip("bp_idle", 2, { turn(rig.trunk, { 60, 120 }, { kIdentity, quatX(0.03) }) }),
+        -- A look to each side.
+        clip("fidget_01", 1.5, { turn(rig.head, { 1, 30, 60, 90 }, { kIdentity, quatZ(0.6), quatZ(-0.6), kIdentity }) }),
+        clip("bp_walk", 1, gait(walkTimes, 0.45, 0.4)),
+        clip("bp_run", 0.6, gait(runTimes, 0.9, 0.7)),
+        -- Off the ground the legs tuck, falling they reach down with the arms up, and landing
+        -- bends the trunk forward and back up.
+        clip("bp_jump_up", 0.4, { pose(rig.rLeg, 12, quatX(0.8)), pose(rig.lLeg, 12, quatX(0.5)) }),
+        clip("bp_jump_down", 0.4, { pose(rig.rArm, 12, quatX(2.2)), pose(rig.lArm, 12, quatX(2.2)) }),
+        clip("bp_jump_land", 0.3, { dip(rig.trunk, 6, 18, quatX(-0.4)) }),
+        clip("fall_up", 0.5, { pose(rig.trunk, 15, quatX(0.5)), pose(rig.rArm, 15, quatX(-0.8)),
+                               pose(rig.lArm, 15, quatX(-0.8)) }),
+        clip("fall_down", 0.5, { pose(rig.trunk, 15, quatX(-0.3)), pose(rig.rLeg, 15, quatX(-0.4)) }),
+        -- A skid leans back against the slide; the side skids lean into the turn.
+        clip("bp_skid", 0.4, { dip(rig.trunk, 8, 24, quatX(0.35)) }),
+        clip("bp_skid_left", 0.4, { dip(rig.trunk, 8, 24, quatY(-0.35)) }),
+        clip("bp_skid_right", 0.4, { dip(rig.trunk, 8, 24, quatY(0.35)) }),
+        clip("backdash", 0.4, { dip(rig.trunk, 8, 24, quatX(-0.3)), dip(rig.rLeg, 8, 24, quatX(-0.5)) }),
+        clip("bp_block", 0.5, { pose(rig.rArm, 6, quatX(1.6)), pose(rig.lArm, 6, quatX(1.6)) }),
+        -- Recoils: light, heavy and dizzy.
+        clip("bp_recoil_01", 0.4, { dip(rig.trunk, 5, 24, quatX(0.3)) }),
+        clip("bp_recoil_02", 0.6, { dip(rig.trunk, 6, 36, quatX(0.6)), dip(rig.head, 6, 36, quatX(0.3)) }),
+        clip("bp_recoil_01_stun", 0.8, { turn(rig.trunk, { 1, 12, 30, 48 }, { kIdentity, quatY(0.3), quatY(-0.3), kIdentity }) }),
+        -- Down on the back, up again, and down for good.
+        clip("knockdown_1", 1, { pose(rig.root, 20, quatX(1.45)) }),
+        clip("voluntary_getup_anim_1", 1, { turn(rig.root, { 1, 60 }, { quatX(1.45), kIdentity }) }),
+        clip("death", 1.2, { pose(rig.root, 30, quatX(1.5)), pose(rig.head, 40, quatZ(0.5)) }),
+    }
+end
+
+local kHeroRig = { trunk = "chest", head = "head", rArm = "r_arm", lArm = "l_arm", rLeg = "r_thigh",
+                   lLeg = "l_thigh", rKnee = "r_shin", lKnee = "l_shin", root = "root" }
+local kGoblinRig = { trunk = "chest", head = "head", rArm = "r_arm", lArm = "l_arm", rLeg = "r_leg",
+                     lLeg = "l_leg", root = "root" }
+
+local function append(list, more)
+    for _, item in ipairs(more) do
+        list[#list + 1] = item
+    end
+    return list
+end
+
+-- The hero's clips under prefix ("characters/sample_hero/"): "idle" breathes over two seconds,
+-- "walk" swings legs and arms through a one-second stride, "run" a longer stride in 0.6 seconds,
+-- leaning forward with the forearms bent and the knees lifting, all looping; his three punches;
+-- then the clips his fighting control plays. He faces +y: a turn about +x swings a hanging limb
+-- forward and leans the trunk back.
 function bodies.heroClips(prefix)
     local walkTimes = { 1, 16, 31, 46, 60 }
     local runTimes = { 1, 10, 19, 28, 36 }
-    local function stride(angle)
-        return { kIdentity, quatX(angle), kIdentity, quatX(-angle), kIdentity }
-    end
     local function knee(angle)
         return { quatX(angle / 2), kIdentity, quatX(angle / 2), quatX(angle), quatX(angle / 2) }
     end
@@ -290,7 +367,20 @@ function bodies.heroClips(prefix)
     local function swingKey(value)
         return { kSwingReach[1], kSwingReach[2], kSwingReach[3], value }
     end
-    return {
+    -- A punch of the right arm over keys (start, strike, end) in 1/60 s: the arm and forearm
+    -- turn to the strike and back, and the attack marker follows the fist along path (three
+    -- places), its value 1 from just before to just after the strike and 0 otherwise (the blow).
+    local function punch(name, length, keys, arm, forearm, path)
+        local from, strike, to = keys[1], keys[2], keys[3]
+        local on, off = math.floor((from + strike) / 2), math.floor((strike + to) / 2)
+        return { name = prefix .. name, type = "banm", length = length,
+                 bones = { turn("r_arm", keys, { kIdentity, arm, kIdentity }),
+                           turn("r_forearm", keys, { kIdentity, forearm, kIdentity }) },
+                 markers = { { target = "m_attack", component = 4, times = { from, on, on + 1, off, off + 2, to },
+                               keys = { swingKey(0), swingKey(0), swingKey(1), swingKey(1), swingKey(0), swingKey(0) } },
+                             { target = "m_attack", component = 8, times = keys, keys = path } } }
+    end
+    local clips = {
         { name = prefix .. "idle", type = "banm", length = 2,
           bones = { turn("chest", { 60, 120 }, { kIdentity, quatX(0.03) }) } },
         { name = prefix .. "walk", type = "banm", length = 1,
@@ -305,6 +395,11 @@ function bodies.heroClips(prefix)
                         keys = { swingKey(0), swingKey(0), swingKey(1), swingKey(1), swingKey(0), swingKey(0) } },
                       { target = "m_attack", component = 8, times = { 1, 12, 30 },
                         keys = { { 0.3, 0.05, 1.0 }, { 0.55, 0.5, 0.55 }, { 0.3, 0.35, 0.9 } } } } },
+        -- A hook across the body, then an overhead blow that comes down in front.
+        punch("attack_2", 0.5, { 1, 14, 30 }, quatX(1.5), quatZ(0.9),
+              { { 0.3, 0.05, 1.0 }, { 0.1, 0.6, 1.2 }, { 0.3, 0.3, 1.0 } }),
+        punch("attack_3", 0.6, { 1, 18, 36 }, quatX(2.6), quatX(0.6),
+              { { 0.3, 0.05, 1.0 }, { 0.2, 0.6, 1.5 }, { 0.3, 0.4, 0.8 } }),
         { name = prefix .. "run", type = "banm", length = 0.6,
           bones = { turn("spine", { 1 }, { quatX(-0.18) }),
                     turn("r_thigh", runTimes, stride(-0.9)), turn("l_thigh", runTimes, stride(0.9)),
@@ -312,14 +407,17 @@ function bodies.heroClips(prefix)
                     turn("r_arm", runTimes, stride(0.7)), turn("l_arm", runTimes, stride(-0.7)),
                     turn("r_forearm", { 1 }, { bent }), turn("l_forearm", { 1 }, { bent }) } },
     }
+    return append(clips, fighterClips(prefix, kHeroRig))
 end
 
--- The goblin's one clip under prefix: "idle" sways his chest over two seconds, looping.
+-- The goblin's clips under prefix: "idle" sways his chest over two seconds, looping, then the
+-- clips his fighting control plays.
 function bodies.goblinClips(prefix)
-    return {
+    local clips = {
         { name = prefix .. "idle", type = "banm", length = 2,
           bones = { turn("chest", { 60, 120 }, { kIdentity, quatY(0.05) }) } },
     }
+    return append(clips, fighterClips(prefix, kGoblinRig))
 end
 
 -- The banner's clip under prefix: "sway" swings the cloth from its rod and the lower half further,

@@ -159,6 +159,26 @@ TEST(KnockbackMover, StartsStepsByFlagsAndWithoutOwnerTouchesNothing)
     EXPECT_EQ(falling.position.z, 0.0f);
 }
 
+TEST(KnockbackMover, ATimeLimitStopsTheMotionOnceRunAndAStartClearsIt)
+{
+    KnockbackMover mover;
+    mover.start(nullptr, KM_COLLIDE);
+    mover.timeLimit = 0.25f;
+    f32 dt = 0.1f;
+    mover.update(dt);
+    mover.update(dt);
+    EXPECT_TRUE(mover.active);
+    mover.update(dt);
+    EXPECT_FALSE(mover.active) << "0.3 s run";
+    EXPECT_TRUE(mover.steps.empty());
+    // A new start runs without a limit until one is set.
+    mover.start(nullptr, KM_COLLIDE);
+    EXPECT_EQ(mover.timeLimit, 0.0f);
+    for (int i = 0; i < 50; ++i)
+        mover.update(dt);
+    EXPECT_TRUE(mover.active);
+}
+
 TEST(KnockbackMover, ReflectInPlane)
 {
     struct Case {

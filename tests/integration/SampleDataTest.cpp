@@ -4,6 +4,9 @@
 // and the level flow ask for are there by name, and the scripts compile and do what the level
 // needs.
 #include "audio/MusicStreams.h"
+#include "body/AnimNameTable.h"
+#include "body/AnimTrack.h"
+#include "body/BodyResource.h"
 #include "combat/CharacterComboSet.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
@@ -168,6 +171,31 @@ const NamedResource kCharacterResources[] = {
     {"characters/sample_hero/run", "banm"},
 };
 
+// The clips a fighting control plays, which both fighters' bodies have: idle and fidget, gaits,
+// jumps and falls, skids, the backdash, the guard, the recoils, down, up and death.
+const char* const kFighterClips[] = {
+    "bp_idle",
+    "fidget_01",
+    "bp_walk",
+    "bp_run",
+    "bp_jump_up",
+    "bp_jump_down",
+    "bp_jump_land",
+    "fall_up",
+    "fall_down",
+    "bp_skid",
+    "bp_skid_left",
+    "bp_skid_right",
+    "backdash",
+    "bp_block",
+    "bp_recoil_01",
+    "bp_recoil_02",
+    "bp_recoil_01_stun",
+    "knockdown_1",
+    "voluntary_getup_anim_1",
+    "death",
+};
+
 TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
 {
     for (const NamedResource& resource : kAskedFor)
@@ -177,6 +205,69 @@ TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
         EXPECT_NE(ResourceManager::find(resource.name, makeResourceTag(resource.tag)), nullptr)
             << resource.name;
     EXPECT_NE(Font::getDefault(), nullptr) << "the default font";
+}
+
+// Each fighter's body has every clip of its control under the name its species looks the
+// standard animation up by, and each of those names is one of the standard animations.
+TEST_F(SampleData, BothFightersHaveTheClipsTheirControlPlays)
+{
+    EXPECT_NE(ResourceManager::find("characters/practice_goblin", makeResourceTag("body")), nullptr);
+    for (const char* character : {"sample_hero", "practice_goblin"})
+        for (const char* clip : kFighterClips) {
+            EXPECT_NE(AnimNameTable::find(clip), 0) << clip;
+            const std::string name = std::string("characters/") + character + "/" + clip;
+            const auto* animation =
+                static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
+            ASSERT_NE(animation, nullptr) << name;
+            EXPECT_GT(animation->length, 0.0f) << name;
+        }
+}
+
+// The hero's three punches: the attack marker's value is 0 as each swing starts and ends, and
+// rises through 0.5 once, in the middle of the swing, where the blow lands.
+TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
+{
+    const auto* body = static_cast<const BodyResource*>(
+        ResourceManager::find("characters/sample_hero", makeResourceTag("body")));
+    ASSERT_NE(body, nullptr);
+    const int marker = body->findMarkerIndex("m_attack");
+    ASSERT_GE(marker, 0);
+    for (const char* punch : {"attack_1", "attack_2", "attack_3"}) {
+        const std::string name = std::string("characters/sample_hero/") + punch;
+        const auto* clip =
+            static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
+        ASSERT_NE(clip, nullptr) << name;
+        const auto weightAt = [&](f32 t) {
+            f32 sample[kPoseComponents] = {};
+            Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
+            return sample[POSE_WEIGHT];
+        };
+        EXPECT_LT(weightAt(0.0f), 0.5f) << punch;
+        EXPECT_LT(weightAt(clip->length), 0.5f) << punch;
+        // Sampled every 1/120 s: one rise, one fall, with the rise before the middle and the fall
+        // after it.
+        int rises = 0, falls = 0;
+        f32 rise = -1.0f, fall = -1.0f;
+        bool above = false;
+        for (int i = 0; i <= 120; ++i) {
+            const f32 t = clip->length * f32(i) / 120.0f;
+            const bool now = weightAt(t) > 0.5f;
+            if (now && !above) {
+                ++rises;
+                rise = t;
+            } else if (!now && above) {
+                ++falls;
+                fall = t;
+            }
+            above = now;
+        }
+        EXPECT_EQ(rises, 1) << punch;
+        EXPECT_EQ(falls, 1) << punch;
+        EXPECT_GT(rise, 0.05f) << punch;
+        EXPECT_LT(rise, 0.5f * clip->length) << punch;
+        EXPECT_GT(fall, 0.4f * clip->length) << punch;
+        EXPECT_LT(fall, clip->length) << punch;
+    }
 }
 
 TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
