@@ -42,6 +42,24 @@ TEST_F(GroundStates, FallingOffTheFloorIsAirAfterAThirdOfASecondWithOneJumpUsed)
     EXPECT_FALSE(f.ctl().tryJump());
 }
 
+TEST_F(GroundStates, RunningOffTheFloorsEdgeFallsAfterThatThirdOfASecond)
+{
+    Fighter& f = standing(0.0f, 28.5f); // the floor ends at y = 30
+    CombatControl& ctl = f.ctl();
+    const f32 stick = 1.0f;
+    const Vec3 ahead{0.0f, 1.0f, 0.0f};
+    const int off = runUntil(60, [&] {
+        ctl.moveOnGround(&stick, ahead, false);
+        return !ctl.isSupported();
+    });
+    ASSERT_LE(off, 60) << "the fighter reaches the edge";
+    EXPECT_EQ(ctl.state, CS_GROUND);
+    const int fall = runUntil(60, [&] { return ctl.state == CS_AIR; });
+    EXPECT_GE(fall, 20) << "0.35 s unsupported";
+    EXPECT_LE(fall, 22);
+    EXPECT_EQ(ctl.jumpCount, 1);
+}
+
 struct LandingCase {
     const char* what;
     f32 airTime; // seconds in the air before the supported tick
