@@ -110,6 +110,9 @@ public:
     virtual void clearContactAttackers() {}
     virtual void startRagdoll(f32 seconds) { (void)seconds; }
     virtual void startSwoop(const CombatAttackData* attack) { (void)attack; }
+
+    // The player's translator suspends the character's input while player control is off.
+    virtual void setInputSuspended(bool suspended) { (void)suspended; }
 };
 
 namespace combat {

@@ -4,7 +4,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "input/CombatTranslator.h"
+#include "combat/CombatTranslator.h"
 #include "input/InputMapping.h"
 #include "scene/CameraStack.h"
 #include "scene/SceneContext.h"
