@@ -21,7 +21,7 @@
 namespace {
 
 // Made before main, so that the class registry knows the record from the start.
-[[maybe_unused]] const fw::RTTI& record = CombatTranslator::classRecord();
+[[maybe_unused]] const fw::RTTI& registeredRecord = CombatTranslator::classRecord();
 
 constexpr s32 kBipedControlInterface = 6;
 constexpr s32 kCameraRequest = 8; // the top game state's active camera
