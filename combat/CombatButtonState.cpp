@@ -148,14 +148,6 @@ void CombatButtonState::reset()
     queued.clear();
 }
 
-void CombatButtonState::startMoveTracking()
-{
-    moveSpinFraction = charge;
-    spinTime = 0.0f;
-    stickDir[0] = stickDir[1] = 0.0f;
-    prevStickDir[0] = prevStickDir[1] = 0.0f;
-}
-
 void CombatButtonState::update(f32 dt)
 {
     PadState& pad = firstPad();

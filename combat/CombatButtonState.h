@@ -50,9 +50,6 @@ public:
     bool allPressedBefore(const u32* ids, int count, u32 stamp);
     // Clears every record's time and stamp, empties the queue and stores the records' ids.
     void reset();
-    // A special, strong or mana move starts: it takes the charge as its spin fraction, its spin
-    // time starts at 0 and both stick directions are forgotten.
-    void startMoveTracking();
 
     // Once a frame: the first pad's sticks and combat buttons into the records, then the queue's
     // frame counts down. Nothing without a connected first pad.
@@ -70,6 +67,11 @@ public:
     f32 stickDir[2] = {0.0f, 0.0f};
     f32 prevStickDir[2] = {0.0f, 0.0f};
     ButtonRecord stickSteady; // held while the stick does not turn
+    // The player's move stick for the translator: the combined stick of every sampled frame,
+    // without the centre threshold of stickDir; zero while the pad is not connected.
+    f32 stick[2] = {0.0f, 0.0f};
+    // The world direction the translator made of the stick this frame (unit or zero).
+    f32 cameraMoveDirection[3] = {0.0f, 0.0f, 0.0f};
 
     ButtonRecord jump;
     ButtonRecord attack;
@@ -79,14 +81,6 @@ public:
     ButtonRecord extra;
     u8 loaded = 0; // the spin settings were read; the pre-update samples only while set
     std::vector<QueuedInput> queued;
-
-    // The player's move stick for the translator: the combined stick of every sampled frame,
-    // without the centre threshold of stickDir; zero while the pad is not connected.
-    f32 stick[2] = {0.0f, 0.0f};
-    // The world direction the translator made of the stick this frame (unit or zero).
-    f32 cameraMoveDirection[3] = {0.0f, 0.0f, 0.0f};
-    f32 moveSpinFraction = 0.0f; // the charge when the running move started (0..1)
-    f32 spinTime = 0.0f;         // seconds of the running move's spin
 };
 
 // The one state, made before the game starts and reset then.

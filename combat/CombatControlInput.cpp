@@ -12,6 +12,7 @@
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
 #include "combat/MoveSelector.h"
+#include "combat/SpinTracker.h"
 
 #include <cmath>
 
@@ -171,7 +172,7 @@ void CombatControl::processAttackInput(s32 request)
         return;
 
     stateTime = 0.0f;
-    combatButtonState().startMoveTracking();
+    startMoveTracking();
     if (!attacker || attacker->moveSet.specialMoves.empty())
         return;
     const CombatAttackData* chosen = nullptr;

@@ -162,19 +162,6 @@ TEST_F(CombatButtons, TheMoveStickFollowsEverySampleAndClearsWithThePad)
     EXPECT_EQ(state.stick[1], 0.0f);
 }
 
-TEST_F(CombatButtons, AStartingMoveTakesTheChargeAndForgetsTheStick)
-{
-    state.charge = 0.75f;
-    state.spinTime = 2.0f;
-    state.stickDir[0] = state.prevStickDir[1] = 1.0f;
-    state.startMoveTracking();
-    EXPECT_EQ(state.moveSpinFraction, 0.75f);
-    EXPECT_EQ(state.spinTime, 0.0f);
-    EXPECT_EQ(state.stickDir[0], 0.0f);
-    EXPECT_EQ(state.prevStickDir[1], 0.0f);
-    EXPECT_EQ(state.charge, 0.75f) << "the meter itself stays";
-}
-
 TEST_F(CombatButtons, PadTests)
 {
     setButton(CB_STRONG, 1.0f);
