@@ -75,12 +75,13 @@ constexpr ChargeRow kCharges[] = {
     {&CombatButtonState::mana, Request::ChargedMana},
 };
 
-template <typename T> T* interfaceOf(zuvo::ZUvoGameObject* owner, s32 id)
+// The owner's interface 6: its control, handed out as a biped control.
+ZUvoBipedControl* bipedControlOf(zuvo::ZUvoGameObject* owner)
 {
     void* out = nullptr;
-    if (!owner || !owner->queryInterface(id, out))
+    if (!owner || !owner->queryInterface(kBipedControlInterface, out))
         return nullptr;
-    return static_cast<T*>(out);
+    return static_cast<ZUvoBipedControl*>(out);
 }
 
 bool optionOn(const char* path)
@@ -141,8 +142,8 @@ CombatTarget* findNearestEnemy(const Vec3& position, f32& outDistanceSquared)
 void CombatTranslator::update(f32 frameTime)
 {
     zuvo::ZUvoGameObject* character = zuvoObject.target();
-    CombatControl* control = interfaceOf<CombatControl>(character, kInterfaceCombatControl);
-    if (!control || !interfaceOf<ZUvoBipedControl>(character, kBipedControlInterface))
+    CombatControl* control = combat::combatControlOf(character);
+    if (!control || !bipedControlOf(character))
         return;
     CombatButtonState& input = combatButtonState();
     const Vec2 stick{input.stick[0], input.stick[1]};

@@ -196,11 +196,13 @@ public:
     AttackerObject* getAttackerObject() override { return &attacker; }
     bool queryInterface(s32 id, void*& out) override
     {
+        if (id == kInterfaceCombatControl) {
+            out = control() ? static_cast<ZUvoCritterControl*>(control()) : nullptr;
+            return out != nullptr;
+        }
         // The fighting character answers its control as its biped control too (interface 6).
-        if (id == kInterfaceCombatControl || id == kInterfaceBipedControl) {
-            out = id == kInterfaceCombatControl
-                      ? static_cast<void*>(control())
-                      : static_cast<void*>(static_cast<ZUvoBipedControl*>(control()));
+        if (id == kInterfaceBipedControl) {
+            out = control() ? static_cast<ZUvoBipedControl*>(control()) : nullptr;
             return out != nullptr;
         }
         return GameObject::queryInterface(id, out);
