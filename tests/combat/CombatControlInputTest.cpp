@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,12 +37,18 @@ constexpr const char* kMoves = R"(
         { char = "ctl_fighter", name = "shot", hittype = { 10, 22 } },
         { char = "ctl_fighter", name = "spin", hittype = { 10, 12 } },
         { char = "ctl_fighter", name = "unqueued", hittype = { 10, 15 } },
+        { char = "ctl_fighter", name = "reach", hittype = { 10, 42, 23 } },
+        { char = "ctl_fighter", name = "locking", hittype = { 10, 23 } },
     }
-    combatattackproperties_list = { { char = "ctl_fighter", name = "charged", type = 19, chargelevel = 2 } }
+    combatattackproperties_list = {
+        { char = "ctl_fighter", name = "charged", type = 19, chargelevel = 2 },
+        { char = "ctl_fighter", name = "reach", type = 42, maxdist = 2.0 },
+    }
     combat_special_moves = { ctl_fighter = {
         { attack = "attack_2", priority = 5 }, { attack = "air_flip", prereqs = { 26 } }, { attack = "grab" },
         { attack = "held", priority = 3 }, { attack = "charged" }, { attack = "countered" },
-        { attack = "shot" }, { attack = "spin" }, { attack = "unqueued" },
+        { attack = "shot" }, { attack = "spin" }, { attack = "unqueued" }, { attack = "reach" },
+        { attack = "locking" },
     } }
 )";
 
@@ -249,6 +256,50 @@ TEST_F(SpecialInput, AShotNeedsFreeHands)
     EXPECT_EQ(f.ctl().state, CS_GROUND);
     EXPECT_EQ(f.owner.motionResets, 0);
     f.owner.held = nullptr;
+}
+
+// The owner face that remembers the lock-on link the control sets.
+class LockWatcher : public combattest::TestOwner {
+public:
+    void setLockOnTarget(fw::GameObjectBase* target) override
+    {
+        lockedOn = target;
+        ++locks;
+    }
+    fw::GameObjectBase* lockedOn = nullptr;
+    int locks = 0;
+};
+
+TEST_F(SpecialInput, AReachMoveTurnsToItsTargetAndLocksOn)
+{
+    Fighter& f = hero({"reach"});
+    LockWatcher watcher;
+    static_cast<combattest::TestOwner&>(watcher) = f.owner;
+    f.ctl().owner = &watcher;
+    attacking(f);
+    combattest::TargetObject goblin({0.5f, 1.0f, controltest::kStanding}, "goblin", 1);
+    f.ctl().processAttackInput(60);
+    EXPECT_EQ(f.ctl().state, CS_SPECIAL);
+    Vec3 forward{};
+    quatAxisY(forward, f.body->getOrientation());
+    EXPECT_NEAR(forward.x, 0.5f / std::sqrt(1.25f), 1e-4f) << "faces the goblin across the ground";
+    EXPECT_NEAR(forward.y, 1.0f / std::sqrt(1.25f), 1e-4f);
+    EXPECT_EQ(watcher.lockedOn, &goblin);
+    f.ctl().owner = &f.owner;
+}
+
+TEST_F(SpecialInput, ALockingSpecialWithoutATargetClearsTheLock)
+{
+    Fighter& f = hero({"locking"});
+    LockWatcher watcher;
+    static_cast<combattest::TestOwner&>(watcher) = f.owner;
+    watcher.lockedOn = f.owner.object; // a lock from before
+    f.ctl().owner = &watcher;
+    attacking(f);
+    f.ctl().processAttackInput(60);
+    EXPECT_EQ(watcher.locks, 1);
+    EXPECT_EQ(watcher.lockedOn, nullptr);
+    f.ctl().owner = &f.owner;
 }
 
 // While a special runs a second press only queues a follow-up: in its first three phases, never
