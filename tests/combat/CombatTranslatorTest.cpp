@@ -42,6 +42,7 @@ TestCamera* g_camera = nullptr;
 Quat g_stateOrientation = kQuatIdentity;
 bool g_playerControl = true;
 bool g_prompt = false;
+bool g_hudPrompt = false;
 
 fw::GameObjectBase* topObject(s32 request)
 {
@@ -106,6 +107,8 @@ protected:
         combatHost::setTopStateHooks(topObject, topOrientation);
         combatHost::setCombatInput([] { return g_playerControl; });
         combatWorld::hooks().triggerPromptActive = [] { return g_prompt; };
+        g_hudPrompt = false;
+        combatHost::setPromptActive([] { return g_hudPrompt; });
         combatGlobals().tuning.attackRecCancelFrames = 10;
         combatGlobals().tuning.attackStartCancelFrames = 10;
         hero = &fighter();
@@ -118,6 +121,7 @@ protected:
         combatHost::setTopStateHooks(nullptr, nullptr);
         combatHost::setCombatInput(nullptr);
         combatWorld::hooks().triggerPromptActive = nullptr;
+        combatHost::setPromptActive(nullptr);
         controlFrameLock() = ControlFrameLock();
         combatButtonState().reset();
         setSpeedy(false);
@@ -320,24 +324,28 @@ TEST_F(Translator, HoldingTriangleChargesFromAQuarterSecond)
     EXPECT_LE(translator->count(Request::ChargedSpecial), 17);
 }
 
-// With a trigger's prompt up the square button is the trigger's, unless an enemy is within 2.
+// With a trigger's prompt up (or the HUD's) the square button is the trigger's, unless an enemy
+// is within 2.
 TEST_F(Translator, APromptTakesSquareUnlessAnEnemyIsClose)
 {
     struct Case {
         const char* name;
-        bool prompt;
+        bool prompt; // the trigger's prompt record
+        bool hud;    // the HUD's prompt
         f32 enemyAt; // distance ahead; 0: none
         bool attacks;
     };
     const Case cases[] = {
-        {"no prompt", false, 0.0f, true},
-        {"prompt, nobody near", true, 0.0f, false},
-        {"prompt, enemy at 1.5", true, 1.5f, true},
-        {"prompt, enemy at 2.5", true, 2.5f, false},
+        {"no prompt", false, false, 0.0f, true},
+        {"prompt, nobody near", true, false, 0.0f, false},
+        {"the HUD's prompt, nobody near", false, true, 0.0f, false},
+        {"prompt, enemy at 1.5", true, false, 1.5f, true},
+        {"prompt, enemy at 2.5", true, false, 2.5f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_prompt = c.prompt;
+        g_hudPrompt = c.hud;
         Fighter* enemy = nullptr;
         if (c.enemyAt > 0.0f) {
             enemy = &fighter(0.0f, c.enemyAt, 1);
