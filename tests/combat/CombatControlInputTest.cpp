@@ -306,31 +306,41 @@ TEST_F(SpecialInput, ALockingSpecialWithoutATargetClearsTheLock)
 // for moves that take none, and for a grab until its animation is done.
 TEST_F(SpecialInput, ARunningSpecialQueuesTheNextPress)
 {
+    enum Clip { kAny, kPlaying, kDone };
     struct Case {
         const char* name;
         const char* running; // null: no current attack
         s32 phase;
-        bool animPlaying;
+        Clip clip;
         bool queues;
     };
     const Case cases[] = {
-        {"phase 0", "attack_2", 0, false, true},  {"phase 2", "attack_2", 2, false, true},
-        {"phase 3", "attack_2", 3, false, false}, {"no queue", "unqueued", 0, false, false},
-        {"spin", "spin", 0, false, false},        {"no attack", nullptr, 0, false, false},
-        {"grab done", "grab", 0, false, false},   {"grab playing", "grab", 3, true, true},
+        {"phase 0", "attack_2", 0, kAny, true},
+        {"phase 2", "attack_2", 2, kAny, true},
+        {"phase 3", "attack_2", 3, kAny, false},
+        {"no queue", "unqueued", 0, kAny, false},
+        {"spin", "spin", 0, kAny, false},
+        {"no attack", nullptr, 0, kAny, false},
+        {"grab playing", "grab", 3, kPlaying, true},
+        {"grab done", "grab", 0, kDone, false},
     };
-    Fighter& f = hero({"attack_2"});
-    CombatControl& c = f.ctl();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        Fighter& f = hero({"attack_2"});
+        CombatControl& c = f.ctl();
+        if (k.clip != kAny) {
+            // The block clip holds for a second; the backdash ends after 0.3 s.
+            c.playAnim(k.clip == kPlaying ? ANIM_BLOCK : ANIM_BACKDASH, 2, 0.1f, 0.0f);
+            if (k.clip == kDone)
+                for (int i = 0; i < 30; ++i)
+                    clock.run(clock.currentTick + 1, 1.0f);
+            ASSERT_EQ(f.body->isAnimDone(0), k.clip == kDone);
+        }
         attacking(f, "attack_2");
         c.setState(CS_SPECIAL, false);
         ASSERT_EQ(c.state, CS_SPECIAL);
         f.attacker.attack = k.running ? data(k.running) : nullptr;
         f.attacker.phase = k.phase;
-        if (k.animPlaying)
-            c.playAnim(ANIM_BLOCK, 2, 0.1f, 0.0f);
-        ASSERT_EQ(f.body->isAnimDone(0), !k.animPlaying);
         c.specialQueued = 0;
         c.stateTime = 3.0f;
         c.processAttackInput(60);

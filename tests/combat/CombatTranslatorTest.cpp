@@ -258,7 +258,10 @@ TEST_F(Translator, LeavingAMoveTransitionUsesUpItsPress)
     const Case cases[] = {{"jump", kCross}, {"square", kSquare}, {"triangle", kTriangle}, {"stick", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        hero->ctl().setState(CS_MOVETRANS, false);
+        CombatControl& control = hero->ctl();
+        control.savedPosition = hero->body->getPosition();
+        control.movePoint = control.savedPosition + Vec3{0.0f, 20.0f, 0.0f}; // far: still on its way
+        control.setState(CS_MOVETRANS, false);
         translator->requests.clear();
         if (c.button >= 0)
             play(buttonRecording(10, {{0, c.button, 10}}));
@@ -367,11 +370,11 @@ TEST_F(Translator, PlayerControlOffHaltsAndReadsNothingYetTicks)
     CombatControl& control = hero->ctl();
     control.speed = 0.8f;
     control.facingReached = false;
-    control.setState(CS_DOWN, true, 1); // acts on the next tick
+    control.setState(CS_GUARD, true, 1); // acts on the next tick
     g_playerControl = false;
     play(buttonRecording(2, {{0, kSquare, 2}}, 0.0f, 1.0f));
     step(1);
-    EXPECT_EQ(control.state, CS_DOWN) << "the tick ran";
+    EXPECT_EQ(control.state, CS_GUARD) << "the tick ran";
     EXPECT_EQ(control.speed, 0.0f);
     EXPECT_TRUE(control.facingReached);
     EXPECT_TRUE(translator->requests.empty());
