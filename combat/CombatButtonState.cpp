@@ -1,5 +1,6 @@
 #include "combat/CombatButtonState.h"
 
+#include "combat/AttackerObject.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatHost.h"
@@ -151,12 +152,17 @@ void CombatButtonState::reset()
 void CombatButtonState::update(f32 dt)
 {
     PadState& pad = firstPad();
-    if (!pad.connected)
+    if (!pad.connected) {
+        // A pad pulled out mid-run must not leave the character running on its last stick.
+        stick[0] = stick[1] = 0.0f;
         return;
+    }
 
     const Vec2 left = clampToUnit(pad.leftStick);
     const Vec2 right = clampToUnit(pad.rightStick);
     const f32 c[2] = {stronger(left.x, right.x), stronger(left.y, right.y)};
+    stick[0] = c[0];
+    stick[1] = c[1];
     if (c[0] * c[0] + c[1] * c[1] > kStickCentreSq) {
         stickTurn = clampedAcos(c[0] * prevStickDir[0] + c[1] * prevStickDir[1]);
         prevStickDir[0] = stickDir[0];
@@ -237,6 +243,11 @@ f32 spinChargeOf(const CombatAttackData* attack, f32 dt)
         state.charge = 1.0f; // a pattern without rates fills at once
     }
     return state.charge;
+}
+
+f32 spinCharge(AttackerObject* attacker, f32 dt)
+{
+    return spinChargeOf(attacker ? attacker->attack : nullptr, dt);
 }
 
 bool padButtonHeld(int button)

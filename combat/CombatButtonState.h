@@ -79,6 +79,11 @@ public:
     f32 stickDir[2] = {0.0f, 0.0f};
     f32 prevStickDir[2] = {0.0f, 0.0f};
     ButtonRecord stickSteady; // held while the stick does not turn
+    // The player's move stick for the translator: the combined stick of every sampled frame,
+    // without the centre threshold of stickDir; zero while the pad is not connected.
+    f32 stick[2] = {0.0f, 0.0f};
+    // The world direction the translator made of the stick this frame (unit or zero).
+    f32 cameraMoveDirection[3] = {0.0f, 0.0f, 0.0f};
 
     ButtonRecord jump;
     ButtonRecord attack;

@@ -117,6 +117,9 @@ public:
     virtual bool brainHasTarget() const { return false; }
     virtual void setBrainHasTarget(bool value) { (void)value; }
     virtual bool brainKeepsBody() const { return false; }
+
+    // The player's translator suspends the character's input while player control is off.
+    virtual void setInputSuspended(bool suspended) { (void)suspended; }
 };
 
 namespace combat {

@@ -8,9 +8,11 @@
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatButtonState.h"
+#include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatTarget.h"
+#include "combat/CombatTranslator.h"
 #include "combat/HitEffects.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
@@ -84,7 +86,8 @@ private:
 
 // A fighting character ("combat", type 15): a complex object holding one critter of its species,
 // with an attacker object and a combat target of its own, in the fighters' group. The player's
-// pad translator (behaviour 23) is the biped translator, and the player starts its first attack
+// pad translator (behaviour 23) is the fighting translator on a fighting control and the biped
+// translator on any other control, and the player starts its first attack
 // on a press of the attack button while it is not attacking already.
 class FightingCharacter final : public ComplexObject {
 public:
@@ -94,7 +97,12 @@ public:
     {
         if (command.id != kPadTranslator)
             return ComplexObject::createBehavior(command, behavior);
-        behavior = new ZUvoBipedTranslator(command, this);
+        // A character with a fighting control takes the fighting translator; the player's biped
+        // control keeps the biped one until the fighting character gives the player its own.
+        if (combat::combatControlOf(this))
+            behavior = new CombatTranslator(command, this);
+        else
+            behavior = new ZUvoBipedTranslator(command, this);
         return true;
     }
     CombatTarget* getCombatTarget() override { return &target; }

@@ -146,6 +146,22 @@ TEST_F(CombatButtons, StickTurnAndSteadiness)
     EXPECT_EQ(state.stickTurn, 0.0f);
 }
 
+// The translator's stick: every sample, however small (the turn above ignores small ones), and
+// nothing left over once the pad is gone.
+TEST_F(CombatButtons, TheMoveStickFollowsEverySampleAndClearsWithThePad)
+{
+    pad().leftStick = {0.05f, 0.0f};
+    pad().rightStick = {0.0f, -0.2f};
+    state.update(kFrame);
+    EXPECT_FLOAT_EQ(state.stick[0], 0.05f);
+    EXPECT_FLOAT_EQ(state.stick[1], -0.2f);
+    EXPECT_EQ(state.stickDir[0], 0.0f) << "below the turn's threshold";
+    pad().connected = 0;
+    state.update(kFrame);
+    EXPECT_EQ(state.stick[0], 0.0f);
+    EXPECT_EQ(state.stick[1], 0.0f);
+}
+
 TEST_F(CombatButtons, PadTests)
 {
     setButton(CB_STRONG, 1.0f);

@@ -55,6 +55,7 @@ namespace controltest {
 
 constexpr f32 kStep = 1.0f / 60.0f;
 constexpr s32 kFighterGroup = 9;
+constexpr s32 kInterfaceBipedControl = 6;
 constexpr f32 kStanding = 0.5f; // a fighter's centre above the floor
 constexpr const char* kBodyName = "ctl_fighter";
 
@@ -199,6 +200,11 @@ public:
             out = control() ? static_cast<ZUvoCritterControl*>(control()) : nullptr;
             return out != nullptr;
         }
+        // The fighting character answers its control as its biped control too (interface 6).
+        if (id == kInterfaceBipedControl) {
+            out = control() ? static_cast<ZUvoBipedControl*>(control()) : nullptr;
+            return out != nullptr;
+        }
         return GameObject::queryInterface(id, out);
     }
 
@@ -339,6 +345,7 @@ private:
         group->load("ctl_fighter.res", false, true);
     }
 
+protected:
     // The recording's frame into pad 0 as a pad delivers it; the latches stay the game's, and a
     // released slot's latch clears, as the input manager's own tick does.
     void feedPad()
@@ -365,6 +372,7 @@ private:
         pad.wasConnected = f.wasConnected;
     }
 
+private:
     TempDir dir;
     ResourceGroup* group = nullptr;
     std::vector<InputRecordFrame> padFrames;

@@ -1,10 +1,10 @@
 #include "combat/ZUvoPadTranslator.h"
 
+#include "combat/CombatTranslator.h"
 #include "control/ZUvoBipedControl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "input/CombatTranslator.h"
 #include "input/InputMapping.h"
 #include "scene/CameraStack.h"
 #include "scene/SceneContext.h"

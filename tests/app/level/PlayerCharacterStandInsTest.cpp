@@ -6,12 +6,15 @@
 #include "body/AnimNameTable.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/CombatControl.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatTranslator.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/behavior/Behavior.h"
 #include "input/InputMapping.h"
 #include "scene/PlayerPose.h"
 #include "script/ScriptState.h"
@@ -117,6 +120,30 @@ TEST_F(PlayerCharacter, TheStickSteersThePlayersControlUntilTheLevelExitStopsIt)
 
     combatStub::stopPlayerMoving();
     EXPECT_EQ(control->speed, 0.0f);
+}
+
+// The pad translator follows the control: the fighting one on a fighting control.
+TEST_F(PlayerCharacter, TheTranslatorFitsThePlayersControl)
+{
+    registerCombatControlType();
+    ASSERT_EQ(runScript(g_luaState, "cNewSpecies({ name = 'brawler', controlType = 'CombatControl' })"), "");
+    struct Case {
+        const char* species;
+        const fw::RTTI& record;
+    };
+    const Case cases[] = {
+        {"walker", ZUvoBipedTranslator::classRecord()},
+        {"brawler", CombatTranslator::classRecord()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.species);
+        combatStub::createPlayer(c.species, kSpot, kFacing);
+        ComplexObject* object = combatStub::playerObject();
+        ASSERT_NE(object, nullptr);
+        auto* translator = static_cast<zuvo::ZUvoGameObjectBehavior*>(object->firstById(23));
+        ASSERT_NE(translator, nullptr);
+        EXPECT_EQ(&translator->getClassRecord(), &c.record);
+    }
 }
 
 TEST_F(PlayerCharacter, RemovingThePlayerUnmakesItAndDeletesItsObject)
