@@ -1,5 +1,7 @@
 #include "combat/CombatButtonState.h"
 
+#include "combat/SpinTracker.h"
+
 #include "combat/AttackerObject.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
@@ -146,7 +148,7 @@ void CombatButtonState::reset()
         record->buttonId = id;
     }
     queued.clear();
-    spin = SpinTracker();
+    spinTracker() = SpinTracker();
 }
 
 void CombatButtonState::update(f32 dt)

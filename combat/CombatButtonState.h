@@ -37,17 +37,6 @@ struct QueuedInput {
     u32 value = 0;         // frames left; the entry goes when it reaches 0
 };
 
-// The spin of the move in progress: the fraction (0..1) taken from the charge when a special,
-// strong or mana move starts, the minimum below which a spin ends while minimumApplies is
-// non-zero, and the seconds spun (compared with the attack's "time"). The release of a spin is
-// the state's releasePressed.
-struct SpinTracker {
-    f32 fraction = 0.0f;
-    f32 minimum = 0.0f;
-    f32 minimumApplies = 0.0f;
-    f32 time = 0.0f; // seconds
-};
-
 class CombatButtonState {
 public:
     CombatButtonState();
@@ -93,7 +82,6 @@ public:
     ButtonRecord extra;
     u8 loaded = 0; // the spin settings were read; the pre-update samples only while set
     std::vector<QueuedInput> queued;
-    SpinTracker spin;
 };
 
 // The one state, made before the game starts and reset then.

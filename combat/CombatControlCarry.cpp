@@ -15,6 +15,7 @@
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatButtonState.h"
+#include "combat/SpinTracker.h"
 #include "combat/CombatCarry.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHitList.h"
@@ -334,7 +335,7 @@ void CombatControl::grabTarget(const CombatAttackData* attack, CombatTarget* tar
     HitRecord hit = makeHitRecord(*attack, attacker, target);
     hit.hitId = hitSerial;
     if (has(target->current.attack, kSpin))
-        hit.attackLevel = spinGrabLevel(combatButtonState().spin.fraction);
+        hit.attackLevel = spinGrabLevel(spinTracker().fraction);
     Vec3 forward = {0.0f, 1.0f, 0.0f};
     if (character)
         quatAxisY(forward, character->getOrientation());
@@ -400,7 +401,7 @@ bool CombatControl::catchInWindow(const CombatAttackData& attack)
 bool CombatControl::spinStep(const CombatAttackData& attack, f32 dt)
 {
     CombatButtonState& input = combatButtonState();
-    SpinTracker& spin = input.spin;
+    SpinTracker& spin = spinTracker();
     CombatTarget* held = heldTarget();
     if (input.releasePressed) {
         MoveRef next;

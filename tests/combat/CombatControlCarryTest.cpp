@@ -4,6 +4,7 @@
 // chain) is driven directly.
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatButtonState.h"
+#include "combat/SpinTracker.h"
 #include "combat/CombatHitList.h"
 #include "combat/CombatWorld.h"
 #include "tests/combat/ControlFixture.h"
@@ -285,7 +286,7 @@ TEST_F(CarryWorld, ASpinPlaysByItsFractionAndEndsBelowItsMinimumOrAfterItsTime)
     hero.attacker.attack = attack("spin");
     hero.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f); // a looping channel: the spin runs
     marker(hero, 1.0f);
-    SpinTracker& spin = combatButtonState().spin;
+    SpinTracker& spin = spinTracker();
     spin.fraction = 1.0f;
     tick(hero);
     EXPECT_FLOAT_EQ(hero.body->findById(0)->currentEntryOf(0).speed, 3.0f);
