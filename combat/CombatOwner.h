@@ -110,6 +110,8 @@ public:
     virtual void clearContactAttackers() {}
     virtual void startRagdoll(f32 seconds) { (void)seconds; }
     virtual void startSwoop(const CombatAttackData* attack) { (void)attack; }
+    // The character's own ground action for the attack button; true when it started something.
+    virtual bool characterGroundAction() { return false; }
 };
 
 namespace combat {
