@@ -7,10 +7,12 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/SpinTracker.h"
+#include "tests/body/RagdollFixtures.h"
 #include "tests/combat/ControlFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ constexpr const char* kMoves = R"(
         { char = "ctl_fighter", name = "bp_recoil_02", hittype = { 11, 24 } },
         { char = "ctl_fighter", name = "knockdown_1", hittype = { 11, 24 } },
         { char = "ctl_fighter", name = "falling_asleep", hittype = { 21, 36 } },
+        { char = "ctl_fighter", name = "death", hittype = { 36, 41 } },
     }
     combatattackproperties_list = {
         { char = "ctl_fighter", name = "bp_recoil_01", type = 24, chargelevel = 1 },
@@ -46,7 +49,8 @@ constexpr const char* kMoves = R"(
     combat_special_moves = { ctl_fighter = {
         { part0 = { attack = "bp_recoil_01" }, part1 = { attack = "bp_recoil_02" },
           part2 = { attack = "knockdown_1" } },
-        { attack = "falling_asleep", cost = 3 },
+        { attack = "falling_asleep", cost = 3, priority = 1 },
+        { attack = "death", cost = 3 },
     } }
 )";
 
@@ -293,6 +297,28 @@ struct HoldCase {
     const char* reached; // the step the release plays
 };
 
+TEST_F(AttackWorld, TheRecoveryPlaysOnceAndAPressDuringItChainsTheNextStep)
+{
+    Fighter& f = hero(); // loads the fighter's attacks
+    auto* swing = const_cast<CombatAttackData*>(findAttackData("ctl_fighter", "attack_1", nullptr, 0));
+    ASSERT_NE(swing, nullptr);
+    swing->whiff = "bp_block";
+    run(5);
+    pressAttack(f.ctl());
+    runUntil(60, [&] { return f.playing() == slot("bp_block"); });
+    ASSERT_EQ(f.playing(), slot("bp_block")) << "the step ended without a press: its recovery";
+    EXPECT_TRUE(f.ctl().cancelAllowed);
+    EXPECT_EQ(f.attacker.attack, nullptr);
+    EXPECT_EQ(f.ctl().state, CS_ATTACK);
+    run(10);
+    pressAttack(f.ctl());
+    run(1);
+    EXPECT_EQ(f.playing(), slot("attack_2"));
+    EXPECT_FALSE(f.ctl().cancelAllowed);
+    const int frames = runUntil(120, [&] { return f.ctl().state == CS_GROUND; });
+    EXPECT_LE(frames, 35) << "attack_2 has no recovery of its own";
+}
+
 // charge_time 0.25 s and charge level 1: a step per 15 frames, staying on the third.
 const HoldCase kHoldCases[] = {
     {"AnEarlyReleasePlaysTheFirstStep", 10, "bp_recoil_01"},
@@ -356,6 +382,75 @@ TEST_F(AttackWorld, AStrongMoveCancellingAStrikeStartsWithoutACrossFade)
     EXPECT_EQ(f.playing(), slot("bp_recoil_01"));
     EXPECT_EQ(f.body->lastPlayFlags & PLAY_IMMEDIATE, u32(PLAY_IMMEDIATE));
 }
+
+struct FinisherCase {
+    const char* name;
+    int pressAt; // frames into the flight at which a button is pressed; -1 none
+    int minFrames;
+    int maxFrames;
+};
+
+// ragdoll_expire_time 0.5 s: the flight ends after it, or at the first new press.
+const FinisherCase kFinisherCases[] = {
+    {"EndsOnceTheTimeExpires", -1, 30, 32},
+    {"EndsAtTheFirstNewPress", 10, 10, 11},
+};
+
+class RagdollFinisher : public AttackWorld, public testing::WithParamInterface<FinisherCase> {
+protected:
+    // The fighter's body again, with a ragdoll of a box per bone.
+    Fighter& ragdollHero()
+    {
+        Fighter& f = hero();
+        resbuild::BodyDescription body =
+            ragdolltest::rig({bodytest::bone("hips", -1, 0, 0, 0.5f), bodytest::bone("head", 0, 0, 0, 0.6f)},
+                             {"hips_body", "head_body"});
+        body.markers = controltest::fighterBody().markers;
+        block = std::make_unique<bodytest::Block>(resbuild::writeBody(body));
+        f.body->create(0, &block->body(), -1, nullptr);
+        return f;
+    }
+    std::unique_ptr<bodytest::Block> block;
+};
+
+TEST_P(RagdollFinisher, FliesUntilExpiryOrAPressThenEnds)
+{
+    const FinisherCase& c = GetParam();
+    combatGlobals().tuning.ragdollExpireTime = 0.5f;
+    Fighter& f = ragdollHero();
+    Ragdoll* ragdoll = f.body->getPhysicsObject();
+    ASSERT_NE(ragdoll, nullptr);
+    run(5);
+    hold(kManaSlot, true);
+    f.ctl().enterMana(kPress);
+    ASSERT_EQ(f.ctl().state, CS_MANA);
+    ASSERT_EQ(f.playing(), slot("death"));
+    hold(kManaSlot, false);
+    InputManager::instance()->pad(0).latch[kManaSlot] = 0;
+    runUntil(90, [&] { return ragdoll->currentState() == RAGDOLL_ACTIVE; });
+    ASSERT_EQ(ragdoll->currentState(), RAGDOLL_ACTIVE) << "the step's end starts the flight";
+    EXPECT_EQ(f.ctl().state, CS_MANA);
+    EXPECT_EQ(ragdoll->bodyOfBone(0)->getProperty(9),
+              std::uint64_t(reinterpret_cast<std::uintptr_t>(static_cast<fw::GameObjectBase*>(&f))))
+        << "its bodies strike for the owner";
+    const f32 stateTime = f.ctl().stateTime;
+    int flight = 0;
+    for (; flight < 90 && f.ctl().state == CS_MANA; ++flight) {
+        if (flight == c.pressAt)
+            hold(kStrongSlot, true);
+        frame();
+        if (f.ctl().state == CS_MANA) {
+            EXPECT_EQ(f.ctl().stateTime, stateTime) << "the flight stops the move's clock";
+        }
+    }
+    EXPECT_GE(flight, c.minFrames);
+    EXPECT_LE(flight, c.maxFrames);
+    EXPECT_EQ(f.ctl().state, CS_GROUND);
+    EXPECT_NE(ragdoll->currentState(), RAGDOLL_ACTIVE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mana, RagdollFinisher, testing::ValuesIn(kFinisherCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TrollPowerCase {
     const char* name;
