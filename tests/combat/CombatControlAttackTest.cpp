@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ constexpr const char* kMoves = R"(
     }
     combodefs = {
         { name = "basic", characters = { "ctl_fighter" }, range = 5, mode = 1,
-          strings = { "attack_1", "attack_2", "attack_3" } },
+          strings = { "attack_1", "attack_2", "attack_3" }, linked = "tail" },
+        { name = "tail", characters = { "ctl_fighter" }, range = 5, mode = 5, strings = { "attack_3", "attack_2" } },
         { name = "air", characters = { "ctl_fighter" }, range = 6, mode = 4, strings = { "fidget_02" } },
     }
     combat_special_moves = { ctl_fighter = {
@@ -162,6 +164,33 @@ TEST_P(ComboPresses, PlayTheStepsThenReturnToTheGround)
 
 INSTANTIATE_TEST_SUITE_P(Combo, ComboPresses, testing::ValuesIn(kPressCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttackWorld, TheReleaseLetsTheLinkedComboGoWhichNeverChains)
+{
+    Fighter& f = hero();
+    run(5);
+    pressAttack(f.ctl());
+    f.ctl().enterAttack(32);
+    EXPECT_EQ(f.playing(), slot("attack_1")) << "not while the first step winds up";
+    runUntil(40, [&] { return f.attacker.phase == 3; });
+    ASSERT_EQ(f.attacker.phase, 3);
+    f.ctl().enterAttack(32);
+    EXPECT_EQ(f.playing(), slot("attack_3")) << "the linked combo's step at the step reached";
+    EXPECT_EQ(f.ctl().state, CS_ATTACK);
+    run(5);
+    pressAttack(f.ctl());
+    EXPECT_EQ(f.ctl().specialQueued, 1);
+    std::vector<s32> played;
+    runUntil(90, [&] {
+        if (played.empty() || played.back() != f.playing())
+            played.push_back(f.playing());
+        return f.ctl().state == CS_GROUND;
+    });
+    EXPECT_EQ(f.ctl().state, CS_GROUND);
+    EXPECT_EQ(played.front(), slot("attack_3"));
+    EXPECT_EQ(std::count(played.begin(), played.end(), slot("attack_2")), 0)
+        << "a linked combo does not chain";
+}
 
 TEST_F(AttackWorld, AnAttackStateWithoutAnAttackFallsBackToIdle)
 {
