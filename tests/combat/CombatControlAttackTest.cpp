@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ constexpr const char* kMoves = R"(
         { char = "ctl_fighter", name = "knockdown_1", hittype = { 11, 24 } },
         { char = "ctl_fighter", name = "falling_asleep", hittype = { 21, 36 } },
         { char = "ctl_fighter", name = "death", hittype = { 36, 41 } },
+        { char = "ctl_fighter", name = "guard_run", hittype = { 10 } },
+        { char = "ctl_fighter", name = "push_run", hittype = { 4, 10 } },
     }
     combatattackproperties_list = {
         { char = "ctl_fighter", name = "bp_recoil_01", type = 24, chargelevel = 1 },
@@ -53,6 +56,8 @@ constexpr const char* kMoves = R"(
           part2 = { attack = "knockdown_1" } },
         { attack = "falling_asleep", cost = 3, priority = 1 },
         { attack = "death", cost = 3 },
+        { attack = "guard_run" },
+        { attack = "push_run" },
     } }
 )";
 
@@ -558,9 +563,9 @@ struct KindCase {
     bool answer;
 };
 
-// The fighter has a strong and a mana move (cost 3) and no special one.
+// The fighter has special and strong moves and mana moves costing 3.
 const KindCase kKindCases[] = {
-    {"NoSpecialMoves", 10, 0.0f, false},
+    {"ASpecialMove", 10, 0.0f, true},
     {"AStrongMove", 11, 0.0f, true},
     {"AManaMoveThePlayerCannotAfford", 36, 2.9f, false},
     {"AManaMoveThePlayerCanAfford", 36, 3.0f, true},
@@ -579,5 +584,66 @@ TEST_P(MovesOfKind, AnswersWhatTheFighterHas)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MovesOfKind, testing::ValuesIn(kKindCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct NamedMoveCase {
+    const char* name;
+    const char* move;
+    bool found;
+    s32 state;
+};
+
+// A named special starts in CS_SPECIAL; a carry move is found but left to its carry.
+const NamedMoveCase kNamedMoveCases[] = {
+    {"APlainSpecialStarts", "guard_run", true, CS_SPECIAL},
+    {"ACarryMoveIsNotStartedHere", "push_run", true, CS_GROUND},
+    {"AnUnknownMoveIsNotFound", "no_such_move", false, CS_GROUND},
+};
+
+class NamedMove : public AttackWorld, public testing::WithParamInterface<NamedMoveCase> {};
+
+TEST_P(NamedMove, StartsBySpecialName)
+{
+    const NamedMoveCase& c = GetParam();
+    Fighter& f = hero();
+    run(5);
+    EXPECT_EQ(f.ctl().startComboMove("special", c.move), c.found);
+    EXPECT_EQ(f.ctl().state, c.state);
+    if (c.state == CS_SPECIAL) {
+        EXPECT_EQ(f.playing(), slot(c.move));
+        ASSERT_NE(f.attacker.attack, nullptr);
+        EXPECT_EQ(f.attacker.attack->name, c.move);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Special, NamedMove, testing::ValuesIn(kNamedMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttackWorld, FacesTheAttackTargetOrTheStoredStickDirection)
+{
+    combatGlobals().tuning.autoTargetRadius = 10.0f;
+    Fighter& f = hero();
+    fighter(3.0f, 3.0f, 1);
+    run(5);
+    f.ctl().faceAttackTarget(false);
+    EXPECT_GT(f.ctl().moveDirection.x, 0.0f) << "toward the opponent ahead on the right";
+    EXPECT_NEAR(f.ctl().moveDirection.x, f.ctl().moveDirection.y, 1e-3f);
+
+    spinTracker().stick[0][0] = 0.0f;
+    spinTracker().stick[0][1] = -1.0f;
+    f.ctl().faceAttackTarget(true);
+    EXPECT_NEAR(f.ctl().moveDirection.x, 0.0f, 1e-4f);
+    EXPECT_LT(f.ctl().moveDirection.y, 0.0f) << "along the stored stick";
+
+    // No direction at all leaves the facing as it is.
+    spinTracker().stick[0][1] = 0.0f;
+    const Vec3 before = f.ctl().moveDirection;
+    f.ctl().faceAttackTarget(true);
+    EXPECT_EQ(f.ctl().moveDirection.y, before.y);
+    EXPECT_FALSE(std::isnan(f.ctl().moveDirection.x));
+}
 
 } // namespace
