@@ -39,6 +39,7 @@ constexpr const char* kMoves = R"(
         { char = "ctl_fighter", name = "death", hittype = { 36, 41 } },
         { char = "ctl_fighter", name = "guard_run", hittype = { 10 } },
         { char = "ctl_fighter", name = "push_run", hittype = { 4, 10 } },
+        { char = "ctl_fighter", name = "slam", atklvl = 3, hittype = { 13 } },
     }
     combatattackproperties_list = {
         { char = "ctl_fighter", name = "bp_recoil_01", type = 24, chargelevel = 1 },
@@ -644,6 +645,48 @@ TEST_F(AttackWorld, FacesTheAttackTargetOrTheStoredStickDirection)
     f.ctl().faceAttackTarget(true);
     EXPECT_EQ(f.ctl().moveDirection.y, before.y);
     EXPECT_FALSE(std::isnan(f.ctl().moveDirection.x));
+}
+
+} // namespace
+
+namespace {
+
+// A carried object whose target keeps the hits applied to it.
+class HeldTarget final : public CombatTarget {
+public:
+    bool isTargetable() override { return true; }
+    bool isCatchable() override { return true; }
+    void onHitApplied(HitRecord* record) override { applied.push_back(*record); }
+    std::vector<HitRecord> applied;
+};
+
+class HeldThing final : public GameObject {
+public:
+    const char* getTypeName() const override { return "HeldThing"; }
+    Quat getOrientation() const override { return kQuatIdentity; }
+    zym::Cell* getCell() const override { return nullptr; }
+    CombatTarget* getCombatTarget() override { return &target; }
+    HeldTarget target;
+};
+
+TEST_F(AttackWorld, AMoveThatHitsTheCarriedTargetAppliesItsHitAtTheEnd)
+{
+    Fighter& f = hero();
+    HeldThing carried;
+    pouch.held = &carried;
+    f.attacker.attack = findAttackData("ctl_fighter", "slam", nullptr, 0);
+    ASSERT_NE(f.attacker.attack, nullptr);
+    EXPECT_TRUE(f.ctl().finishMove()) << "no recovery to play: the move is over";
+    ASSERT_EQ(carried.target.applied.size(), 1u);
+    const HitRecord& hit = carried.target.applied.front();
+    EXPECT_EQ(hit.attack, f.attacker.attack);
+    EXPECT_EQ(hit.attacker, &f.attacker);
+    EXPECT_EQ(hit.target, &carried.target);
+    EXPECT_EQ(hit.attackLevel, 3);
+
+    pouch.held = nullptr;
+    EXPECT_TRUE(f.ctl().finishMove());
+    EXPECT_EQ(carried.target.applied.size(), 1u) << "nothing carried, nothing hit";
 }
 
 } // namespace
