@@ -252,10 +252,9 @@ bool entryAllowed(const CombatControl& control, const ChargedKind& k, s32 now, s
     return control.isFreeCancel();
 }
 
-} // namespace
-
-// The shared body of the strong and mana entries.
-static void enterChargedMove(CombatControl& c, const ChargedKind& k, s32 trigger)
+// The shared body of the strong and mana entries. The trigger 60 asks for the fighter's own
+// sets; 19 and 24 (the charged presses) for the moves whose first step carries that hit type.
+void enterChargedMove(CombatControl& c, const ChargedKind& k, s32 trigger)
 {
     const s32 now = c.getEffectiveState();
     if (now == k.state)
@@ -322,6 +321,8 @@ static void enterChargedMove(CombatControl& c, const ChargedKind& k, s32 trigger
     if (k.kind == kMoveKindMana && has(attack, kTrollPower))
         c.activateTrollPower();
 }
+
+} // namespace
 
 void CombatControl::enterStrong(s32 trigger)
 {

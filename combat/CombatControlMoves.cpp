@@ -162,9 +162,11 @@ bool CombatControl::finishMove()
     return true;
 }
 
+namespace {
+
 // The next step of the current combo after a queued press; at the combo's end the recovery, then
 // the idle state.
-static void playNextComboStep(CombatControl& c)
+void playNextComboStep(CombatControl& c)
 {
     s32 step = 0;
     if (c.advanceCombo(step)) {
@@ -175,6 +177,8 @@ static void playNextComboStep(CombatControl& c)
         c.requestIdleState();
     }
 }
+
+} // namespace
 
 void CombatControl::updateAttack(const f32* dt, CombatStateRecord* self)
 {
@@ -240,10 +244,8 @@ void holdCharge(CombatControl& c, s32 kind, f32 dt, const CombatAttackData& atta
                           static_cast<Critter*>(c.character));
 }
 
-} // namespace
-
-// The mana move's ragdoll finisher, once its step has ended: true when the frame ends here.
-static void runRagdollFinisher(CombatControl& c, f32 dt)
+// The mana move's ragdoll finisher, once its step has ended; the frame ends with it.
+void runRagdollFinisher(CombatControl& c, f32 dt)
 {
     Ragdoll* ragdoll = c.character ? c.character->getPhysicsObject() : nullptr;
     if (!ragdoll) {
@@ -270,7 +272,7 @@ static void runRagdollFinisher(CombatControl& c, f32 dt)
 }
 
 // The step of a strong or mana move has ended: chain on, or end the move.
-static void stepEnded(CombatControl& c, s32 kind, f32 dt, const CombatAttackData* attack)
+void stepEnded(CombatControl& c, s32 kind, f32 dt, const CombatAttackData* attack)
 {
     AttackerObject* attacker = c.ownerAttacker();
     if (kind == kMoveKindMana) {
@@ -299,7 +301,7 @@ static void stepEnded(CombatControl& c, s32 kind, f32 dt, const CombatAttackData
 }
 
 // updateStrong and updateMana: the same handler over the kind's sets.
-static void updateChargedMove(CombatControl& c, s32 kind, f32 dt, CombatStateRecord* self)
+void updateChargedMove(CombatControl& c, s32 kind, f32 dt, CombatStateRecord* self)
 {
     const CombatAttackData* attack = c.ownerAttack();
     if (has(attack, kHeldCharge) && self && !self->scratch1) {
@@ -315,6 +317,8 @@ static void updateChargedMove(CombatControl& c, s32 kind, f32 dt, CombatStateRec
         attacker->update(dt);
     c.applyAnchorMotion(&dt);
 }
+
+} // namespace
 
 void CombatControl::updateStrong(const f32* dt, CombatStateRecord* self)
 {
