@@ -690,3 +690,64 @@ TEST_F(AttackWorld, AMoveThatHitsTheCarriedTargetAppliesItsHitAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+struct EntryCase {
+    const char* name;
+    s32 state;
+    s32 phase;
+    bool struck; // the current attack has hit
+    bool strongStarts;
+    bool manaStarts;
+};
+
+// A strong move may follow any hit; a mana move only from the attack and strong states (and the
+// guard), and neither interrupts a swing that winds up without having struck.
+const EntryCase kEntryCases[] = {
+    {"FromTheGround", CS_GROUND, 0, false, true, true},
+    {"NotWhileASwingWindsUp", CS_ATTACK, 1, false, false, false},
+    {"FromASwingsRecovery", CS_ATTACK, 3, false, true, true},
+    {"FromASwingThatStruck", CS_ATTACK, 2, true, true, true},
+    {"OnlyAStrongMoveAfterAHitElsewhere", CS_HIT, 0, true, true, false},
+    {"OnlyAManaMoveFromTheGuard", CS_GUARD, 0, false, false, true},
+};
+
+class ChargedEntry : public AttackWorld, public testing::WithParamInterface<EntryCase> {
+protected:
+    Fighter& placed()
+    {
+        const EntryCase& c = GetParam();
+        Fighter& f = hero();
+        run(5);
+        if (c.state == CS_ATTACK)
+            pressAttack(f.ctl());
+        else
+            f.ctl().setState(c.state, false, 0);
+        f.attacker.phase = c.phase;
+        f.attacker.hitFrames = c.struck ? 1 : 0;
+        return f;
+    }
+};
+
+TEST_P(ChargedEntry, StartsWhereAllowed)
+{
+    const EntryCase& c = GetParam();
+    {
+        Fighter& f = placed();
+        hold(kStrongSlot, true);
+        f.ctl().enterStrong(kPress);
+        EXPECT_EQ(f.ctl().getEffectiveState(), c.strongStarts ? CS_STRONG : c.state) << "strong";
+        hold(kStrongSlot, false);
+        fighters.clear();
+    }
+    Fighter& f = placed();
+    hold(kManaSlot, true);
+    f.ctl().enterMana(kPress);
+    EXPECT_EQ(f.ctl().getEffectiveState(), c.manaStarts ? CS_MANA : c.state) << "mana";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ChargedEntry, testing::ValuesIn(kEntryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
