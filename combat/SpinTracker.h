@@ -6,8 +6,8 @@
 #include "core/Types.h"
 
 struct SpinTracker {
-    f32 fraction = 0.0f;        // 0..1: the spin meter's charge when the move started
-    f32 minimumFraction = 0.0f; // applies while minimumApplies is not zero
+    f32 fraction = 0.0f; // 0..1: the spin meter's charge when the move started
+    f32 minimum = 0.0f;  // the fraction below which a spin ends, while minimumApplies is not zero
     f32 minimumApplies = 0.0f;
     f32 time = 0.0f; // seconds since the move started; compared with the attack's "time"
     u8 released = 0;
