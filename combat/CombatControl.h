@@ -117,6 +117,7 @@ enum CombatAnimSlot : s32 {
 struct MoveRef {
     s32 set = 0;
     s32 step = 0;
+    s32 kind = 10; // the set list: 10 special, 11 strong, 36 mana
 };
 
 // What the gates read of the fighting character that owns the control, filled from the owner.
@@ -341,6 +342,11 @@ public:
     // combo to the next step; false at the chain's end (nothing changes then).
     bool advanceChain(s32 kind, MoveRef& next);
     bool advanceCombo(s32& step);
+    // A mana move's troll-power activation: the counts and the close-up, the level the owner's
+    // fairy dust affords (paid for, with the hit points restored), then the walk to the camera.
+    void activateTrollPower();
+    // The record a troll-power activation appends: walks to movePoint until the next change.
+    void updateTrollPowerWalk(const f32* frameTime, CombatStateRecord* self);
 
     // --- carry: special moves, grabbing, carrying, catching, thrown characters, throws ---
     void updateSpecial(const f32* frameTime, CombatStateRecord* self);

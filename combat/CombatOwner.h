@@ -120,6 +120,9 @@ public:
 
     // The player's translator suspends the character's input while player control is off.
     virtual void setInputSuspended(bool suspended) { (void)suspended; }
+
+    // The character's own ground action for the attack button; true when it started something.
+    virtual bool characterGroundAction() { return false; }
 };
 
 namespace combat {
