@@ -110,6 +110,10 @@ public:
     virtual void clearContactAttackers() {}
     virtual void startRagdoll(f32 seconds) { (void)seconds; }
     virtual void startSwoop(const CombatAttackData* attack) { (void)attack; }
+
+    // Whether an AI brain drives it, and the dizzy time its last dizzy redirect set (seconds).
+    virtual bool hasBrain() const { return false; }
+    virtual f32 getDizzyTime() const { return 0.0f; }
 };
 
 namespace combat {
