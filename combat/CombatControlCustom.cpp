@@ -208,7 +208,8 @@ void CombatControl::setSpeciesHooks(s32 request)
         return;
     }
     case kRequestGuard:
-        if (customStateFn || getEffectiveState() == CS_BACKDASH || !data ||
+        // A backdash keeps the air state with its own record: the record says it dashes.
+        if (customStateFn || getEffectiveState() == CS_BACKDASH || findStateRecord(CS_BACKDASH) || !data ||
             !(data->attributes & kHasGuardMachine))
             return;
         for (const GuardMachine& machine : kGuardMachines) {
