@@ -291,7 +291,8 @@ bool CombatControl::burstCancel(s32 frameLimit)
     const bool allowed = owner && isAttacking() && attacker && attacker->phase == kRecoveryPhase &&
                          attacker->frames < frameLimit && std::floor(owner->fairyDust()) >= kBurstCost;
     if (!allowed) {
-        combatButtonState().queue(reinterpret_cast<std::uintptr_t>(attack), kRefusedBurstFrames);
+        if (attack)
+            combatButtonState().queue(reinterpret_cast<std::uintptr_t>(attack), kRefusedBurstFrames);
         return false;
     }
     owner->setFairyDust(std::max(0.0f, owner->fairyDust() - kBurstPrice));
@@ -351,16 +352,19 @@ void CombatControl::updateBackdash(const f32* dt, CombatStateRecord* self)
         owner->setDashFlag(stateTime < kDashFlagTime);
     if (!ownerAttack())
         showAnim(getBackdashAnim(), PLAY_IMMEDIATE | PLAY_RESTART);
-    f32 step = *dt;
-    mover.update(step);
-    placeBody(character, mover.position);
-    if (mover.velocity.z <= 0.0f && mover.onGround) {
-        mover.stop(character);
-        mover.velocity.z = 0.0f;
-        snapToGround();
+    // A stopped mover would still coast along its velocity: the body stays where it stopped.
+    if (mover.active) {
+        f32 step = *dt;
+        mover.update(step);
+        placeBody(character, mover.position);
+        if (mover.velocity.z <= 0.0f && mover.onGround) {
+            mover.stop(character);
+            mover.velocity.z = 0.0f;
+            snapToGround();
+        }
+        if (mover.wallContact)
+            mover.stop(character);
     }
-    if (mover.wallContact)
-        mover.stop(character);
     if (mover.active || airTime < kBackdashMinAir)
         return;
     if (owner)
@@ -401,7 +405,8 @@ void CombatControl::updateFloat(const f32* dt, CombatStateRecord* self)
 {
     (void)self;
     f32 step = *dt;
-    mover.update(step);
+    if (mover.active)
+        mover.update(step);
     stateTime += *dt;
     groundTime = 0.0f;
     const CombatTarget* target = ownerTarget();

@@ -184,6 +184,12 @@ TEST_F(CustomMoves, GuardsAndJumpMovesNeverReplaceARunningCustomMove)
     EXPECT_EQ(moveCalls().count, 1);
     EXPECT_EQ(moveCalls().lastInterrupted, 1);
     EXPECT_EQ(moveCalls().lastDt, 0.0f);
+
+    // Asked again while it floats, the float goes on where it is.
+    control.customMove.firstFrame = 0;
+    control.setSpeciesHooks(3);
+    EXPECT_EQ(control.customStateFn, customStateFloatAsleep);
+    EXPECT_EQ(control.customMove.firstFrame, 0) << "not restarted";
     f.attacker.attack = nullptr;
 }
 
@@ -432,6 +438,31 @@ TEST_F(CustomMoves, ABackdashThroughTheAirLands)
     EXPECT_LE(frames, 60);
     EXPECT_EQ(f.ctl().getEffectiveState(), CS_LANDING);
     EXPECT_FALSE(ownerOf(f).dash);
+}
+
+// The floor with a wall across it, its face 1.2 behind the origin.
+resbuild::NodeGraphDescription floorWithWallBehind()
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "level"));
+    resbuild::PhysicsPackfile& physics = graph.physics;
+    physics.addBody("floor", physics.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    physics.addBody("wall", physics.addBox(30, 0.5f, 5), phys::MOTION_FIXED, 0, -1.7f, 5, 0);
+    physics.addSystemOfAll("level");
+    return graph;
+}
+
+TEST_F(CustomMoves, ABackdashIntoAWallStopsThereInTheAir)
+{
+    floor = std::make_unique<BuiltGraph>(floorWithWallBehind());
+    Fighter& f = hero();
+    startDash(f, 4.0f);
+    const int frames = runUntil(60, [&] { return f.ctl().findStateRecord(CS_BACKDASH) == nullptr; });
+    EXPECT_LE(frames, 30);
+    EXPECT_EQ(f.ctl().getEffectiveState(), CS_AIR) << "blocked before it came down";
+    EXPECT_FALSE(f.ctl().mover.active);
+    EXPECT_GT(f.body->getPosition().y, -1.2f) << "not through the wall";
+    EXPECT_GT(f.body->getPosition().z, 0.6f);
 }
 
 // ---- air hit and float ----
