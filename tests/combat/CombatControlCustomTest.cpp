@@ -1,6 +1,7 @@
 // The fighting control's custom moves, the burst and the hand-steered states (backdash, air hit,
 // float, throw, dizzy, hit-stop collision), on fighters standing on the control world's floor.
 #include "combat/CharacterCustomStates.h"
+#include "combat/CombatAttackProperties.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
@@ -77,9 +78,9 @@ protected:
     }
 
     // A standing fighter whose owner is a CustomOwner with the fixture owner's answers.
-    Fighter& hero(f32 x = 0.0f, f32 y = 0.0f)
+    Fighter& hero(f32 x = 0.0f, f32 y = 0.0f, u32 team = 0)
     {
-        Fighter& f = fighter(x, y);
+        Fighter& f = fighter(x, y, team);
         owners.push_back(std::make_unique<CustomOwner>());
         static_cast<combattest::TestOwner&>(*owners.back()) = f.owner;
         f.ctl().owner = owners.back().get();
@@ -218,6 +219,33 @@ TEST_F(CustomMoves, ThePlayersLeapWithoutAReachLetsGoOfTheOldTarget)
     f.ctl().setSpeciesHooks(2);
     EXPECT_EQ(f.ctl().customStateFn, customStateLeapAttack);
     EXPECT_EQ(f.ctl().thrownLink.target(), nullptr) << "no property 18: no reach to look in";
+    f.attacker.attack = nullptr;
+}
+
+TEST_F(CustomMoves, ThePlayersLeapTakesTheTargetInFrontWithinItsReach)
+{
+    ASSERT_EQ(runScript(g_luaState, "combatattackproperties_list = { { char = 'ctl_fighter',"
+                                    " name = 'attack_leap_antic', type = 18, minrange = 1, maxrange = 5 } }"),
+              "");
+    CombatAttackProperties::loadList(controltest::kBodyName);
+    Fighter& f = hero();
+    Fighter& ahead = hero(0.0f, 3.0f, 1);
+    CombatAttackData leap;
+    leap.charKey = controltest::kBodyName;
+    leap.name = "attack_leap_antic";
+    leap.hittype = u64(1) << 18;
+    f.attacker.attack = &leap;
+
+    f.ctl().setSpeciesHooks(2);
+    ASSERT_EQ(f.ctl().customStateFn, customStateLeapAttack);
+    EXPECT_EQ(f.ctl().thrownLink.target(), nullptr) << "a computer fighter's leap links nothing";
+
+    f.ctl().endMove(0); // which also drops the attack
+    f.attacker.attack = &leap;
+    ownerOf(f).player = true;
+    f.ctl().setSpeciesHooks(2);
+    ASSERT_EQ(f.ctl().customStateFn, customStateLeapAttack);
+    EXPECT_EQ(f.ctl().thrownLink.target(), &ahead);
     f.attacker.attack = nullptr;
 }
 
