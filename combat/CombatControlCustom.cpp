@@ -491,6 +491,10 @@ void CombatControl::enterHitStopCollision()
 {
     if (findStateRecord(CS_HITSTOPCOL) || mover.active)
         return;
+    // A mover left running without its record (a death drops the record) gives the body back its
+    // gravity before it starts again, or the restart would keep the suspended value.
+    if (hitStopMover.active)
+        hitStopMover.stop(character);
     hitStopMover.reset();
     hitStopMover.start(character, KM_COLLIDE | KM_GROUND);
     hitStopMover.velocity = {0.0f, 0.0f, 0.0f};

@@ -667,6 +667,22 @@ TEST_F(CustomMoves, AHitStopCollisionRunsInFrontOfTheStateUntilTheHitStopEnds)
     EXPECT_EQ(f.frame()->settings.gravityCoefficient, 1.0f) << "given back its gravity";
 }
 
+TEST_F(CustomMoves, AHitStopCollisionStartedAgainAfterItsRecordWasLostKeepsTheGravity)
+{
+    Fighter& f = hero();
+    CombatControl& control = f.ctl();
+    CombatAttackData blow;
+    combatGlobals().hitStopAttack = &blow;
+    control.enterHitStopCollision();
+    control.records.clear(); // as a completed death leaves it
+    control.setState(CS_GROUND, false);
+    control.enterHitStopCollision();
+    combatGlobals().hitStopAttack = nullptr;
+    tick(f, 1);
+    EXPECT_EQ(control.findStateRecord(CS_HITSTOPCOL), nullptr);
+    EXPECT_EQ(f.frame()->settings.gravityCoefficient, 1.0f);
+}
+
 TEST_F(CustomMoves, NoHitStopCollisionWhileTheFirstMoverRuns)
 {
     Fighter& f = hero();
