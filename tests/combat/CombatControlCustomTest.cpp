@@ -588,6 +588,15 @@ TEST_F(CustomMoves, AThrowEndsWithItsClipInTheStateTheHitAndTheOwnersLifeChoose)
     }
 }
 
+TEST_F(CustomMoves, AThrowWhoseClipLoopsEndsAtOnce)
+{
+    Fighter& f = hero();
+    f.ctl().setState(CS_THROW, false);
+    ASSERT_TRUE(f.ctl().playAnim(ANIM_IDLE, PLAY_LOOP, 0.2f, 0.0f));
+    tick(f, 1);
+    EXPECT_EQ(f.ctl().getEffectiveState(), CS_GROUND);
+}
+
 // ---- dizzy ----
 
 TEST_F(CustomMoves, ABrainlessFighterShakesOffDizzinessAtOnce)
