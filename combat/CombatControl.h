@@ -318,6 +318,13 @@ public:
     void updateHitStopCollision(const f32* frameTime, CombatStateRecord* self);
     // Drops the body onto the ground below it.
     void snapToGround();
+    // Helpers of the custom moves: the interrupted last call (frame time 0) of a running custom
+    // move; installing a function as the custom move (CS_CUSTOMSTATE, a fresh move of the kind);
+    // the player's leap target; an animation shown unless it already plays (false: no slot).
+    void giveCustomMoveLastCall();
+    void installCustomMove(CustomStateFn fn, u32 kind, bool firstFrame);
+    void linkLeapTarget(const CombatAttackData& attack);
+    bool showAnim(s32 anim, u32 blend);
 
     // --- attack: attack, strong and mana entries, move playback, handlers, landing, move end ---
     // trigger 60 a button press; 32 releases a queued linked move; 19 / 24 a charged press.

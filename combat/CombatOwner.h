@@ -123,6 +123,10 @@ public:
 
     // The character's own ground action for the attack button; true when it started something.
     virtual bool characterGroundAction() { return false; }
+
+    // Whether an AI brain drives it, and the dizzy time its last dizzy redirect set (seconds).
+    virtual bool hasBrain() const { return false; }
+    virtual f32 getDizzyTime() const { return 0.0f; }
 };
 
 namespace combat {

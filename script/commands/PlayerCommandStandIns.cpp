@@ -77,21 +77,6 @@ void startRagdoll(fw::GameObjectBase& object, f32 seconds)
     character(object).ragdollTime = seconds;
 }
 
-void returnToNeutral(fw::GameObjectBase& object)
-{
-    CombatCharacterStub& record = character(object);
-    ++record.neutralReturns;
-    record.customState = CUSTOM_STATE_NONE;
-}
-
-void setSpeciesHooks(fw::GameObjectBase& object, s32 set)
-{
-    CombatCharacterStub& record = character(object);
-    record.speciesHooks = set;
-    if (set == kFloatAsleepHooks)
-        record.customState = CUSTOM_STATE_FLOAT_ASLEEP;
-}
-
 void killPlayer()
 {
     combatStub::player().dead = true;

@@ -1,5 +1,6 @@
-// STAND-IN until the combat character exists (`Combat`, its `CombatControl` and the combat system's
-// discarded body): what the player commands ask of them. Each
+// STAND-IN until the combat character exists (`Combat` and the combat system's discarded body):
+// what the player commands ask of them; the character's fighting control is already the real one,
+// reached through interface 10. Each
 // character's combat values are a record kept by its game object's id; the player itself, its
 // body and its stats are combatStub's and playerStatsStub's. The combat character and the effect
 // objects replace this pair, and their callers then use the real operations.
@@ -23,22 +24,12 @@ namespace combatCharacterStub {
 // Combat::setControlMode's modes.
 constexpr s32 kControlModeNone = 0;
 constexpr s32 kControlModePlayer = 1;
-// CombatControl::setSpeciesHooks's set of the floating-asleep special state.
-constexpr s32 kFloatAsleepHooks = 3;
-
-enum CustomState : s32 {
-    CUSTOM_STATE_NONE = 0,
-    CUSTOM_STATE_FLOAT_ASLEEP = 1, // customStateFloatAsleep
-};
 
 struct CombatCharacterStub {
     u8 discarded = 0;
     u8 playerState = 0; // the player-state flag
     s32 controlMode = kControlModeNone;
     s32 linkMode = 0;
-    s32 speciesHooks = -1; // the hook set installed last; -1 none
-    CustomState customState = CUSTOM_STATE_NONE;
-    s32 neutralReturns = 0;   // CombatControl::returnToNeutral calls
     s32 attachedReleases = 0; // Combat::releaseAttached calls
     s32 playerReferencesCleared = 0;
     f32 ragdollTime = -1.0f; // of the last Combat::startRagdoll; -1 none
@@ -61,10 +52,6 @@ void releaseAttached(fw::GameObjectBase& character);
 void setControlMode(fw::GameObjectBase& character, s32 mode);
 void setLinkMode(fw::GameObjectBase& character, s32 mode);
 void startRagdoll(fw::GameObjectBase& character, f32 seconds);
-// CombatControl::returnToNeutral: any custom state ends.
-void returnToNeutral(fw::GameObjectBase& character);
-// CombatControl::setSpeciesHooks: set 3 enters the floating-asleep state.
-void setSpeciesHooks(fw::GameObjectBase& character, s32 set);
 // The combat-target death operation of the player, without a hit record.
 void killPlayer();
 

@@ -5,6 +5,9 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/CharacterCustomStates.h"
+#include "combat/CombatControl.h"
+#include "combat/CombatTarget.h"
 #include "core/RTTI.h"
 #include "core/String.h"
 #include "gameobject/ComplexObject.h"
@@ -25,12 +28,31 @@ constexpr s32 kLookAtBehavior = 18;
 constexpr s32 kUnMakePlayerBehavior = 41;
 constexpr f32 kTeleportEffectLifetime = 3.0f;
 constexpr f32 kTeleportEffectFade = 1.0f;
+// The fighting control's request for the floating-asleep custom state.
+constexpr s32 kFloatAsleepRequest = 3;
 
 // The live object of the template of that name; null when either is missing.
 fw::GameObjectBase* templateObject(const char* name)
 {
     const GameObjTempl* templ = hasText(name) ? g_gameObjTemplMgr.findGameObjTempl(name) : nullptr;
     return templ ? templ->getSpawned_GameObject() : nullptr;
+}
+
+// The fighting control the character answers through interface 10; null for a character whose
+// control is of another kind.
+CombatControl* fightingControlOf(ComplexObject& character)
+{
+    void* answer = nullptr;
+    if (!character.queryInterface(kInterfaceCombatControl, answer) || !answer)
+        return nullptr;
+    return static_cast<CombatControl*>(static_cast<ZUvoCritterControl*>(answer));
+}
+
+// Any move or custom state of the character's fighting control ends; nothing without one.
+void returnToNeutral(ComplexObject& character)
+{
+    if (CombatControl* control = fightingControlOf(character))
+        control->returnToNeutral();
 }
 
 // A combat character: an object with character bodies.
@@ -56,7 +78,7 @@ int controlModify(lua_State*, const LuaRef& params)
          look = player->nextById(kLookAtBehavior))
         look->finish();
     if (!allow)
-        combat::returnToNeutral(*player);
+        returnToNeutral(*player);
     return 0;
 }
 
@@ -137,7 +159,7 @@ int teleport(lua_State*, const LuaRef& params)
     Quat rotation;
     quatFromMatrix(rotation, marker->transform);
     zym::Cell* cell = zym::findCellAt(destination);
-    combat::returnToNeutral(*player);
+    returnToNeutral(*player);
     if (ZUvoCritter* body = player->getCritter()) {
         // The body's origin stands this far above its feet.
         if (body->species)
@@ -167,10 +189,13 @@ int sleepingMaidenFloat(lua_State*, const LuaRef& params)
     ComplexObject* player = combatStub::playerObject();
     if (!player || combatStub::player().dead)
         return 0;
+    CombatControl* control = fightingControlOf(*player);
+    if (!control)
+        return 0;
     if (doFloat)
-        combat::setSpeciesHooks(*player, combat::kFloatAsleepHooks);
-    else if (combat::character(*player).customState == combat::CUSTOM_STATE_FLOAT_ASLEEP)
-        combat::returnToNeutral(*player);
+        control->setSpeciesHooks(kFloatAsleepRequest);
+    else if (control->customStateFn == customStateFloatAsleep)
+        control->returnToNeutral();
     return 0;
 }
 

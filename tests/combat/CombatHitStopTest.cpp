@@ -145,7 +145,8 @@ TEST_F(HitStop, DelayHoldsTheSpeedThenSendsTheFightersIntoCollision)
     EXPECT_EQ(fighter.control.findStateRecord(CS_HITSTOPCOL), nullptr);
     EXPECT_FLOAT_EQ(frame(), 0.2f);
     EXPECT_NE(fighter.control.findStateRecord(CS_HITSTOPCOL), nullptr);
-    EXPECT_TRUE(fighter.control.mover.active);
+    EXPECT_TRUE(fighter.control.hitStopMover.active) << "the second mover; the first stays free";
+    EXPECT_FALSE(fighter.control.mover.active);
     GameObjectManager::instance().removeFromGroup(12, &fighter);
 
     globals.resetForLevel();

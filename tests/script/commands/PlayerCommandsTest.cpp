@@ -4,7 +4,11 @@
 #include "app/level/PlayerCharacterStandIns.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/CharacterCustomStates.h"
+#include "combat/CharacterData.h"
+#include "combat/CombatControl.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatTarget.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
@@ -18,6 +22,7 @@
 #include "script/commands/ScriptCommands.h"
 #include "tests/body/BodyFixtures.h"
 #include "tests/body/RagdollFixtures.h"
+#include "tests/combat/TestCombatOwner.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/script/ScriptFixture.h"
 #include "world/WorldObjectStandIns.h"
@@ -31,10 +36,19 @@ namespace {
 
 namespace combat = combatCharacterStub;
 
-// The level: two kinds of character, the "walker" player at the origin, a "maiden" placed by the
-// template "Sister" (not yet alive) and the marker "spot.7" at (4, 5, 6) turned a quarter about z.
+CombatControl* fightingControlOfObject(ComplexObject* object)
+{
+    void* answer = nullptr;
+    if (!object || !object->queryInterface(kInterfaceCombatControl, answer) || !answer)
+        return nullptr;
+    return static_cast<CombatControl*>(static_cast<ZUvoCritterControl*>(answer));
+}
+
+// The level: two kinds of character, the "walker" player at the origin with a fighting control, a
+// "maiden" (whose control is no fighting one) placed by the template "Sister" (not yet alive) and
+// the marker "spot.7" at (4, 5, 6) turned a quarter about z.
 constexpr const char* kLevel =
-    "cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl', baseCollisionRadius = 0.5,"
+    "cNewSpecies({ name = 'walker', controlType = 'CombatControl', baseCollisionRadius = 0.5,"
     "              collisionAspectRatio = 2 }) "
     "cNewSpecies({ name = 'maiden', controlType = 'PlayerBipedControl' }) "
     "cnd_GObjTempl_Update({ goName = 'Sister', goType = 'maiden', goPos = {3, 0, 0} }) "
@@ -51,6 +65,7 @@ protected:
         registerGameScriptCommands(L);
         registerSpeciesCommand(L);
         combatStub::registerPlayerControl();
+        registerCombatControlType();
         ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         ASSERT_EQ(run(kLevel), "");
         combatStub::player() = combatStub::PlayerStub();
@@ -63,6 +78,15 @@ protected:
         combatStub::createPlayer("walker", origin, facing);
         walker = combatStub::playerObject();
         ASSERT_NE(walker, nullptr);
+        fighting = fightingControlOfObject(walker);
+        ASSERT_NE(fighting, nullptr);
+        // The fighting character the control belongs to: the sleeping sister's data, so that it
+        // may float.
+        maidenData.name = "maiden";
+        owner.object = walker;
+        owner.player = true;
+        owner.view.data = &maidenData;
+        fighting->owner = &owner; // outlives the level's objects, which TearDown destroys
     }
     void TearDown() override
     {
@@ -95,7 +119,19 @@ protected:
         return object->getCritter()->control->asBipedControl();
     }
 
+    // The walker's control back in neutral: on the ground when its body is supported, else in the
+    // air, with no custom move left.
+    void expectNeutral(const char* what) const
+    {
+        EXPECT_EQ(fighting->getEffectiveState(), fighting->isSupported() ? CS_GROUND : CS_AIR) << what;
+        EXPECT_EQ(fighting->customStateFn, nullptr) << what;
+        EXPECT_EQ(fighting->customMove.kind, 0u) << what;
+    }
+
     ComplexObject* walker = nullptr;
+    CombatControl* fighting = nullptr;
+    CharacterData maidenData;
+    combattest::TestOwner owner;
 };
 
 struct DrainCase {
@@ -130,20 +166,23 @@ TEST_F(PlayerCommandsTest, TakingControlAwayStopsTheMoveAtOnceAndReturnsToNeutra
 {
     ZUvoBipedControl* control = bipedOf(walker);
     control->setMoveSpeed(1.0f, false);
+    fighting->setState(CS_HIT, false);
     ASSERT_EQ(run("cPlayer_Control_Modify({allowControl = false})"), "");
     EXPECT_FALSE(gameValues().playerControl);
     EXPECT_EQ(control->speed, 0.0f);
-    EXPECT_EQ(combat::character(*walker).neutralReturns, 1);
+    expectNeutral("taking control away");
 
     control->setMoveSpeed(1.0f, false);
+    fighting->setState(CS_HIT, false);
     ASSERT_EQ(run("cPlayer_Control_Modify({})"), "");
     EXPECT_TRUE(gameValues().playerControl) << "allowControl defaults to true";
     EXPECT_EQ(control->speed, 0.0f) << "giving control back stops the move too";
-    EXPECT_EQ(combat::character(*walker).neutralReturns, 1) << "only taking control away";
+    EXPECT_EQ(fighting->getEffectiveState(), CS_HIT) << "only taking control away";
 }
 
 TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
 {
+    fighting->setState(CS_HIT, false);
     ASSERT_EQ(run("cPlayer_Teleport({location = 'spot.7', effect = 'fx/poof'})"), "");
     const ZUvoCritter* body = walker->getCritter();
     const Vec3 at = body->getPosition();
@@ -153,7 +192,7 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
     Vec3 forward;
     quatAxisY(forward, body->getOrientation());
     EXPECT_NEAR(forward.x, -1.0f, 1e-5f) << "the marker's rotation";
-    EXPECT_EQ(combat::character(*walker).neutralReturns, 1);
+    expectNeutral("teleported");
     ASSERT_EQ(effectBasicStub::spawned().size(), 1u);
     const EffectSpawnStub& effect = effectBasicStub::spawned()[0];
     EXPECT_EQ(effect.name, "fx/poof");
@@ -249,19 +288,46 @@ TEST_F(PlayerCommandsTest, CharacterSwitchToAnUnknownKindKeepsThePlayer)
 
 TEST_F(PlayerCommandsTest, FloatingAsleepStartsAndEndsOnlyItsOwnState)
 {
-    const combat::CombatCharacterStub& record = combat::character(*walker);
+    fighting->setState(CS_HIT, false);
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = false})"), "");
-    EXPECT_EQ(record.neutralReturns, 0) << "not floating: nothing";
+    EXPECT_EQ(fighting->getEffectiveState(), CS_HIT) << "not floating: nothing";
+
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = true})"), "");
-    EXPECT_EQ(record.speciesHooks, combat::kFloatAsleepHooks);
-    EXPECT_EQ(record.customState, combat::CUSTOM_STATE_FLOAT_ASLEEP);
+    EXPECT_EQ(fighting->getEffectiveState(), CS_CUSTOMSTATE);
+    EXPECT_EQ(fighting->customStateFn, customStateFloatAsleep);
+    EXPECT_EQ(fighting->customMove.kind, 4u);
+    EXPECT_EQ(fighting->customMove.firstFrame, 1);
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({})"), "");
-    EXPECT_EQ(record.neutralReturns, 1);
-    EXPECT_EQ(record.customState, combat::CUSTOM_STATE_NONE);
+    expectNeutral("the float ended");
+
+    // Another custom move is left alone by the ending.
+    fighting->installCustomMove(guardStateMiniBoss, 3, false);
+    ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = false})"), "");
+    EXPECT_EQ(fighting->customStateFn, guardStateMiniBoss);
+    fighting->endMove(0);
 
     combatStub::player().dead = true;
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = 1})"), "");
-    EXPECT_EQ(record.customState, combat::CUSTOM_STATE_NONE) << "a dead player does not float";
+    EXPECT_EQ(fighting->customStateFn, nullptr) << "a dead player does not float";
+}
+
+TEST_F(PlayerCommandsTest, OnlyTheSleepingSisterFloatsAndOnlyAFightingControlListens)
+{
+    maidenData.name = "walker";
+    ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = true})"), "");
+    EXPECT_EQ(fighting->customStateFn, nullptr) << "other characters have no float";
+
+    // The sister as the player: her control is no fighting one, and every command leaves it be.
+    ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'maiden'})"), "");
+    ComplexObject* maiden = combatStub::playerObject();
+    ASSERT_NE(maiden, walker);
+    ASSERT_EQ(fightingControlOfObject(maiden), nullptr);
+    for (const char* call :
+         {"cCharacterAction_SleepingMaiden_Float({doFloat = true})",
+          "cCharacterAction_SleepingMaiden_Float({})", "cPlayer_Control_Modify({allowControl = false})",
+          "cPlayer_Teleport({location = 'spot.7'})"})
+        EXPECT_EQ(run(call), "") << call;
+    EXPECT_FLOAT_EQ(maiden->getCritter()->getPosition().x, 4.0f) << "the teleport itself still happens";
 }
 
 struct VisibilityCase {
