@@ -110,6 +110,9 @@ public:
     virtual void clearContactAttackers() {}
     virtual void startRagdoll(f32 seconds) { (void)seconds; }
     virtual void startSwoop(const CombatAttackData* attack) { (void)attack; }
+
+    // The special meter (0..1) a full special spends; not owned, null without one.
+    virtual f32* specialMeter() { return nullptr; }
 };
 
 namespace combat {
