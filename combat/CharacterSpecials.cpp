@@ -138,7 +138,7 @@ bool yawnCursor(CombatControl* control, u32 phase, ComboCursor& cursor)
 bool runYawnPhase(CombatControl* control, CustomMove* move)
 {
     ComboCursor cursor;
-    if (!yawnCursor(control, move->subState, cursor))
+    if (move->subState > YAWN_END || !yawnCursor(control, move->subState, cursor))
         return true;
     const bool playing = isPlayingStep(control, cursor);
     switch (move->subState) {
@@ -166,7 +166,6 @@ bool runYawnPhase(CombatControl* control, CustomMove* move)
     }
 }
 
-// The float's ending: the mover stops, gravity returns to the body's own and the frame takes over.
 PhysicsFrame* frameOf(CombatControl* control)
 {
     return control->character ? control->character->getPhysicsFrame() : nullptr;

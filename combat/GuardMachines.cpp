@@ -173,12 +173,14 @@ void princeAttack(CombatControl* control, CustomMove* move, const f32* dt)
         move->subState = GS_GUARDED;
         return;
     }
-    if (!shieldIntact(control)) {
-        princeCower(control, move);
+    if (runStrike(control, move, dt))
         return;
-    }
-    if (!runStrike(control, move, dt))
-        startStrike(control, move, princeAttackName());
+    control->resetMotion();
+    const char* name = princeAttackName();
+    if (shieldIntact(control))
+        startStrike(control, move, name);
+    else
+        princeCower(control, move);
 }
 
 // The witch's next attack from its list; none chosen leaves the stance.

@@ -105,6 +105,10 @@ bool finishOrAdvance(CombatControl* control, const f32* dt)
 bool flyAndLand(CombatControl* control, CustomMove* move, const f32* dt)
 {
     KnockbackMover& mover = control->mover;
+    // Landed, with the recovery of the move still playing: the stopped mover would carry on
+    // falling, so the character stays where it landed.
+    if (move->subState == 1 && !mover.active)
+        return finishOrAdvance(control, dt);
     if (move->subState == 1) {
         f32 step = *dt;
         mover.update(step);
