@@ -244,26 +244,36 @@ bool counterStrike(CombatControl* control, CustomMove* move)
     return false;
 }
 
+// The mini-boss and the prince guards after their own first steps. The prince's blocked phase
+// shows its stance while the shield holds, and it strikes by its own rules.
+bool runBossGuard(const f32* dt, CombatControl* control, CustomMove* move, bool prince)
+{
+    runGuardTimer(control, *dt);
+    switch (move->subState) {
+    case GS_NEUTRAL:
+        return miniBossNeutral(control, move);
+    case GS_GUARDED:
+        reactToBlock(control, move, prince && shieldIntact(control) ? kSlotGuardIdle : kSlotGuardRecoil);
+        return false;
+    case GS_ATTACK:
+        if (prince)
+            princeAttack(control, move, dt);
+        else
+            miniBossAttack(control, move, dt);
+        return false;
+    default:
+        move->subState = GS_NEUTRAL;
+        return false;
+    }
+}
+
 } // namespace
 
 bool guardStateMiniBoss(const f32* dt, CombatControl* control, CustomMove* move)
 {
     if (farewell(control, move))
         return true;
-    runGuardTimer(control, *dt);
-    switch (move->subState) {
-    case GS_NEUTRAL:
-        return miniBossNeutral(control, move);
-    case GS_GUARDED:
-        reactToBlock(control, move, kSlotGuardRecoil);
-        return false;
-    case GS_ATTACK:
-        miniBossAttack(control, move, dt);
-        return false;
-    default:
-        move->subState = GS_NEUTRAL;
-        return false;
-    }
+    return runBossGuard(dt, control, move, false);
 }
 
 bool guardStateAttacker(const f32* dt, CombatControl* control, CustomMove* move)
@@ -274,20 +284,7 @@ bool guardStateAttacker(const f32* dt, CombatControl* control, CustomMove* move)
         return true;
     if (control->getEffectiveState() == CS_DIZZY)
         return true;
-    runGuardTimer(control, *dt);
-    switch (move->subState) {
-    case GS_NEUTRAL:
-        return miniBossNeutral(control, move);
-    case GS_GUARDED:
-        reactToBlock(control, move, shieldIntact(control) ? kSlotGuardIdle : kSlotGuardRecoil);
-        return false;
-    case GS_ATTACK:
-        princeAttack(control, move, dt);
-        return false;
-    default:
-        move->subState = GS_NEUTRAL;
-        return false;
-    }
+    return runBossGuard(dt, control, move, true);
 }
 
 bool guardStateWitch(const f32* dt, CombatControl* control, CustomMove* move)

@@ -7,14 +7,18 @@
 #include "combat/CombatButtonState.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKnockback.h"
+#include "combat/CombatWorld.h"
+#include "combat/HitEffects.h"
 #include "combat/IceDragonStandIns.h"
 #include "tests/combat/ControlFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -32,6 +36,9 @@ constexpr const char* kSpeciesTables = R"(
         { char = "ctl_fighter", name = "attack_leap_antic", atklvl = 1, hittype = { 15, 18 } },
         { char = "ctl_fighter", name = "leap_flight", atklvl = 1 },
         { char = "ctl_fighter", name = "leap_land", atklvl = 1 },
+        { char = "ctl_fighter", name = "superjump_antic", atklvl = 1, hittype = { 15 } },
+        { char = "ctl_fighter", name = "superjump_flight", atklvl = 1 },
+        { char = "ctl_fighter", name = "superjump_land", atklvl = 1 },
         { char = "corwy", name = "attack_combo_a_01", type = "counter", atklvl = 1 },
         { char = "gnome", name = "attack_1", atklvl = 1, damage = 1.0 },
         { char = "maiden", name = "yawn_intro", atklvl = 1 },
@@ -89,6 +96,34 @@ public:
     KnockbackMover mover;
 };
 
+// The icons showStatusIcon makes, kept by the test.
+class MadeIcon final : public StatusIcon {
+public:
+    MadeIcon(fw::GameObjectBase* over, s32 iconIdentity) : owner(over), id(iconIdentity) {}
+    s32 iconId() const override { return id; }
+    fw::GameObjectBase* iconOwner() const override { return owner; }
+    fw::GameObjectBase* iconObject() override { return nullptr; }
+    KnockbackMover& iconMover() override { return mover; }
+    void startFadeOut() override {}
+    void addEntry(const char* effectName) override { entries.push_back(effectName); }
+    void clearEntries() override { entries.clear(); }
+    void place(const Vec3&, f32, zym::Cell*, void*, u32) override {}
+    void* valueSlot() override { return nullptr; }
+
+    fw::GameObjectBase* owner;
+    s32 id;
+    std::vector<std::string> entries;
+    KnockbackMover mover;
+};
+
+std::vector<std::unique_ptr<MadeIcon>> madeIcons;
+
+CombatIcon* makeIcon(fw::GameObjectBase* owner, s32 id)
+{
+    madeIcons.push_back(std::make_unique<MadeIcon>(owner, id));
+    return madeIcons.back().get();
+}
+
 class CustomStates : public controltest::ControlWorld {
 protected:
     void SetUp() override
@@ -100,6 +135,7 @@ protected:
     }
     void TearDown() override
     {
+        combatWorld::hooks().createCombatIcon = nullptr;
         combatHost::setDifficulty(nullptr);
         iceDragonStandIn::setCurrentBattle(nullptr);
         InputManager::instance()->pad(0).clear();
@@ -109,6 +145,7 @@ protected:
             extra->unloadAll();
             destroyResourceGroup(extra);
         }
+        madeIcons.clear();
     }
 
     // The attack tables of the script, loaded for every key the states use. Before any fighter:
@@ -370,6 +407,29 @@ TEST_F(CustomStates, ShieldIconGoesWithTheShieldTheGuardOrTheWitch)
     }
 }
 
+// The witch shows its shield icon on its first frame only, and only with its shield flag.
+TEST_F(CustomStates, WitchShowsItsShieldIconOnceWhenShielded)
+{
+    combatWorld::hooks().createCombatIcon = makeIcon;
+    for (const bool shielded : {true, false}) {
+        SCOPED_TRACE(shielded);
+        madeIcons.clear();
+        combatGlobals().statusIcons.clear();
+        Fighter& witch = speciesFighter("witch_05");
+        ownerOf(witch).witch = shielded;
+        install(witch, guardStateWitch, 3);
+        run(5);
+        EXPECT_EQ(witch.ctl().customMove.subState, GS_NEUTRAL);
+        ASSERT_EQ(madeIcons.size(), shielded ? 1u : 0u);
+        if (shielded) {
+            EXPECT_EQ(madeIcons[0]->id, ICON_SHIELD);
+            EXPECT_EQ(madeIcons[0]->entries, std::vector<std::string>{"fx/fx_witch_shield"});
+        }
+        combatGlobals().statusIcons.clear();
+        fighters.pop_back();
+    }
+}
+
 // ---- the sidekick's specials ----
 
 TEST_F(CustomStates, BrolkSpecialNeedsAFullMeterOnTheGround)
@@ -482,6 +542,31 @@ TEST_F(CustomStates, YawnRunsItsIntroIntoItsLoop)
     EXPECT_LE(intro, 62);
     EXPECT_EQ(maiden.playing(), ANIM_FIDGET_1);
     EXPECT_EQ(maiden.attacker.moveSet.combos.back().step, 1);
+}
+
+// Each wave may put a target to sleep; one entry into the yawn strikes it once at most, whatever
+// the number of its waves, and the next entry may strike it again.
+TEST_F(CustomStates, YawnWaveStrikesATargetOncePerEntry)
+{
+    std::srand(7);
+    Fighter& maiden = speciesFighter("maiden", 0.0f, 0.0f, 0);
+    Fighter& sleeper = fighter(0.0f, 3.0f, 1);
+    InputManager::instance()->pad(0).value[CB_STRONG] = 1.0f;
+    std::vector<u32> ids;
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry);
+        maiden.attacker.moveSet.combos.clear();
+        giveCombo(maiden, {{"yawn_intro", ANIM_IDLE_2}, {"yawn_loop", ANIM_FIDGET_1}, {"yawn_end", 32}});
+        install(maiden, customStateSleepySidekick, 1);
+        run(300); // 5 s: six waves, the later ones at a 0.85 chance
+        ASSERT_EQ(sleeper.target.taken.size(), std::size_t(entry + 1));
+        const HitRecord& hit = sleeper.target.taken.back();
+        EXPECT_EQ(hit.attack->name, "sleep_wave");
+        EXPECT_EQ(hit.hitId, maiden.attacker.hitId);
+        ids.push_back(hit.hitId);
+        maiden.ctl().endMove(0);
+    }
+    EXPECT_NE(ids[0], ids[1]);
 }
 
 f32 stickOf(const CustomMove& move)
@@ -701,6 +786,41 @@ TEST_F(CustomStates, LeapLaunchesOnlyAtATargetInRange)
         fighters.pop_back();
         fighters.pop_back();
     }
+}
+
+// Wind-up, a rise at 9 under 25 (0.72 s in the air, 1.62 up), then the landing move to its end.
+TEST_F(CustomStates, SuperJumpWindsUpFliesAndLands)
+{
+    Fighter& jumper = speciesFighter("ctl_fighter");
+    giveCombo(jumper, {{"superjump_antic", ANIM_SKID},
+                       {"superjump_flight", ANIM_JUMP_UP},
+                       {"superjump_land", ANIM_JUMP_LAND}});
+    jumper.attacker.attack = findAttackData("ctl_fighter", "superjump_antic", nullptr, 0);
+    jumper.ctl().playAnim(ANIM_SKID, 5, 0.2f, 0.0f);
+    install(jumper, customStateSuperJump, 2);
+    CombatControl& ctl = jumper.ctl();
+    const f32 ground = jumper.body->getPosition().z;
+
+    const int windUp = runUntil(60, [&] { return ctl.customMove.subState == 1; });
+    EXPECT_GE(windUp, 17); // "bp_skid" lasts 0.3 s
+    EXPECT_LE(windUp, 20);
+    EXPECT_EQ(jumper.playing(), ANIM_JUMP_UP);
+    EXPECT_EQ(ctl.mover.velocity.z, 9.0f);
+
+    f32 highest = ground;
+    const int flight = runUntil(90, [&] {
+        highest = std::fmax(highest, jumper.body->getPosition().z);
+        return ctl.customMove.subState == 2;
+    });
+    EXPECT_GE(flight, 40);
+    EXPECT_LE(flight, 47);
+    EXPECT_NEAR(highest - ground, 1.62f, 0.1f);
+    EXPECT_EQ(jumper.playing(), ANIM_JUMP_LAND);
+    EXPECT_FALSE(ctl.mover.active);
+
+    const int landing = runUntil(60, [&] { return ctl.customStateFn == nullptr; });
+    EXPECT_LE(landing, 20); // "bp_jump_land" lasts 0.3 s
+    EXPECT_EQ(ctl.state, CS_GROUND);
 }
 
 TEST_F(CustomStates, FlailWaitsForContactThenForTheBlowToEnd)
