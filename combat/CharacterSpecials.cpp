@@ -200,15 +200,16 @@ bool startFloat(CombatControl* control)
 {
     if (!playSlot(control, kSlotIntroFloat, 4, 0.135f))
         return false;
+    if (control->mover.active)
+        stopMover(control);
     PhysicsFrame* frame = frameOf(control);
     if (frame) {
         const CharacterData* data = characterDataOf(control);
         const f32 scaler = data ? data->gravityscaler : 1.0f;
         frame->settings.gravityCoefficient = baseGravity(control) * scaler * kFloatGravityShare;
     }
+    restartMover(control, KM_COLLIDE | KM_GROUND);
     KnockbackMover& mover = control->mover;
-    mover.reset();
-    mover.start(control->character, KM_COLLIDE | KM_GROUND);
     mover.velocity = {0.0f, 0.0f, kFloatSinkSpeed};
     mover.acceleration = {0.0f, 0.0f, 0.0f};
     mover.orientation = orientationOf(control);

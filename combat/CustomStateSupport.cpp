@@ -221,4 +221,12 @@ void stopMover(CombatControl* control)
     control->mover.stop(control->character);
 }
 
+void restartMover(CombatControl* control, u32 flags)
+{
+    if (control->mover.active)
+        stopMover(control);
+    control->mover.reset();
+    control->mover.start(control->character, flags);
+}
+
 } // namespace customstate

@@ -68,5 +68,8 @@ Quat orientationOf(CombatControl* control);
 f32 collisionRadiusOf(CombatControl* control);
 // The first mover stops, giving the body its gravity back.
 void stopMover(CombatControl* control);
+// The first mover starts afresh on the character with the steps of flags; one still running
+// stops first, so that the body's gravity it saved is not lost.
+void restartMover(CombatControl* control, u32 flags);
 
 } // namespace customstate

@@ -74,8 +74,7 @@ Vec3 forwardOf(CombatControl* control)
 void startFlightMover(CombatControl* control, f32 gravity)
 {
     KnockbackMover& mover = control->mover;
-    mover.reset();
-    mover.start(control->character, KM_COLLIDE | KM_GROUND | KM_WIDE);
+    restartMover(control, KM_COLLIDE | KM_GROUND | KM_WIDE);
     mover.radius = collisionRadiusOf(control);
     mover.acceleration = {0.0f, 0.0f, -gravity};
     mover.bounceFactor = 0.0f;
@@ -189,8 +188,7 @@ bool targetInLeapRange(CombatControl* control, fw::GameObjectBase* target)
 void startGnomeJump(CombatControl* control, CustomMove* move)
 {
     KnockbackMover& mover = control->mover;
-    mover.reset();
-    mover.start(control->character, KM_COLLIDE | KM_GROUND);
+    restartMover(control, KM_COLLIDE | KM_GROUND);
     const Vec3 f = forwardOf(control);
     mover.velocity = {kGnomeSpeed * f.x, kGnomeSpeed * f.y, kGnomeSpeed * (f.z + 1.0f)};
     mover.acceleration = {0.0f, 0.0f, -kGnomeGravity};
