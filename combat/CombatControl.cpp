@@ -382,10 +382,11 @@ void CombatControl::endMove(s32 nextState)
         setState(isSupported() ? CS_GROUND : CS_AIR, true, 0);
 }
 
-bool CombatControl::setCustomState(CustomAnimFn fn, s32 anim, u32 blend, f32 playSpeed, f32 normalisedStart)
+bool CombatControl::setCustomState(CustomAnimFn fn, s32 anim, u32 blend, f32 playSpeed, f32 normalisedStart,
+                                   f32 blendTime)
 {
     customAnimFn = fn;
-    const bool played = playAnim(anim, blend, 0.2f, playSpeed);
+    const bool played = playAnim(anim, blend, blendTime, playSpeed);
     if (played)
         bodyOf(character)->setNormalizedTime(0, 0, normalisedStart);
     setState(CS_CUSTOMANIM, true, 0);
@@ -393,10 +394,10 @@ bool CombatControl::setCustomState(CustomAnimFn fn, s32 anim, u32 blend, f32 pla
 }
 
 bool CombatControl::setCustomState(CustomAnimFn fn, const char* animName, u32 blend, f32 playSpeed,
-                                   f32 normalisedStart)
+                                   f32 normalisedStart, f32 blendTime)
 {
     const s32 anim = character && animName ? bodyOf(character)->findAnimIndex(animName) : -1;
-    return setCustomState(fn, anim, blend, playSpeed, normalisedStart);
+    return setCustomState(fn, anim, blend, playSpeed, normalisedStart, blendTime);
 }
 
 void CombatControl::startCustomState(CustomStateFn fn)
@@ -444,9 +445,13 @@ void CombatControl::setSpawnState()
 
 void CombatControl::requestMoveTrans()
 {
+    setState(CS_MOVETRANS, true, 0);
+}
+
+void CombatControl::enterMoveTrans()
+{
     if (character)
         savedPosition = character->position;
-    setState(CS_MOVETRANS, true, 0);
 }
 
 // ---- the reaction filters ----
@@ -488,8 +493,11 @@ namespace combat {
 
 CombatControl* combatControlOf(fw::GameObjectBase* object)
 {
-    CombatTarget* target = combatTargetOf(object);
-    return target ? target->getCombatControl() : nullptr;
+    void* answer = nullptr;
+    if (!object || !object->queryInterface(kInterfaceCombatControl, answer) || !answer)
+        return nullptr;
+    // Interface 10 answers a control whose class record is "CombatControl".
+    return static_cast<CombatControl*>(static_cast<ZUvoCritterControl*>(answer));
 }
 
 // Answered from the fighter's attacker object: its enabled attack level, its current attack.

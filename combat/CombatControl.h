@@ -184,8 +184,10 @@ public:
     void endMove(s32 nextState = 0);
     // Plays the animation as a custom animation ended by fn (null: when it is done), from the
     // normalised start, and enters CS_CUSTOMANIM. False when the body lacks the animation.
-    bool setCustomState(CustomAnimFn fn, s32 anim, u32 blend, f32 speed, f32 normalisedStart);
-    bool setCustomState(CustomAnimFn fn, const char* animName, u32 blend, f32 speed, f32 normalisedStart);
+    bool setCustomState(CustomAnimFn fn, s32 anim, u32 blend, f32 speed, f32 normalisedStart,
+                        f32 blendTime = 0.2f);
+    bool setCustomState(CustomAnimFn fn, const char* animName, u32 blend, f32 speed, f32 normalisedStart,
+                        f32 blendTime = 0.2f);
     // CS_CUSTOMSTATE without its enter action, then fn runs in place of the records.
     void startCustomState(CustomStateFn fn);
     // The small requests, each with its enter action and no delay unless said.
@@ -197,9 +199,11 @@ public:
     void setHitState();      // CS_HIT without its enter action
     void setSpawnState();    // CS_SPAWN without its enter action
     void requestMoveTrans(); // saves the body's position, then CS_MOVETRANS
-    // The state table's own enter actions of CS_SPAWN and CS_CUSTOMSTATE.
+    // The state table's own enter actions: CS_SPAWN and CS_CUSTOMSTATE set themselves again
+    // without the enter action; CS_MOVETRANS saves the body's position in savedPosition.
     void enterSpawn();
     void enterCustomState();
+    void enterMoveTrans();
 
     // False (playing nothing) when the body lacks the slot. Even blend modes set the cross-fade
     // time (at least 2^-12 s); speed 0 plays at the base speed.
@@ -336,7 +340,6 @@ public:
     // --- carry: special moves, grabbing, carrying, catching, thrown characters, throws ---
     void updateSpecial(const f32* frameTime, CombatStateRecord* self);
     void grabTarget(const CombatAttackData* attack, CombatTarget* target, u32 hitSerial);
-    void enterMoveTrans();
     void updateMoveTrans(const f32* frameTime, CombatStateRecord* self);
     // True when a carry was released.
     bool releaseHeldOnInterrupt();

@@ -15,8 +15,6 @@ void CombatControl::grabTarget(const CombatAttackData* attack, CombatTarget* tar
     (void)hitSerial;
 }
 
-void CombatControl::enterMoveTrans() {}
-
 void CombatControl::updateMoveTrans(const f32* frameTime, CombatStateRecord* self)
 {
     (void)frameTime;

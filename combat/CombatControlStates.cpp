@@ -209,7 +209,7 @@ void CombatControl::setState(s32 newState, bool runEnter, s32 delayFrames)
     if (newState != CS_FREECANCEL)
         state = newState;
     // 8. Death completion: the kept records go with the character.
-    if (combat::ownerIsDead(owner) && newState == deathState && newState != CS_DEAD) {
+    if (combat::ownerIsDead(owner) && deathState != 0 && newState == deathState && newState != CS_DEAD) {
         combat::ownerDeathCall(owner);
         return;
     }
@@ -389,7 +389,9 @@ void CombatControl::endAttack()
         if (heldTarget && loose && done >= kCarryLostHalf) {
             const u32 hit = nextHitId();
             const s32 noGroup = 0;
-            grabTarget(findAttackData("generic", "lostcarry", nullptr, noGroup), heldTarget, hit);
+            // Without the generic "lostcarry" move the target is only thrown.
+            if (const CombatAttackData* lost = findAttackData("generic", "lostcarry", nullptr, noGroup))
+                grabTarget(lost, heldTarget, hit);
             throwCarried(heldTarget, CS_HIT, kButtonPress);
         }
     }
@@ -430,10 +432,8 @@ void CombatControl::tick(const f32* dt)
     // 2. A delay of n frames acts in the n-th tick after the request.
     if (pendingDelay > 0 && pendingState != 0) {
         if (--pendingDelay == 0) {
-            const s32 next = pendingState;
-            pendingState = 0;
-            pendingArg = 0;
-            setState(next, true, 0);
+            // Cleared after the change: a delayed request made by its enter action is dropped.
+            setState(pendingState, true, 0);
             pendingState = 0;
             pendingDelay = 0;
             pendingArg = 0;

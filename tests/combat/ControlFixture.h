@@ -196,7 +196,7 @@ public:
     bool queryInterface(s32 id, void*& out) override
     {
         if (id == kInterfaceCombatControl) {
-            out = body->control;
+            out = control() ? static_cast<ZUvoCritterControl*>(control()) : nullptr;
             return out != nullptr;
         }
         return GameObject::queryInterface(id, out);
