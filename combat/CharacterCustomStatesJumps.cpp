@@ -6,6 +6,7 @@
 
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"
+#include "combat/CharacterCustomStatesSupport.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatControl.h"
@@ -13,7 +14,6 @@
 #include "combat/CombatMaths.h"
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
-#include "combat/CustomStateSupport.h"
 #include "combat/IceDragonStandIns.h"
 #include "physics/PhysicsFrame.h"
 #include "script/ScriptCall.h"

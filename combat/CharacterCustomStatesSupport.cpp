@@ -1,4 +1,4 @@
-#include "combat/CustomStateSupport.h"
+#include "combat/CharacterCustomStatesSupport.h"
 
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"

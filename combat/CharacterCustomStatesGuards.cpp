@@ -7,6 +7,7 @@
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"
 #include "combat/CharacterComboSet.h"
+#include "combat/CharacterCustomStatesSupport.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
@@ -15,7 +16,6 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
-#include "combat/CustomStateSupport.h"
 #include "combat/HitEffects.h"
 #include "core/Random.h"
 
