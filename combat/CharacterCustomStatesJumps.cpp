@@ -1,7 +1,7 @@
 // The moves that throw a character along a computed path instead of letting its physics frame
-// carry it: the gnome's jump attack, the super jump, the leap attack onto a target, and the flail
-// while the ice-dragon boss blows. Each drives the control's first knockback mover and puts the
-// character where the mover is every frame.
+// carry it: the gnome's jump attack, the super jump and the leap attack onto a target, each driving
+// the control's first knockback mover and putting the character where the mover is every frame;
+// and the player's flail while the ice-dragon boss blows.
 #include "combat/CharacterCustomStates.h"
 
 #include "body/Critter.h"

@@ -289,6 +289,22 @@ const StrikeCase kStrikeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Machines, GuardStrike, testing::ValuesIn(kStrikeCases),
                          [](const testing::TestParamInfo<StrikeCase>& info) { return info.param.name; });
 
+// A mini-boss whose data lets it walk in guard leaves its stance alone while it moves.
+TEST_F(CustomStates, MiniBossWalkingInGuardKeepsOffItsStance)
+{
+    for (const bool walks : {true, false}) {
+        SCOPED_TRACE(walks);
+        Fighter& boss = speciesFighter("ctl_fighter");
+        boss.data.attributes = walks ? 1u << 8 : 0u;
+        install(boss, guardStateMiniBoss, 3);
+        boss.ctl().speed = 0.5f;
+        run(3);
+        EXPECT_EQ(boss.playing() == kSlotGuardIdle, !walks);
+        EXPECT_EQ(boss.ctl().customStateFn, guardStateMiniBoss);
+        fighters.pop_back();
+    }
+}
+
 TEST_F(CustomStates, GuardWithoutItsStanceEndsOnItsFirstNeutralFrame)
 {
     species->anims[kSlotGuardIdle].animation = nullptr;
