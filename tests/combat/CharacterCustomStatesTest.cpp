@@ -642,6 +642,29 @@ TEST_F(CustomStates, SleepingFloatSinksSteersAndLands)
     EXPECT_NE(ctl.state, CS_CUSTOMSTATE);
 }
 
+// A wall ahead stops the float's drift once it is within the mover's radius + 0.2 of it.
+TEST_F(CustomStates, SleepingFloatStopsShortOfAWall)
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "level"));
+    resbuild::PhysicsPackfile& physics = graph.physics;
+    physics.addBody("floor", physics.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+    physics.addBody("wall", physics.addBox(15.0f, 0.1f, 5.0f), phys::MOTION_FIXED, 0.0f, 2.1f, 0.0f, 0);
+    physics.addSystemOfAll("level");
+    floor = std::make_unique<BuiltGraph>(graph);
+    Fighter& maiden = speciesFighter("maiden");
+    maiden.body->setOrigin({0.0f, 0.0f, controltest::kStanding + 2.0f}, maiden.body->getOrientation());
+    install(maiden, customStateFloatAsleep, 4);
+    run(1);
+    setStick(maiden.ctl().customMove, 1.0f);
+    run(120);
+    ASSERT_EQ(maiden.ctl().customStateFn, customStateFloatAsleep);
+    EXPECT_EQ(maiden.ctl().mover.velocity.y, 0.0f);
+    // The face is at 2.0; the ray reaches 0.6 + 0.2 ahead of the body.
+    EXPECT_GT(maiden.body->getPosition().y, 1.0f);
+    EXPECT_LT(maiden.body->getPosition().y, 1.3f);
+}
+
 TEST_F(CustomStates, FloatInterruptedGivesTheBodyItsGravityBack)
 {
     Fighter& maiden = speciesFighter("maiden");
