@@ -82,21 +82,8 @@ public:
     f32 meter = 0.0f;
 };
 
-// A status icon over a fighter, for the expiry tests.
-class IconOver final : public CombatIcon {
-public:
-    explicit IconOver(fw::GameObjectBase* over) : owner(over) {}
-    s32 iconId() const override { return 0; }
-    fw::GameObjectBase* iconOwner() const override { return owner; }
-    fw::GameObjectBase* iconObject() override { return nullptr; }
-    KnockbackMover& iconMover() override { return mover; }
-    void startFadeOut() override {}
-
-    fw::GameObjectBase* owner;
-    KnockbackMover mover;
-};
-
-// The icons showStatusIcon makes, kept by the test.
+// A status icon over a fighter: those showStatusIcon makes, kept by the test, and those the
+// expiry tests ask about.
 class MadeIcon final : public StatusIcon {
 public:
     MadeIcon(fw::GameObjectBase* over, s32 iconIdentity) : owner(over), id(iconIdentity) {}
@@ -417,7 +404,7 @@ TEST_F(CustomStates, ShieldIconGoesWithTheShieldTheGuardOrTheWitch)
         witch.target.hitPoints = c.dead ? 0 : 100;
         if (c.guarding)
             install(witch, guardStateWitch, 3);
-        IconOver icon(&witch);
+        MadeIcon icon(&witch, ICON_SHIELD);
         EXPECT_EQ(iconTests::shieldDown(&icon), c.down);
         fighters.pop_back();
     }
@@ -684,7 +671,7 @@ TEST_F(CustomStates, RagdollLeadInPlaysThenWaitsOutTheRagdollTime)
     owner.ragdoll = -0.5f; // the script's ragdoll time, held negative through the lead-in
     install(maiden, customStateRagdoll, 0);
     maiden.ctl().customMove.param.pointer = &owner.ragdoll;
-    IconOver icon(&maiden);
+    MadeIcon icon(&maiden, ICON_ASLEEP);
 
     run(1);
     EXPECT_EQ(maiden.playing(), kSlotPreRagdoll);
