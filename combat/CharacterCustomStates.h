@@ -8,6 +8,7 @@
 #include "combat/CombatControl.h"
 
 class AttackerObject;
+class CombatIcon;
 
 // Guard machines.
 bool guardStateMiniBoss(const f32* dt, CombatControl* control, CustomMove* move);
@@ -26,3 +27,13 @@ bool customStateGnomeJump(const f32* dt, CombatControl* control, CustomMove* mov
 bool customStateSuperJump(const f32* dt, CombatControl* control, CustomMove* move);
 bool customStateLeapAttack(const f32* dt, CombatControl* control, CustomMove* move);
 bool customStateFlail(const f32* dt, CombatControl* control, CustomMove* move);
+
+// The expiry tests of the icons these states show. Each answers true for an icon whose owner is gone
+// or is no fighting character.
+namespace iconTests {
+// The ragdoll's timer has run out; never while the lead-in before the ragdoll still plays (its
+// timer is held negative then).
+bool ragdollOver(CombatIcon* icon);
+// The owner is dead, has no shield, or its control runs no guard custom state.
+bool shieldDown(CombatIcon* icon);
+} // namespace iconTests

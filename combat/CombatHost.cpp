@@ -212,4 +212,22 @@ bool promptActive()
     return promptActiveFn && promptActiveFn();
 }
 
+namespace {
+DifficultyFn profileDifficultyFn = nullptr;
+constexpr u32 kNormalDifficulty = 1;
+} // namespace
+
+void setDifficulty(DifficultyFn fn)
+{
+    profileDifficultyFn = fn;
+}
+DifficultyFn difficultyQuery()
+{
+    return profileDifficultyFn;
+}
+u32 difficulty()
+{
+    return profileDifficultyFn ? profileDifficultyFn() : kNormalDifficulty;
+}
+
 } // namespace combatHost

@@ -90,4 +90,11 @@ void setPromptActive(PromptActiveFn fn);
 PromptActiveFn promptActiveQuery();
 bool promptActive();
 
+// The saved profile's difficulty (2 when its hard flag is set; the profile's value otherwise); 1,
+// normal, unset.
+using DifficultyFn = u32 (*)();
+void setDifficulty(DifficultyFn fn);
+DifficultyFn difficultyQuery();
+u32 difficulty();
+
 } // namespace combatHost

@@ -74,6 +74,7 @@ public:
     virtual void setAirJuggleCount(s32 count) { (void)count; }
     virtual void setDizzyTime(f32 seconds) { (void)seconds; }
     virtual f32* ragdollTimer() { return nullptr; } // not owned; null without one
+    virtual f32* specialMeter() { return nullptr; } // 0..1, spent whole by a special; not owned
     virtual f32 fairyDust() const { return 0.0f; }
     virtual void setFairyDust(f32 value) { (void)value; }
 
