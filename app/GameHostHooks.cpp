@@ -51,6 +51,11 @@ f32 profileAttackScale()
     return currentProfile().attackDifficultyScale();
 }
 
+u32 profileDifficulty()
+{
+    return currentProfile().effectiveDifficulty();
+}
+
 // A 3D sound plays where the game-object manager's range object, when there is one, accepts it.
 bool soundInRange(const Vec3& position)
 {
@@ -176,6 +181,7 @@ void installGameHostHooks()
     combatStub::registerPlayerControl();
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
+    combatHost::setDifficulty(profileDifficulty);
     combatHost::setGameSpeedHooks(applicationGameSpeed, setApplicationGameSpeed);
     combatHost::setShake(applicationShake);
     combatHost::setFrameStep(applicationFrameStep);
@@ -206,6 +212,7 @@ void clearGameHostHooks()
     playerInputMappingHook = nullptr;
     setPlayerPoseQuery(nullptr);
     combatHost::setDifficultyScale(nullptr);
+    combatHost::setDifficulty(nullptr);
     combatHost::setGameSpeedHooks(nullptr, nullptr);
     combatHost::setShake(nullptr);
     combatHost::setFrameStep(nullptr);

@@ -90,8 +90,8 @@ void setPromptActive(PromptActiveFn fn);
 PromptActiveFn promptActiveQuery();
 bool promptActive();
 
-// The saved profile's difficulty (2 when its hard flag is set; the profile's value otherwise); 1,
-// normal, unset.
+// The saved profile's difficulty (0 to 4; 2 while a level fixes it at normal); 1, a fresh
+// profile's, unset.
 using DifficultyFn = u32 (*)();
 void setDifficulty(DifficultyFn fn);
 DifficultyFn difficultyQuery();

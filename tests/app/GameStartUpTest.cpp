@@ -120,6 +120,7 @@ const StartUpHook kStartUpHooks[] = {
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},
     {"the scene's player pose query", [] { return getPlayerPoseQuery() != nullptr; }, true},
     {"the combat's difficulty scale", [] { return combatHost::difficultyScaleQuery() != nullptr; }, true},
+    {"the combat's difficulty", [] { return combatHost::difficultyQuery() != nullptr; }, true},
     {"the combat's game speed",
      [] { return combatHost::gameSpeedQuery() != nullptr && combatHost::setGameSpeedQuery() != nullptr; },
      true},

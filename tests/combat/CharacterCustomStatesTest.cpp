@@ -52,7 +52,7 @@ constexpr const char* kSpeciesTables = R"(
 )";
 
 // The clips of the custom states beyond the control's own.
-const controltest::ClipSpec kExtraClips[] = {
+const controltest::ClipEntry kExtraClips[] = {
     {"mboss_bp_idle", 1.0f, false}, {"mboss_recoil", 0.3f, false}, {"mboss_attack", 0.5f, true},
     {"bp_idle_cower", 0.4f, false}, {"intro_float", 0.3f, false},  {"float_idle", 2.0f, false},
     {"pre_ragdoll", 0.3f, false},   {"bp_flail", 1.0f, false},
@@ -154,7 +154,7 @@ protected:
     {
         resbuild::ResourceFileWriter writer;
         const std::string folder = std::string("characters/") + controltest::kBodyName;
-        for (const controltest::ClipSpec& clip : kExtraClips) {
+        for (const controltest::ClipEntry& clip : kExtraClips) {
             resbuild::AnimationDescription description;
             description.length = clip.length;
             if (clip.swing)

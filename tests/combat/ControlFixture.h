@@ -82,16 +82,16 @@ constexpr const char* kTables = R"(
 )";
 
 // A clip's length in seconds, by its standard name; the swings carry the attack marker.
-struct ClipSpec {
+struct ClipEntry {
     const char* name;
     f32 length;
     bool swing;
 };
 
 // Every clip the control's states play, and three swings.
-inline const std::vector<ClipSpec>& clipSpecs()
+inline const std::vector<ClipEntry>& clipEntries()
 {
-    static const std::vector<ClipSpec> clips = {
+    static const std::vector<ClipEntry> clips = {
         {"bp_idle", 2.0f, false},       {"bp_idle_2", 2.0f, false},
         {"fidget_01", 1.0f, false},     {"fidget_02", 1.0f, false},
         {"bp_walk", 1.0f, false},       {"bp_run", 0.6f, false},
@@ -331,7 +331,7 @@ private:
         resbuild::ResourceFileWriter writer;
         const std::string folder = std::string("characters/") + kBodyName;
         writer.add(folder.c_str(), makeResourceTag("body"), resbuild::writeBody(fighterBody()));
-        for (const ClipSpec& clip : clipSpecs()) {
+        for (const ClipEntry& clip : clipEntries()) {
             resbuild::AnimationDescription description;
             description.length = clip.length;
             if (clip.swing)
