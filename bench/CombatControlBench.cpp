@@ -280,7 +280,7 @@ int main(int argc, char** argv)
         std::printf("Fighting controls, %d fighters in mixed states: %.2f us a frame, floor %.2f us, "
                     "ratio to floor %.1f\n",
                     kFighters, crowdFrame * 1e6, floor * 1e6, crowdFrame / floor);
-        reportRatio("Fighting controls' tick and update of a hundred fighters", crowdFrame / floor, 400.0);
+        reportRatio("Fighting controls' tick and update of a hundred fighters", crowdFrame / floor, 40.0);
     }
     crowd->fighters.clear();
     crowd->controls.clear();
