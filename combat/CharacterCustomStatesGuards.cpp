@@ -17,7 +17,10 @@
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
 #include "combat/HitEffects.h"
+#include "core/DebugOption.h"
+#include "core/Matrix.h"
 #include "core/Random.h"
+#include "render/DebugText.h"
 
 #include <algorithm>
 
@@ -121,10 +124,27 @@ void startStrike(CombatControl* control, CustomMove* move, const char* name)
     attacker->startAttack(name, data, -1, 0, body);
 }
 
+// With the combat data display on, the guard's phase is labelled over the character's head.
+void showGuardLabel(CombatControl* control, const char* label)
+{
+    const DebugOption* option = findDebugOption("1combat/combat data");
+    if (!option || option->value == 0 || !control->character)
+        return;
+    static const f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Matrix44 identity{};
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
+    const Vec3 at = control->character->getPosition();
+    const f32 overHead[3] = {at.x, at.y, at.z + 2.0f};
+    queueDebugText3D(identity, overHead, label, kWhite);
+}
+
 bool walksInGuard(CombatControl* control)
 {
     const CharacterData* data = characterDataOf(control);
-    return control->speed != 0.0f && data && (data->attributes & kAttributeWalkInGuard);
+    if (control->speed == 0.0f || !data || !(data->attributes & kAttributeWalkInGuard))
+        return false;
+    showGuardLabel(control, "Guard Move");
+    return true;
 }
 
 // The mini-boss and the prince share their stance and their blocked phase.
@@ -141,6 +161,7 @@ void miniBossAttack(CombatControl* control, CustomMove* move, const f32* dt)
     if (!allowed) {
         stopAttack(control);
         move->subState = GS_GUARDED;
+        showGuardLabel(control, "Attack + Guard");
         return;
     }
     if (!runStrike(control, move, dt))
@@ -171,6 +192,7 @@ void princeAttack(CombatControl* control, CustomMove* move, const f32* dt)
     if (guardTimeLeft(control) > 0.0f) {
         stopAttack(control);
         move->subState = GS_GUARDED;
+        showGuardLabel(control, "Attack + Guard");
         return;
     }
     if (runStrike(control, move, dt))

@@ -10,6 +10,8 @@
 #include "combat/CombatWorld.h"
 #include "combat/HitEffects.h"
 #include "combat/IceDragonStandIns.h"
+#include "core/DebugOption.h"
+#include "render/DebugText.h"
 #include "tests/combat/ControlFixture.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +292,26 @@ TEST_F(CustomStates, MiniBossWalkingInGuardKeepsOffItsStance)
         EXPECT_EQ(boss.ctl().customStateFn, guardStateMiniBoss);
         fighters.pop_back();
     }
+}
+
+// With the combat data display on, a guard walking in its stance is labelled over its head.
+TEST_F(CustomStates, TheCombatDataDisplayLabelsAGuardWalking)
+{
+    DebugOption* display = findDebugOption("1combat/combat data");
+    ASSERT_NE(display, nullptr);
+    clearDebugText();
+    Fighter& boss = speciesFighter("ctl_fighter");
+    boss.data.attributes = 1u << 8;
+    install(boss, guardStateMiniBoss, 3);
+    boss.ctl().speed = 0.5f;
+    run(1);
+    EXPECT_TRUE(getDebugTextList().empty()) << "nothing while the display is off";
+    display->value = 1;
+    run(1);
+    display->value = 0;
+    ASSERT_FALSE(getDebugTextList().empty());
+    EXPECT_STREQ(getDebugTextList().back().text, "Guard Move");
+    clearDebugText();
 }
 
 TEST_F(CustomStates, GuardWithoutItsStanceEndsOnItsFirstNeutralFrame)
