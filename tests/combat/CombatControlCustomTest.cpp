@@ -499,6 +499,9 @@ TEST_F(CustomMoves, AFloatRisesFacingAwayFallsAndGoesDownOnceTheMoverStops)
 {
     Fighter& f = hero();
     CombatControl& control = f.ctl();
+    // Launched by a hit: a fighter goes down only with the hit's attack in its record.
+    CombatAttackData launch;
+    f.target.current.attack = &launch;
     control.setState(CS_FLOAT, false);
     ASSERT_EQ(control.records.size(), 2u);
     control.airTime = 0.0f;
@@ -518,6 +521,8 @@ TEST_F(CustomMoves, AFloatRisesFacingAwayFallsAndGoesDownOnceTheMoverStops)
     EXPECT_LE(frames, 120);
     EXPECT_GE(control.airTime, 0.15f);
     EXPECT_GT(f.body->getPosition().x, 1.0f) << "carried along the flight";
+    EXPECT_EQ(f.playing(), ANIM_KNOCKDOWN_1);
+    f.target.current.attack = nullptr;
 }
 
 TEST_F(CustomMoves, AnAirHitWithoutAMoverFallsWithItsBodyAndGoesDown)
@@ -525,6 +530,8 @@ TEST_F(CustomMoves, AnAirHitWithoutAMoverFallsWithItsBodyAndGoesDown)
     Fighter& f = hero();
     CombatControl& control = f.ctl();
     f.frame()->setTransform({0.0f, 0.0f, 3.0f}, f.body->getOrientation(), nullptr);
+    CombatAttackData launch;
+    f.target.current.attack = &launch;
     control.setState(CS_AIRHIT, false);
     control.airTime = 0.0f;
     run(5);
@@ -533,6 +540,8 @@ TEST_F(CustomMoves, AnAirHitWithoutAMoverFallsWithItsBodyAndGoesDown)
     const int frames = runUntil(180, [&] { return control.getEffectiveState() == CS_DOWN; });
     EXPECT_LE(frames, 180);
     EXPECT_TRUE(control.isSupported());
+    EXPECT_EQ(f.playing(), ANIM_KNOCKDOWN_1);
+    f.target.current.attack = nullptr;
 }
 
 TEST_F(CustomMoves, AFloatStaysInsideTheLevel)
