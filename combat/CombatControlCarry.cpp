@@ -15,7 +15,6 @@
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatButtonState.h"
-#include "combat/SpinTracker.h"
 #include "combat/CombatCarry.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHitList.h"
@@ -25,6 +24,7 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
+#include "combat/SpinTracker.h"
 #include "core/Quat.h"
 #include "core/ResourceManager.h"
 #include "gameobject/GameObjectManager.h"
@@ -150,10 +150,10 @@ const CombatAttackData* stepAttack(const CombatControl& control, const AttackRef
 }
 
 // The step the running special set has just advanced to starts: a carry step is a grab of the
-// target given (under serial, or a new one for 0), any other step plays.
+// target given (under serial, or a new one for 0), any other step plays. The caller has reset the
+// motion already (a catch resets it once, before it looks for the next step).
 void startStep(CombatControl& control, const MoveRef& next, CombatTarget* grabbed, u32 serial)
 {
-    control.resetMotion();
     const CombatAttackData* attack = stepAttack(control, stepOf(control.ownerAttacker(), next));
     if (has(attack, kCarry) && grabbed)
         control.grabTarget(attack, grabbed, serial != 0 ? serial : nextHitId());
@@ -408,6 +408,7 @@ bool CombatControl::spinStep(const CombatAttackData& attack, f32 dt)
         if (!advanceChain(kSpecialKind, next))
             return endSpecial(*this);
         const AttackerObject* attacker = ownerAttacker();
+        resetMotion();
         startStep(*this, next, held, attacker ? attacker->hitId : 0);
         return stateChanged;
     }
@@ -433,6 +434,7 @@ void CombatControl::chainOrFinish(const CombatAttackData* attack)
     if ((has(attack, kAutoChain) || specialQueued) && advanceChain(kSpecialKind, next)) {
         // A queued press is spent on the step it chains to.
         specialQueued = 0;
+        resetMotion();
         startStep(*this, next, heldTarget(), attacker ? attacker->hitId : 0);
         return;
     }

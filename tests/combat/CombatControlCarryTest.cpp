@@ -4,15 +4,16 @@
 // chain) is driven directly.
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatButtonState.h"
-#include "combat/SpinTracker.h"
 #include "combat/CombatHitList.h"
 #include "combat/CombatWorld.h"
+#include "combat/SpinTracker.h"
 #include "tests/combat/ControlFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +112,18 @@ protected:
         const f32 dt = kDt;
         f.ctl().tick(&dt);
     }
+    // A catch by the catch move's window: the set moves on to its grab step, whose hit the caught
+    // fighter takes and whose carry holds it; a miss leaves the window on its step, nothing held.
+    static void expectCaught(const Fighter& hero, const Fighter& goblin, bool caught, const char* what)
+    {
+        EXPECT_EQ(hero.attacker.moveSet.specialMoves[0].value, caught ? 1 : 0) << what;
+        EXPECT_EQ(hero.attacker.getCarried(), caught ? &goblin : nullptr) << what;
+        ASSERT_EQ(goblin.target.taken.size(), caught ? 1u : 0u) << what;
+        if (caught) {
+            EXPECT_EQ(goblin.target.taken.back().attack, attack("slam")) << what;
+            EXPECT_EQ(goblin.target.taken.back().attacker, &hero.attacker) << what;
+        }
+    }
 
     combatWorld::Hooks saved;
 };
@@ -150,7 +163,9 @@ TEST_P(CatchAtReach, CatchesInsideTheReachOnly)
 
     tick(hero);
 
-    EXPECT_EQ(hero.owner.motionResets - before, c.caught ? 1 : 0) << c.what;
+    expectCaught(hero, goblin, c.caught, c.what);
+    EXPECT_EQ(hero.owner.motionResets - before, c.caught ? 1 : 0)
+        << c.what << ": a catch stops the catcher once";
     EXPECT_EQ(hero.ctl().state, CS_SPECIAL) << c.what << ": the window runs on either way";
 }
 
@@ -169,15 +184,18 @@ TEST_F(CarryWorld, ARisingOrUnlistedFighterIsNotCaught)
 
     goblin.ctl().mover.velocity = {0.0f, 0.0f, 0.0f};
     tick(hero);
-    EXPECT_EQ(hero.owner.motionResets, 0) << "vertical speed 0 is not falling";
+    expectCaught(hero, goblin, false, "vertical speed 0 is not falling");
+    EXPECT_EQ(hero.owner.motionResets, 0);
 
     goblin.ctl().mover.velocity = {0.0f, 0.0f, -1.0f};
     goblin.owner.key = "troll";
     tick(hero);
-    EXPECT_EQ(hero.owner.motionResets, 0) << "the set may not catch a troll";
+    expectCaught(hero, goblin, false, "the set may not catch a troll");
+    EXPECT_EQ(hero.owner.motionResets, 0);
 
     goblin.owner.key = controltest::kBodyName;
     tick(hero);
+    expectCaught(hero, goblin, true, "a listed fighter falling within reach");
     EXPECT_EQ(hero.owner.motionResets, 1);
 }
 
@@ -276,35 +294,70 @@ TEST_F(CarryWorld, ALaunchStraightUpNormalisesNoZeroVector)
 }
 
 // The spin's rate on the carrier and the carried one, and its two ends.
+struct SpinEndCase {
+    const char* what;
+    f32 fraction;
+    f32 minimum; // applies when above 0
+    f32 time;    // the spin time before the tick; the move's own "time" is 0.5
+    bool ends;
+};
+
+const SpinEndCase kSpinEnds[] = {
+    {"below its minimum", 0.4f, 0.5f, 0.0f, true},
+    {"at its minimum", 0.5f, 0.5f, 0.0f, false},
+    {"a tick past its time", 1.0f, 0.0f, 0.5f - kDt / 2.0f, true},
+    {"a tick short of its time", 1.0f, 0.0f, 0.5f - 3.0f * kDt / 2.0f, false},
+};
+
 TEST_F(CarryWorld, ASpinPlaysByItsFractionAndEndsBelowItsMinimumOrAfterItsTime)
 {
-    Fighter& hero = fighter();
-    Fighter& goblin = fighter(0.0f, 1.2f, 1);
-    carry(hero, goblin);
-    // The carry goes on into its spin step.
-    hero.attacker.moveSet.currentMove = 2;
-    hero.attacker.attack = attack("spin");
-    hero.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f); // a looping channel: the spin runs
-    marker(hero, 1.0f);
+    // A carry gone on into its spin step, on a looping channel (the spin runs), held high.
+    const auto spinning = [this]() -> std::pair<Fighter*, Fighter*> {
+        fighters.clear();
+        Fighter& hero = fighter();
+        Fighter& goblin = fighter(0.0f, 1.2f, 1);
+        carry(hero, goblin);
+        hero.owner.held = &goblin;
+        hero.attacker.moveSet.currentMove = 2;
+        hero.attacker.attack = attack("spin");
+        hero.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f);
+        marker(hero, 1.0f);
+        return {&hero, &goblin};
+    };
     SpinTracker& spin = spinTracker();
-    spin.fraction = 1.0f;
-    tick(hero);
-    EXPECT_FLOAT_EQ(hero.body->findById(0)->currentEntryOf(0).speed, 3.0f);
-    EXPECT_FLOAT_EQ(goblin.body->findById(0)->currentEntryOf(0).speed, 3.0f);
-    EXPECT_EQ(hero.owner.motionResets, 0);
 
-    spin.minimumApplies = 1.0f;
-    spin.minimum = 0.5f;
-    spin.fraction = 0.4f;
-    tick(hero);
-    EXPECT_EQ(hero.owner.motionResets, 1) << "below its minimum the spin ends";
+    {
+        auto [hero, goblin] = spinning();
+        spin = SpinTracker();
+        spin.fraction = 1.0f;
+        tick(*hero);
+        EXPECT_FLOAT_EQ(hero->body->findById(0)->currentEntryOf(0).speed, 3.0f);
+        EXPECT_FLOAT_EQ(goblin->body->findById(0)->currentEntryOf(0).speed, 3.0f);
+        EXPECT_EQ(hero->owner.motionResets, 0);
+        EXPECT_EQ(hero->ctl().state, CS_SPECIAL);
+    }
 
-    spin = SpinTracker();
-    spin.time = 0.5f - kDt / 2.0f;
-    tick(hero);
-    EXPECT_EQ(hero.owner.motionResets, 2) << "past its time the spin ends";
+    for (const SpinEndCase& c : kSpinEnds) {
+        auto [hero, goblin] = spinning();
+        spin = SpinTracker();
+        spin.fraction = c.fraction;
+        spin.minimumApplies = c.minimum > 0.0f ? 1.0f : 0.0f;
+        spin.minimum = c.minimum;
+        spin.time = c.time;
+        tick(*hero);
+        if (c.ends) {
+            EXPECT_EQ(hero->owner.motionResets, 1) << c.what;
+            EXPECT_EQ(hero->ctl().state, CS_GROUND) << c.what << ": the move is over";
+            EXPECT_EQ(hero->attacker.getCarried(), nullptr) << c.what << ": the carry ends with it";
+        } else {
+            EXPECT_EQ(hero->owner.motionResets, 0) << c.what;
+            EXPECT_EQ(hero->ctl().state, CS_SPECIAL) << c.what;
+            EXPECT_EQ(hero->attacker.getCarried(), goblin) << c.what;
+        }
+    }
 
     // Empty-handed, a quarter speed at no spin.
+    fighters.clear();
     Fighter& lone = fighter(4.0f, 0.0f);
     inMove(lone, 3, "whirl");
     lone.ctl().playAnim(ANIM_IDLE, 2, 0.2f, 0.0f);

@@ -77,7 +77,8 @@ const LandingCase kLandings[] = {
      false},
     {"an attack's hop of 0.2 s lands", 0.2f, true, false, CS_LANDING, CS_LANDING, ANIM_JUMP_LAND, true},
     {"0.4 s lands and may be cancelled", 0.4f, false, false, CS_LANDING, CS_LANDING, ANIM_JUMP_LAND, true},
-    {"0.4 s with the stick pushed lands running", 0.4f, false, true, CS_LANDING, CS_LANDING, ANIM_RUN, false},
+    // A running landing keeps no time of its own: its first update hands over to the ground.
+    {"0.4 s with the stick pushed lands running", 0.4f, false, true, CS_LANDING, CS_GROUND, ANIM_RUN, false},
 };
 
 class Landing : public GroundStates, public testing::WithParamInterface<LandingCase> {};
