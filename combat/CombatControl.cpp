@@ -511,6 +511,16 @@ const CombatAttackData* currentAttackOf(const CombatControl* fighter)
     return fighter ? fighter->ownerAttack() : nullptr;
 }
 
+} // namespace combat
+
+fw::GameObjectBase* CombatOwner::heldObject()
+{
+    const AttackerObject* part = attacker();
+    return part ? part->getCarried() : nullptr;
+}
+
+namespace combat {
+
 AttackerObject* ownerAttacker(CombatOwner* owner)
 {
     return owner ? owner->attacker() : nullptr;

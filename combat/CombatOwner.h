@@ -34,8 +34,9 @@ public:
     // The character key and its base character through the linked-character table ("" for none).
     virtual const char* characterKey() const { return ""; }
     virtual const char* baseCharacterKey() const { return ""; }
-    // The object it holds (carried prop or character), or null.
-    virtual fw::GameObjectBase* heldObject() { return nullptr; }
+    // The object it holds (carried prop or character), or null: by default its attacker part's
+    // carried link, which the grabs set.
+    virtual fw::GameObjectBase* heldObject();
 
     // What the gates read.
     virtual bool isBound() const { return false; } // bound to another object

@@ -19,7 +19,7 @@ public:
     const CharacterData* characterData() const override { return view.data; }
     const char* characterKey() const override { return key.c_str(); }
     const char* baseCharacterKey() const override { return baseKey.empty() ? key.c_str() : baseKey.c_str(); }
-    fw::GameObjectBase* heldObject() override { return held; }
+    fw::GameObjectBase* heldObject() override { return held ? held : CombatOwner::heldObject(); }
     bool isBound() const override { return view.bound; }
     s32 keyedStatus(s32 k) const override { return k == 59 ? view.noJumpStatus : 0; }
     bool jumpEntry(s32& m) const override
