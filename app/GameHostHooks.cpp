@@ -15,6 +15,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "combat/ActorFlyerControl.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -192,6 +193,7 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     registerCombatControlType();
+    registerActorFlyerControlType();
     installWorldObjectStandIns();
     installed = true;
 }

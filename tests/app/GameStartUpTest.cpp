@@ -10,6 +10,7 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/ActorFlyerControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
@@ -149,6 +150,14 @@ const StartUpHook kStartUpHooks[] = {
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");
          const bool made = control && fw::RTTI::isA(&control->getClassRecord(), "CombatControl");
+         delete control;
+         return made;
+     },
+     false},
+    {"the flying control's type (\"ActorFlyerControl\")",
+     [] {
+         ZUvoCritterControl* control = createControl("ActorFlyerControl");
+         const bool made = control && fw::RTTI::isA(&control->getClassRecord(), "Control_Actor_Flyer");
          delete control;
          return made;
      },
