@@ -6,10 +6,12 @@
 #include "core/Scheduler.h"
 #include "physics/PhysicsFrame.h"
 #include "tests/body/BodyFixtures.h"
+#include "tests/physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace bodytest;
@@ -78,6 +80,7 @@ struct Clips {
 struct Rig {
     explicit Rig(ZUvoBipedControl* made = new ActorFlyerControl) : body(resbuild::writeBody(fourBoneBody()))
     {
+        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
         clock.secondsPerTick = kFrame;
         clock.tickRate = 30.0f;
         species.turnSpeed = 200.0f;
@@ -329,6 +332,58 @@ TEST(ActorFlyerControl, StopAndResetEndTheFlightAndWithoutAFrameNothingBreaks)
     flyer->setMoveDirection({0.0f, 0.0f, 1.0f});
     flyer->update(kFrame);
     EXPECT_TRUE(flyer->isFacingReached());
+}
+
+// A flier made from its species' control type, set up in a physics world with gravity off for its
+// frame: the velocity it hands over is per second, so a second of flight covers the run speed
+// however many frames the second is cut into, climbing as steeply as it faces.
+TEST(ActorFlyerControl, FliesTheRunSpeedInASecondThroughThePhysicsWorld)
+{
+    registerActorFlyerControlType();
+    struct Case {
+        const char* name;
+        int frames;
+        Vec3 facing;
+        Vec3 covered;
+    };
+    const f32 h = 10.0f * std::sqrt(0.5f);
+    const Case cases[] = {
+        {"level at 60 frames", 60, {0.0f, 1.0f, 0.0f}, {0.0f, 10.0f, 0.0f}},
+        {"level at 20 frames", 20, {0.0f, 1.0f, 0.0f}, {0.0f, 10.0f, 0.0f}},
+        {"climbing at 30 frames", 30, {0.0f, 1.0f, 1.0f}, {0.0f, h, h}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const f32 dt = 1.0f / f32(c.frames);
+        PhysicsLevel level(PhysicsLevel::floorDesc());
+        Rig rig;
+        std::strcpy(rig.species.controlType, "ActorFlyerControl");
+        rig.species.baseCollisionRadius = 0.5f;
+        AnimatedThingInit init;
+        init.species = &rig.species;
+        init.scheduler = &rig.clock;
+        init.position = {0.0f, 0.0f, 3.0f};
+        Critter flier(init);
+        flier.setup(init);
+        ASSERT_NE(flier.physicsFrame, nullptr);
+        ASSERT_NE(flier.control, nullptr);
+        ASSERT_STREQ(flier.control->getClassRecord().name, "Control_Actor_Flyer");
+        auto* control = static_cast<ActorFlyerControl*>(flier.control->asBipedControl());
+        PhysicsFrame& frame = *flier.physicsFrame;
+        frame.gravityOff = true;
+        frame.orientation = ActorFlyerControl::lookAlong(c.facing);
+        level.world->runSyncStep(dt);
+        level.world->runSimulationStep(dt);
+        flier.setOrientation(frame.orientation);
+        control->setMoveSpeed(1.0f, false);
+        const Vec3 start = frame.position;
+        for (int i = 0; i < c.frames; ++i) {
+            control->update(dt);
+            level.world->runSyncStep(dt);
+            level.world->runSimulationStep(dt);
+        }
+        expectNear(frame.position - start, c.covered, 0.05f);
+    }
 }
 
 } // namespace
