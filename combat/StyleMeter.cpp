@@ -132,7 +132,8 @@ void StyleMeter::addHit(const HitRecord& hit)
     f32 points = attack ? attack->style : 0.0f;
     if (!newChain && repeats > 0)
         points *= std::pow(0.4f, static_cast<f32>(repeats));
-    score = std::min(score + points, kMaxScore);
+    // A negative "style" in the data takes points away but never below 0.
+    score = std::clamp(score + points, 0.0f, kMaxScore);
 
     if (recentHits.size() >= static_cast<size_t>(kMaxRecentHits)) {
         auto oldest = recentHits.begin();

@@ -168,6 +168,14 @@ TEST_F(StyleMeterTest, ScoreCapsAt99AndRankRiseSetsTextPulseAndBest)
     EXPECT_EQ(StyleMeter::levelBestStyle(), 0);
 }
 
+TEST_F(StyleMeterTest, NegativeStyleNeverTakesTheScoreBelowZero)
+{
+    scoreWith({15.0f, -40.0f});
+    EXPECT_EQ(meter.getScore(), 0.0f);
+    meter.tick(0.0f);
+    EXPECT_EQ(meter.getRank(), 0);
+}
+
 TEST_F(StyleMeterTest, PlayerDamageLosesTheStyleOnlyAboveFifty)
 {
     struct Case {
@@ -320,6 +328,33 @@ dialogueLines = { sec_menus = { stylestring2 = { text = "Nimble!" }, style_loss 
     EXPECT_EQ(meter.getRank(), 9);
     EXPECT_EQ(meter.getVoice(), nullptr);
     EXPECT_FLOAT_EQ(meter.getPulseTime(), 2.0f);
+}
+
+TEST_F(StyleMeterConfigTest, LanguageSwitchRepointsTheShownGradeText)
+{
+    ASSERT_EQ(
+        runScript(
+            g_luaState,
+            R"(dialogueLines = { sec_menus = { stylestring3 = { text = "Keen beyond all measure!" } } })"),
+        "");
+    StyleMeter meter;
+    meter.loadConfig();
+    CombatAttackData attack;
+    attack.style = 25.0f;
+    HitRecord hit;
+    hit.attack = &attack;
+    meter.addHit(hit);
+    meter.tick(0.0f);
+    ASSERT_STREQ(meter.getGradeText(), "Keen beyond all measure!");
+
+    ASSERT_EQ(
+        runScript(
+            g_luaState,
+            R"(dialogueLines = { sec_menus = { stylestring3 = { text = "Quick beyond all reason!" } } })"),
+        "");
+    meter.loadConfig();
+    EXPECT_STREQ(meter.getGradeText(), "Quick beyond all reason!")
+        << "not the freed text of the old settings";
 }
 
 TEST_F(StyleMeterConfigTest, NoTableKeepsEveryDefault)
