@@ -230,4 +230,36 @@ u32 difficulty()
     return profileDifficultyFn ? profileDifficultyFn() : kNormalDifficulty;
 }
 
+namespace {
+PlayerControlFn playerControlFn = nullptr;
+PlayerCharacterNameFn playerCharacterNameFn = nullptr;
+} // namespace
+
+void setPlayerControl(PlayerControlFn fn)
+{
+    playerControlFn = fn;
+}
+PlayerControlFn playerControlQuery()
+{
+    return playerControlFn;
+}
+bool playerControlEnabled()
+{
+    return playerControlFn ? playerControlFn() : true;
+}
+
+void setPlayerCharacterName(PlayerCharacterNameFn fn)
+{
+    playerCharacterNameFn = fn;
+}
+PlayerCharacterNameFn playerCharacterNameQuery()
+{
+    return playerCharacterNameFn;
+}
+const char* playerCharacterName()
+{
+    const char* name = playerCharacterNameFn ? playerCharacterNameFn() : nullptr;
+    return name ? name : "";
+}
+
 } // namespace combatHost

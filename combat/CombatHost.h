@@ -97,4 +97,16 @@ void setDifficulty(DifficultyFn fn);
 DifficultyFn difficultyQuery();
 u32 difficulty();
 
+// The application's player control switch (off during scripted sequences); true unset.
+using PlayerControlFn = bool (*)();
+void setPlayerControl(PlayerControlFn fn);
+PlayerControlFn playerControlQuery();
+bool playerControlEnabled();
+
+// The name of the player character's species ("brolk_..."); "" unset or without a player.
+using PlayerCharacterNameFn = const char* (*)();
+void setPlayerCharacterName(PlayerCharacterNameFn fn);
+PlayerCharacterNameFn playerCharacterNameQuery();
+const char* playerCharacterName();
+
 } // namespace combatHost

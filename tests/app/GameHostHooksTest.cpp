@@ -57,6 +57,12 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     values.idleActivity = false;
     EXPECT_FALSE(combatHost::idleActivityAllowed());
     values.idleActivity = true;
+    const bool control = values.playerControl;
+    values.playerControl = false;
+    EXPECT_FALSE(combatHost::playerControlEnabled());
+    values.playerControl = true;
+    EXPECT_TRUE(combatHost::playerControlEnabled());
+    values.playerControl = control;
 
     g_closeUpTimer = 0.0f;
     combatHost::startCloseUp();
