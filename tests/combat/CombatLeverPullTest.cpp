@@ -268,4 +268,24 @@ TEST_F(LeverPullTest, AnOwnerThatIsNoFighterEndsThePullAndGivesControlBack)
     EXPECT_EQ(hero.ctl().frozen, 0);
 }
 
+TEST_F(LeverPullTest, ACharacterAwayFromThePointWalksThereFacingItBeforeItPulls)
+{
+    Fighter& hero = fighter();
+    auto pull = make(hero, {1.5f, 1.5f, 0.0f}, kQuatIdentity, nullptr);
+    step(*pull);
+    EXPECT_EQ(pull->phase, 0);
+    Vec3 facing{};
+    quatAxisY(facing, hero.body->getOrientation());
+    EXPECT_NEAR(facing.x, std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(facing.y, std::sqrt(0.5f), 1e-3f);
+
+    int frames = 0;
+    while (pull->phase == 0 && pull->state == FRAME_RUNNING && frames < 400) {
+        step(*pull);
+        ++frames;
+    }
+    EXPECT_EQ(pull->phase, 1);
+    EXPECT_LT(pull->approachTimer, CombatLeverPull::kApproachLimit);
+}
+
 } // namespace
