@@ -18,6 +18,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
+#include "combat/CombatCharacterShrink.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
@@ -265,6 +266,7 @@ void GameApplication::startUp()
     variableStep = true;
 
     registerBehaviorNames();
+    combat::registerCombatBehaviors();
     registerQueryNames();
     registerGameObjectTypeNames();
 

@@ -19,6 +19,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -95,6 +96,11 @@ f32 applicationFrameStep()
 bool combatInputOn()
 {
     return gameValues().playerControl;
+}
+
+void setPlayerControlFlag(bool on)
+{
+    gameValues().playerControl = on;
 }
 
 bool idleActivityOn()
@@ -208,6 +214,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    leverPullStandIns::hooks().setPlayerControl = setPlayerControlFlag;
     installed = true;
 }
 
@@ -240,5 +247,6 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    leverPullStandIns::hooks().setPlayerControl = nullptr;
     installed = false;
 }

@@ -105,7 +105,8 @@ inline const std::vector<ClipEntry>& clipEntries()
         {"death", 1.0f, false},         {"falling_asleep", 1.0f, false},
         {"guard_run", 0.6f, false},     {"push_run", 0.6f, false},
         {"attack_1", 0.5f, true},       {"attack_2", 0.5f, true},
-        {"attack_3", 0.5f, true},
+        {"attack_3", 0.5f, true},       {"lever_pull_1", 0.3f, false},
+        {"lever_pull_2", 0.3f, false},  {"lever_pull_3", 0.3f, false},
     };
     return clips;
 }

@@ -1,0 +1,35 @@
+#include "combat/LeverPullStandIns.h"
+
+namespace leverPullStandIns {
+
+Hooks& hooks()
+{
+    static Hooks installed;
+    return installed;
+}
+
+void fireTrigger(fw::GameObjectBase* trigger)
+{
+    if (trigger && hooks().fireTrigger)
+        hooks().fireTrigger(trigger);
+}
+
+void resetTrigger(fw::GameObjectBase* trigger)
+{
+    if (trigger && hooks().resetTrigger)
+        hooks().resetTrigger(trigger);
+}
+
+void setTriggerFirstParam(fw::GameObjectBase* trigger, f32 value)
+{
+    if (trigger && hooks().setTriggerFirstParam)
+        hooks().setTriggerFirstParam(trigger, value);
+}
+
+void setPlayerControl(bool on)
+{
+    if (hooks().setPlayerControl)
+        hooks().setPlayerControl(on);
+}
+
+} // namespace leverPullStandIns
