@@ -23,6 +23,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
@@ -146,6 +147,12 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the fighters' shrink and lever behaviours (ids 64 and 59)",
+     [] {
+         const BehaviorCreateRegistry& registry = BehaviorFactory::registry();
+         return registry.find(64) != nullptr && registry.find(59) != nullptr;
+     },
+     false},
     {"the fighting control's type (\"CombatControl\")",
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");
