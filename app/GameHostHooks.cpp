@@ -16,6 +16,7 @@
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/CombatCharacterFreeze.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -95,6 +96,11 @@ f32 applicationFrameStep()
 bool combatInputOn()
 {
     return gameValues().playerControl;
+}
+
+void setPlayerControlOn(bool allowed)
+{
+    gameValues().playerControl = allowed;
 }
 
 bool idleActivityOn()
@@ -192,7 +198,9 @@ void installGameHostHooks()
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
+    combatHost::setPlayerControlHooks(combatInputOn, setPlayerControlOn);
     registerCombatControlType();
+    registerCombatFreezeBehavior();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     installed = true;

@@ -230,4 +230,36 @@ u32 difficulty()
     return profileDifficultyFn ? profileDifficultyFn() : kNormalDifficulty;
 }
 
+namespace {
+PlayerControlFn playerControlFn = nullptr;
+SetPlayerControlFn setPlayerControlFn = nullptr;
+bool ownPlayerControl = true;
+} // namespace
+
+void setPlayerControlHooks(PlayerControlFn get, SetPlayerControlFn set)
+{
+    playerControlFn = get;
+    setPlayerControlFn = set;
+    ownPlayerControl = true;
+}
+PlayerControlFn playerControlQuery()
+{
+    return playerControlFn;
+}
+SetPlayerControlFn setPlayerControlQuery()
+{
+    return setPlayerControlFn;
+}
+bool playerControl()
+{
+    return playerControlFn ? playerControlFn() : ownPlayerControl;
+}
+void setPlayerControl(bool allowed)
+{
+    if (setPlayerControlFn)
+        setPlayerControlFn(allowed);
+    else
+        ownPlayerControl = allowed;
+}
+
 } // namespace combatHost

@@ -97,4 +97,14 @@ void setDifficulty(DifficultyFn fn);
 DifficultyFn difficultyQuery();
 u32 difficulty();
 
+// The application's player-control flag (the flag scripts set to take control from the player):
+// true while the player steers. Unset: kept here, starting true, so the combat code reads it back.
+using PlayerControlFn = bool (*)();
+using SetPlayerControlFn = void (*)(bool allowed);
+void setPlayerControlHooks(PlayerControlFn get, SetPlayerControlFn set);
+PlayerControlFn playerControlQuery();
+SetPlayerControlFn setPlayerControlQuery();
+bool playerControl();
+void setPlayerControl(bool allowed);
+
 } // namespace combatHost
