@@ -122,16 +122,16 @@ void CombatCharacterFreeze::setShakeYaw(f32 yaw)
 
 void CombatCharacterFreeze::refresh(u32 serial)
 {
-    elapsed = 0.0f;
+    freezeTime = 0.0f;
     hitSerial = serial;
 }
 
 void CombatCharacterFreeze::update(f32 frameTime)
 {
     if (ending) {
-        if (elapsed <= 0.0f)
+        if (freezeTime <= 0.0f)
             finish(); // the stop operation once, then done: the host removes it
-        elapsed -= frameTime;
+        freezeTime -= frameTime;
         return;
     }
 
@@ -141,7 +141,7 @@ void CombatCharacterFreeze::update(f32 frameTime)
         end();
         return;
     }
-    if (elapsed >= duration) {
+    if (freezeTime >= duration) {
         end();
         return;
     }
@@ -197,7 +197,7 @@ void CombatCharacterFreeze::update(f32 frameTime)
         if (freezeIn <= 0.0f)
             freezeOn();
     }
-    elapsed += frameTime;
+    freezeTime += frameTime;
 }
 
 void CombatCharacterFreeze::freezeOn()
@@ -247,7 +247,7 @@ void CombatCharacterFreeze::unfreeze()
 void CombatCharacterFreeze::end()
 {
     ending = true;
-    elapsed = kRemovalDelay;
+    freezeTime = kRemovalDelay;
     iceEffect.stop();
     unfreeze();
 }

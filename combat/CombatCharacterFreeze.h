@@ -58,7 +58,7 @@ public:
     f32 struggle = 0.0f;
     f32 struggleToBreak = kStruggleToBreak;
     f32 struggleDecay = kStruggleDecay;
-    f32 elapsed = 0.0f; // since the start; once ending, the removal delay left
+    f32 freezeTime = 0.0f; // since the start; once ending, the removal delay left
     placementStandIn::PlacementNodeStub iceEffect;
     Quat shakeRotation = kQuatIdentity;
     bool iceActive = false;
