@@ -18,6 +18,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
+#include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Log.h"
@@ -327,7 +328,7 @@ void GameApplication::startUp()
     registerGameStates();
 
     g_rumbleTask = new RumbleTask;
-    combatStub::readStyleMeterConfig();
+    StyleMeter::instance().loadConfig();
 }
 
 void GameApplication::registerGameStates()
@@ -344,7 +345,7 @@ void GameApplication::startGameScripts()
     startLua();
     if (ResourceGroup* lua = getResourceGroup(kLuaGroup); lua && lua->findRecord("lua.res"))
         lua->releaseFile("lua.res", 2);
-    combatStub::readStyleMeterConfig();
+    StyleMeter::instance().loadConfig();
     for (fw::Updater* updater : updaters)
         if (updater)
             static_cast<GameInputSlot*>(updater)->mapping->load("controllerMaps");

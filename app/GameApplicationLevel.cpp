@@ -18,6 +18,7 @@
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoices.h"
 #include "combat/CombatKind.h"
+#include "combat/StyleMeter.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -210,7 +211,7 @@ void GameApplication::resetTotalTime()
     cameraObject.set(
         createLevelCamera(LevelFlow::instance().smashMode ? "Cameraman" : "ZUvoCam_3Platformer"));
     evaluateLevelGraphs();
-    combatStub::resetStyleMeter();
+    StyleMeter::instance().reset();
 }
 
 void GameApplication::resetFrameStatistics()

@@ -108,6 +108,17 @@ bool idleActivityOn()
     return gameValues().idleActivity;
 }
 
+bool playerControlOn()
+{
+    return gameValues().playerControl;
+}
+
+const char* playerSpeciesName()
+{
+    const combatStub::PlayerStub& player = combatStub::player();
+    return player.exists ? player.species.c_str() : "";
+}
+
 // The game states show the level through the active camera: its orientation is theirs.
 bool topStateOrientation(Quat& out)
 {
@@ -195,10 +206,12 @@ void installGameHostHooks()
     combatHost::setFlowSuspended(applicationFrozen);
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
+    combatHost::setPlayerControl(playerControlOn);
+    combatHost::setPlayerControlSetter(setPlayerControlOn);
+    combatHost::setPlayerCharacterName(playerSpeciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
-    combatHost::setPlayerControlHooks(combatInputOn, setPlayerControlOn);
     registerCombatControlType();
     registerCombatFreezeBehavior();
     registerActorFlyerControlType();
@@ -229,6 +242,9 @@ void clearGameHostHooks()
     combatHost::setFlowSuspended(nullptr);
     combatHost::setCombatInput(nullptr);
     combatHost::setIdleActivity(nullptr);
+    combatHost::setPlayerControl(nullptr);
+    combatHost::setPlayerControlSetter(nullptr);
+    combatHost::setPlayerCharacterName(nullptr);
     combatHost::setTopStateHooks(nullptr, nullptr);
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);

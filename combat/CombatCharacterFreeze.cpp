@@ -217,7 +217,7 @@ void CombatCharacterFreeze::freezeOn()
     CombatControl* ctl = control();
     // Only the player loses player control; a computer fighter's freeze leaves the flag alone.
     if (ctl && ctl->owner && ctl->owner->isPlayer()) {
-        combatHost::setPlayerControl(false);
+        combatHost::setPlayerControlEnabled(false);
         tookPlayerControl = true;
     }
     if (ctl) {
@@ -233,7 +233,7 @@ void CombatCharacterFreeze::unfreeze()
     if (!iceActive)
         return;
     if (tookPlayerControl) {
-        combatHost::setPlayerControl(true);
+        combatHost::setPlayerControlEnabled(true);
         tookPlayerControl = false;
     }
     // The hold is let go only on the control that took it, and only while that control is still

@@ -232,34 +232,53 @@ u32 difficulty()
 
 namespace {
 PlayerControlFn playerControlFn = nullptr;
+PlayerCharacterNameFn playerCharacterNameFn = nullptr;
 SetPlayerControlFn setPlayerControlFn = nullptr;
 bool ownPlayerControl = true;
 } // namespace
 
-void setPlayerControlHooks(PlayerControlFn get, SetPlayerControlFn set)
+void setPlayerControl(PlayerControlFn fn)
 {
-    playerControlFn = get;
-    setPlayerControlFn = set;
+    playerControlFn = fn;
     ownPlayerControl = true;
 }
 PlayerControlFn playerControlQuery()
 {
     return playerControlFn;
 }
-SetPlayerControlFn setPlayerControlQuery()
-{
-    return setPlayerControlFn;
-}
-bool playerControl()
+bool playerControlEnabled()
 {
     return playerControlFn ? playerControlFn() : ownPlayerControl;
 }
-void setPlayerControl(bool allowed)
+void setPlayerControlSetter(SetPlayerControlFn fn)
+{
+    setPlayerControlFn = fn;
+    ownPlayerControl = true;
+}
+SetPlayerControlFn playerControlSetterQuery()
+{
+    return setPlayerControlFn;
+}
+void setPlayerControlEnabled(bool allowed)
 {
     if (setPlayerControlFn)
         setPlayerControlFn(allowed);
     else
         ownPlayerControl = allowed;
+}
+
+void setPlayerCharacterName(PlayerCharacterNameFn fn)
+{
+    playerCharacterNameFn = fn;
+}
+PlayerCharacterNameFn playerCharacterNameQuery()
+{
+    return playerCharacterNameFn;
+}
+const char* playerCharacterName()
+{
+    const char* name = playerCharacterNameFn ? playerCharacterNameFn() : nullptr;
+    return name ? name : "";
 }
 
 } // namespace combatHost

@@ -97,14 +97,23 @@ void setDifficulty(DifficultyFn fn);
 DifficultyFn difficultyQuery();
 u32 difficulty();
 
-// The application's player-control flag (the flag scripts set to take control from the player):
-// true while the player steers. Unset: kept here, starting true, so the combat code reads it back.
+// The application's player control switch (off during scripted sequences); true unset.
 using PlayerControlFn = bool (*)();
-using SetPlayerControlFn = void (*)(bool allowed);
-void setPlayerControlHooks(PlayerControlFn get, SetPlayerControlFn set);
+void setPlayerControl(PlayerControlFn fn);
 PlayerControlFn playerControlQuery();
-SetPlayerControlFn setPlayerControlQuery();
-bool playerControl();
-void setPlayerControl(bool allowed);
+bool playerControlEnabled();
+// Its writer (the freeze takes control from the player and gives it back). Unset: the value is
+// kept here, and playerControlEnabled reads it back while no reader is set; setting either hook
+// starts it at true again.
+using SetPlayerControlFn = void (*)(bool allowed);
+void setPlayerControlSetter(SetPlayerControlFn fn);
+SetPlayerControlFn playerControlSetterQuery();
+void setPlayerControlEnabled(bool allowed);
+
+// The name of the player character's species ("brolk_..."); "" unset or without a player.
+using PlayerCharacterNameFn = const char* (*)();
+void setPlayerCharacterName(PlayerCharacterNameFn fn);
+PlayerCharacterNameFn playerCharacterNameQuery();
+const char* playerCharacterName();
 
 } // namespace combatHost

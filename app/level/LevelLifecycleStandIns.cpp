@@ -104,14 +104,6 @@ bool isDying(const fw::GameObjectBase*)
     return false;
 }
 void advanceCharacterRing() {}
-void readStyleMeterConfig()
-{
-    note("combat.readStyleMeterConfig");
-}
-void resetStyleMeter()
-{
-    note("combat.resetStyleMeter");
-}
 } // namespace combatStub
 
 namespace physicsGameStub {

@@ -67,11 +67,9 @@ void update(f32 dt);
 void reset();
 } // namespace castleSmashStub
 
-// The combat character ring the frame advances, and the style meter.
+// The combat character ring the frame advances.
 namespace combatStub {
 void advanceCharacterRing();
-void readStyleMeterConfig();
-void resetStyleMeter();
 // A combat character that is dying no longer counts as a live one.
 bool isDying(const fw::GameObjectBase* character);
 } // namespace combatStub

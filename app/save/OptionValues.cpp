@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
+#include "combat/StyleMeter.h"
 #include "core/DataFormat.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceManager.h"
@@ -436,7 +437,7 @@ void MemcardManager::setLeavingLanguage(s32 menuValue)
         runScriptText(call);
     languageStub::refreshFrontEndBackdrops();
     languageStub::loadingScrollImage = ResourceManager::find(kLoadingScrollImage, makeResourceTag("surf"));
-    languageStub::reloadStyleMeterConfig();
+    StyleMeter::instance().loadConfig();
     languageStub::questCompleteImage = ResourceManager::find(kQuestCompleteImage, makeResourceTag("surf"));
     pushGameState(kMemcardLoadAutoState);
 }

@@ -6,6 +6,5 @@ void* loadingScrollImage = nullptr;
 void* questCompleteImage = nullptr;
 
 void refreshFrontEndBackdrops() {}
-void reloadStyleMeterConfig() {}
 
 } // namespace languageStub

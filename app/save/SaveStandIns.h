@@ -1,5 +1,5 @@
 // STAND-INS for what a language switch refreshes beyond the script texts, in subsystems not built
-// yet: the front end's backdrops, the style meter's settings and two localised pictures. Each keeps
+// yet: the front end's backdrops and two localised pictures. Each keeps
 // its owner's interface and the simplest behaviour that owner gives; the owners' own work replaces
 // them.
 #pragma once
@@ -7,7 +7,6 @@
 // What a language switch refreshes beyond the script texts.
 namespace languageStub {
 void refreshFrontEndBackdrops();
-void reloadStyleMeterConfig();
 // The two pictures the loading screen and the quest notice show, found again by name ('surf').
 extern void* loadingScrollImage;
 extern void* questCompleteImage;

@@ -4,6 +4,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/StatesStandIns.h"
 #include "combat/CombatButtonState.h"
+#include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
@@ -85,7 +86,7 @@ void State_GamePlay::update(f32 dt, bool covered)
         updateZoom(dt);
     }
     if (!(g_app && g_app->isSimulationPaused())) {
-        combatStub::updateStyleMeter(dt);
+        StyleMeter::instance().tick(dt);
     }
 }
 

@@ -28,10 +28,6 @@ void removeLevelCharacters()
 {
     standin::note("combat.removeLevelCharacters");
 }
-void updateStyleMeter(f32)
-{
-    standin::note("combat.updateStyleMeter");
-}
 } // namespace combatStub
 
 namespace hudStubs {

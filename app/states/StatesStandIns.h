@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-// Characters and combat: the shared combat data, the fairy dust, the level's characters and the
-// style meter; the player character and the species are app/level/PlayerCharacterStandIns.h's.
+// Characters and combat: the shared combat data, the fairy dust and the level's characters; the player
+// character and the species are app/level/PlayerCharacterStandIns.h's.
 namespace combatStub {
 void reloadSharedCombatData(); // the "generic" attack data and properties
 void resetFairyDustCooldowns();
 void removeLevelCharacters(); // list 12: removal mark and effects released
-void updateStyleMeter(f32 dt);
 } // namespace combatStub
 
 // HUDs, the pause menu, the castle-smash game and the per-view object draws, until the HUDs, the

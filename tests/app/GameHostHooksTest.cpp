@@ -57,6 +57,16 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     values.idleActivity = false;
     EXPECT_FALSE(combatHost::idleActivityAllowed());
     values.idleActivity = true;
+    const bool control = values.playerControl;
+    values.playerControl = false;
+    EXPECT_FALSE(combatHost::playerControlEnabled());
+    values.playerControl = true;
+    EXPECT_TRUE(combatHost::playerControlEnabled());
+    combatHost::setPlayerControlEnabled(false);
+    EXPECT_FALSE(values.playerControl) << "the combat code writes the game's own flag";
+    combatHost::setPlayerControlEnabled(true);
+    EXPECT_TRUE(values.playerControl);
+    values.playerControl = control;
 
     g_closeUpTimer = 0.0f;
     combatHost::startCloseUp();

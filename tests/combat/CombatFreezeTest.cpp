@@ -32,11 +32,13 @@ protected:
         ControlWorld::SetUp();
         registerCombatFreezeBehavior();
         setFreezeRandomSource(middleRandom);
-        combatHost::setPlayerControlHooks(nullptr, nullptr);
+        combatHost::setPlayerControl(nullptr);
+        combatHost::setPlayerControlSetter(nullptr);
     }
     void TearDown() override
     {
-        combatHost::setPlayerControlHooks(nullptr, nullptr);
+        combatHost::setPlayerControl(nullptr);
+        combatHost::setPlayerControlSetter(nullptr);
         setFreezeRandomSource(nullptr);
         BehaviorFactory::registry().registerCreate(kCombatFreezeBehavior, nullptr);
         ControlWorld::TearDown();
@@ -172,29 +174,29 @@ TEST_F(FreezeWorld, OnlyThePlayerLosesPlayerControlAndGetsItBack)
     hero.owner.player = true;
     CombatCharacterFreeze* ice = freeze(hero, 2.0f, 5);
     stepsUntil(40, [&] { return ice->iceActive; });
-    EXPECT_FALSE(combatHost::playerControl());
+    EXPECT_FALSE(combatHost::playerControlEnabled());
     stepsUntil(200, [&] { return ice->ending; });
-    EXPECT_TRUE(combatHost::playerControl());
+    EXPECT_TRUE(combatHost::playerControlEnabled());
 
     // A script took control away; freezing a computer fighter neither clears nor restores it.
-    combatHost::setPlayerControl(false);
+    combatHost::setPlayerControlEnabled(false);
     Fighter& goblin = fighter(3.0f, 0.0f, 1);
     CombatCharacterFreeze* other = freeze(goblin, 2.0f, 6);
     stepsUntil(40, [&] { return other->iceActive; });
     EXPECT_EQ(goblin.ctl().frozen, 1);
-    combatHost::setPlayerControl(true);
+    combatHost::setPlayerControlEnabled(true);
     steps(5);
-    EXPECT_TRUE(combatHost::playerControl());
-    combatHost::setPlayerControl(false);
+    EXPECT_TRUE(combatHost::playerControlEnabled());
+    combatHost::setPlayerControlEnabled(false);
     stepsUntil(200, [&] { return other->ending; });
-    EXPECT_FALSE(combatHost::playerControl());
+    EXPECT_FALSE(combatHost::playerControlEnabled());
 }
 
 TEST_F(FreezeWorld, EndingInTheFreezeInGivesBackSpeedOnly)
 {
     Fighter& hero = fighter();
     hero.owner.player = true;
-    combatHost::setPlayerControl(false);
+    combatHost::setPlayerControlEnabled(false);
     hero.ctl().frozen = 1; // another holder's
     CombatCharacterFreeze* ice = freeze(hero, 4.0f, 5);
     steps(10);
@@ -204,7 +206,7 @@ TEST_F(FreezeWorld, EndingInTheFreezeInGivesBackSpeedOnly)
     EXPECT_TRUE(ice->ending);
     EXPECT_EQ(channelSpeed(hero, 0), 1.0f);
     EXPECT_EQ(hero.ctl().frozen, 1) << "a hold this freeze never raised stays";
-    EXPECT_FALSE(combatHost::playerControl());
+    EXPECT_FALSE(combatHost::playerControlEnabled());
     EXPECT_EQ(ice->iceEffect.starts, 0);
 }
 

@@ -1,6 +1,9 @@
 #include "StatesFixture.h"
 
 #include "app/states/State_GamePlay.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatTarget.h"
+#include "combat/StyleMeter.h"
 
 namespace {
 
@@ -17,12 +20,23 @@ protected:
         const f32 identity[4] = {0, 0, 0, 1};
         combatStub::createPlayer("brolk_troll", origin, identity);
         state.onEnter("loading");
+        // A fresh hit shows the style badge for its full time, so a tick shows as a shorter one.
+        StyleMeter::instance().reset();
+        styleAttack.style = 5.0f;
+        HitRecord hit;
+        hit.attack = &styleAttack;
+        StyleMeter::instance().addHit(hit);
     }
     void TearDown() override
     {
+        StyleMeter::instance().reset();
         state.onExit("loading");
         StatesFixture::TearDown();
     }
+    static f32 styleBadgeTime() { return StyleMeter::instance().getDisplayTime(); }
+    static f32 styleTime() { return StyleMeter::instance().getConfig().styleTime; }
+
+    CombatAttackData styleAttack;
 
     void pressZoom()
     {
@@ -107,7 +121,7 @@ TEST_F(GamePlayStateTest, NoZoomControlWithoutCameraOrInCastleSmash)
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
     EXPECT_EQ(callCount("hud.update"), 1) << "the HUD still runs";
-    EXPECT_EQ(callCount("combat.updateStyleMeter"), 1);
+    EXPECT_FLOAT_EQ(styleBadgeTime(), styleTime() - kFrame) << "the style meter still ticks";
     cameraStub::setHasCurrentCamera(true);
     LevelFlow::instance().smashMode = 1;
     pressZoom();
@@ -119,7 +133,7 @@ TEST_F(GamePlayStateTest, PausedStopsTheStyleMeterCoveredStopsEverything)
 {
     app.pauseSimulation();
     state.update(kFrame, false);
-    EXPECT_EQ(callCount("combat.updateStyleMeter"), 0);
+    EXPECT_FLOAT_EQ(styleBadgeTime(), styleTime()) << "no style meter tick while paused";
     EXPECT_EQ(callCount("hud.update"), 1);
     app.resumeSimulation();
     standin::clearCalls();
