@@ -66,11 +66,11 @@ CombatCharacterFreeze::CombatCharacterFreeze(BehaviorCommand& command, GameObjec
 {
     command.rewind();
     s32 whole = 0;
-    if (command.readFloat(duration)) {
-    } else if (command.readInt(whole)) {
-        duration = f32(whole);
-    } else {
-        skipValue(command);
+    if (!command.readFloat(duration)) {
+        if (command.readInt(whole))
+            duration = f32(whole);
+        else
+            skipValue(command);
     }
     void* address = nullptr;
     if (command.readPointer(address)) {
