@@ -16,10 +16,10 @@
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/CombatCharacterFreeze.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -207,14 +207,15 @@ void installGameHostHooks()
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
     combatHost::setPlayerControl(playerControlOn);
+    combatHost::setPlayerControlSetter(setPlayerControlFlag);
     combatHost::setPlayerCharacterName(playerSpeciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     registerCombatControlType();
+    registerCombatFreezeBehavior();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
-    leverPullStandIns::hooks().setPlayerControl = setPlayerControlFlag;
     installed = true;
 }
 
@@ -242,11 +243,11 @@ void clearGameHostHooks()
     combatHost::setCombatInput(nullptr);
     combatHost::setIdleActivity(nullptr);
     combatHost::setPlayerControl(nullptr);
+    combatHost::setPlayerControlSetter(nullptr);
     combatHost::setPlayerCharacterName(nullptr);
     combatHost::setTopStateHooks(nullptr, nullptr);
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
-    leverPullStandIns::hooks().setPlayerControl = nullptr;
     installed = false;
 }

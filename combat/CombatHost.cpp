@@ -233,11 +233,14 @@ u32 difficulty()
 namespace {
 PlayerControlFn playerControlFn = nullptr;
 PlayerCharacterNameFn playerCharacterNameFn = nullptr;
+SetPlayerControlFn setPlayerControlFn = nullptr;
+bool ownPlayerControl = true;
 } // namespace
 
 void setPlayerControl(PlayerControlFn fn)
 {
     playerControlFn = fn;
+    ownPlayerControl = true;
 }
 PlayerControlFn playerControlQuery()
 {
@@ -245,7 +248,23 @@ PlayerControlFn playerControlQuery()
 }
 bool playerControlEnabled()
 {
-    return playerControlFn ? playerControlFn() : true;
+    return playerControlFn ? playerControlFn() : ownPlayerControl;
+}
+void setPlayerControlSetter(SetPlayerControlFn fn)
+{
+    setPlayerControlFn = fn;
+    ownPlayerControl = true;
+}
+SetPlayerControlFn playerControlSetterQuery()
+{
+    return setPlayerControlFn;
+}
+void setPlayerControlEnabled(bool allowed)
+{
+    if (setPlayerControlFn)
+        setPlayerControlFn(allowed);
+    else
+        ownPlayerControl = allowed;
 }
 
 void setPlayerCharacterName(PlayerCharacterNameFn fn)

@@ -102,6 +102,13 @@ using PlayerControlFn = bool (*)();
 void setPlayerControl(PlayerControlFn fn);
 PlayerControlFn playerControlQuery();
 bool playerControlEnabled();
+// Its writer (the freeze takes control from the player and gives it back). Unset: the value is
+// kept here, and playerControlEnabled reads it back while no reader is set; setting either hook
+// starts it at true again.
+using SetPlayerControlFn = void (*)(bool allowed);
+void setPlayerControlSetter(SetPlayerControlFn fn);
+SetPlayerControlFn playerControlSetterQuery();
+void setPlayerControlEnabled(bool allowed);
 
 // The name of the player character's species ("brolk_..."); "" unset or without a player.
 using PlayerCharacterNameFn = const char* (*)();

@@ -3,6 +3,7 @@
 #include "body/Critter.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/CombatControl.h"
+#include "combat/CombatHost.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatState.h"
 #include "combat/CombatWorld.h"
@@ -77,7 +78,7 @@ const fw::RTTI& CombatLeverPull::classRecord()
 
 void CombatLeverPull::onFirstUpdate()
 {
-    leverPullStandIns::setPlayerControl(false);
+    combatHost::setPlayerControlEnabled(false);
     if (CombatControl* control = combat::combatControlOf(gameObject.target())) {
         control->returnToNeutral();
         ++control->frozen;
@@ -184,7 +185,7 @@ void CombatLeverPull::onStop()
 
 void CombatLeverPull::finishPull()
 {
-    leverPullStandIns::setPlayerControl(true);
+    combatHost::setPlayerControlEnabled(true);
     finish();
 }
 

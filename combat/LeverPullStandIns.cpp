@@ -26,10 +26,4 @@ void setTriggerFirstParam(fw::GameObjectBase* trigger, f32 value)
         hooks().setTriggerFirstParam(trigger, value);
 }
 
-void setPlayerControl(bool on)
-{
-    if (hooks().setPlayerControl)
-        hooks().setPlayerControl(on);
-}
-
 } // namespace leverPullStandIns

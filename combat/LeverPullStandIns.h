@@ -1,7 +1,6 @@
-// STAND-IN: the lever pull's calls into the trigger button and the application's player-control
-// flag. The trigger-button object of the world (its fire, reset and parameter operations) replaces
-// the three trigger hooks once it is built; the game's start-up installs setPlayerControl over the
-// application's player-control flag. Unset, each call does nothing.
+// STAND-IN: the lever pull's calls into the trigger button. The trigger-button object of the world
+// (its fire, reset and parameter operations) replaces these hooks once it is built. Unset, each
+// call does nothing.
 #pragma once
 
 #include "core/Types.h"
@@ -16,8 +15,6 @@ struct Hooks {
     void (*resetTrigger)(fw::GameObjectBase* trigger) = nullptr;
     // The trigger's first parameter value.
     void (*setTriggerFirstParam)(fw::GameObjectBase* trigger, f32 value) = nullptr;
-    // The application's player-control flag.
-    void (*setPlayerControl)(bool on) = nullptr;
 };
 
 Hooks& hooks();
@@ -25,6 +22,5 @@ Hooks& hooks();
 void fireTrigger(fw::GameObjectBase* trigger); // nothing for a null trigger
 void resetTrigger(fw::GameObjectBase* trigger);
 void setTriggerFirstParam(fw::GameObjectBase* trigger, f32 value);
-void setPlayerControl(bool on);
 
 } // namespace leverPullStandIns

@@ -62,6 +62,10 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     EXPECT_FALSE(combatHost::playerControlEnabled());
     values.playerControl = true;
     EXPECT_TRUE(combatHost::playerControlEnabled());
+    combatHost::setPlayerControlEnabled(false);
+    EXPECT_FALSE(values.playerControl) << "the combat code writes the game's own flag";
+    combatHost::setPlayerControlEnabled(true);
+    EXPECT_TRUE(values.playerControl);
     values.playerControl = control;
 
     g_closeUpTimer = 0.0f;
