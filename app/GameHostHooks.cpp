@@ -16,7 +16,6 @@
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/ActorFlyerControl.h"
-#include "combat/CombatCharacterFreeze.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -213,7 +212,6 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     registerCombatControlType();
-    registerCombatFreezeBehavior();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     installed = true;

@@ -1,4 +1,6 @@
-// The create functions of the fighting character's behaviours, by behaviour id.
+// The create functions of the fighting character's behaviours (shrink, lever pull, freeze), by
+// behaviour id.
+#include "combat/CombatCharacterFreeze.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/CombatLeverPull.h"
 #include "gameobject/GameObject.h"
@@ -27,6 +29,7 @@ void registerCombatBehaviors()
     BehaviorCreateRegistry& registry = BehaviorFactory::registry();
     registry.registerCreate(CombatCharacterShrink::kBehaviorId, createShrink);
     registry.registerCreate(CombatLeverPull::kBehaviorId, createLeverPull);
+    registerCombatFreezeBehavior();
 }
 
 } // namespace combat

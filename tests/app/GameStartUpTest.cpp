@@ -23,9 +23,9 @@
 #include "core/Scheduler.h"
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
-#include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -147,12 +147,20 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
-    {"the fighters' shrink and lever behaviours (ids 64 and 59)",
+    {"the fighters' shrink, lever and freeze behaviours (ids 64, 59 and 65)",
      [] {
          const BehaviorCreateRegistry& registry = BehaviorFactory::registry();
-         return registry.find(64) != nullptr && registry.find(59) != nullptr;
+         return registry.find(64) != nullptr && registry.find(59) != nullptr && registry.find(65) != nullptr;
      },
      false},
+    {"the combat's player-control switch",
+     [] {
+         return combatHost::playerControlQuery() != nullptr &&
+                combatHost::playerControlSetterQuery() != nullptr;
+     },
+     true},
+    {"the combat's player character name", [] { return combatHost::playerCharacterNameQuery() != nullptr; },
+     true},
     {"the fighting control's type (\"CombatControl\")",
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");

@@ -1,6 +1,7 @@
 #include "combat/CombatLeverPull.h"
 
 #include "combat/CombatCharacterShrink.h"
+#include "combat/CombatHost.h"
 #include "combat/CombatState.h"
 #include "combat/CombatWorld.h"
 #include "combat/LeverPullStandIns.h"
@@ -60,13 +61,15 @@ protected:
         savedWorld = combatWorld::hooks();
         savedLever = leverPullStandIns::hooks();
         combatWorld::hooks().setObjectPhysicsInWorld = recordPhysics;
-        leverPullStandIns::hooks() = {recordFire, recordReset, recordParam, recordPlayerControl};
+        leverPullStandIns::hooks() = {recordFire, recordReset, recordParam};
+        combatHost::setPlayerControlSetter(recordPlayerControl);
         combat::registerCombatBehaviors();
     }
     void TearDown() override
     {
         combatWorld::hooks() = savedWorld;
         leverPullStandIns::hooks() = savedLever;
+        combatHost::setPlayerControlSetter(nullptr);
         g_calls.clear();
         ControlWorld::TearDown();
     }
