@@ -107,11 +107,6 @@ bool idleActivityOn()
     return gameValues().idleActivity;
 }
 
-bool playerControlOn()
-{
-    return gameValues().playerControl;
-}
-
 const char* playerSpeciesName()
 {
     const combatStub::PlayerStub& player = combatStub::player();
@@ -205,7 +200,6 @@ void installGameHostHooks()
     combatHost::setFlowSuspended(applicationFrozen);
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
-    combatHost::setPlayerControl(playerControlOn);
     combatHost::setPlayerControlSetter(setPlayerControlFlag);
     combatHost::setPlayerCharacterName(playerSpeciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
@@ -240,7 +234,6 @@ void clearGameHostHooks()
     combatHost::setFlowSuspended(nullptr);
     combatHost::setCombatInput(nullptr);
     combatHost::setIdleActivity(nullptr);
-    combatHost::setPlayerControl(nullptr);
     combatHost::setPlayerControlSetter(nullptr);
     combatHost::setPlayerCharacterName(nullptr);
     combatHost::setTopStateHooks(nullptr, nullptr);

@@ -10,6 +10,7 @@ ShakeFn shakeFn = nullptr;
 FrameStepFn frameStepFn = nullptr;
 FlowSuspendedFn flowSuspendedFn = nullptr;
 CombatInputFn combatInputFn = nullptr;
+bool ownPlayerControl = true; // the switch while no reader is set
 IdleActivityFn idleActivityFn = nullptr;
 TopStateObjectFn topStateObjectFn = nullptr;
 TopStateOrientationFn topStateOrientationFn = nullptr;
@@ -102,6 +103,7 @@ bool flowSuspended()
 void setCombatInput(CombatInputFn fn)
 {
     combatInputFn = fn;
+    ownPlayerControl = true;
 }
 CombatInputFn combatInputQuery()
 {
@@ -109,7 +111,7 @@ CombatInputFn combatInputQuery()
 }
 bool combatInputEnabled()
 {
-    return !combatInputFn || combatInputFn();
+    return combatInputFn ? combatInputFn() : ownPlayerControl;
 }
 
 void setIdleActivity(IdleActivityFn fn)
@@ -231,25 +233,10 @@ u32 difficulty()
 }
 
 namespace {
-PlayerControlFn playerControlFn = nullptr;
 PlayerCharacterNameFn playerCharacterNameFn = nullptr;
 SetPlayerControlFn setPlayerControlFn = nullptr;
-bool ownPlayerControl = true;
 } // namespace
 
-void setPlayerControl(PlayerControlFn fn)
-{
-    playerControlFn = fn;
-    ownPlayerControl = true;
-}
-PlayerControlFn playerControlQuery()
-{
-    return playerControlFn;
-}
-bool playerControlEnabled()
-{
-    return playerControlFn ? playerControlFn() : ownPlayerControl;
-}
 void setPlayerControlSetter(SetPlayerControlFn fn)
 {
     setPlayerControlFn = fn;

@@ -42,7 +42,8 @@ void setFlowSuspended(FlowSuspendedFn fn);
 FlowSuspendedFn flowSuspendedQuery();
 bool flowSuspended();
 
-// The application's combat-input switch: while off, combat buttons read as released.
+// The application's player-control switch (off during scripted sequences): while off, combat
+// buttons read as released. True unset, or what setPlayerControlEnabled last wrote.
 using CombatInputFn = bool (*)();
 void setCombatInput(CombatInputFn fn);
 CombatInputFn combatInputQuery();
@@ -97,14 +98,9 @@ void setDifficulty(DifficultyFn fn);
 DifficultyFn difficultyQuery();
 u32 difficulty();
 
-// The application's player control switch (off during scripted sequences); true unset.
-using PlayerControlFn = bool (*)();
-void setPlayerControl(PlayerControlFn fn);
-PlayerControlFn playerControlQuery();
-bool playerControlEnabled();
-// Its writer (the freeze takes control from the player and gives it back). Unset: the value is
-// kept here, and playerControlEnabled reads it back while no reader is set; setting either hook
-// starts it at true again.
+// The player-control switch's writer (the freeze and the lever take control from the player and
+// give it back). Unset: the value is kept here, and combatInputEnabled reads it back while no
+// reader is set; setting either hook starts it at true again.
 using SetPlayerControlFn = void (*)(bool allowed);
 void setPlayerControlSetter(SetPlayerControlFn fn);
 SetPlayerControlFn playerControlSetterQuery();

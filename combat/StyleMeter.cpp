@@ -147,7 +147,7 @@ void StyleMeter::addHit(const HitRecord& hit)
 
 void StyleMeter::onPlayerDamaged()
 {
-    if (!combatHost::playerControlEnabled() || !(score > kLossScore))
+    if (!combatHost::combatInputEnabled() || !(score > kLossScore))
         return;
     score = 0.0f;
     lost = true;
@@ -162,7 +162,7 @@ void StyleMeter::tick(f32 dt)
         bestStyleOfLevel = rank;
     }
 
-    if (combatHost::playerControlEnabled()) {
+    if (combatHost::combatInputEnabled()) {
         if (displayTime > 0.0f) {
             displayTime -= dt;
         } else {
@@ -235,7 +235,7 @@ void StyleMeter::releaseVoice()
 
 void StyleMeter::draw() const
 {
-    if (!(displayTime > 0.0f) || !(rank > 0 || lost) || !combatHost::playerControlEnabled())
+    if (!(displayTime > 0.0f) || !(rank > 0 || lost) || !combatHost::combatInputEnabled())
         return;
     gfx::TextureRecord* texture = config.badges[std::clamp(rank, 0, 9)];
     const f32 halfWidth = config.halfDims[0];

@@ -59,9 +59,9 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     values.idleActivity = true;
     const bool control = values.playerControl;
     values.playerControl = false;
-    EXPECT_FALSE(combatHost::playerControlEnabled());
+    EXPECT_FALSE(combatHost::combatInputEnabled());
     values.playerControl = true;
-    EXPECT_TRUE(combatHost::playerControlEnabled());
+    EXPECT_TRUE(combatHost::combatInputEnabled());
     combatHost::setPlayerControlEnabled(false);
     EXPECT_FALSE(values.playerControl) << "the combat code writes the game's own flag";
     combatHost::setPlayerControlEnabled(true);

@@ -153,11 +153,7 @@ const StartUpHook kStartUpHooks[] = {
          return registry.find(64) != nullptr && registry.find(59) != nullptr && registry.find(65) != nullptr;
      },
      false},
-    {"the combat's player-control switch",
-     [] {
-         return combatHost::playerControlQuery() != nullptr &&
-                combatHost::playerControlSetterQuery() != nullptr;
-     },
+    {"the combat's player-control writer", [] { return combatHost::playerControlSetterQuery() != nullptr; },
      true},
     {"the combat's player character name", [] { return combatHost::playerCharacterNameQuery() != nullptr; },
      true},

@@ -32,12 +32,12 @@ protected:
         ControlWorld::SetUp();
         registerCombatFreezeBehavior();
         setFreezeRandomSource(middleRandom);
-        combatHost::setPlayerControl(nullptr);
+        combatHost::setCombatInput(nullptr);
         combatHost::setPlayerControlSetter(nullptr);
     }
     void TearDown() override
     {
-        combatHost::setPlayerControl(nullptr);
+        combatHost::setCombatInput(nullptr);
         combatHost::setPlayerControlSetter(nullptr);
         setFreezeRandomSource(nullptr);
         BehaviorFactory::registry().registerCreate(kCombatFreezeBehavior, nullptr);
@@ -174,9 +174,9 @@ TEST_F(FreezeWorld, OnlyThePlayerLosesPlayerControlAndGetsItBack)
     hero.owner.player = true;
     CombatCharacterFreeze* ice = freeze(hero, 2.0f, 5);
     stepsUntil(40, [&] { return ice->iceActive; });
-    EXPECT_FALSE(combatHost::playerControlEnabled());
+    EXPECT_FALSE(combatHost::combatInputEnabled());
     stepsUntil(200, [&] { return ice->ending; });
-    EXPECT_TRUE(combatHost::playerControlEnabled());
+    EXPECT_TRUE(combatHost::combatInputEnabled());
 
     // A script took control away; freezing a computer fighter neither clears nor restores it.
     combatHost::setPlayerControlEnabled(false);
@@ -186,10 +186,10 @@ TEST_F(FreezeWorld, OnlyThePlayerLosesPlayerControlAndGetsItBack)
     EXPECT_EQ(goblin.ctl().frozen, 1);
     combatHost::setPlayerControlEnabled(true);
     steps(5);
-    EXPECT_TRUE(combatHost::playerControlEnabled());
+    EXPECT_TRUE(combatHost::combatInputEnabled());
     combatHost::setPlayerControlEnabled(false);
     stepsUntil(200, [&] { return other->ending; });
-    EXPECT_FALSE(combatHost::playerControlEnabled());
+    EXPECT_FALSE(combatHost::combatInputEnabled());
 }
 
 TEST_F(FreezeWorld, EndingInTheFreezeInGivesBackSpeedOnly)
@@ -206,7 +206,7 @@ TEST_F(FreezeWorld, EndingInTheFreezeInGivesBackSpeedOnly)
     EXPECT_TRUE(ice->ending);
     EXPECT_EQ(channelSpeed(hero, 0), 1.0f);
     EXPECT_EQ(hero.ctl().frozen, 1) << "a hold this freeze never raised stays";
-    EXPECT_FALSE(combatHost::playerControlEnabled());
+    EXPECT_FALSE(combatHost::combatInputEnabled());
     EXPECT_EQ(ice->iceEffect.starts, 0);
 }
 

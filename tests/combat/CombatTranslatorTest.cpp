@@ -29,14 +29,7 @@ constexpr int kTriangle = 1;
 constexpr int kCross = 3;
 constexpr int kGuardTrigger = 7;
 
-// A camera object the top game state answers for request 8.
-class TestCamera : public GameObject {
-public:
-    const char* getTypeName() const override { return "TestCamera"; }
-    Quat getOrientation() const override { return view; }
-    zym::Cell* getCell() const override { return nullptr; }
-    Quat view = kQuatIdentity;
-};
+using controltest::TestCamera;
 
 TestCamera* g_camera = nullptr;
 Quat g_stateOrientation = kQuatIdentity;

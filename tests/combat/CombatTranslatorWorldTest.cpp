@@ -23,14 +23,7 @@ constexpr f32 kHalf = 0.70710678f;
 constexpr Quat kCameraAlongX = {0.0f, 0.0f, -kHalf, kHalf};
 constexpr int kSquare = 0; // the basic attack's pad slot
 
-// A camera object the top game state answers for request 8.
-class TestCamera : public GameObject {
-public:
-    const char* getTypeName() const override { return "TestCamera"; }
-    Quat getOrientation() const override { return view; }
-    zym::Cell* getCell() const override { return nullptr; }
-    Quat view = kQuatIdentity;
-};
+using controltest::TestCamera;
 
 TestCamera* g_camera = nullptr;
 

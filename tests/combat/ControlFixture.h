@@ -228,6 +228,15 @@ public:
     combattest::TestOwner owner;
 };
 
+// A camera object the top game state answers for request 8.
+class TestCamera : public GameObject {
+public:
+    const char* getTypeName() const override { return "TestCamera"; }
+    Quat getOrientation() const override { return view; }
+    zym::Cell* getCell() const override { return nullptr; }
+    Quat view = kQuatIdentity;
+};
+
 class ControlWorld : public testing::Test {
 protected:
     void SetUp() override

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         controlEnabled = true;
-        combatHost::setPlayerControl(playerControl);
+        combatHost::setCombatInput(playerControl);
         for (int i = 0; i < 12; ++i) {
             attacks[i].name = "move" + std::to_string(i);
             attacks[i].style = 10.0f;
@@ -38,7 +38,7 @@ protected:
     {
         setDrawn2DRecording(false);
         drawn2D().clear();
-        combatHost::setPlayerControl(nullptr);
+        combatHost::setCombatInput(nullptr);
     }
 
     HitRecord hitWith(const CombatAttackData* attack, AttackerObject* attacker = nullptr)
