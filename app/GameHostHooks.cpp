@@ -19,6 +19,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -40,6 +41,9 @@
 namespace {
 
 bool installed = false;
+
+void installChestHostRows();
+void clearChestHostRows();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -208,6 +212,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installChestHostRows();
     installed = true;
 }
 
@@ -240,5 +245,29 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    clearChestHostRows();
     installed = false;
 }
+
+// The chest and push behaviours: the application's presence and the trigger button's hooks. The
+// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
+namespace {
+
+bool applicationPresent()
+{
+    return g_app != nullptr;
+}
+
+void installChestHostRows()
+{
+    combatHost::setApplicationPresent(applicationPresent);
+}
+
+void clearChestHostRows()
+{
+    combatHost::setApplicationPresent(nullptr);
+    combatHost::setLevelFolder(nullptr);
+    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace

@@ -278,6 +278,10 @@ void setApplicationPresent(ApplicationPresentFn fn)
 {
     applicationPresentFn = fn;
 }
+ApplicationPresentFn applicationPresentQuery()
+{
+    return applicationPresentFn;
+}
 bool applicationPresent()
 {
     return applicationPresentFn ? applicationPresentFn() : true;

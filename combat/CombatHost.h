@@ -116,6 +116,7 @@ const char* playerCharacterName();
 // running level's folder path ("" unset or without a level).
 using ApplicationPresentFn = bool (*)();
 void setApplicationPresent(ApplicationPresentFn fn);
+ApplicationPresentFn applicationPresentQuery();
 bool applicationPresent();
 using LevelFolderFn = const char* (*)();
 void setLevelFolder(LevelFolderFn fn);
