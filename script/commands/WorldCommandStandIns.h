@@ -1,9 +1,9 @@
 // STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the views
 // of the enemy cart, the cannon, the player-retry region and a combat character's vulnerability;
-// the keep answers of breakable props and complex objects; and the HUD's level title, help text and
-// puzzle-pickup counter set-up. Each keeps its owner's interface with the simplest behaviour: a view exists
-// only where a test attached one, so the game's own objects answer none. The world objects and the HUD
-// replace these namespaces.
+// the keep answers of breakable props and complex objects; and the HUD's level title, help text
+// and puzzle-pickup counter set-up (the coin pickups are world/WorldObjectStandIns.h's). Each keeps its
+// owner's interface with the simplest behaviour: a view exists only where a test attached one, so
+// the game's own objects answer none. The world objects and the HUD replace these namespaces.
 #pragma once
 
 #include "core/Quat.h"
