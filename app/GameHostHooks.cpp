@@ -7,11 +7,13 @@
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
+#include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacterStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -179,6 +181,70 @@ s32 decisionTableId(const char* name)
 // The fighting character's hit rows (at the end of this file).
 void installCombatHitRows();
 void clearCombatHitRows();
+// ---- the fighting character's rows ----
+namespace {
+
+const char* profileCostumeBody(const char* name)
+{
+    return currentProfile().costumeBodyName(name);
+}
+
+f32 profileCostumeScale(const char* name)
+{
+    return currentProfile().costumeScale(name);
+}
+
+f32 profileHealthScale()
+{
+    return currentProfile().statsDifficultyScale();
+}
+
+f32 profileFairyScale(const char* name)
+{
+    return currentProfile().fairyBonusScale(name);
+}
+
+f32 profileDamageScale(const char* name)
+{
+    return currentProfile().damageBonusScale(name);
+}
+
+void countEnemyDefeated(const char* characterName)
+{
+    LevelStats& stats = LevelStats::instance();
+    ++stats.opponentsDefeated;
+    stats.onCharacterDied(characterName);
+}
+
+void countPlayerDefeat()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
+void publishPlayerBody(ZUvoCritter* body)
+{
+    if (fw::World* world = fw::gameInstance()) {
+        world->playerWords[0].set(body);
+        world->playerWords[1].set(body);
+    }
+}
+
+void installCharacterRows()
+{
+    combatHost::CharacterRows& rows = combatHost::characterRows();
+    rows.costumeBodyName = profileCostumeBody;
+    rows.costumeScale = profileCostumeScale;
+    rows.difficultyHealthScale = profileHealthScale;
+    rows.fairyBonusScale = profileFairyScale;
+    rows.damageBonusScale = profileDamageScale;
+    rows.countEnemyDefeated = countEnemyDefeated;
+    rows.countPlayerDefeat = countPlayerDefeat;
+    rows.setPlayerBody = publishPlayerBody;
+    rows.resetFairyDustCooldowns = combatStub::resetFairyDustCooldowns;
+    installActorSpawnStandIn();
+}
+
+} // namespace
 
 void installGameHostHooks()
 {
@@ -217,6 +283,7 @@ void installGameHostHooks()
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     installCombatHitRows();
+    installCharacterRows();
     installed = true;
 }
 
@@ -250,6 +317,8 @@ void clearGameHostHooks()
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
     clearCombatHitRows();
+    combatHost::characterRows() = combatHost::CharacterRows{};
+    combatWorld::setSpawnActor(nullptr);
     installed = false;
 }
 
