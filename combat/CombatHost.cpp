@@ -339,6 +339,10 @@ void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const
 {
     if (hitHooks().contactHit)
         hitHooks().contactHit(object, character, contact, extra);
+}
+
+} // namespace combatHost
+
 // ---- the fighting character's rows (combat/Combat.cpp) ----
 namespace combatHost {
 

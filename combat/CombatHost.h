@@ -165,6 +165,8 @@ void spawnFairyDust(const Vec3& position, const Quat& orientation, zym::Cell* ce
 void playFairyDustOut(const Vec3& position);
 void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra);
 
+} // namespace combatHost
+
 // ---- the fighting character's rows (combat/Combat.cpp) ----
 class Cameraman;
 class ZUvoCritter;

@@ -458,6 +458,7 @@ void playOut(const Vec3& position)
     outSounds().push_back(position);
 }
 } // namespace fairyDustStub
+
 // ---- the actor spawn of the fighting character's descents (stand-in) ----
 namespace Actor {
 

@@ -175,6 +175,7 @@ private:
     bool pierces() const;
     void touchTargets();
 };
+
 // ---- STAND-IN for the actor spawn of the fighting character's descents, until the actor
 // object's own Actor::spawnAt exists: records an "actor" request (the entry name, the owner of
 // the body) and makes no object. installActorSpawnStandIn hands it to combat/CombatWorld.h. ----
