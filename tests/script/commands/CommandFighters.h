@@ -34,8 +34,8 @@ constexpr const char* kFighterTables = R"(
     cNewSpecies({ name = 'maiden', controlType = 'CombatControl' })
     combat_data_stuff = { base_hp = 100 }
     characterdata_list = {
-        { name = 'walker', hp = 120, alignment = 0 },
-        { name = 'maiden', hp = 80, alignment = 1 },
+        walker = { name = 'walker', hp = 120, alignment = 0 },
+        maiden = { name = 'maiden', hp = 80, alignment = 1 },
     }
     troll_power_levels = { { count = 100 }, { count = 30 } }
 )";

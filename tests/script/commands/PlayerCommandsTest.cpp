@@ -345,6 +345,11 @@ TEST_F(PlayerCommandsTest, VisibilityRestartsTheDefaultEffectOnlyComingBackFromZ
 
 TEST_F(PlayerCommandsTest, ForceDeathEmptiesHitPointsAndKills)
 {
+    ASSERT_EQ(run("cPlayer_Force_Death()"), "");
+    EXPECT_EQ(walker->hitPoints, 0);
+    EXPECT_EQ(fighting->getEffectiveState(), CS_DEAD) << "the death ran without a hit";
+    EXPECT_TRUE(walker->deathHandled);
+
     struct {
         s32 maxHitPoints;
         s32 hitPoints;
@@ -352,11 +357,9 @@ TEST_F(PlayerCommandsTest, ForceDeathEmptiesHitPointsAndKills)
     for (const auto& c : cases) {
         walker->maxHitPoints = c.maxHitPoints;
         walker->hitPoints = 40;
-        walker->deathHandled = false;
         ASSERT_EQ(run("cPlayer_Force_Death()"), "");
         EXPECT_EQ(walker->hitPoints, c.hitPoints) << c.maxHitPoints;
-        EXPECT_TRUE(walker->CombatTarget::isDead());
-        EXPECT_TRUE(walker->deathHandled) << "the death ran";
+        EXPECT_TRUE(walker->CombatTarget::isDead()) << c.maxHitPoints;
     }
 }
 
