@@ -8,7 +8,6 @@
 #pragma once
 
 #include "app/GameValues.h"
-#include "app/level/PlayerCharacterStandIns.h" // the script commands still reach the player through it
 #include "core/String.h"
 #include "core/Types.h"
 
