@@ -5,11 +5,13 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/RenderHook.h"
+#include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -166,6 +168,71 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
+// ---- the fighting character's rows ----
+namespace {
+
+const char* profileCostumeBody(const char* name)
+{
+    return currentProfile().costumeBodyName(name);
+}
+
+f32 profileCostumeScale(const char* name)
+{
+    return currentProfile().costumeScale(name);
+}
+
+f32 profileHealthScale()
+{
+    return currentProfile().statsDifficultyScale();
+}
+
+f32 profileFairyScale(const char* name)
+{
+    return currentProfile().fairyBonusScale(name);
+}
+
+f32 profileDamageScale(const char* name)
+{
+    return currentProfile().damageBonusScale(name);
+}
+
+void countEnemyDefeated(const char* characterName)
+{
+    LevelStats& stats = LevelStats::instance();
+    ++stats.opponentsDefeated;
+    stats.onCharacterDied(characterName);
+}
+
+void countPlayerDefeat()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
+void publishPlayerBody(ZUvoCritter* body)
+{
+    if (fw::World* world = fw::gameInstance()) {
+        world->playerWords[0].set(body);
+        world->playerWords[1].set(body);
+    }
+}
+
+void installCharacterRows()
+{
+    combatHost::CharacterRows& rows = combatHost::characterRows();
+    rows.costumeBodyName = profileCostumeBody;
+    rows.costumeScale = profileCostumeScale;
+    rows.difficultyHealthScale = profileHealthScale;
+    rows.fairyBonusScale = profileFairyScale;
+    rows.damageBonusScale = profileDamageScale;
+    rows.countEnemyDefeated = countEnemyDefeated;
+    rows.countPlayerDefeat = countPlayerDefeat;
+    rows.setPlayerBody = publishPlayerBody;
+    rows.resetFairyDustCooldowns = combatStub::resetFairyDustCooldowns;
+    installActorSpawnStandIn();
+}
+
+} // namespace
+
 void installGameHostHooks()
 {
     ScriptHost& script = scriptHost();
@@ -201,6 +268,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installCharacterRows();
     installed = true;
 }
 
@@ -233,5 +301,7 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    combatHost::characterRows() = combatHost::CharacterRows{};
+    combatWorld::setSpawnActor(nullptr);
     installed = false;
 }

@@ -1,5 +1,6 @@
 #include "world/WorldObjectStandIns.h"
 
+#include "body/Critter.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/GameObjectManager.h"
 #include "world/CombatIconStandIn.h"
@@ -230,4 +231,27 @@ void installWorldObjectStandIns()
     hooks.applyPropImpulse = applyPropImpulse;
     hooks.propFirstBodyMass = propFirstBodyMass;
     hooks.isThrowTarget = isThrowTarget;
+}
+
+// ---- the actor spawn of the fighting character's descents (stand-in) ----
+namespace Actor {
+
+fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                            f32 speed)
+{
+    (void)position;
+    (void)anim;
+    (void)speed;
+    fw::GameObjectBase* owner = nullptr;
+    if (body)
+        GameObjectManager::instance().findOwnerOfThing(body, owner);
+    worldStub::requests().push_back({"actor", entryName ? entryName : "", fw::GameObjectBase::idOf(owner)});
+    return nullptr;
+}
+
+} // namespace Actor
+
+void installActorSpawnStandIn()
+{
+    combatWorld::setSpawnActor(Actor::spawnAt);
 }
