@@ -9,7 +9,7 @@
 #include "app/RenderHook.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
-#include "app/level/PlayerCharacterStandIns.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
@@ -111,12 +111,6 @@ void setPlayerControlFlag(bool on)
 bool idleActivityOn()
 {
     return gameValues().idleActivity;
-}
-
-const char* playerSpeciesName()
-{
-    const combatStub::PlayerStub& player = combatStub::player();
-    return player.exists ? player.species.c_str() : "";
 }
 
 // The game states show the level through the active camera: its orientation is theirs.
@@ -240,7 +234,8 @@ void installCharacterRows()
     rows.countEnemyDefeated = countEnemyDefeated;
     rows.countPlayerDefeat = countPlayerDefeat;
     rows.setPlayerBody = publishPlayerBody;
-    rows.resetFairyDustCooldowns = combatStub::resetFairyDustCooldowns;
+    // rows.resetFairyDustCooldowns stays unset until the fairy-dust pick-ups, which keep the two
+    // sound cool-downs, land.
     installActorSpawnStandIn();
 }
 
@@ -263,8 +258,7 @@ void installGameHostHooks()
     installRagdollOwnerQuery();
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
-    setPlayerPoseQuery(combatStub::playerPose);
-    combatStub::registerPlayerControl();
+    setPlayerPoseQuery(playerCharacter::pose);
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
     combatHost::setDifficulty(profileDifficulty);
@@ -275,7 +269,7 @@ void installGameHostHooks()
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
     combatHost::setPlayerControlSetter(setPlayerControlFlag);
-    combatHost::setPlayerCharacterName(playerSpeciesName);
+    combatHost::setPlayerCharacterName(playerCharacter::speciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
