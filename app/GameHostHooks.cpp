@@ -21,6 +21,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -42,6 +43,9 @@
 namespace {
 
 bool installed = false;
+
+void installChestHostRows();
+void clearChestHostRows();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -276,6 +280,7 @@ void installGameHostHooks()
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     installCharacterRows();
+    installChestHostRows();
     installed = true;
 }
 
@@ -310,5 +315,29 @@ void clearGameHostHooks()
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);
+    clearChestHostRows();
     installed = false;
 }
+
+// The chest and push behaviours: the application's presence and the trigger button's hooks. The
+// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
+namespace {
+
+bool applicationPresent()
+{
+    return g_app != nullptr;
+}
+
+void installChestHostRows()
+{
+    combatHost::setApplicationPresent(applicationPresent);
+}
+
+void clearChestHostRows()
+{
+    combatHost::setApplicationPresent(nullptr);
+    combatHost::setLevelFolder(nullptr);
+    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace

@@ -112,6 +112,16 @@ void setPlayerCharacterName(PlayerCharacterNameFn fn);
 PlayerCharacterNameFn playerCharacterNameQuery();
 const char* playerCharacterName();
 
+// The chest and push behaviours: whether an application object exists (true unset), and the
+// running level's folder path ("" unset or without a level).
+using ApplicationPresentFn = bool (*)();
+void setApplicationPresent(ApplicationPresentFn fn);
+ApplicationPresentFn applicationPresentQuery();
+bool applicationPresent();
+using LevelFolderFn = const char* (*)();
+void setLevelFolder(LevelFolderFn fn);
+const char* levelFolder();
+
 } // namespace combatHost
 
 // ---- the fighting character's rows (combat/Combat.cpp) ----
