@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace charactertest {
+namespace lifetest {
 
 // What the character asked of its brain.
 struct BrainLog {
@@ -69,7 +69,7 @@ constexpr const char* kCharacterTables = R"(
     }
 )";
 
-class CharacterWorld : public controltest::ControlWorld {
+class LifeWorld : public controltest::ControlWorld {
 protected:
     void SetUp() override
     {
@@ -150,4 +150,4 @@ protected:
     }
 };
 
-} // namespace charactertest
+} // namespace lifetest
