@@ -530,6 +530,7 @@ bool Combat::handleDeath(HitRecord* hit)
 
 void Combat::onContact(void* first, const void* contact, void* third)
 {
+    (void)first; // the listener's own argument; the touching object's hit takes the other two
     const auto* touch = static_cast<const CharacterContact*>(contact);
     if (!touch || !touch->entries)
         return;
@@ -545,7 +546,6 @@ void Combat::onContact(void* first, const void* contact, void* third)
                 if (target && toucher && target->isHeldBy(toucher))
                     combatHost::contactHit(object, gameObject(), contact, third);
             }
-            (void)first;
         } else if (entry.type == kContactEntryAttacker) {
             AttackerObject* attacker = entry.attacker;
             if (!attacker || attacker == static_cast<AttackerObject*>(this) || !attacker->attack ||
