@@ -576,3 +576,47 @@ TEST_F(CombatHits, AbsorbingGuardClaimsTheHit)
 }
 
 } // namespace
+
+namespace {
+
+// The damage a hit takes: the record's own without an attacker, the attack's for its attacker,
+// times "critdmg" (rounded) for a critical hit.
+TEST_F(CombatHits, DamageOfAHit)
+{
+    Character& striker = character(0, 0, 0, 100);
+    CombatAttackData punch = attackOf("punch", 0, 12.0f);
+    punch.critdmg = 1.25f;
+    struct Case {
+        bool attacker;
+        bool critical;
+        s32 lost;
+    } cases[] = {{false, false, 57}, {false, true, 71}, {true, false, 12}, {true, true, 15}};
+    for (const Case& k : cases) {
+        Character& enemy = character(3, 0, 1, 100);
+        HitRecord hit = hitOf(&punch, 57);
+        hit.attacker = k.attacker ? &*striker : nullptr;
+        hit.flags = k.critical ? kHitCritical : 0;
+        enemy->deliverHit(hit);
+        EXPECT_EQ(100 - enemy->hitPoints, k.lost) << k.attacker << k.critical;
+        characters.pop_back();
+    }
+}
+
+// The witch outside her shield guard loses her protection at the first hit and takes it whole.
+TEST_F(CombatHits, UnguardedWitchLosesHerProtection)
+{
+    Character& witch = character(0, 0, 1, 100);
+    witch->AttackerObject::characterKey = "witch_05";
+    witch.data.attributes = (1u << 7) | (1u << 4);
+    witch->isSpecialCharacter = true;
+    witch->hasSuperShield = true;
+    witch->hasShield_ = true;
+    witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_FALSE(witch->isSpecialCharacter);
+    EXPECT_FALSE(witch->hasShield_);
+    EXPECT_FALSE(witch->hasSuperShield);
+    EXPECT_EQ(witch->hitPoints, 70);
+    EXPECT_TRUE(levelScripts.empty());
+}
+
+} // namespace
