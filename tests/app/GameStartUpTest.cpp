@@ -148,6 +148,13 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
+     [] {
+         const combatHost::HitHooks& rows = combatHost::hitHooks();
+         return rows.rumble && rows.countFlaggedHit && rows.runLevelScript && rows.callLuaFunction &&
+                rows.spawnFairyDust && rows.playFairyDustOut;
+     },
+     true},
     {"the fighters' shrink, lever and freeze behaviours (ids 64, 59 and 65)",
      [] {
          const BehaviorCreateRegistry& registry = BehaviorFactory::registry();

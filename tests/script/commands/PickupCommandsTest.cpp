@@ -15,6 +15,7 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
