@@ -82,6 +82,20 @@ TEST_P(CombatSwoop, MovesTowardTheBrainsTarget)
 INSTANTIATE_TEST_SUITE_P(Speeds, CombatSwoop, testing::ValuesIn(kSwoopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CombatFlight, ThePlayerSwoopsAtItsAutomaticTargetAhead)
+{
+    combatGlobals().tuning.autoTargetRadius = 10.0f;
+    Combat& c = flier({0.0f, 0.0f, 2.0f}, 1.5f, true);
+    fighter(0.0f, 3.0f, 1); // a fighter of the other side, in the fighters' group
+    c.controlMode_ = kControlModePlayer;
+    c.startSwoop(attackNamed("swoop_dive"));
+    c.swoopPhase = 2;
+    c.swoopTimer = 1.5f + kStep;
+    physics.runSimulationStep(kStep);
+    c.flightStep(kStep);
+    EXPECT_NEAR(frameOf(c).velocity.y, 2.0f, 1e-3f);
+}
+
 TEST_F(CombatFlight, ASwoopWithoutATargetRunsOut)
 {
     Combat& c = flier({0.0f, 0.0f, 2.0f}, 1.5f, true);
