@@ -23,6 +23,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -46,6 +47,9 @@
 namespace {
 
 bool installed = false;
+
+void installChestHostRows();
+void clearChestHostRows();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -172,9 +176,6 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
-// The fighting character's hit rows (at the end of this file).
-void installCombatHitRows();
-void clearCombatHitRows();
 // ---- the fighting character's rows ----
 namespace {
 
@@ -240,6 +241,9 @@ void installCharacterRows()
 }
 
 } // namespace
+// The fighting character's hit rows (at the end of this file).
+void installCombatHitRows();
+void clearCombatHitRows();
 
 void installGameHostHooks()
 {
@@ -276,8 +280,9 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
-    installCombatHitRows();
     installCharacterRows();
+    installChestHostRows();
+    installCombatHitRows();
     installed = true;
 }
 
@@ -310,11 +315,35 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
-    clearCombatHitRows();
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);
+    clearChestHostRows();
+    clearCombatHitRows();
     installed = false;
 }
+
+// The chest and push behaviours: the application's presence and the trigger button's hooks. The
+// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
+namespace {
+
+bool applicationPresent()
+{
+    return g_app != nullptr;
+}
+
+void installChestHostRows()
+{
+    combatHost::setApplicationPresent(applicationPresent);
+}
+
+void clearChestHostRows()
+{
+    combatHost::setApplicationPresent(nullptr);
+    combatHost::setLevelFolder(nullptr);
+    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace
 
 // ---- the fighting character's hits: pad 0's rumble, the level goals, level scripts, script
 // calls and the fairy dust ----
@@ -362,3 +391,4 @@ void clearCombatHitRows()
 {
     combatHost::hitHooks() = combatHost::HitHooks{};
 }
+

@@ -1,153 +1,107 @@
-// Real fighting characters on the control tests' floor: the "ctl_fighter" species (and a
-// "brolk_troll" of the same body) declared as the game declares species, character data rows for
-// both, type 15 in the object factory and a test brain and attack-slot maker installed. Every
-// character made here is the game-object manager's; the fixture destroys them all at the end.
-//
-//     Combat* goblin = character("ctl_fighter", {2, 0, 0});   // set up, mode 0, no placement
-//     Combat* placed = placedCharacter("ctl_fighter");   // from a level placement
+// Real fighting characters in the control tests' world: each a Combat object owned by the object
+// manager, holding a body of the fixture's species, its attacker part and combat target armed for
+// the fixture's character and its control owned by the character. The attacks "swoop_dive" (a
+// swoop: 0.2 s delay, ends at 1.7 s, 3.0 at most), "plain" and "arrow" (a shot's attack) belong to
+// the fixture's character. A brain stand-in answers a target the test picks.
 #pragma once
 
 #include "combat/Combat.h"
+#include "combat/CombatAttackProperties.h"
 #include "combat/CombatBrainFace.h"
-#include "combat/CombatHost.h"
-#include "core/GameSchedulers.h"
-#include "gameobject/GameObjectFactory.h"
+#include "combat/CombatWorld.h"
+#include "gameobject/GameObjectManager.h"
 #include "tests/combat/ControlFixture.h"
-#include "tools/resbuild/AttributeBlockWriter.h"
 
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
-namespace charactertest {
+namespace combattest {
 
-// What the character asked of its brain.
-struct BrainLog {
-    int made = 0;
-    bool active = false;
-    bool leap = false;
-    s32 seePlayerCommand = -1;
-};
+constexpr const char* kCharacterAttacks = R"(
+    combatattackdata_list = {
+        { char = "ctl_fighter", name = "swoop_dive", atklvl = 1, damage = 1.0, hittype = { 38 } },
+        { char = "ctl_fighter", name = "plain", atklvl = 1, damage = 1.0 },
+        { char = "ctl_fighter", name = "arrow", atklvl = 1, damage = 4.0 },
+    }
+    combatattackproperties_list = {
+        { char = "ctl_fighter", name = "swoop_dive", type = 38, divestart = 0.2, diveend = 1.7,
+          maxdivespeed = 3.0 },
+    }
+)";
 
-class TestBrain final : public CombatBrain {
+// A brain that only answers whom it fights.
+class TargetBrain final : public CombatBrain {
 public:
-    explicit TestBrain(BrainLog& log) : log(log) { ++log.made; }
     void update(f32) override {}
-    void setActive(bool on) override { log.active = on; }
-    bool isActive() const override { return log.active; }
-    fw::GameObjectBase* target() override { return nullptr; }
+    void setActive(bool value) override { active = value; }
+    bool isActive() const override { return active; }
+    fw::GameObjectBase* target() override { return aim.target(); }
     bool hasExplicitTarget() const override { return false; }
     void setExplicitTarget(bool) override {}
     bool keepsBody() const override { return false; }
-    void setLeap(bool on) override { log.leap = on; }
-    void setSeePlayerCommand(s32 id) override { log.seePlayerCommand = id; }
-    BrainLog& log;
+    void setLeap(bool) override {}
+    void setSeePlayerCommand(s32) override {}
+
+    WeakObjectRef<fw::GameObjectBase> aim;
+    bool active = true;
 };
-
-// The brains made, by character.
-inline std::map<const Combat*, BrainLog>& brainLogs()
-{
-    static std::map<const Combat*, BrainLog> logs;
-    return logs;
-}
-
-inline CombatBrain* makeTestBrain(Combat& owner)
-{
-    return new TestBrain(brainLogs()[&owner]);
-}
-
-constexpr const char* kCharacterTables = R"(
-    brolk_troll = {}
-    for k, v in pairs(ctl_fighter) do brolk_troll[k] = v end
-    brolk_troll.name = "brolk_troll"
-    cNewSpecies(ctl_fighter)
-    cNewSpecies(brolk_troll)
-    characterdata_list = {
-        ctl_fighter = { hp = 57, alignment = 1, damagethreshhold = 3 },
-        brolk_troll = { hp = 200, alignment = 0 },
-    }
-)";
 
 class CharacterWorld : public controltest::ControlWorld {
 protected:
     void SetUp() override
     {
         ControlWorld::SetUp();
-        // The characters build their species by name, as the game does; the control tests' own
-        // species of that name would hide the declared table.
-        species.reset();
-        gameScheduler = &clock;
-        ASSERT_EQ(runScript(g_luaState, kCharacterTables), "");
-        CharacterData::load();
-        combat::registerCombatCharacter();
-        brainLogs().clear();
-        combatBrainHost::setMakers(makeTestBrain, nullptr);
+        ASSERT_EQ(runScript(g_luaState, kCharacterAttacks), "");
+        CombatAttackData::loadList(controltest::kBodyName, 0);
+        CombatAttackProperties::loadList(controltest::kBodyName);
     }
     void TearDown() override
     {
         GameObjectManager::instance().destroyAll();
-        combatBrainHost::setMakers(nullptr, nullptr);
-        combatHost::characterRows() = combatHost::CharacterRows{};
-        brainLogs().clear();
-        Species::deleteAll();
-        Species::forgetTables();
-        CharacterData::clear();
-        gameScheduler = nullptr;
+        combatWorld::hooks() = combatWorld::Hooks();
+        combatGlobals().player.reset();
+        combatGlobals().hitStopAttack = nullptr;
         ControlWorld::TearDown();
     }
 
-    // A character set up on a new object of the factory, standing on the floor.
-    Combat* character(const char* name, const Vec3& at = {0.0f, 0.0f, 0.0f},
-                      const char* spawnEffect = nullptr)
+    // A character of the fixture's species with its centre at the point, facing +y, driven by
+    // nobody until the test sets its mode.
+    Combat& character(const Vec3& at, u32 team = 0)
     {
-        return Combat::setupCharacter(name, at, kQuatIdentity, nullptr, spawnEffect);
+        ZUvoGameObjectInit init("combat");
+        auto* c = new Combat(init);
+        GameObjectManager::instance().adopt(c->gameObject());
+        AnimatedThingInit bodyInit;
+        bodyInit.species = species.get();
+        bodyInit.scheduler = &clock;
+        bodyInit.position = at;
+        auto* critter = new Critter(bodyInit);
+        critter->setup(bodyInit);
+        c->attachCritter(critter);
+        c->AttackerObject::init(c->gameObject(), critter, controltest::kBodyName, team, 0);
+        c->CombatTarget::attach(c->gameObject(), controltest::kBodyName, team);
+        c->hitPoints = c->maxHitPoints = 100;
+        if (CombatControl* control = c->control()) {
+            control->owner = c;
+            control->attach(critter);
+        }
+        return *c;
     }
 
-    // A character the factory builds from a level placement whose definition node carries the
-    // properties the writer is given, handed to the manager as the level's placements are.
-    template <typename Fill> Combat* placedCharacter(Fill fill, const Vec3& at = {0.0f, 0.0f, 0.0f})
+    // A brain for the character that fights target.
+    TargetBrain& giveBrain(Combat& c, fw::GameObjectBase* target)
     {
-        resbuild::AttributeBlockWriter writer;
-        fill(writer);
-        const std::vector<u8> block = writer.build();
-        ObjectDefinitionNode node;
-        node.attributeBlock = block.data();
-        node.attributeBlockSize = u32(block.size());
-        node.name = "placement";
-        fw::GameObjectInitData record;
-        record.typeId = Combat::kTypeId;
-        record.position = at;
-        record.definition = &node;
-        fw::GameObjectBase* object =
-            GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
-        return Combat::of(object);
-    }
-    // A placement of that character and nothing else.
-    Combat* placedCharacter(const char* name, const Vec3& at = {0.0f, 0.0f, 0.0f})
-    {
-        return placedCharacter([name](resbuild::AttributeBlockWriter& w) { w.addText("character", name); },
-                               at);
+        auto brain = std::make_unique<TargetBrain>();
+        brain->aim.set(target);
+        TargetBrain& held = *brain;
+        c.brain = std::move(brain);
+        return held;
     }
 
-    static fw::GameObjectBase* objectOf(Combat* c) { return c ? c->gameObject() : nullptr; }
-    static bool inGroup(s32 group, Combat* c)
+    static const CombatAttackData* attackNamed(const char* name)
     {
-        GameObjectManager::ObjectList list;
-        if (!GameObjectManager::instance().copyGroup(group, list))
-            return false;
-        for (fw::GameObjectBase* o : list)
-            if (o == objectOf(c))
-                return true;
-        return false;
-    }
-    static bool queuedForDelete(const fw::GameObjectBase* object)
-    {
-        for (const fw::GameObjectBase* o : GameObjectManager::instance().queuedDeletes())
-            if (o == object)
-                return true;
-        return false;
+        const s32 texgroup = 0;
+        return findAttackData(controltest::kBodyName, name, nullptr, texgroup);
     }
 };
 
-} // namespace charactertest
+} // namespace combattest

@@ -5,17 +5,17 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatState.h"
 #include "combat/CombatWorld.h"
-#include "tests/combat/CombatCharacterFixture.h"
+#include "tests/combat/CombatLifeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-namespace charactertest {
+namespace lifetest {
 namespace {
 
-using CharacterSetUp = CharacterWorld;
+using CharacterSetUp = LifeWorld;
 
 f32 halfHealth()
 {
@@ -169,7 +169,7 @@ TEST_F(CharacterSetUp, AnotherSpawnEffectIsABasicEffectAndADescentStartsTheCusto
     EXPECT_EQ(spawned, (std::vector<std::string>{"fx_puff 3 1", "actor_rope 74"}));
 }
 
-using ControlModes = CharacterWorld;
+using ControlModes = LifeWorld;
 
 TEST_F(ControlModes, ACharacterInModeZeroIsHandedToTheAIByThePostUpdate)
 {
@@ -189,7 +189,7 @@ TEST_F(ControlModes, ACharacterInModeZeroIsHandedToTheAIByThePostUpdate)
     EXPECT_EQ(brainLogs()[goblin].made, 1) << "the brain is made once";
 }
 
-using PlayerSwitch = CharacterWorld;
+using PlayerSwitch = LifeWorld;
 
 ZUvoCritter* publishedBody = nullptr;
 void publishBody(ZUvoCritter* body)
@@ -248,7 +248,7 @@ TEST_F(PlayerSwitch, TheNextPlayerCarriesThePreviousPlayersMeters)
     EXPECT_EQ(second->dustPouch.dustPickupRadius, before.dustPickupRadius);
 }
 
-using Removal = CharacterWorld;
+using Removal = LifeWorld;
 
 TEST_F(Removal, RemovalLeavesTheGroupsAndQueuesTheDeleteClearingTheDeathStateOnlyOnce)
 {
@@ -308,7 +308,7 @@ TEST_F(Removal, DestroyingASetUpCharacterQueuesNoDeleteOfItselfAndCountsTheDefea
     EXPECT_TRUE(manager.queuedDeletes().empty()) << "nothing left to delete twice";
 }
 
-using Queries = CharacterWorld;
+using Queries = LifeWorld;
 
 TEST_F(Queries, FindNearestCharacterFiltersByModeDeathAndSide)
 {
@@ -366,4 +366,4 @@ TEST_F(Queries, TheRingHandsEachCharacterItsTurnNewOnesLast)
 }
 
 } // namespace
-} // namespace charactertest
+} // namespace lifetest
