@@ -186,6 +186,7 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
 TEST_F(PlayerCommandsTest, CharacterSwitchLeavesTheOldBodyDiscardedAndControlSwitchReturnsToIt)
 {
     walker->dustPouch = {12.0f, 0.5f, true, 2.5f};
+    walker->groundSurface = 2;           // running on dirt, raising dust
     combatGlobals().playerMeter = 12.0f; // the per-frame copy of the player's fairy dust
     ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'maiden'})"), "");
     Combat* maiden = Combat::findPlayerCombat();
@@ -201,6 +202,7 @@ TEST_F(PlayerCommandsTest, CharacterSwitchLeavesTheOldBodyDiscardedAndControlSwi
     expectPlayer(walker, false, "the discarded body");
     EXPECT_TRUE(walker->deathHandled) << "discarded";
     EXPECT_TRUE(walker->isSetUp) << "it stays in the world";
+    EXPECT_EQ(walker->groundSurface, 0) << "its foot dust let go";
 
     ASSERT_EQ(run("cPlayer_Control_Switch({})"), "");
     EXPECT_EQ(Combat::findPlayerCombat(), walker) << "back to the discarded body";
