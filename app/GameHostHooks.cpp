@@ -4,12 +4,16 @@
 
 #include "app/Application.h"
 #include "app/GameApplication.h"
+#include "app/GameFlowCalls.h"
+#include "app/GameTasks.h"
 #include "app/RenderHook.h"
+#include "app/World.h"
 #include "app/level/LevelStats.h"
-#include "app/level/PlayerCharacterStandIns.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -32,7 +36,9 @@
 #include "render/particles/EffectCamera.h"
 #include "scene/CameraStack.h"
 #include "scene/PlayerPose.h"
+#include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
 #include "world/WorldObjectStandIns.h"
 
@@ -111,12 +117,6 @@ bool idleActivityOn()
     return gameValues().idleActivity;
 }
 
-const char* playerSpeciesName()
-{
-    const combatStub::PlayerStub& player = combatStub::player();
-    return player.exists ? player.species.c_str() : "";
-}
-
 // The game states show the level through the active camera: its orientation is theirs.
 bool topStateOrientation(Quat& out)
 {
@@ -176,6 +176,75 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
+// ---- the fighting character's rows ----
+namespace {
+
+const char* profileCostumeBody(const char* name)
+{
+    return currentProfile().costumeBodyName(name);
+}
+
+f32 profileCostumeScale(const char* name)
+{
+    return currentProfile().costumeScale(name);
+}
+
+f32 profileHealthScale()
+{
+    return currentProfile().statsDifficultyScale();
+}
+
+f32 profileFairyScale(const char* name)
+{
+    return currentProfile().fairyBonusScale(name);
+}
+
+f32 profileDamageScale(const char* name)
+{
+    return currentProfile().damageBonusScale(name);
+}
+
+void countEnemyDefeated(const char* characterName)
+{
+    LevelStats& stats = LevelStats::instance();
+    ++stats.opponentsDefeated;
+    stats.onCharacterDied(characterName);
+}
+
+void countPlayerDefeat()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
+void publishPlayerBody(ZUvoCritter* body)
+{
+    if (fw::World* world = fw::gameInstance()) {
+        world->playerWords[0].set(body);
+        world->playerWords[1].set(body);
+    }
+}
+
+void installCharacterRows()
+{
+    combatHost::CharacterRows& rows = combatHost::characterRows();
+    rows.costumeBodyName = profileCostumeBody;
+    rows.costumeScale = profileCostumeScale;
+    rows.difficultyHealthScale = profileHealthScale;
+    rows.fairyBonusScale = profileFairyScale;
+    rows.damageBonusScale = profileDamageScale;
+    rows.countEnemyDefeated = countEnemyDefeated;
+    rows.countPlayerDefeat = countPlayerDefeat;
+    rows.setPlayerBody = publishPlayerBody;
+    // rows.resetFairyDustCooldowns stays unset until the fairy-dust pick-ups, which keep the two
+    // sound cool-downs, land.
+    installActorSpawnStandIn();
+}
+
+} // namespace
+// The fighting character's hit rows (at the end of this file).
+void installCombatHitRows();
+void clearCombatHitRows();
+
 void installGameHostHooks()
 {
     ScriptHost& script = scriptHost();
@@ -193,8 +262,7 @@ void installGameHostHooks()
     installRagdollOwnerQuery();
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
-    setPlayerPoseQuery(combatStub::playerPose);
-    combatStub::registerPlayerControl();
+    setPlayerPoseQuery(playerCharacter::pose);
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
     combatHost::setDifficulty(profileDifficulty);
@@ -205,14 +273,16 @@ void installGameHostHooks()
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
     combatHost::setPlayerControlSetter(setPlayerControlFlag);
-    combatHost::setPlayerCharacterName(playerSpeciesName);
+    combatHost::setPlayerCharacterName(playerCharacter::speciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installCharacterRows();
     installChestHostRows();
+    installCombatHitRows();
     installed = true;
 }
 
@@ -245,7 +315,10 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    combatHost::characterRows() = combatHost::CharacterRows{};
+    combatWorld::setSpawnActor(nullptr);
     clearChestHostRows();
+    clearCombatHitRows();
     installed = false;
 }
 
@@ -271,3 +344,51 @@ void clearChestHostRows()
 }
 
 } // namespace
+
+// ---- the fighting character's hits: pad 0's rumble, the level goals, level scripts, script
+// calls and the fairy dust ----
+
+namespace {
+
+void rumblePad(s32 pad, const combatHost::RumblePulse& pulse)
+{
+    RumbleTask* task = gameRumbleTask();
+    if (!task || pad < 0 || pad >= kPlayerSlots)
+        return;
+    RumbleRamp& ramp = task->ramps[pad];
+    ramp.left = pulse.low;
+    ramp.right = pulse.high;
+    ramp.holdTime = pulse.hold;
+    ramp.fadeTime = pulse.fade;
+    ramp.timer = 0.0f;
+}
+
+bool runNamedLevelScript(const char* name)
+{
+    return runLevelScript(g_luaState, name);
+}
+
+// The script sees the value as its unsigned word, as every engine-to-script number call does.
+void callScriptWithInt(const char* name, s32 value)
+{
+    callLuaFunction(name, u32(value));
+}
+
+} // namespace
+
+void installCombatHitRows()
+{
+    combatHost::HitHooks& rows = combatHost::hitHooks();
+    rows.rumble = rumblePad;
+    rows.countFlaggedHit = levelGoalsStub::countFlaggedHit;
+    rows.runLevelScript = runNamedLevelScript;
+    rows.callLuaFunction = callScriptWithInt;
+    rows.spawnFairyDust = fairyDustStub::spawnSpill;
+    rows.playFairyDustOut = fairyDustStub::playOut;
+}
+
+void clearCombatHitRows()
+{
+    combatHost::hitHooks() = combatHost::HitHooks{};
+}
+

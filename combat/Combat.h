@@ -8,6 +8,7 @@
 // the computer (its AI brain), 0 nobody (handed to the AI on the next frame).
 #pragma once
 
+#include "combat/AIStatsStandIns.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
@@ -150,6 +151,10 @@ public:
     DustPouch* getDustPouch() { return &dustPouch; }
     void setPosition(const Vec3& position);
     void setOrientation(const Quat& orientation);
+    // The completion test of a rope or broom descent (the control's custom animation).
+    static bool descentDone(const f32* frameTime, fw::GameObjectBase* owner);
+    // The command id of a see-player command name; 0 for a name the table lacks.
+    static s32 seePlayerCommandId(const char* name);
 
     // ---- hits, blocks and death (CombatHits.cpp) ----
 
@@ -167,7 +172,30 @@ public:
     // A contact of the body: user data entries of type 0 (a game object by id) and 9 (an attacker).
     void onContact(void* first, const void* contact, void* third);
     void breakShield();
+    // The block, guard and dizzy timers and the dash flag the control keeps on the character.
+    f32 guardTimer() const override { return guardTime; }
+    void setGuardTimer(f32 seconds) override { guardTime = seconds; }
+    void setDizzyTime(f32 seconds) override { dizzyTime = seconds; }
+    f32 getDizzyTime() const override { return dizzyTime; }
+    bool dashFlag() const override { return dashing != 0; }
+    void setDashFlag(bool value) override { dashing = value ? 1 : 0; }
+    // The random source of the reactions (the dust spills and the prince's guard): integers in
+    // [0, 32767]. Unset: rand() & 32767. Tests pin it.
+    static void setHitRandomSource(s32 (*source)());
 
+private:
+    // The two special characters' own hit rules; false rejects the hit.
+    bool witchHit(HitRecord* hit);
+    bool princeHit(HitRecord* hit);
+    // The hit's damage: its attack's for its attacker, else the record's own.
+    s32 hitDamage(const HitRecord& hit) const;
+    // Hit points less damage x "chip", unless attribute 4 or without character data.
+    void takeChipDamage(const HitRecord& hit);
+    // The block's pushes: the attacker back (unless the hit has no recoil), this body along the blow.
+    void blockPushes(const HitRecord& hit);
+    void spillFairyDust(s32 damage);
+
+public:
     // ---- flight, swoops, foot dust, movement step, ragdoll (CombatFlight.cpp) ----
 
     void flightStep(f32 frameTime);
@@ -177,7 +205,19 @@ public:
     void lateUpdate(f32 frameTime) override; // the movement step
     void setRagdoll(f32 seconds);
     void startRagdoll(f32 seconds) override { setRagdoll(seconds); }
+    // The timed ragdoll's countdown, from the update: a positive time falls by the frame time and
+    // the ragdoll ends when it runs out; a negative time (the lead-in of a scripted ragdoll) stays.
+    void ragdollStep(f32 frameTime);
 
+private:
+    // The swoop's phases; true when the body was moved toward the target this frame.
+    bool swoopStep(f32 frameTime, bool attacking);
+    // The player's automatic target ahead, or the brain's target; null for none.
+    fw::GameObjectBase* swoopTarget();
+    bool swoopToward(fw::GameObjectBase* target, f32 frameTime);
+    void holdFlightHeight(f32 frameTime, bool canMove, bool attacking, bool swooped);
+
+public:
     // ---- projectiles (CombatProjectile.cpp) ----
 
     static void launchProjectile(ProjectileLaunch& out, fw::GameObjectBase* gameObject);
@@ -261,8 +301,18 @@ public:
     AttackerObject* contactAttackers[kContactAttackerSlots] = {};
     f32 pushRamp_ = 0.0f;
     bool pushing = false;
+    // class and life: the AI statistics (the species' block; the see-player name is also kept in
+    // seePlayerCommand)
+    aiStats::AIStats aiStats;
 
 private:
+    // removeFromWorld's steps; the destructor's run queues no deferred delete of the object.
+    void leaveWorld(bool queueDelete);
+    void startSpawnEffect(const char* spawnEffect, const Quat& orientation);
+    // The health factor of a name: the costume's for a player character type, else the difficulty's.
+    f32 healthFactor(const char* name) const;
+    // The "show debug output" option follows "1combat/show collision cost".
+    static void copyCollisionCostOption();
     void linkIntoRing();
     void unlinkFromRing();
     Combat* ringNext = nullptr;
@@ -273,4 +323,7 @@ namespace combat {
 // Enters type 15 in the object factory, the "GOBCombat" record and the behaviours the fighting
 // character makes by id; the game's start-up calls it.
 void registerCombatCharacter();
+// The post-update rule: every combat character (group 12) in control mode 0 is handed to the AI
+// (mode 3, camera not kept). The application's post-update calls it every frame.
+void defaultControlModes();
 } // namespace combat

@@ -123,3 +123,100 @@ void setLevelFolder(LevelFolderFn fn);
 const char* levelFolder();
 
 } // namespace combatHost
+
+// ---- the fighting character's rows (combat/Combat.cpp) ----
+class Cameraman;
+class ZUvoCritter;
+namespace combatHost {
+// What the fighting character reads of the profile, the level statistics, the game's current
+// player and the camera-man. Unset, each answers as a fresh profile and a game without level
+// statistics or camera-man: the name itself, factors of 1, nothing counted, no camera-man.
+struct CharacterRows {
+    // The costume body the profile selects for a character name (only when its body resource
+    // exists); null: the name itself.
+    const char* (*costumeBodyName)(const char* name) = nullptr;
+    // The health factor of a player character of that body name.
+    f32 (*costumeScale)(const char* name) = nullptr;
+    // The health factor of every other character, by the difficulty.
+    f32 (*difficultyHealthScale)() = nullptr;
+    // The fairy-dust and damage factors of that body name.
+    f32 (*fairyBonusScale)(const char* name) = nullptr;
+    f32 (*damageBonusScale)(const char* name) = nullptr;
+    // An AI character destroyed without hit points: the count of defeated enemies and the level
+    // goals' kill under the placement's character name ("" without one).
+    void (*countEnemyDefeated)(const char* characterName) = nullptr;
+    // The player character destroyed without hit points.
+    void (*countPlayerDefeat)() = nullptr;
+    // The game's two current-player fields take the player's body (null: none).
+    void (*setPlayerBody)(ZUvoCritter* body) = nullptr;
+    // The application's camera-man; null without one.
+    Cameraman* (*cameraman)() = nullptr;
+    // The two fairy-dust pick-up sound cool-downs back to 0.
+    void (*resetFairyDustCooldowns)() = nullptr;
+};
+CharacterRows& characterRows();
+// The calls through the rows, with the unset answers above.
+const char* costumeBodyName(const char* name);
+f32 costumeScale(const char* name);
+f32 difficultyHealthScale();
+f32 fairyBonusScale(const char* name);
+f32 damageBonusScale(const char* name);
+void countEnemyDefeated(const char* characterName);
+void countPlayerDefeat();
+void setPlayerBody(ZUvoCritter* body);
+Cameraman* cameraman();
+void resetFairyDustCooldowns();
+} // namespace combatHost
+
+// ---- hits, blocks and death: the pad rumble, the level goals, level scripts, script calls, the
+// fairy dust and the contact hit of other objects ----
+
+namespace zym {
+class Cell;
+}
+
+namespace combatHost {
+
+// One rumble pulse of a pad: both motor levels (0..1), held for hold seconds, then faded to 0 over
+// fade seconds; a new pulse replaces the one in progress.
+struct RumblePulse {
+    f32 low = 0.0f;
+    f32 high = 0.0f;
+    f32 hold = 0.0f;
+    f32 fade = 0.0f;
+};
+
+struct HitHooks {
+    void (*rumble)(s32 pad, const RumblePulse& pulse) = nullptr;
+    // The level goals that count hits of hit-type flag 23.
+    void (*countFlaggedHit)() = nullptr;
+    // A named level script started; false when none runs.
+    bool (*runLevelScript)(const char* name) = nullptr;
+    // A script global called with one integer.
+    void (*callLuaFunction)(const char* name, s32 value) = nullptr;
+    // count fairy-dust pickups thrown out at the place with the spread; critical for a critical kill.
+    void (*spawnFairyDust)(const Vec3& position, const Quat& orientation, zym::Cell* cell, s32 count,
+                           f32 spread, bool critical) = nullptr;
+    // The fairy-dust-out sound at the place.
+    void (*playFairyDustOut)(const Vec3& position) = nullptr;
+    // A touching object's own contact hit on the character (contact and extra passed as they come).
+    void (*contactHit)(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact,
+                       void* extra) = nullptr;
+};
+
+HitHooks& hitHooks();
+
+// The calls through the rows; each does nothing (false) while its row is unset, except rumble,
+// which then keeps the last pulse of each pad for lastRumble to read back.
+void rumble(s32 pad, const RumblePulse& pulse);
+RumblePulse lastRumble(s32 pad); // zero for a pad outside 0..4 or before any pulse
+void clearLastRumble();
+void countFlaggedHit();
+bool runLevelScript(const char* name);
+void callLuaFunction(const char* name, s32 value);
+void spawnFairyDust(const Vec3& position, const Quat& orientation, zym::Cell* cell, s32 count, f32 spread,
+                    bool critical);
+void playFairyDustOut(const Vec3& position);
+void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra);
+
+} // namespace combatHost

@@ -36,10 +36,6 @@ void resetPerLevelState()
 {
     note("objects.resetPerLevelState");
 }
-void defaultCombatControlModes()
-{
-    note("objects.defaultCombatControlModes");
-}
 } // namespace objectStub
 
 namespace uiGameStub {
@@ -97,14 +93,6 @@ void reset()
     active = false;
 }
 } // namespace castleSmashStub
-
-namespace combatStub {
-bool isDying(const fw::GameObjectBase*)
-{
-    return false;
-}
-void advanceCharacterRing() {}
-} // namespace combatStub
 
 namespace physicsGameStub {
 void installEntityRemovalHook()
