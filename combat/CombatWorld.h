@@ -124,3 +124,16 @@ bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass); // unset: no body
 bool isThrowTarget(fw::GameObjectBase* object);
 
 } // namespace combatWorld
+
+// ---- the fighting character's actor spawn (combat/Combat.cpp) ----
+namespace combatWorld {
+// Actor::spawnAt: the actor object that the body's entry of that name (such as "actor_rope")
+// names, at the place, playing its animation anim at speed and marked as animated by script;
+// null when none is made.
+using SpawnActorFn = fw::GameObjectBase* (*)(const char* entryName, ZUvoCritter* body, const Vec3& position,
+                                             s32 anim, f32 speed);
+void setSpawnActor(SpawnActorFn fn);
+// Null while unset.
+fw::GameObjectBase* spawnActor(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                               f32 speed);
+} // namespace combatWorld

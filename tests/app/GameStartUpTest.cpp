@@ -14,6 +14,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -201,6 +202,15 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
     {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
+     true},
+    {"the trigger button's fire, reset, parameter, prompt and coins",
+     [] {
+         const leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+         return hooks.fireTrigger && hooks.resetTrigger && hooks.setTriggerFirstParam &&
+                hooks.showTriggerPrompt && hooks.spawnCoin;
+     },
+     true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
