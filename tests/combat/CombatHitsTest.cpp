@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -650,6 +651,58 @@ TEST_F(CombatHits, SuperArmourTakesOnlyTheChip)
     bare->characterData_ = nullptr;
     bare->deliverHit(hitOf(&punch, 57));
     EXPECT_EQ(bare->hitPoints, 43) << "without character data the damage stays";
+}
+
+} // namespace
+
+namespace {
+
+struct SpawnedEffect {
+    std::string name;
+    f32 time;
+    f32 fade;
+};
+std::vector<SpawnedEffect> effects;
+
+void recordEffect(const char* name, zym::Cell*, const Vec3&, const Quat&, f32 time, f32 fade, f32, u32, bool)
+{
+    effects.push_back({name, time, fade});
+}
+
+// A broken shield splits or breaks visibly for the two shielded kinds, and for no one else.
+TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
+{
+    struct Case {
+        const char* base;
+        const char* effect;
+        f32 fade;
+    } cases[] = {{"evil_knight", "characters/evil_knight_3/fx_shield_split", 1.0f},
+                 {"pirate", "characters/pirate_03/fx_shield_break", 0.001f},
+                 {"goblin", nullptr, 0.0f}};
+    combatWorld::hooks().spawnBasicEffect = recordEffect;
+    for (const Case& k : cases) {
+        effects.clear();
+        Character& guard = character();
+        std::snprintf(guard->characterName, sizeof guard->characterName, "%s", k.base);
+        guard->hasShield_ = true;
+        guard->hasSuperShield = true;
+        guard->breakShield();
+        EXPECT_FALSE(guard->hasShield_);
+        EXPECT_FALSE(guard->hasSuperShield);
+        if (k.effect) {
+            ASSERT_EQ(effects.size(), 1u) << k.base;
+            EXPECT_EQ(effects[0].name, k.effect);
+            EXPECT_EQ(effects[0].time, 3.0f);
+            EXPECT_EQ(effects[0].fade, k.fade);
+        } else {
+            EXPECT_TRUE(effects.empty()) << k.base;
+        }
+        effects.clear();
+        guard->breakShield();
+        EXPECT_TRUE(effects.empty()) << "no shield, nothing breaks";
+        characters.pop_back();
+    }
+    combatWorld::hooks().spawnBasicEffect = nullptr;
 }
 
 } // namespace
