@@ -182,10 +182,6 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
-// The fighting character's hit rows (at the end of this file).
-void installCombatHitRows();
-void clearCombatHitRows();
-
 // ---- the fighting character's rows ----
 namespace {
 
@@ -250,6 +246,9 @@ void installCharacterRows()
 }
 
 } // namespace
+// The fighting character's hit rows (at the end of this file).
+void installCombatHitRows();
+void clearCombatHitRows();
 
 void installGameHostHooks()
 {
@@ -287,9 +286,9 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
-    installCombatHitRows();
     installCharacterRows();
     installChestHostRows();
+    installCombatHitRows();
     installed = true;
 }
 
@@ -328,6 +327,29 @@ void clearGameHostHooks()
     clearCombatHitRows();
     installed = false;
 }
+
+// The chest and push behaviours: the application's presence and the trigger button's hooks. The
+// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
+namespace {
+
+bool applicationPresent()
+{
+    return g_app != nullptr;
+}
+
+void installChestHostRows()
+{
+    combatHost::setApplicationPresent(applicationPresent);
+}
+
+void clearChestHostRows()
+{
+    combatHost::setApplicationPresent(nullptr);
+    combatHost::setLevelFolder(nullptr);
+    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace
 
 // ---- the fighting character's hits: pad 0's rumble, the level goals, level scripts, script
 // calls and the fairy dust ----
@@ -376,25 +398,3 @@ void clearCombatHitRows()
     combatHost::hitHooks() = combatHost::HitHooks{};
 }
 
-// The chest and push behaviours: the application's presence and the trigger button's hooks. The
-// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
-namespace {
-
-bool applicationPresent()
-{
-    return g_app != nullptr;
-}
-
-void installChestHostRows()
-{
-    combatHost::setApplicationPresent(applicationPresent);
-}
-
-void clearChestHostRows()
-{
-    combatHost::setApplicationPresent(nullptr);
-    combatHost::setLevelFolder(nullptr);
-    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
-}
-
-} // namespace

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -683,7 +682,7 @@ TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
     for (const Case& k : cases) {
         effects.clear();
         Character& guard = character();
-        std::snprintf(guard->characterName, sizeof guard->characterName, "%s", k.base);
+        guard->AttackerObject::characterKey = k.base;
         guard->hasShield_ = true;
         guard->hasSuperShield = true;
         guard->breakShield();
@@ -703,6 +702,81 @@ TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
         characters.pop_back();
     }
     combatWorld::hooks().spawnBasicEffect = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Touching attackers: each strikes once until the slots clear; six at most; never itself.
+TEST_F(CombatHits, TouchingAttackersStrikeOnceEach)
+{
+    Character& enemy = character(0, 0, 1, 1000);
+    const CombatAttackData bump = attackOf("bump", 0, 5.0f);
+    std::vector<std::unique_ptr<AttackerObject>> attackers;
+    for (int i = 0; i < 8; ++i) {
+        attackers.push_back(std::make_unique<AttackerObject>());
+        attackers.back()->attack = &bump;
+    }
+    const auto touch = [&enemy](AttackerObject* attacker) {
+        const CharacterContactEntry entry{kContactEntryAttacker, -1, attacker};
+        CharacterContact contact;
+        contact.position = {0.0f, 0.5f, 0.5f};
+        contact.normal = {0.0f, 0.0f, 2.0f};
+        contact.entries = &entry;
+        contact.entryCount = 1;
+        enemy->onContact(nullptr, &contact, nullptr);
+    };
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 995);
+    EXPECT_EQ(enemy->CombatTarget::current.hitDirection[2], 1.0f) << "the normal, normalised";
+    EXPECT_EQ(enemy->CombatTarget::current.hitPoint[1], 0.5f);
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 995) << "once per attacker";
+    for (int i = 1; i < 8; ++i)
+        touch(attackers[std::size_t(i)].get());
+    EXPECT_EQ(enemy->hitPoints, 970) << "six attackers at most";
+    enemy->clearContactAttackers();
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 965) << "cleared, the first strikes again";
+
+    enemy->AttackerObject::attack = &bump;
+    touch(&*enemy);
+    EXPECT_EQ(enemy->hitPoints, 965) << "its own body strikes nothing";
+    enemy->AttackerObject::attack = nullptr;
+    attackers[7]->attack = nullptr;
+    enemy->clearContactAttackers();
+    touch(attackers[7].get());
+    EXPECT_EQ(enemy->hitPoints, 965) << "an attacker without an attack strikes nothing";
+}
+
+// The witch guarding with her shield blocks, and "WitchHit" runs at most once every 3 s.
+TEST_F(CombatHits, GuardingWitchRunsHerScriptOnceInThreeSeconds)
+{
+    Character& witch = character(0, 0, 1, 100);
+    witch->AttackerObject::characterKey = "witch_05";
+    witch.data.attributes = (1u << 7) | (1u << 4);
+    witch->isSpecialCharacter = true;
+    witch->hasShield_ = true;
+    witch.ctl().customMove.function = [](const f32*, CombatControl*, CustomMove*) { return false; };
+    witch.ctl().customMove.kind = 3;
+    ASSERT_TRUE(witch->isShieldGuarding());
+    const auto update = [&witch](f32 seconds) {
+        for (f32 t = 0.0f; t < seconds; t += kStep)
+            static_cast<fw::GameObjectBase&>(*witch).update(kStep);
+    };
+    update(kStep);
+    for (int i = 0; i < 5; ++i)
+        witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts, std::vector<std::string>{"WitchHit"});
+    EXPECT_EQ(witch->hitPoints, 100);
+    EXPECT_TRUE(witch->isSpecialCharacter);
+    update(2.9f);
+    witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts.size(), 1u);
+    update(0.2f);
+    witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts.size(), 2u);
 }
 
 } // namespace
