@@ -96,6 +96,14 @@ TEST_F(CharacterSetUp, APlacementWithoutACharacterBuildsTheDefaultHeroUnderAI)
     EXPECT_EQ(placed->control()->state, CS_SPAWN) << "it fades in";
 }
 
+TEST_F(CharacterSetUp, ATemplateWithoutANamedSetStillGivesItsProperties)
+{
+    Combat* placed = templatedCharacter("{ character = 'ctl_fighter', hitpoint_override = 250 }");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(placed->characterName, "ctl_fighter");
+    EXPECT_EQ(placed->CombatTarget::hitPoints, 250);
+}
+
 TEST_F(CharacterSetUp, APlacementCharacterTakesTheProfilesCostumeBody)
 {
     combatHost::characterRows().costumeBodyName = [](const char* name) -> const char* {
