@@ -1,6 +1,7 @@
 // The game application's construction, start-up, game scripts and shutdown.
 #include "app/GameApplication.h"
 
+#include "ai/AIStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
@@ -18,6 +19,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
+#include "combat/Combat.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
@@ -267,6 +269,7 @@ void GameApplication::startUp()
 
     registerBehaviorNames();
     combat::registerCombatBehaviors();
+    aiStandIns::install();
     registerQueryNames();
     registerGameObjectTypeNames();
 
@@ -298,7 +301,7 @@ void GameApplication::startUp()
     installLevelObjects();
     installTemplateHooks();
     ZUvoGOBEffect::registerType();
-    combatStub::registerCombatType();
+    combat::registerCombatCharacter();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 
