@@ -235,8 +235,7 @@ void installCharacterRows()
     rows.countEnemyDefeated = countEnemyDefeated;
     rows.countPlayerDefeat = countPlayerDefeat;
     rows.setPlayerBody = publishPlayerBody;
-    // rows.resetFairyDustCooldowns stays unset until the fairy-dust pick-ups, which keep the two
-    // sound cool-downs, land.
+    rows.resetFairyDustCooldowns = fairyDustStub::resetSoundCooldowns;
     installActorSpawnStandIn();
 }
 

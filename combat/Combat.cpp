@@ -23,8 +23,10 @@
 #include "core/RTTI.h"
 #include "core/Truncate.h"
 #include "gameobject/Cameraman.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/Props.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -163,6 +165,12 @@ Combat::Combat(const ZUvoGameObjectInit& init) : CombatObjectPart(init)
     const fw::GameObjectInitData& record = init.data;
     if (!record.definition && !record.objectTemplate)
         return;
+    // A template placed where no named set of its type exists gives the object no set at all:
+    // the character reads the template's own values then.
+    if (!props && record.objectTemplate) {
+        props = ZUvoGameObjectGenProps::copy(record.objectTemplate->props, nullptr);
+        propsOwned = 1;
+    }
 
     std::string name = resolvedName(getPropString("character", ""));
     const char* spawnEffect = getPropString("spawnEffect", "");

@@ -573,6 +573,18 @@ std::vector<FairyDustSpawnStub>& spawned()
     return spawns;
 }
 
+f32* soundCooldowns()
+{
+    static f32 timers[2] = {0.0f, 0.0f};
+    return timers;
+}
+
+void resetSoundCooldowns()
+{
+    soundCooldowns()[0] = 0.0f;
+    soundCooldowns()[1] = 0.0f;
+}
+
 std::vector<Vec3>& outSounds()
 {
     static std::vector<Vec3> sounds;

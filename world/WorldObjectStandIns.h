@@ -144,6 +144,9 @@ void spawnSpill(const Vec3& position, const Quat& rotation, zym::Cell* cell, s32
 void playOut(const Vec3& position);         // "sounds/fairydust_out", recorded
 std::vector<FairyDustSpawnStub>& spawned(); // every spawn so far; tests empty it
 std::vector<Vec3>& outSounds();             // every playOut so far; tests empty it
+// The pick-up sounds' two cool-down timers (seconds), which the level start sets back to 0.
+f32* soundCooldowns();
+void resetSoundCooldowns();
 } // namespace fairyDustStub
 
 // ---- the fighters' held effects and the simple projectile ----

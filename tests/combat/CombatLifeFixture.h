@@ -11,7 +11,9 @@
 #include "combat/CombatBrainFace.h"
 #include "combat/CombatHost.h"
 #include "core/GameSchedulers.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
+#include "gameobject/Props.h"
 #include "tests/combat/ControlFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 
@@ -87,6 +89,7 @@ protected:
     void TearDown() override
     {
         GameObjectManager::instance().destroyAll();
+        templ.reset();
         combatBrainHost::setMakers(nullptr, nullptr);
         combatHost::characterRows() = combatHost::CharacterRows{};
         brainLogs().clear();
@@ -123,12 +126,30 @@ protected:
             GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
         return Combat::of(object);
     }
+    // A character the factory builds from an object template whose properties are the script
+    // table given (Lua source); no named set of its type exists.
+    Combat* templatedCharacter(const char* properties)
+    {
+        const std::string code = std::string("template_props = ") + properties;
+        EXPECT_EQ(runScript(g_luaState, code.c_str()), "");
+        const LuaRef table = LuaRef::fromGlobalPath("template_props");
+        templ = std::make_unique<GameObjTempl>();
+        templ->typeName = "combat";
+        templ->props.initFromTable(&table, nullptr, false, false);
+        fw::GameObjectInitData record;
+        record.typeId = Combat::kTypeId;
+        record.objectTemplate = templ.get();
+        return Combat::of(
+            GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr));
+    }
     // A placement of that character and nothing else.
     Combat* placedCharacter(const char* name, const Vec3& at = {0.0f, 0.0f, 0.0f})
     {
         return placedCharacter([name](resbuild::AttributeBlockWriter& w) { w.addText("character", name); },
                                at);
     }
+
+    std::unique_ptr<GameObjTempl> templ;
 
     static fw::GameObjectBase* objectOf(Combat* c) { return c ? c->gameObject() : nullptr; }
     static bool inGroup(s32 group, Combat* c)
