@@ -10,6 +10,9 @@
 
 namespace {
 
+// The record is in the registry from the start, so kind-of tests of derived classes reach it.
+[[maybe_unused]] const fw::RTTI& registered = GameObject::classRecord();
+
 constexpr s32 kWarpTo = 10;
 constexpr s32 kTurnToPoint = 11;
 constexpr s32 kMoveToDestination = 12;

@@ -6,6 +6,7 @@
 #include "combat/CombatState.h"
 #include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
+#include "core/RTTI.h"
 #include "tests/combat/CombatLifeFixture.h"
 
 #include <gtest/gtest.h>
@@ -586,6 +587,32 @@ TEST_F(CharacterBehaviours, TheCharacterAnswersItsAimPointAndItsControl)
     EXPECT_NEAR(aim[2], c->position().z + 1.0f, 1e-5f);
     EXPECT_NEAR(aim[6] * aim[6] + aim[3] * aim[3] + aim[4] * aim[4] + aim[5] * aim[5], 1.0f, 1e-4f);
     EXPECT_NEAR(c->distSqToStoredPoint(), 0.0f, 1e-4f);
+}
+
+} // namespace
+} // namespace lifetest
+
+namespace lifetest {
+namespace {
+
+using CharacterRegistration = LifeWorld;
+
+TEST_F(CharacterRegistration, TypeFifteenMakesAFightingCharacterOfItsOwnRecord)
+{
+    fw::GameObjectInitData record;
+    record.typeId = Combat::kTypeId;
+    fw::GameObjectBase* object =
+        GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
+    Combat* made = Combat::of(object);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getTypeName(), "Combat");
+    const fw::RTTI& own = made->getClassRecord();
+    EXPECT_STREQ(own.name, "GOBCombat");
+    EXPECT_TRUE(fw::RTTI::isKindOf(&own, nullptr, nullptr, "ComplexObject", false));
+    EXPECT_TRUE(fw::RTTI::isKindOf(&own, nullptr, nullptr, "GameObject", false));
+    EXPECT_FALSE(made->isSetUp) << "no placement: nothing set up";
+    EXPECT_EQ(made->controlMode(), kControlModeNone);
+    EXPECT_FALSE(inGroup(12, made));
 }
 
 } // namespace
