@@ -8,7 +8,8 @@
 -- when nobody has. Its "Talk to the keeper" starts a conversation with the keeper, whose last
 -- answer turns the subtitles on and leaves the level for the puppet show "movies/puppetshows/sample"
 -- (the level list in "lua/init" leads there and back). The level's "sampleHelp" node shows a framed
--- help box for the first four seconds.
+-- help box for the first four seconds. The practice goblin the hero spars with says when he is
+-- beaten, and a new one comes back six seconds after his fall.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
