@@ -353,3 +353,8 @@ void GameApplication::startGameScripts()
             static_cast<GameInputSlot*>(updater)->mapping->load("controllerMaps");
     createTextBoxes();
 }
+
+RumbleTask* gameRumbleTask()
+{
+    return g_rumbleTask;
+}

@@ -4,6 +4,8 @@
 
 #include "app/Application.h"
 #include "app/GameApplication.h"
+#include "app/GameFlowCalls.h"
+#include "app/GameTasks.h"
 #include "app/RenderHook.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacterStandIns.h"
@@ -31,7 +33,9 @@
 #include "render/particles/EffectCamera.h"
 #include "scene/CameraStack.h"
 #include "scene/PlayerPose.h"
+#include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
 #include "world/WorldObjectStandIns.h"
 
@@ -172,6 +176,10 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
+// The fighting character's hit rows (at the end of this file).
+void installCombatHitRows();
+void clearCombatHitRows();
+
 void installGameHostHooks()
 {
     ScriptHost& script = scriptHost();
@@ -208,6 +216,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installCombatHitRows();
     installed = true;
 }
 
@@ -240,5 +249,53 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    clearCombatHitRows();
     installed = false;
+}
+
+// ---- the fighting character's hits: pad 0's rumble, the level goals, level scripts, script
+// calls and the fairy dust ----
+
+namespace {
+
+void rumblePad(s32 pad, const combatHost::RumblePulse& pulse)
+{
+    RumbleTask* task = gameRumbleTask();
+    if (!task || pad < 0 || pad >= kPlayerSlots)
+        return;
+    RumbleRamp& ramp = task->ramps[pad];
+    ramp.left = pulse.low;
+    ramp.right = pulse.high;
+    ramp.holdTime = pulse.hold;
+    ramp.fadeTime = pulse.fade;
+    ramp.timer = 0.0f;
+}
+
+bool runNamedLevelScript(const char* name)
+{
+    return runLevelScript(g_luaState, name);
+}
+
+// The script sees the value as its unsigned word, as every engine-to-script number call does.
+void callScriptWithInt(const char* name, s32 value)
+{
+    callLuaFunction(name, u32(value));
+}
+
+} // namespace
+
+void installCombatHitRows()
+{
+    combatHost::HitHooks& rows = combatHost::hitHooks();
+    rows.rumble = rumblePad;
+    rows.countFlaggedHit = levelGoalsStub::countFlaggedHit;
+    rows.runLevelScript = runNamedLevelScript;
+    rows.callLuaFunction = callScriptWithInt;
+    rows.spawnFairyDust = fairyDustStub::spawnSpill;
+    rows.playFairyDustOut = fairyDustStub::playOut;
+}
+
+void clearCombatHitRows()
+{
+    combatHost::hitHooks() = combatHost::HitHooks{};
 }

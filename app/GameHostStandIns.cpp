@@ -19,3 +19,18 @@ fw::GameObjectBase* topStateObject(s32 request)
 }
 
 } // namespace hostHooksStub
+
+namespace levelGoalsStub {
+
+u32& flaggedHits()
+{
+    static u32 count = 0;
+    return count;
+}
+
+void countFlaggedHit()
+{
+    ++flaggedHits();
+}
+
+} // namespace levelGoalsStub

@@ -17,3 +17,10 @@ u8* cameraListenFlag();
 fw::GameObjectBase* topStateObject(s32 request);
 
 } // namespace hostHooksStub
+
+// ---- the level goals that count hits of hit-type flag 23 (LevelGoals::countFlaggedHit), until the
+// level goals exist: a count of the level's flagged hits ----
+namespace levelGoalsStub {
+u32& flaggedHits(); // 0 at start; tests reset it
+void countFlaggedHit();
+} // namespace levelGoalsStub

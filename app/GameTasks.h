@@ -82,6 +82,9 @@ public:
     RumbleRamp ramps[kPlayerSlots];
 };
 
+// The game's one rumble task; null before the start-up makes it and after the application ends.
+RumbleTask* gameRumbleTask();
+
 // Called by the frame update: while "diagnostics/log performance data" is on, every half second
 // the current camera's transform is read and set again.
 void performanceTick(f32 dt);

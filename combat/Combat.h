@@ -167,7 +167,30 @@ public:
     // A contact of the body: user data entries of type 0 (a game object by id) and 9 (an attacker).
     void onContact(void* first, const void* contact, void* third);
     void breakShield();
+    // The block, guard and dizzy timers and the dash flag the control keeps on the character.
+    f32 guardTimer() const override { return guardTime; }
+    void setGuardTimer(f32 seconds) override { guardTime = seconds; }
+    void setDizzyTime(f32 seconds) override { dizzyTime = seconds; }
+    f32 getDizzyTime() const override { return dizzyTime; }
+    bool dashFlag() const override { return dashing != 0; }
+    void setDashFlag(bool value) override { dashing = value ? 1 : 0; }
+    // The random source of the reactions (the dust spills and the prince's guard): integers in
+    // [0, 32767]. Unset: rand() & 32767. Tests pin it.
+    static void setHitRandomSource(s32 (*source)());
 
+private:
+    // The two special characters' own hit rules; false rejects the hit.
+    bool witchHit(HitRecord* hit);
+    bool princeHit(HitRecord* hit);
+    // The hit's damage: its attack's for its attacker, else the record's own.
+    s32 hitDamage(const HitRecord& hit) const;
+    // Hit points less damage x "chip", unless attribute 4 or without character data.
+    void takeChipDamage(const HitRecord& hit);
+    // The block's pushes: the attacker back (unless the hit has no recoil), this body along the blow.
+    void blockPushes(const HitRecord& hit);
+    void spillFairyDust(s32 damage);
+
+public:
     // ---- flight, swoops, foot dust, movement step, ragdoll (CombatFlight.cpp) ----
 
     void flightStep(f32 frameTime);

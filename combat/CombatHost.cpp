@@ -269,3 +269,76 @@ const char* playerCharacterName()
 }
 
 } // namespace combatHost
+
+// ---- hits, blocks and death ----
+
+namespace combatHost {
+namespace {
+constexpr s32 kPads = 5;
+RumblePulse keptRumble[kPads];
+} // namespace
+
+HitHooks& hitHooks()
+{
+    static HitHooks hooks;
+    return hooks;
+}
+
+void rumble(s32 pad, const RumblePulse& pulse)
+{
+    if (hitHooks().rumble) {
+        hitHooks().rumble(pad, pulse);
+        return;
+    }
+    if (pad >= 0 && pad < kPads)
+        keptRumble[pad] = pulse;
+}
+
+RumblePulse lastRumble(s32 pad)
+{
+    return pad >= 0 && pad < kPads ? keptRumble[pad] : RumblePulse{};
+}
+
+void clearLastRumble()
+{
+    for (RumblePulse& pulse : keptRumble)
+        pulse = RumblePulse{};
+}
+
+void countFlaggedHit()
+{
+    if (hitHooks().countFlaggedHit)
+        hitHooks().countFlaggedHit();
+}
+
+bool runLevelScript(const char* name)
+{
+    return hitHooks().runLevelScript && hitHooks().runLevelScript(name);
+}
+
+void callLuaFunction(const char* name, s32 value)
+{
+    if (hitHooks().callLuaFunction)
+        hitHooks().callLuaFunction(name, value);
+}
+
+void spawnFairyDust(const Vec3& position, const Quat& orientation, zym::Cell* cell, s32 count, f32 spread,
+                    bool critical)
+{
+    if (hitHooks().spawnFairyDust && count > 0)
+        hitHooks().spawnFairyDust(position, orientation, cell, count, spread, critical);
+}
+
+void playFairyDustOut(const Vec3& position)
+{
+    if (hitHooks().playFairyDustOut)
+        hitHooks().playFairyDustOut(position);
+}
+
+void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra)
+{
+    if (hitHooks().contactHit)
+        hitHooks().contactHit(object, character, contact, extra);
+}
+
+} // namespace combatHost

@@ -113,3 +113,56 @@ PlayerCharacterNameFn playerCharacterNameQuery();
 const char* playerCharacterName();
 
 } // namespace combatHost
+
+// ---- hits, blocks and death: the pad rumble, the level goals, level scripts, script calls, the
+// fairy dust and the contact hit of other objects ----
+
+namespace zym {
+class Cell;
+}
+
+namespace combatHost {
+
+// One rumble pulse of a pad: both motor levels (0..1), held for hold seconds, then faded to 0 over
+// fade seconds; a new pulse replaces the one in progress.
+struct RumblePulse {
+    f32 low = 0.0f;
+    f32 high = 0.0f;
+    f32 hold = 0.0f;
+    f32 fade = 0.0f;
+};
+
+struct HitHooks {
+    void (*rumble)(s32 pad, const RumblePulse& pulse) = nullptr;
+    // The level goals that count hits of hit-type flag 23.
+    void (*countFlaggedHit)() = nullptr;
+    // A named level script started; false when none runs.
+    bool (*runLevelScript)(const char* name) = nullptr;
+    // A script global called with one integer.
+    void (*callLuaFunction)(const char* name, s32 value) = nullptr;
+    // count fairy-dust pickups thrown out at the place with the spread; critical for a critical kill.
+    void (*spawnFairyDust)(const Vec3& position, const Quat& orientation, zym::Cell* cell, s32 count,
+                           f32 spread, bool critical) = nullptr;
+    // The fairy-dust-out sound at the place.
+    void (*playFairyDustOut)(const Vec3& position) = nullptr;
+    // A touching object's own contact hit on the character (contact and extra passed as they come).
+    void (*contactHit)(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact,
+                       void* extra) = nullptr;
+};
+
+HitHooks& hitHooks();
+
+// The calls through the rows; each does nothing (false) while its row is unset, except rumble,
+// which then keeps the last pulse of each pad for lastRumble to read back.
+void rumble(s32 pad, const RumblePulse& pulse);
+RumblePulse lastRumble(s32 pad); // zero for a pad outside 0..4 or before any pulse
+void clearLastRumble();
+void countFlaggedHit();
+bool runLevelScript(const char* name);
+void callLuaFunction(const char* name, s32 value);
+void spawnFairyDust(const Vec3& position, const Quat& orientation, zym::Cell* cell, s32 count, f32 spread,
+                    bool critical);
+void playFairyDustOut(const Vec3& position);
+void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra);
+
+} // namespace combatHost

@@ -97,6 +97,12 @@ public:
     u32 spare[2] = {0, 0};
     f32 timeSinceHit = 0.0f; // owners add their frame time; 0 when a hit is accepted
     u8 flag = 0;
+    // The fighting character's timers and flags of its hits, blocks and dizziness.
+    f32 dizzyTime = 0.0f;   // seconds a dizziness lasts
+    f32 guardTime = 0.0f;   // seconds a block holds the guard
+    f32 damagedTime = 0.0f; // seconds since the hit points were last at their maximum
+    u8 customAnimation = 0; // a custom animation (a descent) runs
+    u8 dashing = 0;         // a backdash runs: attacks pass through
 };
 
 // The combat target an object embeds (GameObject::getCombatTarget); null for none.

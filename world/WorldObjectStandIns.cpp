@@ -231,3 +231,36 @@ void installWorldObjectStandIns()
     hooks.propFirstBodyMass = propFirstBodyMass;
     hooks.isThrowTarget = isThrowTarget;
 }
+
+// ---- the fairy-dust pickups ----
+
+namespace fairyDustStub {
+std::vector<FairyDustSpawnStub>& spawned()
+{
+    static std::vector<FairyDustSpawnStub> spawns;
+    return spawns;
+}
+
+std::vector<Vec3>& outSounds()
+{
+    static std::vector<Vec3> sounds;
+    return sounds;
+}
+
+void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay)
+{
+    spawned().push_back({position, rotation, cell, amount, delay});
+}
+
+void spawnSpill(const Vec3& position, const Quat& rotation, zym::Cell* cell, s32 count, f32 spread,
+                bool critical)
+{
+    for (s32 i = 0; i < count; ++i)
+        spawned().push_back({position, rotation, cell, 1.0f, 0.0f, spread, critical});
+}
+
+void playOut(const Vec3& position)
+{
+    outSounds().push_back(position);
+}
+} // namespace fairyDustStub

@@ -52,3 +52,26 @@ std::vector<WorldRequest>& requests(); // tests empty it
 
 // Hands the stand-ins to combat/CombatWorld.h's hooks.
 void installWorldObjectStandIns();
+
+// ---- the fairy-dust pickups (FairyDust::spawn and FairyDust::playOut) ----
+
+// One fairy-dust pickup thrown out: the pickup commands give an amount and a delay, the fighting
+// characters' spills a spread and the critical flag.
+struct FairyDustSpawnStub {
+    Vec3 position;
+    Quat rotation;
+    zym::Cell* cell; // not owned
+    f32 amount;
+    f32 delay;
+    f32 spread = 0.0f;
+    bool critical = false;
+};
+namespace fairyDustStub {
+void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay);
+// count pickups of amount 1 and no delay, recorded one by one.
+void spawnSpill(const Vec3& position, const Quat& rotation, zym::Cell* cell, s32 count, f32 spread,
+                bool critical);
+void playOut(const Vec3& position);         // "sounds/fairydust_out", recorded
+std::vector<FairyDustSpawnStub>& spawned(); // every spawn so far; tests empty it
+std::vector<Vec3>& outSounds();             // every playOut so far; tests empty it
+} // namespace fairyDustStub

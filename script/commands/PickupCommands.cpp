@@ -329,16 +329,3 @@ PuzzlePickupCounter& puzzleCounter()
     return counter;
 }
 } // namespace hudPickupsStub
-
-namespace fairyDustStub {
-std::vector<FairyDustSpawnStub>& spawned()
-{
-    static std::vector<FairyDustSpawnStub> spawns;
-    return spawns;
-}
-
-void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay)
-{
-    spawned().push_back({position, rotation, cell, amount, delay});
-}
-} // namespace fairyDustStub

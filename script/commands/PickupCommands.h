@@ -11,6 +11,7 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "script/PuzzlePickupCounter.h"
+#include "world/WorldObjectStandIns.h" // the fairy-dust pickup's spawn
 
 #include <vector>
 
@@ -35,9 +36,9 @@ constexpr s32 kPlayerStatSecondMeter = 1;
 
 // --- STAND-INS --------------------------------------------------------------------------------
 // What the pickup commands ask of work not built yet: the player's stats, the HUD's fairy-dust
-// highlight and puzzle-pickup counter, the fairy-dust pickup's spawn and the level statistics'
-// parchment flag. Each keeps its owner's interface with the simplest behaviour; the owners' own
-// work replaces each namespace here.
+// highlight and puzzle-pickup counter and the level statistics' parchment flag (the fairy-dust
+// pickup's spawn is world/WorldObjectStandIns.h's). Each keeps its owner's interface with the simplest
+// behaviour; the owners' own work replaces each namespace here.
 
 // The player's stats; the player itself (whether it exists, whether it is dead) is combatStub's.
 struct PlayerStatsStub {
@@ -61,16 +62,3 @@ namespace hudPickupsStub {
 f32& fairyDustHighlight(); // seconds of highlight left; 0 at start
 PuzzlePickupCounter& puzzleCounter();
 } // namespace hudPickupsStub
-
-// The fairy-dust pickup's spawn (FairyDust::spawn).
-struct FairyDustSpawnStub {
-    Vec3 position;
-    Quat rotation;
-    zym::Cell* cell; // not owned
-    f32 amount;
-    f32 delay;
-};
-namespace fairyDustStub {
-void spawn(const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 amount, f32 delay);
-std::vector<FairyDustSpawnStub>& spawned(); // every spawn so far; tests empty it
-} // namespace fairyDustStub
