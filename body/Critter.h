@@ -164,6 +164,8 @@ public:
     // Fires the footstep scripts whose times the channel-0 animation crossed since the last call,
     // with the owner's id and the surface under the feet.
     virtual void updateFootsteps();
+    // groundSurface := the sound material of the ground right below the body (0 for none).
+    void updateGroundSurface();
 
     // The index of the named animation for this body: 0 when no resource has that name, -1 when
     // the resource is in no entry of the searched table.

@@ -200,7 +200,7 @@ void Critter::followDefaultEffect()
         --effectSettleFrames;
 }
 
-void Critter::updateFootsteps()
+void Critter::updateGroundSurface()
 {
     s32 surface = 0;
     if (PhysicsWorld* world = currentPhysicsWorld()) {
@@ -212,6 +212,13 @@ void Critter::updateFootsteps()
         if (world->castRay(position, below, kFootstepRayMask, &ignore, hit))
             surface = groundSurfaceOf(&hit);
     }
+    groundSurface = surface;
+}
+
+void Critter::updateFootsteps()
+{
+    updateGroundSurface();
+    const s32 surface = groundSurface;
     fw::GameObjectBase* owner = nullptr;
     s32 ownerId = -1;
     findOwner(owner, ownerId);
@@ -223,7 +230,6 @@ void Critter::updateFootsteps()
         callScriptFunction(footstepLeft, args, 2);
     if (crossed(old, now, kRightFootTime) && !footstepRight.empty())
         callScriptFunction(footstepRight, args, 2);
-    groundSurface = surface;
     footstepTime = getTime(0, 0);
 }
 

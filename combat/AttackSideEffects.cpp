@@ -5,6 +5,7 @@
 #include "body/BodyInstance.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/ApplyAttack.h"
 #include "combat/AttackEffects.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatAttackData.h"
@@ -73,6 +74,13 @@ void defaultLauncher(ProjectileLaunch& launch, fw::GameObjectBase* owner)
 
 bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
 {
+    ProjectileHitRule rule;
+    rule.attackerOf = combat::attackerOf;
+    return deliverProjectileHit(target, projectile, rule);
+}
+
+bool deliverProjectileHit(CombatTarget* target, fw::GameObjectBase* projectile, const ProjectileHitRule& rule)
+{
     if (!target)
         return true;
     if (!target->isTargetable())
@@ -82,7 +90,7 @@ bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
         return false;
     HitRecord record;
     record.hitId = nextHitId();
-    record.attacker = combat::attackerOf(shot.firer);
+    record.attacker = rule.attackerOf ? rule.attackerOf(shot.firer) : nullptr;
     record.target = target;
     const Vec3 at = combat::positionOf(target->getOwner());
     Vec3 facing = shot.position - at;
@@ -90,13 +98,16 @@ bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
     facing = vec3Normalized(facing);
     record.facing[0] = facing.x;
     record.facing[1] = facing.y;
-    std::copy(&shot.velocity.x, &shot.velocity.x + 3, record.knockback);
+    const Vec3 knockback = shot.velocity * rule.knockbackScale;
+    std::copy(&knockback.x, &knockback.x + 3, record.knockback);
     std::copy(&shot.position.x, &shot.position.x + 3, record.hitPoint);
     const Vec3 direction = vec3Normalized(at - shot.position);
     std::copy(&direction.x, &direction.x + 3, record.hitDirection);
     record.attack = shot.attack;
     record.ranged = 1;
     record.rangedKind = 0;
+    if (rule.applyAttack)
+        applyAttack(combatGlobals().tuning, record, nullptr, *target, nullptr);
     target->deliverHit(record);
     return true;
 }

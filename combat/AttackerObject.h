@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class AttackerObject;
 struct BodyList;
 class CombatIcon;
 class CombatTarget;
@@ -88,6 +89,19 @@ struct ProjectileView {
 // The hit of a flying shot: true with no target or when delivered; false for a target not
 // targetable or a shot without attack data.
 bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile);
+
+// How a shot's hit is made: whose attacker part strikes (by the firing object), whether the
+// attack is applied to the record before it is delivered, and the share of the shot's velocity
+// that becomes the knockback.
+struct ProjectileHitRule {
+    AttackerObject* (*attackerOf)(fw::GameObjectBase* firer) = nullptr;
+    bool applyAttack = false;
+    f32 knockbackScale = 1.0f;
+};
+// The one body of every shot's hit callback: true with no target or when delivered; false for a
+// target not targetable or a shot without attack data.
+bool deliverProjectileHit(CombatTarget* target, fw::GameObjectBase* projectile,
+                          const ProjectileHitRule& rule);
 
 // The expiry test of the status-attack icon (9).
 bool attackStatusOver(CombatIcon* icon);

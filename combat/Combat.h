@@ -200,7 +200,19 @@ public:
     void lateUpdate(f32 frameTime) override; // the movement step
     void setRagdoll(f32 seconds);
     void startRagdoll(f32 seconds) override { setRagdoll(seconds); }
+    // The timed ragdoll's countdown, from the update: a positive time falls by the frame time and
+    // the ragdoll ends when it runs out; a negative time (the lead-in of a scripted ragdoll) stays.
+    void ragdollStep(f32 frameTime);
 
+private:
+    // The swoop's phases; true when the body was moved toward the target this frame.
+    bool swoopStep(f32 frameTime, bool attacking);
+    // The player's automatic target ahead, or the brain's target; null for none.
+    fw::GameObjectBase* swoopTarget();
+    bool swoopToward(fw::GameObjectBase* target, f32 frameTime);
+    void holdFlightHeight(f32 frameTime, bool canMove, bool attacking, bool swooped);
+
+public:
     // ---- projectiles (CombatProjectile.cpp) ----
 
     static void launchProjectile(ProjectileLaunch& out, fw::GameObjectBase* gameObject);

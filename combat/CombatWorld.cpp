@@ -126,4 +126,24 @@ bool isThrowTarget(fw::GameObjectBase* object)
     return object && hooks().isThrowTarget && hooks().isThrowTarget(object);
 }
 
+fw::GameObjectBase* spawnFollowingEffect(const char* name, zym::Cell* cell, const Vec3& position,
+                                         const Quat& orientation, fw::GameObjectBase* follow, f32 lifetime)
+{
+    return hooks().spawnFollowingEffect
+               ? hooks().spawnFollowingEffect(name, cell, position, orientation, follow, lifetime)
+               : nullptr;
+}
+
+void stopEffect(fw::GameObjectBase* effect, f32 lifetime)
+{
+    if (effect && hooks().stopEffect)
+        hooks().stopEffect(effect, lifetime);
+}
+
+void releaseEffect(fw::GameObjectBase* effect)
+{
+    if (effect && hooks().releaseEffect)
+        hooks().releaseEffect(effect);
+}
+
 } // namespace combatWorld

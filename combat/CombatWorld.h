@@ -69,6 +69,14 @@ using SetPropTransformFn = void (*)(fw::GameObjectBase* prop, const Vec3& positi
 using ApplyPropImpulseFn = void (*)(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset);
 using PropFirstBodyMassFn = bool (*)(fw::GameObjectBase* prop, f32& mass);
 using IsThrowTargetFn = bool (*)(fw::GameObjectBase* object);
+// Effects a fighter keeps hold of (its foot dust): a basic effect object that follows an object
+// (lifetime 0 or less: until stopped); stopping tells its graph to stop and lets it live lifetime
+// seconds more; releasing lets go of the effect, hides the object and deletes it (deferred).
+using SpawnFollowingEffectFn = fw::GameObjectBase* (*)(const char* name, zym::Cell* cell,
+                                                       const Vec3& position, const Quat& orientation,
+                                                       fw::GameObjectBase* follow, f32 lifetime);
+using StopEffectFn = void (*)(fw::GameObjectBase* effect, f32 lifetime);
+using ReleaseEffectFn = void (*)(fw::GameObjectBase* effect);
 
 struct Hooks {
     SpawnBasicEffectFn spawnBasicEffect = nullptr;
@@ -92,6 +100,10 @@ struct Hooks {
     ApplyPropImpulseFn applyPropImpulse = nullptr;
     PropFirstBodyMassFn propFirstBodyMass = nullptr;
     IsThrowTargetFn isThrowTarget = nullptr;
+    // the fighters' held effects
+    SpawnFollowingEffectFn spawnFollowingEffect = nullptr;
+    StopEffectFn stopEffect = nullptr;
+    ReleaseEffectFn releaseEffect = nullptr;
 };
 
 Hooks& hooks();
@@ -122,5 +134,10 @@ void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat
 void applyPropImpulse(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset);
 bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass); // unset: no body
 bool isThrowTarget(fw::GameObjectBase* object);
+// Unset: no object is made; stopping and releasing do nothing.
+fw::GameObjectBase* spawnFollowingEffect(const char* name, zym::Cell* cell, const Vec3& position,
+                                         const Quat& orientation, fw::GameObjectBase* follow, f32 lifetime);
+void stopEffect(fw::GameObjectBase* effect, f32 lifetime);
+void releaseEffect(fw::GameObjectBase* effect);
 
 } // namespace combatWorld
