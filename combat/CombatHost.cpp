@@ -268,6 +268,30 @@ const char* playerCharacterName()
     return name ? name : "";
 }
 
+// The chest and push behaviours.
+namespace {
+ApplicationPresentFn applicationPresentFn = nullptr;
+LevelFolderFn levelFolderFn = nullptr;
+} // namespace
+
+void setApplicationPresent(ApplicationPresentFn fn)
+{
+    applicationPresentFn = fn;
+}
+bool applicationPresent()
+{
+    return applicationPresentFn ? applicationPresentFn() : true;
+}
+void setLevelFolder(LevelFolderFn fn)
+{
+    levelFolderFn = fn;
+}
+const char* levelFolder()
+{
+    const char* folder = levelFolderFn ? levelFolderFn() : nullptr;
+    return folder ? folder : "";
+}
+
 } // namespace combatHost
 
 // ---- hits, blocks and death ----

@@ -112,6 +112,15 @@ void setPlayerCharacterName(PlayerCharacterNameFn fn);
 PlayerCharacterNameFn playerCharacterNameQuery();
 const char* playerCharacterName();
 
+// The chest and push behaviours: whether an application object exists (true unset), and the
+// running level's folder path ("" unset or without a level).
+using ApplicationPresentFn = bool (*)();
+void setApplicationPresent(ApplicationPresentFn fn);
+bool applicationPresent();
+using LevelFolderFn = const char* (*)();
+void setLevelFolder(LevelFolderFn fn);
+const char* levelFolder();
+
 } // namespace combatHost
 
 // ---- hits, blocks and death: the pad rumble, the level goals, level scripts, script calls, the

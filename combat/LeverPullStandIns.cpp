@@ -26,4 +26,17 @@ void setTriggerFirstParam(fw::GameObjectBase* trigger, f32 value)
         hooks().setTriggerFirstParam(trigger, value);
 }
 
+void showTriggerPrompt(fw::GameObjectBase* trigger, bool first, bool second)
+{
+    if (trigger && hooks().showTriggerPrompt)
+        hooks().showTriggerPrompt(trigger, first, second);
+}
+
+void spawnCoin(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
+               u32 coinValue, const char* effectName)
+{
+    if (hooks().spawnCoin)
+        hooks().spawnCoin(position, rotation, velocity, cell, coinValue, effectName);
+}
+
 } // namespace leverPullStandIns

@@ -1,10 +1,18 @@
-// STAND-IN: the lever pull's calls into the trigger button. The trigger-button object of the world
-// (its fire, reset and parameter operations) replaces these hooks once it is built. Unset, each
-// call does nothing.
+// STAND-IN: the lever pull's, the chest's and the push's calls into the trigger button and the
+// coin pickups. The trigger-button object of the world (its fire, reset, prompt and parameter
+// operations) and the world's pickup spawn replace these hooks once they are built; until then
+// world/WorldObjectStandIns.h installs its GOBTriggerButton stand-in here. Unset, each call does
+// nothing.
 #pragma once
 
+#include "core/Quat.h"
 #include "core/Types.h"
+#include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
+
+namespace zym {
+class Cell;
+}
 
 namespace leverPullStandIns {
 
@@ -15,6 +23,11 @@ struct Hooks {
     void (*resetTrigger)(fw::GameObjectBase* trigger) = nullptr;
     // The trigger's first parameter value.
     void (*setTriggerFirstParam)(fw::GameObjectBase* trigger, f32 value) = nullptr;
+    // The trigger's button prompt for this frame, with its two flags.
+    void (*showTriggerPrompt)(fw::GameObjectBase* trigger, bool first, bool second) = nullptr;
+    // A coin pickup of that value and effect thrown from the place along the velocity.
+    void (*spawnCoin)(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
+                      u32 coinValue, const char* effectName) = nullptr;
 };
 
 Hooks& hooks();
@@ -22,5 +35,8 @@ Hooks& hooks();
 void fireTrigger(fw::GameObjectBase* trigger); // nothing for a null trigger
 void resetTrigger(fw::GameObjectBase* trigger);
 void setTriggerFirstParam(fw::GameObjectBase* trigger, f32 value);
+void showTriggerPrompt(fw::GameObjectBase* trigger, bool first, bool second);
+void spawnCoin(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
+               u32 coinValue, const char* effectName);
 
 } // namespace leverPullStandIns

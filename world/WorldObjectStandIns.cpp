@@ -5,7 +5,11 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/ZUvoLocation.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptState.h"
 #include "world/CombatIconStandIn.h"
 
 #include <cmath>
@@ -148,6 +152,8 @@ void dropProp(fw::GameObjectBase* prop)
 void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
 {
     (void)activate;
+    if (GOBTriggerButton* button = GOBTriggerButton::of(object))
+        button->physicsInWorld = inWorld;
     worldStub::requests().push_back(
         {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
 }
@@ -397,8 +403,11 @@ void releaseEffect(fw::GameObjectBase* effect)
 
 } // namespace
 
+void installTriggerButtonStandIns();
+
 void installWorldObjectStandIns()
 {
+    installTriggerButtonStandIns();
     combatWorld::Hooks& hooks = combatWorld::hooks();
     hooks.spawnBasicEffect = spawnBasicEffect;
     hooks.spawnProjectile = spawnProjectile;
@@ -457,3 +466,109 @@ void playOut(const Vec3& position)
     outSounds().push_back(position);
 }
 } // namespace fairyDustStub
+
+// The trigger button and the coin pickups.
+
+namespace pickupSpawnStub {
+void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
+                       u32 coinValue, const char* effectName)
+{
+    spawned().push_back({position, rotation, velocity, cell, coinValue, effectName ? effectName : ""});
+}
+std::vector<PickupSpawnStub>& spawned()
+{
+    static std::vector<PickupSpawnStub> list;
+    return list;
+}
+} // namespace pickupSpawnStub
+
+GOBTriggerButton::GOBTriggerButton(const Vec3& position, const Quat& orientation, zym::Cell* cell)
+{
+    setLocation(new ZUvoLocation(position, orientation, cell));
+}
+
+GOBTriggerButton* GOBTriggerButton::of(fw::GameObjectBase* object)
+{
+    if (!object || !object->isZUvoObject())
+        return nullptr;
+    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    return game ? static_cast<GOBTriggerButton*>(game->asKind(GameObjectKind::Button)) : nullptr;
+}
+
+void GOBTriggerButton::fire()
+{
+    const char* script = getPropString("onTriggered", "");
+    if (script && *script)
+        runLevelScript(g_luaState, script);
+    interacting = true;
+    countdown = getPropFloat("timeToReset", 0.0f);
+    ++fireCount;
+}
+
+void GOBTriggerButton::reset()
+{
+    const char* script = getPropString("onReset", "");
+    if (script && *script)
+        runLevelScript(g_luaState, script);
+    parameters[0] = 0.0f;
+    interacting = false;
+    countdown = 0.0f;
+    ++resetCount;
+}
+
+void GOBTriggerButton::showPrompt(bool first, bool second)
+{
+    if (hudDisplay == 0)
+        return;
+    ++promptRequests;
+    promptFlags[0] = first;
+    promptFlags[1] = second;
+}
+
+void GOBTriggerButton::update(f32 dt)
+{
+    if (interacting && countdown != 0.0f) {
+        countdown -= dt;
+        if (countdown <= 0.0f)
+            reset();
+    }
+    GameObject::update(dt);
+}
+
+namespace {
+
+void fireButton(fw::GameObjectBase* trigger)
+{
+    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
+        button->fire();
+}
+
+void resetButton(fw::GameObjectBase* trigger)
+{
+    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
+        button->reset();
+}
+
+void setButtonFirstParam(fw::GameObjectBase* trigger, f32 value)
+{
+    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
+        button->parameters[0] = value;
+}
+
+void showButtonPrompt(fw::GameObjectBase* trigger, bool first, bool second)
+{
+    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
+        button->showPrompt(first, second);
+}
+
+} // namespace
+
+void installTriggerButtonStandIns()
+{
+    leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+    hooks.fireTrigger = fireButton;
+    hooks.resetTrigger = resetButton;
+    hooks.setTriggerFirstParam = setButtonFirstParam;
+    hooks.showTriggerPrompt = showButtonPrompt;
+    hooks.spawnCoin = pickupSpawnStub::spawnPickupObject;
+}

@@ -13,6 +13,7 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+#include "gameobject/GameObject.h"
 #include "gameobject/ZUvoGameObject.h"
 
 #include <string>
@@ -174,4 +175,58 @@ private:
     ProjectileSimple() = default;
     bool pierces() const;
     void touchTargets();
+};
+
+// The trigger button and the coin pickups the chest, push and lever behaviours reach through
+// combat/LeverPullStandIns.h; installWorldObjectStandIns hands them over.
+
+// The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded. At most
+// kLiveCoinCapacity coins exist at once: each one made past it deletes the oldest.
+constexpr s32 kLiveCoinCapacity = 20;
+struct PickupSpawnStub {
+    Vec3 position;
+    Quat rotation;
+    Vec3 velocity;
+    zym::Cell* cell; // not owned
+    u32 coinValue;
+    std::string effectName;
+};
+namespace pickupSpawnStub {
+void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
+                       u32 coinValue, const char* effectName);
+std::vector<PickupSpawnStub>& spawned(); // every spawn so far; tests empty it
+} // namespace pickupSpawnStub
+
+// STAND-IN for the button trigger (levers, chests, push objects): only what the fighting
+// character's behaviours use. It takes no pad input and starts no behaviour; fire, reset, the
+// first parameter value, the prompt requests (kept, there is no HUD) and whether its physics is
+// in the world, at its own placement. The world's trigger-button object replaces it.
+class GOBTriggerButton : public GameObject {
+public:
+    static constexpr int kParameterCount = 10;
+
+    GOBTriggerButton(const Vec3& position, const Quat& orientation, zym::Cell* cell);
+    const char* getTypeName() const override { return "GOBTriggerButton"; }
+    void* asKind(GameObjectKind kind) override { return kind == GameObjectKind::Button ? this : nullptr; }
+    // The button of the object; null for any other object.
+    static GOBTriggerButton* of(fw::GameObjectBase* object);
+
+    // The "onTriggered" level script; interacting; the countdown from "timeToReset" (0: never).
+    void fire();
+    // The "onReset" level script; parameter 0 back to 0; interacting and the countdown cleared.
+    void reset();
+    // Counted when hudDisplay is not 0, with the flags of the last request.
+    void showPrompt(bool first, bool second);
+    // The countdown to the automatic reset while interacting.
+    void update(f32 dt) override;
+
+    f32 parameters[kParameterCount] = {};
+    bool interacting = false;
+    f32 countdown = 0.0f; // seconds; 0: no automatic reset
+    s32 hudDisplay = 0;   // prompt icon; 0: no prompt
+    bool physicsInWorld = true;
+    s32 promptRequests = 0;
+    bool promptFlags[2] = {false, false};
+    s32 fireCount = 0;
+    s32 resetCount = 0;
 };

@@ -81,19 +81,6 @@ void reset()
 
 } // namespace worldObjectViewsStub
 
-namespace pickupSpawnStub {
-void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
-                       u32 coinValue, const char* effectName)
-{
-    spawned().push_back({position, rotation, velocity, cell, coinValue, effectName ? effectName : ""});
-}
-std::vector<PickupSpawnStub>& spawned()
-{
-    static std::vector<PickupSpawnStub> list;
-    return list;
-}
-} // namespace pickupSpawnStub
-
 namespace hudWorldStub {
 namespace {
 

@@ -1,9 +1,9 @@
 // STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the views
 // of the enemy cart, the cannon, the player-retry region and a combat character's vulnerability;
-// the keep answers of breakable props and complex objects; the coin pickups thrown into the
-// level; and the HUD's level title, help text and puzzle-pickup counter set-up. Each keeps its
-// owner's interface with the simplest behaviour: a view exists only where a test attached one, so
-// the game's own objects answer none. The world objects and the HUD replace these namespaces.
+// the keep answers of breakable props and complex objects; and the HUD's level title, help text and
+// puzzle-pickup counter set-up. Each keeps its owner's interface with the simplest behaviour: a view exists
+// only where a test attached one, so the game's own objects answer none. The world objects and the HUD
+// replace these namespaces.
 #pragma once
 
 #include "core/Quat.h"
@@ -64,23 +64,6 @@ void setKeep(const fw::GameObjectBase* object, bool keep);
 void reset(); // every view and keep answer forgotten
 
 } // namespace worldObjectViewsStub
-
-// The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded. At most
-// kLiveCoinCapacity coins exist at once: each one made past it deletes the oldest.
-constexpr s32 kLiveCoinCapacity = 20;
-struct PickupSpawnStub {
-    Vec3 position;
-    Quat rotation;
-    Vec3 velocity;
-    zym::Cell* cell; // not owned
-    u32 coinValue;
-    std::string effectName;
-};
-namespace pickupSpawnStub {
-void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
-                       u32 coinValue, const char* effectName);
-std::vector<PickupSpawnStub>& spawned(); // every spawn so far; tests empty it
-} // namespace pickupSpawnStub
 
 // The HUD's level title, help text and the set-up of its puzzle-pickup counter (the counter the
 // puzzle pickups count into is hudPickupsStub::puzzleCounter, PickupCommands.h).

@@ -29,6 +29,7 @@
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <strings.h>
 

@@ -33,6 +33,7 @@
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/PropSets.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
