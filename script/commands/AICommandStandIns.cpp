@@ -10,8 +10,6 @@ namespace aiStandIns {
 
 namespace {
 
-constexpr f32 kDefaultSecondFairyDustCapacity = 100.0f;
-
 std::vector<std::unique_ptr<CombatStandIn>>& views()
 {
     static std::vector<std::unique_ptr<CombatStandIn>> list;
@@ -71,14 +69,6 @@ CombatStandIn* breakablePropOf(const fw::GameObjectBase* object)
     return viewOf(object, false);
 }
 
-bool isDead(const fw::GameObjectBase* object)
-{
-    const CombatStandIn* view = combatCharacterOf(object);
-    if (!view)
-        view = breakablePropOf(object);
-    return view && view->dead;
-}
-
 CombatStandIn& addCombatCharacter(fw::GameObjectBase* object)
 {
     return addView(object, true);
@@ -93,7 +83,6 @@ void clear()
 {
     views().clear();
     leapAttackEnabled() = true;
-    secondFairyDustCapacity() = kDefaultSecondFairyDustCapacity;
 }
 
 void setCommand(CombatStandIn& character, s32 type, const LuaRef& params)
@@ -123,12 +112,6 @@ bool& leapAttackEnabled()
 {
     static bool enabled = true;
     return enabled;
-}
-
-f32& secondFairyDustCapacity()
-{
-    static f32 capacity = kDefaultSecondFairyDustCapacity;
-    return capacity;
 }
 
 } // namespace aiStandIns

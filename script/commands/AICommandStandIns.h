@@ -1,9 +1,8 @@
-// STAND-IN until the fighting characters and their AI exist: the combat view and combat-target view
-// of a game object (`Combat`, `CombatTarget`), the breakable prop's view (`GOBSmashable`), the
-// character's AI brain (`AIBrain::setCommand`), its AI statistics (`AIStats::readFromTable`), the
-// AI's general settings (`AIGeneralSettings`) and the second capacity of the fairy-dust level
-// table. No game object has a view here unless a test gives it one, so in the game every object
-// answers none. The combat character, the brain and the AI's records replace this pair.
+// STAND-IN until the AI and the world objects exist: a fighting character's AI brain
+// (`AIBrain::setCommand`) and AI statistics (`AIStats::readFromTable`), the breakable prop's view
+// (`GOBSmashable`) and the AI's general settings (`AIGeneralSettings`). No game object has a view
+// here unless a test gives it one, so in the game every object answers none. The brain, the AI's
+// records and the breakable prop replace this pair.
 #pragma once
 
 #include "core/Types.h"
@@ -60,13 +59,11 @@ struct AIBrainStandIn {
     std::vector<AICommandStandIn> retired; // old commands, in the order they were replaced
 };
 
-// One object's views: a combat character (with or without a brain) or a breakable prop.
+// One object's views: a combat character's brain and statistics, or a breakable prop.
 struct CombatStandIn {
     s32 objectId = -1;           // the object's, by id: a later object at the same address is another
     bool combatCharacter = true; // false: a breakable prop
     bool hasBrain = true;
-    bool dead = false;     // what the combat-target view says
-    bool excluded = false; // the combat character's exclusion flag
     AIBrainStandIn brain;
     AIStatsStandIn stats;
 };
@@ -77,13 +74,11 @@ AIBrainSlot slotOfCommand(s32 type);
 // The views of an object; null when it has none (every object in the game, for now).
 CombatStandIn* combatCharacterOf(const fw::GameObjectBase* object);
 CombatStandIn* breakablePropOf(const fw::GameObjectBase* object);
-// The combat-target view's death: false without a view.
-bool isDead(const fw::GameObjectBase* object);
 
 // Tests give an object its views; the record lives until clear().
 CombatStandIn& addCombatCharacter(fw::GameObjectBase* object);
 CombatStandIn& addBreakableProp(fw::GameObjectBase* object);
-void clear(); // forgets every view, resets the general settings and the fairy-dust capacity
+void clear(); // forgets every view and resets the general settings
 
 // The brain's slot of the type gets a new command; the old one is stopped when it is the active
 // one (the brain then has none active). As every AI command does, the table may retune the
@@ -94,7 +89,5 @@ void readStatsFromTable(AIStatsStandIn& stats, const LuaRef& params);
 
 // AIGeneralSettings' leap-attack permission; set at start.
 bool& leapAttackEnabled();
-// The capacity of the fairy-dust level table's second entry (the player's mana store).
-f32& secondFairyDustCapacity();
 
 } // namespace aiStandIns

@@ -1,7 +1,9 @@
 #include "script/commands/AICommands.h"
 
 #include "app/level/LevelObjectFlow.h"
-#include "app/level/PlayerCharacterStandIns.h"
+#include "combat/Combat.h"
+#include "combat/CombatGlobals.h"
+#include "combat/CombatTarget.h"
 #include "core/String.h"
 #include "core/Vector.h"
 #include "gameobject/GameObjTempl.h"
@@ -12,7 +14,6 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "script/commands/AICommandStandIns.h"
-#include "script/commands/PickupCommands.h"
 
 #include <strings.h>
 
@@ -136,10 +137,10 @@ bool radiusCentre(const LuaRef& params, Vec3& out)
         out = marker->getPosition();
         return true;
     }
-    const combatStub::PlayerStub& player = combatStub::player();
-    if (!player.exists)
+    const Combat* player = Combat::findPlayerCombat();
+    if (!player)
         return false;
-    out = {player.position[0], player.position[1], player.position[2]};
+    out = player->position();
     return true;
 }
 
@@ -149,13 +150,26 @@ struct RadiusTest {
     bool requireAlive;
 };
 
-bool counts(const fw::GameObjectBase* object, const RadiusTest& test)
+// The combat-target view's death: false without one.
+bool isDead(fw::GameObjectBase* object)
 {
-    if (test.requireAlive && aiStandIns::isDead(object))
+    CombatTarget* target = combatTargetOf(object);
+    return target && target->isDead();
+}
+
+// A character on its way out of the world (removeFromWorld clears its set-up) is never counted.
+bool isExcluded(fw::GameObjectBase* object)
+{
+    const Combat* character = Combat::of(object);
+    return character && !character->isSetUp;
+}
+
+bool counts(fw::GameObjectBase* object, const RadiusTest& test)
+{
+    if (test.requireAlive && isDead(object))
         return false;
-    if (const aiStandIns::CombatStandIn* character = aiStandIns::combatCharacterOf(object))
-        if (character->excluded)
-            return false;
+    if (isExcluded(object))
+        return false;
     if (test.radius == 0.0f)
         return true;
     Vec3 position;
@@ -181,9 +195,9 @@ int queryInRadius(lua_State* L, const LuaRef& params)
     GameObjectManager::instance().copyGroup(combat ? kGroupCombatCharacters : kGroupBreakableProps,
                                             candidates);
     u32 count = 0;
-    for (const fw::GameObjectBase* object : candidates) {
-        const bool ofType = combat ? aiStandIns::combatCharacterOf(object) != nullptr
-                                   : aiStandIns::breakablePropOf(object) != nullptr;
+    for (fw::GameObjectBase* object : candidates) {
+        const bool ofType =
+            combat ? Combat::of(object) != nullptr : aiStandIns::breakablePropOf(object) != nullptr;
         count += ofType && counts(object, test);
     }
     return answer(L, params, count >= wanted);
@@ -210,9 +224,11 @@ bool consoleConditionHolds(const char* extraCondition)
 
 f32 playerManaRatio()
 {
-    const f32 dust =
-        combatStub::player().exists ? f32(scriptInteger(playerStatsStub::stats().fairyDust)) : 0.0f;
-    const f32 capacity = std::max(aiStandIns::secondFairyDustCapacity(), 1.0f);
+    const Combat* player = Combat::findPlayerCombat();
+    const f32 dust = player ? f32(scriptInteger(player->dustPouch.fairyDust)) : 0.0f;
+    // The capacity of the fairy-dust level table's second entry; a table without one counts as 1.
+    const std::vector<TrollPowerLevel>& levels = combatGlobals().trollPowerLevels;
+    const f32 capacity = std::max(levels.size() >= 2 ? f32(levels[1].count) : 0.0f, 1.0f);
     return std::min(dust / capacity, 1.0f);
 }
 

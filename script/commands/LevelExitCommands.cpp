@@ -12,6 +12,7 @@
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Combat.h"
 #include "core/Quat.h"
 #include "core/String.h"
 #include "gameobject/GameObjTempl.h"
@@ -22,6 +23,7 @@
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitStandIns.h"
+#include "script/commands/PlayerCommands.h"
 #include "script/commands/ScriptCommands.h"
 
 #include <lua.hpp>
@@ -102,8 +104,8 @@ bool advanceByLevelList(bool skipMenus)
 void stopPlayer()
 {
     gameValues().playerControl = false;
-    if (combatStub::player().exists)
-        combatStub::stopPlayerMoving();
+    if (Combat* player = Combat::findPlayerCombat())
+        stopCharacterMoving(*player);
 }
 
 int levelExit(lua_State*, const LuaRef& params)
@@ -144,7 +146,7 @@ int levelCheckPoint(lua_State*, const LuaRef& params)
     const f32 orientation[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
     flow.setCheckpoint(autoSpawn, place, orientation, onReSpawn.c_str(), markerCell(*marker));
     // Without a player the checkpoint names no character, so the respawn uses the default one.
-    if (!combatStub::player().exists)
+    if (!Combat::findPlayerCombat())
         flow.checkpointCharacter.clear();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Combat.h"
+#include "combat/CombatGlobals.h"
 #include "core/String.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/Props.h"
@@ -78,10 +80,11 @@ s32 currentLevelIndex()
     return game ? game->levelList_getDataFromLevelFile() : -1;
 }
 
-bool livingPlayer()
+// The player's fighting character while it lives; null otherwise.
+Combat* livingPlayer()
 {
-    const combatStub::PlayerStub& player = combatStub::player();
-    return player.exists && !player.dead;
+    Combat* player = Combat::findPlayerCombat();
+    return player && !player->CombatTarget::isDead() ? player : nullptr;
 }
 
 int takeMoney(lua_State* L, u32 value, u32 LevelStats::*counter)
@@ -98,10 +101,9 @@ int takeMoney(lua_State* L, u32 value, u32 LevelStats::*counter)
 
 int eatFood(f32 fairyDust)
 {
-    if (livingPlayer()) {
-        PlayerStatsStub& stats = playerStatsStub::stats();
-        stats.health = stats.maxHealth;
-        playerStatsStub::addPlayerStat(kPlayerStatFairyDust, fairyDust);
+    if (Combat* player = livingPlayer()) {
+        player->hitPoints = player->maxHitPoints;
+        playerMetersStub::add(*player, kPlayerStatFairyDust, fairyDust);
     }
     LevelStats::instance().advance(ACHIEVEMENT_FOOD);
     return 0;
@@ -233,8 +235,8 @@ int cPickup_Parchment(lua_State* L)
 
 int cPickup_Onion(lua_State*)
 {
-    if (livingPlayer())
-        playerStatsStub::addPlayerStat(kPlayerStatSecondMeter, 1.0f);
+    if (Combat* player = livingPlayer())
+        playerMetersStub::add(*player, kPlayerStatSecondMeter, 1.0f);
     return 0;
 }
 
@@ -295,26 +297,23 @@ int cPickup_Crowns(lua_State* L)
 
 // --- Stand-ins --------------------------------------------------------------------------------
 
-namespace playerStatsStub {
-PlayerStatsStub& stats()
+namespace playerMetersStub {
+void add(Combat& player, s32 kind, f32 amount)
 {
-    static PlayerStatsStub record;
-    return record;
-}
-
-void addPlayerStat(s32 kind, f32 amount)
-{
-    PlayerStatsStub& record = stats();
-    if (!record.statsEnabled)
+    DustPouch& pouch = player.dustPouch;
+    if (!pouch.spillsDust)
         return;
     if (kind == kPlayerStatFairyDust) {
-        record.fairyDust = std::min(record.fairyDust + amount, record.fairyDustCapacity);
+        pouch.fairyDust += amount;
+        const std::vector<TrollPowerLevel>& levels = combatGlobals().trollPowerLevels;
+        if (!levels.empty())
+            pouch.fairyDust = std::min(pouch.fairyDust, f32(levels.back().count));
         hudPickupsStub::fairyDustHighlight() = kHighlightSeconds;
     } else if (kind == kPlayerStatSecondMeter) {
-        record.secondMeter = std::min(record.secondMeter + amount, 1.0f);
+        pouch.specialCharge = std::min(pouch.specialCharge + amount, 1.0f);
     }
 }
-} // namespace playerStatsStub
+} // namespace playerMetersStub
 
 namespace hudPickupsStub {
 f32& fairyDustHighlight()

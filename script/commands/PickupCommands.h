@@ -30,32 +30,25 @@ constexpr s32 kPickupCollected = -1;
 // Fairy-dust pickups that replace a parchment or chalice already in the profile.
 constexpr int kFairyDustForFoundTreasure = 3;
 
-// Player stat kinds of addPlayerStat.
+// The meter kinds of playerMetersStub::add.
 constexpr s32 kPlayerStatFairyDust = 0;
 constexpr s32 kPlayerStatSecondMeter = 1;
 
 // --- STAND-INS --------------------------------------------------------------------------------
-// What the pickup commands ask of work not built yet: the player's stats, the HUD's fairy-dust
+// What the pickup commands ask of work not built yet: the player's meters, the HUD's fairy-dust
 // highlight and puzzle-pickup counter and the level statistics' parchment flag (the fairy-dust
-// pickup's spawn is world/WorldObjectStandIns.h's). Each keeps its owner's interface with the simplest
-// behaviour; the owners' own work replaces each namespace here.
+// pickup's spawn is world/WorldObjectStandIns.h's). Each keeps its owner's interface with the
+// simplest behaviour; the owners' own work replaces each namespace here.
 
-// The player's stats; the player itself (whether it exists, whether it is dead) is combatStub's.
-struct PlayerStatsStub {
-    f32 fairyDust = 0.0f;
-    f32 secondMeter = 0.0f; // 0 to 1
-    u8 statsEnabled = 1;
-    f32 health = 100.0f;
-    f32 maxHealth = 100.0f;
-    f32 fairyDustCapacity = 100.0f; // the capacity of the fairy-dust level table's last entry
-};
-namespace playerStatsStub {
-PlayerStatsStub& stats();
-// Only while the stats are enabled: fairy dust (kind 0) grows to at most its capacity and starts
-// the HUD's fairy-dust highlight; the second meter (kind 1) grows to at most 1. Other kinds do
-// nothing.
-void addPlayerStat(s32 kind, f32 amount);
-} // namespace playerStatsStub
+class Combat;
+
+// PlayerMeters::add of the world props, on the player's dust pouch: only while the pouch collects
+// dust (its third word). Kind 0 adds fairy dust, at most the count of the fairy-dust level
+// table's last entry (no limit while the table is empty), and starts the HUD's fairy-dust
+// highlight; kind 1 adds to the special meter, at most 1. Other kinds do nothing.
+namespace playerMetersStub {
+void add(Combat& player, s32 kind, f32 amount);
+} // namespace playerMetersStub
 
 // The HUD's fairy-dust highlight and its puzzle-pickup counter (puzzleReceiveItem counts into it).
 namespace hudPickupsStub {

@@ -1,31 +1,28 @@
 #include "script/commands/PlayerCommands.h"
 
 #include "app/GameValues.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/CharacterCustomStates.h"
+#include "combat/Combat.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatTarget.h"
+#include "control/ZUvoBipedControl.h"
 #include "core/RTTI.h"
 #include "core/String.h"
-#include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/behavior/Behavior.h"
 #include "scene/CellLookup.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/commands/PickupCommands.h"
-#include "script/commands/PlayerCommandStandIns.h"
 #include "world/WorldObjectStandIns.h"
 
 namespace {
 
-namespace combat = combatCharacterStub;
-
 constexpr s32 kLookAtBehavior = 18;
 constexpr s32 kUnMakePlayerBehavior = 41;
+constexpr u32 kPlayerSide = 0;
 constexpr f32 kTeleportEffectLifetime = 3.0f;
 constexpr f32 kTeleportEffectFade = 1.0f;
 // The fighting control's request for the floating-asleep custom state.
@@ -38,42 +35,27 @@ fw::GameObjectBase* templateObject(const char* name)
     return templ ? templ->getSpawned_GameObject() : nullptr;
 }
 
-// The fighting control the character answers through interface 10; null for a character whose
-// control is of another kind.
-CombatControl* fightingControlOf(ComplexObject& character)
+fw::GameObjectBase* playerObject()
 {
-    void* answer = nullptr;
-    if (!character.queryInterface(kInterfaceCombatControl, answer) || !answer)
-        return nullptr;
-    return static_cast<CombatControl*>(static_cast<ZUvoCritterControl*>(answer));
+    Combat* player = Combat::findPlayerCombat();
+    return player ? player->gameObject() : nullptr;
 }
 
 // Any move or custom state of the character's fighting control ends; nothing without one.
-void returnToNeutral(ComplexObject& character)
+void returnToNeutral(Combat& character)
 {
-    if (CombatControl* control = fightingControlOf(character))
+    if (CombatControl* control = character.control())
         control->returnToNeutral();
-}
-
-// A combat character: an object with character bodies.
-ComplexObject* asCombatCharacter(fw::GameObjectBase* object)
-{
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    auto* placed = static_cast<zuvo::ZUvoGameObject*>(object);
-    if (!fw::RTTI::isA(&placed->getClassRecord(), &ComplexObject::classRecord()))
-        return nullptr;
-    return static_cast<ComplexObject*>(placed);
 }
 
 int controlModify(lua_State*, const LuaRef& params)
 {
     const bool allow = params.getBool("allowControl", true);
     gameValues().playerControl = allow;
-    ComplexObject* player = combatStub::playerObject();
+    Combat* player = Combat::findPlayerCombat();
     if (!player)
         return 0;
-    combatStub::stopPlayerMoving();
+    stopCharacterMoving(*player);
     for (BehaviorBase* look = player->firstById(kLookAtBehavior); look;
          look = player->nextById(kLookAtBehavior))
         look->finish();
@@ -82,27 +64,40 @@ int controlModify(lua_State*, const LuaRef& params)
     return 0;
 }
 
-// The old player stops being played: it is discarded and lets go of its effects.
-void discard(fw::GameObjectBase& character)
+// The player leaves player control: nobody drives it (the AI takes it in the next frame), its foot
+// dust goes, it is unmade as the player and it leaves the player's side.
+void leavePlayerControl(Combat& player)
 {
-    combat::character(character).discarded = 1;
-    combat::releaseAttached(character);
+    player.setControlMode(kControlModeNone, false);
+    player.isActivePlayer = false;
+    player.setFootDust(0);
+    player.startById(kUnMakePlayerBehavior);
+    player.AttackerObject::team = 0;
+    player.CombatTarget::team = 0;
+}
+
+// The new character becomes the player; the one it replaces is the discarded body.
+void handOver(Combat& previous, Combat& next, bool keepCamera)
+{
+    discardedBody().set(previous.gameObject());
+    Combat::becomePlayer(&next, kPlayerSide, keepCamera);
 }
 
 int characterSwitch(lua_State*, const LuaRef& params)
 {
     const char* kind = params.getString("switchCharacter", "");
-    ComplexObject* player = combatStub::playerObject();
-    const ZUvoCritter* body = player ? player->getCritter() : nullptr;
-    if (!body)
+    Combat* player = Combat::findPlayerCombat();
+    if (!player || !hasText(kind))
         return 0;
-    ComplexObject* next = combat::setupCharacter(kind, body->getPosition(), body->getOrientation());
+    // The new character carries the player's dust pouch over.
+    Combat* next = player->switchCharacter(kind);
     if (!next)
         return 0;
-    // The player's stats are one record for whoever is the player: fairy dust and the meters go
-    // over with it.
-    discard(*player);
-    combat::becomePlayer(*next);
+    // The old body stays where it stood, discarded: control may switch back to it, and
+    // cPlayer_Kill_Discarded_Body removes it.
+    leavePlayerControl(*player);
+    player->deathHandled = true;
+    handOver(*player, *next, false);
     return 0;
 }
 
@@ -131,18 +126,12 @@ int controlSwitch(lua_State*, const LuaRef& params)
         if (!named)
             return failSilently(kNoSpawnedCombatObject);
     }
-    ComplexObject* candidate =
-        hasText(name) ? asCombatCharacter(named) : asCombatCharacter(combat::discardedBody().target());
-    ComplexObject* player = combatStub::playerObject();
-    if (!candidate || !player || candidate == player)
+    Combat* candidate = Combat::of(hasText(name) ? named : discardedBody().target());
+    Combat* player = Combat::findPlayerCombat();
+    if (!candidate || !player || candidate->serial == player->serial)
         return 0;
-    combat::CombatCharacterStub& old = combat::character(*player);
-    combat::setControlMode(*player, combat::kControlModeNone);
-    old.playerState = 0;
-    combat::setLinkMode(*player, 0);
-    player->startById(kUnMakePlayerBehavior);
-    ++old.playerReferencesCleared;
-    combat::becomePlayer(*candidate);
+    leavePlayerControl(*player);
+    handOver(*player, *candidate, true);
     return 0;
 }
 
@@ -151,7 +140,7 @@ int teleport(lua_State*, const LuaRef& params)
     const char* location = params.getString("location", nullptr);
     const Marker* marker =
         hasText(location) ? MarkerManager::instance().findByQualifiedName(location) : nullptr;
-    ComplexObject* player = combatStub::playerObject();
+    Combat* player = Combat::findPlayerCombat();
     if (!marker || !player)
         return 0;
     const char* effect = params.getString("effect", "");
@@ -176,9 +165,10 @@ int teleport(lua_State*, const LuaRef& params)
 int drainFairyDust(lua_State*, const LuaRef& params)
 {
     const f32 amount = params.getFloat("amount", 0.0f);
-    if (!combatStub::player().exists)
+    Combat* player = Combat::findPlayerCombat();
+    if (!player)
         return 0;
-    f32& dust = playerStatsStub::stats().fairyDust;
+    f32& dust = player->dustPouch.fairyDust;
     dust = dust > amount ? dust - amount : 0.0f;
     return 0;
 }
@@ -186,10 +176,10 @@ int drainFairyDust(lua_State*, const LuaRef& params)
 int sleepingMaidenFloat(lua_State*, const LuaRef& params)
 {
     const bool doFloat = params.getBool("doFloat", false);
-    ComplexObject* player = combatStub::playerObject();
-    if (!player || combatStub::player().dead)
+    Combat* player = Combat::findPlayerCombat();
+    if (!player || player->CombatTarget::isDead())
         return 0;
-    CombatControl* control = fightingControlOf(*player);
+    CombatControl* control = player->control();
     if (!control)
         return 0;
     if (doFloat)
@@ -202,7 +192,7 @@ int sleepingMaidenFloat(lua_State*, const LuaRef& params)
 int ragdollSet(lua_State*, const LuaRef& params)
 {
     const bool on = params.getBool("ragdollOn", false);
-    ComplexObject* player = combatStub::playerObject();
+    Combat* player = Combat::findPlayerCombat();
     ZUvoCritter* body = player ? player->getCritter() : nullptr;
     Ragdoll* ragdoll = body ? body->getPhysicsObject() : nullptr;
     if (!ragdoll)
@@ -217,7 +207,7 @@ int ragdollSet(lua_State*, const LuaRef& params)
     const f32 up = params.getFloat("ragdollUpwardVelocity", 0.0f);
     const f32 forward = params.getFloat("ragdollForwardVelocity", 0.0f);
     const f32 right = params.getFloat("ragdollRightVelocity", 0.0f);
-    combat::startRagdoll(*player, params.getFloat("ragdollTime", 0.0f));
+    player->setRagdoll(params.getFloat("ragdollTime", 0.0f));
     // The velocity operation shares its vector among the bodies; every body is to get it whole.
     const Vec3 velocity = ragdollLaunchVelocity(body->getOrientation(), right, forward, up);
     ragdoll->applyVelocityProfile(velocity * f32(ragdoll->bodyCount), nullptr);
@@ -227,7 +217,7 @@ int ragdollSet(lua_State*, const LuaRef& params)
 int visibilityModify(lua_State*, const LuaRef& params)
 {
     const char* name = params.getString("character", nullptr);
-    fw::GameObjectBase* character = hasText(name) ? templateObject(name) : combatStub::playerObject();
+    fw::GameObjectBase* character = hasText(name) ? templateObject(name) : playerObject();
     ZUvoCritter* body = character ? character->getCritter() : nullptr;
     if (!body)
         return 0;
@@ -244,27 +234,47 @@ int visibilityModify(lua_State*, const LuaRef& params)
     return 0;
 }
 
+// The discarded body leaves the world without a death of its own.
 int killDiscardedBody(lua_State*, const LuaRef&)
 {
-    fw::GameObjectBase* body = combat::discardedBody().target();
-    if (!body || body == combatStub::playerObject())
+    Combat* body = Combat::of(discardedBody().target());
+    if (!body || body == Combat::findPlayerCombat())
         return 0;
-    discard(*body);
-    combat::discardedBody().reset();
+    body->deathHandled = true;
+    body->removeFromWorld();
+    discardedBody().reset();
     return 0;
 }
 
 int forceDeath(lua_State*, const LuaRef&)
 {
-    if (!combatStub::player().exists)
+    Combat* player = Combat::findPlayerCombat();
+    if (!player)
         return 0;
-    PlayerStatsStub& stats = playerStatsStub::stats();
-    stats.health = stats.maxHealth <= 0.0f ? stats.maxHealth : 0.0f;
-    combat::killPlayer();
+    CombatTarget& target = *player;
+    target.hitPoints = target.maxHitPoints <= 0 ? target.maxHitPoints : 0;
+    target.onDeath(nullptr);
     return 0;
 }
 
 } // namespace
+
+void stopCharacterMoving(Combat& character)
+{
+    ZUvoCritter* body = character.getCritter();
+    ZUvoCritterControl* control = body ? body->control : nullptr;
+    if (!control)
+        return;
+    control->stop();
+    if (ZUvoBipedControl* biped = control->asBipedControl())
+        biped->halt();
+}
+
+WeakObjectRef<fw::GameObjectBase>& discardedBody()
+{
+    static WeakObjectRef<fw::GameObjectBase> body;
+    return body;
+}
 
 Vec3 ragdollLaunchVelocity(const Quat& facing, f32 right, f32 forward, f32 up)
 {

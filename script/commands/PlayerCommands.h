@@ -6,13 +6,22 @@
 
 #include "core/Quat.h"
 #include "core/Vector.h"
+#include "gameobject/GameObjectBase.h"
 
+class Combat;
 struct lua_State;
 
 // The velocity a launched ragdoll gets from its parameters: right x R + forward x F + up x U,
 // the axes those of the character's facing (forward its local +Y, up its local +Z), in world
 // units per second.
 Vec3 ragdollLaunchVelocity(const Quat& facing, f32 right, f32 forward, f32 up);
+
+// The body's control is asked to stop and then moves at speed 0: the character stands at once.
+void stopCharacterMoving(Combat& character);
+
+// The discarded body: the character that last stopped being the player through a switch, until
+// cPlayer_Kill_Discarded_Body lets go of it; empty once it is destroyed.
+WeakObjectRef<fw::GameObjectBase>& discardedBody();
 
 namespace Game_ScriptCommands {
 

@@ -12,7 +12,6 @@ namespace {
 struct Views {
     std::map<const fw::GameObjectBase*, EnemyCartView*> carts;
     std::map<const fw::GameObjectBase*, CannonView*> cannons;
-    std::map<const fw::GameObjectBase*, CombatView*> combats;
     std::map<const fw::GameObjectBase*, PlayerRetryRegionView*> regions;
     std::map<const fw::GameObjectBase*, bool> keeps;
 };
@@ -40,10 +39,6 @@ CannonView* cannon(const fw::GameObjectBase* object)
 {
     return find(views().cannons, object);
 }
-CombatView* combat(const fw::GameObjectBase* object)
-{
-    return find(views().combats, object);
-}
 PlayerRetryRegionView* playerRetryRegion(const fw::GameObjectBase* object)
 {
     return find(views().regions, object);
@@ -61,10 +56,6 @@ void attach(const fw::GameObjectBase* object, EnemyCartView* view)
 void attach(const fw::GameObjectBase* object, CannonView* view)
 {
     views().cannons[object] = view;
-}
-void attach(const fw::GameObjectBase* object, CombatView* view)
-{
-    views().combats[object] = view;
 }
 void attach(const fw::GameObjectBase* object, PlayerRetryRegionView* view)
 {

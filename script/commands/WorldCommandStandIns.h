@@ -1,9 +1,8 @@
 // STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the views
-// of the enemy cart, the cannon, the player-retry region and a combat character's vulnerability;
-// the keep answers of breakable props and complex objects; and the HUD's level title, help text and
-// puzzle-pickup counter set-up. Each keeps its owner's interface with the simplest behaviour: a view exists
-// only where a test attached one, so the game's own objects answer none. The world objects and the HUD
-// replace these namespaces.
+// of the enemy cart, the cannon and the player-retry region; the keep answers of breakable props and
+// complex objects; and the HUD's level title, help text and puzzle-pickup counter set-up. Each keeps
+// its owner's interface with the simplest behaviour: a view exists only where a test attached one, so
+// the game's own objects answer none. The world objects and the HUD replace these namespaces.
 #pragma once
 
 #include "core/Quat.h"
@@ -36,10 +35,6 @@ struct CannonView {
     f32 fireClock = 0.0f; // 1000000 fires on the next update; negative: automatic fire off
 };
 
-struct CombatView {
-    u8 invulnerable = 0;
-};
-
 struct PlayerRetryRegionView {
     Vec3 teleportPosition = {0.0f, 0.0f, 0.0f};
     Quat teleportRotation = kQuatIdentity;
@@ -50,7 +45,6 @@ struct PlayerRetryRegionView {
 // the world objects exist). The views are the tests', attached by object and not owned.
 EnemyCartView* enemyCart(const fw::GameObjectBase* object);
 CannonView* cannon(const fw::GameObjectBase* object);
-CombatView* combat(const fw::GameObjectBase* object);
 // Only an object whose class name is "GOBTriggerPlayerRetry".
 PlayerRetryRegionView* playerRetryRegion(const fw::GameObjectBase* object);
 // A breakable prop whose keep query answers true, or a complex object with its keep flag set.
@@ -58,7 +52,6 @@ bool keepsFromFarAwayKill(const fw::GameObjectBase* object);
 
 void attach(const fw::GameObjectBase* object, EnemyCartView* view);
 void attach(const fw::GameObjectBase* object, CannonView* view);
-void attach(const fw::GameObjectBase* object, CombatView* view);
 void attach(const fw::GameObjectBase* object, PlayerRetryRegionView* view);
 void setKeep(const fw::GameObjectBase* object, bool keep);
 void reset(); // every view and keep answer forgotten

@@ -4,9 +4,9 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelStats.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
+#include "combat/Combat.h"
 #include "core/Plane.h"
 #include "core/Quat.h"
 #include "core/String.h"
@@ -101,10 +101,9 @@ int setEnemyCannon(lua_State*, const LuaRef& params)
 
 int setCharacterVulnerable(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::CombatView* combat =
-        worldObjectViewsStub::combat(liveObjectNamed(params.getString("object", nullptr)));
-    if (combat)
-        combat->invulnerable = params.getBool("vulnerable", false) ? 0 : 1;
+    // The combat target's flag byte is the character's invulnerability.
+    if (Combat* character = Combat::of(liveObjectNamed(params.getString("object", nullptr))))
+        character->CombatTarget::flag = params.getBool("vulnerable", false) ? 0 : 1;
     return 0;
 }
 
@@ -125,7 +124,8 @@ int setObjectCell(lua_State*, const LuaRef& params)
     if (!cell)
         return 0;
     if (target.empty()) {
-        replaceInCell(combatStub::playerObject(), cell);
+        if (Combat* player = Combat::findPlayerCombat())
+            replaceInCell(player->gameObject(), cell);
         return 0;
     }
     if (const fw::GameObjectBase* object = liveObjectNamed(target.c_str())) {

@@ -1,7 +1,6 @@
 #include "script/commands/AICommands.h"
 
 #include "app/level/LevelObjectFlow.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
@@ -10,9 +9,9 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
 #include "script/commands/AICommandStandIns.h"
-#include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +19,27 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using aiStandIns::CombatStandIn;
 
-// A level object standing where its template was placed.
-class Placed : public objecttest::PlainObject {
+// A level object standing where its template was placed; a breakable prop carries the combat
+// target that says whether it is broken.
+class Placed : public objecttest::PlainGameObject {
 public:
     explicit Placed(const Vec3& at) : at(at) {}
     void getPosition(Vec3& out) const override { out = at; }
+    CombatTarget* getCombatTarget() override { return &target; }
+
+    class PropTarget final : public CombatTarget {
+    public:
+        bool isTargetable() override { return !isDead(); }
+        bool isCatchable() override { return false; }
+    };
     Vec3 at;
+    PropTarget target;
 };
 
 bool startsWith(const std::string& text, const char* prefix)
@@ -44,26 +53,31 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// The template's type says what its object is: "combat..." a combat character (in the manager's
-// group 12), "smashable..." a breakable prop (group 22); "_dead", "_excluded" and "_brainless"
-// mark the view.
+// The template's type says what its object is: "combat..." a fighting character (of the kind
+// "walker", in the manager's group 12), "smashable..." a breakable prop (group 22), anything else a
+// plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out of
+// the world and "_brainless" leaves a character without a brain.
 fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
 {
-    auto* object = new Placed(templ.getPosition());
     GameObjectManager& manager = GameObjectManager::instance();
-    manager.adopt(object);
-    CombatStandIn* view = nullptr;
+    const bool dead = endsWith(templ.typeName, "_dead");
     if (startsWith(templ.typeName, "combat")) {
-        view = &aiStandIns::addCombatCharacter(object);
-        manager.addToGroup(kGroupCombatCharacters, object);
-    } else if (startsWith(templ.typeName, "smashable")) {
-        view = &aiStandIns::addBreakableProp(object);
-        manager.addToGroup(kGroupRemovedAtTeardown, object);
+        Combat* character = commandfighters::CommandFighters::character("walker", templ.getPosition());
+        if (!character)
+            return nullptr;
+        if (dead)
+            character->hitPoints = 0;
+        character->isSetUp = !endsWith(templ.typeName, "_excluded");
+        aiStandIns::addCombatCharacter(character->gameObject()).hasBrain =
+            !endsWith(templ.typeName, "_brainless");
+        return character->gameObject();
     }
-    if (view) {
-        view->dead = endsWith(templ.typeName, "_dead");
-        view->excluded = endsWith(templ.typeName, "_excluded");
-        view->hasBrain = view->combatCharacter && !endsWith(templ.typeName, "_brainless");
+    auto* object = new Placed(templ.getPosition());
+    manager.adopt(object);
+    object->target.hitPoints = dead ? 0 : 1;
+    if (startsWith(templ.typeName, "smashable")) {
+        aiStandIns::addBreakableProp(object);
+        manager.addToGroup(kGroupRemovedAtTeardown, object);
     }
     return object;
 }
@@ -101,8 +115,7 @@ protected:
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
         aiStandIns::clear();
-        combatStub::player() = combatStub::PlayerStub();
-        playerStatsStub::stats() = PlayerStatsStub();
+        fighters.declare(L);
         ASSERT_EQ(run(kLevelData), "");
         for (const auto& [name, templ] : g_gameObjTemplMgr.templates())
             if (name != "ghost")
@@ -119,8 +132,7 @@ protected:
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
         setLevelScriptData(nullptr);
-        combatStub::player() = combatStub::PlayerStub();
-        playerStatsStub::stats() = PlayerStatsStub();
+        fighters.forget();
         ScriptFixture::TearDown();
     }
 
@@ -142,7 +154,17 @@ protected:
         return character(name).brain.slots[slot].type;
     }
 
+    // The player, a walker standing at (x, 0, 0) carrying that much fairy dust.
+    static Combat* makePlayer(f32 x, f32 fairyDust = 0.0f)
+    {
+        Combat* player = commandfighters::CommandFighters::player("walker", {x, 0.0f, 0.0f});
+        if (player)
+            player->dustPouch.fairyDust = fairyDust;
+        return player;
+    }
+
     Scheduler scheduler;
+    commandfighters::CommandFighters fighters;
 };
 
 // --- AI commands --------------------------------------------------------------------------------
@@ -300,19 +322,20 @@ struct ManaCase {
     const char* what;
     bool player;
     f32 fairyDust;
-    f32 capacity;
-    const char* amount; // null: none given
+    std::vector<u32> levels; // the fairy-dust level table's counts
+    const char* amount;      // null: none given
     const char* ran;
 };
 
 const ManaCase kManaCases[] = {
-    {"10 of 30 is enough", true, 10.0f, 30.0f, nullptr, "yes"},
-    {"10 of 30 for any amount", true, 10.0f, 30.0f, "half", "yes"},
-    {"10 of 30 is not full", true, 10.0f, 30.0f, "FULL", "no"},
-    {"9.9 counts as 9", true, 9.9f, 30.0f, nullptr, "no"},
-    {"full store", true, 30.0f, 30.0f, "full", "yes"},
-    {"capacity below one counts as one", true, 1.0f, 0.0f, "full", "yes"},
-    {"no player has none", false, 30.0f, 30.0f, nullptr, "no"},
+    {"10 of 30 is enough", true, 10.0f, {0, 30, 100}, nullptr, "yes"},
+    {"10 of 30 for any amount", true, 10.0f, {0, 30}, "half", "yes"},
+    {"10 of 30 is not full", true, 10.0f, {0, 30}, "FULL", "no"},
+    {"9.9 counts as 9", true, 9.9f, {0, 30}, nullptr, "no"},
+    {"full store", true, 30.0f, {0, 30, 100}, "full", "yes"},
+    {"capacity below one counts as one", true, 1.0f, {0, 0}, "full", "yes"},
+    {"no second level counts as one", true, 1.0f, {30}, "full", "yes"},
+    {"no player has none", false, 30.0f, {0, 30}, nullptr, "no"},
 };
 
 class ManaQuery : public AICommandsTest, public testing::WithParamInterface<ManaCase> {};
@@ -320,9 +343,11 @@ class ManaQuery : public AICommandsTest, public testing::WithParamInterface<Mana
 TEST_P(ManaQuery, ComparesTheFillRatio)
 {
     const ManaCase& c = GetParam();
-    combatStub::player().exists = c.player;
-    playerStatsStub::stats().fairyDust = c.fairyDust;
-    aiStandIns::secondFairyDustCapacity() = c.capacity;
+    if (c.player)
+        ASSERT_NE(makePlayer(0.0f, c.fairyDust), nullptr);
+    combatGlobals().trollPowerLevels.clear();
+    for (u32 count : c.levels)
+        combatGlobals().trollPowerLevels.push_back({count, 0.0f, 0.0f});
     std::string call = "cQuery_If_Player_Has_Mana({onTrue = 'yes', onFalse = 'no'";
     if (c.amount)
         call += std::string(", amount = '") + c.amount + "'";
@@ -353,24 +378,22 @@ INSTANTIATE_TEST_SUITE_P(Targets, SpawnedQuery, testing::ValuesIn(kSpawnedCases)
 
 // Combat characters: orc at 1, corpse (dead) at 2, goblin at 4, shadow (excluded) at 0, brute at
 // 20; breakable props: crate at 3, rubble (dead) at 1; the unspawned ghost placed at 9; marker 7
-// at 4; the player at 20 in the cases whose names mention it.
+// at 4; the player, a fighting character itself, at 20 in the cases whose names mention it.
 class RadiusQuery : public AIQuery {};
 
 TEST_P(RadiusQuery, CountsTheCandidates)
 {
-    if (std::string(GetParam().what).find("player") != std::string::npos) {
-        combatStub::player().exists = true;
-        combatStub::player().position[0] = 20.0f;
-    }
+    if (std::string(GetParam().what).find("player") != std::string::npos)
+        ASSERT_NE(makePlayer(20.0f), nullptr);
     EXPECT_EQ(ask("cQuery_If_Objects_In_Radius"), GetParam().ran);
 }
 
 const QueryCase kRadiusCases[] = {
     {"radius 0 minimum 0 always holds with a player", "objType = 'combat',", "yes"},
-    {"every live counted character with a player", "objType = 'Combat', minObjectsForTrue = 3.9,", "yes"},
-    {"one too many with a player", "objType = 'combat', minObjectsForTrue = 4,", "no"},
-    {"the dead too with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 4,", "yes"},
-    {"never the excluded with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 5,",
+    {"every live counted character with a player", "objType = 'Combat', minObjectsForTrue = 4.9,", "yes"},
+    {"one too many with a player", "objType = 'combat', minObjectsForTrue = 5,", "no"},
+    {"the dead too with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 5,", "yes"},
+    {"never the excluded with a player", "objType = 'combat', requireAlive = false, minObjectsForTrue = 6,",
      "no"},
     {"strictly inside", "targetObject = 'orc', objType = 'combat', radius = 3, minObjectsForTrue = 2,", "no"},
     {"inside", "targetObject = 'orc', objType = 'combat', radius = 3.5, minObjectsForTrue = 2,", "yes"},
@@ -384,7 +407,7 @@ const QueryCase kRadiusCases[] = {
      "targetObject = 'nobody', targetMarker = 'spot.7', objType = 'combat', "
      "radius = 1, minObjectsForTrue = 1,",
      "yes"},
-    {"player centre", "objType = 'combat', radius = 1, minObjectsForTrue = 1,", "yes"},
+    {"player centre", "objType = 'combat', radius = 1, minObjectsForTrue = 2,", "yes"},
     {"live props", "targetObject = 'orc', objType = 'SMASHABLE', minObjectsForTrue = 2,", "no"},
     {"every prop",
      "targetObject = 'orc', objType = 'smashable', requireAlive = false, minObjectsForTrue = 2,", "yes"},

@@ -19,6 +19,7 @@
 #include "tests/app/states/StatesFixture.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ protected:
         createScriptState();
         L = g_luaState;
         registerGameScriptCommands(L);
+        fighters.declare(L);
         ASSERT_EQ(run(kLevelList), "");
         LevelStats::instance().clear();
         currentProfile().reset();
@@ -71,6 +73,8 @@ protected:
     }
     void TearDown() override
     {
+        GameObjectManager::instance().destroyAll();
+        fighters.forget();
         closeScriptState();
         stateTestGame().reset(); // the fixture's game instance, which is not the game application's
         g_gameFlow = nullptr;    // the game application would delete the fixture's flow
@@ -101,19 +105,14 @@ protected:
     std::unique_ptr<GameApplication> game;
     LevelFlow& levelFlow = LevelFlow::instance();
     lua_State* L = nullptr;
+    commandfighters::CommandFighters fighters;
 };
 
 TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
 {
     // A player running at full speed, whom the exit stops.
-    registerSpeciesCommand(L);
-    combatStub::registerPlayerControl();
-    ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
-    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
-    const f32 spot[3] = {0.0f, 0.0f, 0.0f};
-    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    combatStub::createPlayer("walker", spot, facing);
-    ZUvoCritter* body = combatStub::playerObject() ? combatStub::playerObject()->getCritter() : nullptr;
+    Combat* player = commandfighters::CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
+    ZUvoCritter* body = player ? player->getCritter() : nullptr;
     ASSERT_NE(body, nullptr);
     ZUvoBipedControl* control = body->control->asBipedControl();
     ASSERT_NE(control, nullptr);
@@ -128,10 +127,6 @@ TEST_F(LevelExitTest, ExitWithoutFadeMovesToTheNextLevelWithinTheCall)
     EXPECT_FALSE(game->menuRequested);
     EXPECT_FALSE(gameValues().playerControl);
     EXPECT_EQ(control->speed, 0.0f) << "the player's control stopped";
-    combatStub::removePlayer();
-    GameObjectManager::instance().flushDeletes();
-    Species::deleteAll();
-    Species::forgetTables();
     EXPECT_EQ(stateAfterChanges(), kNextLevelStateName);
 }
 
@@ -330,8 +325,7 @@ protected:
 
 TEST_F(CheckPointTest, MarkerGivesPlaceCellScriptAndCharacter)
 {
-    combatStub::player().exists = true;
-    combatStub::player().species = "lirra_troll";
+    ASSERT_NE(commandfighters::CommandFighters::player("maiden", {0.0f, 0.0f, 0.0f}), nullptr);
     const std::string longName(60, 'r');
     const std::string call = "cLevel_CheckPoint({location = 'gate.4', onReSpawn = '" + longName + "'})";
     ASSERT_EQ(run(call.c_str()), "");
@@ -343,7 +337,7 @@ TEST_F(CheckPointTest, MarkerGivesPlaceCellScriptAndCharacter)
     EXPECT_EQ(levelFlow.checkpointCell, cells.findCellByName("hall"));
     EXPECT_NE(levelFlow.checkpointCell, nullptr);
     EXPECT_EQ(std::string(levelFlow.onReSpawn.c_str()), longName.substr(0, 47));
-    EXPECT_STREQ(levelFlow.checkpointCharacter.c_str(), "lirra_troll");
+    EXPECT_STREQ(levelFlow.checkpointCharacter.c_str(), "maiden");
 }
 
 TEST_F(CheckPointTest, MarkerWithoutUsableCellOrPlayerStoresNone)

@@ -13,6 +13,7 @@
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
 
@@ -48,6 +49,8 @@ constexpr const char* kLevelScripts =
 // state, and every stand-in they reach cleared.
 class PickupCommandsTest : public ScriptFixture {
 protected:
+    commandfighters::CommandFighters fighters;
+
     void SetUp() override
     {
         ScriptFixture::SetUp();
@@ -61,8 +64,7 @@ protected:
         ASSERT_EQ(run(kLevelScripts), "");
         LevelStats::instance() = LevelStats();
         currentProfile().reset();
-        combatStub::player() = combatStub::PlayerStub();
-        playerStatsStub::stats() = PlayerStatsStub();
+        fighters.declare(L);
         hudPickupsStub::fairyDustHighlight() = 0.0f;
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         fairyDustStub::spawned().clear();
@@ -83,7 +85,16 @@ protected:
         propSets.clear();
         currentProfile().reset();
         LevelStats::instance() = LevelStats();
+        fighters.forget();
         ScriptFixture::TearDown();
+    }
+
+    // The player: a walker whose dust pouch collects dust; the fairy-dust levels end at 100.
+    Combat* makePlayer()
+    {
+        Combat* player = commandfighters::CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
+        EXPECT_NE(player, nullptr);
+        return player;
     }
 
     void tick(int count = 1)
@@ -237,49 +248,51 @@ INSTANTIATE_TEST_SUITE_P(Treasures, PickupTreasureTest, testing::ValuesIn(kTreas
 TEST_F(PickupCommandsTest, FoodHealsGivesFairyDustAndCounts)
 {
     countAchievement(0, ACHIEVEMENT_FOOD);
-    combatStub::player().exists = true;
-    PlayerStatsStub& stats = playerStatsStub::stats();
-    stats.health = 10.0f;
-    stats.maxHealth = 80.0f;
-    stats.fairyDust = 1.0f;
+    Combat* player = makePlayer();
+    ASSERT_NE(player, nullptr);
+    player->hitPoints = 10;
+    player->maxHitPoints = 80;
+    player->dustPouch.fairyDust = 1.0f;
     ASSERT_EQ(run("cPickup_Turkey()"), "");
-    EXPECT_EQ(stats.health, 80.0f);
-    EXPECT_FLOAT_EQ(stats.fairyDust, 34.5f);
+    EXPECT_EQ(player->hitPoints, 80);
+    EXPECT_FLOAT_EQ(player->dustPouch.fairyDust, 34.5f);
     EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 1.0f);
     ASSERT_EQ(run("cPickup_Ham() cPickup_Fish()"), "");
-    EXPECT_FLOAT_EQ(stats.fairyDust, 100.0f); // 167.5 capped at the last level's capacity
+    EXPECT_FLOAT_EQ(player->dustPouch.fairyDust, 100.0f); // 167.5 capped at the last level's count
     EXPECT_EQ(progress(0), 3u);
+
+    combatGlobals().trollPowerLevels.clear();
+    ASSERT_EQ(run("cPickup_Ham()"), "");
+    EXPECT_FLOAT_EQ(player->dustPouch.fairyDust, 166.5f) << "no levels: no cap";
 }
 
 TEST_F(PickupCommandsTest, FoodWithoutALivingPlayerStillCounts)
 {
     countAchievement(0, ACHIEVEMENT_FOOD);
-    PlayerStatsStub& stats = playerStatsStub::stats();
-    stats.health = 10.0f;
     ASSERT_EQ(run("cPickup_Turkey()"), ""); // no player
-    combatStub::player().exists = true;
-    combatStub::player().dead = true;
+    Combat* player = makePlayer();
+    ASSERT_NE(player, nullptr);
+    player->hitPoints = 0;
     ASSERT_EQ(run("cPickup_Fish()"), "");
-    EXPECT_EQ(stats.health, 10.0f);
-    EXPECT_EQ(stats.fairyDust, 0.0f);
+    EXPECT_EQ(player->hitPoints, 0);
+    EXPECT_EQ(player->dustPouch.fairyDust, 0.0f);
     EXPECT_EQ(progress(0), 2u);
 }
 
-TEST_F(PickupCommandsTest, TheOnionFillsTheSecondMeterWhileStatsAreEnabled)
+TEST_F(PickupCommandsTest, TheOnionFillsTheSpecialMeterWhileThePouchCollects)
 {
-    PlayerStatsStub& stats = playerStatsStub::stats();
-    stats.secondMeter = 0.25f;
     ASSERT_EQ(run("cPickup_Onion()"), ""); // no player
-    EXPECT_EQ(stats.secondMeter, 0.25f);
-    combatStub::player().exists = true;
-    stats.statsEnabled = 0;
+    Combat* player = makePlayer();
+    ASSERT_NE(player, nullptr);
+    player->dustPouch.specialCharge = 0.25f;
+    player->dustPouch.spillsDust = false;
     ASSERT_EQ(run("cPickup_Onion() cPickup_Turkey()"), "");
-    EXPECT_EQ(stats.secondMeter, 0.25f);
-    EXPECT_EQ(stats.fairyDust, 0.0f);
+    EXPECT_EQ(player->dustPouch.specialCharge, 0.25f);
+    EXPECT_EQ(player->dustPouch.fairyDust, 0.0f);
     EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
-    stats.statsEnabled = 1;
+    player->dustPouch.spillsDust = true;
     ASSERT_EQ(run("cPickup_Onion()"), "");
-    EXPECT_EQ(stats.secondMeter, 1.0f);
+    EXPECT_EQ(player->dustPouch.specialCharge, 1.0f);
     EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
 }
 
@@ -395,9 +408,11 @@ TEST_F(PickupCommandsTest, WandAndFairyDustOnlyLookAtTheirObject)
 {
     livePickup("wand", {{"wandType", "frost"}});
     livePickup("dust", {{"dustAmount", "25"}});
+    Combat* player = makePlayer();
+    ASSERT_NE(player, nullptr);
     ASSERT_EQ(run("cPickup_Wand('wand') cPickup_FairyDust('dust') cPickup_Wand() cPickup_FairyDust('none')"),
               "");
-    EXPECT_EQ(playerStatsStub::stats().fairyDust, 0.0f);
+    EXPECT_EQ(player->dustPouch.fairyDust, 0.0f);
     EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("wand")->pickupState, 0);
     EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("dust")->pickupState, 0);
     EXPECT_EQ(run("assert(select('#', cPickup_Wand('wand')) == 0)"), "");

@@ -1,30 +1,23 @@
 #include "script/commands/PlayerCommands.h"
 
 #include "app/GameValues.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
 #include "combat/CharacterCustomStates.h"
-#include "combat/CharacterData.h"
+#include "combat/Combat.h"
 #include "combat/CombatControl.h"
-#include "combat/CombatKind.h"
-#include "combat/CombatTarget.h"
-#include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/Quat.h"
-#include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "script/LevelScriptManager.h"
-#include "script/commands/PickupCommands.h"
-#include "script/commands/PlayerCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/body/BodyFixtures.h"
 #include "tests/body/RagdollFixtures.h"
-#include "tests/combat/TestCombatOwner.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -34,27 +27,17 @@
 
 namespace {
 
-namespace combat = combatCharacterStub;
+using commandfighters::CommandFighters;
 
-CombatControl* fightingControlOfObject(ComplexObject* object)
-{
-    void* answer = nullptr;
-    if (!object || !object->queryInterface(kInterfaceCombatControl, answer) || !answer)
-        return nullptr;
-    return static_cast<CombatControl*>(static_cast<ZUvoCritterControl*>(answer));
-}
-
-// The level: two kinds of character, the "walker" player at the origin with a fighting control, a
-// "maiden" (whose control is no fighting one) placed by the template "Sister" (not yet alive) and
-// the marker "spot.7" at (4, 5, 6) turned a quarter about z.
+// The level: a "scarecrow" kind whose control is no fighting one, the template "Sister" of the
+// kind "maiden" (not yet alive) and the marker "spot.7" at (4, 5, 6) turned a quarter about z.
 constexpr const char* kLevel =
-    "cNewSpecies({ name = 'walker', controlType = 'CombatControl', baseCollisionRadius = 0.5,"
-    "              collisionAspectRatio = 2 }) "
-    "cNewSpecies({ name = 'maiden', controlType = 'PlayerBipedControl' }) "
+    "cNewSpecies({ name = 'scarecrow', controlType = 'ZUvoBipedControl' }) "
     "cnd_GObjTempl_Update({ goName = 'Sister', goType = 'maiden', goPos = {3, 0, 0} }) "
     "cnd_Marker_Update({ mkID = 7, mkType = 'spot', mkPos = {4, 5, 6},"
     "                    mkBasX = {0, 1, 0}, mkBasY = {-1, 0, 0}, mkBasZ = {0, 0, 1} })";
 
+// The player is a "walker" standing at the origin.
 class PlayerCommandsTest : public ScriptFixture {
 protected:
     void SetUp() override
@@ -63,30 +46,15 @@ protected:
         installLevelObjects();
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
-        registerSpeciesCommand(L);
-        combatStub::registerPlayerControl();
-        registerCombatControlType();
-        ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
+        fighters.declare(L);
         ASSERT_EQ(run(kLevel), "");
-        combatStub::player() = combatStub::PlayerStub();
-        playerStatsStub::stats() = PlayerStatsStub();
-        combat::reset();
         effectBasicStub::spawned().clear();
         gameValues().playerControl = true;
-        const f32 origin[3] = {0.0f, 0.0f, 0.0f};
-        const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        combatStub::createPlayer("walker", origin, facing);
-        walker = combatStub::playerObject();
+        walker = CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
         ASSERT_NE(walker, nullptr);
-        fighting = fightingControlOfObject(walker);
+        ASSERT_EQ(Combat::findPlayerCombat(), walker);
+        fighting = walker->control();
         ASSERT_NE(fighting, nullptr);
-        // The fighting character the control belongs to: the sleeping sister's data, so that it
-        // may float.
-        maidenData.name = "maiden";
-        owner.object = walker;
-        owner.player = true;
-        owner.view.data = &maidenData;
-        fighting->owner = &owner; // outlives the level's objects, which TearDown destroys
     }
     void TearDown() override
     {
@@ -94,44 +62,47 @@ protected:
         GameObjectManager::instance().destroyAll();
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
-        combat::reset();
-        combatStub::player() = combatStub::PlayerStub();
-        playerStatsStub::stats() = PlayerStatsStub();
         effectBasicStub::spawned().clear();
         gameValues().playerControl = true;
-        Species::deleteAll();
-        Species::forgetTables();
+        fighters.forget();
         ScriptFixture::TearDown();
     }
 
     // The template "Sister" comes alive as a character of its kind.
-    ComplexObject* spawnSister()
+    static Combat* spawnSister()
     {
-        const f32 place[3] = {3.0f, 0.0f, 0.0f};
-        const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        ComplexObject* sister = combatStub::createCharacter("maiden", place, facing);
-        g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(sister);
+        Combat* sister = CommandFighters::character("maiden", {3.0f, 0.0f, 0.0f});
+        g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(sister->gameObject());
         return sister;
     }
 
-    static ZUvoBipedControl* bipedOf(ComplexObject* object)
+    static ZUvoBipedControl* bipedOf(Combat* character)
     {
-        return object->getCritter()->control->asBipedControl();
+        return character->getCritter()->control->asBipedControl();
     }
 
-    // The walker's control back in neutral: on the ground when its body is supported, else in the
-    // air, with no custom move left.
-    void expectNeutral(const char* what) const
+    // The control back in neutral: on the ground when its body is supported, else in the air,
+    // with no custom move left.
+    static void expectNeutral(const CombatControl* control, const char* what)
     {
-        EXPECT_EQ(fighting->getEffectiveState(), fighting->isSupported() ? CS_GROUND : CS_AIR) << what;
-        EXPECT_EQ(fighting->customStateFn, nullptr) << what;
-        EXPECT_EQ(fighting->customMove.kind, 0u) << what;
+        EXPECT_EQ(control->getEffectiveState(), control->isSupported() ? CS_GROUND : CS_AIR) << what;
+        EXPECT_EQ(control->customStateFn, nullptr) << what;
+        EXPECT_EQ(control->customMove.kind, 0u) << what;
     }
 
-    ComplexObject* walker = nullptr;
+    // The character is the player, driven by the pad, on the player's side; or it is not.
+    static void expectPlayer(Combat* character, bool player, const char* what)
+    {
+        EXPECT_EQ(character->controlMode(), player ? kControlModePlayer : kControlModeNone) << what;
+        EXPECT_EQ(character->isActivePlayer, player) << what;
+        EXPECT_EQ(character->isPlayerCharacter(), player) << what;
+        EXPECT_EQ(character->CombatTarget::team, 0u) << what;
+        EXPECT_EQ(character->AttackerObject::team, 0u) << what;
+    }
+
+    CommandFighters fighters;
+    Combat* walker = nullptr;
     CombatControl* fighting = nullptr;
-    CharacterData maidenData;
-    combattest::TestOwner owner;
 };
 
 struct DrainCase {
@@ -151,14 +122,14 @@ TEST_F(PlayerCommandsTest, DrainTakesFairyDustDownToNothing)
         {30.0f, "cPlayer_Drain_FairyDust({})", 30.0f},
     };
     for (const DrainCase& c : cases) {
-        playerStatsStub::stats().fairyDust = c.dust;
+        walker->dustPouch.fairyDust = c.dust;
         ASSERT_EQ(run(c.call), "");
-        EXPECT_FLOAT_EQ(playerStatsStub::stats().fairyDust, c.left) << c.call;
+        EXPECT_FLOAT_EQ(walker->dustPouch.fairyDust, c.left) << c.call;
     }
-    combatStub::removePlayer();
-    playerStatsStub::stats().fairyDust = 30.0f;
+    walker->setControlMode(kControlModeNone, false);
+    walker->dustPouch.fairyDust = 30.0f;
     ASSERT_EQ(run("cPlayer_Drain_FairyDust({amount = 10})"), "");
-    EXPECT_EQ(playerStatsStub::stats().fairyDust, 30.0f) << "no player";
+    EXPECT_EQ(walker->dustPouch.fairyDust, 30.0f) << "no player";
     EXPECT_NE(run("cPlayer_Drain_FairyDust()").find("attempt to index"), std::string::npos);
 }
 
@@ -170,7 +141,7 @@ TEST_F(PlayerCommandsTest, TakingControlAwayStopsTheMoveAtOnceAndReturnsToNeutra
     ASSERT_EQ(run("cPlayer_Control_Modify({allowControl = false})"), "");
     EXPECT_FALSE(gameValues().playerControl);
     EXPECT_EQ(control->speed, 0.0f);
-    expectNeutral("taking control away");
+    expectNeutral(fighting, "taking control away");
 
     control->setMoveSpeed(1.0f, false);
     fighting->setState(CS_HIT, false);
@@ -192,7 +163,7 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
     Vec3 forward;
     quatAxisY(forward, body->getOrientation());
     EXPECT_NEAR(forward.x, -1.0f, 1e-5f) << "the marker's rotation";
-    expectNeutral("teleported");
+    expectNeutral(fighting, "teleported");
     ASSERT_EQ(effectBasicStub::spawned().size(), 1u);
     const EffectSpawnStub& effect = effectBasicStub::spawned()[0];
     EXPECT_EQ(effect.name, "fx/poof");
@@ -214,66 +185,70 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
 
 TEST_F(PlayerCommandsTest, CharacterSwitchLeavesTheOldBodyDiscardedAndControlSwitchReturnsToIt)
 {
-    playerStatsStub::stats().fairyDust = 12.0f;
+    walker->dustPouch = {12.0f, 0.5f, true, 2.5f};
+    combatGlobals().playerMeter = 12.0f; // the per-frame copy of the player's fairy dust
     ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'maiden'})"), "");
-    ComplexObject* maiden = combatStub::playerObject();
+    Combat* maiden = Combat::findPlayerCombat();
     ASSERT_NE(maiden, nullptr);
     ASSERT_NE(maiden, walker);
-    EXPECT_STREQ(maiden->getTypeName(), "maiden");
-    EXPECT_TRUE(maiden->isPlayerCharacter());
-    EXPECT_EQ(GameObjectManager::instance().playerInSlot(0), maiden);
-    EXPECT_EQ(combat::discardedBody().target(), walker);
-    EXPECT_EQ(combat::character(*walker).discarded, 1);
-    EXPECT_EQ(combat::character(*walker).attachedReleases, 1);
-    EXPECT_EQ(playerStatsStub::stats().fairyDust, 12.0f) << "the stats go over with the player";
+    EXPECT_STREQ(maiden->characterName, "maiden");
+    expectPlayer(maiden, true, "the new character");
+    EXPECT_EQ(GameObjectManager::instance().playerInSlot(0), maiden->gameObject());
+    EXPECT_FLOAT_EQ(maiden->position().x, 0.0f) << "in the old player's place";
+    EXPECT_EQ(maiden->dustPouch.fairyDust, 12.0f) << "the dust pouch goes over with the player";
+    EXPECT_EQ(maiden->dustPouch.specialCharge, 0.5f);
+    EXPECT_EQ(discardedBody().target(), walker->gameObject());
+    expectPlayer(walker, false, "the discarded body");
+    EXPECT_TRUE(walker->deathHandled) << "discarded";
+    EXPECT_TRUE(walker->isSetUp) << "it stays in the world";
 
     ASSERT_EQ(run("cPlayer_Control_Switch({})"), "");
-    EXPECT_EQ(combatStub::playerObject(), walker) << "back to the discarded body";
-    EXPECT_TRUE(walker->isPlayerCharacter());
-    EXPECT_EQ(combat::character(*walker).controlMode, combat::kControlModePlayer);
-    const combat::CombatCharacterStub& left = combat::character(*maiden);
-    EXPECT_EQ(left.controlMode, combat::kControlModeNone);
-    EXPECT_EQ(left.playerState, 0);
-    EXPECT_EQ(left.playerReferencesCleared, 1);
-    EXPECT_FALSE(maiden->isPlayerCharacter()) << "UnMakePlayer ran on it";
-    EXPECT_EQ(combat::discardedBody().target(), maiden);
+    EXPECT_EQ(Combat::findPlayerCombat(), walker) << "back to the discarded body";
+    expectPlayer(walker, true, "back");
+    expectPlayer(maiden, false, "left");
+    EXPECT_EQ(discardedBody().target(), maiden->gameObject());
 }
 
 TEST_F(PlayerCommandsTest, ControlSwitchToATemplateCharacterOnlyWhenItIsAnotherLiveOne)
 {
     ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'Sister'})"), "");
-    EXPECT_EQ(combatStub::playerObject(), walker) << "the template has no live object";
+    EXPECT_EQ(Combat::findPlayerCombat(), walker) << "the template has no live object";
     ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'Nobody'})"), "");
     ASSERT_EQ(run("cPlayer_Control_Switch({})"), "");
-    EXPECT_EQ(combatStub::playerObject(), walker) << "no template, no discarded body";
+    EXPECT_EQ(Combat::findPlayerCombat(), walker) << "no template, no discarded body";
 
-    ComplexObject* sister = spawnSister();
-    g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(walker);
+    Combat* sister = spawnSister();
+    g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(walker->gameObject());
     ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'sister'})"), "");
-    EXPECT_EQ(combatStub::playerObject(), walker) << "already the player";
-    EXPECT_EQ(combat::character(*walker).playerReferencesCleared, 0);
+    expectPlayer(walker, true, "already the player");
+    EXPECT_EQ(discardedBody().target(), nullptr);
 
-    g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(sister);
+    g_gameObjTemplMgr.findGameObjTempl("Sister")->spawned.set(sister->gameObject());
     ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'SISTER'})"), "");
-    EXPECT_EQ(combatStub::playerObject(), sister);
-    EXPECT_EQ(combat::discardedBody().target(), walker);
+    EXPECT_EQ(Combat::findPlayerCombat(), sister);
+    expectPlayer(walker, false, "left for the sister");
+    EXPECT_EQ(discardedBody().target(), walker->gameObject());
 
-    combatStub::setPlayerObject(nullptr);
-    ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'Sister'})"), "");
-    EXPECT_EQ(combatStub::playerObject(), nullptr) << "no player: nothing";
+    sister->setControlMode(kControlModeNone, false);
+    ASSERT_EQ(run("cPlayer_Control_Switch({})"), "");
+    EXPECT_EQ(Combat::findPlayerCombat(), nullptr) << "no player: nothing";
 }
 
-TEST_F(PlayerCommandsTest, KillDiscardedBodyLetsGoOfItUnlessItIsThePlayer)
+TEST_F(PlayerCommandsTest, KillDiscardedBodyRemovesItUnlessItIsThePlayer)
 {
     ASSERT_EQ(run("cPlayer_Kill_Discarded_Body({})"), "") << "none: nothing";
     ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'maiden'})"), "");
+    Combat* maiden = Combat::findPlayerCombat();
     ASSERT_EQ(run("cPlayer_Kill_Discarded_Body()"), "") << "reads no parameter";
-    EXPECT_EQ(combat::discardedBody().target(), nullptr);
-    EXPECT_EQ(combat::character(*walker).attachedReleases, 2);
+    EXPECT_EQ(discardedBody().target(), nullptr);
+    EXPECT_FALSE(walker->isSetUp) << "out of the world";
+    EXPECT_TRUE(walker->pendingDelete);
+    GameObjectManager::instance().flushDeletes();
 
-    combat::discardedBody().set(combatStub::playerObject());
+    discardedBody().set(maiden->gameObject());
     ASSERT_EQ(run("cPlayer_Kill_Discarded_Body()"), "");
-    EXPECT_EQ(combat::discardedBody().target(), combatStub::playerObject()) << "the player stays";
+    EXPECT_EQ(discardedBody().target(), maiden->gameObject()) << "the player stays";
+    EXPECT_TRUE(maiden->isSetUp);
 }
 
 TEST_F(PlayerCommandsTest, CharacterSwitchToAnUnknownKindKeepsThePlayer)
@@ -281,53 +256,59 @@ TEST_F(PlayerCommandsTest, CharacterSwitchToAnUnknownKindKeepsThePlayer)
     for (const char* call :
          {"cPlayer_Character_Switch({switchCharacter = 'dragon'})", "cPlayer_Character_Switch({})"}) {
         ASSERT_EQ(run(call), "");
-        EXPECT_EQ(combatStub::playerObject(), walker) << call;
-        EXPECT_EQ(combat::character(*walker).discarded, 0) << call;
+        EXPECT_EQ(Combat::findPlayerCombat(), walker) << call;
+        expectPlayer(walker, true, call);
+        EXPECT_FALSE(walker->deathHandled) << call;
+        EXPECT_EQ(discardedBody().target(), nullptr) << call;
     }
 }
 
 TEST_F(PlayerCommandsTest, FloatingAsleepStartsAndEndsOnlyItsOwnState)
 {
-    fighting->setState(CS_HIT, false);
+    Combat* sister = spawnSister();
+    ASSERT_EQ(run("cPlayer_Control_Switch({combatName = 'Sister'})"), "");
+    ASSERT_EQ(Combat::findPlayerCombat(), sister);
+    CombatControl* control = sister->control();
+    control->setState(CS_HIT, false);
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = false})"), "");
-    EXPECT_EQ(fighting->getEffectiveState(), CS_HIT) << "not floating: nothing";
+    EXPECT_EQ(control->getEffectiveState(), CS_HIT) << "not floating: nothing";
 
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = true})"), "");
-    EXPECT_EQ(fighting->getEffectiveState(), CS_CUSTOMSTATE);
-    EXPECT_EQ(fighting->customStateFn, customStateFloatAsleep);
-    EXPECT_EQ(fighting->customMove.kind, 4u);
-    EXPECT_EQ(fighting->customMove.firstFrame, 1);
+    EXPECT_EQ(control->getEffectiveState(), CS_CUSTOMSTATE);
+    EXPECT_EQ(control->customStateFn, customStateFloatAsleep);
+    EXPECT_EQ(control->customMove.kind, 4u);
+    EXPECT_EQ(control->customMove.firstFrame, 1);
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({})"), "");
-    expectNeutral("the float ended");
+    expectNeutral(control, "the float ended");
 
     // Another custom move is left alone by the ending.
-    fighting->installCustomMove(guardStateMiniBoss, 3, false);
+    control->installCustomMove(guardStateMiniBoss, 3, false);
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = false})"), "");
-    EXPECT_EQ(fighting->customStateFn, guardStateMiniBoss);
-    fighting->endMove(0);
+    EXPECT_EQ(control->customStateFn, guardStateMiniBoss);
+    control->endMove(0);
 
-    combatStub::player().dead = true;
+    sister->hitPoints = 0;
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = 1})"), "");
-    EXPECT_EQ(fighting->customStateFn, nullptr) << "a dead player does not float";
+    EXPECT_EQ(control->customStateFn, nullptr) << "a dead player does not float";
 }
 
 TEST_F(PlayerCommandsTest, OnlyTheSleepingSisterFloatsAndOnlyAFightingControlListens)
 {
-    maidenData.name = "walker";
     ASSERT_EQ(run("cCharacterAction_SleepingMaiden_Float({doFloat = true})"), "");
     EXPECT_EQ(fighting->customStateFn, nullptr) << "other characters have no float";
 
-    // The sister as the player: her control is no fighting one, and every command leaves it be.
-    ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'maiden'})"), "");
-    ComplexObject* maiden = combatStub::playerObject();
-    ASSERT_NE(maiden, walker);
-    ASSERT_EQ(fightingControlOfObject(maiden), nullptr);
+    // A scarecrow as the player: its control is no fighting one, and every command leaves it be.
+    ASSERT_EQ(run("cPlayer_Character_Switch({switchCharacter = 'scarecrow'})"), "");
+    Combat* scarecrow = Combat::findPlayerCombat();
+    ASSERT_NE(scarecrow, nullptr);
+    ASSERT_NE(scarecrow, walker);
+    ASSERT_EQ(scarecrow->control(), nullptr);
     for (const char* call :
          {"cCharacterAction_SleepingMaiden_Float({doFloat = true})",
           "cCharacterAction_SleepingMaiden_Float({})", "cPlayer_Control_Modify({allowControl = false})",
           "cPlayer_Teleport({location = 'spot.7'})"})
         EXPECT_EQ(run(call), "") << call;
-    EXPECT_FLOAT_EQ(maiden->getCritter()->getPosition().x, 4.0f) << "the teleport itself still happens";
+    EXPECT_FLOAT_EQ(scarecrow->getCritter()->getPosition().x, 4.0f) << "the teleport itself still happens";
 }
 
 struct VisibilityCase {
@@ -338,7 +319,7 @@ struct VisibilityCase {
 
 TEST_F(PlayerCommandsTest, VisibilityRestartsTheDefaultEffectOnlyComingBackFromZero)
 {
-    auto* body = static_cast<Critter*>(walker->getCritter());
+    Critter* body = walker->body();
     const VisibilityCase cases[] = {
         {1.0f, 0.5f, false}, {0.0f, 1.0f, true},  {0.0f, 0.25f, true},
         {0.0f, 0.0f, false}, {1.0f, 0.0f, false},
@@ -354,7 +335,7 @@ TEST_F(PlayerCommandsTest, VisibilityRestartsTheDefaultEffectOnlyComingBackFromZ
     ASSERT_EQ(run("cCharacter_Visibility_Modify({})"), "");
     EXPECT_EQ(body->alpha, 1.0f) << "visibility defaults to 1";
 
-    ComplexObject* sister = spawnSister();
+    Combat* sister = spawnSister();
     ASSERT_EQ(run("cCharacter_Visibility_Modify({character = 'Sister', visibility = 0.3})"), "");
     EXPECT_FLOAT_EQ(sister->getCritter()->alpha, 0.3f);
     EXPECT_EQ(body->alpha, 1.0f);
@@ -362,26 +343,27 @@ TEST_F(PlayerCommandsTest, VisibilityRestartsTheDefaultEffectOnlyComingBackFromZ
     EXPECT_EQ(body->alpha, 1.0f) << "a missing template is not the player";
 }
 
-TEST_F(PlayerCommandsTest, ForceDeathEmptiesHealthAndKills)
+TEST_F(PlayerCommandsTest, ForceDeathEmptiesHitPointsAndKills)
 {
     struct {
-        f32 maxHealth;
-        f32 health;
-    } const cases[] = {{100.0f, 0.0f}, {0.0f, 0.0f}, {-5.0f, -5.0f}};
+        s32 maxHitPoints;
+        s32 hitPoints;
+    } const cases[] = {{100, 0}, {0, 0}, {-5, -5}};
     for (const auto& c : cases) {
-        playerStatsStub::stats().maxHealth = c.maxHealth;
-        playerStatsStub::stats().health = 40.0f;
-        combatStub::player().dead = false;
+        walker->maxHitPoints = c.maxHitPoints;
+        walker->hitPoints = 40;
+        walker->deathHandled = false;
         ASSERT_EQ(run("cPlayer_Force_Death()"), "");
-        EXPECT_EQ(playerStatsStub::stats().health, c.health) << c.maxHealth;
-        EXPECT_TRUE(combatStub::player().dead);
+        EXPECT_EQ(walker->hitPoints, c.hitPoints) << c.maxHitPoints;
+        EXPECT_TRUE(walker->CombatTarget::isDead());
+        EXPECT_TRUE(walker->deathHandled) << "the death ran";
     }
 }
 
 TEST_F(PlayerCommandsTest, RagdollWithoutARagdollChangesNothing)
 {
     ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 2})"), "");
-    EXPECT_EQ(combat::character(*walker).ragdollTime, -1.0f);
+    EXPECT_EQ(walker->ragdollTimer_, 0.0f);
 }
 
 // The player's body gets a ragdoll of three boxes; the player stands at (5, 0, 0) facing -x.
@@ -399,7 +381,8 @@ TEST_F(PlayerCommandsTest, RagdollLaunchesEveryBodyInThePlayersFrameAndSwitchesO
     ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 2, ragdollRightVelocity = 1,"
                   " ragdollForwardVelocity = 2, ragdollUpwardVelocity = 3})"),
               "");
-    EXPECT_EQ(combat::character(*walker).ragdollTime, 2.0f);
+    EXPECT_EQ(walker->ragdollTimer_, 2.0f);
+    ASSERT_EQ(ragdoll->currentState(), RAGDOLL_ACTIVE) << "the character's ragdoll started";
     for (int bone = 0; bone < 3; ++bone) {
         const phys::Vec3 v = ragdoll->bodyOfBone(bone)->linearVelocity();
         EXPECT_NEAR(v.x, -2.0f, 1e-4f) << bone;
@@ -407,11 +390,8 @@ TEST_F(PlayerCommandsTest, RagdollLaunchesEveryBodyInThePlayersFrameAndSwitchesO
         EXPECT_NEAR(v.z, 3.0f, 1e-4f) << bone;
     }
 
-    ragdoll->activate(nullptr);
-    ASSERT_EQ(ragdoll->currentState(), RAGDOLL_ACTIVE);
-    combat::character(*walker).ragdollTime = -1.0f;
     ASSERT_EQ(run("cPlayer_Ragdoll_Set({ragdollOn = true, ragdollTime = 5})"), "");
-    EXPECT_EQ(combat::character(*walker).ragdollTime, -1.0f) << "already active";
+    EXPECT_EQ(walker->ragdollTimer_, 2.0f) << "already active";
     ASSERT_EQ(run("cPlayer_Ragdoll_Set({})"), "");
     EXPECT_EQ(ragdoll->currentState(), RAGDOLL_OFF);
     body->remove(0);

@@ -4,7 +4,6 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelStats.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
@@ -32,6 +31,7 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 #include "world/WorldObjectStandIns.h"
 
@@ -91,6 +91,7 @@ protected:
         hudWorldStub::reset();
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         pickupSpawnStub::spawned().clear();
+        fighters.declare(L);
     }
     void TearDown() override
     {
@@ -113,8 +114,22 @@ protected:
         game.reset();
         scriptStateRegistrars() = ScriptStateRegistrars{};
         scriptHost() = ScriptHost{};
+        fighters.forget();
         ScriptFixture::TearDown();
     }
+
+    // A template entered through the level script whose live object is a walker standing there.
+    Combat& liveCharacter(const char* name, const Vec3& at)
+    {
+        const std::string entry =
+            std::string("cnd_GObjTempl_Update({goName = '") + name + "', t = 'walker'})";
+        EXPECT_EQ(run(entry.c_str()), "");
+        Combat* character = commandfighters::CommandFighters::character("walker", at);
+        g_gameObjTemplMgr.findGameObjTempl(name)->spawned.set(character->gameObject());
+        return *character;
+    }
+
+    commandfighters::CommandFighters fighters;
 
     void tick(int count = 1)
     {
@@ -216,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCannonCommand, testing::ValuesIn(kCanno
 
 TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
 {
-    worldObjectViewsStub::CombatView prince;
-    worldObjectViewsStub::attach(&liveObject("prince"), &prince);
+    Combat& prince = liveCharacter("prince", {0.0f, 0.0f, 0.0f});
     worldObjectViewsStub::CannonView cannon{0.5f};
     run("cnd_GObjTempl_Update({goName = 'unspawned'})");
     ASSERT_EQ(run("cObject_SetProp_Enemy_Cannon({object = 'prince', forceFire = true}) "
@@ -227,10 +241,12 @@ TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
               "");
     EXPECT_EQ(cannon.fireClock, 0.5f);
 
+    liveObject("statue");
+    ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'statue'})"), "") << "no fighter: nothing";
     ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'prince'})"), "");
-    EXPECT_EQ(prince.invulnerable, 1) << "the default makes it invulnerable";
+    EXPECT_EQ(prince.CombatTarget::flag, 1) << "the default makes it invulnerable";
     ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'prince', vulnerable = true})"), "");
-    EXPECT_EQ(prince.invulnerable, 0);
+    EXPECT_EQ(prince.CombatTarget::flag, 0);
     EXPECT_NE(run("cObject_SetProp_Enemy_PrinceAldric()"), "") << "no table: the indexing error";
 }
 
@@ -238,13 +254,8 @@ TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
 
 TEST_F(WorldCommandsTest, SetCellMovesThePlayerWhenNoTargetIsNamed)
 {
-    registerSpeciesCommand(L);
-    combatStub::registerPlayerControl();
-    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
-    const f32 spot[3] = {1.0f, 2.0f, 3.0f};
-    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    combatStub::createPlayer("walker", spot, facing);
-    ZUvoCritter* body = combatStub::playerObject() ? combatStub::playerObject()->getCritter() : nullptr;
+    Combat* player = commandfighters::CommandFighters::player("walker", {1.0f, 2.0f, 3.0f});
+    ZUvoCritter* body = player ? player->getCritter() : nullptr;
     ASSERT_NE(body, nullptr);
     zym::Cell* hall = cells.findCellByName("hall");
     ASSERT_NE(hall, nullptr);
@@ -360,13 +371,8 @@ public:
 TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondTheDistance)
 {
     // The player's body is in the camera's cell: seen while no view plane leaves it out.
-    registerSpeciesCommand(L);
-    combatStub::registerPlayerControl();
-    ASSERT_EQ(run("cNewSpecies({ name = 'walker', controlType = 'PlayerBipedControl' })"), "");
-    const f32 spot[3] = {30.0f, 0.0f, 0.0f};
-    const f32 facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    combatStub::createPlayer("walker", spot, facing);
-    ASSERT_NE(combatStub::playerObject(), nullptr);
+    Combat* player = commandfighters::CommandFighters::player("walker", {30.0f, 0.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
     ASSERT_EQ(run("cObject_Set_Cell({cell = 'yard'})"), "");
     const auto bigTroll = makePropSet("troll_big", "troll", {}, true);
 
@@ -394,7 +400,7 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
                                   row.type + "', goPos = " + row.position + "})";
         ASSERT_EQ(run(entry.c_str()), "");
         if (std::strcmp(row.name, "far_seen") == 0) {
-            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(combatStub::playerObject());
+            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(player->gameObject());
             continue;
         }
         auto* object = new StandingObject;
