@@ -18,6 +18,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
+#include "combat/Combat.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
@@ -298,7 +299,7 @@ void GameApplication::startUp()
     installLevelObjects();
     installTemplateHooks();
     ZUvoGOBEffect::registerType();
-    combatStub::registerCombatType();
+    combat::registerCombatCharacter();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

@@ -14,6 +14,7 @@
 #include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
 #include "audio/SoundVoices.h"
+#include "combat/Combat.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatGlobals.h"
 #include "core/DebugMenu.h"
@@ -156,7 +157,7 @@ void GameApplication::frameUpdate(f32 dt)
                 uiGameStub::closePauseMenu();
         }
     }
-    combatStub::advanceCharacterRing();
+    Combat::advanceRing();
 }
 
 void GameApplication::startPendulumGravity(f32 period, f32 amplitudeDegrees, const Vec3& axis)

@@ -8,7 +8,7 @@
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
 #include "app/level/LevelStats.h"
-#include "app/level/PlayerCharacterStandIns.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
@@ -111,12 +111,6 @@ bool idleActivityOn()
     return gameValues().idleActivity;
 }
 
-const char* playerSpeciesName()
-{
-    const combatStub::PlayerStub& player = combatStub::player();
-    return player.exists ? player.species.c_str() : "";
-}
-
 // The game states show the level through the active camera: its orientation is theirs.
 bool topStateOrientation(Quat& out)
 {
@@ -197,8 +191,7 @@ void installGameHostHooks()
     installRagdollOwnerQuery();
     setEffectCameraQuery(fw::effectCameraView);
     playerInputMappingHook = playerInputMapping;
-    setPlayerPoseQuery(combatStub::playerPose);
-    combatStub::registerPlayerControl();
+    setPlayerPoseQuery(playerCharacter::pose);
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
     combatHost::setDifficulty(profileDifficulty);
@@ -209,7 +202,7 @@ void installGameHostHooks()
     combatHost::setCombatInput(combatInputOn);
     combatHost::setIdleActivity(idleActivityOn);
     combatHost::setPlayerControlSetter(setPlayerControlFlag);
-    combatHost::setPlayerCharacterName(playerSpeciesName);
+    combatHost::setPlayerCharacterName(playerCharacter::speciesName);
     combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);

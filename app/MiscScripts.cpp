@@ -6,6 +6,8 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
 #include "body/Critter.h"
+#include "combat/AttackerObject.h"
+#include "combat/Combat.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
@@ -156,6 +158,13 @@ const luaL_Reg kTextFileMethods[] = {
     {nullptr, nullptr},
 };
 
+// The player's attack level; 0 while there is no player.
+u32 playerAttackLevel()
+{
+    Combat* player = Combat::findPlayerCombat();
+    return player ? combat::getAttackLevel(player) : 0;
+}
+
 struct AnimSoundRequest {
     s32 objectId;
     const char* soundName;
@@ -169,7 +178,7 @@ struct AnimSoundRequest {
 void queueAnimSound(const AnimSoundRequest& request)
 {
     DelayedSoundTask::Range pitch = request.pitch;
-    if (animSoundStub::playerAttackLevel() != 0) {
+    if (playerAttackLevel() != 0) {
         pitch.minimum -= kAttackPitchDrop;
         pitch.maximum -= kAttackPitchDrop;
     }
@@ -267,21 +276,3 @@ void registerMiscScripts(lua_State* L)
     for (const luaL_Reg* f = kMiscFunctions; f->name; ++f)
         lua_register(L, f->name, f->func);
 }
-
-namespace animSoundStub {
-
-namespace {
-s32 attackLevel = 0;
-} // namespace
-
-s32 playerAttackLevel()
-{
-    return GameObjectManager::instance().player.target() ? attackLevel : 0;
-}
-
-void setPlayerAttackLevel(s32 level)
-{
-    attackLevel = level;
-}
-
-} // namespace animSoundStub

@@ -49,12 +49,3 @@ void registerScriptType(lua_State* L, const char* typeName, const luaL_Reg* meth
 // "secondsSinceLastTick", "cFormatNumberWithCommas", "soundPlay_Menu", "queueAnimSound",
 // "openLuaTextFile" and the "LuaTextFileHandle" type.
 void registerMiscScripts(lua_State* L);
-
-// STAND-IN until the combat control exists: the player's attack level, which tests set.
-namespace animSoundStub {
-
-// The player's current attack level; 0 while there is no player.
-s32 playerAttackLevel();
-void setPlayerAttackLevel(s32 level);
-
-} // namespace animSoundStub

@@ -6,12 +6,15 @@
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/level/LevelStats.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Combat.h"
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
 #include "core/Quat.h"
+#include "gameobject/GameObjectManager.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/LevelScriptData.h"
@@ -84,6 +87,21 @@ bool hasLevelGraph()
 {
     const fw::World* world = fw::gameInstance();
     return world && world->levelGraph;
+}
+
+constexpr s32 kUnMakePlayer = 41;
+constexpr s32 kGroupCombatCharacters = 12;
+
+// Every fighting character of the level's combat group leaves the world: marked as being removed,
+// its attached effects released. The group is copied first, as each removal leaves it.
+void removeLevelCharacters()
+{
+    GameObjectManager::ObjectList group;
+    if (!GameObjectManager::instance().copyGroup(kGroupCombatCharacters, group))
+        return;
+    for (fw::GameObjectBase* object : group)
+        if (Combat* character = Combat::of(object))
+            character->removeFromWorld();
 }
 
 } // namespace
@@ -239,9 +257,8 @@ void LevelFlow::setCheckpoint(bool autoSpawn, const f32 position[3], const f32 o
     }
     setOnReSpawn(respawnScript);
     checkpointCell = cell;
-    const combatStub::PlayerStub& player = combatStub::player();
-    if (player.exists) {
-        checkpointCharacter.assign(player.species.c_str());
+    if (playerCharacter::current()) {
+        checkpointCharacter.assign(playerCharacter::speciesName());
     }
 }
 
@@ -274,8 +291,14 @@ bool LevelFlow::spawnPlayer(const f32 spotPosition[3], const f32 spotOrientation
     const std::string species =
         checkpointCharacter.empty() ? defaultStartingCharacter() : std::string(checkpointCharacter.c_str());
     Species::create(species.c_str());
-    combatStub::createPlayer(species.c_str(), position, q);
-    return combatStub::player().exists;
+    const Vec3 at = {position[0], position[1], position[2]};
+    const Quat facing = {q[0], q[1], q[2], q[3]};
+    Combat* character = Combat::setupCharacter(species.c_str(), at, facing, nullptr, nullptr);
+    if (!character)
+        return false;
+    combatGlobals().player.set(static_cast<ComplexObject*>(character));
+    Combat::becomePlayer(character, 0, false);
+    return true;
 }
 
 bool LevelFlow::spawnAtStartSpot()
@@ -297,11 +320,10 @@ bool LevelFlow::spawnAtStartSpot()
 
 void LevelFlow::startDeathCleanUp()
 {
-    if (combatStub::player().exists) {
-        combatStub::removePlayer();
-    }
+    if (Combat* player = playerCharacter::current())
+        player->startById(kUnMakePlayer);
     resetLevelScriptVars(false);
-    combatStub::removeLevelCharacters();
+    removeLevelCharacters();
     cleanUpObjectsAfterDeath();
     hudStubs::clearHudTextKey();
     respawnPending = 1;
@@ -380,8 +402,7 @@ void LevelFlow::update(f32 dt)
             runPhase(smashMode ? LEVEL_PHASE_SMASH_RUNNING : LEVEL_PHASE_STORY_RUNNING);
         }
     } else if (phase == LEVEL_PHASE_STORY_RUNNING) {
-        const combatStub::PlayerStub& player = combatStub::player();
-        if (player.exists && !player.dead) {
+        if (playerCharacter::alive()) {
             deadTime = 0.0f;
             aliveTime += dt;
             return;
@@ -432,8 +453,7 @@ void LevelFlow::runPhase(LevelPhase p)
     phase = p;
     const bool editing = g_app && g_app->isCindralMode();
     if (p == LEVEL_PHASE_STORY_RUNNING) {
-        combatStub::reloadSharedCombatData();
-        combatStub::resetFairyDustCooldowns();
+        Combat::resetLevelCombatData();
         loadCombatDataOfLoadedBodies();
         resetRunValues(false);
         const u32 index = u32(::levelMenuIndex());
@@ -489,8 +509,9 @@ void LevelFlow::drawOverlay()
 
 void LevelFlow::clearLevelState()
 {
-    if (combatStub::player().exists) {
-        combatStub::removePlayer();
+    if (Combat* player = playerCharacter::current()) {
+        player->startById(kUnMakePlayer);
+        player->removeFromWorld();
     }
     checkpointValid = 0;
     autoSpawnOnRespawn = 1;

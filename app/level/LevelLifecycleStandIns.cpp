@@ -98,14 +98,6 @@ void reset()
 }
 } // namespace castleSmashStub
 
-namespace combatStub {
-bool isDying(const fw::GameObjectBase*)
-{
-    return false;
-}
-void advanceCharacterRing() {}
-} // namespace combatStub
-
 namespace physicsGameStub {
 void installEntityRemovalHook()
 {

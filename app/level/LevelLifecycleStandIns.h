@@ -67,13 +67,6 @@ void update(f32 dt);
 void reset();
 } // namespace castleSmashStub
 
-// The combat character ring the frame advances.
-namespace combatStub {
-void advanceCharacterRing();
-// A combat character that is dying no longer counts as a live one.
-bool isDying(const fw::GameObjectBase* character);
-} // namespace combatStub
-
 // The physics world's entity-removal hook, which takes a leaving body out of the level trigger
 // objects' lists: nothing to install until the level's trigger objects land.
 namespace physicsGameStub {

@@ -5,6 +5,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Combat.h"
 #include "combat/CombatKind.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
@@ -187,13 +188,25 @@ void deleteLevelObjects()
     deleteCollected(doomed);
 }
 
+namespace {
+
+// A fighting character reports itself as dying once it is dead or being removed from the world.
+bool isDying(fw::GameObjectBase* object)
+{
+    Combat* character = Combat::of(object);
+    return character &&
+           (character->CombatTarget::isDead() || !character->isSetUp || character->pendingDelete);
+}
+
+} // namespace
+
 s32 liveCombatCharacterCount()
 {
     GameObjectManager::ObjectList group;
     GameObjectManager::instance().copyGroup(kGroupCombatCharacters, group);
     s32 count = 0;
-    for (const fw::GameObjectBase* character : group)
-        if (!combatStub::isDying(character))
+    for (fw::GameObjectBase* character : group)
+        if (!isDying(character))
             ++count;
     return count;
 }

@@ -2,8 +2,12 @@
 
 #include "app/Application.h"
 #include "app/level/LevelFlow.h"
+#include "app/level/LevelStats.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/Combat.h"
 #include "combat/CombatButtonState.h"
+#include "combat/CombatControl.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "physics/PhysicsContactListener.h"
@@ -21,6 +25,9 @@ namespace {
 [[maybe_unused]] const fw::RTTI& registered = State_GamePlay::classRecord();
 
 DebugOption* g_drawPhysicsTimers = nullptr;
+
+// The flag of the player's game object that holds the camera in a close-up.
+constexpr int kCloseUpHoldFlag = 23;
 
 struct OptionRegistrar {
     OptionRegistrar() { registerDebugOption(g_drawPhysicsTimers, "_draw physics timers", 0, 0, 2); }
@@ -86,7 +93,12 @@ void State_GamePlay::update(f32 dt, bool covered)
         updateZoom(dt);
     }
     if (!(g_app && g_app->isSimulationPaused())) {
+        // The level's statistics keep the style grade the meter last raised its best style to.
+        const s32 bestBefore = StyleMeter::levelBestStyle();
         StyleMeter::instance().tick(dt);
+        const s32 best = StyleMeter::levelBestStyle();
+        if (best > bestBefore)
+            LevelStats::instance().styleGrade = u32(best);
     }
 }
 
@@ -97,11 +109,12 @@ void State_GamePlay::updateZoom(f32 dt)
     f32 drop = 0.0f;
     bool held = false;
 
-    const combatStub::PlayerStub& player = combatStub::player();
-    if (player.exists) {
-        drop = player.zoomInDownShift ? 0.5f : 0.25f;
-        // The player's combat control answers for every player character of the stand-in.
-        if (player.linkedObjectFlag23) {
+    Combat* player = playerCharacter::current();
+    if (player) {
+        drop = playerCharacter::zoomsDownShift() ? 0.5f : 0.25f;
+    }
+    if (player && combat::combatControlOf(static_cast<ComplexObject*>(player))) {
+        if (player->hasFlag(kCloseUpHoldFlag)) {
             held = true;
             closeUpActive = true;
             target = kZoomHeldCloseUp;

@@ -15,21 +15,6 @@
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
 
-namespace combatStub {
-void reloadSharedCombatData()
-{
-    standin::note("combat.reloadSharedCombatData");
-}
-void resetFairyDustCooldowns()
-{
-    standin::note("pickups.resetFairyDustCooldowns");
-}
-void removeLevelCharacters()
-{
-    standin::note("combat.removeLevelCharacters");
-}
-} // namespace combatStub
-
 namespace hudStubs {
 namespace {
 bool hud = false;

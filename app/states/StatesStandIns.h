@@ -1,6 +1,6 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
 // game play) and the level flow ask of work not built yet: the interface's widget scale,
-// characters and combat, the HUDs and the pause menu, the camera family's current camera, the
+// the HUDs and the pause menu, the camera family's current camera, the
 // world objects, the named generators and the castle-smash game. Each keeps its owner's interface
 // with the "none" answer (no player, no camera, no HUD drawn) and, while the call log of
 // app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own work
@@ -8,20 +8,11 @@
 #pragma once
 
 #include "app/GameValues.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "core/String.h"
 #include "core/Types.h"
 
 #include <string>
 #include <vector>
-
-// Characters and combat: the shared combat data, the fairy dust and the level's characters; the player
-// character and the species are app/level/PlayerCharacterStandIns.h's.
-namespace combatStub {
-void reloadSharedCombatData(); // the "generic" attack data and properties
-void resetFairyDustCooldowns();
-void removeLevelCharacters(); // list 12: removal mark and effects released
-} // namespace combatStub
 
 // HUDs, the pause menu, the castle-smash game and the per-view object draws, until the HUDs, the
 // pause menu, the castle-smash mode and the world objects land.

@@ -4,13 +4,14 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
-#include "app/level/PlayerCharacterStandIns.h"
 #include "app/states/State_GamePlay.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/Combat.h"
+#include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
@@ -175,9 +176,10 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the player's control type",
      [] {
-         ZUvoCritterControl* control = createControl(combatStub::kPlayerControlType);
+         ZUvoCritterControl* control = createControl("CombatControl");
+         const bool made = control && &control->getClassRecord() == &CombatControl::classRecord();
          delete control;
-         return control != nullptr;
+         return made;
      },
      false},
     {"the template manager's despawn hook", [] { return g_gameObjTemplMgr.getDespawnHook() != nullptr; },
@@ -187,7 +189,7 @@ const StartUpHook kStartUpHooks[] = {
     {"the effect object's factory entry",
      [] { return GameObjectFactory::registry().count(ZUvoGOBEffect::kTypeId) == 1; }, false},
     {"the fighting characters' factory entry (type 15, \"combat\")",
-     [] { return GameObjectFactory::registry().count(combatStub::kCombatTypeId) == 1; }, false},
+     [] { return GameObjectFactory::registry().count(Combat::kTypeId) == 1; }, false},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
     {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
     {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},

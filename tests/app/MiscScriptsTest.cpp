@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "combat/Combat.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/String.h"
+#include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
 #include "tests/script/ScriptFixture.h"
@@ -43,7 +45,6 @@ protected:
     }
     void TearDown() override
     {
-        animSoundStub::setPlayerAttackLevel(0);
         GameObjectManager::instance().player.set(nullptr);
         g_app = nullptr;
         ScriptFixture::TearDown();
@@ -255,12 +256,21 @@ TEST_F(MiscScripts, QueueAnimSoundGoesOnTheObjectsAnimatedBody)
     EXPECT_FLOAT_EQ(second.farDistance, 2.0f);
     EXPECT_EQ(wheelTasks(3), 0) << "an object without a body gets nothing";
 
-    objecttest::PlainGameObject player;
-    manager.player.set(&player);
-    animSoundStub::setPlayerAttackLevel(2);
+    // The player's fighting character, attacking at level 2.
+    fw::GameObjectInitData record;
+    fw::GameObjectBase* made = Combat::create(&record);
+    ASSERT_NE(made, nullptr);
+    manager.adopt(made);
+    Combat* player = Combat::of(made);
+    player->controlMode_ = kControlModePlayer;
+    player->attackLevel = 2;
     ASSERT_EQ(values(("queueAnimSound(" + id + ", 'sounds/beep', 1, 2, 2, 1, 1)").c_str()), "");
     EXPECT_FLOAT_EQ(body.queuedSounds[2].pitch * 12.0f, -10.0f)
         << "an attacking player lowers the pitch an octave";
+    player->levelDisabled = 1; // the attack level reads 0
+    ASSERT_EQ(values(("queueAnimSound(" + id + ", 'sounds/beep', 1, 2, 2, 1, 1)").c_str()), "");
+    EXPECT_FLOAT_EQ(body.queuedSounds[3].pitch * 12.0f, 2.0f);
+    manager.deleteObject(made);
     manager.deleteObject(object);
     manager.deleteObject(bodiless);
     manager.flushDeletes();

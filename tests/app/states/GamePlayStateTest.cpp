@@ -1,9 +1,11 @@
 #include "StatesFixture.h"
 
+#include "app/level/LevelStats.h"
 #include "app/states/State_GamePlay.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatTarget.h"
 #include "combat/StyleMeter.h"
+#include "tests/app/PlayerFixture.h"
 
 namespace {
 
@@ -16,9 +18,8 @@ protected:
         StatesFixture::SetUp();
         g_closeUpTimer = 0.0f;
         cameraStub::setHasCurrentCamera(true);
-        const f32 origin[3] = {};
-        const f32 identity[4] = {0, 0, 0, 1};
-        combatStub::createPlayer("brolk_troll", origin, identity);
+        species = std::make_unique<apptest::PlayerSpecies>();
+        ASSERT_NE(apptest::PlayerSpecies::makePlayer("brolk_troll", {0.0f, 0.0f, 0.0f}), nullptr);
         state.onEnter("loading");
         // A fresh hit shows the style badge for its full time, so a tick shows as a shorter one.
         StyleMeter::instance().reset();
@@ -31,12 +32,14 @@ protected:
     {
         StyleMeter::instance().reset();
         state.onExit("loading");
+        species.reset();
         StatesFixture::TearDown();
     }
     static f32 styleBadgeTime() { return StyleMeter::instance().getDisplayTime(); }
     static f32 styleTime() { return StyleMeter::instance().getConfig().styleTime; }
 
     CombatAttackData styleAttack;
+    std::unique_ptr<apptest::PlayerSpecies> species;
 
     void pressZoom()
     {
@@ -163,6 +166,74 @@ TEST_F(GamePlayStateTest, OverlayIsDrawnWhileTheLevelFlowIsActive)
     state.renderPass3(false);
     ASSERT_EQ(sprites().size(), 1u);
     EXPECT_EQ(LevelFlow::instance().overlayAlpha, 0.0f);
+}
+
+TEST_F(GamePlayStateTest, TheZoomDropFollowsThePlayersSpecies)
+{
+    struct Case {
+        const char* species;
+        f32 drop;
+    };
+    for (const Case& c : {Case{"brolk_troll", 0.25f}, Case{"lirra_troll", 0.5f}}) {
+        GameObjectManager::instance().destroyAll();
+        ASSERT_NE(apptest::PlayerSpecies::makePlayer(c.species, {0.0f, 0.0f, 0.0f}), nullptr) << c.species;
+        g_zoomTarget = kZoomNearest;
+        settle(1.0f);
+        ASSERT_EQ(state.zoom, kZoomNearest) << c.species;
+        EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraHeightDrop, 0.45f * c.drop) << c.species;
+    }
+}
+
+TEST_F(GamePlayStateTest, ThePlayersHoldFlagKeepsACloseUpUntilItDrops)
+{
+    Combat* player = Combat::findPlayerCombat();
+    ASSERT_NE(player, nullptr);
+    player->setFlag(23, true);
+    settle(1.0f);
+    EXPECT_EQ(state.zoom, kZoomHeldCloseUp);
+    EXPECT_TRUE(state.closeUpActive);
+    EXPECT_TRUE(g_gamePlayCamera.cameraCloseUp);
+    player->setFlag(23, false);
+    settle(1.0f);
+    EXPECT_EQ(state.zoom, kZoomNormal);
+    EXPECT_FALSE(state.closeUpActive);
+    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+}
+
+TEST_F(GamePlayStateTest, NoPlayerNoCloseUp)
+{
+    GameObjectManager::instance().destroyAll();
+    ASSERT_EQ(Combat::findPlayerCombat(), nullptr);
+    g_closeUpTimer = kMoveCloseUpTime;
+    settle(0.5f);
+    EXPECT_EQ(state.zoom, kZoomNormal);
+    EXPECT_EQ(g_closeUpTimer, kMoveCloseUpTime) << "only the player's close-up counts down";
+    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+}
+
+TEST_F(GamePlayStateTest, TheLevelsStyleGradeIsTheBestStyleTheMeterReached)
+{
+    LevelStats& stats = LevelStats::instance();
+    stats.styleGrade = 0;
+    CombatAttackData flourish;
+    flourish.style = 30.0f;
+    HitRecord hit;
+    hit.attack = &flourish;
+    StyleMeter::instance().addHit(hit); // 5 + 30 points: rank 3
+    state.update(kFrame, false);
+    EXPECT_EQ(StyleMeter::levelBestStyle(), 3);
+    EXPECT_EQ(stats.styleGrade, 3u);
+    StyleMeter::instance().reset(); // the next level starts
+    state.update(kFrame, false);
+    EXPECT_EQ(stats.styleGrade, 3u) << "kept until the meter raises the next level's best";
+    app.pauseSimulation();
+    StyleMeter::instance().addHit(hit);
+    state.update(kFrame, false);
+    EXPECT_EQ(stats.styleGrade, 3u) << "no meter tick while paused";
+    app.resumeSimulation();
+    state.update(kFrame, false);
+    EXPECT_EQ(stats.styleGrade, 3u);
+    stats.styleGrade = 0;
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "app/World.h"
 #include "app/level/LevelObjectFlow.h"
+#include "app/level/PlayerCharacter.h"
 #include "app/states/State_GamePlay.h"
 #include "body/AnimNameTable.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptData.h"
 #include "script/commands/LevelExitStandIns.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
@@ -26,9 +28,11 @@ protected:
         StatesFixture::SetUp();
         createScriptState();
         scripts.attach(g_luaState);
+        species = std::make_unique<apptest::PlayerSpecies>();
     }
     void TearDown() override
     {
+        species.reset();
         scripts.detach();
         closeScriptState();
         StatesFixture::TearDown();
@@ -36,6 +40,16 @@ protected:
 
     LevelFlow& levelFlow = LevelFlow::instance();
     LevelScriptsRan scripts;
+    std::unique_ptr<apptest::PlayerSpecies> species;
+
+    static Combat* player() { return Combat::findPlayerCombat(); }
+    // The level's frame as the game runs it: the flow's update, then the objects the frame
+    // removed are deleted.
+    void frame(f32 dt = kFrame)
+    {
+        levelFlow.update(dt);
+        GameObjectManager::instance().flushDeletes();
+    }
 
     // Every sprite drawn by one drawOverlay, as alpha values.
     std::vector<f32> overlayAlphas()
@@ -61,7 +75,7 @@ protected:
         app.levelState = fw::LEVEL_RUNNING;
         levelFlow.update(kFrame);
         ASSERT_EQ(levelFlow.phase, LEVEL_PHASE_STORY_RUNNING);
-        ASSERT_EQ(combatStub::player().exists, !withStartSpot || *withStartSpot);
+        ASSERT_EQ(player() != nullptr, !withStartSpot || *withStartSpot);
     }
     void startStoryLevel(bool withStartSpot = true) { startStoryLevel(&withStartSpot); }
 };
@@ -198,7 +212,9 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     manager.adopt(leftover);
     manager.addToGroup(kGroupRespawnFirst, leftover);
     manager.addToGroup(kGroupRemovedOnDeath, leftover); // not linked: it stays
-    combatStub::player().dead = true;
+    WeakObjectRef<fw::GameObjectBase> dying;
+    dying.set(static_cast<ComplexObject*>(player()));
+    apptest::PlayerSpecies::killPlayer();
     standin::clearCalls();
     int cleanUpFrame = -1;
     for (int frame = 1; frame <= 300 && cleanUpFrame < 0; ++frame) {
@@ -213,8 +229,13 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     EXPECT_GE(cleanUpFrame, 210);
     EXPECT_LE(cleanUpFrame, 211);
     EXPECT_EQ(callCount("worldObjects.rearmForRespawn"), 1);
-    EXPECT_TRUE(manager.queuedDeletes().empty());
-    EXPECT_EQ(combatStub::player().removals, 1);
+    ASSERT_NE(dying.target(), nullptr);
+    EXPECT_FALSE(static_cast<ComplexObject*>(dying.target())->isPlayerCharacter()) << "unmade (behaviour 41)";
+    EXPECT_FALSE(Combat::of(dying.target())->isSetUp) << "removed from the world with the level's fighters";
+    const std::vector<fw::GameObjectBase*> removed = {dying.target()};
+    EXPECT_EQ(manager.queuedDeletes(), removed) << "the unlinked leftover stays";
+    manager.flushDeletes();
+    EXPECT_EQ(dying.target(), nullptr);
     EXPECT_EQ(levelFlow.aliveTime, 0.0f);
     EXPECT_GE(levelFlow.deadTime, kDeathDelay);
     const auto atDeath = overlayAlphas();
@@ -223,8 +244,8 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
 
     levelFlow.update(kFrame); // the respawn
     EXPECT_EQ(levelFlow.respawnPending, 0);
-    EXPECT_TRUE(combatStub::player().exists);
-    EXPECT_FALSE(combatStub::player().dead);
+    ASSERT_NE(player(), nullptr);
+    EXPECT_FALSE(player()->CombatTarget::isDead());
     EXPECT_EQ(levelFlow.deadTime, 0.0f);
     EXPECT_GT(levelFlow.aliveTime, 0.0f);
     // The fade and the first second of life each draw their own black quad.
@@ -237,22 +258,29 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
 TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
 {
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
-    combatStub::player().species = "lirra_troll";
+    // Control passes to a character of another species, as "cPlayer_Control_Switch" hands it.
+    Combat* first = player();
+    ASSERT_NE(first, nullptr);
+    first->setControlMode(kControlModeNone, false);
+    ASSERT_NE(apptest::PlayerSpecies::makePlayer("lirra_troll", {5.0f, 0.0f, 0.0f}), nullptr);
     const f32 position[3] = {1.0f, 2.0f, 3.0f};
     const f32 orientation[4] = {0.0f, 0.0f, 0.0f, -2.0f}; // not normalised, w negative
     levelFlow.setCheckpoint(false, position, orientation, "afterRespawn", nullptr);
     EXPECT_EQ(std::string(levelFlow.checkpointCharacter.c_str()), "lirra_troll");
-    combatStub::player().dead = true;
+    apptest::PlayerSpecies::killPlayer();
     for (int i = 0; i < 300 && !levelFlow.respawnPending; ++i)
-        levelFlow.update(kFrame);
+        frame();
     scripts.forget();
     standin::clearCalls();
     levelFlow.update(kFrame);
-    const auto& player = combatStub::player();
-    EXPECT_EQ(player.species, "lirra_troll");
-    EXPECT_EQ(player.position[0], 1.0f);
-    EXPECT_EQ(player.position[2], 3.0f);
-    EXPECT_EQ(player.orientation[3], 1.0f) << "normalised with w >= 0";
+    ASSERT_NE(player(), nullptr);
+    EXPECT_STREQ(playerCharacter::speciesName(), "lirra_troll");
+    Vec3 at;
+    Quat facing;
+    ASSERT_TRUE(playerCharacter::pose(at, facing));
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.y, 2.0f);
+    EXPECT_EQ(facing.w, 1.0f) << "normalised with w >= 0";
     EXPECT_EQ(callCount("objects.runAutoSpawns"), 0) << "autoSpawn_on_Respawn off";
     EXPECT_EQ(scripts.ran(), std::vector<std::string>{"afterRespawn"});
 }
@@ -264,7 +292,7 @@ TEST_F(LevelFlowTest, LevelWithoutStartSpotHasNoPlayerAndRespawnsAgain)
         levelFlow.update(kFrame);
     EXPECT_EQ(levelFlow.respawnPending, 1) << "a missing player counts as dead";
     levelFlow.update(kFrame);
-    EXPECT_FALSE(combatStub::player().exists);
+    EXPECT_EQ(player(), nullptr);
 }
 
 TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
@@ -281,7 +309,7 @@ TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
     levelFlow.setOnReSpawn("smashRespawn");
     levelFlow.respawnPending = 1;
     levelFlow.update(kFrame);
-    EXPECT_FALSE(combatStub::player().exists);
+    EXPECT_EQ(player(), nullptr);
     EXPECT_FALSE(gameValues().playerControl);
     const auto ran = scripts.ran();
     ASSERT_FALSE(ran.empty());
@@ -299,7 +327,7 @@ TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
     levelFlow.update(0.25f);
     EXPECT_NEAR(levelFlow.overlayAlpha, 0.5f, 1e-5f);
     EXPECT_EQ(hudCoinsStub::coinCounter(), 7);
-    combatStub::player().dead = true;
+    apptest::PlayerSpecies::killPlayer();
     levelFlow.update(0.3f);
     EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
     EXPECT_EQ(levelFlow.exitRemaining, 0.0f);
@@ -309,6 +337,7 @@ TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
 TEST_F(LevelFlowTest, TeardownReturnsToIdle)
 {
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    fw::GameObjectBase* hero = static_cast<ComplexObject*>(player());
     GameObjectManager& manager = GameObjectManager::instance();
     objecttest::PlainObject* leftovers[3] = {new objecttest::PlainObject, new objecttest::PlainObject,
                                              new objecttest::PlainObject};
@@ -327,9 +356,10 @@ TEST_F(LevelFlowTest, TeardownReturnsToIdle)
     EXPECT_EQ(levelFlow.smashMode, 0);
     EXPECT_EQ(levelFlow.respawnPending, 1);
     EXPECT_FALSE(app.isSimulationPaused());
-    EXPECT_EQ(combatStub::player().removals, 1);
-    // The combat characters and the teardown group go; the rest stays.
-    const std::vector<fw::GameObjectBase*> doomed = {leftovers[0], leftovers[1]};
+    EXPECT_FALSE(Combat::of(hero)->isSetUp) << "the player is removed from the world first";
+    EXPECT_FALSE(static_cast<ComplexObject*>(hero)->isPlayerCharacter());
+    // The player, the combat characters and the teardown group go; the rest stays.
+    const std::vector<fw::GameObjectBase*> doomed = {hero, leftovers[0], leftovers[1]};
     EXPECT_EQ(manager.queuedDeletes(), doomed);
     EXPECT_EQ(AnimNameTable::find(kRunTimeName), 0) << "the run-time names go with the level's records";
 }
@@ -361,9 +391,12 @@ TEST_F(LevelFlowTest, StartSpotComesFromTheLevelGraph)
     world->levelGraph = &graph.graph;
     fw::setGameInstance(world.get());
     ASSERT_NO_FATAL_FAILURE(startStoryLevel(nullptr));
-    EXPECT_EQ(combatStub::player().position[0], 7.0f) << "startspot0 comes first";
-    EXPECT_EQ(combatStub::player().position[2], -2.0f);
-    EXPECT_EQ(combatStub::player().orientation[3], 1.0f);
+    Vec3 at;
+    Quat facing;
+    ASSERT_TRUE(playerCharacter::pose(at, facing));
+    EXPECT_EQ(at.x, 7.0f) << "startspot0 comes first";
+    EXPECT_EQ(at.z, -2.0f);
+    EXPECT_EQ(facing.w, 1.0f);
 
     world->levelGraph = nullptr;
     fw::setGameInstance(nullptr);

@@ -13,6 +13,7 @@
 #include "core/Timer.h"
 #include "input/InputManager.h"
 #include "render/Frame.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/app/save/SaveFixture.h"
 
 namespace {
@@ -31,6 +32,7 @@ protected:
     {
         StatesFixture::SetUp();
         setUpSave();
+        species = std::make_unique<apptest::PlayerSpecies>(); // the level's default player
         g_fakeNow = 1000;
         InitialState::clock = fakeClock;
         g_legalShownFirstTime = true;
@@ -49,6 +51,7 @@ protected:
     {
         InitialState::clock = stepClockNow;
         stepClock().setFixedSteps(false);
+        species.reset();
         tearDownSave();
         StatesFixture::TearDown();
     }
@@ -78,6 +81,7 @@ protected:
     static constexpr f32 kFrameTime = 1.0f / 60.0f;
     InitialState* initial = nullptr;
     IntroState* intro = nullptr;
+    std::unique_ptr<apptest::PlayerSpecies> species;
     std::vector<std::string> road;
 };
 
@@ -98,7 +102,7 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     EXPECT_STREQ(nextLevelPath(), "levels/docks");
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
-    EXPECT_TRUE(combatStub::player().exists);
+    EXPECT_NE(Combat::findPlayerCombat(), nullptr);
     EXPECT_TRUE(hudStubs::hudActive());
     EXPECT_FALSE(app.isInputBlocked());
     EXPECT_EQ(app.loadRequests, 1);
