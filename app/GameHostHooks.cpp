@@ -7,11 +7,13 @@
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
+#include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -21,6 +23,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -44,6 +47,9 @@
 namespace {
 
 bool installed = false;
+
+void installChestHostRows();
+void clearChestHostRows();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -170,6 +176,70 @@ s32 decisionTableId(const char* name)
 
 } // namespace
 
+// ---- the fighting character's rows ----
+namespace {
+
+const char* profileCostumeBody(const char* name)
+{
+    return currentProfile().costumeBodyName(name);
+}
+
+f32 profileCostumeScale(const char* name)
+{
+    return currentProfile().costumeScale(name);
+}
+
+f32 profileHealthScale()
+{
+    return currentProfile().statsDifficultyScale();
+}
+
+f32 profileFairyScale(const char* name)
+{
+    return currentProfile().fairyBonusScale(name);
+}
+
+f32 profileDamageScale(const char* name)
+{
+    return currentProfile().damageBonusScale(name);
+}
+
+void countEnemyDefeated(const char* characterName)
+{
+    LevelStats& stats = LevelStats::instance();
+    ++stats.opponentsDefeated;
+    stats.onCharacterDied(characterName);
+}
+
+void countPlayerDefeat()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
+void publishPlayerBody(ZUvoCritter* body)
+{
+    if (fw::World* world = fw::gameInstance()) {
+        world->playerWords[0].set(body);
+        world->playerWords[1].set(body);
+    }
+}
+
+void installCharacterRows()
+{
+    combatHost::CharacterRows& rows = combatHost::characterRows();
+    rows.costumeBodyName = profileCostumeBody;
+    rows.costumeScale = profileCostumeScale;
+    rows.difficultyHealthScale = profileHealthScale;
+    rows.fairyBonusScale = profileFairyScale;
+    rows.damageBonusScale = profileDamageScale;
+    rows.countEnemyDefeated = countEnemyDefeated;
+    rows.countPlayerDefeat = countPlayerDefeat;
+    rows.setPlayerBody = publishPlayerBody;
+    rows.resetFairyDustCooldowns = combatStub::resetFairyDustCooldowns;
+    installActorSpawnStandIn();
+}
+
+} // namespace
 // The fighting character's hit rows (at the end of this file).
 void installCombatHitRows();
 void clearCombatHitRows();
@@ -209,6 +279,8 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installCharacterRows();
+    installChestHostRows();
     installCombatHitRows();
     installed = true;
 }
@@ -242,9 +314,35 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
+    combatHost::characterRows() = combatHost::CharacterRows{};
+    combatWorld::setSpawnActor(nullptr);
+    clearChestHostRows();
     clearCombatHitRows();
     installed = false;
 }
+
+// The chest and push behaviours: the application's presence and the trigger button's hooks. The
+// application keeps no level folder yet, so the push's rumble (found under it) stays silent.
+namespace {
+
+bool applicationPresent()
+{
+    return g_app != nullptr;
+}
+
+void installChestHostRows()
+{
+    combatHost::setApplicationPresent(applicationPresent);
+}
+
+void clearChestHostRows()
+{
+    combatHost::setApplicationPresent(nullptr);
+    combatHost::setLevelFolder(nullptr);
+    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace
 
 // ---- the fighting character's hits: pad 0's rumble, the level goals, level scripts, script
 // calls and the fairy dust ----
@@ -292,3 +390,4 @@ void clearCombatHitRows()
 {
     combatHost::hitHooks() = combatHost::HitHooks{};
 }
+

@@ -10,7 +10,11 @@ class LuaRef;
 namespace aiStats {
 
 struct AIStats {
-    f32 values[8] = {}; // the default block: nothing tuned
+    char seePlayerCommand[64] = {}; // the command run on seeing the player; "" none
+    f32 cowardChance = 0.0f;        // the chance that the character flees
+    f32 sightRadius = 0.0f;         // how far it sees the player
+    f32 hearingRadius = 0.0f;       // how far it hears the player
+    f32 values[8] = {};             // the rest of the default block: nothing tuned
 };
 
 // The program's default block.

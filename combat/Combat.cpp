@@ -1,18 +1,108 @@
 #include "combat/Combat.h"
 
+#include "body/BodyInstance.h"
+#include "body/Critter.h"
+#include "combat/CharacterData.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatAttackProperties.h"
 #include "combat/CombatBrainFace.h"
 #include "combat/CombatControl.h"
+#include "combat/CombatGlobals.h"
+#include "combat/CombatHost.h"
+#include "combat/CombatKind.h"
+#include "combat/CombatState.h"
+#include "combat/CombatWorld.h"
+#include "core/Log.h"
 #include "core/RTTI.h"
+#include "core/Truncate.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectManager.h"
+#include "physics/PhysicsFrame.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/CellLookup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
 [[maybe_unused]] const fw::RTTI& registered = Combat::classRecord();
 
+constexpr const char* kDefaultCharacter = "brolk_troll";
+constexpr const char* kGnomePrefix = "gnome_";
+constexpr const char* kDefaultSeePlayer = "default";
+constexpr f32 kSeeEverywhere = 10000.0f;
+
+// The ground under a new character: from 1 above its place to 8 below, on the ground filter.
+constexpr f32 kGroundRayAbove = 1.0f;
+constexpr f32 kGroundRayBelow = 8.0f;
+constexpr u32 kGroundRayFilter = 0x2010;
+
+constexpr u32 kDefaultSide = 1;
+constexpr u32 kSpecialCharacterAttribute = 7;
+constexpr f32 kDustPickupRadius = 1.5f;
+
+// The object groups a set-up character joins, and leaves on removal, in these orders.
+constexpr s32 kCombatGroup = 12;
+constexpr s32 kJoinGroups[] = {9, 12, 17, 8, 7};
+constexpr s32 kLeaveGroups[] = {7, 9, 12, 17, 8};
+
+constexpr s32 kMakePlayerBehavior = 40;
+constexpr s32 kCameraBehaviorToKill = 5;
+constexpr s32 kPlatformerCameraBehavior = 30;
+
+// The descents' actor and custom animations.
+constexpr s32 kRopeActorAnim = 74;
+constexpr s32 kRopeCustomAnim = 74;
+constexpr s32 kBroomActorAnim = 6;
+constexpr s32 kBroomCustomAnim = 77;
+constexpr f32 kDescentActorSpeed = 0.25f;
+constexpr u32 kDescentBlend = 5;
+constexpr f32 kDescentBlendTime = 1.0f;
+constexpr f32 kDescentStart = 0.2f;
+constexpr f32 kSpawnEffectLifetime = 3.0f;
+constexpr f32 kSpawnEffectFade = 1.0f;
+
+// findNearestCharacter's filter bits.
+constexpr u32 kFindAI = 0x1;
+constexpr u32 kFindPlayer = 0x2;
+constexpr u32 kFindDead = 0x4;
+constexpr u32 kFindSide0 = 0x8;
+constexpr u32 kFindSide1 = 0x10;
+constexpr u32 kFindCharmed = 0x20;
+constexpr f32 kFarDistSq = 1.0e13f;
+
 Combat*& ringCurrent()
 {
     static Combat* current = nullptr;
     return current;
+}
+
+// The 16-bit counter of set-up characters; it wraps.
+u16& characterSerial()
+{
+    static u16 serial = 0;
+    return serial;
+}
+
+// The name a character is built under: the profile's costume body for it, "brolk_troll" for an
+// empty or absent name.
+std::string resolvedName(const char* name)
+{
+    if (!name || !name[0])
+        name = kDefaultCharacter;
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), "%s", combatHost::costumeBodyName(name));
+    return buffer;
+}
+
+// Copies text (null: "") into a buffer of that capacity, cut to fit and terminated.
+void copyName(char* to, std::size_t capacity, const char* text)
+{
+    std::snprintf(to, capacity, "%s", text ? text : "");
 }
 
 } // namespace
@@ -34,11 +124,450 @@ fw::GameObjectBase* Combat::create(const fw::GameObjectInitData* record)
 Combat::Combat(const ZUvoGameObjectInit& init) : CombatObjectPart(init)
 {
     linkIntoRing();
+    attackSlots.reset(combatBrainHost::makeAttackSlots(*this));
+    attackSlotIndex = -1;
+
+    const fw::GameObjectInitData& record = init.data;
+    if (!record.definition && !record.objectTemplate)
+        return;
+
+    std::string name = resolvedName(getPropString("character", ""));
+    const char* spawnEffect = getPropString("spawnEffect", "");
+    const std::string effect = spawnEffect ? spawnEffect : "";
+    isGnome = std::strncmp(name.c_str(), kGnomePrefix, std::strlen(kGnomePrefix)) == 0;
+
+    setupCharacter(name.c_str(), record.position, record.orientation, this,
+                   effect.empty() ? nullptr : effect.c_str());
+
+    if (getPropBool("disableCoward", false))
+        aiStats.cowardChance = 0.0f;
+    setControlMode(kControlModeAI, false);
+    if (getPropBool("leapAtPlayer", false) && brain)
+        brain->setLeap(true);
+
+    const char* seePlayer = getPropString("seePlayerAICommand", kDefaultSeePlayer);
+    if (!seePlayer || std::strcmp(seePlayer, kDefaultSeePlayer) != 0) {
+        copyName(aiStats.seePlayerCommand, sizeof(aiStats.seePlayerCommand), seePlayer);
+        copyName(seePlayerCommand, sizeof(seePlayerCommand), seePlayer);
+    }
+    if (brain)
+        brain->setSeePlayerCommand(seePlayerCommandId(seePlayerCommand));
+
+    if (getPropBool("seePlayerImmediately", false)) {
+        aiStats.sightRadius = kSeeEverywhere;
+        aiStats.hearingRadius = kSeeEverywhere;
+    }
 }
 
 Combat::~Combat()
 {
+    brain.reset();
+    playerContactListenerEnabled = false;
+
+    if (CombatTarget::hitPoints <= 0) {
+        if (controlMode_ == kControlModeAI)
+            combatHost::countEnemyDefeated(props ? getPropString("character", "") : "");
+        else if (controlMode_ == kControlModePlayer)
+            combatHost::countPlayerDefeat();
+    }
+
+    if (isSetUp)
+        leaveWorld(false);
+
+    freezeBehavior.reset();
+    shrinkBehavior.reset();
+    dustEffect.reset();
+    previousDustEffect.reset();
+    placementLink.reset();
+    if (attackSlotOwner && attackSlotIndex >= 0 && attackSlotOwner->attackSlots)
+        attackSlotOwner->attackSlots->release(attackSlotIndex);
+    attackSlotOwner = nullptr;
+    attackSlotIndex = -1;
     unlinkFromRing();
+    attackSlots.reset();
+
+    // The body and its control go with the complex object, after this part: neither may reach
+    // back into the character any more.
+    if (CombatControl* ctl = control())
+        ctl->owner = nullptr;
+    AttackerObject::reset();
+    AttackerObject::character = nullptr;
+}
+
+Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Quat& orientation,
+                               Combat* object, const char* spawnEffect)
+{
+    Vec3 at = position;
+    if (PhysicsWorld* world = currentPhysicsWorld()) {
+        RayHit hit;
+        const Vec3 from = {at.x, at.y, at.z + kGroundRayAbove};
+        const Vec3 to = {at.x, at.y, at.z - kGroundRayBelow};
+        if (world->castRay(from, to, kGroundRayFilter, nullptr, hit))
+            at = hit.point;
+    }
+
+    const std::string used = resolvedName(name);
+    Species* species = Species::create(used.c_str());
+    if (!species) {
+        logPrintf("setupCharacter: no species \"%s\"\n", used.c_str());
+        return nullptr;
+    }
+    species->getBody();
+
+    bool made = false;
+    if (!object) {
+        fw::GameObjectInitData record;
+        record.typeId = kTypeId;
+        record.position = at;
+        record.orientation = orientation;
+        record.scale = {1.0f, 1.0f, 1.0f};
+        fw::GameObjectBase* created =
+            GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
+        object = Combat::of(created);
+        if (!object) {
+            if (created)
+                GameObjectManager::instance().deleteObject(created);
+            return nullptr;
+        }
+        made = true;
+    }
+
+    fw::GameObjectInitData bodyRecord;
+    bodyRecord.typeId = kTypeId;
+    bodyRecord.position = at;
+    bodyRecord.orientation = orientation;
+    bodyRecord.cell = zym::findCellAt(at);
+    bodyRecord.setName(used.c_str());
+    CritterInitData params;
+    makeCritterParams(params, bodyRecord, species);
+    if (!object->createCritter(params)) {
+        logPrintf("setupCharacter: no body for \"%s\"\n", used.c_str());
+        if (made)
+            GameObjectManager::instance().deleteObject(object->gameObject());
+        return nullptr;
+    }
+    Critter* body = object->body();
+
+    const s32 texture = truncateToS32(object->getPropFloat("texOverride", 0.0f));
+    if (texture != 0 && body)
+        body->textureVariant = texture;
+
+    at.z -= species->anchorZ;
+    object->flies_ = species->flightHeight > 0.0f;
+    if (object->flies_) {
+        at.z += species->flightHeight;
+        object->flightHeight = species->flightHeight;
+    }
+
+    object->setPosition(at);
+    object->homePoint = at;
+    object->lastPosition = at;
+    object->aimOffset = {0.0f, 0.0f, 0.0f};
+    object->aimOffsetTarget = {0.0f, 0.0f, 0.0f};
+    object->isActivePlayer = false;
+    object->groundSurface = 0;
+    object->dustEffect.reset();
+    object->previousDustEffect.reset();
+    object->deathHandled = false;
+
+    copyName(object->characterName, sizeof(object->characterName), name ? name : used.c_str());
+
+    object->aiStats = species->aiStats;
+    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand), object->aiStats.seePlayerCommand);
+
+    object->fairyDustFactor = combatHost::fairyBonusScale(used.c_str());
+    object->damageFactor = combatHost::damageBonusScale(used.c_str());
+
+    const CharacterData* data = CharacterData::find(used.c_str(), 0);
+    object->characterData_ = data;
+    object->isSpecialCharacter = data && (data->attributes & (1u << kSpecialCharacterAttribute)) != 0;
+    object->dustDamageCounter = data ? data->damagethreshhold : 0.0f;
+
+    object->isHeroCharacter =
+        std::strstr(object->characterName, "brolk") || std::strstr(object->characterName, "lirra");
+
+    object->lookBone = nullptr;
+    if (BodyInstance* primary = body ? body->primaryInstance() : nullptr) {
+        const BonePose* bone = primary->findBone("neck");
+        if (!bone)
+            bone = primary->findBone("head");
+        object->lookBone = bone;
+    }
+
+    const u32 side = data ? u32(data->alignment) : kDefaultSide;
+    object->AttackerObject::init(object->gameObject(), body, used.c_str(), side, 0);
+    object->CombatTarget::attach(object->gameObject(), used.c_str(), side);
+
+    if (data) {
+        const f32 factor = species->isPlayerCharType ? combatHost::costumeScale(used.c_str())
+                                                     : combatHost::difficultyHealthScale();
+        s32 hitPoints = truncateToS32(f32(data->hp) * factor);
+        const s32 override = truncateToS32(object->getPropFloat("hitpoint_override", 0.0f));
+        if (override != 0)
+            hitPoints = override;
+        object->CombatTarget::maxHitPoints = hitPoints;
+        object->CombatTarget::hitPoints = std::min(hitPoints, object->CombatTarget::maxHitPoints);
+    }
+
+    object->serial = ++characterSerial();
+    object->dustPouch.spillsDust = true;
+    object->dustPouch.dustPickupRadius = kDustPickupRadius;
+    if (body)
+        body->warpTo(at, orientation,
+                     object->ComplexObject::getCell() ? object->ComplexObject::getCell()
+                                                      : zym::findCellAt(at));
+
+    if (!object->pendingDelete) {
+        GameObjectManager& manager = GameObjectManager::instance();
+        for (s32 group : kJoinGroups)
+            manager.addToGroup(group, object->gameObject());
+    }
+
+    if (CombatControl* ctl = object->control()) {
+        ctl->owner = object;
+        ctl->attach(body);
+        ctl->faceOrientation(orientation);
+    }
+
+    if (spawnEffect)
+        object->startSpawnEffect(spawnEffect, orientation);
+
+    object->isSetUp = true;
+    object->launcher = &Combat::launchProjectile;
+
+    object->hasShield_ = species->startWithShield || species->startWithSuperShield;
+    object->hasSuperShield = species->startWithSuperShield;
+    return object;
+}
+
+void Combat::startSpawnEffect(const char* spawnEffect, const Quat& orientation)
+{
+    Critter* critter = body();
+    const Vec3 at = position();
+    struct Descent {
+        const char* effect;
+        const char* actorEntry;
+        s32 actorAnim;
+        s32 customAnim;
+    };
+    static const Descent kDescents[] = {
+        {"rope_descent", "actor_rope", kRopeActorAnim, kRopeCustomAnim},
+        {"broom_descent", "actor_broom", kBroomActorAnim, kBroomCustomAnim},
+    };
+    for (const Descent& descent : kDescents) {
+        if (std::strcmp(spawnEffect, descent.effect) != 0)
+            continue;
+        const Vec3 marker = critter ? critter->getPosition() : at;
+        combatWorld::spawnActor(descent.actorEntry, critter, marker, descent.actorAnim, kDescentActorSpeed);
+        if (CombatControl* ctl = control())
+            ctl->setCustomState(&Combat::descentDone, descent.customAnim, kDescentBlend, 0.0f, kDescentStart,
+                                kDescentBlendTime);
+        return;
+    }
+    combatWorld::spawnBasicEffect(spawnEffect, getCell(), at, orientation, kSpawnEffectLifetime,
+                                  kSpawnEffectFade, 1.0f);
+}
+
+bool Combat::descentDone(const f32*, fw::GameObjectBase* owner)
+{
+    Combat* character = Combat::of(owner);
+    Critter* critter = character ? character->body() : nullptr;
+    if (!critter)
+        return true;
+    PhysicsFrame* frame = critter->getPhysicsFrame();
+    const bool done = critter->isAnimDone(0);
+    character->CombatTarget::flag = done ? 0 : 1;
+    if (frame) {
+        frame->characterCollisionOff = !done;
+        frame->probeRequested = true;
+    }
+    return done;
+}
+
+s32 Combat::seePlayerCommandId(const char* name)
+{
+    struct Row {
+        const char* name;
+        s32 id;
+    };
+    static const Row kRows[] = {
+        {"standGround", 6},    {"standGroundTemporary", 7},
+        {"seekAndDestroy", 1}, {"attackWhenApproached", 8},
+        {"flee", 2},           {"hitAndRun", 9},
+        {"groupAttack", 10},   {"projectileAttack", 11},
+    };
+    if (!name)
+        return 0;
+    for (const Row& row : kRows)
+        if (std::strcmp(row.name, name) == 0)
+            return row.id;
+    return 0;
+}
+
+void Combat::setControlMode(const s32& mode, const bool& keepCamera)
+{
+    controlMode_ = mode;
+    CombatControl* ctl = control();
+    playerContactListenerEnabled = mode == kControlModePlayer;
+    if (mode == kControlModePlayer) {
+        if (ctl)
+            ctl->returnToNeutral();
+        ComplexObject::startById(kMakePlayerBehavior);
+        if (Cameraman* cameraman = combatHost::cameraman()) {
+            cameraman->setTarget(gameObject());
+            if (!keepCamera) {
+                cameraman->killById(kCameraBehaviorToKill);
+                cameraman->startById(kPlatformerCameraBehavior);
+            }
+        }
+    }
+    if (mode == kControlModeAI) {
+        if (getPropBool("spawnFadeIn", true) && ctl && !ctl->findStateRecord(CS_CUSTOMANIM))
+            ctl->setState(CS_SPAWN);
+        if (!brain)
+            brain.reset(combatBrainHost::makeBrain(*this));
+        if (brain)
+            brain->setActive(true);
+    } else if (brain) {
+        brain->setActive(false);
+    }
+}
+
+void Combat::becomePlayer(Combat* character, u32 team, bool keepFlag)
+{
+    if (!character)
+        return;
+    character->setControlMode(kControlModePlayer, keepFlag);
+    character->isActivePlayer = true;
+    character->AttackerObject::team = team;
+    character->CombatTarget::team = team;
+    combatHost::setPlayerBody(character->body());
+    GameObjectManager::instance().player.set(character->gameObject());
+
+    CombatGlobals& globals = combatGlobals();
+    if (Combat* previous = Combat::of(globals.player.target()))
+        character->dustPouch = previous->dustPouch;
+    globals.player.reset();
+    globals.player.set(character->gameObject());
+    character->dustPouch.fairyDust = globals.playerMeter;
+}
+
+void Combat::resetLevelCombatData()
+{
+    CombatAttackData::loadList("generic", 0);
+    CombatAttackProperties::loadList("generic");
+    CombatAttackProperties::loadList("");
+    combatHost::resetFairyDustCooldowns();
+}
+
+void Combat::removeFromWorld()
+{
+    leaveWorld(true);
+}
+
+void Combat::leaveWorld(bool queueDelete)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    for (s32 group : kLeaveGroups)
+        manager.removeFromGroup(group, gameObject());
+    for (WeakObjectRef<fw::GameObjectBase>* link : {&dustEffect, &previousDustEffect}) {
+        if (fw::GameObjectBase* effect = link->target())
+            manager.deleteObject(effect);
+        link->reset();
+    }
+    if (!deathHandled) {
+        if (CombatControl* ctl = control())
+            ctl->deathState = 0;
+        onDeath(nullptr);
+    }
+    isSetUp = false;
+    if (queueDelete)
+        manager.deleteObject(gameObject());
+}
+
+void Combat::setPosition(const Vec3& position)
+{
+    if (Critter* critter = body())
+        critter->warpTo(position, critter->getOrientation(),
+                        ComplexObject::getCell() ? ComplexObject::getCell() : zym::findCellAt(position));
+}
+
+void Combat::setOrientation(const Quat& orientation)
+{
+    if (Critter* critter = body())
+        critter->warpTo(critter->getPosition(), orientation, ComplexObject::getCell());
+}
+
+Combat* Combat::findNearestCharacter(const Vec3& point, u32 filter, const Combat* excluded, f32 radius,
+                                     f32* distSq)
+{
+    GameObjectManager::ObjectList group;
+    if (!GameObjectManager::instance().copyGroup(kCombatGroup, group))
+        return nullptr;
+    Combat* best = nullptr;
+    f32 bestDistSq = kFarDistSq;
+    const f32 radiusSq = radius * radius;
+    for (fw::GameObjectBase* object : group) {
+        Combat* character = Combat::of(object);
+        if (!character || character == excluded)
+            continue;
+        if (character->controlMode_ == kControlModeAI && !(filter & kFindAI))
+            continue;
+        if (character->controlMode_ == kControlModePlayer && !(filter & kFindPlayer))
+            continue;
+        if (character->CombatTarget::isDead() && !(filter & kFindDead))
+            continue;
+        if (character->AttackerObject::team == 0 && !(filter & kFindSide0))
+            continue;
+        if (character->AttackerObject::team == 1 && !(filter & kFindSide1))
+            continue;
+        if (filter & kFindCharmed) {
+            const CombatControl* ctl = character->control();
+            if (!ctl || !ctl->findStateRecord(CS_CHARMED))
+                continue;
+        }
+        const f32 d = vec3LengthSq(character->position() - point);
+        if (d > radiusSq || d >= bestDistSq)
+            continue;
+        best = character;
+        bestDistSq = d;
+    }
+    if (best && distSq)
+        *distSq = bestDistSq;
+    return best;
+}
+
+Combat* Combat::findNearestAICharacter(const Vec3& point, f32* distSq)
+{
+    GameObjectManager::ObjectList group;
+    if (!GameObjectManager::instance().copyGroup(kCombatGroup, group))
+        return nullptr;
+    Combat* best = nullptr;
+    f32 bestDistSq = kFarDistSq;
+    for (fw::GameObjectBase* object : group) {
+        Combat* character = Combat::of(object);
+        if (!character || character->controlMode_ != kControlModeAI || character->CombatTarget::isDead() ||
+            object->pendingDelete)
+            continue;
+        const f32 d = vec3LengthSq(character->position() - point);
+        if (d >= bestDistSq)
+            continue;
+        best = character;
+        bestDistSq = d;
+    }
+    if (best && distSq)
+        *distSq = bestDistSq;
+    return best;
+}
+
+Combat* Combat::findPlayerCombat()
+{
+    for (fw::GameObjectBase* object : GameObjectManager::instance().objects()) {
+        Combat* character = Combat::of(object);
+        if (character && character->controlMode_ == kControlModePlayer)
+            return character;
+    }
+    return nullptr;
 }
 
 Combat* Combat::of(fw::GameObjectBase* object)
@@ -124,14 +653,6 @@ void Combat::advanceRing()
 }
 
 // Placeholders of the class and life section; the character's own work replaces them.
-Combat* Combat::setupCharacter(const char*, const Vec3&, const Quat&, Combat*, const char*)
-{
-    return nullptr;
-}
-void Combat::setControlMode(const s32& mode, const bool&)
-{
-    controlMode_ = mode;
-}
 void Combat::updateCharacter(f32 frameTime)
 {
     ComplexObject::update(frameTime);
@@ -145,7 +666,6 @@ Combat* Combat::switchCharacter(const char*)
     return nullptr;
 }
 void Combat::onCharacterChanged(fw::GameObjectBase*) {}
-void Combat::removeFromWorld() {}
 void Combat::stopMovement() {}
 bool Combat::hasSuperArmour() const
 {
@@ -158,20 +678,6 @@ bool Combat::registerContactAttacker(AttackerObject*)
 void Combat::clearContactAttackers() {}
 void Combat::startLeverPull(const Vec3&, const Quat&, f32) {}
 void Combat::startLeverPull(s32, const Vec3&, const Quat&, f32) {}
-void Combat::becomePlayer(Combat*, u32, bool) {}
-void Combat::resetLevelCombatData() {}
-Combat* Combat::findNearestCharacter(const Vec3&, u32, const Combat*, f32, f32*)
-{
-    return nullptr;
-}
-Combat* Combat::findNearestAICharacter(const Vec3&, f32*)
-{
-    return nullptr;
-}
-Combat* Combat::findPlayerCombat()
-{
-    return nullptr;
-}
 f32 Combat::distSqToStoredPoint() const
 {
     return 0.0f;
@@ -201,8 +707,6 @@ bool Combat::dizzyIconDone(CombatIcon*)
 {
     return true;
 }
-void Combat::setPosition(const Vec3&) {}
-void Combat::setOrientation(const Quat&) {}
 const char* Combat::characterKey() const
 {
     return characterName;
@@ -235,3 +739,15 @@ void registerCombatCharacter()
     GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
 }
 } // namespace combat
+
+void combat::defaultControlModes()
+{
+    GameObjectManager::ObjectList group;
+    if (!GameObjectManager::instance().copyGroup(kCombatGroup, group))
+        return;
+    const s32 mode = kControlModeAI;
+    const bool keepCamera = false;
+    for (fw::GameObjectBase* object : group)
+        if (Combat* character = Combat::of(object); character && character->controlMode_ == kControlModeNone)
+            character->setControlMode(mode, keepCamera);
+}

@@ -8,6 +8,7 @@
 // the computer (its AI brain), 0 nobody (handed to the AI on the next frame).
 #pragma once
 
+#include "combat/AIStatsStandIns.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
@@ -150,6 +151,10 @@ public:
     DustPouch* getDustPouch() { return &dustPouch; }
     void setPosition(const Vec3& position);
     void setOrientation(const Quat& orientation);
+    // The completion test of a rope or broom descent (the control's custom animation).
+    static bool descentDone(const f32* frameTime, fw::GameObjectBase* owner);
+    // The command id of a see-player command name; 0 for a name the table lacks.
+    static s32 seePlayerCommandId(const char* name);
 
     // ---- hits, blocks and death (CombatHits.cpp) ----
 
@@ -296,8 +301,14 @@ public:
     AttackerObject* contactAttackers[kContactAttackerSlots] = {};
     f32 pushRamp_ = 0.0f;
     bool pushing = false;
+    // class and life: the AI statistics (the species' block; the see-player name is also kept in
+    // seePlayerCommand)
+    aiStats::AIStats aiStats;
 
 private:
+    // removeFromWorld's steps; the destructor's run queues no deferred delete of the object.
+    void leaveWorld(bool queueDelete);
+    void startSpawnEffect(const char* spawnEffect, const Quat& orientation);
     void linkIntoRing();
     void unlinkFromRing();
     Combat* ringNext = nullptr;
@@ -308,4 +319,7 @@ namespace combat {
 // Enters type 15 in the object factory, the "GOBCombat" record and the behaviours the fighting
 // character makes by id; the game's start-up calls it.
 void registerCombatCharacter();
+// The post-update rule: every combat character (group 12) in control mode 0 is handed to the AI
+// (mode 3, camera not kept). The application's post-update calls it every frame.
+void defaultControlModes();
 } // namespace combat

@@ -368,8 +368,12 @@ void CombatChestOpenPush::update(f32 frameTime)
     if (step != STEP_STRUGGLE || !rumbleVoice)
         return;
     rumbleFadeIn = std::max(rumbleFadeIn - frameTime, 0.0f);
-    rumbleVoice->setVolume(rumbleFadeIn > 0.0f ? kRumbleFadeLevel * rumbleFadeIn
-                                               : kRumbleMashLevel * meter.value / 15.0f);
+    rumbleVoice->setVolume(rumbleVolume(rumbleFadeIn, meter.value));
+}
+
+f32 CombatChestOpenPush::rumbleVolume(f32 fadeInLeft, f32 meterValue)
+{
+    return fadeInLeft > 0.0f ? kRumbleFadeLevel * fadeInLeft : kRumbleMashLevel * meterValue / 15.0f;
 }
 
 void CombatChestOpenPush::onStruggleStart()

@@ -121,6 +121,9 @@ public:
     void onOpened() override;            // the rumble stopped, the trigger fired
 
     static constexpr f32 kRumbleFadeIn = 2.0f; // seconds
+    // The rumble's volume (dB): rising from silence over the fade-in, then softer as the meter
+    // fills, -6 dB at a meter of 15.
+    static f32 rumbleVolume(f32 fadeInLeft, f32 meterValue);
     static constexpr f32 kKnockbackScale = 100000.0f;
 
     SoundVoice* rumbleVoice = nullptr; // held until released

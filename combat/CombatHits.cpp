@@ -121,6 +121,21 @@ Vec3 vec3Of(const f32 v[3])
     return {v[0], v[1], v[2]};
 }
 
+// The control's effective state, except that a jump and a backdash, which the control keeps as
+// CS_AIR, answer by their own records.
+s32 targetState(const CombatControl* control)
+{
+    if (!control)
+        return CS_NONE;
+    const s32 state = control->getEffectiveState();
+    if (state != CS_AIR)
+        return state;
+    for (const CombatStateRecord& record : control->records)
+        if (record.id == CS_JUMP || record.id == CS_BACKDASH)
+            return record.id;
+    return state;
+}
+
 bool inState(s32 state, std::initializer_list<s32> states)
 {
     return std::find(states.begin(), states.end(), state) != states.end();
@@ -139,8 +154,7 @@ bool Combat::isTargetable()
         return false;
     if (dashing)
         return false;
-    CombatControl* c = control();
-    const s32 state = c ? c->getEffectiveState() : s32(CS_NONE);
+    const s32 state = targetState(control());
     if (state == CS_SPECIAL && AttackerObject::attack) {
         if (AttackerObject::attack->hasHitType(kHitTargetableSpecial))
             return true;
@@ -329,8 +343,9 @@ void Combat::spillFairyDust(s32 damage)
         const f32 spread = f32(StyleMeter::instance().getRank()) * kSpreadPerStyleRank;
         combatHost::spawnFairyDust(at, ComplexObject::getOrientation(), ComplexObject::getCell(), count,
                                    spread, false);
+        // A negative "fairydustspew" gives no dust back either.
         if (dustPouch.spillsDust)
-            dustPouch.fairyDust = std::max(0.0f, dustPouch.fairyDust - data->fairydustspew);
+            dustPouch.fairyDust = std::max(0.0f, dustPouch.fairyDust - std::max(0.0f, data->fairydustspew));
     }
     dustDamageCounter = data->damagethreshhold;
 }
@@ -515,6 +530,7 @@ bool Combat::handleDeath(HitRecord* hit)
 
 void Combat::onContact(void* first, const void* contact, void* third)
 {
+    (void)first; // the listener's own argument; the touching object's hit takes the other two
     const auto* touch = static_cast<const CharacterContact*>(contact);
     if (!touch || !touch->entries)
         return;
@@ -530,7 +546,6 @@ void Combat::onContact(void* first, const void* contact, void* third)
                 if (target && toucher && target->isHeldBy(toucher))
                     combatHost::contactHit(object, gameObject(), contact, third);
             }
-            (void)first;
         } else if (entry.type == kContactEntryAttacker) {
             AttackerObject* attacker = entry.attacker;
             if (!attacker || attacker == static_cast<AttackerObject*>(this) || !attacker->attack ||

@@ -278,6 +278,10 @@ void setApplicationPresent(ApplicationPresentFn fn)
 {
     applicationPresentFn = fn;
 }
+ApplicationPresentFn applicationPresentQuery()
+{
+    return applicationPresentFn;
+}
 bool applicationPresent()
 {
     return applicationPresentFn ? applicationPresentFn() : true;
@@ -290,6 +294,72 @@ const char* levelFolder()
 {
     const char* folder = levelFolderFn ? levelFolderFn() : nullptr;
     return folder ? folder : "";
+}
+
+} // namespace combatHost
+
+// ---- the fighting character's rows (combat/Combat.cpp) ----
+namespace combatHost {
+
+CharacterRows& characterRows()
+{
+    static CharacterRows rows;
+    return rows;
+}
+
+const char* costumeBodyName(const char* name)
+{
+    const char* costume = characterRows().costumeBodyName ? characterRows().costumeBodyName(name) : nullptr;
+    return costume ? costume : name;
+}
+
+f32 costumeScale(const char* name)
+{
+    return characterRows().costumeScale ? characterRows().costumeScale(name) : 1.0f;
+}
+
+f32 difficultyHealthScale()
+{
+    return characterRows().difficultyHealthScale ? characterRows().difficultyHealthScale() : 1.0f;
+}
+
+f32 fairyBonusScale(const char* name)
+{
+    return characterRows().fairyBonusScale ? characterRows().fairyBonusScale(name) : 1.0f;
+}
+
+f32 damageBonusScale(const char* name)
+{
+    return characterRows().damageBonusScale ? characterRows().damageBonusScale(name) : 1.0f;
+}
+
+void countEnemyDefeated(const char* characterName)
+{
+    if (characterRows().countEnemyDefeated)
+        characterRows().countEnemyDefeated(characterName ? characterName : "");
+}
+
+void countPlayerDefeat()
+{
+    if (characterRows().countPlayerDefeat)
+        characterRows().countPlayerDefeat();
+}
+
+void setPlayerBody(ZUvoCritter* body)
+{
+    if (characterRows().setPlayerBody)
+        characterRows().setPlayerBody(body);
+}
+
+Cameraman* cameraman()
+{
+    return characterRows().cameraman ? characterRows().cameraman() : nullptr;
+}
+
+void resetFairyDustCooldowns()
+{
+    if (characterRows().resetFairyDustCooldowns)
+        characterRows().resetFairyDustCooldowns();
 }
 
 } // namespace combatHost

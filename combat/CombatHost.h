@@ -116,11 +116,56 @@ const char* playerCharacterName();
 // running level's folder path ("" unset or without a level).
 using ApplicationPresentFn = bool (*)();
 void setApplicationPresent(ApplicationPresentFn fn);
+ApplicationPresentFn applicationPresentQuery();
 bool applicationPresent();
 using LevelFolderFn = const char* (*)();
 void setLevelFolder(LevelFolderFn fn);
 const char* levelFolder();
 
+} // namespace combatHost
+
+// ---- the fighting character's rows (combat/Combat.cpp) ----
+class Cameraman;
+class ZUvoCritter;
+namespace combatHost {
+// What the fighting character reads of the profile, the level statistics, the game's current
+// player and the camera-man. Unset, each answers as a fresh profile and a game without level
+// statistics or camera-man: the name itself, factors of 1, nothing counted, no camera-man.
+struct CharacterRows {
+    // The costume body the profile selects for a character name (only when its body resource
+    // exists); null: the name itself.
+    const char* (*costumeBodyName)(const char* name) = nullptr;
+    // The health factor of a player character of that body name.
+    f32 (*costumeScale)(const char* name) = nullptr;
+    // The health factor of every other character, by the difficulty.
+    f32 (*difficultyHealthScale)() = nullptr;
+    // The fairy-dust and damage factors of that body name.
+    f32 (*fairyBonusScale)(const char* name) = nullptr;
+    f32 (*damageBonusScale)(const char* name) = nullptr;
+    // An AI character destroyed without hit points: the count of defeated enemies and the level
+    // goals' kill under the placement's character name ("" without one).
+    void (*countEnemyDefeated)(const char* characterName) = nullptr;
+    // The player character destroyed without hit points.
+    void (*countPlayerDefeat)() = nullptr;
+    // The game's two current-player fields take the player's body (null: none).
+    void (*setPlayerBody)(ZUvoCritter* body) = nullptr;
+    // The application's camera-man; null without one.
+    Cameraman* (*cameraman)() = nullptr;
+    // The two fairy-dust pick-up sound cool-downs back to 0.
+    void (*resetFairyDustCooldowns)() = nullptr;
+};
+CharacterRows& characterRows();
+// The calls through the rows, with the unset answers above.
+const char* costumeBodyName(const char* name);
+f32 costumeScale(const char* name);
+f32 difficultyHealthScale();
+f32 fairyBonusScale(const char* name);
+f32 damageBonusScale(const char* name);
+void countEnemyDefeated(const char* characterName);
+void countPlayerDefeat();
+void setPlayerBody(ZUvoCritter* body);
+Cameraman* cameraman();
+void resetFairyDustCooldowns();
 } // namespace combatHost
 
 // ---- hits, blocks and death: the pad rumble, the level goals, level scripts, script calls, the

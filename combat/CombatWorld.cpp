@@ -147,3 +147,27 @@ void releaseEffect(fw::GameObjectBase* effect)
 }
 
 } // namespace combatWorld
+
+// ---- the fighting character's actor spawn (combat/Combat.cpp) ----
+namespace combatWorld {
+
+namespace {
+SpawnActorFn& spawnActorHook()
+{
+    static SpawnActorFn fn = nullptr;
+    return fn;
+}
+} // namespace
+
+void setSpawnActor(SpawnActorFn fn)
+{
+    spawnActorHook() = fn;
+}
+
+fw::GameObjectBase* spawnActor(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                               f32 speed)
+{
+    return spawnActorHook() ? spawnActorHook()(entryName, body, position, anim, speed) : nullptr;
+}
+
+} // namespace combatWorld

@@ -141,3 +141,16 @@ void stopEffect(fw::GameObjectBase* effect, f32 lifetime);
 void releaseEffect(fw::GameObjectBase* effect);
 
 } // namespace combatWorld
+
+// ---- the fighting character's actor spawn (combat/Combat.cpp) ----
+namespace combatWorld {
+// Actor::spawnAt: the actor object that the body's entry of that name (such as "actor_rope")
+// names, at the place, playing its animation anim at speed and marked as animated by script;
+// null when none is made.
+using SpawnActorFn = fw::GameObjectBase* (*)(const char* entryName, ZUvoCritter* body, const Vec3& position,
+                                             s32 anim, f32 speed);
+void setSpawnActor(SpawnActorFn fn);
+// Null while unset.
+fw::GameObjectBase* spawnActor(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                               f32 speed);
+} // namespace combatWorld

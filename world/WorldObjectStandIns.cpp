@@ -1,5 +1,6 @@
 #include "world/WorldObjectStandIns.h"
 
+#include "body/Critter.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatTarget.h"
@@ -571,4 +572,27 @@ void installTriggerButtonStandIns()
     hooks.setTriggerFirstParam = setButtonFirstParam;
     hooks.showTriggerPrompt = showButtonPrompt;
     hooks.spawnCoin = pickupSpawnStub::spawnPickupObject;
+}
+
+// ---- the actor spawn of the fighting character's descents (stand-in) ----
+namespace Actor {
+
+fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                            f32 speed)
+{
+    (void)position;
+    (void)anim;
+    (void)speed;
+    fw::GameObjectBase* owner = nullptr;
+    if (body)
+        GameObjectManager::instance().findOwnerOfThing(body, owner);
+    worldStub::requests().push_back({"actor", entryName ? entryName : "", fw::GameObjectBase::idOf(owner)});
+    return nullptr;
+}
+
+} // namespace Actor
+
+void installActorSpawnStandIn()
+{
+    combatWorld::setSpawnActor(Actor::spawnAt);
 }

@@ -230,3 +230,16 @@ public:
     s32 fireCount = 0;
     s32 resetCount = 0;
 };
+
+// ---- STAND-IN for the actor spawn of the fighting character's descents, until the actor
+// object's own Actor::spawnAt exists: records an "actor" request (the entry name, the owner of
+// the body) and makes no object. installActorSpawnStandIn hands it to combat/CombatWorld.h. ----
+namespace fw {
+class GameObjectBase;
+}
+class ZUvoCritter;
+namespace Actor {
+fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
+                            f32 speed);
+}
+void installActorSpawnStandIn();

@@ -16,6 +16,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <lua.hpp>
 

@@ -11,7 +11,6 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "script/PuzzlePickupCounter.h"
-#include "world/WorldObjectStandIns.h" // the fairy-dust pickup's spawn
 
 #include <vector>
 

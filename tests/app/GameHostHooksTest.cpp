@@ -1,4 +1,5 @@
 #include "app/GameHostHooks.h"
+#include "app/GameHostStandIns.h"
 
 #include "app/GameValues.h"
 #include "app/level/LevelStats.h"
@@ -8,6 +9,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/support/GameObjects.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +95,35 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     EXPECT_FALSE(combatHost::topStateOrientation(orientation)) << "no camera, no view";
     EXPECT_EQ(combatHost::topStateObject(8), nullptr);
     clearGameHostHooks();
+}
+
+// The fighting character's hit rows: the level goals' flagged hits and the fairy dust reach their
+// stand-ins; the rumble without the game's rumble task does nothing; cleared, nothing answers.
+TEST(GameHostHooks, TheHitRowsReachTheGame)
+{
+    installGameHostHooks();
+    const u32 before = levelGoalsStub::flaggedHits();
+    combatHost::countFlaggedHit();
+    EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
+
+    fairyDustStub::spawned().clear();
+    fairyDustStub::outSounds().clear();
+    combatHost::playFairyDustOut({1.0f, 2.0f, 3.0f});
+    combatHost::spawnFairyDust({1.0f, 2.0f, 3.0f}, kQuatIdentity, nullptr, 2, 0.3f, true);
+    ASSERT_EQ(fairyDustStub::spawned().size(), 2u);
+    EXPECT_EQ(fairyDustStub::spawned()[1].spread, 0.3f);
+    EXPECT_TRUE(fairyDustStub::spawned()[1].critical);
+    EXPECT_EQ(fairyDustStub::outSounds().size(), 1u);
+
+    combatHost::clearLastRumble();
+    combatHost::rumble(0, {0.0f, 1.0f, 0.1f, 0.05f});
+    EXPECT_EQ(combatHost::lastRumble(0).high, 0.0f) << "the game's row took it";
+    EXPECT_FALSE(combatHost::runLevelScript("")) << "an empty name runs nothing";
+
+    clearGameHostHooks();
+    EXPECT_EQ(combatHost::hitHooks().rumble, nullptr);
+    combatHost::countFlaggedHit();
+    EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
+    fairyDustStub::spawned().clear();
+    fairyDustStub::outSounds().clear();
 }

@@ -15,6 +15,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
+#include "combat/LeverPullStandIns.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -148,6 +149,13 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
+     [] {
+         const combatHost::HitHooks& rows = combatHost::hitHooks();
+         return rows.rumble && rows.countFlaggedHit && rows.runLevelScript && rows.callLuaFunction &&
+                rows.spawnFairyDust && rows.playFairyDustOut;
+     },
+     true},
     {"the fighters' shrink, lever and freeze behaviours (ids 64, 59 and 65)",
      [] {
          const BehaviorCreateRegistry& registry = BehaviorFactory::registry();
@@ -196,6 +204,15 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
     {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
+     true},
+    {"the trigger button's fire, reset, parameter, prompt and coins",
+     [] {
+         const leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+         return hooks.fireTrigger && hooks.resetTrigger && hooks.setTriggerFirstParam &&
+                hooks.showTriggerPrompt && hooks.spawnCoin;
+     },
+     true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

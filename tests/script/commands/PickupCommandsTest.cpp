@@ -16,6 +16,7 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
+#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -1,0 +1,369 @@
+// The fighting character's class and life: construction from a placement, set-up, the control
+// modes, player switching, removal and destruction, and the character queries.
+#include "combat/Combat.h"
+
+#include "combat/CombatGlobals.h"
+#include "combat/CombatState.h"
+#include "combat/CombatWorld.h"
+#include "tests/combat/CombatLifeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace lifetest {
+namespace {
+
+using CharacterSetUp = LifeWorld;
+
+f32 halfHealth()
+{
+    return 1.5f;
+}
+
+TEST_F(CharacterSetUp, HitPointsAreTheDataTimesTheHealthFactorUnlessOverridden)
+{
+    combatHost::characterRows().difficultyHealthScale = halfHealth;
+    struct Case {
+        f32 override;
+        s32 expected;
+    } cases[] = {
+        {0.0f, 85}, // 57 x 1.5 = 85.5, truncated
+        {250.0f, 250},
+        {99.9f, 99}, // the override is truncated too
+    };
+    for (const Case& c : cases) {
+        fw::GameObjectInitData record;
+        record.typeId = Combat::kTypeId;
+        Combat* object = Combat::of(Combat::create(&record));
+        ASSERT_NE(object, nullptr);
+        GameObjectManager::instance().adopt(object->gameObject());
+        object->setPropFloat("hitpoint_override", c.override);
+        ASSERT_EQ(Combat::setupCharacter("ctl_fighter", {0, 0, 0}, kQuatIdentity, object, nullptr), object);
+        EXPECT_EQ(object->CombatTarget::maxHitPoints, c.expected) << c.override;
+        EXPECT_EQ(object->CombatTarget::hitPoints, c.expected) << c.override;
+    }
+}
+
+TEST_F(CharacterSetUp, AFactoryCharacterJoinsTheFightersGroupsOnItsSideWithItsData)
+{
+    Combat* goblin = character("ctl_fighter", {1.0f, 2.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    EXPECT_TRUE(goblin->isSetUp);
+    EXPECT_EQ(goblin->gameObject()->typeId, Combat::kTypeId);
+    for (s32 group : {9, 12, 17, 8, 7})
+        EXPECT_TRUE(inGroup(group, goblin)) << group;
+    EXPECT_STREQ(goblin->characterName, "ctl_fighter");
+    ASSERT_NE(goblin->characterData(), nullptr);
+    EXPECT_EQ(goblin->CombatTarget::team, 1u) << "the data's alignment";
+    EXPECT_EQ(goblin->AttackerObject::team, 1u);
+    EXPECT_EQ(goblin->CombatTarget::hitPoints, 57);
+    EXPECT_EQ(goblin->dustDamageCounter, 3.0f);
+    EXPECT_TRUE(goblin->dustPouch.spillsDust);
+    EXPECT_EQ(goblin->dustPouch.dustPickupRadius, 1.5f);
+    EXPECT_EQ(goblin->control() ? goblin->control()->owner : nullptr, static_cast<CombatOwner*>(goblin));
+    EXPECT_EQ(goblin->launcher, &Combat::launchProjectile);
+    EXPECT_EQ(goblin->controlMode(), kControlModeNone) << "no placement: nobody drives it yet";
+    EXPECT_NE(goblin->lookBone, nullptr) << "the body's head";
+    EXPECT_FALSE(goblin->isHeroCharacter);
+
+    Combat* second = character("ctl_fighter", {4.0f, 0.0f, 0.0f});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(u16(second->serial - goblin->serial), 1u) << "one serial per set-up";
+}
+
+TEST_F(CharacterSetUp, ANameWithoutSpeciesMakesNothing)
+{
+    const std::size_t before = GameObjectManager::instance().objects().size();
+    EXPECT_EQ(character("no_such_kind"), nullptr);
+    EXPECT_EQ(GameObjectManager::instance().objects().size(), before);
+}
+
+TEST_F(CharacterSetUp, APlacementWithoutACharacterBuildsTheDefaultHeroUnderAI)
+{
+    Combat* placed = placedCharacter("");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(placed->characterName, "brolk_troll");
+    EXPECT_TRUE(placed->isHeroCharacter);
+    EXPECT_EQ(placed->CombatTarget::team, 0u);
+    EXPECT_EQ(placed->controlMode(), kControlModeAI);
+    ASSERT_EQ(brainLogs().count(placed), 1u);
+    EXPECT_TRUE(brainLogs()[placed].active);
+    ASSERT_NE(placed->control(), nullptr);
+    EXPECT_EQ(placed->control()->state, CS_SPAWN) << "it fades in";
+}
+
+TEST_F(CharacterSetUp, APlacementCharacterTakesTheProfilesCostumeBody)
+{
+    combatHost::characterRows().costumeBodyName = [](const char* name) -> const char* {
+        return std::string(name) == "ctl_fighter" ? "brolk_troll" : nullptr;
+    };
+    Combat* placed = placedCharacter("ctl_fighter");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(placed->characterKey(), "brolk_troll");
+    EXPECT_EQ(placed->CombatTarget::hitPoints, 200) << "the costume's data";
+}
+
+TEST_F(CharacterSetUp, ThePlacementChoosesTheSeePlayerCommand)
+{
+    struct Case {
+        const char* value; // null: the property is absent
+        s32 commandId;
+        const char* name;
+    } cases[] = {
+        {nullptr, 0, ""},      {"default", 0, ""},
+        {"flee", 2, "flee"},   {"projectileAttack", 11, "projectileAttack"},
+        {"dance", 0, "dance"},
+    };
+    for (const Case& c : cases) {
+        Combat* placed = placedCharacter([&c](resbuild::AttributeBlockWriter& w) {
+            w.addText("character", "ctl_fighter");
+            if (c.value)
+                w.addText("seePlayerAICommand", c.value);
+        });
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(brainLogs()[placed].seePlayerCommand, c.commandId) << (c.value ? c.value : "absent");
+        EXPECT_STREQ(placed->seePlayerCommand, c.name);
+        EXPECT_STREQ(placed->aiStats.seePlayerCommand, c.name);
+    }
+}
+
+TEST_F(CharacterSetUp, PlacementFlagsTuneTheAI)
+{
+    Combat* placed = placedCharacter([](resbuild::AttributeBlockWriter& w) {
+        w.addText("character", "ctl_fighter");
+        w.addBool("leapAtPlayer", true);
+        w.addBool("seePlayerImmediately", true);
+        w.addBool("disableCoward", true);
+    });
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(brainLogs()[placed].leap);
+    EXPECT_EQ(placed->aiStats.sightRadius, 10000.0f);
+    EXPECT_EQ(placed->aiStats.hearingRadius, 10000.0f);
+    EXPECT_EQ(placed->aiStats.cowardChance, 0.0f);
+
+    Combat* plain = placedCharacter("ctl_fighter");
+    EXPECT_FALSE(brainLogs()[plain].leap);
+    EXPECT_EQ(plain->aiStats.sightRadius, 0.0f);
+}
+
+TEST_F(CharacterSetUp, AnotherSpawnEffectIsABasicEffectAndADescentStartsTheCustomAnimation)
+{
+    std::vector<std::string> spawned;
+    static std::vector<std::string>* log = nullptr;
+    log = &spawned;
+    combatWorld::hooks().spawnBasicEffect = [](const char* name, zym::Cell*, const Vec3&, const Quat&,
+                                               f32 time, f32 fade, f32, u32, bool) {
+        log->push_back(std::string(name) + " " + std::to_string(int(time)) + " " + std::to_string(int(fade)));
+    };
+    combatWorld::setSpawnActor(
+        [](const char* entry, ZUvoCritter*, const Vec3&, s32 anim, f32) -> fw::GameObjectBase* {
+            log->push_back(std::string(entry) + " " + std::to_string(anim));
+            return nullptr;
+        });
+    character("ctl_fighter", {0, 0, 0}, "fx_puff");
+    character("ctl_fighter", {3, 0, 0}, "rope_descent");
+    combatWorld::hooks() = combatWorld::Hooks{};
+    combatWorld::setSpawnActor(nullptr);
+    EXPECT_EQ(spawned, (std::vector<std::string>{"fx_puff 3 1", "actor_rope 74"}));
+}
+
+using ControlModes = LifeWorld;
+
+TEST_F(ControlModes, ACharacterInModeZeroIsHandedToTheAIByThePostUpdate)
+{
+    Combat* goblin = character("ctl_fighter");
+    ASSERT_NE(goblin, nullptr);
+    combat::defaultControlModes();
+    EXPECT_EQ(goblin->controlMode(), kControlModeAI);
+    EXPECT_TRUE(brainLogs()[goblin].active);
+    EXPECT_EQ(brainLogs()[goblin].made, 1);
+
+    Combat::becomePlayer(goblin, 0, false);
+    EXPECT_FALSE(brainLogs()[goblin].active) << "the player's brain rests";
+    goblin->setControlMode(kControlModeNone, false);
+    combat::defaultControlModes();
+    EXPECT_EQ(goblin->controlMode(), kControlModeAI);
+    EXPECT_TRUE(brainLogs()[goblin].active);
+    EXPECT_EQ(brainLogs()[goblin].made, 1) << "the brain is made once";
+}
+
+using PlayerSwitch = LifeWorld;
+
+ZUvoCritter* publishedBody = nullptr;
+void publishBody(ZUvoCritter* body)
+{
+    publishedBody = body;
+}
+
+TEST_F(PlayerSwitch, TheFirstPlayerKeepsItsOwnPouchButTakesTheSavedMana)
+{
+    combatHost::characterRows().setPlayerBody = publishBody;
+    Combat* hero = character("ctl_fighter");
+    ASSERT_NE(hero, nullptr);
+    hero->dustPouch = {5.0f, 0.25f, true, 1.5f};
+    combatGlobals().playerMeter = 7.0f;
+    Combat::becomePlayer(hero, 0, false);
+
+    EXPECT_EQ(hero->controlMode(), kControlModePlayer);
+    EXPECT_TRUE(hero->isActivePlayer);
+    EXPECT_TRUE(hero->ComplexObject::isPlayerCharacter());
+    EXPECT_EQ(hero->AttackerObject::team, 0u);
+    EXPECT_EQ(hero->CombatTarget::team, 0u);
+    EXPECT_EQ(combatGlobals().player.target(), hero->gameObject());
+    EXPECT_EQ(GameObjectManager::instance().player.target(), hero->gameObject());
+    EXPECT_EQ(publishedBody, static_cast<ZUvoCritter*>(hero->body()));
+    EXPECT_EQ(hero->dustPouch.fairyDust, 7.0f);
+    EXPECT_EQ(hero->dustPouch.specialCharge, 0.25f);
+    EXPECT_EQ(Combat::findPlayerCombat(), hero);
+    Combat::becomePlayer(nullptr, 0, false);
+    EXPECT_EQ(combatGlobals().player.target(), hero->gameObject()) << "null changes nothing";
+}
+
+TEST_F(PlayerSwitch, TheNextPlayerCarriesThePreviousPlayersMeters)
+{
+    Combat* first = character("ctl_fighter");
+    Combat* second = character("ctl_fighter", {3, 0, 0});
+    ASSERT_TRUE(first && second);
+    Combat::becomePlayer(first, 0, false);
+    first->dustPouch = {4.0f, 1.0f, false, 2.5f};
+    combatGlobals().playerMeter = 4.0f;
+    second->dustPouch = {9.0f, 0.0f, true, 1.5f};
+    first->setControlMode(kControlModeNone, false);
+    first->isActivePlayer = false;
+    Combat::becomePlayer(second, 0, false);
+    EXPECT_EQ(second->dustPouch.specialCharge, 1.0f);
+    EXPECT_FALSE(second->dustPouch.spillsDust);
+    EXPECT_EQ(second->dustPouch.dustPickupRadius, 2.5f);
+    EXPECT_EQ(second->dustPouch.fairyDust, 4.0f) << "the saved mana";
+    EXPECT_EQ(combatGlobals().player.target(), second->gameObject());
+
+    // Again to the same character: nothing but the mode switch.
+    combatGlobals().playerMeter = second->dustPouch.fairyDust;
+    const DustPouch before = second->dustPouch;
+    Combat::becomePlayer(second, 0, false);
+    EXPECT_EQ(second->dustPouch.fairyDust, before.fairyDust);
+    EXPECT_EQ(second->dustPouch.specialCharge, before.specialCharge);
+    EXPECT_EQ(second->dustPouch.dustPickupRadius, before.dustPickupRadius);
+}
+
+using Removal = LifeWorld;
+
+TEST_F(Removal, RemovalLeavesTheGroupsAndQueuesTheDeleteClearingTheDeathStateOnlyOnce)
+{
+    for (bool handled : {false, true}) {
+        Combat* goblin = character("ctl_fighter");
+        ASSERT_NE(goblin, nullptr);
+        ASSERT_NE(goblin->control(), nullptr);
+        goblin->control()->deathState = CS_DEAD;
+        goblin->deathHandled = handled;
+        goblin->removeFromWorld();
+        EXPECT_FALSE(goblin->isSetUp);
+        for (s32 group : {7, 9, 12, 17, 8})
+            EXPECT_FALSE(inGroup(group, goblin)) << group;
+        EXPECT_TRUE(queuedForDelete(goblin->gameObject()));
+        EXPECT_EQ(goblin->control()->deathState, handled ? CS_DEAD : 0) << "death handled: " << handled;
+        GameObjectManager::instance().flushDeletes();
+    }
+}
+
+TEST_F(Removal, DestroyingASetUpCharacterQueuesNoDeleteOfItselfAndCountsTheDefeat)
+{
+    static int enemies = 0;
+    static int players = 0;
+    static std::string named;
+    enemies = players = 0;
+    combatHost::characterRows().countEnemyDefeated = [](const char* name) {
+        ++enemies;
+        named = name;
+    };
+    combatHost::characterRows().countPlayerDefeat = [] { ++players; };
+
+    Combat* goblin = placedCharacter("ctl_fighter");
+    Combat* hero = character("ctl_fighter", {3, 0, 0});
+    Combat* alive = character("ctl_fighter", {6, 0, 0});
+    ASSERT_TRUE(goblin && hero && alive);
+    Combat::becomePlayer(hero, 0, false);
+    goblin->CombatTarget::hitPoints = 0;
+    hero->CombatTarget::hitPoints = 0;
+    GameObjectManager& manager = GameObjectManager::instance();
+    manager.deleteObject(goblin->gameObject());
+    manager.deleteObject(hero->gameObject());
+    manager.deleteObject(alive->gameObject());
+    manager.flushDeletes();
+    EXPECT_TRUE(manager.queuedDeletes().empty());
+    EXPECT_EQ(enemies, 1);
+    EXPECT_EQ(named, "ctl_fighter");
+    EXPECT_EQ(players, 1);
+
+    // An owner that deletes its character itself, outside the manager's deletes.
+    fw::GameObjectInitData record;
+    record.typeId = Combat::kTypeId;
+    Combat* owned = Combat::of(Combat::create(&record));
+    ASSERT_EQ(Combat::setupCharacter("ctl_fighter", {0, 0, 0}, kQuatIdentity, owned, nullptr), owned);
+    fw::GameObjectBase* object = owned->gameObject();
+    manager.removeFromGroup(1, object);
+    delete object;
+    EXPECT_TRUE(manager.queuedDeletes().empty()) << "nothing left to delete twice";
+}
+
+using Queries = LifeWorld;
+
+TEST_F(Queries, FindNearestCharacterFiltersByModeDeathAndSide)
+{
+    Combat* player = character("ctl_fighter", {1, 0, 0});
+    Combat* enemy = character("ctl_fighter", {2, 0, 0});
+    Combat* dead = character("ctl_fighter", {0.5f, 0, 0});
+    ASSERT_TRUE(player && enemy && dead);
+    Combat::becomePlayer(player, 0, false);
+    enemy->setControlMode(kControlModeAI, false);
+    dead->setControlMode(kControlModeAI, false);
+    dead->CombatTarget::hitPoints = 0;
+
+    const Vec3 origin = {0, 0, 0};
+    struct Case {
+        u32 filter;
+        const Combat* excluded;
+        Combat* expected;
+    } cases[] = {
+        {0x0, nullptr, nullptr},       {0x3 | 0x18, nullptr, player}, {0x1 | 0x18, nullptr, enemy},
+        {0x2 | 0x18, nullptr, player}, {0x3 | 0x18, player, enemy},   {0x7 | 0x18, nullptr, dead},
+        {0x3 | 0x08, nullptr, player}, {0x3 | 0x10, nullptr, enemy},  {0x3 | 0x18 | 0x20, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        f32 distSq = -1.0f;
+        EXPECT_EQ(Combat::findNearestCharacter(origin, c.filter, c.excluded, 10.0f, &distSq), c.expected)
+            << std::hex << c.filter;
+        if (c.expected)
+            EXPECT_NEAR(distSq, vec3LengthSq(c.expected->position() - origin), 1e-3f);
+        else
+            EXPECT_EQ(distSq, -1.0f) << "untouched without a find";
+    }
+    EXPECT_EQ(Combat::findNearestCharacter(origin, 0x3 | 0x18, nullptr, 0.5f, nullptr), nullptr) << "radius";
+    EXPECT_EQ(Combat::findNearestAICharacter(origin, nullptr), enemy) << "the living AI one";
+}
+
+TEST_F(Queries, TheRingHandsEachCharacterItsTurnNewOnesLast)
+{
+    Combat* a = character("ctl_fighter", {0, 0, 0});
+    Combat* b = character("ctl_fighter", {2, 0, 0});
+    Combat* c = character("ctl_fighter", {4, 0, 0});
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(Combat::currentTurn(), a);
+    Combat::advanceRing();
+    EXPECT_EQ(Combat::currentTurn(), b);
+    Combat::advanceRing();
+    EXPECT_EQ(Combat::currentTurn(), c);
+    Combat::advanceRing();
+    EXPECT_EQ(Combat::currentTurn(), a);
+    Combat::advanceRing();
+    GameObjectManager::instance().deleteObject(b->gameObject());
+    GameObjectManager::instance().flushDeletes();
+    EXPECT_EQ(Combat::currentTurn(), c) << "the next link takes the removed one's turn";
+    Combat::advanceRing();
+    EXPECT_EQ(Combat::currentTurn(), a);
+}
+
+} // namespace
+} // namespace lifetest
