@@ -147,8 +147,10 @@ void CombatChestOpen::onFirstUpdate()
         return;
     }
     combatHost::setPlayerControlEnabled(false);
-    if (fw::GameObjectBase* trigger = triggerLink.target())
+    if (fw::GameObjectBase* trigger = triggerLink.target()) {
         combatWorld::setObjectPhysicsInWorld(trigger, false, true);
+        tookPhysics = true;
+    }
     if (CombatControl* control = combat::combatControlOf(gameObject.target())) {
         ++control->frozen;
         raisedHold = true;
@@ -300,8 +302,10 @@ bool CombatChestOpen::playStepAnim(CombatControl& control, s32 anim, u32 mode, b
 
 void CombatChestOpen::onStop()
 {
-    if (fw::GameObjectBase* trigger = triggerLink.target())
+    fw::GameObjectBase* trigger = triggerLink.target();
+    if (tookPhysics && trigger)
         combatWorld::setObjectPhysicsInWorld(trigger, true, false);
+    tookPhysics = false;
     if (!raisedHold)
         return;
     raisedHold = false;

@@ -60,7 +60,8 @@ public:
     // an application it ends at once, before holding anything.
     void onFirstUpdate() override;
     void update(f32 frameTime) override;
-    // The trigger's physics back; the control's hold released when this behaviour raised it.
+    // The trigger's physics back and the control's hold released, each only when this behaviour
+    // took it.
     void onStop() override;
 
     // The animation slots of the variant.
@@ -81,7 +82,8 @@ public:
     WeakObjectRef<fw::GameObjectBase> triggerLink; // clears itself when the trigger goes
     f32 walkTime = 0.0f;
     bool triggerFired = false;
-    bool raisedHold = false; // this behaviour raised the control's frozen hold
+    bool raisedHold = false;  // this behaviour raised the control's frozen hold
+    bool tookPhysics = false; // this behaviour took the trigger's physics out of the world
 
 private:
     void walk(CombatControl& control, f32 frameTime);
