@@ -126,7 +126,7 @@ void GameApplication::frameUpdate(f32 dt)
 {
     runLateUpdates(dt);
     Application::frameUpdate(dt);
-    objectStub::defaultCombatControlModes();
+    combat::defaultControlModes();
 
     if (pendulumActive || pendulumTime != 0.0f) {
         PhysicsWorld* physics = fw::gamePhysicsWorld();

@@ -235,7 +235,8 @@ void installCharacterRows()
     rows.countEnemyDefeated = countEnemyDefeated;
     rows.countPlayerDefeat = countPlayerDefeat;
     rows.setPlayerBody = publishPlayerBody;
-    rows.resetFairyDustCooldowns = combatStub::resetFairyDustCooldowns;
+    // rows.resetFairyDustCooldowns stays unset until the fairy-dust pick-ups, which keep the two
+    // sound cool-downs, land.
     installActorSpawnStandIn();
 }
 

@@ -36,10 +36,6 @@ void resetPerLevelState()
 {
     note("objects.resetPerLevelState");
 }
-void defaultCombatControlModes()
-{
-    note("objects.defaultCombatControlModes");
-}
 } // namespace objectStub
 
 namespace uiGameStub {

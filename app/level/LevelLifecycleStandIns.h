@@ -1,7 +1,7 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
 // level record's node-graph definition, the navigation mesh and the AI's cookie crumbs, game
 // objects and behaviour factories, the user interface's scene cell and pause menu, the castle-smash
-// mode, the combat helpers and the physics contact listeners. Each keeps its owner's interface with
+// mode and the physics contact listeners. Each keeps its owner's interface with
 // the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
 // tests can check the order. The owners' own work replaces this pair.
 #pragma once
@@ -32,7 +32,6 @@ void registerCreateFunction(s32 typeId, const char* typeName);
 // The per-level reset of the game-object database: nothing to reset until the world objects'
 // type table, which registers every world-object type name with its id, builds that database.
 void resetPerLevelState();
-void defaultCombatControlModes(); // control mode 0 becomes 3
 } // namespace objectStub
 
 // The user interface: the pause menu, the popup, the loading screen, the text-box settings and the

@@ -33,6 +33,7 @@
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
+#include "tests/app/PlayerFixture.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
@@ -486,6 +487,33 @@ TEST_F(GameApplicationTest, ThePendulumTurnsTheKitWorldsGravity)
     EXPECT_GT(std::fabs(kit->gravity().x) + std::fabs(kit->gravity().y), 9.0f) << "gravity swung sideways";
     app->stopPendulumGravity(false);
     EXPECT_FLOAT_EQ(kit->gravity().z, -9.81f);
+}
+
+// Each frame the characters nobody drives go to the computer, and the navigation turn moves on
+// to the next fighting character.
+TEST_F(GameApplicationTest, TheFrameHandsIdleCharactersToTheComputerAndPassesTheTurnOn)
+{
+    apptest::PlayerSpecies species;
+    Combat* first =
+        Combat::setupCharacter("brolk_troll", {0.0f, 0.0f, 0.0f}, kQuatIdentity, nullptr, nullptr);
+    Combat* second =
+        Combat::setupCharacter("lirra_troll", {3.0f, 0.0f, 0.0f}, kQuatIdentity, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Combat* hero = apptest::PlayerSpecies::makePlayer("brolk_troll", {6.0f, 0.0f, 0.0f});
+    ASSERT_NE(hero, nullptr);
+    first->setControlMode(kControlModeNone, false);
+    second->setControlMode(kControlModeNone, false);
+    Combat* const turn = Combat::currentTurn();
+    ASSERT_NE(turn, nullptr);
+    app->frameUpdate(1.0f / 60.0f);
+    EXPECT_EQ(first->controlMode(), kControlModeAI);
+    EXPECT_EQ(second->controlMode(), kControlModeAI);
+    EXPECT_EQ(hero->controlMode(), kControlModePlayer) << "the player keeps its control";
+    EXPECT_NE(Combat::currentTurn(), turn) << "one step round the ring";
+    app->frameUpdate(1.0f / 60.0f);
+    app->frameUpdate(1.0f / 60.0f);
+    EXPECT_EQ(Combat::currentTurn(), turn) << "three characters, three frames: round once";
 }
 
 } // namespace

@@ -29,8 +29,9 @@ constexpr const char* kPlayerTables = R"(
     characterdata_list = { brolk_troll = { hp = 100 }, lirra_troll = { hp = 80 } }
 )";
 
-// Declares the species on the script state in use (made when there is none) and forgets them,
-// the characters and the player with it, when it goes.
+// Declares the species on the script state in use (made when there is none), enters the fighting
+// character's type in the object factory, and forgets the species, the characters and the player
+// when it goes.
 class PlayerSpecies {
 public:
     PlayerSpecies()
@@ -42,6 +43,7 @@ public:
         registerSpeciesCommand(g_luaState);
         EXPECT_EQ(runScript(g_luaState, kPlayerTables), "");
         CharacterData::load();
+        combat::registerCombatCharacter();
         registerCombatControlType();
         ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
     }

@@ -177,6 +177,8 @@ TEST_F(GamePlayStateTest, TheZoomDropFollowsThePlayersSpecies)
     for (const Case& c : {Case{"brolk_troll", 0.25f}, Case{"lirra_troll", 0.5f}}) {
         GameObjectManager::instance().destroyAll();
         ASSERT_NE(apptest::PlayerSpecies::makePlayer(c.species, {0.0f, 0.0f, 0.0f}), nullptr) << c.species;
+        g_zoomTarget = kZoomNormal; // the drop is worked out as the zoom moves
+        settle(1.0f);
         g_zoomTarget = kZoomNearest;
         settle(1.0f);
         ASSERT_EQ(state.zoom, kZoomNearest) << c.species;
@@ -219,7 +221,9 @@ TEST_F(GamePlayStateTest, TheLevelsStyleGradeIsTheBestStyleTheMeterReached)
     flourish.style = 30.0f;
     HitRecord hit;
     hit.attack = &flourish;
-    StyleMeter::instance().addHit(hit); // 5 + 30 points: rank 3
+    StyleMeter::instance().addHit(hit); // 5 + 30 points: rank 3 from this tick, the best from the next
+    state.update(kFrame, false);
+    EXPECT_EQ(stats.styleGrade, 0u);
     state.update(kFrame, false);
     EXPECT_EQ(StyleMeter::levelBestStyle(), 3);
     EXPECT_EQ(stats.styleGrade, 3u);
