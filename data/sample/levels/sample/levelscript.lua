@@ -37,6 +37,9 @@ cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 
                        goProps = { name = "sampleLampWarm", glow = 0.5 } })
 cnd_GObjGroups_Update({ groupName = "Lamps", groupVis = true, groupAutoSpawn = false,
                         go1 = "lamp01" })
+-- The fighters' shared property set: an object takes its template's properties over the set named
+-- after its type, so the goblin's "character" and "onDeath" reach him through it.
+cNewGoProps({ name = "combat", spawnFadeIn = true })
 cnd_GObjTempl_Update({ goName = "Goblin01", goType = "combat", goPos = { 2.3, -4.25, 0.35 },
                        goBasX = { -1, 0, 0 }, goBasY = { 0, -1, 0 },
                        goProps = { character = "practice_goblin", onDeath = "goblinDefeated" } })
