@@ -9,6 +9,7 @@
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
+#include "body/Critter.h"
 #include "combat/Combat.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatDataLoading.h"
@@ -20,6 +21,7 @@
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "script/ScriptState.h"
 #include "tests/physics/PhysicsTestSupport.h"
@@ -41,7 +43,6 @@ constexpr int kFighters = 50;
 constexpr int kRowLength = 10;
 constexpr f32 kStep = 1.0f / 60.0f;
 constexpr f32 kSpacing = 3.0f;
-constexpr f32 kRadius = 0.5f; // the species' collision radius, and the floor's proxies'
 constexpr f32 kStanding = 0.5f;
 constexpr int kSettleFrames = 60; // the spawn fade-ins end and everyone stands before timing
 
@@ -158,6 +159,14 @@ bool buildCrowd()
     }
     for (int i = 0; i < kSettleFrames; ++i)
         runFrame();
+    // Every fighter stands in the world with a proxy of its own, or the frame measures nothing.
+    for (Combat* fighter : crowd->fighters) {
+        const PhysicsFrame* frame = fighter->body() ? fighter->body()->getPhysicsFrame() : nullptr;
+        if (!frame || !frame->proxy || !frame->settings.owner) {
+            std::fprintf(stderr, "combat character bench: a fighter has no physics proxy\n");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -168,15 +177,36 @@ void fiftyFightersOneFrame(benchmark::State& state)
     state.counters["per_frame"] = perIteration(state);
 }
 
-// The floor: the same proxies on the same floor, stepped by a world of their own.
+// A fighter's proxy alone: a plain character of the fighter's size at its place, whose physics
+// frame has the fighter's frame's settings.
+struct Proxy {
+    explicit Proxy(const PhysicsFrame& fighterFrame)
+    {
+        const PhysicsCharacter& fighter = *fighterFrame.settings.owner;
+        character.position = fighter.getPosition();
+        character.orientation = fighter.getOrientation();
+        character.radius = fighter.getRadius();
+        character.aspect = fighter.getCollisionAspectRatio();
+        character.anchorZ = fighter.getAnchorZ();
+        character.player = false;
+        character.frame = &frame;
+        PhysicsFrameSettings settings = fighterFrame.settings;
+        settings.owner = &character;
+        frame.initFromSettings(settings);
+    }
+    TestCharacter character;
+    PhysicsFrame frame;
+};
+
+// The floor: the fighters' proxies on the same floor, stepped by a world of their own.
 void theirFiftyProxiesPhysicsStepFloor(benchmark::State& state)
 {
     PhysicsWorld* crowdWorld = currentPhysicsWorld();
     {
         PhysicsLevel level(PhysicsLevel::floorDesc());
-        std::vector<std::unique_ptr<TestWalker>> walkers;
-        for (int i = 0; i < kFighters; ++i)
-            walkers.push_back(std::make_unique<TestWalker>(place(i), kRadius));
+        std::vector<std::unique_ptr<Proxy>> proxies;
+        for (Combat* fighter : crowd->fighters)
+            proxies.push_back(std::make_unique<Proxy>(*fighter->body()->getPhysicsFrame()));
         level.tick(kSettleFrames);
         for (auto _ : state)
             level.tick();
