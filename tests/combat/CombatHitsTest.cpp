@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ s32 pinned()
     return pinnedRandom;
 }
 
+// A character whose armour always holds, whatever its data says.
+class ArmouredCombat final : public Combat {
+public:
+    using Combat::Combat;
+    bool hasSuperArmour() const override { return true; }
+};
+
 // A fighting character of the world: a Combat with the fighter body, its control owned by it, its
 // attacker part and combat target set up by hand on the team given.
 struct Character {
@@ -149,14 +157,15 @@ protected:
         ControlWorld::TearDown();
     }
 
-    Character& character(f32 x = 0.0f, f32 y = 0.0f, u32 team = 1, s32 hitPoints = 100)
+    Character& character(f32 x = 0.0f, f32 y = 0.0f, u32 team = 1, s32 hitPoints = 100, bool armoured = false)
     {
         fw::GameObjectInitData record;
         record.setName(kBodyName);
         record.position = {x, y, kStanding};
         characters.push_back(std::make_unique<Character>());
         Character& made = *characters.back();
-        made.combat = std::make_unique<Combat>(ZUvoGameObjectInit(record, nullptr));
+        const ZUvoGameObjectInit init(record, nullptr);
+        made.combat = armoured ? std::make_unique<ArmouredCombat>(init) : std::make_unique<Combat>(init);
         Combat& c = *made.combat;
         CritterInitData params;
         makeCritterParams(params, record, species.get());
@@ -617,6 +626,83 @@ TEST_F(CombatHits, UnguardedWitchLosesHerProtection)
     EXPECT_FALSE(witch->hasSuperShield);
     EXPECT_EQ(witch->hitPoints, 70);
     EXPECT_TRUE(levelScripts.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Super armour lets only "chip" of the damage through (truncated), unless attribute 4.
+TEST_F(CombatHits, SuperArmourTakesOnlyTheChip)
+{
+    struct Case {
+        u32 attributes;
+        s32 lost;
+    } cases[] = {{0, 5}, {1u << 4, 57}};
+    const CombatAttackData punch = attackOf("punch", 0);
+    for (const Case& k : cases) {
+        Character& ogre = character(0, 0, 1, 100, true);
+        ogre.data.attributes = k.attributes;
+        ogre->deliverHit(hitOf(&punch, 57));
+        EXPECT_EQ(100 - ogre->hitPoints, k.lost) << k.attributes;
+        characters.pop_back();
+    }
+    Character& bare = character(0, 0, 1, 100, true);
+    bare->characterData_ = nullptr;
+    bare->deliverHit(hitOf(&punch, 57));
+    EXPECT_EQ(bare->hitPoints, 43) << "without character data the damage stays";
+}
+
+} // namespace
+
+namespace {
+
+struct SpawnedEffect {
+    std::string name;
+    f32 time;
+    f32 fade;
+};
+std::vector<SpawnedEffect> effects;
+
+void recordEffect(const char* name, zym::Cell*, const Vec3&, const Quat&, f32 time, f32 fade, f32, u32, bool)
+{
+    effects.push_back({name, time, fade});
+}
+
+// A broken shield splits or breaks visibly for the two shielded kinds, and for no one else.
+TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
+{
+    struct Case {
+        const char* base;
+        const char* effect;
+        f32 fade;
+    } cases[] = {{"evil_knight", "characters/evil_knight_3/fx_shield_split", 1.0f},
+                 {"pirate", "characters/pirate_03/fx_shield_break", 0.001f},
+                 {"goblin", nullptr, 0.0f}};
+    combatWorld::hooks().spawnBasicEffect = recordEffect;
+    for (const Case& k : cases) {
+        effects.clear();
+        Character& guard = character();
+        std::snprintf(guard->characterName, sizeof guard->characterName, "%s", k.base);
+        guard->hasShield_ = true;
+        guard->hasSuperShield = true;
+        guard->breakShield();
+        EXPECT_FALSE(guard->hasShield_);
+        EXPECT_FALSE(guard->hasSuperShield);
+        if (k.effect) {
+            ASSERT_EQ(effects.size(), 1u) << k.base;
+            EXPECT_EQ(effects[0].name, k.effect);
+            EXPECT_EQ(effects[0].time, 3.0f);
+            EXPECT_EQ(effects[0].fade, k.fade);
+        } else {
+            EXPECT_TRUE(effects.empty()) << k.base;
+        }
+        effects.clear();
+        guard->breakShield();
+        EXPECT_TRUE(effects.empty()) << "no shield, nothing breaks";
+        characters.pop_back();
+    }
+    combatWorld::hooks().spawnBasicEffect = nullptr;
 }
 
 } // namespace
