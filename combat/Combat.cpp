@@ -6,18 +6,26 @@
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatBrainFace.h"
+#include "combat/CombatCharacterFreeze.h"
+#include "combat/CombatCharacterShrink.h"
+#include "combat/CombatChestOpen.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatLeverPull.h"
 #include "combat/CombatState.h"
+#include "combat/CombatStepBehavior.h"
+#include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
+#include "core/DebugOption.h"
 #include "core/Log.h"
 #include "core/RTTI.h"
 #include "core/Truncate.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/behavior/BehaviorCommand.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CellLookup.h"
@@ -26,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +83,30 @@ constexpr u32 kFindSide0 = 0x8;
 constexpr u32 kFindSide1 = 0x10;
 constexpr u32 kFindCharmed = 0x20;
 constexpr f32 kFarDistSq = 1.0e13f;
+
+// The interface ids the character answers itself.
+constexpr s32 kInterfaceSelf = 0;
+constexpr s32 kInterfaceAim = 4;
+constexpr s32 kInterfaceBodyControl = 6;
+
+// The behaviours the character makes by id, beside those whose classes name their own.
+constexpr s32 kTranslatorBehavior = 23;
+constexpr s32 kTranslatorBehaviorToo = 42;
+constexpr s32 kChestBehavior = 60;
+constexpr s32 kPushBehavior = 61;
+constexpr s32 kFreezeBehavior = 65;
+// The movement behaviours stopMovement ends: removed (45, 12, 47) and finished (46).
+constexpr s32 kNavToObjectBehavior = 45;
+constexpr s32 kMoveBehavior = 12;
+constexpr s32 kNavBehavior = 47;
+constexpr s32 kMoveToPointBehavior = 46;
+
+constexpr u32 kSuperArmourAttribute = 6;
+constexpr u32 kSuperArmourHitType = 29;
+constexpr u32 kGuardMoveKind = 3;
+constexpr f32 kPushRampLimit = 0.2f;
+constexpr f32 kAimOffsetRate = 0.15f;
+constexpr f32 kAimOffsetScale = 1.0f;
 
 Combat*& ringCurrent()
 {
@@ -585,12 +618,31 @@ void* Combat::asKind(GameObjectKind kind)
 
 bool Combat::queryInterface(s32 interfaceId, void*& out)
 {
+    if (interfaceId == kInterfaceAim) {
+        out = static_cast<AimTarget*>(this);
+        return true;
+    }
+    if (interfaceId == kInterfaceBodyControl) {
+        Critter* critter = body();
+        ZUvoCritterControl* ctl = critter ? critter->control : nullptr;
+        ZUvoBipedControl* biped = ctl ? ctl->asBipedControl() : nullptr;
+        out = biped ? static_cast<void*>(biped) : static_cast<void*>(ctl);
+        return out != nullptr;
+    }
     return ComplexObject::queryInterface(interfaceId, out);
 }
 
 bool Combat::getInterface(s32 interfaceId, void*& out)
 {
-    return ComplexObject::getInterface(interfaceId, out);
+    if (interfaceId == kInterfaceAim) {
+        out = static_cast<AimTarget*>(this);
+        return true;
+    }
+    if (interfaceId == kInterfaceSelf) {
+        out = gameObject();
+        return true;
+    }
+    return false;
 }
 
 Critter* Combat::body() const
@@ -652,85 +704,275 @@ void Combat::advanceRing()
         current = current->ringNext;
 }
 
-// Placeholders of the class and life section; the character's own work replaces them.
 void Combat::updateCharacter(f32 frameTime)
 {
+    scriptHitCooldown -= frameTime;
+    ragdollStep(frameTime);
+
+    if (characterData_ && characterData_->fairydustspew != 0.0f)
+        dustDamageCounter = std::min(dustDamageCounter + frameTime * characterData_->threshholdregain,
+                                     characterData_->damagethreshhold);
+
+    copyCollisionCostOption();
+
+    if (controlMode_ == kControlModePlayer) {
+        if (attackSlots)
+            attackSlots->step(frameTime);
+        if (lookBone) {
+            const Vec3 bone = static_cast<const BonePose*>(lookBone)->model.row(3);
+            aimOffsetTarget = bone * 0.5f;
+            aimOffset = aimOffset + (aimOffsetTarget - aimOffset) * (frameTime * kAimOffsetRate);
+        }
+    }
+
+    Critter* critter = body();
+    const PhysicsFrame* frame = critter ? critter->getPhysicsFrame() : nullptr;
+    if (frame && frame->outOfWorld) {
+        if (controlMode_ == kControlModePlayer) {
+            CombatTarget::hitPoints = CombatTarget::maxHitPoints > 0 ? 0 : CombatTarget::maxHitPoints;
+            onDeath(nullptr);
+        } else {
+            removeFromWorld();
+        }
+        return;
+    }
+
+    if (critter && critter->textureVariant != -2)
+        critter->applyTextureVariant();
+    if (brain)
+        brain->update(frameTime);
+    flightStep(frameTime);
+    AttackerObject::tickChain(frameTime);
+    CombatTarget::addTimeSinceHit(frameTime);
+    if (CombatTarget::hitPoints == CombatTarget::maxHitPoints)
+        CombatTarget::damagedTime = 0.0f;
+    else
+        CombatTarget::damagedTime += frameTime;
+    footDustStep(frameTime);
+
+    pushRamp_ = std::clamp(pushRamp_ + (pushing ? frameTime : -frameTime), 0.0f, kPushRampLimit);
+    pushing = false;
+
     ComplexObject::update(frameTime);
 }
+
+void Combat::copyCollisionCostOption()
+{
+    DebugOptionRegistry& options = DebugOptionRegistry::instance();
+    static DebugOption* const shown = options.find("show debug output");
+    static DebugOption* const cost = options.find("1combat/show collision cost");
+    if (shown && cost)
+        shown->setValue(cost->value);
+}
+
 bool Combat::createBehavior(BehaviorCommand& command, BehaviorBase*& behavior)
 {
-    return ComplexObject::createBehavior(command, behavior);
+    GameObject* self = static_cast<ComplexObject*>(this);
+    switch (command.id) {
+    case kTranslatorBehavior:
+    case kTranslatorBehaviorToo:
+        behavior = new CombatTranslator(command, self);
+        return true;
+    case CombatStepBehavior::kBehaviorId:
+        behavior = new CombatStepBehavior(command, self);
+        return true;
+    case CombatLeverPull::kBehaviorId:
+        behavior = new CombatLeverPull(command, self);
+        return true;
+    case kChestBehavior:
+    case kPushBehavior:
+        behavior = combat::createChestBehavior(command, self, command.id);
+        return true;
+    case CombatCharacterShrink::kBehaviorId:
+        behavior = new CombatCharacterShrink(command, self);
+        shrinkBehavior.set(behavior);
+        return true;
+    case kFreezeBehavior:
+        behavior = new CombatCharacterFreeze(command, self);
+        freezeBehavior.set(behavior);
+        return true;
+    default:
+        return ComplexObject::createBehavior(command, behavior);
+    }
 }
-Combat* Combat::switchCharacter(const char*)
+
+Combat* Combat::switchCharacter(const char* name)
 {
-    return nullptr;
+    Combat* next = setupCharacter(name, position(), ComplexObject::getOrientation(), nullptr, nullptr);
+    if (next)
+        next->dustPouch = dustPouch;
+    return next;
 }
-void Combat::onCharacterChanged(fw::GameObjectBase*) {}
-void Combat::stopMovement() {}
+
+f32 Combat::healthFactor(const char* name) const
+{
+    const Species* species = Species::ofObject(const_cast<Combat*>(this)->gameObject());
+    return species && species->isPlayerCharType ? combatHost::costumeScale(name)
+                                                : combatHost::difficultyHealthScale();
+}
+
+void Combat::onCharacterChanged(fw::GameObjectBase* gameObject)
+{
+    Combat* character = Combat::of(gameObject);
+    if (!character)
+        return;
+    const std::string& key = character->AttackerObject::characterKey;
+    const CharacterData* data = CharacterData::find(key.c_str(), 0);
+    if (!data)
+        return;
+    character->characterData_ = data;
+    CombatTarget& target = *character;
+    // A character without a maximum keeps its share whole rather than dividing by zero.
+    const f32 ratio = target.maxHitPoints > 0 ? f32(target.hitPoints) / f32(target.maxHitPoints) : 1.0f;
+    target.maxHitPoints = truncateToS32(f32(data->hp) * character->healthFactor(key.c_str()));
+    target.hitPoints = std::min(truncateToS32(f32(target.maxHitPoints) * ratio), target.maxHitPoints);
+    character->AttackerObject::reloadMoves(key.c_str(), 0);
+}
+
+void Combat::stopMovement()
+{
+    for (s32 id : {kNavToObjectBehavior, kMoveBehavior, kNavBehavior})
+        ComplexObject::killById(id);
+    // Each move toward a point is finished once; the host takes it out.
+    std::vector<BehaviorBase*> moves;
+    for (BehaviorBase* b = ComplexObject::firstById(kMoveToPointBehavior); b;
+         b = ComplexObject::nextById(kMoveToPointBehavior))
+        moves.push_back(b);
+    for (BehaviorBase* b : moves)
+        b->finish();
+    CombatControl* ctl = control();
+    if (ctl && ctl->canMove())
+        ctl->setMoveSpeed(0.0f, false);
+}
+
 bool Combat::hasSuperArmour() const
 {
-    return false;
+    if (const_cast<Combat*>(this)->CombatTarget::isDead())
+        return false;
+    if (characterData_ && (characterData_->attributes & (1u << kSuperArmourAttribute)) != 0)
+        return true;
+    const CombatAttackData* current = AttackerObject::attack;
+    return current && current->hasHitType(kSuperArmourHitType);
 }
-bool Combat::registerContactAttacker(AttackerObject*)
+
+bool Combat::registerContactAttacker(AttackerObject* attacker)
 {
+    for (AttackerObject* held : contactAttackers)
+        if (held == attacker)
+            return false;
+    for (AttackerObject*& slot : contactAttackers)
+        if (!slot) {
+            slot = attacker;
+            return true;
+        }
     return false;
 }
-void Combat::clearContactAttackers() {}
-void Combat::startLeverPull(const Vec3&, const Quat&, f32) {}
-void Combat::startLeverPull(s32, const Vec3&, const Quat&, f32) {}
+
+void Combat::clearContactAttackers()
+{
+    for (AttackerObject*& slot : contactAttackers)
+        slot = nullptr;
+}
+
+void Combat::startLeverPull(const Vec3& position, const Quat& orientation, f32 value)
+{
+    startLeverPull(CombatLeverPull::kBehaviorId, position, orientation, value);
+}
+
+void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, f32 value)
+{
+    BehaviorCommand command(behaviorId, nullptr, 1);
+    const f32 at[3] = {position.x, position.y, position.z};
+    const f32 turn[4] = {orientation[0], orientation[1], orientation[2], orientation[3]};
+    command.addVector(at);
+    command.addVector4(turn);
+    command.addFloat(value);
+    ComplexObject::startBehavior(command);
+}
+
 f32 Combat::distSqToStoredPoint() const
 {
-    return 0.0f;
+    return vec3LengthSq(position() - homePoint);
 }
+
 Vec3 Combat::aimPoint() const
 {
-    return position();
+    return position() + aimOffset * kAimOffsetScale;
 }
+
 void Combat::getAimTransform(f32 out[7])
 {
-    for (int i = 0; i < 7; ++i)
-        out[i] = 0.0f;
+    const Vec3 point = aimPoint();
+    const Critter* critter = body();
+    const Quat turn = critter ? critter->getOrientation() : kQuatIdentity;
+    out[0] = point.x;
+    out[1] = point.y;
+    out[2] = point.z;
+    for (int i = 0; i < 4; ++i)
+        out[3 + i] = turn[i];
 }
+
 bool Combat::isShieldGuarding()
 {
-    return false;
+    const CombatControl* ctl = control();
+    return hasShield_ && ctl && ctl->customMove.function && ctl->customMove.kind == kGuardMoveKind;
 }
-bool Combat::shieldIconDone(CombatIcon*)
+
+bool Combat::shieldIconDone(CombatIcon* icon)
 {
-    return true;
+    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
+    if (!character)
+        return true;
+    return !(!character->CombatTarget::isDead() && character->hasShield_ && character->isShieldGuarding());
 }
-bool Combat::ragdollIconDone(CombatIcon*)
+
+bool Combat::ragdollIconDone(CombatIcon* icon)
 {
-    return true;
+    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
+    return !character || !(character->ragdollTimer_ > 0.0f);
 }
-bool Combat::dizzyIconDone(CombatIcon*)
+
+bool Combat::dizzyIconDone(CombatIcon* icon)
 {
-    return true;
+    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
+    return !character || !character->CombatTarget::isDizzy();
 }
+
 const char* Combat::characterKey() const
 {
-    return characterName;
+    const std::string& key = AttackerObject::characterKey;
+    return key.empty() ? characterName : key.c_str();
 }
+
 const char* Combat::baseCharacterKey() const
 {
-    return characterName;
+    return characterKey();
 }
-bool Combat::runsBehavior(s32) const
+
+bool Combat::runsBehavior(s32 id) const
 {
-    return false;
+    return ComplexObject::contains(id);
 }
+
 f32 Combat::knockOutTime() const
 {
-    return 0.0f;
+    return CombatTarget::current.downTime;
 }
+
 bool Combat::brainHasTarget() const
 {
-    return false;
+    return brain && brain->hasExplicitTarget();
 }
-void Combat::setBrainHasTarget(bool) {}
+
+void Combat::setBrainHasTarget(bool value)
+{
+    if (brain)
+        brain->setExplicitTarget(value);
+}
+
 bool Combat::brainKeepsBody() const
 {
-    return false;
+    return brain && brain->keepsBody();
 }
 
 namespace combat {

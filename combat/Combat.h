@@ -309,6 +309,10 @@ private:
     // removeFromWorld's steps; the destructor's run queues no deferred delete of the object.
     void leaveWorld(bool queueDelete);
     void startSpawnEffect(const char* spawnEffect, const Quat& orientation);
+    // The health factor of a name: the costume's for a player character type, else the difficulty's.
+    f32 healthFactor(const char* name) const;
+    // The "show debug output" option follows "1combat/show collision cost".
+    static void copyCollisionCostOption();
     void linkIntoRing();
     void unlinkFromRing();
     Combat* ringNext = nullptr;

@@ -285,13 +285,12 @@ protected:
         c.control()->speed = 1.0f;
         return c;
     }
-    // Frames of the dust step and the effects' own updates.
+    // Frames of every object's update: the character's runs its dust step, the effects their own.
     static void step(Combat& c, int frames)
     {
-        for (int i = 0; i < frames; ++i) {
-            c.footDustStep(kStep);
+        (void)c;
+        for (int i = 0; i < frames; ++i)
             GameObjectManager::instance().updateAll(kStep);
-        }
     }
     static GOBEffectBasicStub* effect(const WeakObjectRef<fw::GameObjectBase>& link)
     {
