@@ -14,13 +14,12 @@
 #include "gameobject/ComplexObject.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/behavior/BehaviorSet.h"
-#include "tests/combat/ControlFixture.h"
+#include "tests/combat/CombatLifeFixture.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 namespace {
 
 using controltest::kBodyName;
-using controltest::kStanding;
 using controltest::kStep;
 
 constexpr const char* kPropertyTables = R"(
@@ -105,22 +103,22 @@ public:
     bool hasSuperArmour() const override { return true; }
 };
 
-// A fighting character of the world: a Combat with the fighter body, its control owned by it, its
-// attacker part and combat target set up by hand on the team given.
+// A fighting character of the world, set up by Combat::setupCharacter on the manager's object;
+// its character data is a copy of its row that the test may change.
 struct Character {
-    std::unique_ptr<Combat> combat;
+    Combat* combat = nullptr; // the game-object manager's
     CharacterData data;
 
     Combat& operator*() const { return *combat; }
-    Combat* operator->() const { return combat.get(); }
+    Combat* operator->() const { return combat; }
     CombatControl& ctl() const { return *combat->control(); }
 };
 
-class CombatHits : public controltest::ControlWorld {
+class CombatHits : public lifetest::LifeWorld {
 protected:
     void SetUp() override
     {
-        ControlWorld::SetUp();
+        LifeWorld::SetUp();
         ASSERT_EQ(runScript(g_luaState, kPropertyTables), "");
         CombatAttackProperties::loadList("hits");
         combat::registerCombatBehaviors();
@@ -143,7 +141,14 @@ protected:
     }
     void TearDown() override
     {
-        characters.clear();
+        // The characters go with the manager's objects, their data copies after them; the
+        // records they keep point at the tests' own attacks, which are gone by now.
+        for (auto& made : characters) {
+            made->combat->CombatTarget::current = HitRecord{};
+            made->combat->stored = HitRecord{};
+            made->combat->AttackerObject::attack = nullptr;
+        }
+        GameObjectManager::instance().destroyAll();
         combatGlobals().statusIcons.clear();
         madeIcons.clear();
         Combat::setHitRandomSource(nullptr);
@@ -154,34 +159,33 @@ protected:
         registry.registerCreate(CombatCharacterShrink::kBehaviorId, nullptr);
         registry.registerCreate(kCombatFreezeBehavior, nullptr);
         StyleMeter::instance().reset();
-        ControlWorld::TearDown();
+        LifeWorld::TearDown();
     }
 
+    // A "ctl_fighter" at (x, y) on that side with those hit points, under AI control ("chip" 0.1).
     Character& character(f32 x = 0.0f, f32 y = 0.0f, u32 team = 1, s32 hitPoints = 100, bool armoured = false)
     {
-        fw::GameObjectInitData record;
-        record.setName(kBodyName);
-        record.position = {x, y, kStanding};
+        Combat* object = nullptr;
+        if (armoured) {
+            fw::GameObjectInitData record;
+            record.typeId = Combat::kTypeId;
+            object = new ArmouredCombat(ZUvoGameObjectInit(record, nullptr));
+            GameObjectManager::instance().adopt(object->gameObject());
+        }
+        Combat* c = Combat::setupCharacter(kBodyName, {x, y, 0.0f}, kQuatIdentity, object, nullptr);
+        EXPECT_NE(c, nullptr);
         characters.push_back(std::make_unique<Character>());
         Character& made = *characters.back();
-        const ZUvoGameObjectInit init(record, nullptr);
-        made.combat = armoured ? std::make_unique<ArmouredCombat>(init) : std::make_unique<Combat>(init);
-        Combat& c = *made.combat;
-        CritterInitData params;
-        makeCritterParams(params, record, species.get());
-        params.block.scheduler = &clock;
-        EXPECT_TRUE(c.createCritter(params));
-        c.AttackerObject::init(c.gameObject(), c.body(), kBodyName, team, 0);
-        c.CombatTarget::attach(c.gameObject(), kBodyName, team);
-        c.hitPoints = c.maxHitPoints = hitPoints;
-        made.data.name = kBodyName;
+        made.combat = c;
+        if (const CharacterData* row = c->characterData_)
+            made.data = *row;
         made.data.chip = 0.1f;
-        c.characterData_ = &made.data;
-        c.controlMode_ = kControlModeAI;
-        if (CombatControl* control = c.control()) {
-            control->owner = &c;
-            control->attach(c.body());
-        }
+        made.data.damagethreshhold = 0.0f;
+        c->characterData_ = &made.data;
+        c->dustDamageCounter = 0.0f;
+        c->CombatTarget::team = team;
+        c->AttackerObject::team = team;
+        c->hitPoints = c->maxHitPoints = hitPoints;
         return made;
     }
 
@@ -238,7 +242,6 @@ TEST_F(CombatHits, DownedCharacterRefusesOrdinaryHits)
             EXPECT_EQ(enemy.ctl().getEffectiveState(), CS_DOWN) << "no reaction";
             EXPECT_EQ(StyleMeter::instance().getRecentHits().size(), 1u) << "the style entry stays";
         }
-        characters.clear();
         StyleMeter::instance().reset();
     }
 }
@@ -339,7 +342,6 @@ TEST_F(CombatHits, FairyDustSpill)
         EXPECT_EQ(fairyDustStub::outSounds().size(), k.dust > 0.0f ? 1u : 0u) << k.dust;
         EXPECT_FLOAT_EQ(enemy->dustPouch.fairyDust, k.dustLeft) << k.dust << " " << k.spew;
         EXPECT_EQ(enemy->dustDamageCounter, 15.0f) << "reset to the threshold";
-        characters.clear();
     }
 
     fairyDustStub::outSounds().clear();
@@ -607,7 +609,6 @@ TEST_F(CombatHits, DamageOfAHit)
         hit.flags = k.critical ? kHitCritical : 0;
         enemy->deliverHit(hit);
         EXPECT_EQ(100 - enemy->hitPoints, k.lost) << k.attacker << k.critical;
-        characters.pop_back();
     }
 }
 
@@ -645,7 +646,6 @@ TEST_F(CombatHits, SuperArmourTakesOnlyTheChip)
         ogre.data.attributes = k.attributes;
         ogre->deliverHit(hitOf(&punch, 57));
         EXPECT_EQ(100 - ogre->hitPoints, k.lost) << k.attributes;
-        characters.pop_back();
     }
     Character& bare = character(0, 0, 1, 100, true);
     bare->characterData_ = nullptr;
@@ -683,7 +683,7 @@ TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
     for (const Case& k : cases) {
         effects.clear();
         Character& guard = character();
-        std::snprintf(guard->characterName, sizeof guard->characterName, "%s", k.base);
+        guard->AttackerObject::characterKey = k.base;
         guard->hasShield_ = true;
         guard->hasSuperShield = true;
         guard->breakShield();
@@ -700,9 +700,83 @@ TEST_F(CombatHits, BrokenShieldsShowTheirEffect)
         effects.clear();
         guard->breakShield();
         EXPECT_TRUE(effects.empty()) << "no shield, nothing breaks";
-        characters.pop_back();
     }
     combatWorld::hooks().spawnBasicEffect = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Touching attackers: each strikes once until the slots clear; six at most; never itself.
+TEST_F(CombatHits, TouchingAttackersStrikeOnceEach)
+{
+    Character& enemy = character(0, 0, 1, 1000);
+    const CombatAttackData bump = attackOf("bump", 0, 5.0f);
+    std::vector<std::unique_ptr<AttackerObject>> attackers;
+    for (int i = 0; i < 8; ++i) {
+        attackers.push_back(std::make_unique<AttackerObject>());
+        attackers.back()->attack = &bump;
+    }
+    const auto touch = [&enemy](AttackerObject* attacker) {
+        const CharacterContactEntry entry{kContactEntryAttacker, -1, attacker};
+        CharacterContact contact;
+        contact.position = {0.0f, 0.5f, 0.5f};
+        contact.normal = {0.0f, 0.0f, 2.0f};
+        contact.entries = &entry;
+        contact.entryCount = 1;
+        enemy->onContact(nullptr, &contact, nullptr);
+    };
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 995);
+    EXPECT_EQ(enemy->CombatTarget::current.hitDirection[2], 1.0f) << "the normal, normalised";
+    EXPECT_EQ(enemy->CombatTarget::current.hitPoint[1], 0.5f);
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 995) << "once per attacker";
+    for (int i = 1; i < 8; ++i)
+        touch(attackers[std::size_t(i)].get());
+    EXPECT_EQ(enemy->hitPoints, 970) << "six attackers at most";
+    enemy->clearContactAttackers();
+    touch(attackers[0].get());
+    EXPECT_EQ(enemy->hitPoints, 965) << "cleared, the first strikes again";
+
+    enemy->AttackerObject::attack = &bump;
+    touch(&*enemy);
+    EXPECT_EQ(enemy->hitPoints, 965) << "its own body strikes nothing";
+    enemy->AttackerObject::attack = nullptr;
+    attackers[7]->attack = nullptr;
+    enemy->clearContactAttackers();
+    touch(attackers[7].get());
+    EXPECT_EQ(enemy->hitPoints, 965) << "an attacker without an attack strikes nothing";
+}
+
+// The witch guarding with her shield blocks, and "WitchHit" runs at most once every 3 s.
+TEST_F(CombatHits, GuardingWitchRunsHerScriptOnceInThreeSeconds)
+{
+    Character& witch = character(0, 0, 1, 100);
+    witch->AttackerObject::characterKey = "witch_05";
+    witch.data.attributes = (1u << 7) | (1u << 4);
+    witch->isSpecialCharacter = true;
+    witch->hasShield_ = true;
+    witch.ctl().customMove.function = [](const f32*, CombatControl*, CustomMove*) { return false; };
+    witch.ctl().customMove.kind = 3;
+    ASSERT_TRUE(witch->isShieldGuarding());
+    const auto update = [&witch](f32 seconds) {
+        for (f32 t = 0.0f; t < seconds; t += kStep)
+            static_cast<fw::GameObjectBase&>(*witch).update(kStep);
+    };
+    update(kStep);
+    for (int i = 0; i < 5; ++i)
+        witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts, std::vector<std::string>{"WitchHit"});
+    EXPECT_EQ(witch->hitPoints, 100);
+    EXPECT_TRUE(witch->isSpecialCharacter);
+    update(2.9f);
+    witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts.size(), 1u);
+    update(0.2f);
+    witch->deliverHit(hitOf(nullptr, 30));
+    EXPECT_EQ(levelScripts.size(), 2u);
 }
 
 } // namespace
