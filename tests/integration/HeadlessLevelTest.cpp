@@ -98,7 +98,11 @@ resbuild::ResourceData levelGraph(const LevelExtras& extras)
     return data;
 }
 
-const char* const kInitScript = "function redefinePrint() print = dprint end";
+// The start-up script also declares the character a level starts the player as when it names
+// none, with its hit points, so that the level's player lives and no death darkens the picture.
+const char* const kInitScript = "function redefinePrint() print = dprint end\n"
+                                "cNewSpecies({ name = 'brolk_troll', controlType = 'CombatControl' })\n"
+                                "characterdata_list = { brolk_troll = { hp = 100 } }";
 
 // The resident files the start-up loads ("lua/init" from initScript) and the level file with its
 // record and level script.
