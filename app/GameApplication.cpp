@@ -1,6 +1,7 @@
 // The game application's construction, start-up, game scripts and shutdown.
 #include "app/GameApplication.h"
 
+#include "ai/AIStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
@@ -268,6 +269,7 @@ void GameApplication::startUp()
 
     registerBehaviorNames();
     combat::registerCombatBehaviors();
+    aiStandIns::install();
     registerQueryNames();
     registerGameObjectTypeNames();
 

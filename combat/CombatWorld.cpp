@@ -164,6 +164,11 @@ void setSpawnActor(SpawnActorFn fn)
     spawnActorHook() = fn;
 }
 
+SpawnActorFn spawnActorQuery()
+{
+    return spawnActorHook();
+}
+
 fw::GameObjectBase* spawnActor(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
                                f32 speed)
 {

@@ -150,6 +150,7 @@ namespace combatWorld {
 using SpawnActorFn = fw::GameObjectBase* (*)(const char* entryName, ZUvoCritter* body, const Vec3& position,
                                              s32 anim, f32 speed);
 void setSpawnActor(SpawnActorFn fn);
+SpawnActorFn spawnActorQuery();
 // Null while unset.
 fw::GameObjectBase* spawnActor(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
                                f32 speed);

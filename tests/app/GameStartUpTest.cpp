@@ -11,6 +11,7 @@
 #include "body/Critter.h"
 #include "combat/ActorFlyerControl.h"
 #include "combat/Combat.h"
+#include "combat/CombatBrainFace.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
@@ -196,8 +197,32 @@ const StartUpHook kStartUpHooks[] = {
      [] { return GameObjectGeneratorRegistry::instance().getSpawnHook() != nullptr; }, false},
     {"the effect object's factory entry",
      [] { return GameObjectFactory::registry().count(ZUvoGOBEffect::kTypeId) == 1; }, false},
-    {"the fighting characters' factory entry (type 15, \"combat\")",
-     [] { return GameObjectFactory::registry().count(Combat::kTypeId) == 1; }, false},
+    {"the fighting characters' factory entry (type 15, \"combat\"): a fighting character",
+     [] {
+         fw::GameObjectInitData record;
+         record.typeId = Combat::kTypeId;
+         fw::GameObjectBase* object = GameObjectFactory::create(&record);
+         const bool made = Combat::of(object) != nullptr;
+         GameObjectManager& manager = GameObjectManager::instance();
+         if (object) {
+             manager.adopt(object);
+             manager.deleteObject(object);
+             manager.flushDeletes();
+         }
+         return made;
+     },
+     false},
+    {"the fighting characters' brain and attack-slot makers",
+     [] { return combatBrainHost::makeBrainQuery() && combatBrainHost::makeAttackSlotsQuery(); }, false},
+    {"the fighting character's rows (profile factors, level statistics, player body, fairy-dust cool-downs)",
+     [] {
+         const combatHost::CharacterRows& rows = combatHost::characterRows();
+         return rows.costumeBodyName && rows.costumeScale && rows.difficultyHealthScale &&
+                rows.fairyBonusScale && rows.damageBonusScale && rows.countEnemyDefeated &&
+                rows.countPlayerDefeat && rows.setPlayerBody && rows.resetFairyDustCooldowns;
+     },
+     true},
+    {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
     {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
     {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},

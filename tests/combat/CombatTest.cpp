@@ -4,6 +4,7 @@
 
 #include "combat/CombatGlobals.h"
 #include "combat/CombatState.h"
+#include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
 #include "tests/combat/CombatLifeFixture.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 namespace lifetest {
 namespace {
@@ -363,6 +365,219 @@ TEST_F(Queries, TheRingHandsEachCharacterItsTurnNewOnesLast)
     EXPECT_EQ(Combat::currentTurn(), c) << "the next link takes the removed one's turn";
     Combat::advanceRing();
     EXPECT_EQ(Combat::currentTurn(), a);
+}
+
+} // namespace
+} // namespace lifetest
+
+namespace lifetest {
+namespace {
+
+using CharacterFrame = LifeWorld;
+
+void frameOf(Combat& c, f32 dt)
+{
+    static_cast<fw::GameObjectBase&>(c).update(dt);
+}
+
+TEST_F(CharacterFrame, ThePushRampRisesWhilePushedAndFallsAtTheSameRate)
+{
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    const f32 dt = 0.05f;
+    for (int i = 0; i < 4; ++i) {
+        c->pushing = true;
+        frameOf(*c, dt);
+        EXPECT_FALSE(c->pushing) << "each frame clears the push";
+    }
+    EXPECT_NEAR(c->pushRamp(), 0.2f, 1e-6f);
+    c->pushing = true;
+    frameOf(*c, dt);
+    EXPECT_EQ(c->pushRamp(), 0.2f) << "never above 0.2";
+    frameOf(*c, dt);
+    EXPECT_NEAR(c->pushRamp(), 0.15f, 1e-6f);
+    for (int i = 0; i < 4; ++i)
+        frameOf(*c, dt);
+    EXPECT_EQ(c->pushRamp(), 0.0f);
+}
+
+TEST_F(CharacterFrame, LeavingTheWorldKillsThePlayerAndRemovesAnyOtherCharacter)
+{
+    Combat* hero = character("ctl_fighter");
+    Combat* goblin = character("ctl_fighter", {3, 0, 0});
+    ASSERT_TRUE(hero && goblin);
+    Combat::becomePlayer(hero, 0, false);
+    goblin->setControlMode(kControlModeAI, false);
+    for (Combat* c : {hero, goblin})
+        c->body()->getPhysicsFrame()->outOfWorld = true;
+
+    frameOf(*hero, controltest::kStep);
+    EXPECT_EQ(hero->CombatTarget::hitPoints, 0);
+    EXPECT_TRUE(hero->deathHandled) << "its death call ran";
+    EXPECT_TRUE(hero->isSetUp) << "the player stays in the world";
+    EXPECT_FALSE(queuedForDelete(hero->gameObject()));
+
+    frameOf(*goblin, controltest::kStep);
+    EXPECT_EQ(goblin->CombatTarget::hitPoints, 57) << "not killed";
+    EXPECT_FALSE(goblin->isSetUp);
+    EXPECT_FALSE(inGroup(12, goblin));
+    EXPECT_TRUE(queuedForDelete(goblin->gameObject()));
+}
+
+TEST_F(CharacterFrame, DustRegainsOnlyForCharactersThatSpillDust)
+{
+    CharacterData spiller;
+    spiller.fairydustspew = 2.0f;
+    spiller.damagethreshhold = 3.0f;
+    spiller.threshholdregain = 10.0f;
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    c->characterData_ = &spiller;
+    c->dustDamageCounter = 1.0f;
+    frameOf(*c, 0.1f);
+    EXPECT_FLOAT_EQ(c->dustDamageCounter, 2.0f);
+    frameOf(*c, 0.5f);
+    EXPECT_EQ(c->dustDamageCounter, 3.0f) << "limited to the threshold";
+    spiller.fairydustspew = 0.0f;
+    c->dustDamageCounter = 1.0f;
+    frameOf(*c, 0.1f);
+    EXPECT_EQ(c->dustDamageCounter, 1.0f);
+}
+
+using CharacterBehaviours = LifeWorld;
+
+TEST_F(CharacterBehaviours, TheCharacterMakesItsOwnBehavioursByIdAndPassesTheRestOn)
+{
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        s32 id;
+        const char* name;
+    } cases[] = {
+        {23, "CombatTranslator"}, {42, "CombatTranslator"},      {44, "CombatStepBehavior"},
+        {59, "CombatLeverPull"},  {64, "CombatCharacterShrink"}, {60, "CombatChestOpen"},
+    };
+    for (const Case& k : cases) {
+        c->ComplexObject::startById(k.id);
+        BehaviorBase* made = c->ComplexObject::firstById(k.id);
+        ASSERT_NE(made, nullptr) << k.id;
+        if (k.id == 23 || k.id == 42)
+            EXPECT_NE(dynamic_cast<CombatTranslator*>(made), nullptr) << k.id;
+        else
+            EXPECT_STREQ(made->getName(), k.name) << k.id;
+    }
+    EXPECT_NE(c->shrinkBehavior.target(), nullptr);
+
+    // 62 is the complex object's: a plain complex object makes the same.
+    ComplexObject plain;
+    plain.startById(62);
+    c->ComplexObject::startById(62);
+    const BehaviorBase* own = c->ComplexObject::firstById(62);
+    const BehaviorBase* base = plain.firstById(62);
+    EXPECT_EQ(own != nullptr, base != nullptr);
+    if (own && base)
+        EXPECT_EQ(typeid(*own), typeid(*base));
+}
+
+TEST_F(CharacterBehaviours, TheControlDriverStepsTheFightingControl)
+{
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    CombatControl& control = *c->control();
+    control.setState(CS_GROUND);
+    control.setState(CS_HIT, true, 1); // acted on by the control's next step
+    GameObjectManager::instance().updateAll(controltest::kStep);
+    EXPECT_NE(control.state, CS_HIT) << "nothing steps the control yet";
+    c->ComplexObject::startById(44);
+    for (int i = 0; i < 2; ++i)
+        GameObjectManager::instance().updateAll(controltest::kStep);
+    EXPECT_EQ(control.state, CS_HIT);
+}
+
+TEST_F(CharacterBehaviours, SwitchingCharacterHandsTheWholePouchToANewCharacterInPlace)
+{
+    Combat* hero = character("ctl_fighter", {2, 1, 0});
+    ASSERT_NE(hero, nullptr);
+    hero->dustPouch = {12.5f, 0.75f, false, 3.0f};
+    Combat* next = hero->switchCharacter("brolk_troll");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, hero);
+    EXPECT_STREQ(next->characterName, "brolk_troll");
+    EXPECT_EQ(next->dustPouch.fairyDust, 12.5f);
+    EXPECT_EQ(next->dustPouch.specialCharge, 0.75f);
+    EXPECT_FALSE(next->dustPouch.spillsDust);
+    EXPECT_EQ(next->dustPouch.dustPickupRadius, 3.0f);
+    EXPECT_NEAR(next->position().x, hero->position().x, 1e-3f);
+    EXPECT_NEAR(next->position().y, hero->position().y, 1e-3f);
+    EXPECT_TRUE(hero->isSetUp) << "the caller removes the old one";
+    EXPECT_EQ(hero->switchCharacter("no_such_kind"), nullptr);
+}
+
+TEST_F(CharacterBehaviours, AContactAttackerHitsOnceUntilTheSlotsAreCleared)
+{
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    AttackerObject attackers[7];
+    EXPECT_TRUE(c->registerContactAttacker(&attackers[0]));
+    EXPECT_FALSE(c->registerContactAttacker(&attackers[0])) << "already hit";
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(c->registerContactAttacker(&attackers[i])) << i;
+    EXPECT_FALSE(c->registerContactAttacker(&attackers[6])) << "no slot free";
+    c->clearContactAttackers();
+    EXPECT_TRUE(c->registerContactAttacker(&attackers[0]));
+    EXPECT_TRUE(c->registerContactAttacker(&attackers[6]));
+}
+
+TEST_F(CharacterBehaviours, SuperArmourNeedsALivingCharacterWithTheAttribute)
+{
+    CharacterData armoured;
+    armoured.attributes = 1u << 6;
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->hasSuperArmour());
+    c->characterData_ = &armoured;
+    EXPECT_TRUE(c->hasSuperArmour());
+    c->CombatTarget::hitPoints = 0;
+    EXPECT_FALSE(c->hasSuperArmour()) << "not once dead";
+}
+
+TEST_F(CharacterBehaviours, AChangedCharacterKeepsItsShareOfHitPoints)
+{
+    combatHost::characterRows().difficultyHealthScale = [] { return 2.0f; };
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->CombatTarget::maxHitPoints, 114);
+    c->CombatTarget::hitPoints = 57;
+    Combat::onCharacterChanged(c->gameObject());
+    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114);
+    EXPECT_EQ(c->CombatTarget::hitPoints, 57);
+
+    c->CombatTarget::maxHitPoints = 0;
+    c->CombatTarget::hitPoints = 0;
+    Combat::onCharacterChanged(c->gameObject());
+    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114) << "no maximum: no division by zero";
+    EXPECT_EQ(c->CombatTarget::hitPoints, 114);
+}
+
+TEST_F(CharacterBehaviours, TheCharacterAnswersItsAimPointAndItsControl)
+{
+    Combat* c = character("ctl_fighter");
+    ASSERT_NE(c, nullptr);
+    void* out = nullptr;
+    ASSERT_TRUE(c->queryInterface(4, out));
+    EXPECT_EQ(out, static_cast<AimTarget*>(c));
+    ASSERT_TRUE(c->queryInterface(6, out));
+    EXPECT_EQ(out, static_cast<ZUvoBipedControl*>(c->control()));
+    ASSERT_TRUE(c->getInterface(0, out));
+    EXPECT_EQ(out, c->gameObject());
+    EXPECT_FALSE(c->getInterface(7, out));
+
+    c->aimOffset = {0.0f, 0.0f, 1.0f};
+    f32 aim[7];
+    c->getAimTransform(aim);
+    EXPECT_NEAR(aim[2], c->position().z + 1.0f, 1e-5f);
+    EXPECT_NEAR(aim[6] * aim[6] + aim[3] * aim[3] + aim[4] * aim[4] + aim[5] * aim[5], 1.0f, 1e-4f);
+    EXPECT_NEAR(c->distSqToStoredPoint(), 0.0f, 1e-4f);
 }
 
 } // namespace
