@@ -780,3 +780,26 @@ TEST_F(CombatHits, GuardingWitchRunsHerScriptOnceInThreeSeconds)
 }
 
 } // namespace
+
+namespace {
+
+// A placed character's "onDeath" script runs at its death, once, and its brain stops there.
+TEST_F(CombatHits, PlacedCharacterRunsItsDeathScriptOnce)
+{
+    Combat* goblin = placedCharacter([](resbuild::AttributeBlockWriter& w) {
+        w.addText("character", "ctl_fighter");
+        w.addText("onDeath", "goblinDefeated");
+    });
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_TRUE(lifetest::brainLogs()[goblin].active);
+    goblin->hitPoints = 0;
+    goblin->deliverHit(hitOf(nullptr, 10));
+    EXPECT_EQ(levelScripts, std::vector<std::string>{"goblinDefeated"});
+    EXPECT_EQ(goblin->control()->getEffectiveState(), CS_DEAD);
+    EXPECT_FALSE(lifetest::brainLogs()[goblin].active);
+    goblin->control()->setState(CS_GROUND, false, 0);
+    EXPECT_TRUE(goblin->handleDeath(nullptr)) << "the death call itself may come again";
+    EXPECT_EQ(levelScripts.size(), 1u) << "a handled death runs no script again";
+}
+
+} // namespace
