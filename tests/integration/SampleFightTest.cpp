@@ -29,17 +29,17 @@ constexpr const char* kBeaten = "sample: the practice goblin is beaten\n";
 constexpr const char* kBack = "sample: the practice goblin is back\n";
 
 // Play has begun well before frame 600 (SamplePlay's strike test presses there). Twelve presses
-// half a second apart: the goblin falls within the first two combos, and the pressing is over
-// long before a new goblin could come back into reach.
+// half a second apart: the goblin falls to the first combo, and the pressing is over long before
+// a new goblin could come back into reach.
 constexpr int kFirstPress = 600;
 constexpr int kPressEvery = 30;
 constexpr int kPresses = 12;
 constexpr int kPressFrames = 6;
-// With the presses above the goblin falls on the fourth blow, around frame 700: he is gone five
-// seconds later and back a second after that. The first run stops in the empty second, the
-// second well after the new goblin has faded in.
-constexpr int kFramesUntilGone = 1030;
-constexpr int kFramesUntilBack = 1200;
+// With the presses above the combo's third blow fells the goblin at frame 672 or so: he is gone
+// five seconds later (about frame 975) and back a second after that (about 1035), fading in over
+// 0.85 s. The first run stops in the empty second, the second once the new goblin stands whole.
+constexpr int kFramesUntilGone = 1005;
+constexpr int kFramesUntilBack = 1150;
 
 std::string pressingRecording(int frames)
 {
