@@ -6,15 +6,18 @@
 // its physics frame), then each character's movement step. The floor is the physics step of the
 // same fifty proxies alone: plain physics frames of the same size at the same places, on the same
 // floor, with nothing else to run.
+#include "ai/AIStandIns.h"
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
 #include "body/Critter.h"
 #include "combat/Combat.h"
+#include "combat/CombatBrainFace.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatState.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
 #include "core/ResourceManager.h"
@@ -136,6 +139,7 @@ bool buildCrowd()
     registerCombatControlType();
     ZUvoCritter::setControlMaker(createControl);
     combat::registerCombatCharacter();
+    aiStandIns::install(); // the brains that drive the computer's fighters
     crowd = new Crowd;
     crowd->clock.secondsPerTick = kStep;
     crowd->clock.tickRate = 1.0f / kStep;
@@ -164,6 +168,11 @@ bool buildCrowd()
         const PhysicsFrame* frame = fighter->body() ? fighter->body()->getPhysicsFrame() : nullptr;
         if (!frame || !frame->proxy || !frame->settings.owner) {
             std::fprintf(stderr, "combat character bench: a fighter has no physics proxy\n");
+            return false;
+        }
+        // Its control runs: the spawn's fade-in is over.
+        if (fighter->control()->state == CS_SPAWN) {
+            std::fprintf(stderr, "combat character bench: a fighter's control is not stepped\n");
             return false;
         }
     }
@@ -223,6 +232,7 @@ void tearDown()
         combatGlobals().resetForLevel();
     }
     freeLevelCombatTables();
+    combatBrainHost::setMakers(nullptr, nullptr);
     ZUvoCritter::setControlMaker(nullptr);
     Species::deleteAll();
     Species::forgetTables();
@@ -260,7 +270,7 @@ int main(int argc, char** argv)
         std::printf("Fighting characters, %d standing on a floor: %.2f us a frame, their proxies' physics "
                     "step %.2f us, ratio to floor %.1f\n",
                     kFighters, crowdFrame * 1e6, floor * 1e6, crowdFrame / floor);
-        reportRatio("Fighting characters' frame of fifty fighters", crowdFrame / floor, 20.0);
+        reportRatio("Fighting characters' frame of fifty fighters", crowdFrame / floor, 3.0);
     }
     tearDown();
     return 0;
