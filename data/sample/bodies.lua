@@ -387,19 +387,21 @@ function bodies.heroClips(prefix)
           bones = { turn("r_thigh", walkTimes, stride(-0.45)), turn("l_thigh", walkTimes, stride(0.45)),
                     turn("r_arm", walkTimes, stride(0.4)), turn("l_arm", walkTimes, stride(-0.4)) } },
         -- Half a second: the right arm swings forward and down and back, and the attack marker
-        -- follows the fist, its value above 0.5 for the middle of the swing (the blow).
+        -- follows the fist, its value above 0.5 for the middle of the swing (the blow). Each
+        -- punch lands in front of his middle, at a short foe's chest: the fighting control turns
+        -- him to face his target as he swings.
         { name = prefix .. "attack_1", type = "banm", length = 0.5,
           bones = { turn("r_arm", { 1, 12, 30 }, { kIdentity, quatX(1.3), kIdentity }),
                     turn("r_forearm", { 1, 12, 30 }, { kIdentity, quatX(0.4), kIdentity }) },
           markers = { { target = "m_attack", component = 4, times = { 1, 8, 9, 18, 20, 30 },
                         keys = { swingKey(0), swingKey(0), swingKey(1), swingKey(1), swingKey(0), swingKey(0) } },
                       { target = "m_attack", component = 8, times = { 1, 12, 30 },
-                        keys = { { 0.3, 0.05, 1.0 }, { 0.55, 0.5, 0.55 }, { 0.3, 0.35, 0.9 } } } } },
-        -- A hook across the body, then an overhead blow that comes down in front.
+                        keys = { { 0.3, 0.05, 1.0 }, { 0.1, 0.8, 0.55 }, { 0.3, 0.35, 0.9 } } } } },
+        -- A hook across the body, then an overhead blow that comes down in front, low.
         punch("attack_2", 0.5, { 1, 14, 30 }, quatX(1.5), quatZ(0.9),
-              { { 0.3, 0.05, 1.0 }, { 0.1, 0.6, 1.2 }, { 0.3, 0.3, 1.0 } }),
+              { { 0.3, 0.05, 1.0 }, { 0.0, 0.85, 0.6 }, { 0.3, 0.3, 1.0 } }),
         punch("attack_3", 0.6, { 1, 18, 36 }, quatX(2.6), quatX(0.6),
-              { { 0.3, 0.05, 1.0 }, { 0.2, 0.6, 1.5 }, { 0.3, 0.4, 0.8 } }),
+              { { 0.3, 0.05, 1.0 }, { 0.1, 0.85, 0.5 }, { 0.3, 0.4, 0.8 } }),
         { name = prefix .. "run", type = "banm", length = 0.6,
           bones = { turn("spine", { 1 }, { quatX(-0.18) }),
                     turn("r_thigh", runTimes, stride(-0.9)), turn("l_thigh", runTimes, stride(0.9)),

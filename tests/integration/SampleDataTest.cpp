@@ -589,6 +589,38 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_NE(lua.value("texts[3]"), lua.value("texts[2]"));
 }
 
+// The practice goblin's template names "goblinDefeated" as his death script. Run as the engine
+// runs a death script, it prints that he is beaten and starts one thread, which sleeps six seconds
+// before it spawns the level's auto-spawned groups again and only then says he is back.
+TEST_F(SampleData, TheGoblinsDeathScriptBringsHimBackSixSecondsLater)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "thread = coroutine.create(game_level_scriptManager_runScript)"), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(),
+                      "templates = {} function cnd_GObjTempl_Update(t) templates[t.goName] = t end "
+                      "function yieldSeconds(s) return coroutine.yield('sleep ' .. s) end "
+                      "function cnd_GObjTempl_AutoSpawn() printed[#printed + 1] = 'spawned' end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), "onDeath = templates.Goblin01.goProps.onDeath"), "");
+    EXPECT_EQ(lua.value("templates.Goblin01.goType"), "combat");
+    EXPECT_EQ(lua.value("templates.Goblin01.goProps.character"), "practice_goblin");
+    ASSERT_EQ(lua.value("onDeath"), "goblinDefeated");
+    ASSERT_EQ(lua.value("#threads"), "0");
+
+    ASSERT_EQ(lua.value("pcall(game_level_scriptManager_runScript, onDeath)"), "true");
+    EXPECT_EQ(lua.value("#printed"), "1");
+    EXPECT_EQ(lua.value("printed[1]"), "sample: the practice goblin is beaten");
+    ASSERT_EQ(lua.value("#threads"), "1") << "the return waits on a thread of its own";
+
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[1]))"), "sleep 6");
+    EXPECT_EQ(lua.value("#printed"), "1") << "nothing before the sleep ends";
+    EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
+    EXPECT_EQ(lua.value("table.concat(printed, '|')"),
+              "sample: the practice goblin is beaten|spawned|sample: the practice goblin is back");
+}
+
 // The level script loads its theme table and plays a theme of it, whose segments name streams of
 // the streams file (and of the demo data set's copy of it) that the music player accepts.
 TEST_F(SampleData, TheLevelScriptPlaysAThemeMadeOfTheStreamsFilesStreams)
@@ -636,20 +668,22 @@ TEST_F(SampleData, TheStartUpScriptDefinesWhatTheStartUpCalls)
 }
 
 // The level starts the player as the default character, a species the start-up declares with
-// the biped control; player 1's left stick is its movement, and its run prints a line.
+// the fighting control; player 1's left stick is its movement, and its run ("bp_run", the fighting
+// control's) prints a line.
 TEST_F(SampleData, TheStartUpScriptDeclaresTheHeroAndHowThePlayerMovesHim)
 {
     RecordingState lua;
     ASSERT_EQ(lua.run("lua/init", "hero = species[combat_data_stuff.default_starting_char]"), "");
     ASSERT_EQ(lua.value("type(hero)"), "table") << "the default character is a declared species";
     EXPECT_EQ(lua.value("hero.name"), "sample_hero");
-    EXPECT_EQ(lua.value("hero.controlType"), "PlayerBipedControl");
+    EXPECT_EQ(lua.value("hero.controlType"), "CombatControl");
     EXPECT_EQ(lua.value("hero.runSpeed > hero.walkSpeed"), "true");
     EXPECT_EQ(lua.value("type(hero.physics)"), "table");
     EXPECT_EQ(lua.value("controllerMaps.controlMapping1.ps2.stickLeftAnalog"), "movement");
     EXPECT_EQ(lua.value("type(controllerMaps.controlMapping1.id)"), "string");
-    ASSERT_EQ(lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].run.script(1)"),
-              "");
+    ASSERT_EQ(
+        lua.run("lua/init", "redefinePrint() printed = {} anim_sound_effects[hero.name].bp_run.script(1)"),
+        "");
     EXPECT_EQ(lua.value("printed[1]"), "sample_hero: run");
     EXPECT_EQ(lua.value("#printed"), "1");
 }

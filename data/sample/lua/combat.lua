@@ -19,10 +19,11 @@ pushback_strength_table = {
     launch_lvl1 = 3, launch_lvl2 = 5, launch_lvl3 = 8, launch_lvl4 = 11, launch_lvl5 = 15,
 }
 
--- One row of hit points and base damage per fighter.
+-- One row of hit points and base damage per fighter. The practice goblin falls to one combo of the
+-- hero's three punches.
 characterdata_list = {
     sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, alignment = 1 },
-    practice_goblin = { name = "practice_goblin", hp = 60, basedmg = 2, alignment = 3, attributes = { 1 } },
+    practice_goblin = { name = "practice_goblin", hp = 20, basedmg = 2, alignment = 3, attributes = { 1 } },
 }
 
 combatattackdata_list = {

@@ -15,12 +15,13 @@ function game_level_scriptManager_runScript(name)
     end
 end
 
--- The sample's one character, the hero the player walks and runs through the rooms: his body
--- and clips are "characters/sample_hero.res", a biped control steers him, and his physics frame
--- keeps him on the floors and out of the walls.
+-- The sample's hero, the player's fighting character: he walks and runs through the rooms and
+-- spars with the practice goblin. His body and clips are "characters/sample_hero.res", a fighting
+-- control steers him (the pad's stick moves him, its buttons swing, guard and jump), and his
+-- physics frame keeps him on the floors and out of the walls.
 cNewSpecies({
     name = "sample_hero",
-    controlType = "PlayerBipedControl",
+    controlType = "CombatControl",
     isPlayerCharType = true,
     boundRadius = 1,
     -- His physics frame is a ball of this radius whose centre is his position, resting that high
@@ -87,10 +88,11 @@ controllerMaps = {
     },
 }
 
--- Scripts run as a character's animation starts, by species and animation name.
+-- Scripts run as a character's animation starts, by species and animation name: the hero's
+-- fighting control plays his run as "bp_run".
 anim_sound_effects = {
     sample_hero = {
-        run = {
+        bp_run = {
             script = function(objectId)
                 print("sample_hero: run")
             end,

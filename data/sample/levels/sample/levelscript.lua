@@ -8,7 +8,8 @@
 -- when nobody has. Its "Talk to the keeper" starts a conversation with the keeper, whose last
 -- answer turns the subtitles on and leaves the level for the puppet show "movies/puppetshows/sample"
 -- (the level list in "lua/init" leads there and back). The level's "sampleHelp" node shows a framed
--- help box for the first four seconds.
+-- help box for the first four seconds. The practice goblin the hero spars with says when he is
+-- beaten, and a new one comes back six seconds after his fall.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -28,16 +29,20 @@ sampleMusicThemes = {
 -- child that takes its values from it, two object templates with their groups, and two markers
 -- on the way from the first room to the second. The practice goblin's group spawns as the level
 -- starts: he stands ahead and to the right of the start spot, facing the hero, within reach of
--- the hero's first swing and clear of his way to the doors; nothing else is spawned.
+-- the hero's first swing and clear of his way to the doors; nothing else is spawned. When the
+-- goblin dies his "onDeath" script runs, which brings him back a while later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
                        goProps = { name = "sampleLampWarm", glow = 0.5 } })
 cnd_GObjGroups_Update({ groupName = "Lamps", groupVis = true, groupAutoSpawn = false,
                         go1 = "lamp01" })
+-- The fighters' shared property set: an object takes its template's properties over the set named
+-- after its type, so the goblin's "character" and "onDeath" reach him through it.
+cNewGoProps({ name = "combat", spawnFadeIn = true })
 cnd_GObjTempl_Update({ goName = "Goblin01", goType = "combat", goPos = { 2.3, -4.25, 0.35 },
                        goBasX = { -1, 0, 0 }, goBasY = { 0, -1, 0 },
-                       goProps = { character = "practice_goblin" } })
+                       goProps = { character = "practice_goblin", onDeath = "goblinDefeated" } })
 cnd_GObjGroups_Update({ groupName = "PracticeYard", groupVis = true, groupAutoSpawn = true,
                         go1 = "goblin01" })
 cnd_Marker_Update({ mkID = 1, mkType = "waypoint", mkPos = { 0, 0, 0 },
@@ -227,4 +232,24 @@ function sampleDip()
     print("sample: fadeIn(0.5) gives " .. math.floor(fadeIn(0.5) + 0.5) .. " ticks")
     LuaCommand_PrintText({ textToPrint = "The screen dipped to black and back", xPos = -0.7,
                            yPos = -0.35, scale = 1, lifetime = kShownSeconds })
+end
+
+-- How long after his death the practice goblin comes back: he lies where he fell, fades from two
+-- seconds on and is gone at five, so the yard stands empty for a second before he returns.
+local kGoblinReturnSeconds = 6
+
+-- The practice goblin's "onDeath" script, run on a script thread of its own when he dies: it says
+-- so and starts the thread that brings him back.
+function goblinDefeated()
+    print("sample: the practice goblin is beaten")
+    cnd_RunScript_NoWait({ scriptToCall = "goblinReturns" })
+end
+
+-- Runs on a script thread: it sleeps until the fallen goblin is long gone, then spawns the level's
+-- auto-spawned groups again, which makes a new goblin from his template (the template's last one
+-- is gone, so only he is made), fading in at his spot.
+function goblinReturns()
+    yieldSeconds(kGoblinReturnSeconds)
+    cnd_GObjTempl_AutoSpawn()
+    print("sample: the practice goblin is back")
 end

@@ -1,0 +1,150 @@
+// The sample level's sparring, as `make play` runs it headless: the hero swings his combo at the
+// practice goblin (the attack button, pad slot 0, pressed twice a second from a recording played
+// back one frame a tick) until the goblin falls; the goblin's death script says he is beaten, his
+// body fades and is removed, and six seconds after his fall a new goblin fades in at his spot.
+#include "tests/support/InputRecording.h"
+#include "tests/support/Program.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Tga.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
+
+void linkSampleData()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
+        fs::create_symlink(entry.path(), entry.path().filename());
+}
+
+constexpr const char* kBeaten = "sample: the practice goblin is beaten\n";
+constexpr const char* kBack = "sample: the practice goblin is back\n";
+
+// Play has begun well before frame 600 (SamplePlay's strike test presses there). Twelve presses
+// half a second apart: the goblin falls to the first combo, and the pressing is over long before
+// a new goblin could come back into reach.
+constexpr int kFirstPress = 600;
+constexpr int kPressEvery = 30;
+constexpr int kPresses = 12;
+constexpr int kPressFrames = 6;
+// With the presses above the combo's third blow fells the goblin at frame 672 or so: he is gone
+// five seconds later (about frame 975) and back a second after that (about 1035), fading in over
+// 0.85 s. The first run stops in the empty second, the second once the new goblin stands whole.
+constexpr int kFramesUntilGone = 1005;
+constexpr int kFramesUntilBack = 1150;
+
+std::string pressingRecording(int frames)
+{
+    std::vector<ButtonPress> presses;
+    for (int i = 0; i < kPresses; ++i)
+        presses.push_back({kFirstPress + i * kPressEvery, 0, kPressFrames});
+    return buttonRecording(frames, presses);
+}
+
+// The goblin's hide and face, an orange no other surface of the sample has (the hall's sparks
+// and the yard's crate are far left of his spot, the yellow block behind him is too green).
+bool isGoblin(u32 p)
+{
+    return red(p) > 150 && green(p) > 40 && green(p) < 140 && blue(p) < 40 && red(p) > green(p) + 70;
+}
+
+// Where the goblin stands, ahead of the hero and to his right, seen from the level's camera; and
+// the right half of the view lower down, which holds his spot and everywhere he may be knocked to
+// or fall.
+const int kSpotX = 600, kSpotY = 380, kSpotW = 160, kSpotH = 190;
+const int kRightX = 560, kRightY = 250, kRightW = 240, kRightH = 350;
+
+struct SampleRun {
+    int exitCode = -1;
+    std::string printed;
+    std::string logged;
+    bool crashed = false;
+    TgaImage frame;
+};
+
+// The program on the sample level for that many frames, with the presses played back or
+// without input; its output, its log and its last frame.
+SampleRun runSample(int frames, bool pressing)
+{
+    std::vector<std::string> arguments = {"-headless", "-frames", std::to_string(frames), "-capture",
+                                          "frame.tga"};
+    if (pressing) {
+        writeWholeFile("presses.rec", pressingRecording(frames));
+        arguments.insert(arguments.end(), {"-playback", "presses.rec"});
+    }
+    arguments.push_back("levels/sample");
+    SampleRun run;
+    run.exitCode = runProgram(BROLKHAVEN_PROGRAM, arguments);
+    run.printed = readWholeFile("stdout.txt");
+    run.logged = readWholeFile("log.txt");
+    run.crashed = fs::exists("crashlog.txt");
+    if (fs::exists("frame.tga"))
+        run.frame = readTga("frame.tga");
+    return run;
+}
+
+void expectCleanRun(const SampleRun& run)
+{
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_FALSE(run.crashed) << readWholeFile("crashlog.txt");
+    EXPECT_NE(run.logged.find("GameFlow: entered \"game play\""), std::string::npos) << run.logged;
+    ASSERT_EQ(run.frame.width, 800);
+    ASSERT_EQ(run.frame.height, 600);
+}
+
+// The whole fight: the goblin is struck, beaten (once) and back (once, after the beating), and the
+// last frame shows the new goblin standing at his spot.
+TEST(SampleFight, TheBeatenGoblinIsRemovedAndANewOneComesBack)
+{
+    TempDir dir;
+    linkSampleData();
+    const SampleRun run = runSample(kFramesUntilBack, true);
+    expectCleanRun(run);
+    EXPECT_NE(run.logged.find("combat: practice_goblin struck by "), std::string::npos) << run.logged;
+    const size_t beaten = run.printed.find(kBeaten);
+    const size_t back = run.printed.find(kBack);
+    ASSERT_NE(beaten, std::string::npos) << run.printed << run.logged;
+    ASSERT_NE(back, std::string::npos) << run.printed;
+    EXPECT_LT(beaten, back) << run.printed;
+    EXPECT_EQ(run.printed.find(kBeaten, beaten + 1), std::string::npos) << "beaten once";
+    EXPECT_EQ(run.printed.find(kBack, back + 1), std::string::npos) << "back once";
+    EXPECT_GT(run.frame.count(kSpotX, kSpotY, kSpotW, kSpotH, isGoblin), 3000)
+        << "the new goblin at his spot";
+}
+
+// Stopped after the fallen goblin's removal and before the new one's coming: he has been beaten,
+// nobody is back yet, and no goblin colour is left at his spot or anywhere he might lie.
+TEST(SampleFight, BetweenTheRemovalAndTheReturnNoGoblinIsSeen)
+{
+    TempDir dir;
+    linkSampleData();
+    const SampleRun run = runSample(kFramesUntilGone, true);
+    expectCleanRun(run);
+    EXPECT_NE(run.printed.find(kBeaten), std::string::npos) << run.printed << run.logged;
+    EXPECT_EQ(run.printed.find(kBack), std::string::npos) << run.printed;
+    EXPECT_EQ(run.frame.count(kRightX, kRightY, kRightW, kRightH, isGoblin), 0) << "nothing of him left";
+}
+
+// Without input nobody strikes the goblin: he stands at his spot for as long as the whole fight
+// lasts, and neither of his lines is printed.
+TEST(SampleFight, WithoutInputTheGoblinStandsAndNothingIsSaid)
+{
+    TempDir dir;
+    linkSampleData();
+    const SampleRun run = runSample(kFramesUntilBack, false);
+    expectCleanRun(run);
+    EXPECT_EQ(run.logged.find("struck by"), std::string::npos) << run.logged;
+    EXPECT_EQ(run.printed.find(kBeaten), std::string::npos) << run.printed;
+    EXPECT_EQ(run.printed.find(kBack), std::string::npos) << run.printed;
+    EXPECT_GT(run.frame.count(kSpotX, kSpotY, kSpotW, kSpotH, isGoblin), 5000) << "the goblin at his spot";
+}
+
+} // namespace
