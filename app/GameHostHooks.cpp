@@ -27,6 +27,7 @@
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -224,6 +225,13 @@ void publishPlayerBody(ZUvoCritter* body)
     }
 }
 
+// The level's camera control object, when it is a camera-man.
+Cameraman* applicationCameraman()
+{
+    fw::GameObjectBase* camera = g_app ? g_app->getCameraObject() : nullptr;
+    return dynamic_cast<Cameraman*>(camera);
+}
+
 void installCharacterRows()
 {
     combatHost::CharacterRows& rows = combatHost::characterRows();
@@ -235,6 +243,7 @@ void installCharacterRows()
     rows.countEnemyDefeated = countEnemyDefeated;
     rows.countPlayerDefeat = countPlayerDefeat;
     rows.setPlayerBody = publishPlayerBody;
+    rows.cameraman = applicationCameraman;
     rows.resetFairyDustCooldowns = fairyDustStub::resetSoundCooldowns;
     installActorSpawnStandIn();
 }
@@ -390,4 +399,3 @@ void clearCombatHitRows()
 {
     combatHost::hitHooks() = combatHost::HitHooks{};
 }
-

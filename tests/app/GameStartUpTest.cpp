@@ -214,12 +214,14 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the fighting characters' brain and attack-slot makers",
      [] { return combatBrainHost::makeBrainQuery() && combatBrainHost::makeAttackSlotsQuery(); }, false},
-    {"the fighting character's rows (profile factors, level statistics, player body, fairy-dust cool-downs)",
+    {"the fighting character's rows (profile factors, level statistics, player body, fairy-dust cool-downs, "
+     "camera-man)",
      [] {
          const combatHost::CharacterRows& rows = combatHost::characterRows();
          return rows.costumeBodyName && rows.costumeScale && rows.difficultyHealthScale &&
                 rows.fairyBonusScale && rows.damageBonusScale && rows.countEnemyDefeated &&
-                rows.countPlayerDefeat && rows.setPlayerBody && rows.resetFairyDustCooldowns;
+                rows.countPlayerDefeat && rows.setPlayerBody && rows.resetFairyDustCooldowns &&
+                rows.cameraman;
      },
      true},
     {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},

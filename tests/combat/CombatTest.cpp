@@ -7,6 +7,7 @@
 #include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
 #include "core/RTTI.h"
+#include "gameobject/Cameraman.h"
 #include "tests/combat/CombatLifeFixture.h"
 
 #include <gtest/gtest.h>
@@ -613,6 +614,35 @@ TEST_F(CharacterRegistration, TypeFifteenMakesAFightingCharacterOfItsOwnRecord)
     EXPECT_FALSE(made->isSetUp) << "no placement: nothing set up";
     EXPECT_EQ(made->controlMode(), kControlModeNone);
     EXPECT_FALSE(inGroup(12, made));
+}
+
+} // namespace
+} // namespace lifetest
+
+namespace lifetest {
+namespace {
+
+Cameraman* testCameraman = nullptr;
+
+using PlayerCamera = LifeWorld;
+
+TEST_F(PlayerCamera, ThePlayerModePointsTheCameramanAtTheCharacter)
+{
+    Cameraman cameraman;
+    testCameraman = &cameraman;
+    combatHost::characterRows().cameraman = [] { return testCameraman; };
+    Combat* hero = character("ctl_fighter");
+    Combat* other = character("ctl_fighter", {3, 0, 0});
+    ASSERT_TRUE(hero && other);
+
+    hero->setControlMode(kControlModePlayer, true);
+    EXPECT_EQ(cameraman.getTarget(), hero->gameObject());
+    other->setControlMode(kControlModePlayer, false);
+    EXPECT_EQ(cameraman.getTarget(), other->gameObject());
+    hero->setControlMode(kControlModeAI, false);
+    EXPECT_EQ(cameraman.getTarget(), other->gameObject()) << "only the player mode points it";
+    combatHost::characterRows().cameraman = nullptr;
+    testCameraman = nullptr;
 }
 
 } // namespace
