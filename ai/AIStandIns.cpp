@@ -21,8 +21,9 @@ void AIBrain::setActive(bool on)
     active = on;
     if (on)
         startDriver();
-    else
-        owner.ComplexObject::killById(kControlDriverBehavior);
+    else if (owner.controlMode() == kControlModePlayer)
+        owner.ComplexObject::killById(kControlDriverBehavior); // the player's translator steps it
+    // A character that dies keeps its driver: its dead state still runs to its removal.
 }
 
 fw::GameObjectBase* AIBrain::target()

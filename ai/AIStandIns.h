@@ -1,11 +1,12 @@
 // STAND-INS for the AI of computer-driven fighting characters, until the AI issue's brain and
 // attack-slot coordinator exist. AIBrain only keeps the character's control stepped: while active
 // it keeps the control driver (behaviour 44) running on its character, whose frame steps the
-// fighting control, and it thinks nothing itself; it fights the player, never keeps a dead body
-// and stores the leap flag and see-player command it is given. AttackSlotCoordinator holds the
-// five slots around a player character that enemies claim; nothing claims one automatically.
-// The AI issue's AIBrain and AttackSlotCoordinator replace this pair; the game's start-up installs
-// the makers through combatBrainHost::setMakers.
+// fighting control, and only the player's translator takes that over (a dead character's driver
+// runs on, so that its dead state ends in its removal); it thinks nothing itself; it fights the player, never
+// keeps a dead body and stores the leap flag and see-player command it is given. AttackSlotCoordinator holds
+// the five slots around a player character that enemies claim; nothing claims one automatically. The AI
+// issue's AIBrain and AttackSlotCoordinator replace this pair; the game's start-up installs the makers
+// through combatBrainHost::setMakers.
 #pragma once
 
 #include "combat/CombatBrainFace.h"

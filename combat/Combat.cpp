@@ -231,6 +231,9 @@ Combat::~Combat()
     // back into the character any more.
     if (CombatControl* ctl = control())
         ctl->owner = nullptr;
+    // A level's end frees the combo cache before it destroys its objects: the move set's entries
+    // point into that cache, so they go before the attacker part's reset reads them.
+    AttackerObject::moveSet = CharacterComboSet{};
     AttackerObject::reset();
     AttackerObject::character = nullptr;
 }

@@ -38,6 +38,18 @@ TEST_F(AIStandIns, TheBrainRunsTheControlDriverOnlyWhileActive)
     EXPECT_EQ(goblin->ComplexObject::countById(44), 1) << "one driver, not two";
 }
 
+TEST_F(AIStandIns, ADyingCharacterKeepsItsControlDriverSoItsDeadStateRunsOn)
+{
+    Combat* goblin = character("ctl_fighter");
+    ASSERT_NE(goblin, nullptr);
+    goblin->setControlMode(kControlModeAI, false);
+    ASSERT_EQ(goblin->ComplexObject::countById(44), 1);
+    goblin->CombatTarget::hitPoints = 0;
+    goblin->onDeath(nullptr);
+    EXPECT_FALSE(goblin->brain->isActive()) << "death deactivates the brain";
+    EXPECT_EQ(goblin->ComplexObject::countById(44), 1) << "the dead state still needs its steps";
+}
+
 TEST_F(AIStandIns, ReleasingASlotFreesItAndLowersTheClaimedCount)
 {
     Combat* player = character("ctl_fighter");

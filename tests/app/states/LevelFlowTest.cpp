@@ -398,8 +398,10 @@ TEST_F(LevelFlowTest, StartSpotComesFromTheLevelGraph)
     EXPECT_EQ(at.z, -2.0f);
     EXPECT_EQ(facing.w, 1.0f);
 
+    // The player's body steps in this world's physics: it goes before the world does.
     world->levelGraph = nullptr;
     fw::setGameInstance(nullptr);
+    species.reset();
 }
 
 TEST(LevelFlowNamesTest, CompanionSpecies)
