@@ -48,12 +48,14 @@ bool isTunic(u32 p)
     return red(p) > 170 && blue(p) > 120 && green(p) < 60 && red(p) > blue(p) + 20;
 }
 
-// Two seconds into the level the script deletes the player's object.
+// Eight seconds into the level the script deletes the player's object: late enough that the
+// capture at frame 900 comes before the level flow, finding no player, has darkened the picture
+// for his death and brought him back.
 const char* const kDeleteTheHero = R"(
 local sampleLevelStart = onLevelStart
 function onLevelStart(levelName)
     sampleLevelStart(levelName)
-    LuaCommand_TimerAssign({ value = 2, scriptToCall = "deleteTheHero" })
+    LuaCommand_TimerAssign({ value = 8, scriptToCall = "deleteTheHero" })
 end
 function deleteTheHero()
     print("test: the hero, object " .. getPlayer(0) .. ", is deleted")
