@@ -306,12 +306,7 @@ void CombatChestOpen::onStop()
     if (tookPhysics && trigger)
         combatWorld::setObjectPhysicsInWorld(trigger, true, false);
     tookPhysics = false;
-    if (!raisedHold)
-        return;
-    raisedHold = false;
-    CombatControl* control = combat::combatControlOf(gameObject.target());
-    if (control && control->frozen > 0)
-        --control->frozen;
+    combat::releaseFrozenHold(gameObject.target(), raisedHold);
 }
 
 void CombatChestOpen::finishOpen()

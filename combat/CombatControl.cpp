@@ -491,6 +491,16 @@ bool CombatControl::isNotAirHit(fw::GameObjectBase* candidate)
 
 namespace combat {
 
+void releaseFrozenHold(fw::GameObjectBase* object, bool& raised)
+{
+    if (!raised)
+        return;
+    raised = false;
+    CombatControl* control = combatControlOf(object);
+    if (control && control->frozen > 0)
+        --control->frozen;
+}
+
 CombatControl* combatControlOf(fw::GameObjectBase* object)
 {
     void* answer = nullptr;

@@ -468,5 +468,8 @@ namespace combat {
 
 // The fighting control a game object answers through interface 10, or null.
 CombatControl* combatControlOf(fw::GameObjectBase* object);
+// Gives back the hold on the object's control (its frozen counter) that a behaviour raised, once:
+// nothing unless raised is set, which it clears.
+void releaseFrozenHold(fw::GameObjectBase* object, bool& raised);
 
 } // namespace combat

@@ -175,12 +175,7 @@ void CombatLeverPull::onStop()
 {
     if (fw::GameObjectBase* object = lever.target())
         combatWorld::setObjectPhysicsInWorld(object, true, false);
-    if (!raisedHold)
-        return;
-    raisedHold = false;
-    CombatControl* control = combat::combatControlOf(gameObject.target());
-    if (control && control->frozen > 0)
-        --control->frozen;
+    combat::releaseFrozenHold(gameObject.target(), raisedHold);
 }
 
 void CombatLeverPull::finishPull()
