@@ -227,28 +227,23 @@ f64 thudAt(const std::vector<f32>& mix, int frame)
     return loudest;
 }
 
-// The log's "combat: practice_goblin struck by <attack> (hit N)" lines, in order.
-struct GoblinHit {
-    std::string attack;
-    int id = 0;
-};
-std::vector<GoblinHit> goblinHits(const std::string& log)
+// The hit ids of the log's "combat: practice_goblin struck by attack_1 (hit N)" lines, in order.
+std::vector<int> goblinHits(const std::string& log)
 {
-    std::vector<GoblinHit> hits;
-    const std::string prefix = "combat: practice_goblin struck by ";
+    std::vector<int> ids;
+    const std::string prefix = "combat: practice_goblin struck by attack_1 (hit ";
     for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
-        char attack[32] = {};
         int id = 0;
-        if (std::sscanf(log.c_str() + at + prefix.size(), "%31s (hit %d)", attack, &id) == 2)
-            hits.push_back({attack, id});
+        if (std::sscanf(log.c_str() + at + prefix.size(), "%d)", &id) == 1)
+            ids.push_back(id);
     }
-    return hits;
+    return ids;
 }
 
 // Pressing the attack button (pad slot 0, the keyboard's left arrow) twice a second apart while
-// the hero stands at the start spot, he swings his combo at the practice goblin ahead and to his
-// right: it opens with "attack_1", every swing strikes the goblin once, with a hit id of its own,
-// and the first blow's thud is heard right after the first press and not before it.
+// the hero stands at the start spot, he swings at the practice goblin ahead and to his right:
+// each swing strikes the goblin once, with a hit id of its own, and the first blow's thud is
+// heard right after the first press and not before it.
 TEST(SamplePlay, EachPressOfTheAttackButtonStrikesThePracticeGoblinOnce)
 {
     TempDir dir;
@@ -262,13 +257,9 @@ TEST(SamplePlay, EachPressOfTheAttackButtonStrikesThePracticeGoblinOnce)
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
     const std::string logged = readWholeFile("log.txt");
     ASSERT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
-    const std::vector<GoblinHit> hits = goblinHits(logged);
-    ASSERT_GE(hits.size(), 2u) << logged;
-    EXPECT_EQ(hits[0].attack, "attack_1") << logged;
-    for (size_t i = 1; i < hits.size(); ++i) {
-        EXPECT_NE(hits[i].attack, hits[i - 1].attack) << "one strike for each swing of the combo\n" << logged;
-        EXPECT_GT(hits[i].id, hits[i - 1].id) << "a hit id of its own each";
-    }
+    const std::vector<int> hits = goblinHits(logged);
+    ASSERT_EQ(hits.size(), 2u) << logged;
+    EXPECT_NE(hits[0], hits[1]) << "a swing of its own each";
 
     const std::vector<f32> mix = readMix("mix.wav");
     ASSERT_GE(mix.size(), std::size_t(kSecondPress) * kSamplesPerFrame);

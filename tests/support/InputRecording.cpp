@@ -28,6 +28,10 @@ std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses,
         for (const ButtonPress& press : presses)
             if (press.slot >= 0 && press.slot < count && i >= press.at && i < press.at + press.frames)
                 frame.value[press.slot] = 1.0f;
+        // A button still down from the frame before was read as pressed then: the game's pad
+        // keeps it latched until it comes up, and a recording of the game holds that latch.
+        for (int slot = 0; slot < count; ++slot)
+            frame.latch[slot] = frame.value[slot] > 0.0f && frame.previous[slot] > 0.0f ? 1 : 0;
         bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
     }
     return bytes;
