@@ -110,6 +110,30 @@ std::vector<u8> stripBlock(int squares, const std::map<int, u8>& areaTypes = {})
     return writeBlock(vertices, faces);
 }
 
+// A grid of unit squares, `columns` wide and `rows` deep, two triangles each as in the strip; the
+// square at (column, row) holds triangles 2 (row * columns + column) and the one after. Squares in
+// `walls` get area type 2.
+std::vector<u8> gridBlock(int columns, int rows, const std::vector<std::pair<int, int>>& walls)
+{
+    std::vector<Vec3> vertices;
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+            vertices.push_back({static_cast<f32>(column), static_cast<f32>(row), 0.0f});
+    const auto at = [columns](int column, int row) { return static_cast<u16>(row * (columns + 1) + column); };
+    std::vector<TestFace> faces;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            u8 type = 0;
+            for (const auto& wall : walls)
+                if (wall.first == column && wall.second == row)
+                    type = 2;
+            faces.push_back({at(column, row), at(column, row + 1), at(column + 1, row), type});
+            faces.push_back({at(column + 1, row), at(column, row + 1), at(column + 1, row + 1), type});
+        }
+    }
+    return writeBlock(vertices, faces);
+}
+
 std::string logged;
 void keepLog(const char* text)
 {
@@ -290,6 +314,43 @@ TEST_F(NavMeshTest, CrossingATriangleCostsTheDistanceBetweenItsEntryAndExitMidpo
         EXPECT_NEAR(mesh.triangleAt(3)->costSoFar, c.cost, 1e-5f);
         EXPECT_FLOAT_EQ(mesh.triangleAt(0)->costSoFar, 0.0f);
     }
+}
+
+TEST_F(NavMeshTest, ThePathGoesRoundAWallTriangleByNeighbouringTriangle)
+{
+    // Three squares deep; the middle column's lower two squares are wall, so from the left of the
+    // bottom row to its right the way leads over the top row.
+    const int columns = 3;
+    ASSERT_TRUE(build(gridBlock(columns, 3, {{1, 0}, {1, 1}})));
+    const auto square = [](int column, int row) { return static_cast<u16>(2 * (row * columns + column)); };
+    NavTriangle* walker = mesh.findContainingTriangle({0.2f, 0.2f, 0}, 1);
+    NavTriangle* goal = mesh.findNearestTriangle({2.9f, 0.6f, 0}, 1);
+    ASSERT_EQ(mesh.indexOf(walker), square(0, 0));
+    ASSERT_EQ(mesh.indexOf(goal), square(2, 0) + 1);
+    NavPath path;
+    ASSERT_TRUE(mesh.findPath(path, walker, goal, {2.9f, 0.6f, 0}, 1, 1, walker->centroid));
+    ASSERT_GE(path.triangles.size(), 2u);
+    EXPECT_EQ(path.triangles.front(), square(0, 0));
+    EXPECT_EQ(path.triangles.back(), mesh.indexOf(goal));
+    bool overTheTop = false;
+    for (std::size_t i = 0; i < path.triangles.size(); ++i) {
+        const NavTriangle& t = *mesh.triangleAt(path.triangles[i]);
+        EXPECT_EQ(t.areaType, 0) << "element " << i;
+        overTheTop = overTheTop || t.centroid.y > 2.0f;
+        if (i + 1 < path.triangles.size()) {
+            const u16 next = path.triangles[i + 1];
+            EXPECT_TRUE(t.neighbourIndex(0) == next || t.neighbourIndex(1) == next ||
+                        t.neighbourIndex(2) == next)
+                << "elements " << i << " and " << i + 1 << " are neighbours";
+        }
+    }
+    EXPECT_TRUE(overTheTop);
+
+    // Walking the wall's type too, the search takes the bottom row straight across.
+    const std::size_t roundTheWall = path.triangles.size();
+    ASSERT_TRUE(mesh.findPath(path, walker, goal, {2.9f, 0.6f, 0}, 0x5, 1, walker->centroid));
+    EXPECT_EQ(path.triangles.size(), 6u);
+    EXPECT_LT(path.triangles.size(), roundTheWall);
 }
 
 TEST_F(NavMeshTest, AreaMasksTestTheTypesBitModulo32)
