@@ -243,7 +243,7 @@ NavTriangle* NavMesh::findNearestTriangle(const Vec3& point, u32 mask)
     return best;
 }
 
-f32 NavMesh::crossingCost(const NavTriangle& triangle, int exitSlot)
+f32 NavMesh::defaultCrossingCost(const NavTriangle& triangle, int exitSlot)
 {
     const int entry = triangle.entrySlot;
     // Leaving back through the entry edge has no cost of its own: that neighbour is closed by then.
@@ -319,7 +319,7 @@ void NavMesh::expandTriangle(NavTriangle& t)
     for (int k = 0; k < 3; ++k) {
         NavTriangle* next = neighbour(t, k);
         if (next && passesMask(next->areaType, searchMask))
-            openTriangle(*next, crossingCost(t, k) + t.costSoFar, index);
+            openTriangle(*next, defaultCrossingCost(t, k) + t.costSoFar, index);
     }
 }
 

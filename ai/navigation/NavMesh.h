@@ -88,7 +88,7 @@ public:
 
     // Cost of leaving a triangle through `exitSlot`: the distance between the midpoints of its entry
     // and exit edges; 0 from a search's source.
-    static f32 crossingCost(const NavTriangle& triangle, int exitSlot);
+    static f32 defaultCrossingCost(const NavTriangle& triangle, int exitSlot);
 
     u16 searchCounter() const { return counter; }
 
