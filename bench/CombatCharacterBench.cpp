@@ -7,6 +7,7 @@
 // same fifty proxies alone: plain physics frames of the same size at the same places, on the same
 // floor, with nothing else to run.
 #include "ai/AIStandIns.h"
+#include "bench/BenchFighter.h"
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
@@ -59,12 +60,6 @@ constexpr const char* kTables = R"(
     combatattackdata_list = { { char = "bench_fighter", name = "attack_1", atklvl = 1, damage = 1.0 } }
 )";
 
-constexpr const char* kClips[] = {
-    "bp_idle",      "bp_idle_2", "fidget_01", "bp_walk",  "bp_run",   "bp_jump_up",  "bp_jump_down",
-    "bp_jump_land", "fall_up",   "fall_down", "backdash", "bp_block", "knockdown_1", "voluntary_getup_anim_1",
-    "death",        "attack_1",
-};
-
 Vec3 place(int i)
 {
     return {f32(i % kRowLength) * kSpacing, f32(i / kRowLength) * kSpacing, kStanding};
@@ -82,32 +77,7 @@ Crowd* crowd = nullptr;
 
 bool writeClips(const std::string& path)
 {
-    resbuild::BodyDescription body;
-    resbuild::BodyBoneDesc hips;
-    hips.name = "hips";
-    hips.position = {0, 0, 0.5f};
-    resbuild::BodyBoneDesc head;
-    head.name = "head";
-    head.parent = 0;
-    head.position = {0, 0, 0.6f};
-    body.bones = {hips, head};
-    resbuild::BodyMarkerDesc marker;
-    marker.name = "m_attack";
-    body.markers = {marker};
-    resbuild::ResourceFileWriter writer;
-    writer.add("characters/bench_fighter", makeResourceTag("body"), resbuild::writeBody(body));
-    for (const char* clip : kClips) {
-        resbuild::AnimationDescription description;
-        description.length = 0.5f;
-        writer.add((std::string("characters/bench_fighter/") + clip).c_str(), makeResourceTag("banm"),
-                   resbuild::writeAnimation(description));
-    }
-    std::string error;
-    if (!writer.write(path, &error)) {
-        std::fprintf(stderr, "combat character bench: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return benchfighter::writeBody(path, true, "combat character bench");
 }
 
 // The game's frame for the crowd: the objects' update, the physics step, the movement steps.

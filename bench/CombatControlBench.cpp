@@ -3,6 +3,7 @@
 // state machine's step and its movement step, as the drivers and the bodies do every frame. The
 // floor is the least a state machine can do per fighter: one stored handler called through a
 // member-function pointer.
+#include "bench/BenchFighter.h"
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
@@ -53,12 +54,6 @@ constexpr const char* kTables = R"(
     combat_data_stuff = { base_hp = 100, anim_basespeed = 1, base_dizzy_time = 4, combo_maxtime = 0.6 }
     combatattackdata_list = { { char = "bench_fighter", name = "attack_1", atklvl = 1, damage = 1.0 } }
 )";
-
-constexpr const char* kClips[] = {
-    "bp_idle",      "bp_idle_2", "fidget_01", "bp_walk",  "bp_run",   "bp_jump_up",  "bp_jump_down",
-    "bp_jump_land", "fall_up",   "fall_down", "backdash", "bp_block", "knockdown_1", "voluntary_getup_anim_1",
-    "death",        "attack_1",
-};
 
 // The states the crowd is spread over, in turn.
 constexpr s32 kMix[] = {CS_GROUND, CS_GROUND, CS_JUMP,  CS_AIR,     CS_GUARD,
@@ -152,28 +147,7 @@ Crowd* crowd = nullptr;
 
 bool writeClips(const std::string& path)
 {
-    resbuild::BodyDescription body;
-    resbuild::BodyBoneDesc hips;
-    hips.name = "hips";
-    hips.position = {0, 0, 0.5f};
-    body.bones = {hips};
-    resbuild::BodyMarkerDesc marker;
-    marker.name = "m_attack";
-    body.markers = {marker};
-    resbuild::ResourceFileWriter writer;
-    writer.add("characters/bench_fighter", makeResourceTag("body"), resbuild::writeBody(body));
-    for (const char* clip : kClips) {
-        resbuild::AnimationDescription description;
-        description.length = 0.5f;
-        writer.add((std::string("characters/bench_fighter/") + clip).c_str(), makeResourceTag("banm"),
-                   resbuild::writeAnimation(description));
-    }
-    std::string error;
-    if (!writer.write(path, &error)) {
-        std::fprintf(stderr, "combat control bench: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return benchfighter::writeBody(path, false, "combat control bench");
 }
 
 void setMix()
