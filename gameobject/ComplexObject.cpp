@@ -189,10 +189,10 @@ const NavTriangle* ComplexObject::currentTriangle() const
     return frame ? frame->triangle : NavAgent::currentTriangle();
 }
 
-u32 ComplexObject::navigationLayer() const
+u32 ComplexObject::areaMask() const
 {
     const NavPhysicsFrame* frame = navFrameOf(activeCritter);
-    return frame ? frame->areaMask : NavAgent::navigationLayer();
+    return frame ? frame->areaMask : NavAgent::areaMask();
 }
 
 f32 ComplexObject::radius() const

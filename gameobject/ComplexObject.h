@@ -55,7 +55,7 @@ public:
     // The navigation agent's answers come from the active critter and its physics frame.
     void getPosition(Vec3& out) const override;
     const NavTriangle* currentTriangle() const override;
-    u32 navigationLayer() const override;
+    u32 areaMask() const override;
     f32 radius() const override;
 
     // 40 and 41 make and unmake the player and make no behaviour; 45, 46 and 47 are the

@@ -4,10 +4,10 @@
 // (WeakObjectRef<fw::GameObjectBase>) point at it through its list of references.
 #pragma once
 
+#include "ai/navigation/NavMesh.h"
 #include "core/IntrusiveList.h"
 #include "core/Quat.h"
 #include "core/Types.h"
-#include "gameobject/NavAgentStub.h"
 #include "gameobject/QuerySetStub.h"
 #include "gameobject/SerializableObject.h"
 #include "gameobject/behavior/BehaviorSet.h"

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -39,12 +40,15 @@ Vec3 midpoint(const Vec3& a, const Vec3& b)
     return (a + b) * 0.5f;
 }
 
-bool refuse(const char* reason, u32 face = NavMesh::kNone)
+// Reasons go to the caller, which names the file or logs them.
+bool refuse(std::string& out, const char* reason, u32 face = NavMesh::kNone)
 {
+    char text[160];
     if (face == NavMesh::kNone)
-        logPrintf("navigation mesh: block refused: %s\n", reason);
+        std::snprintf(text, sizeof text, "%s", reason);
     else
-        logPrintf("navigation mesh: block refused: face %u: %s\n", face, reason);
+        std::snprintf(text, sizeof text, "face %u: %s", face, reason);
+    out = text;
     return false;
 }
 
@@ -86,61 +90,15 @@ void NavMesh::clear()
 bool NavMesh::build(const u8* data, std::size_t size)
 {
     clear();
-    if (!data || size < kHeaderBytes)
-        return refuse("shorter than its 16-byte header");
-
+    std::string reason;
+    if (!checkBlock(data, size, reason)) {
+        logPrintf("navigation mesh: block refused: %s\n", reason.c_str());
+        return false;
+    }
     const u64 vertexStart = 4ull + readU32(data + 4);
     const u64 faceCount = readU32(data + 8);
     const u64 faceStart = 12ull + readU32(data + 12);
-    if (faceCount > kMaxTriangles)
-        return refuse("more than 32767 faces");
-    if (vertexStart > size)
-        return refuse("vertex array starts past the block's end");
-    if (faceStart > size || faceCount * kFaceBytes > size - faceStart)
-        return refuse("face array runs past the block's end");
-
-    // The header gives no vertex count: the vertices run to the face array when it follows them,
-    // else to the block's end.
-    u64 vertexEnd = size;
-    if (faceStart >= vertexStart && faceStart < vertexEnd)
-        vertexEnd = faceStart;
-    const u64 vertexCount = (vertexEnd - vertexStart) / kVertexBytes;
-
     const u8* faces = data + faceStart;
-    for (u32 i = 0; i < faceCount; ++i) {
-        const u8* face = faces + static_cast<std::size_t>(i) * kFaceBytes;
-        for (int k = 0; k < 3; ++k) {
-            const u16 v = readU16(face + 2 * k);
-            if (v >= vertexCount)
-                return refuse("corner vertex index past the vertex array", i);
-            const Vec3 p = readVertex(data + vertexStart, v);
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                return refuse("corner coordinate not finite", i);
-        }
-    }
-    for (u32 i = 0; i < faceCount; ++i) {
-        const u8* face = faces + static_cast<std::size_t>(i) * kFaceBytes;
-        for (int k = 0; k < 3; ++k) {
-            const u16 n = readU16(face + 6 + 2 * k);
-            if (n == kNone)
-                continue;
-            if (n >= faceCount)
-                return refuse("neighbour index past the face count", i);
-            if (n == i)
-                return refuse("face is its own neighbour", i);
-            u16 low, high;
-            edgeCorners(face, k, low, high);
-            const u8* other = faces + static_cast<std::size_t>(n) * kFaceBytes;
-            bool reciprocal = false;
-            for (int j = 0; j < 3 && !reciprocal; ++j) {
-                u16 otherLow, otherHigh;
-                edgeCorners(other, j, otherLow, otherHigh);
-                reciprocal = readU16(other + 6 + 2 * j) == i && otherLow == low && otherHigh == high;
-            }
-            if (!reciprocal)
-                return refuse("neighbour does not name it back across an edge of the same corners", i);
-        }
-    }
 
     block = data;
     vertices = data + vertexStart;
@@ -170,6 +128,68 @@ bool NavMesh::build(const u8* data, std::size_t size)
     return true;
 }
 
+bool NavMesh::checkBlock(const u8* data, std::size_t size, std::string& reasonOut)
+{
+    if (!data || size < kHeaderBytes)
+        return refuse(reasonOut, "shorter than its 16-byte header");
+
+    const u64 vertexStart = 4ull + readU32(data + 4);
+    const u64 faceCount = readU32(data + 8);
+    const u64 faceStart = 12ull + readU32(data + 12);
+    if (faceCount > kMaxTriangles)
+        return refuse(reasonOut, "more than 32767 faces");
+    if (vertexStart > size)
+        return refuse(reasonOut, "vertex array starts past the block's end");
+    if (faceStart > size || faceCount * kFaceBytes > size - faceStart)
+        return refuse(reasonOut, "face array runs past the block's end");
+
+    // The header gives no vertex count: the vertices run to the face array when it follows them,
+    // else to the block's end.
+    u64 vertexEnd = size;
+    if (faceStart >= vertexStart && faceStart < vertexEnd)
+        vertexEnd = faceStart;
+    const u64 vertexCount = (vertexEnd - vertexStart) / kVertexBytes;
+
+    const u8* faces = data + faceStart;
+    for (u32 i = 0; i < faceCount; ++i) {
+        const u8* face = faces + static_cast<std::size_t>(i) * kFaceBytes;
+        for (int k = 0; k < 3; ++k) {
+            const u16 v = readU16(face + 2 * k);
+            if (v >= vertexCount)
+                return refuse(reasonOut, "corner vertex index past the vertex array", i);
+            const Vec3 p = readVertex(data + vertexStart, v);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return refuse(reasonOut, "corner coordinate not finite", i);
+        }
+    }
+    for (u32 i = 0; i < faceCount; ++i) {
+        const u8* face = faces + static_cast<std::size_t>(i) * kFaceBytes;
+        for (int k = 0; k < 3; ++k) {
+            const u16 n = readU16(face + 6 + 2 * k);
+            if (n == kNone)
+                continue;
+            if (n >= faceCount)
+                return refuse(reasonOut, "neighbour index past the face count", i);
+            if (n == i)
+                return refuse(reasonOut, "face is its own neighbour", i);
+            u16 low, high;
+            edgeCorners(face, k, low, high);
+            const u8* other = faces + static_cast<std::size_t>(n) * kFaceBytes;
+            bool reciprocal = false;
+            for (int j = 0; j < 3 && !reciprocal; ++j) {
+                u16 otherLow, otherHigh;
+                edgeCorners(other, j, otherLow, otherHigh);
+                reciprocal = readU16(other + 6 + 2 * j) == i && otherLow == low && otherHigh == high;
+            }
+            if (!reciprocal)
+                return refuse(reasonOut, "neighbour does not name it back across an edge of the same corners",
+                              i);
+        }
+    }
+
+    return true;
+}
+
 NavTriangle* NavMesh::triangleAt(u16 index)
 {
     return index < triangles.size() ? &triangles[index] : nullptr;
@@ -182,9 +202,17 @@ const NavTriangle* NavMesh::triangleAt(u16 index) const
 
 u16 NavMesh::indexOf(const NavTriangle* triangle) const
 {
-    if (!triangle)
-        return kNone;
-    return static_cast<u16>(triangle - triangles.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(triangle);
+    const auto begin = reinterpret_cast<std::uintptr_t>(triangles.data());
+    if (!triangle || at < begin || at >= begin + triangles.size() * sizeof(NavTriangle))
+        return kNone; // null, or a triangle of another mesh or build
+    return static_cast<u16>((at - begin) / sizeof(NavTriangle));
+}
+
+NavMesh& NavMesh::instance()
+{
+    static NavMesh mesh;
+    return mesh;
 }
 
 NavTriangle* NavMesh::neighbour(const NavTriangle& triangle, int slot)
@@ -369,9 +397,12 @@ NavMesh::OpenEntry NavMesh::popOpen()
     return root;
 }
 
-bool NavMesh::findPath(NavPath& path, NavTriangle* destination, NavTriangle* source, const Vec3& targetPoint,
-                       u32 walkMask, u32 sourceMask, const Vec3& estimatePoint)
+bool NavMesh::findPath(NavPath& path, const NavTriangle* destinationIn, const NavTriangle* sourceIn,
+                       const Vec3& targetPoint, u32 walkMask, u32 sourceMask, const Vec3& estimatePoint)
 {
+    // Callers hold the mesh's triangles as const; the search writes its marks into them.
+    NavTriangle* source = triangleAt(indexOf(sourceIn));
+    NavTriangle* destination = triangleAt(indexOf(destinationIn));
     if (!source || !passesMask(source->areaType, sourceMask))
         return false;
     beginSearch(estimatePoint, walkMask);

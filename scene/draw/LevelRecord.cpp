@@ -164,6 +164,11 @@ const char* LevelRecord::levelGraphName() const
     return nodeGraphName.offset == 0 || nodeGraphName.isNone() ? nullptr : nodeGraphName.get();
 }
 
+const u8* LevelRecord::navMeshBlock() const
+{
+    return navMesh.offset == 0 || navMesh.isNone() ? nullptr : navMesh.get();
+}
+
 const LevelCellFog& cellFog(const zym::LevelCellRecord& cell)
 {
     return *reinterpret_cast<const LevelCellFog*>(reinterpret_cast<const u8*>(&cell) + kCellFogOffset);

@@ -17,6 +17,9 @@
 //   background colour at 0x18.
 // - The level's node graph is the 'node' resource named by the text at 0x00 (0 or 1: none), so
 //   the graph is checked by its own load hook and found by name, never reached by an offset.
+// - The level's navigation mesh block lies inside the record, at the self-relative offset at 0x04
+//   (0 or 1: none); the block runs to the record's end and is checked by the navigation mesh's own
+//   load hook.
 #pragma once
 
 #include "core/Types.h"
@@ -27,7 +30,8 @@ constexpr u32 kLevelRecordVersion = 125;
 
 struct LevelRecord {
     RelPtr<const char> nodeGraphName; // inside the record; 0 or 1: no graph
-    u8 notRead[0x14];
+    RelPtr<const u8> navMesh;         // inside the record; 0 or 1: no navigation mesh
+    u8 notRead[0x10];
     f32 skyOrigin[3]; // scaled by 0.01 on load
     u16 unused;
     u16 skyCellId;       // zym::kNoCell: no sky cell
@@ -44,8 +48,10 @@ struct LevelRecord {
     const struct LevelMeshRecord* meshes() const;
     const struct LevelTerrainRecord* terrains() const;
     const char* levelGraphName() const; // null: none
+    const u8* navMeshBlock() const;     // null: none; not checked here
 };
 static_assert(sizeof(LevelRecord) == 0x48);
+static_assert(offsetof(LevelRecord, navMesh) == 0x04);
 static_assert(offsetof(LevelRecord, skyOrigin) == 0x18 && offsetof(LevelRecord, skyCellId) == 0x26);
 static_assert(offsetof(LevelRecord, cellTables) == offsetof(zym::LevelDefinition, cellCount));
 static_assert(offsetof(LevelRecord, levelMeshCount) == 0x38 && offsetof(LevelRecord, terrainsOffset) == 0x44);

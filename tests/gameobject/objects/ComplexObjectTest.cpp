@@ -414,7 +414,7 @@ TEST(ComplexObject, TheNavigationAgentAnswersFromTheCritterAndItsPhysicsFrame)
 {
     Character object;
     EXPECT_EQ(object.currentTriangle(), nullptr);
-    EXPECT_EQ(object.navigationLayer(), 1u);
+    EXPECT_EQ(object.areaMask(), 1u);
     EXPECT_EQ(object.radius(), 1.0f);
     EXPECT_EQ(object.asKind(GameObjectKind::ComplexObject), static_cast<void*>(&object));
     EXPECT_EQ(object.asKind(GameObjectKind::Combat), nullptr);
@@ -431,7 +431,7 @@ TEST(ComplexObject, TheNavigationAgentAnswersFromTheCritterAndItsPhysicsFrame)
     ASSERT_NE(frame, nullptr) << "set up with a navigation frame";
     frame->triangle = reinterpret_cast<const NavTriangle*>(0x40);
     EXPECT_EQ(object.currentTriangle(), frame->triangle);
-    EXPECT_EQ(object.navigationLayer(), kCritterAreaMask);
+    EXPECT_EQ(object.areaMask(), kCritterAreaMask);
     EXPECT_EQ(object.radius(), 0.75f);
     Vec3 position;
     object.getPosition(position);
