@@ -1,6 +1,7 @@
 // The navigation mesh on small made-up meshes: reading and refusing blocks, the triangle under or
 // nearest a point, and the best-first path search with its costs, masks and stamps.
 #include "ai/navigation/NavMesh.h"
+#include "tests/ai/NavMeshFixture.h"
 
 #include "core/Log.h"
 
@@ -16,123 +17,7 @@
 
 namespace {
 
-struct TestFace {
-    u16 a, b, c;
-    u8 areaType = 0;
-};
-
-constexpr std::size_t kVertexStart = 16;
-
-std::size_t faceStart(std::size_t vertexCount)
-{
-    return kVertexStart + vertexCount * NavMesh::kVertexBytes;
-}
-
-void putU16(std::vector<u8>& bytes, std::size_t at, u16 value)
-{
-    bytes[at] = static_cast<u8>(value);
-    bytes[at + 1] = static_cast<u8>(value >> 8);
-}
-
-void putU32(std::vector<u8>& bytes, std::size_t at, u32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<u8>(value >> (8 * i));
-}
-
-void putF32(std::vector<u8>& bytes, std::size_t at, f32 value)
-{
-    u32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    putU32(bytes, at, bits);
-}
-
-// A mesh block of the given vertices and faces, vertices after the header and faces after them;
-// neighbours come from the edges two faces share by vertex index.
-std::vector<u8> writeBlock(const std::vector<Vec3>& vertices, const std::vector<TestFace>& faces)
-{
-    const std::size_t facesAt = faceStart(vertices.size());
-    std::vector<u8> bytes(facesAt + faces.size() * NavMesh::kFaceBytes, 0);
-    putU32(bytes, 4, static_cast<u32>(kVertexStart - 4));
-    putU32(bytes, 8, static_cast<u32>(faces.size()));
-    putU32(bytes, 12, static_cast<u32>(facesAt - 12));
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        putF32(bytes, kVertexStart + 12 * i, vertices[i].x);
-        putF32(bytes, kVertexStart + 12 * i + 4, vertices[i].y);
-        putF32(bytes, kVertexStart + 12 * i + 8, vertices[i].z);
-    }
-    std::map<std::pair<u16, u16>, std::vector<std::pair<std::size_t, int>>> edges;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const u16 corners[3] = {faces[i].a, faces[i].b, faces[i].c};
-        for (int k = 0; k < 3; ++k) {
-            const u16 e = corners[k];
-            const u16 f = corners[(k + 1) % 3];
-            edges[{std::min(e, f), std::max(e, f)}].push_back({i, k});
-        }
-    }
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const std::size_t at = facesAt + 16 * i;
-        putU16(bytes, at, faces[i].a);
-        putU16(bytes, at + 2, faces[i].b);
-        putU16(bytes, at + 4, faces[i].c);
-        for (int k = 0; k < 3; ++k)
-            putU16(bytes, at + 6 + 2 * k, NavMesh::kNone);
-        bytes[at + 12] = faces[i].areaType;
-    }
-    for (const auto& [edge, sides] : edges) {
-        if (sides.size() != 2)
-            continue;
-        putU16(bytes, facesAt + 16 * sides[0].first + 6 + 2 * sides[0].second,
-               static_cast<u16>(sides[1].first));
-        putU16(bytes, facesAt + 16 * sides[1].first + 6 + 2 * sides[1].second,
-               static_cast<u16>(sides[0].first));
-    }
-    return bytes;
-}
-
-// A strip of unit squares along x, two triangles each, wound so that their insides pass the edge
-// test; triangle 2i is the square's lower left half. Neighbouring triangles follow by index.
-std::vector<u8> stripBlock(int squares, const std::map<int, u8>& areaTypes = {})
-{
-    std::vector<Vec3> vertices;
-    for (int i = 0; i <= squares; ++i) {
-        vertices.push_back({static_cast<f32>(i), 0.0f, 0.0f});
-        vertices.push_back({static_cast<f32>(i), 1.0f, 0.0f});
-    }
-    std::vector<TestFace> faces;
-    for (int i = 0; i < squares; ++i) {
-        const u16 b0 = static_cast<u16>(2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
-        faces.push_back({b0, t0, b1});
-        faces.push_back({b1, t0, t1});
-    }
-    for (const auto& [index, type] : areaTypes)
-        faces[index].areaType = type;
-    return writeBlock(vertices, faces);
-}
-
-// A grid of unit squares, `columns` wide and `rows` deep, two triangles each as in the strip; the
-// square at (column, row) holds triangles 2 (row * columns + column) and the one after. Squares in
-// `walls` get area type 2.
-std::vector<u8> gridBlock(int columns, int rows, const std::vector<std::pair<int, int>>& walls)
-{
-    std::vector<Vec3> vertices;
-    for (int row = 0; row <= rows; ++row)
-        for (int column = 0; column <= columns; ++column)
-            vertices.push_back({static_cast<f32>(column), static_cast<f32>(row), 0.0f});
-    const auto at = [columns](int column, int row) { return static_cast<u16>(row * (columns + 1) + column); };
-    std::vector<TestFace> faces;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            u8 type = 0;
-            for (const auto& wall : walls)
-                if (wall.first == column && wall.second == row)
-                    type = 2;
-            faces.push_back({at(column, row), at(column, row + 1), at(column + 1, row), type});
-            faces.push_back({at(column + 1, row), at(column, row + 1), at(column + 1, row + 1), type});
-        }
-    }
-    return writeBlock(vertices, faces);
-}
+using namespace navtest;
 
 std::string logged;
 void keepLog(const char* text)
