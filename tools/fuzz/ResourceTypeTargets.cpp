@@ -4,6 +4,8 @@
 // headless backends, so the uses that need a device reach the same code as in the game.
 #include "tools/fuzz/ResourceTypeTargets.h"
 
+#include "ai/navigation/LevelNavMesh.h"
+#include "ai/navigation/NavMesh.h"
 #include "app/Application.h"
 #include "audio/AudioBus.h"
 #include "audio/ReverbState.h"
@@ -168,7 +170,69 @@ void useSurfaceShader(const char*, void* data, u32)
 }
 
 // The level's load: the renderer's cell table and placed meshes, then one gather from each cell.
-void useLevel(const char*, void* data, u32)
+// The renderer's start and the navigation block's load check, which the game installs at start-up.
+void startLevels()
+{
+    startRenderer();
+    installLevelNavMeshCheck();
+}
+
+// A few triangles of the mesh to start from and aim at: the first, the middle and the last.
+std::vector<const NavTriangle*> probeTriangles(const NavMesh& mesh)
+{
+    std::vector<const NavTriangle*> picked;
+    const u32 count = mesh.triangleCount();
+    for (const u32 index : {0u, count / 2, count - 1})
+        if (index < count)
+            picked.push_back(mesh.triangleAt(u16(index)));
+    return picked;
+}
+
+// The level's navigation block as the level start reads it, in a mesh of its own: the triangle under
+// and nearest points on and off the mesh, searches, straight walks, slides and border floods.
+void useNavMesh(void* data, u32 size)
+{
+    const u8* block = nullptr;
+    std::size_t blockSize = 0;
+    if (!findLevelNavMeshBlock(data, size, block, blockSize))
+        return;
+    static NavMesh mesh; // the search stamp carries over from input to input, as between levels
+    if (!mesh.build(block, blockSize))
+        firstUseFailed("the navigation mesh refused a block its load check accepted");
+    const std::vector<const NavTriangle*> picked = probeTriangles(mesh);
+    const u32 masks[] = {1u, 0xFFFFFFFFu, 0x7Fu};
+    for (const NavTriangle* from : picked) {
+        const Vec3 off = from->centroid + Vec3{7.5f, -3.25f, 2.0f};
+        for (const u32 mask : masks) {
+            (void)mesh.findContainingTriangle(from->centroid, mask);
+            (void)mesh.findNearestTriangle(off, mask);
+        }
+        for (const NavTriangle* to : picked) {
+            NavPath path;
+            if (mesh.findPath(path, from, to, to->centroid, 0xFFFFFFFFu, 0xFFFFFFFFu, from->centroid)) {
+                for (s32 i = 0; i <= path.count(); ++i) {
+                    (void)path.sharedEdge(mesh, i);
+                    (void)path.portalPoint(mesh, i);
+                }
+                path.advance(mesh, from, from->centroid, 0.25f, 0xFFFFFFFFu);
+            }
+            (void)mesh.walkSegment(from, from->centroid, to->centroid, 0.3f, 0xFFFFFFFFu);
+            (void)mesh.walkSegment(from, from->centroid, off, 0.0f, 1u);
+            Vec3 target = to->centroid + Vec3{0.5f, 0.5f, 0.0f};
+            (void)mesh.slideTo(from, from->centroid, target, 0xFFFFFFFFu);
+        }
+        NavBorderHit hit;
+        (void)mesh.findBorderPointNear(*from, from->centroid, 4.0f, 1u, &hit);
+        (void)mesh.findBorderPointNear(*from, off, 100.0f, 0xFFFFFFFFu, &hit);
+        for (int k = 0; k < 3; ++k) {
+            (void)mesh.isBorderVertex(*from, k, 1u);
+            (void)mesh.crossingPoint(*from, k);
+        }
+    }
+    mesh.clear();
+}
+
+void useLevel(const char*, void* data, u32 size)
 {
     Renderer renderer;
     renderer.init(static_cast<const LevelRecord*>(data), 0);
@@ -179,6 +243,7 @@ void useLevel(const char*, void* data, u32)
         renderer.gather(cell);
     }
     renderer.releaseLevel();
+    useNavMesh(data, size);
 }
 
 void startNodeGraphs()
@@ -352,7 +417,7 @@ const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
         {"levl",
          makeResourceTag("levl"),
          {makeResourceTag("node"), kShader, kSurf},
-         startRenderer,
+         startLevels,
          useLevel,
          nullptr},
         {"node", makeResourceTag("node"), {}, startNodeGraphs, useNodeGraph, nullptr},
