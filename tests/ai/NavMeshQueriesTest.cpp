@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -311,14 +313,33 @@ TEST_F(NavMeshQueriesTest, TheBorderFloodKeepsTheLastEndPointWhenNoEdgeComesNear
     expectNoFloodMarks();
 }
 
-TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeWithoutRecursion)
+// Runs `work` on a thread with a 256 KiB stack: a flood that recursed once per triangle would run
+// out of it on a deep mesh.
+template <class Work> void runOnSmallStack(Work work)
 {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeOnASmallStack)
+{
+    const Vec3 middle{2500, 0.5f, 0.5f};
     ASSERT_TRUE(build(tubeBlock(5000)));
     ASSERT_EQ(mesh.triangleCount(), 30002u);
     NavBorderHit hit;
     hit.edge = 7;
-    EXPECT_EQ(mesh.findBorderPointNear(at(0), {2500, 0.5f, 0.5f}, 1e12f, kGround, &hit), 0)
-        << "no border at all";
+    int result = -1;
+    runOnSmallStack([&] { result = mesh.findBorderPointNear(at(0), middle, 1e12f, kGround, &hit); });
+    EXPECT_EQ(result, 0) << "no border at all";
     EXPECT_EQ(hit.edge, 7);
     expectNoFloodMarks();
 
@@ -326,7 +347,8 @@ TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeWitho
     std::vector<u8> walled = tubeBlock(5000);
     walled[faceStart(3 * 5001) + NavMesh::kFaceBytes * 30001 + 12] = 2;
     ASSERT_TRUE(build(std::move(walled)));
-    EXPECT_EQ(mesh.findBorderPointNear(at(0), {2500, 0.5f, 0.5f}, 1e12f, kGround, &hit), 1);
+    runOnSmallStack([&] { result = mesh.findBorderPointNear(at(0), middle, 1e12f, kGround, &hit); });
+    EXPECT_EQ(result, 1);
     ASSERT_NE(hit.triangle, nullptr);
     EXPECT_EQ(hit.triangle->neighbourIndex(hit.edge), 30001);
     expectNoFloodMarks();
