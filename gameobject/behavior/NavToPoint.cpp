@@ -1,0 +1,57 @@
+#include "gameobject/behavior/NavToPoint.h"
+
+#include "ai/navigation/NavMesh.h"
+#include "gameobject/GameObjectBase.h"
+#include "gameobject/behavior/BehaviorCommand.h"
+#include "gameobject/behavior/BehaviorSet.h"
+#include "gameobject/behavior/MoveToPoint.h"
+#include "gameobject/behavior/PointParams.h"
+#include "script/LuaRef.h"
+
+NavToPoint::NavToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
+{
+    LuaRef table;
+    if (command.peekTag() == kParamTable && command.readTable(table)) {
+        readParams(table);
+    } else {
+        if (readPoint(command, target) == PointRead::kNotFound) {
+            finish();
+            return;
+        }
+        speed = readPositionalSpeed(command);
+    }
+    if (!owner || withinReach(*owner) || !owner->computePath(nullptr, target))
+        finish();
+}
+
+void NavToPoint::readParams(const LuaRef& table)
+{
+    readPointTable(table, target, speed);
+}
+
+bool NavToPoint::withinReach(const fw::GameObjectBase& owner) const
+{
+    Vec3 position;
+    owner.getPosition(position);
+    const Vec3 d = target - position;
+    return d.x * d.x + d.y * d.y + d.z * d.z < kReachSq;
+}
+
+void NavToPoint::update(f32)
+{
+    fw::GameObjectBase* owner = object.target();
+    NavWaypoint waypoint;
+    if (!owner || withinReach(*owner) || !owner->nextWaypoint(waypoint)) {
+        finish();
+        return;
+    }
+    // The earlier walk, when it still runs, would count its own crossing on the path as well.
+    if (BehaviorBase* earlier = walk.target(); earlier && host)
+        host->remove(earlier);
+    BehaviorCommand command(MoveToPoint::kBehaviorId, nullptr, 1);
+    const f32 point[3] = {waypoint.point.x, waypoint.point.y, waypoint.point.z};
+    command.addVector(point);
+    command.addFloat(speed);
+    // Beside this behaviour, not above it: this one goes on updating while the walk runs.
+    walk.set(host ? host->startBehavior(command).target() : nullptr);
+}
