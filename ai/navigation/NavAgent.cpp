@@ -26,7 +26,9 @@ f32 NavAgent::pathMeasure(s32, const Vec3&) const
 bool NavAgent::computePath(const NavTriangle* destination, const Vec3& point)
 {
     pathInvalid = false;
-    if (!path)
+    const NavTriangle* standing = currentTriangle();
+    // Without a triangle to end on the search could only flood the mesh and fail.
+    if (!path || !standing)
         return false;
     NavMesh& mesh = NavMesh::instance();
     const u32 mask = areaMask();
@@ -36,7 +38,7 @@ bool NavAgent::computePath(const NavTriangle* destination, const Vec3& point)
     getPosition(position);
     // The search runs from the destination back to the agent, so that the route reads back from
     // the agent's triangle in walking order.
-    return mesh.findPath(*path, currentTriangle(), destination, point, mask, kDestinationMask, position);
+    return mesh.findPath(*path, standing, destination, point, mask, kDestinationMask, position);
 }
 
 bool NavAgent::nextWaypoint(NavWaypoint& out)
