@@ -23,15 +23,9 @@ MoveToPoint::MoveToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : 
         finish();
         return;
     }
-    LuaRef table;
-    if (command.peekTag() == kParamTable && command.readTable(table)) {
-        readParams(table);
-    } else {
-        if (readPoint(command, target) == PointRead::kNotFound) {
-            finish();
-            return;
-        }
-        speed = readPositionalSpeed(command);
+    if (!readPointCommand(command, target, speed)) {
+        finish();
+        return;
     }
     if (!owner->getCritter()) {
         finish();

@@ -10,15 +10,9 @@
 
 NavToPoint::NavToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
 {
-    LuaRef table;
-    if (command.peekTag() == kParamTable && command.readTable(table)) {
-        readParams(table);
-    } else {
-        if (readPoint(command, target) == PointRead::kNotFound) {
-            finish();
-            return;
-        }
-        speed = readPositionalSpeed(command);
+    if (!readPointCommand(command, target, speed)) {
+        finish();
+        return;
     }
     if (!owner || withinReach(*owner) || !owner->computePath(nullptr, target))
         finish();

@@ -71,3 +71,16 @@ void readPointTable(const LuaRef& table, Vec3& target, f32& speed)
     target = {vector[0], vector[1], vector[2]};
     speed = table.getFloat("speed", kDefaultSpeed);
 }
+
+bool readPointCommand(BehaviorCommand& command, Vec3& target, f32& speed)
+{
+    LuaRef table;
+    if (command.peekTag() == kParamTable && command.readTable(table)) {
+        readPointTable(table, target, speed);
+        return true;
+    }
+    if (readPoint(command, target) == PointRead::kNotFound)
+        return false;
+    speed = readPositionalSpeed(command);
+    return true;
+}

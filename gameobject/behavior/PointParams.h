@@ -22,3 +22,6 @@ PointRead readPoint(BehaviorCommand& command, Vec3& out);
 f32 readPositionalSpeed(BehaviorCommand& command);
 // "targetVector" (a table; the origin without one) and "speed" (1 without one, kept as given).
 void readPointTable(const LuaRef& table, Vec3& target, f32& speed);
+// A walker's whole command: a script table as its first value, else the point and the speed. False
+// when the point names no place.
+bool readPointCommand(BehaviorCommand& command, Vec3& target, f32& speed);
