@@ -34,11 +34,19 @@ bool NavToPoint::withinReach(const fw::GameObjectBase& owner) const
 void NavToPoint::update(f32)
 {
     fw::GameObjectBase* owner = object.target();
-    NavWaypoint waypoint;
-    if (!owner || withinReach(*owner) || !owner->nextWaypoint(waypoint)) {
+    if (!owner || withinReach(*owner)) {
         finish();
         return;
     }
+    NavWaypoint waypoint;
+    if (!owner->nextWaypoint(waypoint)) {
+        // Once the target is in sight the path has run out, but the last walk is still on its way
+        // to the target: ending with that walk lets a script waiting here see the arrival.
+        if (!onLastLeg || owner->pathInvalid || !walk.target())
+            finish();
+        return;
+    }
+    onLastLeg = owner->path && owner->path->cursor >= owner->path->count();
     // The earlier walk, when it still runs, would count its own crossing on the path as well.
     if (BehaviorBase* earlier = walk.target(); earlier && host)
         host->remove(earlier);

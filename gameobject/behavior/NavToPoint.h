@@ -1,7 +1,8 @@
 // Behaviour 14: takes its object's character to a point over the level's navigation mesh. It plans
 // a path once, through the object's navigation agent, then each update asks the agent for the next
 // waypoint and starts a walk to it (behaviour 12) beside itself, until the character is within
-// reach of the point or the path gives out.
+// reach of the point or the path gives out. With the point in sight the path has run out; the
+// navigation then ends with its last walk, the one to the point itself.
 #pragma once
 
 #include "core/Types.h"
@@ -39,6 +40,7 @@ public:
     // The walk started last; an update replaces it, so that walks never pile up, each counting
     // its crossing on the path.
     WeakObjectRef<BehaviorBase> walk;
+    bool onLastLeg = false; // the last walk heads for the target itself
 
 private:
     bool withinReach(const fw::GameObjectBase& owner) const;

@@ -157,7 +157,7 @@ TEST_F(NavAgentTest, NoWaypointPastTheRouteOrOnAnInvalidPath)
     EXPECT_EQ(waypoint.point.x, 7.0f) << "nothing written";
 }
 
-TEST_F(NavAgentTest, DISABLED_AWaypointInSightOfTheTargetIsTheTargetItself)
+TEST_F(NavAgentTest, AWaypointInSightOfTheTargetIsTheTargetItself)
 {
     build(stripBlock(3));
     TestAgent agent;
@@ -175,7 +175,7 @@ TEST_F(NavAgentTest, DISABLED_AWaypointInSightOfTheTargetIsTheTargetItself)
     EXPECT_EQ(waypoint.point.y, target.y);
 }
 
-TEST_F(NavAgentTest, DISABLED_AroundAWallTheWaypointIsTheLastPortalInSight)
+TEST_F(NavAgentTest, AroundAWallTheWaypointIsTheLastPortalInSight)
 {
     // Three squares by two; the middle of the bottom row is a wall (type 2, outside the mask). From
     // the bottom left square the way to the bottom right one goes over the top row.

@@ -306,7 +306,39 @@ TEST_F(PointWalkers, ANavigationWithoutAPathEndsAtOnce)
     }
 }
 
-TEST_F(PointWalkers, DISABLED_ANavigationTakesTheCharacterRoundAWallToItsPoint)
+TEST_F(PointWalkers, WithItsPointInSightANavigationEndsOnArrivalOrWithItsLastWalk)
+{
+    buildMesh(navtest::stripBlock(4));
+    for (bool walkStopped : {false, true}) {
+        SCOPED_TRACE(walkStopped);
+        Walker walker;
+        walker.walking = true;
+        walker.standAt({0.25f, 0.5f, 0.0f});
+        const Vec3 target{3.5f, 0.5f, 0.0f};
+        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        addPoint(command, target);
+        WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
+        run(walker, 5);
+        ASSERT_GE(walker.path->cursor, walker.path->count()) << "the point is in sight: the path has run out";
+        ASSERT_NE(navigation.target(), nullptr) << "still on its way";
+        EXPECT_EQ(walker.control.wanted.x, target.x) << "the last walk heads for the point itself";
+        if (walkStopped) {
+            walker.killById(MoveToPoint::kBehaviorId);
+            run(walker, 2);
+            EXPECT_EQ(navigation.target(), nullptr) << "ends with its last walk";
+            continue;
+        }
+        int frames = 0;
+        while (navigation.target() && frames < 600) {
+            run(walker, 1);
+            ++frames;
+        }
+        const Vec3 d = target - walker.position;
+        EXPECT_LT(d.x * d.x + d.y * d.y, NavToPoint::kReachSq) << "ended within reach after " << frames;
+    }
+}
+
+TEST_F(PointWalkers, ANavigationTakesTheCharacterRoundAWallToItsPoint)
 {
     // Three squares by two; the bottom middle one is a wall. The character goes from the bottom
     // left square to the bottom right one over the top row.
