@@ -23,6 +23,16 @@ void NavToPoint::readParams(const LuaRef& table)
     readPointTable(table, target, speed);
 }
 
+namespace {
+
+// Waypoints of one path element are computed the same way each time: equal to the bit.
+bool samePoint(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
 bool NavToPoint::withinReach(const fw::GameObjectBase& owner) const
 {
     Vec3 position;
@@ -42,14 +52,22 @@ void NavToPoint::update(f32)
     if (!owner->nextWaypoint(waypoint)) {
         // Once the target is in sight the path has run out, but the last walk is still on its way
         // to the target: ending with that walk lets a script waiting here see the arrival.
-        if (!onLastLeg || owner->pathInvalid || !walk.target())
+        if (!onLastLeg || owner->pathInvalid || !walk.target() || walk.target()->stopped)
             finish();
         return;
     }
     onLastLeg = owner->path && owner->path->cursor >= owner->path->count();
-    // The earlier walk, when it still runs, would count its own crossing on the path as well.
-    if (BehaviorBase* earlier = walk.target(); earlier && host)
+    BehaviorBase* earlier = walk.target();
+    if (earlier && earlier->stopped)
+        earlier = nullptr;
+    // The running walk goes on while it heads for the same waypoint: its crossing moves the path
+    // on where sight does not. One heading elsewhere is replaced; beside a new one it would count
+    // its own crossing on the path as well.
+    if (earlier && samePoint(waypoint.point, walkPoint))
+        return;
+    if (earlier && host)
         host->remove(earlier);
+    walkPoint = waypoint.point;
     BehaviorCommand command(MoveToPoint::kBehaviorId, nullptr, 1);
     const f32 point[3] = {waypoint.point.x, waypoint.point.y, waypoint.point.z};
     command.addVector(point);

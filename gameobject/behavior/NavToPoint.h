@@ -1,6 +1,6 @@
 // Behaviour 14: takes its object's character to a point over the level's navigation mesh. It plans
 // a path once, through the object's navigation agent, then each update asks the agent for the next
-// waypoint and starts a walk to it (behaviour 12) beside itself, until the character is within
+// waypoint and walks to it (behaviour 12, beside itself), until the character is within
 // reach of the point or the path gives out. With the point in sight the path has run out; the
 // navigation then ends with its last walk, the one to the point itself.
 #pragma once
@@ -37,9 +37,10 @@ public:
     Vec3 target{};
     f32 speed = 1.0f;
 
-    // The walk started last; an update replaces it, so that walks never pile up, each counting
-    // its crossing on the path.
+    // The walk started last and the waypoint it heads for. An update keeps it while the waypoint
+    // stays and replaces it when the waypoint moves, so that walks never pile up.
     WeakObjectRef<BehaviorBase> walk;
+    Vec3 walkPoint{};
     bool onLastLeg = false; // the last walk heads for the target itself
 
 private:

@@ -67,7 +67,7 @@ public:
     Quat getOrientation() const override { return orientation; }
     const NavTriangle* currentTriangle() const override { return triangle; }
     u32 areaMask() const override { return 1; }
-    f32 radius() const override { return 0.2f; }
+    f32 radius() const override { return clearance; }
 
     void standAt(const Vec3& at)
     {
@@ -97,6 +97,7 @@ public:
     mutable RecordingControl control;
     bool hasControl;
     bool walking = false;
+    f32 clearance = 0.2f;
     Vec3 position{};
     Quat orientation = kQuatIdentity;
     const NavTriangle* triangle = nullptr;
@@ -341,43 +342,49 @@ TEST_F(PointWalkers, WithItsPointInSightANavigationEndsOnArrivalOrWithItsLastWal
 TEST_F(PointWalkers, ANavigationTakesTheCharacterRoundAWallToItsPoint)
 {
     // Three squares by two; the bottom middle one is a wall. The character goes from the bottom
-    // left square to the bottom right one over the top row.
+    // left square to the bottom right one over the top row. A narrow one cuts corners where it
+    // sees past them; a wide one keeps clear of every border corner and sees no further than the
+    // next triangle.
     buildMesh(navtest::gridBlock(3, 2, {{1, 0}}));
-    Walker walker;
-    walker.walking = true;
-    walker.standAt({0.3f, 0.3f, 0.0f});
-    const Vec3 target{2.6f, 0.3f, 0.0f};
-    BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
-    addPoint(command, target);
-    command.addFloat(0.5f);
-    WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
-    ASSERT_NE(navigation.target(), nullptr);
+    for (f32 radius : {0.2f, 1.5f}) {
+        SCOPED_TRACE(radius);
+        Walker walker;
+        walker.walking = true;
+        walker.clearance = radius;
+        walker.standAt({0.3f, 0.3f, 0.0f});
+        const Vec3 target{2.6f, 0.3f, 0.0f};
+        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        addPoint(command, target);
+        command.addFloat(0.5f);
+        WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
+        ASSERT_NE(navigation.target(), nullptr);
 
-    int frames = 0;
-    int walkingFrames = 0;
-    f32 highest = 0.0f;
-    while (navigation.target() && frames < 1200) {
-        run(walker, 1);
-        ++frames;
-        const Vec3& p = walker.position;
-        ASSERT_FALSE(p.x > 1.0f && p.x < 2.0f && p.y < 1.0f) << "inside the wall at frame " << frames;
-        highest = std::max(highest, p.y);
-        const int walks = walker.countById(MoveToPoint::kBehaviorId);
-        EXPECT_LE(walks, 1) << "an earlier walk is replaced, never piled up";
-        walkingFrames += walks;
+        int frames = 0;
+        int walkingFrames = 0;
+        f32 highest = 0.0f;
+        while (navigation.target() && frames < 1200) {
+            run(walker, 1);
+            ++frames;
+            const Vec3& p = walker.position;
+            ASSERT_FALSE(p.x > 1.0f && p.x < 2.0f && p.y < 1.0f) << "inside the wall at frame " << frames;
+            highest = std::max(highest, p.y);
+            const int walks = walker.countById(MoveToPoint::kBehaviorId);
+            EXPECT_LE(walks, 1) << "an earlier walk is replaced, never piled up";
+            walkingFrames += walks;
+        }
+        EXPECT_EQ(navigation.target(), nullptr) << "arrived within " << frames << " frames";
+        EXPECT_GT(highest, 1.0f) << "over the top row";
+        EXPECT_GT(walkingFrames, 0);
+        const Vec3 d = target - walker.position;
+        EXPECT_LT(d.x * d.x + d.y * d.y, NavToPoint::kReachSq);
+
+        // The last walk goes on to its plane and stops the character there.
+        run(walker, 60);
+        EXPECT_FALSE(walker.contains(MoveToPoint::kBehaviorId));
+        EXPECT_EQ(walker.control.speed, 0.0f);
+        const Vec3 rest = target - walker.position;
+        EXPECT_LT(std::sqrt(rest.x * rest.x + rest.y * rest.y), 0.75f);
     }
-    EXPECT_EQ(navigation.target(), nullptr) << "arrived within " << frames << " frames";
-    EXPECT_GT(highest, 1.0f) << "over the top row";
-    EXPECT_GT(walkingFrames, 0);
-    const Vec3 d = target - walker.position;
-    EXPECT_LT(d.x * d.x + d.y * d.y, NavToPoint::kReachSq);
-
-    // The last walk goes on to the point's plane and stops the character there.
-    run(walker, 60);
-    EXPECT_FALSE(walker.contains(MoveToPoint::kBehaviorId));
-    EXPECT_EQ(walker.control.speed, 0.0f);
-    const Vec3 rest = target - walker.position;
-    EXPECT_LT(std::sqrt(rest.x * rest.x + rest.y * rest.y), 0.75f);
 }
 
 } // namespace
