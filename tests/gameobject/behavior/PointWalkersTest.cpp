@@ -14,6 +14,8 @@
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 #include "tests/ai/NavMeshFixture.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/Scripts.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,45 @@ TEST_F(PointWalkers, SpeedsFromValuesAreClampedAndFromATableKeptAsGiven)
         EXPECT_EQ(walker.control.wanted.z, c.target.z);
     }
     closeScriptState();
+}
+
+TEST_F(PointWalkers, APointIsAVectorALocatorOfTheLevelByNameOrANodesPlace)
+{
+    installNodeTypes();
+    resbuild::NodeGraphDescription description;
+    resbuild::NodeDescription post = graphNode("locator", "post", {{"localPositionX", 1.0f}});
+    post.parent = "yard";
+    description.nodes = {graphNode("transform", "yard", {{"translateX", 2.0f}, {"translateY", 3.0f}}), post,
+                         graphNode("transform", "pole", {{"translateX", -2.0f}, {"translateY", 4.0f}})};
+    BuiltGraph level(description);
+    ASSERT_TRUE(level.built);
+    scenetest::SceneContextScope scene;
+    scene.levelGraph = &level.graph;
+    struct Case {
+        const char* name;
+        const char* locator; // by name, else the node of `node` as a node value
+        const char* node;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"locator by name", "post", nullptr, {3.0f, 3.0f, 0.0f}},
+        {"transform node", nullptr, "pole", {-2.0f, 4.0f, 0.0f}},
+        {"locator node", nullptr, "post", {3.0f, 3.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walker walker;
+        BehaviorCommand command(MoveToPoint::kBehaviorId, nullptr, 1);
+        if (c.locator)
+            command.addString(c.locator);
+        else
+            command.addNode(level[c.node]);
+        ASSERT_NE(walker.startBehavior(command).target(), nullptr);
+        EXPECT_EQ(walker.control.requests, 1);
+        EXPECT_NEAR(walker.control.wanted.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(walker.control.wanted.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(walker.control.wanted.z, c.expected.z, 1e-5f);
+    }
 }
 
 TEST_F(PointWalkers, AWalkWithoutControlCharacterOrPlaceEndsAtOnce)
