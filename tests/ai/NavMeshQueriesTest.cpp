@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -217,29 +219,47 @@ TEST_F(NavMeshQueriesTest, AreaType4HasNoInsideOnlyEdgeLines)
 
 TEST_F(NavMeshQueriesTest, ACornerIsABorderUnlessItsWholeFanPassesTheMask)
 {
-    // 3 x 3 squares with a wall square in the middle of the bottom row; vertex (1, 1) is slot 0 of
-    // triangle 8 (square (1, 1)) and slot 2 of triangle 1 (square (0, 0)).
-    ASSERT_TRUE(build(gridBlock(3, 3, {{1, 0}})));
-    // Vertex (2, 2), inner and away from the wall: slot 0 of triangle 16, slot 2 of triangle 9.
-    struct Case {
-        const char* name;
-        u16 triangle;
-        int slot;
-        u32 mask;
-        bool border;
-    };
-    const Case cases[] = {
-        {"inner corner away from the wall", 16, 0, kGround, false},
-        {"the same corner from another triangle", 9, 2, kGround, false},
-        {"corner of the wall square", 8, 0, kGround, true},
-        {"the same corner from the other side", 1, 2, kGround, true},
-        {"the wall passes the mask", 8, 0, kGroundAndWall, false},
-        {"outer corner of the grid", 0, 0, kGroundAndWall, true},
-        {"outer edge of the grid", 6, 0, kGroundAndWall, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mesh.isBorderVertex(at(c.triangle), c.slot, c.mask), c.border);
+    // 4 x 4 squares with the wall square (1, 2): every corner of every triangle, against where the
+    // border lies. With the wall outside the mask it is the grid's edge and the wall's corners;
+    // with the wall inside, the grid's edge alone.
+    ASSERT_TRUE(build(gridBlock(4, 4, {{1, 2}})));
+    for (const u32 mask : {kGround, kGroundAndWall}) {
+        for (u16 t = 0; t < mesh.triangleCount(); ++t) {
+            for (int slot = 0; slot < 3; ++slot) {
+                const Vec3 v = mesh.corner(at(t), slot);
+                const bool onEdge = v.x == 0 || v.x == 4 || v.y == 0 || v.y == 4;
+                const bool wallCorner = (v.x == 1 || v.x == 2) && (v.y == 2 || v.y == 3);
+                const bool border = onEdge || (mask == kGround && wallCorner);
+                EXPECT_EQ(mesh.isBorderVertex(at(t), slot, mask), border)
+                    << "triangle " << t << " slot " << slot << " at (" << v.x << ", " << v.y << ") mask "
+                    << mask;
+            }
+        }
+    }
+}
+
+TEST_F(NavMeshQueriesTest, AFanClosesThroughAFaceWoundTheOtherWay)
+{
+    // 2 x 2 squares as in the grid, with the upper half of square (0, 0) wound backwards: the walk
+    // round the middle vertex (1, 1) enters it by the edge that starts at the corner.
+    std::vector<Vec3> vertices;
+    for (int row = 0; row <= 2; ++row)
+        for (int column = 0; column <= 2; ++column)
+            vertices.push_back({static_cast<f32>(column), static_cast<f32>(row), 0});
+    const auto v = [](int column, int row) { return static_cast<u16>(row * 3 + column); };
+    std::vector<TestFace> faces;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            faces.push_back({v(column, row), v(column, row + 1), v(column + 1, row)});
+            faces.push_back({v(column + 1, row), v(column, row + 1), v(column + 1, row + 1)});
+        }
+    }
+    std::swap(faces[1].b, faces[1].c);
+    ASSERT_TRUE(build(writeBlock(vertices, faces)));
+    for (u16 t = 0; t < mesh.triangleCount(); ++t) {
+        const int slot = mesh.vertexSlotOf(at(t), v(1, 1));
+        if (at(t).cornerIndex(slot) == v(1, 1))
+            EXPECT_FALSE(mesh.isBorderVertex(at(t), slot, kGround)) << "from triangle " << t;
     }
 }
 
@@ -311,14 +331,33 @@ TEST_F(NavMeshQueriesTest, TheBorderFloodKeepsTheLastEndPointWhenNoEdgeComesNear
     expectNoFloodMarks();
 }
 
-TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeWithoutRecursion)
+// Runs `work` on a thread with a 256 KiB stack: a flood that recursed once per triangle would run
+// out of it on a deep mesh.
+template <class Work> void runOnSmallStack(Work work)
 {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Work*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeOnASmallStack)
+{
+    const Vec3 middle{2500, 0.5f, 0.5f};
     ASSERT_TRUE(build(tubeBlock(5000)));
     ASSERT_EQ(mesh.triangleCount(), 30002u);
     NavBorderHit hit;
     hit.edge = 7;
-    EXPECT_EQ(mesh.findBorderPointNear(at(0), {2500, 0.5f, 0.5f}, 1e12f, kGround, &hit), 0)
-        << "no border at all";
+    int result = -1;
+    runOnSmallStack([&] { result = mesh.findBorderPointNear(at(0), middle, 1e12f, kGround, &hit); });
+    EXPECT_EQ(result, 0) << "no border at all";
     EXPECT_EQ(hit.edge, 7);
     expectNoFloodMarks();
 
@@ -326,7 +365,8 @@ TEST_F(NavMeshQueriesTest, TheBorderFloodCrossesAThirtyThousandTriangleTubeWitho
     std::vector<u8> walled = tubeBlock(5000);
     walled[faceStart(3 * 5001) + NavMesh::kFaceBytes * 30001 + 12] = 2;
     ASSERT_TRUE(build(std::move(walled)));
-    EXPECT_EQ(mesh.findBorderPointNear(at(0), {2500, 0.5f, 0.5f}, 1e12f, kGround, &hit), 1);
+    runOnSmallStack([&] { result = mesh.findBorderPointNear(at(0), middle, 1e12f, kGround, &hit); });
+    EXPECT_EQ(result, 1);
     ASSERT_NE(hit.triangle, nullptr);
     EXPECT_EQ(hit.triangle->neighbourIndex(hit.edge), 30001);
     expectNoFloodMarks();
@@ -388,6 +428,12 @@ TEST_F(NavMeshQueriesTest, ClampingPullsAPointInsideAndLeavesAnInsidePointAlone)
         expectPoint(point, k.x, k.y);
         EXPECT_EQ(point.z, 7.0f) << "height untouched";
     }
+
+    // A flat face crosses no edge from its centroid along its own line: the centroid answers.
+    ASSERT_TRUE(build(writeBlock({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 1, 2}})));
+    Vec3 point{5, 0, 7};
+    mesh.clampPointInside(at(0), point);
+    expectPoint(point, 1, 0);
 }
 
 TEST_F(NavMeshQueriesTest, SlidingKeepsTheMotionAlongTheEdgeAndEndsJustInside)
