@@ -28,6 +28,8 @@ class NavPhysicsFrame : public PhysicsFrame {
 public:
     explicit NavPhysicsFrame(u32 areaMask = kCritterAreaMask, PhysicsWorld* world = nullptr);
     ~NavPhysicsFrame() override; // owns neither the triangle nor anything else of its own
+    NavPhysicsFrame(const NavPhysicsFrame&) = delete; // the live list holds frames where they are
+    NavPhysicsFrame& operator=(const NavPhysicsFrame&) = delete;
 
     void initFromSettings(const PhysicsFrameSettings& from) override;
     // The warp: the base's, then the triangle under the new position.
