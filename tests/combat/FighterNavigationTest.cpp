@@ -2,6 +2,7 @@
 // behaviour 14 and its walks: its fighting control turns and moves it, and its navigation physics
 // frame follows the triangle under it, one fixed step at a time.
 #include "ai/navigation/NavMesh.h"
+#include "ai/navigation/NavMeshPhysics.h"
 #include "combat/Combat.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -19,37 +20,13 @@ namespace {
 
 using controltest::kStep;
 
-// The physics frames' face of the game's mesh, as the start-up installs it.
-class GameMeshQueries final : public NavMeshQueries {
-public:
-    const NavTriangle* findNearestTriangle(const Vec3& position, u32 mask) const override
-    {
-        return NavMesh::instance().findNearestTriangle(position, mask);
-    }
-    bool discTouchesBoundary(const NavTriangle* triangle, const Vec3& centre, f32 radius,
-                             u32 mask) const override
-    {
-        return triangle &&
-               NavMesh::instance().findBorderPointNear(*triangle, centre, radius * radius, mask, nullptr);
-    }
-    const NavTriangle* walkSegment(const NavTriangle* from, const Vec3& start, const Vec3& end,
-                                   u32 mask) const override
-    {
-        return NavMesh::instance().walkSegment(from, start, end, 0.0f, mask);
-    }
-    bool contains(const NavTriangle* triangle, const Vec3& position) const override
-    {
-        return triangle && NavMesh::instance().containsPoint(*triangle, position);
-    }
-};
-
 class FighterNavigation : public combattest::CharacterWorld {
 protected:
     void SetUp() override
     {
         CharacterWorld::SetUp();
         prepareBehaviorPools();
-        NavPhysicsFrame::setNavMesh(&queries);
+        NavPhysicsFrame::setNavMesh(&NavMeshPhysics::game());
     }
     void TearDown() override
     {
@@ -69,7 +46,6 @@ protected:
         frame();
     }
 
-    GameMeshQueries queries;
     std::vector<u8> block;
 };
 
