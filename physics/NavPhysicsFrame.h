@@ -6,8 +6,8 @@
 
 struct NavTriangle;
 
-// The navigation mesh's queries the frame makes. Stand-in for the navigation mesh, which is not
-// built yet: it implements these and installs itself with NavPhysicsFrame::setNavMesh.
+// The navigation mesh's queries the frame makes; ai/navigation/NavMeshPhysics.h answers them and
+// the start-up installs it with NavPhysicsFrame::setNavMesh.
 class NavMeshQueries {
 public:
     virtual ~NavMeshQueries() = default;
@@ -28,6 +28,8 @@ class NavPhysicsFrame : public PhysicsFrame {
 public:
     explicit NavPhysicsFrame(u32 areaMask = kCritterAreaMask, PhysicsWorld* world = nullptr);
     ~NavPhysicsFrame() override; // owns neither the triangle nor anything else of its own
+    NavPhysicsFrame(const NavPhysicsFrame&) = delete; // the live list holds frames where they are
+    NavPhysicsFrame& operator=(const NavPhysicsFrame&) = delete;
 
     void initFromSettings(const PhysicsFrameSettings& from) override;
     // The warp: the base's, then the triangle under the new position.
@@ -39,10 +41,19 @@ public:
     void probeGround(f32 dt) override;
 
     static void setNavMesh(const NavMeshQueries* mesh); // not owned; null: no triangle is ever found
+    static const NavMeshQueries* navMesh();
+    // Every live frame lets go of its triangle: the mesh is about to be emptied or rebuilt. Each
+    // finds its triangle again on its next step or warp.
+    static void forgetTriangles();
+    static int liveFrameCount();
 
     const NavTriangle* triangle = nullptr; // the mesh's
     u32 areaMask;
 
 private:
     const NavTriangle* findTriangle(const Vec3& position) const;
+
+    // The list of live frames, kept by the constructor and the destructor.
+    NavPhysicsFrame* previousLive = nullptr;
+    NavPhysicsFrame* nextLive = nullptr;
 };

@@ -82,6 +82,28 @@ TEST(ResourceFile, LoadsThroughTheDiskAndTellsItsHooks)
     EXPECT_EQ(hook.unloads, (std::vector<std::string>{"41", "42"}));
 }
 
+// The size of a resource, for readers that find it by name: the meta-data's, at its first byte only.
+TEST(ResourceFile, ResourcesGiveTheirSizeAtTheirFirstByte)
+{
+    TempDir dir;
+    ResourceFileWriter writer;
+    writer.add("castle/keep", kTest, filledResource(24, 41));
+    writer.add("castle/gate", kTest, filledResource(8, 42));
+    writeResourceFile("castle.res", writer);
+    ResourceFile* file = loadResourceFile("castle.res", 0, false, nullptr);
+    EXPECT_EQ(file->resourceSize(nullptr), 0u);
+    while (file->state() == RESOURCE_FILE_LOADING)
+        tickInstance();
+    ASSERT_EQ(file->state(), RESOURCE_FILE_LOADED);
+    const u8* keep = static_cast<const u8*>(findIn(file, "castle/keep"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(file->resourceSize(keep), 24u);
+    EXPECT_EQ(file->resourceSize(findIn(file, "castle/gate")), 8u);
+    EXPECT_EQ(file->resourceSize(keep + 4), 0u) << "inside a resource, not at its start";
+    EXPECT_EQ(file->resourceSize(nullptr), 0u);
+    file->release();
+}
+
 TEST(ResourceFile, MissingFileEndsInStateOneAndTheQueueMovesOn)
 {
     TempDir dir;
