@@ -93,13 +93,17 @@ local entries = {
       },
       models = level.models,
       meshes = level.meshes,
-      terrains = { yardFloor } },
+      terrains = { yardFloor },
+      -- Where walkers find their way: half-unit squares over the floors, rising over the mound.
+      navMesh = geometry.navigationGrid(level, yardFloor.height) },
 
     { name = kName .. "/graph", type = "node", graph = "sample",
       nodes = {
           -- The camera stands in the gate, 2 above the floor, looking along +y through the doors:
           -- a camera looks along its own -z, and a quarter turn about x points that along +y.
           -- Node values hold angles in radians, the rotation and the field of view alike.
+          -- A level whose graph has a node of this name has a navigation mesh.
+          { name = "navmesh", type = "transform" },
           { name = "camera place", type = "transform",
             values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
           { name = "camera", type = "camera", parent = "camera place", cells = { kGate },
