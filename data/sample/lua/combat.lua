@@ -1,6 +1,6 @@
 -- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
--- punches and his spin, the shared hit, his one combo and one special move, and the practice
--- goblin he spars with.
+-- punches and his spin, the shared hit, his one combo and one special move, the practice goblin
+-- he spars with, and the walker's character row (its species is in "lua/init").
 
 -- The tuning block, with the character a level starts the player as when it names none.
 combat_data_stuff = {
