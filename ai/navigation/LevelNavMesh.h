@@ -10,5 +10,10 @@
 // runs to the record's end. False when the record names none or the offset leaves the record.
 bool findLevelNavMeshBlock(const void* record, std::size_t recordSize, const u8*& block, std::size_t& size);
 
+// Null when the record names no block, or names one inside it that NavMesh::checkBlock accepts;
+// else what is wrong (text that lasts until the next call). A record too short for the field at
+// 0x04 is left to the level record's own check.
+const char* checkLevelNavMesh(const void* record, u32 recordSize);
+
 // Registers the 'levl' load check of the navigation block (idempotent).
 void installLevelNavMeshCheck();

@@ -26,6 +26,14 @@
 // A terrain is a height field over its cells, its samples (columns along x, rows along y, each
 // 3k + 1) spacing apart from its origin; its height function gives the height at a sample's x
 // and y, kept to 1 / 2^heightShift (without one the field is flat).
+// The navigation mesh, `navMesh`, is a list of triangles over the walkable ground, each three
+// corners and an optional area type (0, ordinary ground, when left out; 0 to 255):
+//     navMesh = { { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 }, area =
+//     2 } }
+// Corners equal exactly are one vertex, triangles sharing an edge are neighbours across it, and
+// the corners may come in either order (the writer winds them). A triangle without area in x and
+// y, an edge of three or more triangles and more than 32,767 triangles are refused.
+#include "ai/navigation/LevelNavMesh.h"
 #include "core/Bounds.h"
 #include "scene/World.h"
 #include "scene/draw/LevelRecord.h"
@@ -35,6 +43,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace resbuild {
 
@@ -211,6 +220,64 @@ bool readTerrain(lua_State* L, int table, LevelTerrain& terrain, std::string& er
     return ok;
 }
 
+bool readNavTriangle(lua_State* L, int table, std::size_t index, LevelNavTriangle& triangle,
+                     std::string& error)
+{
+    const std::string name = "navigation triangle " + std::to_string(index + 1);
+    for (int k = 0; k < 3; ++k) {
+        lua_rawgeti(L, table, k + 1);
+        const int corner = lua_gettop(L);
+        bool whole = lua_istable(L, corner);
+        f32 xyz[3] = {0, 0, 0};
+        for (int c = 0; c < 3 && whole; ++c) {
+            lua_rawgeti(L, corner, c + 1);
+            whole = lua_type(L, -1) == LUA_TNUMBER;
+            xyz[c] = f32(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!whole) {
+            error = name + " needs three corners of x, y and z";
+            return false;
+        }
+        triangle.corners[k] = {xyz[0], xyz[1], xyz[2]};
+    }
+    lua_getfield(L, table, "area");
+    const bool given = !lua_isnil(L, -1);
+    const lua_Number area = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+    lua_pop(L, 1);
+    if (given && !(area >= 0.0 && area <= 255.0 && std::floor(area) == area)) {
+        error = name + "'s area must be a whole number from 0 to 255";
+        return false;
+    }
+    triangle.areaType = given ? u32(area) : 0;
+    return true;
+}
+
+bool readNavMesh(lua_State* L, int entry, std::vector<u8>& block, std::string& error)
+{
+    std::vector<LevelNavTriangle> triangles;
+    bool ok = true;
+    forEachItem(L, entry, "navMesh", [&](int item) {
+        if (!ok)
+            return;
+        triangles.emplace_back();
+        if (!lua_istable(L, item)) {
+            error = "navigation triangle " + std::to_string(triangles.size()) + " is not a table";
+            ok = false;
+            return;
+        }
+        ok = readNavTriangle(L, item, triangles.size() - 1, triangles.back(), error);
+    });
+    if (!ok)
+        return false;
+    if (triangles.empty()) {
+        block.clear();
+        return true;
+    }
+    return writeNavMeshBlock(triangles, block, error);
+}
+
 } // namespace
 
 bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, ResourceData& out,
@@ -245,6 +312,8 @@ bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, Resourc
     });
     if (!terrainsRead)
         return false;
+    if (!readNavMesh(L, entry, level.navMeshBlock, error))
+        return false;
     if (level.cells.empty()) {
         error = "a level needs at least one cell";
         return false;
@@ -256,6 +325,8 @@ bool writeLevelEntry(lua_State* L, int entry, const std::string& folder, Resourc
     const char* reason = zym::checkLevelCells(words.data(), out.size());
     if (!reason)
         reason = checkLevelRecord(words.data(), out.size());
+    if (!reason)
+        reason = checkLevelNavMesh(words.data(), out.size());
     if (reason)
         error = reason;
     return reason == nullptr;

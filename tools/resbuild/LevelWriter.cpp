@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace resbuild {
 
@@ -233,14 +236,151 @@ ResourceData writeLevel(const LevelDescription& level)
     data.alignTo(4);
     if (level.terrains.empty()) {
         data.setNone(offsetof(LevelRecord, terrainsOffset));
-        return data;
+    } else {
+        const u32 terrainTable = data.appendZeros(u32(level.terrains.size() * sizeof(LevelTerrainRecord)));
+        data.setRelative(offsetof(LevelRecord, terrainsOffset), terrainTable);
+        for (std::size_t i = 0; i < level.terrains.size(); ++i)
+            writeTerrain(data, terrainTable + u32(i * sizeof(LevelTerrainRecord)), level.terrains[i]);
+        data.alignTo(4);
     }
-    const u32 terrainTable = data.appendZeros(u32(level.terrains.size() * sizeof(LevelTerrainRecord)));
-    data.setRelative(offsetof(LevelRecord, terrainsOffset), terrainTable);
-    for (std::size_t i = 0; i < level.terrains.size(); ++i)
-        writeTerrain(data, terrainTable + u32(i * sizeof(LevelTerrainRecord)), level.terrains[i]);
-    data.alignTo(4);
+    // Last, so that the block runs to the record's end.
+    if (level.navMeshBlock.empty()) {
+        data.setNone(offsetof(LevelRecord, navMesh));
+    } else {
+        data.setRelative(offsetof(LevelRecord, navMesh),
+                         data.append(level.navMeshBlock.data(), u32(level.navMeshBlock.size())));
+        data.alignTo(4);
+    }
     return data;
+}
+
+namespace {
+
+struct CornerKey {
+    f32 x, y, z;
+    bool operator<(const CornerKey& other) const
+    {
+        if (x != other.x)
+            return x < other.x;
+        if (y != other.y)
+            return y < other.y;
+        return z < other.z;
+    }
+};
+
+// Twice the signed area in x and y; the mesh's edge test puts the inside of a face on the positive
+// side, which a face of negative area has.
+f32 signedArea(const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+void putU16(std::vector<u8>& bytes, std::size_t at, u16 value)
+{
+    bytes[at] = u8(value);
+    bytes[at + 1] = u8(value >> 8);
+}
+
+void putU32(std::vector<u8>& bytes, std::size_t at, u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = u8(value >> (8 * i));
+}
+
+std::string triangleError(std::size_t index, const char* what)
+{
+    return "navigation triangle " + std::to_string(index + 1) + " " + what;
+}
+
+} // namespace
+
+bool writeNavMeshBlock(const std::vector<LevelNavTriangle>& triangles, std::vector<u8>& block,
+                       std::string& error)
+{
+    constexpr std::size_t kMaxTriangles = 32767;
+    constexpr std::size_t kMaxCorners = 65536;
+    constexpr std::size_t kHeader = 16;
+    if (triangles.size() > kMaxTriangles) {
+        error = "a navigation mesh of " + std::to_string(triangles.size()) +
+                " triangles: at most 32767 fit its 16-bit indices";
+        return false;
+    }
+    std::map<CornerKey, u16> cornerIndex;
+    std::vector<Vec3> vertices;
+    std::vector<std::array<u16, 3>> faces;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const LevelNavTriangle& t = triangles[i];
+        if (t.areaType > 255) {
+            error = triangleError(i, "has an area type past 255");
+            return false;
+        }
+        std::array<u16, 3> face{};
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = t.corners[k];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                error = triangleError(i, "has a corner that is not finite");
+                return false;
+            }
+            const auto [at, added] = cornerIndex.insert({CornerKey{p.x, p.y, p.z}, u16(vertices.size())});
+            if (added) {
+                if (vertices.size() == kMaxCorners) {
+                    error = "a navigation mesh of more than 65536 distinct corners";
+                    return false;
+                }
+                vertices.push_back(p);
+            }
+            face[std::size_t(k)] = at->second;
+        }
+        const f32 area = signedArea(vertices[face[0]], vertices[face[1]], vertices[face[2]]);
+        if (!(area != 0.0f)) {
+            error = triangleError(i, "has no area in x and y");
+            return false;
+        }
+        if (area > 0.0f)
+            std::swap(face[1], face[2]);
+        faces.push_back(face);
+    }
+
+    std::vector<std::array<u16, 3>> neighbours(faces.size(), {0xFFFF, 0xFFFF, 0xFFFF});
+    std::map<std::pair<u16, u16>, std::vector<std::pair<std::size_t, int>>> edges;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const u16 e = faces[i][std::size_t(k)];
+            const u16 f = faces[i][std::size_t((k + 1) % 3)];
+            edges[{std::min(e, f), std::max(e, f)}].push_back({i, k});
+        }
+    for (const auto& [edge, sides] : edges) {
+        if (sides.size() > 2) {
+            error = "navigation triangles " + std::to_string(sides[0].first + 1) + ", " +
+                    std::to_string(sides[1].first + 1) + " and " + std::to_string(sides[2].first + 1) +
+                    " share one edge: an edge joins at most two triangles";
+            return false;
+        }
+        if (sides.size() == 2) {
+            neighbours[sides[0].first][std::size_t(sides[0].second)] = u16(sides[1].first);
+            neighbours[sides[1].first][std::size_t(sides[1].second)] = u16(sides[0].first);
+        }
+    }
+
+    const std::size_t faceStart = kHeader + vertices.size() * 12;
+    block.assign(faceStart + faces.size() * 16, 0);
+    putU32(block, 4, u32(kHeader - 4));
+    putU32(block, 8, u32(faces.size()));
+    putU32(block, 12, u32(faceStart - 12));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const f32 xyz[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+        for (int c = 0; c < 3; ++c)
+            putU32(block, kHeader + 12 * i + 4 * std::size_t(c), floatBits(xyz[c]));
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const std::size_t at = faceStart + 16 * i;
+        for (int k = 0; k < 3; ++k) {
+            putU16(block, at + 2 * std::size_t(k), faces[i][std::size_t(k)]);
+            putU16(block, at + 6 + 2 * std::size_t(k), neighbours[i][std::size_t(k)]);
+        }
+        block[at + 12] = u8(triangles[i].areaType);
+    }
+    return true;
 }
 
 ResourceData writeLevelCells(const std::vector<LevelCell>& cells, const std::vector<LevelPortal>& portals)

@@ -4,6 +4,12 @@
 // elements, the model records with their surface shaders and geometry, and the vertices, light
 // indices and names that the records reach by self-relative offsets. The layout is the one
 // scene/draw/LevelRecord.h and scene/World.h read.
+//
+// The navigation mesh block (ai/navigation/NavMesh.h reads it) comes last: word-aligned after
+// everything else, so that it runs to the record's end as the level's load check takes it, with
+// the record's field at 0x04 a self-relative offset to it (1: none). Inside the block the header
+// is followed by the vertices and then the faces: vertex offset 12, face offset 4 + 12 x the
+// vertex count, the first header word 0.
 #pragma once
 
 #include "core/Vector.h"
@@ -85,6 +91,21 @@ struct LevelTerrain {
 // and clamped to 16 bits after scaling by 2^heightShift.
 std::vector<s16> sampleHeights(const LevelTerrain& terrain, const std::function<f32(f32, f32)>& height);
 
+// One navigation triangle as a manifest gives it: three corners in any order and an area type.
+struct LevelNavTriangle {
+    Vec3 corners[3] = {};
+    u32 areaType = 0; // 0 to 255
+};
+
+// A navigation mesh block of the triangles: corners equal exactly become one vertex, faces that
+// share an edge become neighbours across it, and every face is wound so that its inside lies on
+// the positive side of the mesh's edge test (clockwise seen from above). False with a message
+// naming the triangle (counted from 1) for a non-finite corner, an area type past 255, a triangle
+// of no area in x and y, an edge of more than two triangles, more than 32,767 triangles or more
+// than 65,536 distinct corners.
+bool writeNavMeshBlock(const std::vector<LevelNavTriangle>& triangles, std::vector<u8>& block,
+                       std::string& error);
+
 struct LevelDescription {
     std::string nodeGraph;               // the name of the level graph's 'node' resource; empty: none
     Vec3 skyOrigin = {0.0f, 0.0f, 0.0f}; // written as given; the renderer scales it by 0.01
@@ -94,6 +115,7 @@ struct LevelDescription {
     std::vector<LevelModel> models;
     std::vector<LevelMesh> meshes;
     std::vector<LevelTerrain> terrains;
+    std::vector<u8> navMeshBlock; // written as given, last in the record; empty: none
 };
 
 ResourceData writeLevel(const LevelDescription& level);
