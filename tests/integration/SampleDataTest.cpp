@@ -849,47 +849,54 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     closeScriptState();
 }
 
-// The level script's placed records on the game's own script state.
-class SampleLevelRecords : public SampleData {
-protected:
-    void SetUp() override
-    {
-        SampleData::SetUp();
-        createScriptState();
-        L = g_luaState;
-        answerScriptSchedulers(scheduler, false);
-        installLevelObjects();
-        registerPropsScripts(L);
-        registerLevelScriptFunctions(L);
-        registerGameScriptCommands(L);
-        ASSERT_EQ(runScript(L, kLevelVariableScripts), "");
-        const std::string script = std::string(kLevel) + "/levelscript";
-        EXPECT_EQ(loadScriptResource(L, script.c_str()), 0);
-        EXPECT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
-    }
-
-    void TearDown() override
-    {
-        scheduler.clear();
-        cancelAllScriptTasks();
-        scriptHost() = ScriptHost{};
-        LevelObjects::instance().destroyAll();
-        g_gameObjTemplMgr.reset();
-        MarkerManager::instance().reset();
-        setLevelScriptData(nullptr);
-        ZUvoGameObjectGenProps::clearNamedSets();
-        closeScriptState();
-        SampleData::TearDown();
-    }
-
-    Scheduler scheduler;
-    lua_State* L = nullptr;
-};
-
-// The lamp's template and its group exist, and nothing spawns them. Asked whether they are
-// spawned, each answers false and runs its "onFalse", and only that.
-TEST_F(SampleLevelRecords, TheLampTemplateAndItsGroupAreNotSpawned)
+// The walker is a fighting character of its own species in a group that spawns as the level
+// starts, at its corner of the gate; "yard.3", the marker its thread sends it to, is marker 3 of
+// the yard's marker group, on the floor there. Both places are on the navigation mesh (kNavPoints).
+TEST_F(SampleData, TheWalkerSpawnsInItsCornerAndItsMarkerIsInTheYard)
 {
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "templates, groups, markers, markerGroups = {}, {}, {}, {} "
+                                      "function cnd_GObjTempl_Update(t) templates[t.goName] = t end "
+                                      "function cnd_GObjGroups_Update(t) groups[t.groupName] = t end "
+                                      "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                                      "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), ""), "");
+    EXPECT_EQ(lua.value("templates.walker.goType"), "combat");
+    EXPECT_EQ(lua.value("templates.walker.goProps.character"), "sample_walker");
+    EXPECT_EQ(lua.value("groups.Walkers.go1"), "walker");
+    EXPECT_EQ(lua.value("groups.Walkers.groupAutoSpawn"), "true");
+    // A Lua test that the expression's value is the number.
+    const auto equals = [](const char* expression, f32 number) {
+        return "math.abs(" + std::string(expression) + " - (" + std::to_string(number) + ")) < 1e-4";
+    };
+    const Vec3 corner = kNavPoints[0].at, place = kNavPoints[1].at;
+    EXPECT_EQ(lua.value(equals("templates.walker.goPos[1]", corner.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("templates.walker.goPos[2]", corner.y).c_str()), "true");
+    EXPECT_EQ(lua.value("markerGroups.yard.mk1"), "3");
+    EXPECT_EQ(lua.value(equals("markers[3].mkPos[1]", place.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("markers[3].mkPos[2]", place.y).c_str()), "true");
+    EXPECT_EQ(lua.value("markers[3].mkPos[3]"), "0") << "on the floor";
+}
+
+// The level script's placed records on the game's own script state: the lamp's template and its
+// group exist, and nothing spawns them. Asked whether they are spawned, each answers false and
+// runs its "onFalse", and only that.
+TEST_F(SampleData, TheLampTemplateAndItsGroupAreNotSpawned)
+{
+    Scheduler scheduler;
+    createScriptState();
+    lua_State* L = g_luaState;
+    answerScriptSchedulers(scheduler, false);
+    installLevelObjects();
+    registerPropsScripts(L);
+    registerLevelScriptFunctions(L);
+    registerGameScriptCommands(L);
+    ASSERT_EQ(runScript(L, kLevelVariableScripts), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    EXPECT_EQ(loadScriptResource(L, script.c_str()), 0);
+    EXPECT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
     const GameObjTempl* lamp = g_gameObjTemplMgr.findGameObjTempl("Lamp01");
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->getSpawned_GameObject(), nullptr);
@@ -903,37 +910,16 @@ TEST_F(SampleLevelRecords, TheLampTemplateAndItsGroupAreNotSpawned)
             scheduler.run(scheduler.currentTick + 1, 1.0f);
         EXPECT_EQ(scriptValue(L, "table.concat(ran, ' ')"), "lampNotSpawned") << target;
     }
-}
 
-// The walker is a fighting character of its own species, in a group that spawns as the level
-// starts, at its corner of the gate; "yard.3", the marker its thread sends it to, is the yard
-// group's marker on the floor there. Both stand where the navigation mesh has a triangle.
-TEST_F(SampleLevelRecords, TheWalkerSpawnsInItsCornerAndItsMarkerIsInTheYard)
-{
-    const GameObjTempl* walker = g_gameObjTemplMgr.findGameObjTempl("walker");
-    ASSERT_NE(walker, nullptr);
-    EXPECT_EQ(walker->typeName, "combat");
-    const char* character = nullptr;
-    EXPECT_TRUE(walker->props.getString("character", character, nullptr));
-    EXPECT_STREQ(character, "sample_walker");
-    const GameObjTemplGroup* group = g_gameObjTemplMgr.findGroupByName("Walkers");
-    ASSERT_NE(group, nullptr);
-    EXPECT_TRUE(group->contains("walker"));
-    EXPECT_TRUE(group->autoSpawn);
-    const Vec3 corner = kNavPoints[0].at;
-    EXPECT_NEAR(walker->getPosition().x, corner.x, 1e-4f);
-    EXPECT_NEAR(walker->getPosition().y, corner.y, 1e-4f);
-
-    const Marker* marker = MarkerManager::instance().findByQualifiedName("yard.3");
-    ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->id, 3);
-    const MarkerGroup* yard = MarkerManager::instance().findGroupOfMarker(marker);
-    ASSERT_NE(yard, nullptr);
-    EXPECT_EQ(yard->name, "yard");
-    const Vec3 place = kNavPoints[1].at;
-    EXPECT_NEAR(marker->getPosition().x, place.x, 1e-4f);
-    EXPECT_NEAR(marker->getPosition().y, place.y, 1e-4f);
-    EXPECT_NEAR(marker->getPosition().z, 0.0f, 1e-4f) << "on the floor";
+    scheduler.clear();
+    cancelAllScriptTasks();
+    scriptHost() = ScriptHost{};
+    LevelObjects::instance().destroyAll();
+    g_gameObjTemplMgr.reset();
+    MarkerManager::instance().reset();
+    setLevelScriptData(nullptr);
+    ZUvoGameObjectGenProps::clearNamedSets();
+    closeScriptState();
 }
 
 } // namespace
