@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "ai/AICookie.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "audio/AudioStartup.h"
@@ -127,6 +128,9 @@ Application::~Application()
 {
     if (levelState == LEVEL_RUNNING)
         Application::endLevel();
+    if (cookieCrumbs) // a level destroyed while it unloads
+        AICookieRegistry::destroy(cookieCrumbs);
+    cookieCrumbs = nullptr;
     destroyPrintTextQueue();
     delete g_gameFlow;
     g_gameFlow = nullptr;

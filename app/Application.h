@@ -15,6 +15,7 @@
 
 #include <map>
 
+struct AICookieRegistry;
 class InputMapping;
 struct LevelRecord;
 class LuaRef;
@@ -237,8 +238,9 @@ public:
     bool runFramePass();
 
     // Fields, in the order of the framework's record.
-    ResourceFile* levelFile = nullptr;              // the level's queued resource file; not owned
-    LevelRecord* levelData = nullptr;               // the running level's record; null without a level
+    ResourceFile* levelFile = nullptr;        // the level's queued resource file; not owned
+    LevelRecord* levelData = nullptr;         // the running level's record; null without a level
+    AICookieRegistry* cookieCrumbs = nullptr; // owned; the running level's, from its start to its unload
     WeakObjectRef<fw::GameObjectBase> cameraObject; // the level's camera control object; not owned
     f32 timeScale = 1.0f;
     f32 frameTime = 0.0f; // unscaled time of the current pass: steps x period

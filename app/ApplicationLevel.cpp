@@ -4,6 +4,9 @@
 // paths and the "elemDefaults" script table.
 #include "app/Application.h"
 
+#include "ai/AICookie.h"
+#include "ai/navigation/LevelNavMesh.h"
+#include "ai/navigation/NavMesh.h"
 #include "app/ApplicationLevelScript.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
@@ -19,6 +22,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsContactListener.h"
 #include "render/Frame.h"
 #include "scene/CameraStack.h"
@@ -75,13 +79,6 @@ LevelRecord* findLevelRecord(const ResourceFile* file, const char* levelName)
         fatalError("Application::startLevel - \"%s.res\" holds no 'levl' record named \"%s\"", levelName,
                    levelName);
     return reinterpret_cast<LevelRecord*>(entry->data.get());
-}
-
-// The text after the last "/" (the whole name when it has none).
-const char* lastPathComponent(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
 }
 
 void cancelGameSchedulerTasks()
@@ -145,6 +142,40 @@ void releaseRendererLevel()
         return;
     world->renderer->releaseLevel();
     world->cellTable = nullptr;
+}
+
+// Empties the navigation mesh; every physics frame lets go of its triangle first, since the
+// triangles point into the level record's block.
+void forgetLevelNavMesh()
+{
+    NavPhysicsFrame::forgetTriangles();
+    NavMesh::instance().clear();
+}
+
+// The mesh of the level record's block, emptied first; a record without a block leaves it empty.
+// The record's size is the one its file's meta-data gives it.
+void buildLevelNavMesh(const ResourceFile* file, const LevelRecord* record)
+{
+    forgetLevelNavMesh();
+    const std::size_t recordSize = file && record ? file->resourceSize(record) : 0;
+    const u8* block = nullptr;
+    std::size_t blockSize = 0;
+    if (recordSize != 0 && findLevelNavMeshBlock(record, recordSize, block, blockSize))
+        NavMesh::instance().build(block, blockSize);
+}
+
+void destroyCookieCrumbs(Application& app)
+{
+    if (app.cookieCrumbs)
+        AICookieRegistry::destroy(app.cookieCrumbs);
+    app.cookieCrumbs = nullptr;
+}
+
+// Each level start makes an empty registry of its own.
+void createCookieCrumbs(Application& app)
+{
+    destroyCookieCrumbs(app);
+    app.cookieCrumbs = AICookieRegistry::create();
 }
 
 void closeDebugMenu()
@@ -223,12 +254,13 @@ void Application::unloadLevel()
     for (int tick = 0; tick < kUnloadSchedulerTicks; ++tick)
         frameScheduler.run(frameScheduler.currentTick + 1, 1.0f);
 
-    // The graph's teardown needs a graph; the level's render data and record go in any case, so
-    // a level built without a graph does not keep them past its unload.
-    if (World* world = gameInstance(); world && world->levelGraph) {
+    // The graph's teardown needs a graph; the level's render data, record, navigation mesh and
+    // cookie crumbs go in any case, so a level built without a graph does not keep them past its
+    // unload.
+    if (World* world = gameInstance(); world && world->levelGraph)
         clearLevelContents(*world, levelData);
-        aiStub::destroyCookieCrumbs();
-    }
+    forgetLevelNavMesh();
+    destroyCookieCrumbs(*this);
     releaseRendererLevel();
     levelData = nullptr;
     gfx::releaseAllRenderTargets();
@@ -350,7 +382,7 @@ void Application::startLevel()
 {
     levelData = findLevelRecord(levelFile, levelName.c_str());
     initRenderer(levelData, rendererCapacity);
-    aiStub::createCookieCrumbs(lastPathComponent(levelName.c_str()));
+    createCookieCrumbs(*this);
     World* world = gameInstance();
     if (world) {
         deleteAllInstances(world->dynamicInstances); // a new level starts with none
@@ -367,7 +399,7 @@ void Application::startLevel()
     chooseStartSpot(*this);
     if (world && world->levelRequest)
         world->levelRequest->fourth = nullptr;
-    aiStub::buildNavMesh(levelData);
+    buildLevelNavMesh(levelFile, levelData);
     levelState = LEVEL_RUNNING;
     levelChangePending = false;
     setFogOverride(false);
@@ -387,6 +419,7 @@ void Application::restartLevel()
     World* world = gameInstance();
     if (world)
         clearLevelContents(*world, levelData);
+    forgetLevelNavMesh(); // the objects spawned below find their triangles once it is built again
     gfx::releaseAllRenderTargets();
     releaseRendererLevel();
 
@@ -403,7 +436,7 @@ void Application::restartLevel()
         world->levelRequest->fourth = nullptr;
     if (world && world->levelGraph)
         world->levelGraph->evaluate();
-    aiStub::buildNavMesh(levelData);
+    buildLevelNavMesh(levelFile, levelData);
     levelChangePending = false;
     setFogOverride(false);
     runLevelScript(*this);

@@ -1,5 +1,7 @@
 // The framework's render hook: one whole frame, from the scene through the game states' passes and
 // the 2D layers to the movie-mode capture and the present.
+#include "ai/navigation/NavMesh.h"
+#include "ai/navigation/NavMeshDraw.h"
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
 #include "app/GameFlow.h"
@@ -14,6 +16,7 @@
 #include "render/DebugText.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
+#include "render/PrimBatch.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
 #include "scene/CameraStack.h"
@@ -144,6 +147,24 @@ FogRecord levelCellFog(const LevelRecord* level, u16 cellId)
     return fog;
 }
 
+// The navigation mesh around the camera (within the option's range) and the paths queued this
+// frame, in the camera's view; without a camera the queued paths are only forgotten.
+void drawNavigationDebug(const FrameworkOptions& options, const CameraObject* camera)
+{
+    if (!camera) {
+        forgetQueuedNavPathLines();
+        return;
+    }
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+    if (options.showNavigationMesh->value != 0)
+        drawNavMeshAround(NavMesh::instance(), camera->position(), kNavigationMeshLineWidth,
+                          f32(options.showNavigationMesh->value));
+    drawQueuedNavPathLines(kNavigationMeshLineWidth);
+    PrimBatch::flush();
+}
+
 } // namespace
 
 void Application::render()
@@ -158,10 +179,6 @@ void Application::render()
     const CameraObject* camera = topCamera();
     World* game = gameInstance();
     Renderer* renderer = game ? game->renderer : nullptr;
-    if (options.showNavigationMesh->value != 0 && camera)
-        navMeshStub::drawAround(camera->position(), kNavigationMeshLineWidth,
-                                f32(options.showNavigationMesh->value));
-
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
     const f32* frameSize = gfx::getAspectPair();
@@ -217,6 +234,7 @@ void Application::render()
         drawDebugText3D();
         clearDebugText();
     }
+    drawNavigationDebug(options, cameraPresent ? camera : nullptr);
     if (g_gameFlow)
         g_gameFlow->renderScreens();
 

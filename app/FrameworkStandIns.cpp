@@ -57,11 +57,4 @@ void refreshCameraTransform()
 }
 } // namespace gameContextStub
 
-namespace navMeshStub {
-void drawAround(const Vec3&, f32, f32)
-{
-    note("navigation.drawAround");
-}
-} // namespace navMeshStub
-
 bool listenerOwnedByApplication = true;

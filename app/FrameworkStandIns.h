@@ -1,7 +1,6 @@
 // Stand-ins for the neighbouring subsystems the application framework starts, stops and calls
 // every frame but that are not built yet: the camera operations and the game context's cache
-// update, and the navigation mesh. Each takes the "none" path its subsystem defines (nothing to
-// hide, nothing to draw) and notes the call
+// update. Each takes the "none" path its subsystem defines (nothing to hide) and notes the call
 // in a log that tests can switch on to check the framework's order. Each subsystem's own work
 // replaces its namespace here with the real calls; nothing below is meant to survive that.
 #pragma once
@@ -33,12 +32,6 @@ void setCameraScreenSize(f32 width, f32 height);
 // The current camera's world transform, read and set again; nothing without a camera.
 void refreshCameraTransform();
 } // namespace gameContextStub
-
-// The navigation mesh's debug drawing: the triangles within range of a position. No navigation
-// mesh exists yet, so nothing is drawn.
-namespace navMeshStub {
-void drawAround(const Vec3& position, f32 lineWidth, f32 range);
-} // namespace navMeshStub
 
 // Whether the application sets the sound listener; a camera behaviour clears it while it exists.
 extern bool listenerOwnedByApplication;

@@ -2,6 +2,9 @@
 #include "app/GameApplication.h"
 
 #include "ai/AIStandIns.h"
+#include "ai/navigation/LevelNavMesh.h"
+#include "ai/navigation/NavMesh.h"
+#include "ai/navigation/NavMeshPhysics.h"
 #include "app/GameFlow.h"
 #include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
@@ -33,6 +36,7 @@
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
+#include "physics/NavPhysicsFrame.h"
 #include "platform/os/FileSystem.h"
 #include "render/text/Font.h"
 #include "scene/AabbTree.h"
@@ -71,7 +75,7 @@ constexpr s32 kDefaultGroup = 3;
 
 // The physics kit's warnings the game does not want to hear.
 constexpr s32 kLiveGraphLimit = 2000;
-constexpr s32 kNavMeshTriangles = 5000;
+constexpr u32 kNavMeshTriangles = 5000;
 constexpr int kCameraStackRoom = 2;
 // The extents the environment volumes' tree is made for: the world and its smallest volumes.
 constexpr f32 kEnvironmentWorldExtent = 10000.0f;
@@ -195,6 +199,9 @@ GameApplication::~GameApplication()
     g_rumbleTask = nullptr;
     // The hooks answer the game instance's scheduler and camera stack, which go next.
     clearGameHostHooks();
+    // The physics frames' view of the navigation mesh goes with the game.
+    if (NavPhysicsFrame::navMesh() == &NavMeshPhysics::game())
+        NavPhysicsFrame::setNavMesh(nullptr);
     if (fw::World* world = fw::gameInstance()) {
         fw::setGameInstance(nullptr);
         delete world->cameraStack;
@@ -296,7 +303,11 @@ void GameApplication::startUp()
     // Level graphs hold generators; the camera-man's behaviours and the generator's spawn hook
     // come with the game objects themselves.
     registerGameObjectGeneratorNode();
-    aiStub::reserveNavMesh(kNavMeshTriangles, kNavMeshTriangles);
+    // The navigation mesh: room ahead of the first level, the check of the levels' blocks, and
+    // the physics frames' view of it.
+    NavMesh::instance().reserve(kNavMeshTriangles);
+    installLevelNavMeshCheck();
+    NavPhysicsFrame::setNavMesh(&NavMeshPhysics::game());
     levelNamedAtStart = hasLevelName();
     installLevelObjects();
     installTemplateHooks();

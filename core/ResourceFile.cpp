@@ -321,6 +321,18 @@ ResourceMetaEntries ResourceFile::metaEntries() const
     return {meta->count > 0 ? meta->entries.get() : nullptr, meta->count};
 }
 
+u32 ResourceFile::resourceSize(const void* data) const
+{
+    if (loadState != RESOURCE_FILE_LOADED || !data)
+        return 0;
+    const u8* base = mainBase.get();
+    const ResourceMetaEntries meta = metaEntries();
+    for (s32 i = 0; i < meta.count; ++i)
+        if (base + meta.first[i].start() == data)
+            return meta.first[i].size;
+    return 0;
+}
+
 const NameTable* ResourceFile::directory() const
 {
     if (loadState != RESOURCE_FILE_LOADED || !handle || handle->state == kReleased)

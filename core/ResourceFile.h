@@ -77,6 +77,9 @@ public:
     void release();
 
     u32 dataSize() const { return areaSize; }
+    // The size the meta-data gives the resource that starts at data; 0 when none does
+    // or the file is not loaded.
+    u32 resourceSize(const void* data) const;
 
     // Zero-filled from the process heap; exhaustion is fatal.
     static void* operator new(std::size_t size);

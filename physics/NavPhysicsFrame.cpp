@@ -6,7 +6,9 @@
 
 namespace {
 
-const NavMeshQueries* navMesh = nullptr;
+const NavMeshQueries* installedMesh = nullptr;
+NavPhysicsFrame* firstLive = nullptr;
+int liveCount = 0;
 DebugOption* showOccupiedCells = nullptr; // registered; nothing reads it
 
 struct RegisterNavigationOption {
@@ -20,18 +22,49 @@ struct RegisterNavigationOption {
 
 NavPhysicsFrame::NavPhysicsFrame(u32 areaMask, PhysicsWorld* world)
     : PhysicsFrame(world ? world : currentPhysicsWorld()), areaMask(areaMask)
-{}
+{
+    nextLive = firstLive;
+    if (firstLive)
+        firstLive->previousLive = this;
+    firstLive = this;
+    ++liveCount;
+}
 
-NavPhysicsFrame::~NavPhysicsFrame() = default;
+NavPhysicsFrame::~NavPhysicsFrame()
+{
+    if (previousLive)
+        previousLive->nextLive = nextLive;
+    else
+        firstLive = nextLive;
+    if (nextLive)
+        nextLive->previousLive = previousLive;
+    --liveCount;
+}
 
 void NavPhysicsFrame::setNavMesh(const NavMeshQueries* mesh)
 {
-    navMesh = mesh;
+    installedMesh = mesh;
+}
+
+const NavMeshQueries* NavPhysicsFrame::navMesh()
+{
+    return installedMesh;
+}
+
+void NavPhysicsFrame::forgetTriangles()
+{
+    for (NavPhysicsFrame* frame = firstLive; frame; frame = frame->nextLive)
+        frame->triangle = nullptr;
+}
+
+int NavPhysicsFrame::liveFrameCount()
+{
+    return liveCount;
 }
 
 const NavTriangle* NavPhysicsFrame::findTriangle(const Vec3& at) const
 {
-    return navMesh ? navMesh->findNearestTriangle(at, areaMask) : nullptr;
+    return installedMesh ? installedMesh->findNearestTriangle(at, areaMask) : nullptr;
 }
 
 void NavPhysicsFrame::initFromSettings(const PhysicsFrameSettings& from)
@@ -48,7 +81,8 @@ void NavPhysicsFrame::setTransform(const Vec3& point, const Quat& rotation, zym:
 
 void NavPhysicsFrame::constrain(f32)
 {
-    if (!navMesh)
+    const NavMeshQueries* mesh = installedMesh;
+    if (!mesh)
         return;
     const Vec3 start = previousPosition;
     if (!triangle)
@@ -56,10 +90,10 @@ void NavPhysicsFrame::constrain(f32)
     if (!triangle)
         return;
     const f32 radius = settings.owner ? settings.owner->getRadius() : 0.0f;
-    if (navMesh->discTouchesBoundary(triangle, position, radius, areaMask))
+    if (mesh->discTouchesBoundary(triangle, position, radius, areaMask))
         triangle = nullptr;
-    triangle = triangle ? navMesh->walkSegment(triangle, start, position, areaMask) : nullptr;
-    if (triangle && !navMesh->contains(triangle, position))
+    triangle = triangle ? mesh->walkSegment(triangle, start, position, areaMask) : nullptr;
+    if (triangle && !mesh->contains(triangle, position))
         triangle = findTriangle(position);
     if (!triangle)
         triangle = findTriangle(start);

@@ -6,8 +6,8 @@
 
 struct NavTriangle;
 
-// The navigation mesh's queries the frame makes. Stand-in for the navigation mesh, which is not
-// built yet: it implements these and installs itself with NavPhysicsFrame::setNavMesh.
+// The navigation mesh's queries the frame makes; ai/navigation/NavMeshPhysics.h answers them and
+// the start-up installs it with NavPhysicsFrame::setNavMesh.
 class NavMeshQueries {
 public:
     virtual ~NavMeshQueries() = default;
@@ -39,10 +39,19 @@ public:
     void probeGround(f32 dt) override;
 
     static void setNavMesh(const NavMeshQueries* mesh); // not owned; null: no triangle is ever found
+    static const NavMeshQueries* navMesh();
+    // Every live frame lets go of its triangle: the mesh is about to be emptied or rebuilt. Each
+    // finds its triangle again on its next step or warp.
+    static void forgetTriangles();
+    static int liveFrameCount();
 
     const NavTriangle* triangle = nullptr; // the mesh's
     u32 areaMask;
 
 private:
     const NavTriangle* findTriangle(const Vec3& position) const;
+
+    // The list of live frames, kept by the constructor and the destructor.
+    NavPhysicsFrame* previousLive = nullptr;
+    NavPhysicsFrame* nextLive = nullptr;
 };

@@ -5,22 +5,6 @@
 using standin::note;
 
 namespace aiStub {
-void reserveNavMesh(s32, s32)
-{
-    note("ai.reserveNavMesh");
-}
-void buildNavMesh(const void*)
-{
-    note("ai.buildNavMesh");
-}
-void createCookieCrumbs(const char*)
-{
-    note("ai.createCookieCrumbs");
-}
-void destroyCookieCrumbs()
-{
-    note("ai.destroyCookieCrumbs");
-}
 void setLevelStartFlag()
 {
     note("ai.setLevelStartFlag");

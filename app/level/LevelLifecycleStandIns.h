@@ -1,5 +1,5 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
-// level record's node-graph definition, the navigation mesh and the AI's cookie crumbs, game
+// level record's node-graph definition, the AI's level-start flag, game
 // objects and behaviour factories, the user interface's scene cell and pause menu, the castle-smash
 // mode and the physics contact listeners. Each keeps its owner's interface with
 // the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
@@ -16,12 +16,8 @@ class GameObjectBase;
 class NodeGraph;
 struct NodeGraphResource;
 
-// Navigation mesh and the AI's per-level objects.
+// The AI's per-level flag.
 namespace aiStub {
-void reserveNavMesh(s32 triangles, s32 capacity);
-void buildNavMesh(const void* levelData);
-void createCookieCrumbs(const char* levelBaseName);
-void destroyCookieCrumbs();
 void setLevelStartFlag();
 } // namespace aiStub
 

@@ -1,5 +1,6 @@
 // The game's own start-up, run as the program runs it, sets every hook through which the lower
 // layers reach the game: the ones the other tests fill in by hand. One table lists them.
+#include "ai/navigation/NavMeshPhysics.h"
 #include "app/Application.h"
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
@@ -30,6 +31,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Device.h"
@@ -315,6 +317,9 @@ const StartUpHook kStartUpHooks[] = {
     {"the widgets' anamorphic display query", [] { return widgetDisplayIsAnamorphic != nullptr; }, false},
     {"the game instance's collision tree",
      [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
+    // The navigation mesh as the physics frames see it.
+    {"the physics frames' navigation mesh: the game's",
+     [] { return NavPhysicsFrame::navMesh() == &NavMeshPhysics::game(); }, true},
 };
 
 class GameStartUp : public testing::Test {

@@ -581,4 +581,34 @@ TEST(NavPhysicsFrame, ProbeGroundDropsTheContactUnlessRising)
     EXPECT_FALSE(frame.probeRequested);
 }
 
+// The mesh a level start builds or an unload frees: every frame still alive lets go of its
+// triangle, and one that steps again finds it where it stands.
+TEST(NavPhysicsFrame, ForgettingTrianglesReachesEveryLiveFrameUntilItStepsAgain)
+{
+    TwoTriangles mesh;
+    NavPhysicsFrame::setNavMesh(&mesh);
+    const int before = NavPhysicsFrame::liveFrameCount();
+    auto* first = new NavPhysicsFrame(kCritterAreaMask, nullptr);
+    auto* middle = new NavPhysicsFrame(kCritterAreaMask, nullptr);
+    auto* last = new NavPhysicsFrame(kCritterAreaMask, nullptr);
+    EXPECT_EQ(NavPhysicsFrame::liveFrameCount(), before + 3);
+    delete middle; // out of the list's middle
+    EXPECT_EQ(NavPhysicsFrame::liveFrameCount(), before + 2);
+    for (NavPhysicsFrame* frame : {first, last})
+        frame->triangle = reinterpret_cast<const NavTriangle*>(2);
+
+    NavPhysicsFrame::forgetTriangles();
+    EXPECT_EQ(first->triangle, nullptr);
+    EXPECT_EQ(last->triangle, nullptr);
+
+    first->previousPosition = first->position = {-1, 0, 0};
+    first->constrain(kTestStep);
+    EXPECT_EQ(first->triangle, reinterpret_cast<const NavTriangle*>(1)) << "found on its first step";
+    delete last; // the list's head
+    delete first;
+    EXPECT_EQ(NavPhysicsFrame::liveFrameCount(), before);
+    NavPhysicsFrame::forgetTriangles(); // walks only live frames
+    NavPhysicsFrame::setNavMesh(nullptr);
+}
+
 } // namespace
