@@ -211,12 +211,12 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_EQ(frame.count(0, 340, 800, 260, isTunic), 0) << "nothing of him low down, near the camera";
 }
 
-// The walker's pale pink smock: redder than green by far and not short of blue, which nothing else
-// in the level is (the hero's skin and the orange blocks lack the blue, the keeper's robe and the
-// hero's tunic are bluer than red or far darker in green).
+// The walker's pale pink smock, lit or not: bluer than green and redder than blue, which nothing
+// else in the level is (the hero's skin and the orange blocks lack the blue, the keeper's robe is
+// bluer than red, the hero's tunic and the banner have next to no green).
 bool isSmock(u32 p)
 {
-    return red(p) > green(p) + 25 && blue(p) + 10 > green(p) && red(p) > blue(p) + 10 && green(p) > 50;
+    return blue(p) > green(p) + 15 && red(p) > blue(p) + 15 && green(p) > 50;
 }
 
 // What the camera sees of the yard through both doorways.
