@@ -219,15 +219,16 @@ bool isSmock(u32 p)
     return blue(p) > green(p) + 15 && red(p) > blue(p) + 15 && green(p) > 50;
 }
 
-// What the camera sees of the yard through both doorways.
-const int kFarDoorX = 337, kFarDoorY = 268, kFarDoorW = 126, kFarDoorH = 95;
+// Where the walker stands at the yard's marker 3, seen through both doorways right of the mound's
+// middle: its smock from the shoulders to the knees.
+const int kMarkerX = 415, kMarkerY = 300, kMarkerW = 40, kMarkerH = 55;
 
 // Sent off as the level starts, the walker finds its way from its corner of the gate over the
 // level's navigation mesh to its marker in the yard: round the red block, through the doorway
 // beside its jamb, between the hall's pillars and through the far doorway, where the straight way
 // would have stopped it at the block and then the jamb. The level script's thread says it arrived,
-// and the walker's smock shows through the far doorway and nowhere else: nothing of it is left in
-// the gate or on the way.
+// and the walker's smock shows through the far doorway at the marker and nowhere else: nothing of
+// it is left in the gate or on the way.
 TEST(SamplePlay, TheWalkerFindsItsWayToTheYardRoundTheBlockAndThroughTheDoors)
 {
     TempDir dir;
@@ -242,8 +243,8 @@ TEST(SamplePlay, TheWalkerFindsItsWayToTheYardRoundTheBlockAndThroughTheDoors)
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    const int yard = frame.count(kFarDoorX, kFarDoorY, kFarDoorW, kFarDoorH, isSmock);
-    EXPECT_GT(yard, 40) << "the walker in the yard";
+    const int yard = frame.count(kMarkerX, kMarkerY, kMarkerW, kMarkerH, isSmock);
+    EXPECT_GT(yard, 300) << "the walker at its marker";
     EXPECT_EQ(frame.count(0, 0, 800, 600, isSmock), yard) << "none of it anywhere else";
 }
 
