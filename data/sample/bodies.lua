@@ -132,6 +132,35 @@ function bodies.keeper(name)
              models = { { format = 1, parts = { robe, skin } } }, ragdoll = keeperRagdoll() }
 end
 
+-- The walker: the keeper's bones in a pale pink smock (torso, sleeves and a skirt to the knees),
+-- no colour the sample's other surfaces have, with skin-coloured head and hands and grey legs. The
+-- keeper's shape is the same from the front and the back, so the walker faces +y, the way a
+-- character's control moves it.
+function bodies.walker(name)
+    local palette = bonePalette(kKeeperBones)
+    local HIPS, SPINE, HEAD, RARM, RHAND, LARM, LHAND, RLEG, LLEG = 0, 1, 2, 3, 4, 5, 6, 7, 8
+    local smock = { palette = palette, vertices = {}, triangles = {}, shader = litShader(1.0, 0.62, 0.8) }
+    local skin = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.9, 0.7, 0.55) }
+    local legs = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.3, 0.3, 0.32) }
+    addBox(smock, { -0.22, -0.12, 0.85 }, { 0.22, 0.12, 1.55 }, function(z)
+        if z <= 0.85 + 1e-6 then
+            return { HIPS, SPINE, 0, 0 }, { 0.5, 0.5, 0, 0 }
+        end
+        return { SPINE, 0, 0, 0 }, { 1, 0, 0, 0 }
+    end)
+    addBox(smock, { -0.24, -0.14, 0.5 }, { 0.24, 0.14, 0.86 }, rigid(HIPS))
+    addBox(smock, { -0.36, -0.07, 1.21 }, { -0.22, 0.07, 1.53 }, limb(1.53, 1.21, SPINE, RARM, RHAND))
+    addBox(smock, { 0.22, -0.07, 1.21 }, { 0.36, 0.07, 1.53 }, limb(1.53, 1.21, SPINE, LARM, LHAND))
+    addBox(legs, { -0.2, -0.1, 0.0 }, { -0.02, 0.1, 0.9 }, limb(0.9, 0.0, HIPS, RLEG))
+    addBox(legs, { 0.02, -0.1, 0.0 }, { 0.2, 0.1, 0.9 }, limb(0.9, 0.0, HIPS, LLEG))
+    addBox(skin, { -0.35, -0.06, 0.93 }, { -0.23, 0.06, 1.21 }, limb(1.21, 0.93, RARM, RHAND))
+    addBox(skin, { 0.23, -0.06, 0.93 }, { 0.35, 0.06, 1.21 }, limb(1.21, 0.93, LARM, LHAND))
+    addBox(skin, { -0.13, -0.13, 1.58 }, { 0.13, 0.13, 1.86 }, rigid(HEAD))
+    return { name = name, type = "body", bones = kKeeperBones,
+             markers = { { name = "m_head", position = { 0, 0, 1.72 } } },
+             models = { { format = 1, parts = { smock, skin, legs } } } }
+end
+
 -- The hero's bones: a root at his feet, the trunk in three, the head, and arms and legs of two
 -- bones each. Unlike the keeper he faces +y, the way a character's control moves it, so his right
 -- is +x.
@@ -271,6 +300,23 @@ function bodies.keeperClips(prefix)
         { name = prefix .. "wave", type = "banm", length = 1,
           bones = { turn("r_arm", { 12, 60 }, { kIdentity, quatY(math.rad(150)) }) } },
     }
+end
+
+-- The walker's clips under prefix ("characters/sample_walker/"): the keeper's "idle" and "walk",
+-- and the same two again under the names a fighting control plays them by, "bp_idle" standing and
+-- "bp_run" for its every gait (a fighting character never walks, it runs slower).
+function bodies.walkerClips(prefix)
+    local clips = {}
+    for _, clip in ipairs(bodies.keeperClips(prefix)) do
+        local short = clip.name:sub(#prefix + 1)
+        local fighting = ({ idle = "bp_idle", walk = "bp_run" })[short]
+        if fighting then
+            clips[#clips + 1] = clip
+            clips[#clips + 1] = { name = prefix .. fighting, type = clip.type, length = clip.length,
+                                  bones = clip.bones }
+        end
+    end
+    return clips
 end
 
 local function quatZ(angle)

@@ -3,6 +3,8 @@
 // (level record, node graph, font, texture, shader and script checks), the resources the start-up
 // and the level flow ask for are there by name, and the scripts compile and do what the level
 // needs.
+#include "ai/navigation/LevelNavMesh.h"
+#include "ai/navigation/NavMesh.h"
 #include "audio/MusicStreams.h"
 #include "body/AnimNameTable.h"
 #include "body/AnimTrack.h"
@@ -20,6 +22,7 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/Props.h"
+#include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/text/Font.h"
 #include "scene/NodeGraph.h"
@@ -169,6 +172,12 @@ const NamedResource kCharacterResources[] = {
     {"characters/sample_hero/idle", "banm"},
     {"characters/sample_hero/walk", "banm"},
     {"characters/sample_hero/run", "banm"},
+    {"characters/sample_walker", "body"},
+    {"characters/sample_walker/idle", "banm"},
+    {"characters/sample_walker/walk", "banm"},
+    // The walker's fighting control stands it with "bp_idle" and moves it with "bp_run".
+    {"characters/sample_walker/bp_idle", "banm"},
+    {"characters/sample_walker/bp_run", "banm"},
 };
 
 // The clips a fighting control plays, which both fighters' bodies have: idle and fidget, gaits,
@@ -307,7 +316,9 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
         const char* type = node.typeName();
         nodes.push_back(std::string(type ? type : "") + " " + node.name.get());
     }
-    for (const char* node : {"camera camera", "light lamp", "locator startspot", "body banner"})
+    // A node named "navmesh" tells the game that the level has a navigation mesh.
+    for (const char* node :
+         {"camera camera", "light lamp", "locator startspot", "body banner", "transform navmesh"})
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), node), nodes.end()) << node;
 
     // Node values hold angles in radians: a field of view written in degrees turns the view over.
@@ -368,6 +379,64 @@ TEST_F(SampleData, TheLevelGraphHoldsTheSolidsOfWhatTheLevelDraws)
         EXPECT_NEAR(hit.point.z, ray.point.z, 0.02f) << ray.what;
     }
     physics.removeBodies(level);
+}
+
+struct NavPoint {
+    const char* what;
+    Vec3 at; // on the floor
+    bool onMesh;
+};
+
+// Places on the level's floors: where walkers go, and where solids stand in their way (a walker's
+// radius about them included).
+const NavPoint kNavPoints[] = {
+    {"the walker's corner of the gate", {-4.4f, -8.5f, 0}, true},
+    {"the yard's marker 3", {1.2f, 14.5f, 0}, true},
+    {"the gate's doorway", {0, 0, 0}, true},
+    {"between the hall's pillars", {0, 5.4f, 0}, true},
+    {"the far doorway", {1.2f, 12, 0}, true},
+    {"the top of the yard's mound", {0, 18, 1}, true},
+    {"the red block", {-3.25f, -5.25f, 0}, false},
+    {"beside the red block", {-2.2f, -5.25f, 0}, false},
+    {"the yellow block", {3.25f, -2.25f, 0}, false},
+    {"a hall pillar", {-2.4f, 5.4f, 0}, false},
+    {"the lift's deck", {-1.8f, 1.2f, 0}, false},
+    {"the doorway's left jamb", {-3, 0, 0}, false},
+    {"close inside the doorway's right jamb", {1.8f, -0.2f, 0}, false},
+    {"the yard's green block", {0, 20, 1}, false},
+    {"against the gate's side wall", {-4.8f, -8, 0}, false},
+    {"outside the level", {0, 30, 0}, false},
+};
+
+// The level record's navigation block builds into a mesh over the floors that leaves out what
+// stands on them; the walker's corner of the gate and its marker in the yard are joined by a path,
+// while the straight way between them leaves the mesh (at the red block).
+TEST_F(SampleData, TheLevelsNavigationMeshGoesRoundWhatStandsOnItsFloors)
+{
+    ASSERT_EQ(levelSizes.sizes.size(), 1u);
+    const u8* block = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size));
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.build(block, size));
+    for (const NavPoint& point : kNavPoints) {
+        const NavTriangle* under = mesh.findContainingTriangle(point.at, kCritterAreaMask);
+        EXPECT_EQ(under != nullptr, point.onMesh) << point.what;
+        if (under) {
+            EXPECT_NEAR(under->centroid.z, point.at.z, 0.05f) << point.what << ": at the floor's height";
+        }
+    }
+
+    const Vec3 corner = kNavPoints[0].at, marker = kNavPoints[1].at;
+    const NavTriangle* from = mesh.findContainingTriangle(corner, kCritterAreaMask);
+    const NavTriangle* to = mesh.findContainingTriangle(marker, kCritterAreaMask);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(mesh.walkSegment(from, corner, marker, 0.0f, kCritterAreaMask), nullptr) << "no straight way";
+    NavPath path;
+    ASSERT_TRUE(mesh.findPath(path, from, to, marker, kCritterAreaMask, 1, corner));
+    EXPECT_EQ(path.triangles.front(), mesh.indexOf(from));
+    EXPECT_EQ(path.triangles.back(), mesh.indexOf(to));
 }
 
 TEST_F(SampleData, EveryScriptCompiles)
@@ -572,7 +641,7 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
               "");
     const std::string script = std::string(kLevel) + "/levelscript";
     ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
-    ASSERT_EQ(lua.value("#threads"), "1") << "the level's start begins one";
+    ASSERT_EQ(lua.value("#threads"), "2") << "the level's start begins two: its own and the walker's";
     EXPECT_EQ(lua.value("select(2, coroutine.resume(startThread, threads[1]))"), "10") << "it sleeps first";
     EXPECT_EQ(lua.value("#printed"), "0");
     EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
@@ -580,8 +649,8 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("printed[#printed]"), "sample: the level-start thread woke");
 
     ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
-    ASSERT_EQ(lua.value("#threads"), "2");
-    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[2]))"), "30") << "it sleeps first";
+    ASSERT_EQ(lua.value("#threads"), "3");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[3]))"), "30") << "it sleeps first";
     EXPECT_EQ(lua.value("#texts"), "2");
     EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
@@ -619,6 +688,31 @@ TEST_F(SampleData, TheGoblinsDeathScriptBringsHimBackSixSecondsLater)
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
     EXPECT_EQ(lua.value("table.concat(printed, '|')"),
               "sample: the practice goblin is beaten|spawned|sample: the practice goblin is back");
+}
+
+// The level's start begins the walker's thread. It sleeps a few frames, sends the walker to the
+// yard's marker 3 with the navigate-to-point behaviour and waits for the behaviour to end (the
+// command suspends it); only then does it say the walker reached the yard.
+TEST_F(SampleData, TheWalkersThreadSaysItReachedTheYardOnlyOnceItsWalkHasEnded)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "walker = coroutine.create(game_level_scriptManager_runScript)"), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "function executeBehaviorFromTemplate(t) sent = t "
+                                      "return coroutine.yield('walking') end onLevelStart('levels/sample')"),
+              "");
+    ASSERT_EQ(lua.value("threads[2]"), "sampleWalkerThread");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(walker, threads[2])) > 0"), "true") << "it sleeps first";
+    EXPECT_EQ(lua.value("sent"), "nil");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(walker))"), "walking");
+    EXPECT_EQ(lua.value("sent.actor"), "walker");
+    EXPECT_EQ(lua.value("sent.behavior"), "NavToPoint");
+    EXPECT_EQ(lua.value("sent.targetMarker"), "yard.3");
+    EXPECT_EQ(lua.value("sent.wait"), "true");
+    EXPECT_EQ(lua.value("#printed"), "0") << "nothing while it walks";
+    EXPECT_EQ(lua.value("coroutine.resume(walker)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(walker)"), "dead");
+    EXPECT_EQ(lua.value("table.concat(printed, '|')"), "sample: the walker reached the yard");
 }
 
 // The level script loads its theme table and plays a theme of it, whose segments name streams of
@@ -709,6 +803,10 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     const Species* goblin = Species::create("practice_goblin");
     ASSERT_NE(goblin, nullptr);
     EXPECT_STREQ(goblin->controlType, "CombatControl");
+    const Species* walker = Species::create("sample_walker");
+    ASSERT_NE(walker, nullptr);
+    EXPECT_STREQ(walker->controlType, "CombatControl");
+    EXPECT_FALSE(walker->isPlayerCharType);
     EXPECT_EQ(attackDataCountOf("sample_hero"), 4);
     const CombatAttackData* third = findAttackData("sample_hero", "attack_3", nullptr, 0);
     ASSERT_NE(third, nullptr);
@@ -738,6 +836,10 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     ASSERT_NE(heroRow, nullptr);
     ASSERT_NE(goblinRow, nullptr);
     EXPECT_GT(heroRow->hp, goblinRow->hp);
+    const CharacterData* walkerRow = CharacterData::find("sample_walker", 0);
+    ASSERT_NE(walkerRow, nullptr);
+    EXPECT_NE(walkerRow->alignment, heroRow->alignment) << "a side of its own";
+    EXPECT_NE(walkerRow->alignment, goblinRow->alignment);
     EXPECT_GT(pushbackStrengthTable[2], pushbackStrengthTable[0]);
 
     freeLevelCombatTables();
@@ -745,6 +847,37 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     Species::deleteAll();
     Species::forgetTables();
     closeScriptState();
+}
+
+// The walker is a fighting character of its own species in a group that spawns as the level
+// starts, at its corner of the gate; "yard.3", the marker its thread sends it to, is marker 3 of
+// the yard's marker group, on the floor there. Both places are on the navigation mesh (kNavPoints).
+TEST_F(SampleData, TheWalkerSpawnsInItsCornerAndItsMarkerIsInTheYard)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "templates, groups, markers, markerGroups = {}, {}, {}, {} "
+                                      "function cnd_GObjTempl_Update(t) templates[t.goName] = t end "
+                                      "function cnd_GObjGroups_Update(t) groups[t.groupName] = t end "
+                                      "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                                      "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), ""), "");
+    EXPECT_EQ(lua.value("templates.walker.goType"), "combat");
+    EXPECT_EQ(lua.value("templates.walker.goProps.character"), "sample_walker");
+    EXPECT_EQ(lua.value("groups.Walkers.go1"), "walker");
+    EXPECT_EQ(lua.value("groups.Walkers.groupAutoSpawn"), "true");
+    // A Lua test that the expression's value is the number.
+    const auto equals = [](const char* expression, f32 number) {
+        return "math.abs(" + std::string(expression) + " - (" + std::to_string(number) + ")) < 1e-4";
+    };
+    const Vec3 corner = kNavPoints[0].at, place = kNavPoints[1].at;
+    EXPECT_EQ(lua.value(equals("templates.walker.goPos[1]", corner.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("templates.walker.goPos[2]", corner.y).c_str()), "true");
+    EXPECT_EQ(lua.value("markerGroups.yard.mk1"), "3");
+    EXPECT_EQ(lua.value(equals("markers[3].mkPos[1]", place.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("markers[3].mkPos[2]", place.y).c_str()), "true");
+    EXPECT_EQ(lua.value("markers[3].mkPos[3]"), "0") << "on the floor";
 }
 
 // The level script's placed records on the game's own script state: the lamp's template and its

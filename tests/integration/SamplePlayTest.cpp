@@ -103,7 +103,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("level objects: 2 game objects, 2 template groups, 2 markers"), std::string::npos)
+    EXPECT_NE(logged.find("level objects: 3 game objects, 3 template groups, 3 markers"), std::string::npos)
         << logged;
     // The practice goblin stands there, and without input nobody strikes him.
     EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
@@ -209,6 +209,43 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_GT(far, 20) << "the hero through the doors";
     EXPECT_LT(far, 1000) << "small, far away";
     EXPECT_EQ(frame.count(0, 340, 800, 260, isTunic), 0) << "nothing of him low down, near the camera";
+}
+
+// The walker's pale pink smock, lit or not: bluer than green and redder than blue, which nothing
+// else in the level is (the hero's skin and the orange blocks lack the blue, the keeper's robe is
+// bluer than red, the hero's tunic and the banner have next to no green).
+bool isSmock(u32 p)
+{
+    return blue(p) > green(p) + 15 && red(p) > blue(p) + 15 && green(p) > 50;
+}
+
+// Where the walker stands at the yard's marker 3, seen through both doorways right of the mound's
+// middle: its smock from the shoulders to the knees.
+const int kMarkerX = 415, kMarkerY = 300, kMarkerW = 40, kMarkerH = 55;
+
+// Sent off as the level starts, the walker finds its way from its corner of the gate over the
+// level's navigation mesh to its marker in the yard: round the red block, through the doorway
+// beside its jamb, between the hall's pillars and through the far doorway, where the straight way
+// would have stopped it at the block and then the jamb. The level script's thread says it arrived,
+// and the walker's smock shows through the far doorway at the marker and nowhere else: nothing of
+// it is left in the gate or on the way.
+TEST(SamplePlay, TheWalkerFindsItsWayToTheYardRoundTheBlockAndThroughTheDoors)
+{
+    TempDir dir;
+    linkSampleData();
+    const int exitCode = runProgram(
+        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1200", "-capture", "frame.tga", "levels/sample"});
+    const std::string said = readWholeFile("stdout.txt");
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    EXPECT_NE(said.find("sample: the walker reached the yard\n"), std::string::npos) << said;
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    const int yard = frame.count(kMarkerX, kMarkerY, kMarkerW, kMarkerH, isSmock);
+    EXPECT_GT(yard, 300) << "the walker at its marker";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isSmock), yard) << "none of it anywhere else";
 }
 
 // The hit sounds' one tone (data/sample/fx.res.lua), 2730 Hz, played up to a third of an octave

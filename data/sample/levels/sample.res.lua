@@ -7,7 +7,8 @@
 -- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
 -- who stands in the gate left of the doors, a banner swaying on the gate's doorway wall, a
 -- pressure plate on the hero's way to the hall and a lift in the hall; the level script greets
--- the player and sets the keeper walking, then waving.
+-- the player and sets the keeper walking, then waving. The level's navigation mesh covers its
+-- floors, round what stands on them, and its graph's "navmesh" node says that it has one.
 local geometry = include("sample/geometry.lua")
 local images = include("../images.lua")
 local bodies = include("../bodies.lua")
@@ -93,13 +94,17 @@ local entries = {
       },
       models = level.models,
       meshes = level.meshes,
-      terrains = { yardFloor } },
+      terrains = { yardFloor },
+      -- Where walkers find their way: half-unit squares over the floors, rising over the mound.
+      navMesh = geometry.navigationGrid(level, yardFloor.height) },
 
     { name = kName .. "/graph", type = "node", graph = "sample",
       nodes = {
           -- The camera stands in the gate, 2 above the floor, looking along +y through the doors:
           -- a camera looks along its own -z, and a quarter turn about x points that along +y.
           -- Node values hold angles in radians, the rotation and the field of view alike.
+          -- A level whose graph has a node of this name has a navigation mesh.
+          { name = "navmesh", type = "transform" },
           { name = "camera place", type = "transform",
             values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
           { name = "camera", type = "camera", parent = "camera place", cells = { kGate },

@@ -1,6 +1,6 @@
 -- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
--- punches and his spin, the shared hit, his one combo and one special move, and the practice
--- goblin he spars with.
+-- punches and his spin, the shared hit, his one combo and one special move, the practice goblin
+-- he spars with, and the walker's character row (its species is in "lua/init").
 
 -- The tuning block, with the character a level starts the player as when it names none.
 combat_data_stuff = {
@@ -20,10 +20,11 @@ pushback_strength_table = {
 }
 
 -- One row of hit points and base damage per fighter. The practice goblin falls to one combo of the
--- hero's three punches.
+-- hero's three punches; the walker is on a side of its own.
 characterdata_list = {
     sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, alignment = 1 },
     practice_goblin = { name = "practice_goblin", hp = 20, basedmg = 2, alignment = 3, attributes = { 1 } },
+    sample_walker = { name = "sample_walker", hp = 50, basedmg = 1, alignment = 2 },
 }
 
 combatattackdata_list = {

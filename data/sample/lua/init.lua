@@ -41,6 +41,26 @@ cNewSpecies({
     },
 })
 
+-- The sample's walker, a computer-driven fighting character that fights nobody: the level script
+-- sends it from the gate to the yard over the level's navigation mesh. Its body and clips are
+-- "characters/sample_walker.res"; it has no command for seeing the player, so it pays him no heed.
+cNewSpecies({
+    name = "sample_walker",
+    controlType = "CombatControl",
+    boundRadius = 1,
+    baseCollisionRadius = 0.35,
+    anchorZ = -0.35,
+    turnSpeed = 360,
+    walkSpeed = 1.5,
+    runSpeed = 3,
+    physics = {
+        mass = 70,
+        gravityCoefficient = 1,
+        maxGroundSpeed = 4,
+        maxSpeed = 20,
+    },
+})
+
 -- The player characters a level's loading brings in with it: the hero in every level.
 function levelList_getplayerChars_FromLevelFile(levelPath, version)
     return { char_0 = "sample_hero" }

@@ -18,9 +18,10 @@ local function channels(colour, factor)
     return result
 end
 
--- An empty level description to add pieces to; bodies holds the physics boxes.
+-- An empty level description to add pieces to; bodies holds the physics boxes, floors the
+-- rectangles walked on (x0, y0, x1, y1 and the height z of each).
 function geometry.newLevel()
-    return { models = {}, meshes = {}, bodies = {} }
+    return { models = {}, meshes = {}, bodies = {}, floors = {} }
 end
 
 -- Walls are solid this thick about their plane, floors this deep below their surface.
@@ -44,9 +45,11 @@ function geometry.solidSphere(level, centre, radius)
                             position = centre }
 end
 
--- Solid ground under the rectangle from (x0, y0) to (x1, y1), its top at height z.
+-- Solid ground under the rectangle from (x0, y0) to (x1, y1), its top at height z: a floor that
+-- the navigation grid covers.
 function geometry.solidGround(level, x0, y0, x1, y1, z)
     geometry.solidBox(level, { x0, y0, z - kFloorDepth }, { x1, y1, z })
+    level.floors[#level.floors + 1] = { x0 = x0, y0 = y0, x1 = x1, y1 = y1, z = z }
 end
 
 -- The solid part of a wall along x at y, from x0 to x1 and z0 to z1.
@@ -257,6 +260,71 @@ function geometry.doorPortal(y, firstCell, secondCell, door)
     local w, h = door.halfWidth, door.height
     return { cells = { firstCell, secondCell },
              vertices = { { -w, y, 0 }, { w, y, 0 }, { w, y, h }, { -w, y, h } } }
+end
+
+-- The navigation grid's squares are this wide; a solid box stands in a walker's way when it rises
+-- above a floor and its bottom is lower than this above it (a doorway's lintel does not).
+local kNavSquare = 0.5
+local kNavHeadroom = 2
+local kAboveFloor = 0.05
+
+-- The level's boxes that stand in a walker's way on a floor at height z, each { min, max }: walls,
+-- blocks, pillars and the lift's deck, but not the floors themselves.
+local function boxesStandingOn(level, z)
+    local boxes = {}
+    for _, body in ipairs(level.bodies) do
+        if body.box then
+            local min, max = {}, {}
+            for k = 1, 3 do
+                min[k] = body.position[k] - body.box[k]
+                max[k] = body.position[k] + body.box[k]
+            end
+            if max[3] > z + kAboveFloor and min[3] < z + kNavHeadroom then
+                boxes[#boxes + 1] = { min = min, max = max }
+            end
+        end
+    end
+    return boxes
+end
+
+-- Whether the square from (x, y) to (x + side, y + side) touches a box in x and y; sharing an edge
+-- or a corner counts, so that a walker on the grid keeps a square's width from every solid.
+local function touchesAny(boxes, x, y, side)
+    for _, box in ipairs(boxes) do
+        if x <= box.max[1] and box.min[1] <= x + side and y <= box.max[2] and box.min[2] <= y + side then
+            return true
+        end
+    end
+    return false
+end
+
+-- The level's navigation mesh, for the 'levl' entry's navMesh: half-unit squares over every floor,
+-- two triangles each of area type 0, at the floor's height plus rise(x, y) when given (the yard's
+-- mound). A square touching a solid that stands on the floor is left out: walls (so that the rooms
+-- meet only in their doorways, whose jambs keep a square away), blocks, pillars and the lift. Rooms
+-- side by side share the corners of their squares, so the mesh runs on through the doorways.
+function geometry.navigationGrid(level, rise)
+    local triangles = {}
+    for _, floor in ipairs(level.floors) do
+        local boxes = boxesStandingOn(level, floor.z)
+        local function corner(x, y)
+            return { x, y, floor.z + (rise and rise(x, y) or 0) }
+        end
+        local columns = math.floor((floor.x1 - floor.x0) / kNavSquare + 0.5)
+        local rows = math.floor((floor.y1 - floor.y0) / kNavSquare + 0.5)
+        for i = 0, columns - 1 do
+            for j = 0, rows - 1 do
+                local x, y = floor.x0 + i * kNavSquare, floor.y0 + j * kNavSquare
+                if not touchesAny(boxes, x, y, kNavSquare) then
+                    local a, b = corner(x, y), corner(x + kNavSquare, y)
+                    local c, d = corner(x + kNavSquare, y + kNavSquare), corner(x, y + kNavSquare)
+                    triangles[#triangles + 1] = { a, b, c, area = 0 }
+                    triangles[#triangles + 1] = { a, c, d, area = 0 }
+                end
+            end
+        end
+    end
+    return triangles
 end
 
 return geometry

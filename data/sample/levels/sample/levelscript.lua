@@ -9,7 +9,10 @@
 -- answer turns the subtitles on and leaves the level for the puppet show "movies/puppetshows/sample"
 -- (the level list in "lua/init" leads there and back). The level's "sampleHelp" node shows a framed
 -- help box for the first four seconds. The practice goblin the hero spars with says when he is
--- beaten, and a new one comes back six seconds after his fall.
+-- beaten, and a new one comes back six seconds after his fall. A walker in a pale pink smock sets
+-- off from the gate's near left corner as the level starts and finds its way over the level's
+-- navigation mesh, round the red block and between the hall's pillars, to the yard, where a
+-- thread says it has arrived.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -26,11 +29,13 @@ sampleMusicThemes = {
 }
 
 -- The level's placed records, as the level editor writes them: a shared property set and a
--- child that takes its values from it, two object templates with their groups, and two markers
--- on the way from the first room to the second. The practice goblin's group spawns as the level
--- starts: he stands ahead and to the right of the start spot, facing the hero, within reach of
--- the hero's first swing and clear of his way to the doors; nothing else is spawned. When the
--- goblin dies his "onDeath" script runs, which brings him back a while later.
+-- child that takes its values from it, three object templates with their groups, two markers
+-- on the way from the first room to the second and one in the yard. The practice goblin's group
+-- and the walker's spawn as the level starts: he stands ahead and to the right of the start spot,
+-- facing the hero, within reach of the hero's first swing and clear of his way to the doors; the
+-- walker stands in the gate's near left corner, the red block between it and the doorway; nothing
+-- else is spawned. When the goblin dies his "onDeath" script runs, which brings him back a while
+-- later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
@@ -50,6 +55,15 @@ cnd_Marker_Update({ mkID = 1, mkType = "waypoint", mkPos = { 0, 0, 0 },
 cnd_Marker_Update({ mkID = 2, mkType = "waypoint", mkPos = { 0, 6, 0 },
                     mkProps = { pause = 2 } })
 cnd_MkGroups_Update({ groupName = "Route", mk1 = 1, mk2 = 2 })
+-- The walker, facing the doors; it goes where the level script sends it and fights nobody.
+cnd_GObjTempl_Update({ goName = "walker", goType = "combat", goPos = { -4.4, -8.5, 0.35 },
+                       goProps = { character = "sample_walker" } })
+cnd_GObjGroups_Update({ groupName = "Walkers", groupVis = true, groupAutoSpawn = true, go1 = "walker" })
+-- Where the walker goes: in the yard, right of its middle and short of the mound, seen from the
+-- camera through both doorways. The straight way there from the walker's corner runs into the red
+-- block and then the doorway's left jamb.
+cnd_Marker_Update({ mkID = 3, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 } })
+cnd_MkGroups_Update({ groupName = "yard", mk1 = 3 })
 
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
@@ -75,6 +89,7 @@ function onLevelStart(levelName)
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
 end
 
 -- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
@@ -194,6 +209,19 @@ function sampleStartThread()
     coroutine.yield(10)
     print("sample: the level-start thread woke")
     sampleOpenWelcome()
+end
+
+-- How long the walker's thread sleeps before it sends the walker off, in frames: by then the level's
+-- navigation mesh is built and the walker has found the triangle it stands on.
+local kWalkerStartFrames = 10
+
+-- Runs on a script thread begun as the level starts: it sends the walker to the yard's marker 3
+-- over the navigation mesh and waits until it is there.
+function sampleWalkerThread()
+    coroutine.yield(kWalkerStartFrames)
+    executeBehaviorFromTemplate({ actor = "walker", behavior = "NavToPoint", targetMarker = "yard.3",
+                                  wait = true })
+    print("sample: the walker reached the yard")
 end
 
 -- Called by name when the timer's three seconds are up.
