@@ -162,6 +162,8 @@ void buildLevelNavMesh(const ResourceFile* file, const LevelRecord* record)
     std::size_t blockSize = 0;
     if (recordSize != 0 && findLevelNavMeshBlock(record, recordSize, block, blockSize))
         NavMesh::instance().build(block, blockSize);
+    // The level's objects were spawned before the build: they stand on the mesh from now on.
+    NavPhysicsFrame::findTriangles();
 }
 
 void destroyCookieCrumbs(Application& app)

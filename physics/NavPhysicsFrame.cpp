@@ -57,6 +57,12 @@ void NavPhysicsFrame::forgetTriangles()
         frame->triangle = nullptr;
 }
 
+void NavPhysicsFrame::findTriangles()
+{
+    for (NavPhysicsFrame* frame = firstLive; frame; frame = frame->nextLive)
+        frame->triangle = frame->findTriangle(frame->position);
+}
+
 int NavPhysicsFrame::liveFrameCount()
 {
     return liveCount;

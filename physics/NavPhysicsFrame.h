@@ -45,6 +45,9 @@ public:
     // Every live frame lets go of its triangle: the mesh is about to be emptied or rebuilt. Each
     // finds its triangle again on its next step or warp.
     static void forgetTriangles();
+    // Every live frame looks up the triangle under its position (after the mesh is built, so that
+    // objects spawned before it stand on the mesh at once).
+    static void findTriangles();
     static int liveFrameCount();
 
     const NavTriangle* triangle = nullptr; // the mesh's

@@ -129,6 +129,8 @@ TEST_F(LevelNavMeshLifecycle, TheRecordsBlockIsBuiltAtTheStartAndEmptiedAtTheUnl
     EXPECT_EQ(NavMesh::instance().triangleCount(), 4u);
     ASSERT_NE(app.cookieCrumbs, nullptr) << "the level's crumb registry";
     EXPECT_TRUE(app.cookieCrumbs->records.empty());
+    ASSERT_TRUE(onCurrentMesh(frame)) << "found at the build, before the frame's next step";
+    EXPECT_EQ(NavMesh::instance().indexOf(frame.triangle), 0);
     stepFrame(frame, {0.25f, 0.25f, 0.0f});
     ASSERT_TRUE(onCurrentMesh(frame));
     EXPECT_EQ(NavMesh::instance().indexOf(frame.triangle), 0);
@@ -170,15 +172,16 @@ TEST_F(LevelNavMeshLifecycle, ARestartAndASecondLevelLeaveNoFrameOnAnOldTriangle
 
     app.restartLevel();
     EXPECT_EQ(NavMesh::instance().triangleCount(), 4u) << "built again from the same record";
-    EXPECT_EQ(frame.triangle, nullptr) << "forgotten when the mesh was emptied";
     EXPECT_EQ(app.cookieCrumbs, crumbs) << "a restart keeps the level's registry";
+    ASSERT_TRUE(onCurrentMesh(frame)) << "forgotten when the mesh was emptied, found again after";
+    EXPECT_EQ(NavMesh::instance().indexOf(frame.triangle), 3);
     stepFrame(frame, {1.75f, 0.75f, 0.0f});
     ASSERT_TRUE(onCurrentMesh(frame));
     EXPECT_EQ(NavMesh::instance().indexOf(frame.triangle), 3);
 
     runLevel(kSecondLevel);
     EXPECT_EQ(NavMesh::instance().triangleCount(), 18u);
-    EXPECT_EQ(frame.triangle, nullptr);
+    EXPECT_TRUE(onCurrentMesh(frame));
     stepFrame(frame, {2.75f, 2.75f, 0.0f});
     ASSERT_TRUE(onCurrentMesh(frame));
     EXPECT_EQ(NavMesh::instance().indexOf(frame.triangle), 17);

@@ -211,14 +211,9 @@ function sampleStartThread()
     sampleOpenWelcome()
 end
 
--- How long the walker's thread sleeps before it sends the walker off, in frames: by then the level's
--- navigation mesh is built and the walker has found the triangle it stands on.
-local kWalkerStartFrames = 10
-
 -- Runs on a script thread begun as the level starts: it sends the walker to the yard's marker 3
 -- over the navigation mesh and waits until it is there.
 function sampleWalkerThread()
-    coroutine.yield(kWalkerStartFrames)
     executeBehaviorFromTemplate({ actor = "walker", behavior = "NavToPoint", targetMarker = "yard.3",
                                   wait = true })
     print("sample: the walker reached the yard")
