@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 
 #include "ai/AIStandIns.h"
+#include "ai/NavBehaviors.h"
 #include "app/GameFlow.h"
 #include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
@@ -270,6 +271,8 @@ void GameApplication::startUp()
     registerBehaviorNames();
     combat::registerCombatBehaviors();
     aiStandIns::install();
+    // The navigation behaviours 45 to 47 of the complex objects.
+    navBehaviors::install();
     registerQueryNames();
     registerGameObjectTypeNames();
 

@@ -28,6 +28,7 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
 #include "physics/PhysicsFrame.h"
@@ -315,6 +316,13 @@ const StartUpHook kStartUpHooks[] = {
     {"the widgets' anamorphic display query", [] { return widgetDisplayIsAnamorphic != nullptr; }, false},
     {"the game instance's collision tree",
      [] { return fw::gameInstance() && fw::gameInstance()->collisionTree != nullptr; }, true},
+    // The navigation behaviours.
+    {"the complex objects' navigation behaviour makers",
+     [] {
+         const navBehaviorHost::Makers& makers = navBehaviorHost::makers();
+         return makers.navToTarget && makers.navToTargetNavMesh && makers.navToPoint && makers.moveToPoint;
+     },
+     false},
 };
 
 class GameStartUp : public testing::Test {
