@@ -218,6 +218,8 @@ private:
         int nextEdge;
     };
     int closestEdgePointInRadius(const Vec3& a, const Vec3& b, Vec3& out) const;
+    int floodBorder(NavTriangle& start, NavBorderHit* hit);
+    void clearFloodMarks(NavTriangle& start);
     Vec3 floodPoint{};
     f32 floodRadiusSq = 0.0f;
     u32 floodMask = 0;

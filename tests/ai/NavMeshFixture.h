@@ -131,4 +131,38 @@ inline std::vector<u8> gridBlock(int columns, int rows, const std::vector<std::p
     return writeBlock(vertices, faces);
 }
 
+// Queries and walks: a closed tube with no border, and a way to break a built mesh's links.
+
+// A closed tube along x, `segments` long, with a triangular cross-section and a cap at each end:
+// every edge is shared by two faces, so no edge is a border. 6 × segments + 2 triangles; the first
+// cap is the last face but one.
+inline std::vector<u8> tubeBlock(int segments)
+{
+    const Vec3 section[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 1.0f}};
+    std::vector<Vec3> vertices;
+    for (int i = 0; i <= segments; ++i)
+        for (const Vec3& s : section)
+            vertices.push_back({static_cast<f32>(i), s.y, s.z});
+    const auto at = [](int ring, int j) { return static_cast<u16>(3 * ring + j % 3); };
+    std::vector<TestFace> faces;
+    for (int i = 0; i < segments; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            faces.push_back({at(i, j), at(i, j + 1), at(i + 1, j)});
+            faces.push_back({at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)});
+        }
+    }
+    faces.push_back({at(0, 0), at(0, 2), at(0, 1)});
+    faces.push_back({at(segments, 0), at(segments, 1), at(segments, 2)});
+    return writeBlock(vertices, faces);
+}
+
+// Rewrites a neighbour link of a block a mesh was built from: the mesh reads its links from the
+// block, so this makes the broken links no checked block has.
+inline void patchNeighbour(std::vector<u8>& block, std::size_t face, int slot, u16 index)
+{
+    const std::size_t facesAt =
+        12 + (block[12] | (block[13] << 8) | (block[14] << 16) | (static_cast<std::size_t>(block[15]) << 24));
+    putU16(block, facesAt + NavMesh::kFaceBytes * face + 6 + 2 * slot, index);
+}
+
 } // namespace navtest
