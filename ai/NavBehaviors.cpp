@@ -330,16 +330,24 @@ bool navToPointBrolk3::reached(const Vec3& position) const
 void navToPointBrolk3::update(f32)
 {
     GameObject* owner = gameObject.target();
+    if (reached(positionOf(*owner))) {
+        finish(); // a step still running goes on to its point, where it stops the character
+        return;
+    }
     NavWaypoint waypoint;
-    if (reached(positionOf(*owner)) || !owner->nextWaypoint(waypoint)) {
-        finish();
+    if (!owner->nextWaypoint(waypoint)) {
+        // With the destination in sight the path has run out: the last step walks the rest.
+        if (!step.target())
+            finish();
         return;
     }
     if (BehaviorBase* earlier = step.target())
         owner->remove(earlier);
+    // Beside this behaviour rather than above it, so that it goes on choosing the waypoint every
+    // frame; the shared cancel mark ends the step with it.
     BehaviorCommand walk(MoveToPointAvoidCharacters::kBehaviorId, &flag, 1);
     addPointAndSpeed(walk, waypoint.point, speed);
-    startChild(walk, step, false);
+    step.set(owner->startBehavior(walk).target());
 }
 
 // ---- 47 ----

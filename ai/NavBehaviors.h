@@ -66,7 +66,8 @@ private:
 };
 
 // 46: walks the path planned over the mesh at creation to `destination`, starting a behaviour 47
-// child for each waypoint; ends within 0.5 of the destination or when no waypoint is left.
+// towards the waypoint every frame in place of the one before; ends within 0.5 of the destination,
+// or once no waypoint is left and the last step has ended.
 class navToPointBrolk3 : public GameObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 46;
