@@ -4,6 +4,8 @@
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "gameobject/behavior/MoveToPoint.h"
+#include "gameobject/behavior/NavToPoint.h"
 #include "gameobject/behavior/PooledBehaviorStandIns.h"
 
 // The 21 pools, 94 instances in all. Their order on the factory list follows static construction
@@ -16,9 +18,9 @@ template <>
 PooledBehaviorFactory<DelayedAnimPlayStandIn> DelayedAnimPlayStandIn::pool("BEHDelayed_AnimPlay", 2);
 template <> PooledBehaviorFactory<EffectMoveStandIn> EffectMoveStandIn::pool("BEHEffect_Move", 2);
 template <> PooledBehaviorFactory<TurnToPointStandIn> TurnToPointStandIn::pool("TurnToPoint", 4);
-template <> PooledBehaviorFactory<MoveToPointStandIn> MoveToPointStandIn::pool("MoveToPoint", 8);
+PooledBehaviorFactory<MoveToPoint> MoveToPoint::pool("MoveToPoint", 8);
 template <> PooledBehaviorFactory<FollowPathOnceStandIn> FollowPathOnceStandIn::pool("FollowPathOnce", 4);
-template <> PooledBehaviorFactory<NavToPointStandIn> NavToPointStandIn::pool("NavigateToPoint", 4);
+PooledBehaviorFactory<NavToPoint> NavToPoint::pool("NavigateToPoint", 4);
 template <> PooledBehaviorFactory<WarpToStandIn> WarpToStandIn::pool("WarpTo", 4);
 template <> PooledBehaviorFactory<PlayDialogStandIn> PlayDialogStandIn::pool("PlayDialog", 4);
 template <> PooledBehaviorFactory<PlayAnimStandIn> PlayAnimStandIn::pool("PlayAnim", 8);
@@ -59,13 +61,13 @@ bool createRootBehaviorFor(fw::GameObjectBase* object, BehaviorCommand& command,
         made = TurnToPointStandIn::pool.create(object, command);
         break;
     case 12:
-        made = MoveToPointStandIn::pool.create(object, command);
+        made = MoveToPoint::pool.create(object, command);
         break;
     case 13:
         made = MoveToPointWithoutWalkingStandIn::pool.create(object, command);
         break;
     case 14:
-        made = NavToPointStandIn::pool.create(object, command);
+        made = NavToPoint::pool.create(object, command);
         break;
     case 15:
         made = FollowPathOnceStandIn::pool.create(object, command);

@@ -1,12 +1,12 @@
-// Stand-ins for the 21 pooled behaviour classes, until they are built: the navigation behaviours
-// (MoveToPoint, navToPoint), the decision-maker and movement behaviours of the AI (
-// StartDecisionMaker, StopDecisionMaker, Idle, Fidget, FaceTarget, MoveToPoint2D, MoveFaceTarget2D,
-// ZUvoWarpTo) and the scripted behaviours (BEHFollow_Marker_Group, BEHCallCndScr_OnDone_Beh,
-// BEHDelayed_AnimPlay, BEHEffect_Move, TurnToPoint, FollowPathOnce, WarpTo, PlayDialog, PlayAnim,
-// LookAt, MoveToPointWithoutWalking). Each stand-in is a behaviour on its game object that answers
-// its class's name, comes from and goes back to its class's own pool, and finishes on its first
-// tick. The real classes replace them, each taking the place of its stand-in in the factory of
-// BehaviorPools.cpp that holds it now.
+// Stand-ins for 19 of the 21 pooled behaviour classes, until they are built: the decision-maker and
+// movement behaviours of the AI (StartDecisionMaker, StopDecisionMaker, Idle, Fidget, FaceTarget,
+// MoveToPoint2D, MoveFaceTarget2D, ZUvoWarpTo) and the scripted behaviours (BEHFollow_Marker_Group,
+// BEHCallCndScr_OnDone_Beh, BEHDelayed_AnimPlay, BEHEffect_Move, TurnToPoint, FollowPathOnce,
+// WarpTo, PlayDialog, PlayAnim, LookAt, MoveToPointWithoutWalking). The point walkers MoveToPoint
+// and navToPoint are built (MoveToPoint.h, NavToPoint.h). Each stand-in is a behaviour on its game
+// object that answers its class's name, comes from and goes back to its class's own pool, and
+// finishes on its first tick. The real classes replace them, each taking the place of its stand-in
+// in the factory of BehaviorPools.cpp that holds it now.
 #pragma once
 
 #include "gameobject/behavior/Behavior.h"
@@ -72,12 +72,6 @@ struct EffectMove {
 struct TurnToPoint {
     static constexpr const char* kName = "TurnToPoint";
 };
-struct MoveToPoint {
-    static constexpr const char* kName = "MoveToPoint";
-};
-struct NavToPoint {
-    static constexpr const char* kName = "navToPoint";
-};
 struct FollowPathOnce {
     static constexpr const char* kName = "FollowPathOnce";
 };
@@ -127,8 +121,6 @@ using CallCndScrOnDoneStandIn = PooledBehaviorStandIn<standin::CallCndScrOnDone,
 using DelayedAnimPlayStandIn = PooledBehaviorStandIn<standin::DelayedAnimPlay>;
 using EffectMoveStandIn = PooledBehaviorStandIn<standin::EffectMove>;
 using TurnToPointStandIn = PooledBehaviorStandIn<standin::TurnToPoint>;
-using MoveToPointStandIn = PooledBehaviorStandIn<standin::MoveToPoint>;
-using NavToPointStandIn = PooledBehaviorStandIn<standin::NavToPoint>;
 using FollowPathOnceStandIn = PooledBehaviorStandIn<standin::FollowPathOnce>;
 using WarpToStandIn = PooledBehaviorStandIn<standin::WarpTo>;
 using PlayDialogStandIn = PooledBehaviorStandIn<standin::PlayDialog>;
@@ -150,8 +142,6 @@ template <> PooledBehaviorFactory<CallCndScrOnDoneStandIn> CallCndScrOnDoneStand
 template <> PooledBehaviorFactory<DelayedAnimPlayStandIn> DelayedAnimPlayStandIn::pool;
 template <> PooledBehaviorFactory<EffectMoveStandIn> EffectMoveStandIn::pool;
 template <> PooledBehaviorFactory<TurnToPointStandIn> TurnToPointStandIn::pool;
-template <> PooledBehaviorFactory<MoveToPointStandIn> MoveToPointStandIn::pool;
-template <> PooledBehaviorFactory<NavToPointStandIn> NavToPointStandIn::pool;
 template <> PooledBehaviorFactory<FollowPathOnceStandIn> FollowPathOnceStandIn::pool;
 template <> PooledBehaviorFactory<WarpToStandIn> WarpToStandIn::pool;
 template <> PooledBehaviorFactory<PlayDialogStandIn> PlayDialogStandIn::pool;

@@ -304,6 +304,21 @@ TEST_F(GameObjectScripts, TemplateStartWithWaitSuspendsTheScriptUntilTheBehaviou
     g_gameObjTemplMgr.reset();
 }
 
+// The point walkers by their registered names: the table reaches the behaviour whole.
+TEST_F(GameObjectScripts, TemplateStartsReachThePointWalkersByName)
+{
+    registerScriptUtilityFunctions(L);
+    GameObjTempl templ;
+    templ.init("hero", "actor", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, nullptr);
+    templ.spawned.set(hero);
+    spawn("executeBehaviorFromTemplate{behavior = 'NavToPoint', actor = 'hero', targetVector = {1, 2, 3}}\n"
+          "executeBehaviorFromTemplate{behavior = 'MoveToDestination', actor = 'hero', speed = 2}");
+    tick(2);
+    EXPECT_EQ(hero->started, (std::vector<std::string>{"14: table", "12: table"}));
+    cancelAllScriptTasks();
+    g_gameObjTemplMgr.reset();
+}
+
 TEST_F(GameObjectScripts, TellWithoutWaitReturnsAHandleThatFinishesWithTheBehaviour)
 {
     spawn("h = tellGameObject(hero, 'StartAI') after = true");
