@@ -27,6 +27,7 @@ using controltest::kStanding;
 using controltest::kStep;
 
 constexpr s32 kCharacterGroup = 17;
+constexpr s32 kWalkToPoint = 12;
 constexpr s32 kFollow = 45;
 constexpr s32 kNavigate = 46;
 constexpr s32 kStraight = 47;
@@ -275,6 +276,44 @@ TEST_F(NavBehaviorWorld, FollowingOverTheMeshWalksRoundAWall)
 
     goal.at = {2.5f, 0.5f, kStanding}; // back round the wall
     EXPECT_LE(runUntil(1200, [&] { return vec3Length(c.position() - goal.at) < 0.5f; }), 1200);
+}
+
+// A physical wall across the way that the mesh does not show: a fixed box from x = -0.5 to 5.5
+// with its near face at y = 1.4.
+resbuild::NodeGraphDescription wallGraph()
+{
+    resbuild::NodeGraphDescription graph;
+    graph.nodes.push_back(graphNode("transform", "wall"));
+    resbuild::PhysicsPackfile& physics = graph.physics;
+    physics.addBody("wall", physics.addBox(3.0f, 0.1f, 1.0f), phys::MOTION_FIXED, 2.5f, 1.5f, 0.5f, 0.0f);
+    physics.addSystemOfAll("wall");
+    return graph;
+}
+
+// The probe towards the next waypoint meets the wall within 1.5 body radii: 45 stops the
+// character, ends and cancels its 46.
+TEST_F(NavBehaviorWorld, FollowingStopsBeforeAWallTheMeshDoesNotShow)
+{
+    useLevel(true);
+    useMesh(navtest::liftedBlock(navtest::gridBlock(kGridSide, kGridSide, {}),
+                                 (kGridSide + 1) * (kGridSide + 1), kStanding));
+    BuiltGraph wall(wallGraph());
+    ASSERT_TRUE(wall.built);
+    Combat& c = walker(2.5f, 0.5f);
+    Goal goal({2.5f, 4.5f, kStanding});
+    ASSERT_NE(follow(c, &goal, 0.5f), nullptr);
+    bool planned = false;
+    EXPECT_LE(runUntil(120,
+                       [&] {
+                           planned = planned || runs(c, kNavigate);
+                           return !runs(c, kFollow);
+                       }),
+              120);
+    EXPECT_TRUE(planned);
+    EXPECT_FALSE(runs(c, kNavigate));
+    EXPECT_EQ(speedOf(c), 0.0f);
+    EXPECT_GT(c.position().y, 0.55f) << "it set off";
+    EXPECT_LT(c.position().y, 1.4f - 0.5f) << "stopped short of the wall";
 }
 
 // Several characters following targets across the wall: at most one search a frame, each
@@ -534,13 +573,16 @@ TEST_F(NavBehaviorWorld, StoppingAIMovementEndsEveryNavigationBehaviour)
     Goal goal({0.5f, 0.5f, kStanding});
     ASSERT_NE(follow(c, &goal), nullptr);
     ASSERT_NE(start(c, kNavigate, {2.5f, 4.5f, kStanding}), nullptr);
+    ASSERT_NE(start(c, kWalkToPoint, {4.5f, 0.5f, kStanding}), nullptr);
     run(2);
+    ASSERT_TRUE(runs(c, kWalkToPoint));
     ASSERT_TRUE(runs(c, kFollow));
     ASSERT_TRUE(runs(c, kNavigate));
     ASSERT_TRUE(runs(c, kStraight));
     ASSERT_GT(speedOf(c), 0.0f);
 
     c.stopAIMovement();
+    EXPECT_FALSE(runs(c, kWalkToPoint));
     EXPECT_FALSE(runs(c, kFollow));
     EXPECT_FALSE(runs(c, kNavigate));
     EXPECT_FALSE(runs(c, kStraight));
