@@ -9,6 +9,7 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "physics/NavPhysicsFrame.h"
+#include "physics/TimingSamples.h"
 #include "scene/SceneContext.h"
 #include "tests/ai/NavMeshFixture.h"
 #include "tests/combat/CombatCharacterFixture.h"
@@ -258,6 +259,13 @@ TEST_F(NavBehaviorWorld, FollowingOverTheMeshWalksRoundAWall)
     const Vec3 target = {2.5f, 4.5f, kStanding};
     Goal goal(target);
     ASSERT_NE(follow(c, &goal, 0.5f), nullptr);
+    clearTimingSamples();
+    frame();
+    ASSERT_TRUE(runs(c, kNavigate));
+    int timedPlans = 0;
+    for (int i = 0; i < timingSampleCount(); ++i)
+        timedPlans += std::string(timingSample(i).label) == "Navmesh" ? 1 : 0;
+    EXPECT_EQ(timedPlans, 1) << "the plan is timed";
     bool planned = false, stepped = false, crossedTheWall = false;
     const int frames = runUntil(1200, [&] {
         planned = planned || runs(c, kNavigate);
