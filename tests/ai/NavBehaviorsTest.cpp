@@ -222,6 +222,29 @@ TEST_P(FollowTarget, EndsOnceTheGoalIsReachedAndStopsTheCharacter)
 
 INSTANTIATE_TEST_SUITE_P(Goals, FollowTarget, testing::ValuesIn(kFollowCases));
 
+// The mover it follows goes away while it walks: 45 stops the character and ends.
+TEST_F(NavBehaviorWorld, FollowingEndsWhenItsTargetGoesAway)
+{
+    for (bool overMesh : {false, true}) {
+        useLevel(overMesh);
+        useMesh(walledGrid());
+        Combat& c = walker(2.5f, 0.5f);
+        auto goal = std::make_unique<Goal>(Vec3{2.5f, 1.8f, kStanding});
+        ASSERT_NE(follow(c, goal.get()), nullptr);
+        run(5);
+        ASSERT_TRUE(runs(c, kFollow));
+        ASSERT_GT(speedOf(c), 0.0f) << overMesh;
+        goal.reset();
+        frame();
+        EXPECT_FALSE(runs(c, kFollow)) << overMesh;
+        EXPECT_EQ(speedOf(c), 0.0f) << overMesh;
+        c.stopAIMovement();
+        GameObjectManager::instance().deleteObject(c.gameObject());
+        GameObjectManager::instance().flushDeletes();
+        walkers.clear();
+    }
+}
+
 // A species that does not use the mesh, on a level that has one: 45 steers straight, replacing
 // its behaviour 47 every frame, and never searches a path.
 TEST_F(NavBehaviorWorld, FollowingStraightReplacesItsStepEveryFrameAndNeverPlans)
