@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 
 #include "ai/AIStandIns.h"
+#include "ai/NavBehaviors.h"
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
 #include "ai/navigation/NavMeshPhysics.h"
@@ -277,6 +278,8 @@ void GameApplication::startUp()
     registerBehaviorNames();
     combat::registerCombatBehaviors();
     aiStandIns::install();
+    // The navigation behaviours 45 to 47 of the complex objects.
+    navBehaviors::install();
     registerQueryNames();
     registerGameObjectTypeNames();
 

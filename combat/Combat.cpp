@@ -97,11 +97,11 @@ constexpr s32 kTranslatorBehaviorToo = 42;
 constexpr s32 kChestBehavior = 60;
 constexpr s32 kPushBehavior = 61;
 constexpr s32 kFreezeBehavior = 65;
-// The movement behaviours stopMovement ends: removed (45, 12, 47) and finished (46).
+// The movement behaviours stopAIMovement ends: removed (45, 12, 47) and cancelled (46).
 constexpr s32 kNavToObjectBehavior = 45;
 constexpr s32 kMoveBehavior = 12;
-constexpr s32 kNavBehavior = 47;
-constexpr s32 kMoveToPointBehavior = 46;
+constexpr s32 kMoveToPointBehavior = 47;
+constexpr s32 kNavToPointBehavior = 46;
 
 constexpr u32 kSuperArmourAttribute = 6;
 constexpr u32 kSuperArmourHitType = 29;
@@ -840,17 +840,14 @@ void Combat::onCharacterChanged(fw::GameObjectBase* gameObject)
     character->AttackerObject::reloadMoves(key.c_str(), 0);
 }
 
-void Combat::stopMovement()
+// ---- AI movement ----
+
+void Combat::stopAIMovement()
 {
-    for (s32 id : {kNavToObjectBehavior, kMoveBehavior, kNavBehavior})
+    for (s32 id : {kNavToObjectBehavior, kMoveBehavior, kMoveToPointBehavior})
         ComplexObject::killById(id);
-    // Each move toward a point is finished once; the host takes it out.
-    std::vector<BehaviorBase*> moves;
-    for (BehaviorBase* b = ComplexObject::firstById(kMoveToPointBehavior); b;
-         b = ComplexObject::nextById(kMoveToPointBehavior))
-        moves.push_back(b);
-    for (BehaviorBase* b : moves)
-        b->finish();
+    // Raising its cancel mark also ends the behaviours it started that share it.
+    ComplexObject::killAllById(kNavToPointBehavior);
     CombatControl* ctl = control();
     if (ctl && ctl->canMove())
         ctl->setMoveSpeed(0.0f, false);

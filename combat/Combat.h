@@ -16,6 +16,7 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "gameobject/ComplexObject.h"
+#include "gameobject/behavior/Behavior.h"
 
 #include <memory>
 
@@ -96,8 +97,10 @@ public:
     // The body's callback when its character changes.
     static void onCharacterChanged(fw::GameObjectBase* gameObject);
     void removeFromWorld() override;
-    // Stops the movement behaviours (45, 12, 47 removed; every 46 finished) and the move speed.
-    void stopMovement();
+    // ---- AI movement (Combat.cpp) ----
+    // Ends the movement behaviours: 45, 12 and 47 stopped and removed, every 46 with its cancel
+    // mark raised; then the move speed 0 at once when the control can move.
+    void stopAIMovement();
     bool hasSuperArmour() const override;
     bool registerContactAttacker(AttackerObject* attacker);
     void clearContactAttackers() override;
@@ -239,7 +242,7 @@ public:
     const char* baseCharacterKey() const override;
     bool flies() const override { return flies_; }
     f32 pushRamp() const override { return pushRamp_; }
-    void resetMotion() override { stopMovement(); }
+    void resetMotion() override { stopAIMovement(); }
     bool runsBehavior(s32 id) const override;
     f32 knockOutTime() const override;
     f32* ragdollTimer() override { return &ragdollTimer_; }

@@ -5,7 +5,9 @@
 #include "core/RTTI.h"
 #include "core/String.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/NavBehaviorHost.h"
 #include "gameobject/SharedFlag.h"
+#include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorSet.h"
 #include "physics/NavPhysicsFrame.h"
@@ -60,6 +62,14 @@ bool levelHasNavMesh()
 {
     const SceneContext* scene = sceneContext();
     return scene && scene->levelGraph && scene->levelGraph->findNodeByName("navmesh");
+}
+
+// A navigation behaviour from its installed maker; none while the maker is unset.
+bool make(navBehaviorHost::MakeFn maker, BehaviorCommand& command, ComplexObject& owner,
+          BehaviorBase*& behavior)
+{
+    behavior = maker ? maker(command, owner) : nullptr;
+    return behavior != nullptr;
 }
 
 } // namespace
@@ -211,18 +221,14 @@ bool ComplexObject::createBehavior(BehaviorCommand& command, BehaviorBase*& beha
         return false;
     case kNavToGameObject: {
         const ZUvoSpecies* species = activeCritter ? activeCritter->species : nullptr;
-        if (levelHasNavMesh() && !(species && species->doNotUseNavmesh))
-            behavior = new NavToTargetNavMeshStandIn(command, this);
-        else
-            behavior = new NavToTargetStandIn(command, this);
-        return true;
+        const navBehaviorHost::Makers& makers = navBehaviorHost::makers();
+        const bool overMesh = levelHasNavMesh() && !(species && species->doNotUseNavmesh);
+        return make(overMesh ? makers.navToTargetNavMesh : makers.navToTarget, command, *this, behavior);
     }
     case kNavToPoint:
-        behavior = new NavToPointBrolk3StandIn(command, this);
-        return true;
+        return make(navBehaviorHost::makers().navToPoint, command, *this, behavior);
     case kMoveToPointAvoidCharacters:
-        behavior = new MoveToPointAvoidCharactersStandIn(command, this);
-        return true;
+        return make(navBehaviorHost::makers().moveToPoint, command, *this, behavior);
     default:
         return GameObject::createBehavior(command, behavior);
     }

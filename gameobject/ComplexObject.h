@@ -59,7 +59,8 @@ public:
     f32 radius() const override;
 
     // 40 and 41 make and unmake the player and make no behaviour; 45, 46 and 47 are the
-    // navigation behaviours, allocated for each start; the rest as a game object makes them.
+    // navigation behaviours, allocated for each start by the makers the start-up installs
+    // (gameobject/NavBehaviorHost.h), none while they are unset; the rest as a game object makes them.
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
 
     // False for null or a critter without species, which stays with the caller. The first critter

@@ -4,10 +4,6 @@ namespace {
 
 [[maybe_unused]] const fw::RTTI* const registered[] = {
     &Control_IceDragon::classRecord(),
-    &NavToTargetNavMeshStandIn::classRecord(),
-    &NavToTargetStandIn::classRecord(),
-    &NavToPointBrolk3StandIn::classRecord(),
-    &MoveToPointAvoidCharactersStandIn::classRecord(),
 };
 
 } // namespace

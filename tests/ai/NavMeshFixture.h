@@ -165,4 +165,15 @@ inline void patchNeighbour(std::vector<u8>& block, std::size_t face, int slot, u
     putU16(block, facesAt + NavMesh::kFaceBytes * face + 6 + 2 * slot, index);
 }
 
+// ---- the navigation behaviours' builders ----
+
+// The block with its first `vertexCount` vertices raised to `height`: a mesh at a character's
+// height, so that probes from its centre towards a waypoint run level.
+inline std::vector<u8> liftedBlock(std::vector<u8> bytes, std::size_t vertexCount, f32 height)
+{
+    for (std::size_t i = 0; i < vertexCount; ++i)
+        putF32(bytes, kVertexStart + 12 * i + 8, height);
+    return bytes;
+}
+
 } // namespace navtest

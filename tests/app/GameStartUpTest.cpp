@@ -29,6 +29,7 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
 #include "physics/NavPhysicsFrame.h"
@@ -320,6 +321,13 @@ const StartUpHook kStartUpHooks[] = {
     // The navigation mesh as the physics frames see it.
     {"the physics frames' navigation mesh: the game's",
      [] { return NavPhysicsFrame::navMesh() == &NavMeshPhysics::game(); }, true},
+    // The navigation behaviours.
+    {"the complex objects' navigation behaviour makers",
+     [] {
+         const navBehaviorHost::Makers& makers = navBehaviorHost::makers();
+         return makers.navToTarget && makers.navToTargetNavMesh && makers.navToPoint && makers.moveToPoint;
+     },
+     false},
 };
 
 class GameStartUp : public testing::Test {

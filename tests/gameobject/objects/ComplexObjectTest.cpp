@@ -1,5 +1,6 @@
 #include "gameobject/ComplexObject.h"
 
+#include "ai/NavBehaviors.h"
 #include "body/CharacterKind.h"
 #include "combat/CombatControl.h"
 #include "control/ControlFactory.h"
@@ -8,6 +9,7 @@
 #include "core/RTTI.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/NavBehaviorHost.h"
 #include "gameobject/ScriptingRegistrations.h"
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/Behavior.h"
@@ -294,6 +296,7 @@ TEST(ComplexObject, MakePlayerAndUnMakePlayerBehavioursMakeNothing)
 
 TEST(ComplexObject, NavigationBehavioursAreMadeForEachStart)
 {
+    navBehaviors::install();
     installNodeTypes();
     resbuild::NodeGraphDescription description;
     description.nodes = {graphNode("timer", "navmesh")};
@@ -320,6 +323,18 @@ TEST(ComplexObject, NavigationBehavioursAreMadeForEachStart)
     EXPECT_EQ(nameOf(47), "MoveToPointAvoidCharacters");
     EXPECT_EQ(object.countById(45), 3) << "a new behaviour for each start";
     setSceneContext(nullptr);
+    navBehaviorHost::setMakers({});
+}
+
+TEST(ComplexObject, MakesNoNavigationBehaviourWithoutMakers)
+{
+    navBehaviorHost::setMakers({});
+    ZUvoSpecies walker = speciesNamed("walker");
+    int destroyed = 0;
+    Character object;
+    ASSERT_TRUE(object.attachCritter(new CountedCritter(&walker, destroyed)));
+    for (s32 id : {45, 46, 47})
+        EXPECT_EQ(object.startById(id).target(), nullptr) << id;
 }
 
 // What the critter's control answers for the interface ids, by the control's kind.

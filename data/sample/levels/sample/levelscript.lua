@@ -211,9 +211,14 @@ function sampleStartThread()
     sampleOpenWelcome()
 end
 
+-- How long the walker's thread sleeps before it sends the walker off, in frames: the walker's
+-- auto-spawned group puts it into the level only once play has begun.
+local kWalkerStartFrames = 10
+
 -- Runs on a script thread begun as the level starts: it sends the walker to the yard's marker 3
 -- over the navigation mesh and waits until it is there.
 function sampleWalkerThread()
+    coroutine.yield(kWalkerStartFrames)
     executeBehaviorFromTemplate({ actor = "walker", behavior = "NavToPoint", targetMarker = "yard.3",
                                   wait = true })
     print("sample: the walker reached the yard")
