@@ -20,7 +20,7 @@ template <> PooledBehaviorFactory<EffectMoveStandIn> EffectMoveStandIn::pool("BE
 template <> PooledBehaviorFactory<TurnToPointStandIn> TurnToPointStandIn::pool("TurnToPoint", 4);
 PooledBehaviorFactory<MoveToPoint> MoveToPoint::pool("MoveToPoint", 8);
 template <> PooledBehaviorFactory<FollowPathOnceStandIn> FollowPathOnceStandIn::pool("FollowPathOnce", 4);
-PooledBehaviorFactory<NavToPoint> NavToPoint::pool("NavigateToPoint", 4);
+PooledBehaviorFactory<navToPoint> navToPoint::pool("NavigateToPoint", 4);
 template <> PooledBehaviorFactory<WarpToStandIn> WarpToStandIn::pool("WarpTo", 4);
 template <> PooledBehaviorFactory<PlayDialogStandIn> PlayDialogStandIn::pool("PlayDialog", 4);
 template <> PooledBehaviorFactory<PlayAnimStandIn> PlayAnimStandIn::pool("PlayAnim", 8);
@@ -67,7 +67,7 @@ bool createRootBehaviorFor(fw::GameObjectBase* object, BehaviorCommand& command,
         made = MoveToPointWithoutWalkingStandIn::pool.create(object, command);
         break;
     case 14:
-        made = NavToPoint::pool.create(object, command);
+        made = navToPoint::pool.create(object, command);
         break;
     case 15:
         made = FollowPathOnceStandIn::pool.create(object, command);

@@ -8,7 +8,7 @@
 #include "gameobject/behavior/PointParams.h"
 #include "script/LuaRef.h"
 
-NavToPoint::NavToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
+navToPoint::navToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
 {
     if (!readPointCommand(command, target, speed)) {
         finish();
@@ -18,7 +18,7 @@ NavToPoint::NavToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : Ob
         finish();
 }
 
-void NavToPoint::readParams(const LuaRef& table)
+void navToPoint::readParams(const LuaRef& table)
 {
     readPointTable(table, target, speed);
 }
@@ -33,7 +33,7 @@ bool samePoint(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-bool NavToPoint::withinReach(const fw::GameObjectBase& owner) const
+bool navToPoint::withinReach(const fw::GameObjectBase& owner) const
 {
     Vec3 position;
     owner.getPosition(position);
@@ -41,7 +41,7 @@ bool NavToPoint::withinReach(const fw::GameObjectBase& owner) const
     return d.x * d.x + d.y * d.y + d.z * d.z < kReachSq;
 }
 
-void NavToPoint::update(f32)
+void navToPoint::update(f32)
 {
     fw::GameObjectBase* owner = object.target();
     if (!owner || withinReach(*owner)) {

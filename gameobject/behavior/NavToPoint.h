@@ -15,7 +15,7 @@
 
 class LuaRef;
 
-class NavToPoint final : public ObjectBehavior {
+class navToPoint final : public ObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 14;
     // Squared distance below which the character has arrived (equal does not count).
@@ -23,15 +23,15 @@ public:
 
     // The command holds the point and an optional speed, or one script table. Already within reach,
     // a point that names no place or no path to it ends the behaviour.
-    NavToPoint(fw::GameObjectBase* owner, BehaviorCommand& command);
+    navToPoint(fw::GameObjectBase* owner, BehaviorCommand& command);
 
     const char* getName() const override { return "navToPoint"; }
     void update(f32 elapsed) override;
     void readParams(const LuaRef& table);
 
     static void* operator new(std::size_t) = delete; // instances come from the pool only
-    static void operator delete(NavToPoint* instance, std::destroying_delete_t) { pool.destroy(instance); }
-    static PooledBehaviorFactory<NavToPoint> pool;
+    static void operator delete(navToPoint* instance, std::destroying_delete_t) { pool.destroy(instance); }
+    static PooledBehaviorFactory<navToPoint> pool;
     int poolSlot = -1;
 
     Vec3 target{};

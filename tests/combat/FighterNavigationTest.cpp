@@ -61,7 +61,7 @@ TEST_F(FighterNavigation, AFighterIsWalkedRoundAWallToItsPoint)
     ASSERT_NE(c.currentTriangle(), nullptr) << "the frame found the triangle under the character";
 
     const Vec3 target{3.5f, 0.5f, 0.0f};
-    BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+    BehaviorCommand command(navToPoint::kBehaviorId, nullptr, 1);
     const f32 point[3] = {target.x, target.y, target.z};
     command.addVector(point);
     command.addFloat(0.5f);
@@ -83,7 +83,7 @@ TEST_F(FighterNavigation, AFighterIsWalkedRoundAWallToItsPoint)
     EXPECT_GT(highest, 1.0f) << "over the upper rows";
     const f32 dx = target.x - p.x;
     const f32 dy = target.y - p.y;
-    EXPECT_LT(dx * dx + dy * dy, NavToPoint::kReachSq) << "within reach of the point on the floor";
+    EXPECT_LT(dx * dx + dy * dy, navToPoint::kReachSq) << "within reach of the point on the floor";
 
     for (int i = 0; i < 60; ++i)
         step(c);

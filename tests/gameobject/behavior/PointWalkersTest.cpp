@@ -318,7 +318,7 @@ TEST_F(PointWalkers, ANavigationWithinReachEndsWithoutSearching)
         Walker walker;
         walker.standAt({0.25f, 0.5f, 0.0f});
         const u16 before = NavMesh::instance().searchCounter();
-        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        BehaviorCommand command(navToPoint::kBehaviorId, nullptr, 1);
         addPoint(command, c.target);
         WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
         ASSERT_NE(navigation.target(), nullptr);
@@ -339,7 +339,7 @@ TEST_F(PointWalkers, ANavigationWithoutAPathEndsAtOnce)
     Walker offMesh;
     offMesh.position = {0.2f, 5.0f, 0.0f};
     for (Walker* walker : {&onMesh, &offMesh}) {
-        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        BehaviorCommand command(navToPoint::kBehaviorId, nullptr, 1);
         addPoint(command, {2.5f, 0.5f, 0.0f});
         WeakObjectRef<BehaviorBase> navigation = walker->startBehavior(command);
         run(*walker, 1);
@@ -357,7 +357,7 @@ TEST_F(PointWalkers, WithItsPointInSightANavigationEndsOnArrivalOrWithItsLastWal
         walker.walking = true;
         walker.standAt({0.25f, 0.5f, 0.0f});
         const Vec3 target{3.5f, 0.5f, 0.0f};
-        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        BehaviorCommand command(navToPoint::kBehaviorId, nullptr, 1);
         addPoint(command, target);
         WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
         run(walker, 5);
@@ -376,7 +376,7 @@ TEST_F(PointWalkers, WithItsPointInSightANavigationEndsOnArrivalOrWithItsLastWal
             ++frames;
         }
         const Vec3 d = target - walker.position;
-        EXPECT_LT(d.x * d.x + d.y * d.y, NavToPoint::kReachSq) << "ended within reach after " << frames;
+        EXPECT_LT(d.x * d.x + d.y * d.y, navToPoint::kReachSq) << "ended within reach after " << frames;
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(PointWalkers, ANavigationTakesTheCharacterRoundAWallToItsPoint)
         walker.clearance = radius;
         walker.standAt({0.3f, 0.3f, 0.0f});
         const Vec3 target{2.6f, 0.3f, 0.0f};
-        BehaviorCommand command(NavToPoint::kBehaviorId, nullptr, 1);
+        BehaviorCommand command(navToPoint::kBehaviorId, nullptr, 1);
         addPoint(command, target);
         command.addFloat(0.5f);
         WeakObjectRef<BehaviorBase> navigation = walker.startBehavior(command);
@@ -417,7 +417,7 @@ TEST_F(PointWalkers, ANavigationTakesTheCharacterRoundAWallToItsPoint)
         EXPECT_GT(highest, 1.0f) << "over the top row";
         EXPECT_GT(walkingFrames, 0);
         const Vec3 d = target - walker.position;
-        EXPECT_LT(d.x * d.x + d.y * d.y, NavToPoint::kReachSq);
+        EXPECT_LT(d.x * d.x + d.y * d.y, navToPoint::kReachSq);
 
         // The last walk goes on to its plane and stops the character there.
         run(walker, 60);
