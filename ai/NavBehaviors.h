@@ -42,7 +42,7 @@ public:
 
 // 45 on a level with a navigation mesh: (re)starts behaviour 46 towards the target's goal point at
 // most once a second, sooner when the target falls behind, and only in the owner's turn of the
-// fighting characters' ring. A 46 it starts is not its child: Combat::stopAIMovement ends it.
+// fighting characters' ring. A 46 it starts is not its child: Combat::stopMovement ends it.
 class navToTargetNavMesh : public GameObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 45;

@@ -97,7 +97,7 @@ constexpr s32 kTranslatorBehaviorToo = 42;
 constexpr s32 kChestBehavior = 60;
 constexpr s32 kPushBehavior = 61;
 constexpr s32 kFreezeBehavior = 65;
-// The movement behaviours stopAIMovement ends: removed (45, 12, 47) and cancelled (46).
+// The movement behaviours stopMovement ends: removed (45, 12, 47) and cancelled (46).
 constexpr s32 kNavToObjectBehavior = 45;
 constexpr s32 kMoveBehavior = 12;
 constexpr s32 kMoveToPointBehavior = 47;
@@ -842,7 +842,7 @@ void Combat::onCharacterChanged(fw::GameObjectBase* gameObject)
 
 // ---- AI movement ----
 
-void Combat::stopAIMovement()
+void Combat::stopMovement()
 {
     for (s32 id : {kNavToObjectBehavior, kMoveBehavior, kMoveToPointBehavior})
         ComplexObject::killById(id);

@@ -100,7 +100,7 @@ public:
     // ---- AI movement (Combat.cpp) ----
     // Ends the movement behaviours: 45, 12 and 47 stopped and removed, every 46 with its cancel
     // mark raised; then the move speed 0 at once when the control can move.
-    void stopAIMovement();
+    void stopMovement();
     bool hasSuperArmour() const override;
     bool registerContactAttacker(AttackerObject* attacker);
     void clearContactAttackers() override;
@@ -242,7 +242,7 @@ public:
     const char* baseCharacterKey() const override;
     bool flies() const override { return flies_; }
     f32 pushRamp() const override { return pushRamp_; }
-    void resetMotion() override { stopAIMovement(); }
+    void resetMotion() override { stopMovement(); }
     bool runsBehavior(s32 id) const override;
     f32 knockOutTime() const override;
     f32* ragdollTimer() override { return &ragdollTimer_; }

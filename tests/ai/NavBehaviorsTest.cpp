@@ -238,7 +238,7 @@ TEST_F(NavBehaviorWorld, FollowingEndsWhenItsTargetGoesAway)
         frame();
         EXPECT_FALSE(runs(c, kFollow)) << overMesh;
         EXPECT_EQ(speedOf(c), 0.0f) << overMesh;
-        c.stopAIMovement();
+        c.stopMovement();
         GameObjectManager::instance().deleteObject(c.gameObject());
         GameObjectManager::instance().flushDeletes();
         walkers.clear();
@@ -612,7 +612,7 @@ TEST_F(NavBehaviorWorld, StoppingAIMovementEndsEveryNavigationBehaviour)
     ASSERT_TRUE(runs(c, kStraight));
     ASSERT_GT(speedOf(c), 0.0f);
 
-    c.stopAIMovement();
+    c.stopMovement();
     EXPECT_FALSE(runs(c, kWalkToPoint));
     EXPECT_FALSE(runs(c, kFollow));
     EXPECT_FALSE(runs(c, kNavigate));
