@@ -4,7 +4,9 @@
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "gameobject/behavior/PooledBehaviorStandIns.h"
+#include "gameobject/behavior/CallScriptOnDone.h"
+#include "gameobject/behavior/DelayedAnimPlay.h"
+#include "gameobject/behavior/FollowMarkerRoute.h"
 
 #include <cstring>
 
@@ -35,9 +37,9 @@ void addVector(BehaviorCommand& command, const Vec3& value)
 // The on-done watcher of the behaviour, when that is what the behaviour of id 55 is.
 bool watches(BehaviorBase* candidate, const BehaviorBase* watched)
 {
-    if (std::strcmp(candidate->getName(), standin::CallCndScrOnDone::kName) != 0)
+    if (std::strcmp(candidate->getName(), "BEHCallCndScr_OnDone_Beh") != 0)
         return false;
-    return static_cast<CallCndScrOnDoneStandIn*>(candidate)->watched.target() == watched;
+    return static_cast<BEHCallCndScr_OnDone_Beh*>(candidate)->watched.target() == watched;
 }
 
 } // namespace
@@ -53,13 +55,13 @@ bool GameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& behavio
     BehaviorBase* made = nullptr;
     switch (command.id) {
     case kFollowMarkerRoute:
-        made = FollowMarkerGroupStandIn::pool.create(this, command);
+        made = BEHFollow_Marker_Group::pool.create(this, command);
         break;
     case kCallScriptOnDone:
-        made = CallCndScrOnDoneStandIn::pool.create(this, command);
+        made = BEHCallCndScr_OnDone_Beh::pool.create(this, command);
         break;
     case kDelayedAnimPlay:
-        made = DelayedAnimPlayStandIn::pool.create(this, command);
+        made = BEHDelayed_AnimPlay::pool.create(this, command);
         break;
     default:
         return ZUvoGameObject::createBehavior(command, behavior);

@@ -4,7 +4,6 @@
 #include "core/String.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/ObjectBehaviorStandIns.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
@@ -12,7 +11,9 @@
 #include "gameobject/ZUvoLocation.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "gameobject/behavior/KillObject.h"
 #include "gameobject/behavior/PooledBehaviorStandIns.h"
+#include "gameobject/behavior/ZUvoSetProperty.h"
 #include "scene/World.h"
 
 namespace {
@@ -204,10 +205,10 @@ bool ZUvoGameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& beh
         made = ZUvoWarpToStandIn::pool.create(this, command);
         break;
     case 21:
-        made = new KillObjectStandIn(command, this);
+        made = new KillObject(command, this);
         break;
     case 29:
-        made = new ZUvoSetPropertyStandIn(command, this);
+        made = new ZUvoSetProperty(command, this);
         break;
     default:
         return fw::GameObjectBase::createBehavior(command, behavior);

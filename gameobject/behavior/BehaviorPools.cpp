@@ -4,30 +4,25 @@
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "gameobject/behavior/EffectMove.h"
+#include "gameobject/behavior/FollowPathOnce.h"
+#include "gameobject/behavior/LookAt.h"
 #include "gameobject/behavior/MoveToPoint.h"
+#include "gameobject/behavior/MoveToPointWithoutWalking.h"
 #include "gameobject/behavior/NavToPoint.h"
+#include "gameobject/behavior/PlayAnim.h"
+#include "gameobject/behavior/PlayDialog.h"
 #include "gameobject/behavior/PooledBehaviorStandIns.h"
+#include "gameobject/behavior/TurnToPoint.h"
+#include "gameobject/behavior/WarpTo.h"
 
-// The 21 pools, 94 instances in all. Their order on the factory list follows static construction
-// here, and nothing depends on it.
-template <>
-PooledBehaviorFactory<FollowMarkerGroupStandIn> FollowMarkerGroupStandIn::pool("BEHFollow_Marker_Group", 6);
-template <>
-PooledBehaviorFactory<CallCndScrOnDoneStandIn> CallCndScrOnDoneStandIn::pool("BEHCallCndScr_OnDone_Beh", 8);
-template <>
-PooledBehaviorFactory<DelayedAnimPlayStandIn> DelayedAnimPlayStandIn::pool("BEHDelayed_AnimPlay", 2);
-template <> PooledBehaviorFactory<EffectMoveStandIn> EffectMoveStandIn::pool("BEHEffect_Move", 2);
-template <> PooledBehaviorFactory<TurnToPointStandIn> TurnToPointStandIn::pool("TurnToPoint", 4);
-PooledBehaviorFactory<MoveToPoint> MoveToPoint::pool("MoveToPoint", 8);
-template <> PooledBehaviorFactory<FollowPathOnceStandIn> FollowPathOnceStandIn::pool("FollowPathOnce", 4);
-PooledBehaviorFactory<navToPoint> navToPoint::pool("NavigateToPoint", 4);
-template <> PooledBehaviorFactory<WarpToStandIn> WarpToStandIn::pool("WarpTo", 4);
-template <> PooledBehaviorFactory<PlayDialogStandIn> PlayDialogStandIn::pool("PlayDialog", 4);
-template <> PooledBehaviorFactory<PlayAnimStandIn> PlayAnimStandIn::pool("PlayAnim", 8);
-template <> PooledBehaviorFactory<LookAtStandIn> LookAtStandIn::pool("LookAt", 4);
-template <>
-PooledBehaviorFactory<MoveToPointWithoutWalkingStandIn>
-    MoveToPointWithoutWalkingStandIn::pool("MoveToPointWithoutWalking", 4);
+// The pools of the behaviours still stood in for (the AI's decision-maker and 2D movement
+// behaviours); every built behaviour class defines its own pool beside its code. The order of the
+// factory list follows static construction, and nothing depends on it.
+// LookAt is made by no id, and the effect mover only by effect objects of the world: their pools
+// are defined here, where the game surely links them.
+PooledBehaviorFactory<LookAt> LookAt::pool("LookAt", 4);
+PooledBehaviorFactory<BEHEffect_Move> BEHEffect_Move::pool("BEHEffect_Move", 2);
 template <>
 PooledBehaviorFactory<StartDecisionMakerStandIn> StartDecisionMakerStandIn::pool("StartDecisionMaker", 4);
 template <>
@@ -40,14 +35,6 @@ template <>
 PooledBehaviorFactory<MoveFaceTarget2DStandIn> MoveFaceTarget2DStandIn::pool("MoveFaceTarget2D", 4);
 template <> PooledBehaviorFactory<ZUvoWarpToStandIn> ZUvoWarpToStandIn::pool("ZUvoWarpTo", 4);
 
-OnDoneWatchData::OnDoneWatchData(BehaviorCommand& command)
-{
-    HandleTarget* object = nullptr;
-    if (command.readObject(object) && object)
-        watched.set(static_cast<BehaviorBase*>(object));
-    command.readString(function);
-}
-
 namespace {
 
 bool createRootBehaviorFor(fw::GameObjectBase* object, BehaviorCommand& command, BehaviorBase*& out)
@@ -55,28 +42,28 @@ bool createRootBehaviorFor(fw::GameObjectBase* object, BehaviorCommand& command,
     BehaviorBase* made = nullptr;
     switch (command.id) {
     case 10:
-        made = WarpToStandIn::pool.create(object, command);
+        made = WarpTo::pool.create(object, command);
         break;
     case 11:
-        made = TurnToPointStandIn::pool.create(object, command);
+        made = TurnToPoint::pool.create(object, command);
         break;
     case 12:
         made = MoveToPoint::pool.create(object, command);
         break;
     case 13:
-        made = MoveToPointWithoutWalkingStandIn::pool.create(object, command);
+        made = MoveToPointWithoutWalking::pool.create(object, command);
         break;
     case 14:
         made = navToPoint::pool.create(object, command);
         break;
     case 15:
-        made = FollowPathOnceStandIn::pool.create(object, command);
+        made = FollowPathOnce::pool.create(object, command);
         break;
     case 16:
-        made = PlayDialogStandIn::pool.create(object, command);
+        made = PlayDialog::pool.create(object, command);
         break;
     case 17:
-        made = PlayAnimStandIn::pool.create(object, command);
+        made = PlayAnim::pool.create(object, command);
         break;
     case 18:
         return false;

@@ -16,6 +16,8 @@ constexpr f32 kKeepHeadingDistance = 1000.0f;
 
 } // namespace
 
+PooledBehaviorFactory<MoveToPoint> MoveToPoint::pool("MoveToPoint", 8);
+
 MoveToPoint::MoveToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
 {
     ZUvoCritterControl* steering = control();

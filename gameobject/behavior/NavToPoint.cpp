@@ -8,6 +8,8 @@
 #include "gameobject/behavior/PointParams.h"
 #include "script/LuaRef.h"
 
+PooledBehaviorFactory<navToPoint> navToPoint::pool("NavigateToPoint", 4);
+
 navToPoint::navToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
 {
     if (!readPointCommand(command, target, speed)) {

@@ -1,10 +1,7 @@
-// Stand-ins for 19 of the 21 pooled behaviour classes, until they are built: the decision-maker and
-// movement behaviours of the AI (StartDecisionMaker, StopDecisionMaker, Idle, Fidget, FaceTarget,
-// MoveToPoint2D, MoveFaceTarget2D, ZUvoWarpTo) and the scripted behaviours (BEHFollow_Marker_Group,
-// BEHCallCndScr_OnDone_Beh, BEHDelayed_AnimPlay, BEHEffect_Move, TurnToPoint, FollowPathOnce,
-// WarpTo, PlayDialog, PlayAnim, LookAt, MoveToPointWithoutWalking). The point walkers MoveToPoint
-// and navToPoint are built (MoveToPoint.h, NavToPoint.h). Each stand-in is a behaviour on its game
-// object that answers its class's name, comes from and goes back to its class's own pool, and
+// Stand-ins for the AI's eight pooled behaviour classes, until the AI builds them: the
+// decision-maker and movement behaviours StartDecisionMaker, StopDecisionMaker, Idle, Fidget,
+// FaceTarget, MoveToPoint2D, MoveFaceTarget2D and ZUvoWarpTo. Each stand-in is a behaviour on its
+// game object that answers its class's name, comes from and goes back to its class's own pool, and
 // finishes on its first tick. The real classes replace them, each taking the place of its stand-in
 // in the factory of BehaviorPools.cpp that holds it now.
 #pragma once
@@ -19,15 +16,6 @@
 // What a stand-in keeps of its command: nothing, for most.
 struct NoStandInData {
     explicit NoStandInData(BehaviorCommand&) {}
-};
-
-// What the on-done watcher keeps: the behaviour it watches (its object value) and the name of the
-// level-script function it stands for (its string value).
-struct OnDoneWatchData {
-    explicit OnDoneWatchData(BehaviorCommand& command);
-
-    WeakObjectRef<BehaviorBase> watched;
-    std::string function;
 };
 
 // A pooled behaviour named by its tag's kName; its pool is defined with the other factories.
@@ -57,39 +45,6 @@ public:
 
 // The class names of the stand-ins.
 namespace standin {
-struct FollowMarkerGroup {
-    static constexpr const char* kName = "BEHFollow_Marker_Group";
-};
-struct CallCndScrOnDone {
-    static constexpr const char* kName = "BEHCallCndScr_OnDone_Beh";
-};
-struct DelayedAnimPlay {
-    static constexpr const char* kName = "BEHDelayed_AnimPlay";
-};
-struct EffectMove {
-    static constexpr const char* kName = "BEHEffect_Move";
-};
-struct TurnToPoint {
-    static constexpr const char* kName = "TurnToPoint";
-};
-struct FollowPathOnce {
-    static constexpr const char* kName = "FollowPathOnce";
-};
-struct WarpTo {
-    static constexpr const char* kName = "WarpTo";
-};
-struct PlayDialog {
-    static constexpr const char* kName = "PlayDialog";
-};
-struct PlayAnim {
-    static constexpr const char* kName = "PlayAnim";
-};
-struct MoveToPointWithoutWalking {
-    static constexpr const char* kName = "MoveToPointWithoutWalking";
-};
-struct LookAt {
-    static constexpr const char* kName = "LookAt";
-};
 struct MoveToPoint2D {
     static constexpr const char* kName = "MoveToPoint2D";
 };
@@ -116,17 +71,6 @@ struct StopDecisionMaker {
 };
 } // namespace standin
 
-using FollowMarkerGroupStandIn = PooledBehaviorStandIn<standin::FollowMarkerGroup>;
-using CallCndScrOnDoneStandIn = PooledBehaviorStandIn<standin::CallCndScrOnDone, OnDoneWatchData>;
-using DelayedAnimPlayStandIn = PooledBehaviorStandIn<standin::DelayedAnimPlay>;
-using EffectMoveStandIn = PooledBehaviorStandIn<standin::EffectMove>;
-using TurnToPointStandIn = PooledBehaviorStandIn<standin::TurnToPoint>;
-using FollowPathOnceStandIn = PooledBehaviorStandIn<standin::FollowPathOnce>;
-using WarpToStandIn = PooledBehaviorStandIn<standin::WarpTo>;
-using PlayDialogStandIn = PooledBehaviorStandIn<standin::PlayDialog>;
-using PlayAnimStandIn = PooledBehaviorStandIn<standin::PlayAnim>;
-using MoveToPointWithoutWalkingStandIn = PooledBehaviorStandIn<standin::MoveToPointWithoutWalking>;
-using LookAtStandIn = PooledBehaviorStandIn<standin::LookAt>;
 using MoveToPoint2DStandIn = PooledBehaviorStandIn<standin::MoveToPoint2D>;
 using StartDecisionMakerStandIn = PooledBehaviorStandIn<standin::StartDecisionMaker>;
 using MoveFaceTarget2DStandIn = PooledBehaviorStandIn<standin::MoveFaceTarget2D>;
@@ -137,17 +81,6 @@ using FaceTargetStandIn = PooledBehaviorStandIn<standin::FaceTarget>;
 using StopDecisionMakerStandIn = PooledBehaviorStandIn<standin::StopDecisionMaker>;
 
 // Each pool is defined in BehaviorPools.cpp.
-template <> PooledBehaviorFactory<FollowMarkerGroupStandIn> FollowMarkerGroupStandIn::pool;
-template <> PooledBehaviorFactory<CallCndScrOnDoneStandIn> CallCndScrOnDoneStandIn::pool;
-template <> PooledBehaviorFactory<DelayedAnimPlayStandIn> DelayedAnimPlayStandIn::pool;
-template <> PooledBehaviorFactory<EffectMoveStandIn> EffectMoveStandIn::pool;
-template <> PooledBehaviorFactory<TurnToPointStandIn> TurnToPointStandIn::pool;
-template <> PooledBehaviorFactory<FollowPathOnceStandIn> FollowPathOnceStandIn::pool;
-template <> PooledBehaviorFactory<WarpToStandIn> WarpToStandIn::pool;
-template <> PooledBehaviorFactory<PlayDialogStandIn> PlayDialogStandIn::pool;
-template <> PooledBehaviorFactory<PlayAnimStandIn> PlayAnimStandIn::pool;
-template <> PooledBehaviorFactory<MoveToPointWithoutWalkingStandIn> MoveToPointWithoutWalkingStandIn::pool;
-template <> PooledBehaviorFactory<LookAtStandIn> LookAtStandIn::pool;
 template <> PooledBehaviorFactory<MoveToPoint2DStandIn> MoveToPoint2DStandIn::pool;
 template <> PooledBehaviorFactory<StartDecisionMakerStandIn> StartDecisionMakerStandIn::pool;
 template <> PooledBehaviorFactory<MoveFaceTarget2DStandIn> MoveFaceTarget2DStandIn::pool;

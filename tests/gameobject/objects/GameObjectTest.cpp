@@ -5,7 +5,7 @@
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/SharedFlag.h"
 #include "gameobject/behavior/Behavior.h"
-#include "gameobject/behavior/PooledBehaviorStandIns.h"
+#include "gameobject/behavior/CallScriptOnDone.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ std::vector<std::pair<BehaviorBase*, std::string>> watchersOf(Actor& actor)
 {
     std::vector<std::pair<BehaviorBase*, std::string>> found;
     for (BehaviorBase* behavior = actor.firstById(55); behavior; behavior = actor.nextById(55)) {
-        auto* watcher = static_cast<CallCndScrOnDoneStandIn*>(behavior);
-        found.emplace_back(watcher->watched.target(), watcher->function);
+        auto* watcher = static_cast<BEHCallCndScr_OnDone_Beh*>(behavior);
+        found.emplace_back(watcher->watched.target(), watcher->callback);
     }
     return found;
 }
