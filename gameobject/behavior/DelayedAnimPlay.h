@@ -1,7 +1,9 @@
-// Behaviour 56: plays an animation on its object after a delay.
+// Behaviour 56: sends its object a play-animation message once a delay has run out, so that a
+// scripted line's gesture starts partway into the line.
 #pragma once
 
 #include "core/Types.h"
+#include "gameobject/ObjectMessage.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 
@@ -12,6 +14,9 @@ class BEHDelayed_AnimPlay final : public ObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 56;
 
+    // The command holds the delay (a number, seconds) and the address of the message (a pointer
+    // value), which is copied at once. Without either, or when the address is not that of a
+    // play-animation message, it ends at once and sends nothing.
     BEHDelayed_AnimPlay(fw::GameObjectBase* owner, BehaviorCommand& command);
 
     const char* getName() const override { return "BEHDelayed_AnimPlay"; }
@@ -24,4 +29,7 @@ public:
     }
     static PooledBehaviorFactory<BEHDelayed_AnimPlay> pool;
     int poolSlot = -1;
+
+    f32 delay = 0.0f; // seconds left
+    PlayAnimMessage message;
 };
