@@ -8,6 +8,7 @@
 #include "body/Critter.h"
 #include "body/ZUvoCritterControl.h"
 #include "control/ZUvoBipedControl.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
@@ -20,6 +21,7 @@
 #include "gameobject/behavior/WarpTo.h"
 #include "physics/PhysicsFrame.h"
 #include "render/AIPath.h"
+#include "scene/CameraStack.h"
 #include "script/LuaRef.h"
 #include "script/ScriptState.h"
 #include "tests/scene/SceneContextScope.h"
@@ -675,6 +677,38 @@ TEST_F(MoveBehaviors, AWarpWithoutBothFieldsOrAPlacementWarpsNowhere)
         run(other, 1);
         EXPECT_EQ(warp.target(), nullptr);
         EXPECT_EQ(other.recorder->warps, 0);
+    }
+}
+
+TEST_F(MoveBehaviors, AWarpPlacesACameramansCameraAndKeepsItsCellWithoutOne)
+{
+    CameraStack stack;
+    scenetest::SceneContextScope scene;
+    scene.cameraStack = &stack;
+    Cameraman camera;
+    const f32 turn[4] = {0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)};
+    struct Case {
+        Vec3 to;
+        zym::Cell* given;
+        zym::Cell* expected;
+    };
+    for (const Case& c : {Case{{1.0f, 2.0f, 3.0f}, fakeCell(1), fakeCell(1)},
+                          Case{{4.0f, 5.0f, 6.0f}, nullptr, fakeCell(1)}}) {
+        SCOPED_TRACE(c.to.x);
+        BehaviorCommand command(WarpTo::kBehaviorId, nullptr, 1);
+        addPoint(command, c.to);
+        command.addVector4(turn);
+        command.addPointer(c.given);
+        WeakObjectRef<BehaviorBase> warp = camera.startBehavior(command);
+        ASSERT_NE(warp.target(), nullptr);
+        camera.updateFrame(kFrame);
+        camera.updateFrame(kFrame);
+        EXPECT_EQ(warp.target(), nullptr);
+        Vec3 position;
+        camera.getPosition(position);
+        expectNear(position, c.to); // no character: not raised
+        EXPECT_NEAR(yawOf(camera.getOrientation()), 90.0f, 0.01f);
+        EXPECT_EQ(camera.getCell(), c.expected);
     }
 }
 
