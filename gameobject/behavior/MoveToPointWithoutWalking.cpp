@@ -96,7 +96,18 @@ void MoveToPointWithoutWalking::update(f32 elapsed)
     }
     Vec3 position;
     owner->getPosition(position);
-    const f32 ahead = (target.x - position.x) * startOffset.x + (target.y - position.y) * startOffset.y;
+    // Across the vertical plane through the point, square to the way it set off. A point straight
+    // above or below gives no such plane: the horizontal plane through it is crossed instead, so
+    // that the slide does not carry the character on past it for ever. Starting on the point
+    // there is nothing to cross, and nothing to do.
+    const bool vertical = startOffset.x == 0.0f && startOffset.y == 0.0f;
+    if (vertical && startOffset.z == 0.0f) {
+        finish();
+        return;
+    }
+    const f32 ahead = vertical
+                          ? (target.z - position.z) * startOffset.z
+                          : (target.x - position.x) * startOffset.x + (target.y - position.y) * startOffset.y;
     if (ahead < 0.0f) {
         finish();
         return;

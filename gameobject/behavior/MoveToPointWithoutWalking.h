@@ -1,6 +1,7 @@
 // Behaviour 13: slides its object's character straight to a point through the character's
 // colliding move, asking for no walking animation, until it has crossed the vertical plane through
-// the point, square to the way it set off. Each update moves it by speed x elapsed time along the
+// the point, square to the way it set off (for a point straight above or below, the level plane
+// through it; started on the point, it ends at once). Each update moves it by speed x elapsed time along the
 // way, height included, so the last step may pass the point by up to one step.
 #pragma once
 

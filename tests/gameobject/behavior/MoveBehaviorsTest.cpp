@@ -476,6 +476,34 @@ TEST_F(MoveBehaviors, ASlidePointIsAVectorOrANodesPlaceAndAnyOtherNodeEndsIt)
     }
 }
 
+TEST_F(MoveBehaviors, ASlideStraightUpOrDownEndsPastThePointsHeightAndOneOnThePointAtOnce)
+{
+    struct Case {
+        const char* name;
+        Vec3 target;
+        int moves; // steps of 1/60 at speed 3
+    };
+    const Case cases[] = {
+        {"up", {1.0f, 1.0f, 0.53f}, 11},
+        {"down", {1.0f, 1.0f, -0.53f}, 11},
+        {"on the point", {1.0f, 1.0f, 0.0f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walker walker;
+        walker.standAt({1.0f, 1.0f, 0.0f});
+        BehaviorCommand command(MoveToPointWithoutWalking::kBehaviorId, nullptr, 1);
+        addPoint(command, c.target);
+        command.addFloat(3.0f);
+        WeakObjectRef<BehaviorBase> slide = walker.startBehavior(command);
+        runUntilGone(walker, slide, 600);
+        EXPECT_EQ(slide.target(), nullptr);
+        EXPECT_EQ(int(walker.frame->moves.size()), c.moves);
+        EXPECT_NEAR(walker.position().z, c.target.z, 3.0f * kFrame);
+        EXPECT_EQ(walker.position().x, 1.0f);
+    }
+}
+
 TEST_F(MoveBehaviors, ASlideWithoutACharacterEndsAtOnce)
 {
     Walker::Options options;
