@@ -9,6 +9,7 @@
 
 class AttackerObject;
 class CombatTarget;
+class EffectMover;
 
 // The derived kinds a type query asks an object for; an object of the kind answers itself (or its
 // part of that kind), every other object null.
@@ -62,6 +63,9 @@ public:
     virtual AttackerObject* getAttackerObject() { return nullptr; }
     // The fighter's meter that mana moves pay from; null for objects without one.
     virtual f32* getMeter() { return nullptr; }
+    // What the effect mover behaviour moves: effect objects and breakable props answer their
+    // mover; every other object null.
+    virtual EffectMover* getEffectMover() { return nullptr; }
 
     // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
     // (so their callbacks never run), then it is killed and removed.

@@ -29,7 +29,7 @@ enum ObjectMessageId : s32 {
     kMessageNavigateToPoint = 22,
     kMessageFollowRoute = 23,
     kMessageTeleport = 24,
-    kMessageEffectMove = 25,
+    kMessageEffectAnimation = 25,
 };
 
 struct ObjectMessage {
@@ -108,7 +108,8 @@ struct TeleportMessage : ObjectMessage {
     zym::Cell* cell = nullptr;            // the cell holding the position; not owned; may be null
 };
 
-enum EffectMoveOperation : u32 {
+// What an effect animation message asks for.
+enum EffectAnimationKind : u32 {
     kEffectTranslate = 0,
     kEffectRotate = 1,
     kEffectScale = 2,
@@ -119,19 +120,21 @@ enum EffectMoveOperation : u32 {
 constexpr u32 kEffectNoAxis = 3;
 constexpr f32 kEffectNoLoop = -1.0f;
 
-// Message 25: one eased motion of an effect object. frame is 1 for the world frame (translate,
-// rotate) or an absolute scale; axis 0-2 is x, y, z of a rotation, 3 for the other operations;
-// vector is the delta, the pivot offset or the scale; amount the angle or the shake strength.
-struct EffectMoveMessage : ObjectMessage {
-    EffectMoveMessage() : ObjectMessage(kMessageEffectMove) {}
+// Message 25: one eased motion of an effect object or a breakable prop, handed whole to the effect
+// mover behaviour. space is 1 for the world frame (translate, rotate) or an absolute scale, 0 for
+// the object's own frame or a relative scale (and for shake and reset); axis 0-2 is x, y, z of a
+// rotation, 3 for the other kinds; vector is the delta, the pivot offset or the scale (s, s, s);
+// amount the angle in radians or the shake factor; a negative loopDelay plays once.
+struct EffectAnimationMessage : ObjectMessage {
+    EffectAnimationMessage() : ObjectMessage(kMessageEffectAnimation) {}
 
-    u32 operation = kEffectTranslate;
-    u32 frame = 0;
+    u32 kind = kEffectTranslate;
+    u32 space = 0;
     u32 axis = kEffectNoAxis;
-    f32 time = 0.0f;
-    f32 ease = 0.0f;
+    f32 time = 0.0f;      // seconds
+    f32 easeInOut = 0.0f; // 0: linear
     f32 loopDelay = kEffectNoLoop;
     Vec3 vector{};
     f32 amount = 0.0f;
-    char onDone[48] = {};
+    char onDone[48] = {}; // the level-script function run when the motion is over; empty: none
 };

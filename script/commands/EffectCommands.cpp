@@ -52,28 +52,28 @@ template <typename Visit> void forEachTarget(const char* name, Visit visit)
 }
 
 // Each target receives its own copy of the message.
-void sendToTargets(const char* name, const EffectMoveMessage& message)
+void sendToTargets(const char* name, const EffectAnimationMessage& message)
 {
     forEachTarget(name, [&message](fw::GameObjectBase& object) {
-        const EffectMoveMessage copy = message;
+        const EffectAnimationMessage copy = message;
         object.handleMessage(copy);
     });
 }
 
 // The timing every eased motion shares: "time", "easeInOut" and, when it may repeat, "loopDelay".
-void readTiming(const LuaRef& params, EffectMoveMessage& message, bool loops)
+void readTiming(const LuaRef& params, EffectAnimationMessage& message, bool loops)
 {
     message.time = params.getFloat("time", 1.0f);
-    message.ease = params.getFloat("easeInOut", 0.0f);
+    message.easeInOut = params.getFloat("easeInOut", 0.0f);
     message.loopDelay = loops ? params.getFloat("loopDelay", kEffectNoLoop) : kEffectNoLoop;
 }
 
 int translate(lua_State*, const LuaRef& params)
 {
     const std::string effect = textParameter(params, "effect");
-    EffectMoveMessage message;
-    message.operation = kEffectTranslate;
-    message.frame = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
+    EffectAnimationMessage message;
+    message.kind = kEffectTranslate;
+    message.space = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
     setMessageText(message.onDone, params.getString("onDone", nullptr));
     readTiming(params, message, true);
     message.vector = {params.getFloat("deltaX", 0.0f), params.getFloat("deltaY", 0.0f),
@@ -85,9 +85,9 @@ int translate(lua_State*, const LuaRef& params)
 int rotate(lua_State*, const LuaRef& params)
 {
     const std::string effect = textParameter(params, "effect");
-    EffectMoveMessage message;
-    message.operation = kEffectRotate;
-    message.frame = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
+    EffectAnimationMessage message;
+    message.kind = kEffectRotate;
+    message.space = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
     setMessageText(message.onDone, params.getString("onDone", nullptr));
     message.axis = effectRotationAxis(params.getString("axis", nullptr));
     readTiming(params, message, true);
@@ -102,9 +102,9 @@ int rotate(lua_State*, const LuaRef& params)
 int scale(lua_State*, const LuaRef& params)
 {
     const std::string effect = textParameter(params, "effect");
-    EffectMoveMessage message;
-    message.operation = kEffectScale;
-    message.frame = namesWord(params.getString("relAbs", nullptr), "absolute") ? 1 : 0;
+    EffectAnimationMessage message;
+    message.kind = kEffectScale;
+    message.space = namesWord(params.getString("relAbs", nullptr), "absolute") ? 1 : 0;
     setMessageText(message.onDone, params.getString("onDone", nullptr));
     readTiming(params, message, true);
     const f32 factor = params.getFloat("scale", 0.0f);
@@ -116,8 +116,8 @@ int scale(lua_State*, const LuaRef& params)
 int reset(lua_State*, const LuaRef& params)
 {
     const std::string effect = textParameter(params, "effect");
-    EffectMoveMessage message;
-    message.operation = kEffectReset;
+    EffectAnimationMessage message;
+    message.kind = kEffectReset;
     readTiming(params, message, false);
     setMessageText(message.onDone, params.getString("onDone", nullptr));
     sendToTargets(effect.c_str(), message);
@@ -133,13 +133,13 @@ bool isEffectObject(fw::GameObjectBase& object)
 int shake(lua_State*, const LuaRef& params)
 {
     const std::string target = textParameter(params, "target");
-    EffectMoveMessage message;
-    message.operation = kEffectShake;
+    EffectAnimationMessage message;
+    message.kind = kEffectShake;
     message.time = params.getFloat("timeLength", 2.0f);
     message.amount = params.getFloat("shakeFactor", 1.0f);
     forEachTarget(target.c_str(), [&message](fw::GameObjectBase& object) {
         if (isEffectObject(object)) {
-            const EffectMoveMessage copy = message;
+            const EffectAnimationMessage copy = message;
             object.handleMessage(copy);
         } else if (effectViewStandIns::SmashableView* prop = effectViewStandIns::smashableView(&object)) {
             prop->startShake(message.time, message.time, message.amount);

@@ -83,11 +83,11 @@ inline std::string describe(const ObjectMessage& message)
                " q=" + point({m.orientation.x, m.orientation.y, m.orientation.z}) +
                format(",%g", m.orientation.w) + (m.cell ? " cell" : " nocell");
     }
-    case kMessageEffectMove: {
-        const auto& m = static_cast<const EffectMoveMessage&>(message);
-        return format("effect op=%g frame=%g axis=%g", m.operation, m.frame, m.axis) +
-               format(" time=%g ease=%g loop=%g", m.time, m.ease, m.loopDelay) + " v=" + point(m.vector) +
-               format(" amount=%g", m.amount) + " done=" + m.onDone;
+    case kMessageEffectAnimation: {
+        const auto& m = static_cast<const EffectAnimationMessage&>(message);
+        return format("effect kind=%g space=%g axis=%g", m.kind, m.space, m.axis) +
+               format(" time=%g ease=%g loop=%g", m.time, m.easeInOut, m.loopDelay) +
+               " v=" + point(m.vector) + format(" amount=%g", m.amount) + " done=" + m.onDone;
     }
     default:
         return format("message %g", message.id);

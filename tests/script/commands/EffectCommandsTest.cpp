@@ -48,30 +48,30 @@ TEST(EffectRotationAxis, YAndZByNameAnythingElseX)
         EXPECT_EQ(effectRotationAxis(c.axis), c.expected) << (c.axis ? c.axis : "null");
 }
 
-TEST_F(EffectCommands, MotionsFillTheEffectMoveMessage)
+TEST_F(EffectCommands, MotionsFillTheEffectAnimationMessage)
 {
     const CommandCase cases[] = {
         {"cEffect_Anim_Translate{effect = 'gate', space = 'WORLD', deltaZ = 4, time = 2, easeInOut = 0.5, "
          "loopDelay = 1, onDone = 'opened'}",
-         "gate: effect op=0 frame=1 axis=3 time=2 ease=0.5 loop=1 v=0,0,4 amount=0 done=opened"},
+         "gate: effect kind=0 space=1 axis=3 time=2 ease=0.5 loop=1 v=0,0,4 amount=0 done=opened"},
         {"cEffect_Anim_Translate{effect = 'gate', space = 'local', deltaX = 1, deltaY = 2}",
-         "gate: effect op=0 frame=0 axis=3 time=1 ease=0 loop=-1 v=1,2,0 amount=0 done="},
+         "gate: effect kind=0 space=0 axis=3 time=1 ease=0 loop=-1 v=1,2,0 amount=0 done="},
         {"cEffect_Anim_Rotate{effect = 'gate', axis = 'Y', angle = 90, pivotOffsetX = 1}",
-         "gate: effect op=1 frame=0 axis=1 time=1 ease=0 loop=-1 v=1,0,0 amount=1.5708 done="},
+         "gate: effect kind=1 space=0 axis=1 time=1 ease=0 loop=-1 v=1,0,0 amount=1.5708 done="},
         {"cEffect_Anim_Rotate{effect = 'gate', axis = 'q', space = 'world', angle = -180}",
-         "gate: effect op=1 frame=1 axis=0 time=1 ease=0 loop=-1 v=0,0,0 amount=-3.14159 done="},
+         "gate: effect kind=1 space=1 axis=0 time=1 ease=0 loop=-1 v=0,0,0 amount=-3.14159 done="},
         {"cEffect_Anim_Rotate{effect = 'gate'}",
-         "gate: effect op=1 frame=0 axis=0 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done="},
+         "gate: effect kind=1 space=0 axis=0 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done="},
         {"cEffect_Anim_Scale{effect = 'gate'}",
-         "gate: effect op=2 frame=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done="},
+         "gate: effect kind=2 space=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done="},
         {"cEffect_Anim_Scale{effect = 'gate', relAbs = 'Absolute', scale = 2.5, loopDelay = 0}",
-         "gate: effect op=2 frame=1 axis=3 time=1 ease=0 loop=0 v=2.5,2.5,2.5 amount=0 done="},
+         "gate: effect kind=2 space=1 axis=3 time=1 ease=0 loop=0 v=2.5,2.5,2.5 amount=0 done="},
         {"cEffect_Anim_Reset{effect = 'gate', time = 0.5, easeInOut = 1, loopDelay = 3, onDone = 'back'}",
-         "gate: effect op=4 frame=0 axis=3 time=0.5 ease=1 loop=-1 v=0,0,0 amount=0 done=back"},
+         "gate: effect kind=4 space=0 axis=3 time=0.5 ease=1 loop=-1 v=0,0,0 amount=0 done=back"},
         {"cEffect_Anim_Shake{target = 'gate'}",
-         "gate: effect op=3 frame=0 axis=3 time=2 ease=0 loop=-1 v=0,0,0 amount=1 done="},
+         "gate: effect kind=3 space=0 axis=3 time=2 ease=0 loop=-1 v=0,0,0 amount=1 done="},
         {"cEffect_Anim_Shake{target = 'gate', timeLength = '3', shakeFactor = 0.5}",
-         "gate: effect op=3 frame=0 axis=3 time=3 ease=0 loop=-1 v=0,0,0 amount=0.5 done="},
+         "gate: effect kind=3 space=0 axis=3 time=3 ease=0 loop=-1 v=0,0,0 amount=0.5 done="},
         {"cEffect_Anim_Translate{effect = 'vent2', deltaX = 1}", ""},
         {"cEffect_Anim_Translate{effect = 'nothing', deltaX = 1}", ""},
         {"cEffect_Anim_Translate{deltaX = 1}", ""},
@@ -83,17 +83,17 @@ TEST_F(EffectCommands, EachLiveGroupMemberReceivesOneMessage)
 {
     const CommandCase cases[] = {
         {"cEffect_Anim_Translate{effect = 'vents', deltaX = 1}",
-         "fan: effect op=0 frame=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done=\n"
-         "vent: effect op=0 frame=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done=\n"
-         "well: effect op=0 frame=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done="},
+         "fan: effect kind=0 space=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done=\n"
+         "vent: effect kind=0 space=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done=\n"
+         "well: effect kind=0 space=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done="},
         // Effects take the shake message; the breakable prop shakes itself.
         {"cEffect_Anim_Shake{target = 'shakers', timeLength = 1.5, shakeFactor = 2}",
          "crate: shake 1.5 1.5 2\n"
-         "fan: effect op=3 frame=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done=\n"
-         "vent: effect op=3 frame=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done="},
+         "fan: effect kind=3 space=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done=\n"
+         "vent: effect kind=3 space=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done="},
         {"cEffect_Anim_Shake{target = 'mixed', timeLength = 0}",
          "crate: shake 0 0 1\n"
-         "wheel: effect op=3 frame=0 axis=3 time=0 ease=0 loop=-1 v=0,0,0 amount=1 done="},
+         "wheel: effect kind=3 space=0 axis=3 time=0 ease=0 loop=-1 v=0,0,0 amount=1 done="},
         // Only the animated effect has a state; the number is truncated toward zero.
         {"cEffect_Anim_SetState{effect = 'mixed', state = 2.9}", "wheel: state 2"},
         {"cEffect_Anim_SetState{effect = 'wheel', state = -1.5}", "wheel: state -1"},
@@ -107,12 +107,12 @@ TEST_F(EffectCommands, ATemplateOfTheNameComesBeforeTheGroup)
 {
     ASSERT_EQ(script("cnd_GObjGroups_Update{groupName = 'gate', go0 = 'fan'}"), "");
     ASSERT_EQ(script("cEffect_Anim_Reset{effect = 'gate'}"), "");
-    EXPECT_EQ(take(), "gate: effect op=4 frame=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done=");
+    EXPECT_EQ(take(), "gate: effect kind=4 space=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done=");
 
     // Without a live object the group of that name is used.
     ASSERT_EQ(script("cnd_GObjGroups_Update{groupName = 'vent2', go0 = 'well'}"), "");
     ASSERT_EQ(script("cEffect_Anim_Reset{effect = 'vent2'}"), "");
-    EXPECT_EQ(take(), "well: effect op=4 frame=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done=");
+    EXPECT_EQ(take(), "well: effect kind=4 space=0 axis=3 time=1 ease=0 loop=-1 v=0,0,0 amount=0 done=");
 }
 
 } // namespace
