@@ -48,7 +48,7 @@ public:
     Stepper()
     {
         AnimatedThingInit init;
-        init.species = &species;
+        init.species = &bodyKind;
         body = std::make_unique<Critter>(init);
     }
 
@@ -75,7 +75,7 @@ public:
             reached.push_back(control.wanted.x);
     }
 
-    ZUvoSpecies species;
+    ZUvoSpecies bodyKind;
     std::unique_ptr<Critter> body;
     mutable StepControl control;
     Vec3 position{};
