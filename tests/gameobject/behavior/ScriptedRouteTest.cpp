@@ -198,6 +198,24 @@ TEST_F(ScriptedBehaviors, AMarkerRemovedOnTheWayEndsTheRouteAtIt)
         << "marker 6's function waits for the next step, which never comes";
 }
 
+TEST_F(ScriptedBehaviors, AWalkSentDuringARouteStopsTheRouteItsWalkAndItsFunctions)
+{
+    defineRoute();
+    Stepper stepper;
+    followRoute(stepper, "group", true, "done");
+    for (int i = 0; i < 10 && stepper.reached.size() < 2; ++i)
+        runFrames(stepper, 1);
+    PointMessage walk(kMessageMoveToPoint);
+    walk.point = {-5.0f, 0.0f, 0.0f};
+    walk.speed = 1.0f;
+    setMessageText(walk.onArrive, "elsewhere");
+    ASSERT_TRUE(stepper.handleMessage(walk));
+    EXPECT_FALSE(stepper.contains(BEHFollow_Marker_Group::kBehaviorId));
+    runFrames(stepper, 20);
+    EXPECT_EQ(stepper.reached, (std::vector<f32>{50, 60, -5}));
+    EXPECT_EQ(scripts.ran(), (std::vector<std::string>{"arrived5", "elsewhere"}));
+}
+
 TEST_F(ScriptedBehaviors, AWatcherRunsItsFunctionOnceWhenTheWatchedBehaviourEndsAndNotWhenReplaced)
 {
     Stepper stepper;
