@@ -368,6 +368,10 @@ bool spawnGameObjectNode(const char* typeName, GameObjectNode& node)
     data.typeId = typeId;
     data.position = matrix.row(3);
     quatFromScaledMatrix(data.orientation, matrix);
+    // The same turn with w of 0 or more, as every placed object's rotation is kept.
+    if (data.orientation.w < 0.0f)
+        data.orientation = {-data.orientation.x, -data.orientation.y, -data.orientation.z,
+                            -data.orientation.w};
     data.scale = {length(matrix.row(0)), length(matrix.row(1)), length(matrix.row(2))};
     const fw::World* world = fw::gameInstance();
     if (world && world->cellTable && node.cellId() != kNoCellId)

@@ -184,7 +184,8 @@ public:
     ZUvoGameObjectGenProps props;
 };
 
-class MarkerGroup {
+// Followers link to a group; the group clears those links when it goes away.
+class MarkerGroup : public HandleTarget {
 public:
     MarkerGroup() = default;
     MarkerGroup(const MarkerGroup&) = delete;

@@ -1,6 +1,8 @@
 #include "gameobject/behavior/CallScriptOnDone.h"
 
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "script/LevelScriptManager.h"
+#include "script/ScriptState.h"
 
 PooledBehaviorFactory<BEHCallCndScr_OnDone_Beh> BEHCallCndScr_OnDone_Beh::pool("BEHCallCndScr_OnDone_Beh", 8);
 
@@ -8,12 +10,20 @@ BEHCallCndScr_OnDone_Beh::BEHCallCndScr_OnDone_Beh(fw::GameObjectBase* owner, Be
     : ObjectBehavior(command, owner)
 {
     HandleTarget* object = nullptr;
-    if (command.readObject(object) && object)
-        watched.set(static_cast<BehaviorBase*>(object));
+    if (!command.readObject(object) || !object) {
+        finish();
+        return;
+    }
+    watched.set(static_cast<BehaviorBase*>(object));
     command.readString(callback);
 }
 
 void BEHCallCndScr_OnDone_Beh::update(f32)
 {
+    if (watched.target())
+        return;
+    if (!callback.empty())
+        runLevelScript(g_luaState, callback.c_str());
+    callback.clear();
     finish();
 }

@@ -1,4 +1,5 @@
-// Behaviour 55: watches another behaviour and runs a level-script function once it has ended.
+// Behaviour 55: watches another behaviour and runs a level-script function once it has ended. A
+// watcher removed before then (a newer move replacing the watched one) runs nothing.
 #pragma once
 
 #include "core/IntrusiveList.h"

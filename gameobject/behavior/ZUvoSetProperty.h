@@ -1,4 +1,5 @@
-// Behaviour 29 of placed game objects: sends its object a property-setting message.
+// Behaviour 29 of placed game objects: sends its object the property-setting message for the named
+// property, whose handler reads the new value from the same command, and ends at once.
 #pragma once
 
 #include "core/RTTI.h"
@@ -8,10 +9,10 @@ class ZUvoSetProperty final : public zuvo::ZUvoGameObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 29;
 
+    // Values: the property name, then its new value. Without a name first nothing is sent.
     ZUvoSetProperty(BehaviorCommand& command, zuvo::ZUvoGameObject* object);
 
     const char* getName() const override { return "ZUvoSetProperty"; }
     const fw::RTTI& getClassRecord() const override { return classRecord(); }
     static const fw::RTTI& classRecord(); // "ZUvoSetProperty", child of "zuvo::ZUvoGameObjectBehavior"
-    int tick() override;
 };

@@ -12,7 +12,9 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"
+#include "core/Euler.h"
 #include "core/ObjectAttributeBlock.h"
+#include "core/Quat.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
@@ -441,6 +443,47 @@ TEST_F(GameApplicationTest, GameObjectNodesMakeTheirObjectsAtTheirPlaceWithTheir
     EXPECT_EQ(position.y, 2.0f);
     EXPECT_EQ(effectName, "fx/fx_lantern");
     GameObjectManager::instance().destroyAll();
+    GameObjectFactory::registry() = saved;
+}
+
+TEST_F(GameApplicationTest, GameObjectNodesTurnedPastAHalfTurnGiveTheirObjectsARotationWithWOfZeroOrMore)
+{
+    static Quat orientation;
+    registerGameObjectTypeNames();
+    installTemplateHooks();
+    const auto saved = GameObjectFactory::registry();
+    GameObjectFactory::registerType(8, [](const fw::GameObjectInitData* data) -> fw::GameObjectBase* {
+        orientation = data->orientation;
+        return new objecttest::PlainObject;
+    });
+    struct Case {
+        const char* attribute;
+        f32 angle;
+    };
+    const Case cases[] = {{"rotateX", -2.618f}, {"rotateX", 2.618f}, {"rotateY", -3.0f},
+                          {"rotateZ", -2.0f},   {"rotateZ", 0.5f},   {"rotateX", 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + " " + std::to_string(c.angle));
+        resbuild::NodeDescription turned = graphNode("gameObject", "turned", {{"spawn", 1.0f}});
+        turned.parent = "place";
+        turned.objectType = "effect_base_zuvo";
+        resbuild::NodeGraphDescription description;
+        description.nodes = {graphNode("transform", "place", {{c.attribute, c.angle}}), turned};
+        BuiltGraph graph(description);
+        ASSERT_TRUE(graph.built);
+        graph.passes(1);
+        orientation = {9.0f, 9.0f, 9.0f, -9.0f};
+        ASSERT_TRUE(
+            GameObjectGeneratorRegistry::instance().spawn(static_cast<GameObjectNode*>(graph["turned"])));
+        EXPECT_GE(orientation.w, 0.0f);
+        const Vec3 euler = {c.attribute[6] == 'X' ? c.angle : 0.0f, c.attribute[6] == 'Y' ? c.angle : 0.0f,
+                            c.attribute[6] == 'Z' ? c.angle : 0.0f};
+        const Quat expected = quatFromEuler(euler, EULER_XYZ);
+        const f32 dot = orientation.x * expected.x + orientation.y * expected.y + orientation.z * expected.z +
+                        orientation.w * expected.w;
+        EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f) << "the same turn";
+        GameObjectManager::instance().destroyAll();
+    }
     GameObjectFactory::registry() = saved;
 }
 
