@@ -272,6 +272,22 @@ TEST_F(PlayDialogTest, EndingTheBehaviourStopsTheLineAndResetsTheJaw)
     EXPECT_EQ(SoundVoices::activeCount(), 0);
 }
 
+// A character that goes while its line plays takes its jaw with it: the line goes on, and neither
+// its updates nor its end reach the freed bones.
+TEST_F(PlayDialogTest, ACharacterGoneMidLineIsNotTouched)
+{
+    const resbuild::BodyDescription body = headBody();
+    Speaker speaker(&body);
+    WeakObjectRef<BehaviorBase> line = say(speaker, "loc/eng/sounds/hello");
+    frames(speaker, 5);
+    speaker.critter.reset();
+    frames(speaker, 5);
+    EXPECT_NE(line.target(), nullptr);
+    speaker.destroyAllStacks();
+    frames(speaker, 2);
+    EXPECT_EQ(SoundVoices::activeCount(), 0);
+}
+
 // What plays without the jaw moving, and what ends at once.
 TEST_F(PlayDialogTest, LinesThatCannotMoveAJawOrCannotPlay)
 {
