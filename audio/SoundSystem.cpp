@@ -10,8 +10,6 @@
 #include "core/StepClock.h"
 #include "platform/os/Os.h"
 
-#include <cstddef>
-
 namespace {
 
 constexpr f32 kDopplerScale = 1.0f;
@@ -60,17 +58,6 @@ CheckedResourceLoadHook soundDefinitionLoadHook(kSoundDefinitionTag, "sound defi
                                                 checkSoundDefinition);
 
 } // namespace
-
-const char* checkSoundDefinition(const void* data, u32 dataSize)
-{
-    if (dataSize < sizeof(SoundDefinition))
-        return "shorter than its header";
-    const SoundDefinition& definition = *soundDefinition(data);
-    const s64 start = s64(offsetof(SoundDefinition, dataOffset)) + s64(definition.dataOffset);
-    if (start < 0 || start > s64(dataSize) || s64(definition.dataLength) > s64(dataSize) - start)
-        return "sample data reach outside the resource";
-    return nullptr;
-}
 
 void SoundSystem::init()
 {

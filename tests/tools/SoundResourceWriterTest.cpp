@@ -133,6 +133,60 @@ TEST(SoundResourceWriter, ManifestsBuildSoundsAndReverbPresets)
     EXPECT_NE(error.find("needs a `file`"), std::string::npos);
 }
 
+// A line's lip data follow its loudness: a loud note, a rest and a quiet note give loud, silent and
+// quiet samples, the loud one the peak, and the load hook accepts the result.
+TEST(SoundResourceWriter, LipSyncEntriesCarryLoudnessPerPeriod)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("lines.lua"), R"(
+        return {
+            { name = "lines/hello", type = "wave", peak = 0.8, rate = 8000, lipSync = true,
+              notes = { { 440, 0.5 }, { 0, 0.25 }, { 220, 0.25 } } },
+            { name = "lines/fast", type = "wave", tone = { seconds = 0.3, rate = 8000 }, lipSync = 0.1 },
+            { name = "lines/plain", type = "wave", tone = { seconds = 0.3, rate = 8000 }, lipSync = false },
+        })");
+    resbuild::ResourceFileWriter writer;
+    std::string error;
+    ASSERT_TRUE(resbuild::readManifest(dir.file("lines.lua"), writer, error)) << error;
+    Loaded loaded;
+    std::vector<u8> file;
+    load(writer, loaded, file);
+
+    const SoundDefinition* hello = soundDefinition(loaded.find("lines/hello", kSoundDefinitionTag));
+    ASSERT_NE(hello, nullptr);
+    ASSERT_TRUE(hello->hasLipData());
+    EXPECT_FLOAT_EQ(hello->lipDuration, 1.0f);
+    EXPECT_FLOAT_EQ(hello->lipPeriod, resbuild::kDefaultLipPeriod);
+    ASSERT_EQ(hello->lipCount, 20);
+    const u8* lip = hello->lipSamples();
+    // A sine of amplitude 0.8 has a root mean square of 0.8 / sqrt 2: 144 of 255.
+    EXPECT_NEAR(lip[4], 144, 2);
+    EXPECT_EQ(lip[12], 0) << "the rest";
+    EXPECT_NEAR(lip[17], 144, 2) << "the second note, as loud";
+    EXPECT_EQ(hello->lipPeak, *std::max_element(lip, lip + 20));
+    EXPECT_GE(lip - reinterpret_cast<const u8*>(hello), s64(kSoundDefinitionHeaderSize + hello->dataLength))
+        << "after the sound's own samples";
+    const u32 size = u32(lip - reinterpret_cast<const u8*>(hello)) + 20;
+    EXPECT_EQ(checkSoundDefinition(hello, size), nullptr);
+    EXPECT_STREQ(checkSoundDefinition(hello, size - 1), "lip samples reach outside the resource");
+
+    const SoundDefinition* fast = soundDefinition(loaded.find("lines/fast", kSoundDefinitionTag));
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->lipCount, 3);
+    EXPECT_FLOAT_EQ(fast->lipPeriod, 0.1f);
+    const SoundDefinition* plain = soundDefinition(loaded.find("lines/plain", kSoundDefinitionTag));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->hasLipData());
+
+    for (const char* broken : {"lipSync = 0", "lipSync = -0.1", "lipSync = 'yes'"}) {
+        writeWholeFile(dir.file("broken.lua"),
+                       std::string("return { { name = 'x', type = 'wave', tone = {}, ") + broken + " } }");
+        resbuild::ResourceFileWriter other;
+        EXPECT_FALSE(resbuild::readManifest(dir.file("broken.lua"), other, error)) << broken;
+        EXPECT_NE(error.find("`lipSync`"), std::string::npos) << broken;
+    }
+}
+
 // Music entries of a manifest become 'musc' records whose samples lie in the streamed data: a
 // sequence of notes keeps its rests silent, and the records sit beside the file's other entries.
 TEST(SoundResourceWriter, ManifestsBuildMusicStreamsFromNotesAndTones)

@@ -45,7 +45,46 @@ void appendSample(PcmSamples& samples, f64 value)
 
 } // namespace
 
-ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode)
+namespace {
+
+// One frame's value (-1..1) in one channel.
+f64 sampleValue(const PcmSamples& samples, size_t frame, u32 channel)
+{
+    if (samples.bitsPerSample == 16) {
+        const size_t at = (frame * samples.channels + channel) * 2;
+        return f64(s16(u16(samples.bytes[at] | samples.bytes[at + 1] << 8))) / 32768.0;
+    }
+    return f64(s8(samples.bytes[frame * samples.channels + channel])) / 128.0;
+}
+
+} // namespace
+
+LipData computeLipData(const PcmSamples& samples, f32 period)
+{
+    LipData lip;
+    const u32 frameBytes = samples.channels * (samples.bitsPerSample == 16 ? 2 : 1);
+    if (!(period > 0.0f) || frameBytes == 0 || samples.sampleRate == 0)
+        return lip;
+    const size_t frames = samples.bytes.size() / frameBytes;
+    const size_t perPeriod = std::max<size_t>(1, size_t(std::lround(f64(period) * samples.sampleRate)));
+    lip.duration = f32(f64(frames) / samples.sampleRate);
+    lip.period = period;
+    for (size_t first = 0; first < frames; first += perPeriod) {
+        const size_t last = std::min(frames, first + perPeriod);
+        f64 sum = 0.0;
+        for (size_t f = first; f < last; ++f)
+            for (u32 c = 0; c < samples.channels; ++c)
+                sum += sampleValue(samples, f, c) * sampleValue(samples, f, c);
+        const f64 rms = std::sqrt(sum / f64((last - first) * samples.channels));
+        lip.samples.push_back(u8(std::min<long>(255, std::lround(rms * 255.0))));
+    }
+    lip.peak = 1;
+    for (u8 value : lip.samples)
+        lip.peak = std::max<u32>(lip.peak, value);
+    return lip;
+}
+
+ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode, const LipData* lip)
 {
     SoundDefinition header{};
     header.formatCode = formatCode;
@@ -58,6 +97,18 @@ ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode)
     data.append(&header, sizeof header);
     data.appendZeros(kSoundDefinitionHeaderSize - u32(sizeof header));
     data.append(samples.bytes.data(), u32(samples.bytes.size()));
+    if (lip && !lip->samples.empty()) {
+        const u32 start = data.append(lip->samples.data(), u32(lip->samples.size()));
+        const auto field = [&](size_t offset, u32 value) { data.setU32(u32(offset), value); };
+        u32 word;
+        std::memcpy(&word, &lip->duration, 4);
+        field(offsetof(SoundDefinition, lipDuration), word);
+        std::memcpy(&word, &lip->period, 4);
+        field(offsetof(SoundDefinition, lipPeriod), word);
+        field(offsetof(SoundDefinition, lipPeak), lip->peak);
+        field(offsetof(SoundDefinition, lipCount), u32(lip->samples.size()));
+        field(offsetof(SoundDefinition, lipOffset), start - u32(offsetof(SoundDefinition, lipOffset)));
+    }
     return data;
 }
 
@@ -284,7 +335,18 @@ bool writeSoundEntry(lua_State* L, int entry, const std::string& folder, Resourc
     PcmSamples samples;
     if (!readSampleSource(L, entry, folder, samples, error))
         return false;
-    out = writeSoundDefinition(samples, u8(numberField(L, entry, "format", 0.0f)));
+    lua_getfield(L, entry, "lipSync");
+    const int kind = lua_type(L, -1);
+    const f32 period = kind == LUA_TNUMBER    ? f32(lua_tonumber(L, -1))
+                       : lua_toboolean(L, -1) ? kDefaultLipPeriod
+                                              : 0.0f;
+    lua_pop(L, 1);
+    if (kind != LUA_TNIL && kind != LUA_TBOOLEAN && !(kind == LUA_TNUMBER && period > 0.0f)) {
+        error = "`lipSync` must be true, false or a period in seconds above 0";
+        return false;
+    }
+    const LipData lip = computeLipData(samples, period);
+    out = writeSoundDefinition(samples, u8(numberField(L, entry, "format", 0.0f)), &lip);
     return true;
 }
 

@@ -23,8 +23,23 @@ struct PcmSamples {
     std::vector<u8> bytes;
 };
 
-// formatCode 7 lets a sound of any channel count play in 3D.
-ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode = 0);
+// The lip data of a spoken line: one loudness sample (0..255, the root mean square of the period's
+// samples over every channel, full scale 255) per period, and the loudest of them as the peak.
+struct LipData {
+    f32 duration = 0.0f; // seconds of sound
+    f32 period = 0.0f;   // seconds
+    u32 peak = 0;
+    std::vector<u8> samples;
+};
+constexpr f32 kDefaultLipPeriod = 0.05f; // seconds
+
+// No samples for a silent-length sound or a period not above 0. The peak is at least 1, so that a
+// silent line still has lip data and keeps the jaw shut.
+LipData computeLipData(const PcmSamples& samples, f32 period);
+
+// formatCode 7 lets a sound of any channel count play in 3D. Lip data, when given and not empty,
+// follow the samples.
+ResourceData writeSoundDefinition(const PcmSamples& samples, u8 formatCode = 0, const LipData* lip = nullptr);
 ResourceData writeReverbPreset(const std::array<u32, 12>& values);
 
 // A sine tone of the given seconds, frequency and peak (0..1), for test and sample sounds.
@@ -52,6 +67,9 @@ bool readSampleSource(lua_State* L, int entry, const std::string& folder, PcmSam
 // Manifest entries:
 //   { name = "sounds/coin", type = "wave", file = "coin.wav" }            -- format = 7 optional
 //   { name = "sounds/beep", type = "wave", tone = { seconds = 0.5, frequency = 880, rate = 22050 } }
+//   { name = "loc/eng/sounds/hello", type = "wave", notes = { ... }, lipSync = true }
+//   (`lipSync` adds the lip data a speaking character's jaw follows: true samples the loudness
+//   every 0.05 s, a number is the period in seconds; absent or false, the sound has none)
 //   { name = "reverb/cave", type = "rvbw", values = { 8, 1000, 0, 100, 0, 1490, 830, 0, 7, 0, 11, 0 } }
 //   (a reverb preset takes twelve words)
 // Music streams, the 'musc' entries the music player queues by name, take their samples the same
