@@ -6,6 +6,7 @@
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
 #include "audio/MusicStreams.h"
+#include "audio/SoundDefinition.h"
 #include "body/AnimNameTable.h"
 #include "body/AnimTrack.h"
 #include "body/BodyResource.h"
@@ -228,6 +229,23 @@ TEST_F(SampleData, TheWalkersBodyHasAJawUnderItsHead)
     ASSERT_GE(jaw, 0);
     ASSERT_GE(body->bone(jaw).parent, 0);
     EXPECT_STREQ(body->boneName(body->bone(jaw).parent), "head");
+}
+
+// The walker's greeting carries the lip data its jaw follows over its whole length: loud in the
+// middle of each of its three notes and silent in the middle of the two rests between them (notes
+// and rests of 0.3, 0.15, 0.3, 0.15 and 0.45 s).
+TEST_F(SampleData, TheWalkersGreetingOpensTheJawOnItsNotesAndClosesItInItsRests)
+{
+    const auto* line = static_cast<const SoundDefinition*>(
+        ResourceManager::find("loc/eng/sounds/walker_hello", makeResourceTag("wave")));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->hasLipData());
+    EXPECT_NEAR(line->lipDuration, 1.35f, 0.05f);
+    const s32 peak = s32(line->lipPeak);
+    for (const f32 note : {0.15f, 0.6f, 1.125f})
+        EXPECT_GT(line->lipValueAt(note), peak / 2) << "a note at " << note << " s";
+    for (const f32 rest : {0.375f, 0.825f})
+        EXPECT_LT(line->lipValueAt(rest), peak / 10) << "a rest at " << rest << " s";
 }
 
 // Each fighter's body has every clip of its control under the name its species looks the
