@@ -162,6 +162,7 @@ const char kFixtureManifest[] = R"(return {
     { name = "docs/hello", type = "raw ", text = "hello" },
     { name = "lua/hello", type = "lua!", text = "local n = 0 for i = 1, 3 do n = n + i end return n" },
     { name = "sounds/beep", type = "wave", tone = { seconds = 0.01, frequency = 880, rate = 8000 } },
+    { name = "sounds/hello", type = "wave", tone = { seconds = 0.01, frequency = 440, rate = 8000 }, lipSync = 0.002 },
     { name = "reverb/cave", type = "rvbw", values = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 } },
     { name = "fx/hum", type = "node", nodes = {
         { name = "hum", type = "sndfx", sound = "sounds/beep", values = { enable = 1 } },

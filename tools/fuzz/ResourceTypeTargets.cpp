@@ -20,6 +20,7 @@
 #include "core/DataTable.h"
 #include "core/Matrix.h"
 #include "core/Scheduler.h"
+#include "gameobject/behavior/PlayDialog.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -39,6 +40,7 @@
 #include "script/ScriptResource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -315,10 +317,26 @@ void startSound()
     SoundVoices::createPool();
 }
 
-// A voice of the sound starts, and an instance of it plays: its samples go to the device.
+// A speaking character's jaw follows the lip data from start to end, in steps of a frame or, for a
+// long line, of a 256th of it; the opening must stay a number.
+void followJaw(const SoundDefinition& definition)
+{
+    constexpr int kSteps = 256;
+    const f32 step = std::isfinite(definition.lipDuration) && definition.lipDuration / kSteps > 1.0f / 60.0f
+                         ? definition.lipDuration / kSteps
+                         : 1.0f / 60.0f;
+    JawMotion jaw;
+    for (int i = 0; i < kSteps + 2 && jaw.advance(definition, step, 1.0f); ++i)
+        if (!std::isfinite(jaw.value) || jaw.value < 0.0f)
+            firstUseFailed("the jaw's opening is no number or negative");
+}
+
+// A voice of the sound starts, and an instance of it plays: its samples go to the device. The jaw
+// of a speaker follows its lip data.
 void useSoundDefinition(const char*, void* data, u32)
 {
     const SoundDefinition* definition = soundDefinition(data);
+    followJaw(*definition);
     SoundVoices::startAt(nullptr, definition, 0, Vec3{0.0f, 0.0f, 0.0f}, 0.0f);
     if (SoundInstance* instance =
             SoundInstance::acquire(AudioBus::get(0), definition, false, definition->allows3D())) {
