@@ -225,14 +225,39 @@ bool isSmock(u32 p)
 // of its back.
 const int kMarkerX = 415, kMarkerY = 300, kMarkerW = 40, kMarkerH = 55;
 
+// The walker's greeting (data/sample/loc/eng/levels/sample.res.lua): three notes, none of the
+// music's, with rests between them.
+constexpr f64 kGreetingNotes[] = {277.18, 349.23, 466.16};
+constexpr std::size_t kNoteWindow = kCapturedMixRate / 20;
+
+// Where a note sounds in the mix: its first and last window of 1/20 s in which it is loud, and how
+// many such windows there are; first is -1 when it never is. The theme under it and the other
+// notes' edges stay far below the threshold.
+struct Heard {
+    int first = -1, last = -1, windows = 0;
+};
+
+Heard whereHeard(const std::vector<f32>& mix, f64 frequency)
+{
+    Heard heard;
+    for (std::size_t from = 0, i = 0; from + kNoteWindow <= mix.size(); from += kNoteWindow, ++i)
+        if (amplitudeAt(mix, from, kNoteWindow, frequency) > 0.1) {
+            heard.first = heard.first < 0 ? int(i) : heard.first;
+            heard.last = int(i);
+            ++heard.windows;
+        }
+    return heard;
+}
+
 // Sent off as the level starts, the walker finds its way from its corner of the gate over the
 // level's navigation mesh to its marker in the yard: round the red block, through the doorway
 // beside its jamb, between the hall's pillars and through the far doorway, where the straight way
 // would have stopped it at the block and then the jamb. The level script's thread says it arrived
 // and sends it round the yard's route of markers 4, 5 and 6: each marker's "onArrive" says the
 // walker passed it as it leaves it, so the last one's never runs. The route ends back at marker 3's
-// place, and its end has the walker speak. The walker's smock shows through the far doorway at the
-// marker and nowhere else: nothing of it is left in the gate or on the way.
+// place, and its end has the walker sing its greeting: the mix holds its three notes in order,
+// each for most of its length and with a rest before the next. The walker's smock shows through
+// the far doorway at the marker and nowhere else: nothing of it is left in the gate or on the way.
 TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
 {
     TempDir dir;
@@ -254,6 +279,20 @@ TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
     EXPECT_TRUE(yardLine < passed4 && passed4 < passed5 && passed5 < spoken) << said;
     EXPECT_EQ(said.find("sample: the walker passed marker 6"), std::string::npos) << "the last marker's";
     EXPECT_EQ(said.find("sample: the walker passed marker 4\n", passed4 + 1), std::string::npos) << "once";
+
+    const std::vector<f32> mix = readMix("mix.wav");
+    ASSERT_FALSE(mix.empty());
+    Heard previous;
+    for (const f64 note : kGreetingNotes) {
+        const Heard heard = whereHeard(mix, note);
+        ASSERT_GE(heard.first, 0) << note << " Hz never heard";
+        EXPECT_GE(heard.windows, 5) << note << " Hz: most of a note of 0.3 s or more";
+        EXPECT_LE(heard.last - heard.first + 1, 10) << note << " Hz: one note, not two";
+        if (previous.first >= 0) {
+            EXPECT_GE(heard.first, previous.last + 3) << note << " Hz: after the last note and a rest";
+        }
+        previous = heard;
+    }
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
