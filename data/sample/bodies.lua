@@ -132,13 +132,22 @@ function bodies.keeper(name)
              models = { { format = 1, parts = { robe, skin } } }, ragdoll = keeperRagdoll() }
 end
 
--- The walker: the keeper's bones in a pale pink smock (torso, sleeves and a skirt to the knees),
--- no colour the sample's other surfaces have, with skin-coloured head and hands and grey legs. The
--- keeper's shape is the same from the front and the back, so the walker faces +y, the way a
--- character's control moves it.
+-- The walker's bones: the keeper's and a jaw, "head_jaw", hinged under the middle of the head,
+-- which a spoken line opens and closes.
+local kWalkerBones = {}
+for i, bone in ipairs(kKeeperBones) do
+    kWalkerBones[i] = bone
+end
+kWalkerBones[#kWalkerBones + 1] = { name = "head_jaw", parent = "head", position = { 0, 0, 0.07 } }
+
+-- The walker: the keeper's bones and a jaw in a pale pink smock (torso, sleeves and a skirt to the
+-- knees), no colour the sample's other surfaces have, with skin-coloured head and hands and grey
+-- legs. The keeper's shape is the same from the front and the back, so the walker faces +y, the
+-- way a character's control moves it; its jaw, a darker block at the bottom of its face, stands
+-- out of the head's front (+y), so it shows when the walker faces the camera.
 function bodies.walker(name)
-    local palette = bonePalette(kKeeperBones)
-    local HIPS, SPINE, HEAD, RARM, RHAND, LARM, LHAND, RLEG, LLEG = 0, 1, 2, 3, 4, 5, 6, 7, 8
+    local palette = bonePalette(kWalkerBones)
+    local HIPS, SPINE, HEAD, RARM, RHAND, LARM, LHAND, RLEG, LLEG, JAW = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9
     local smock = { palette = palette, vertices = {}, triangles = {}, shader = litShader(1.0, 0.62, 0.8) }
     local skin = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.9, 0.7, 0.55) }
     local legs = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.3, 0.3, 0.32) }
@@ -156,9 +165,11 @@ function bodies.walker(name)
     addBox(skin, { -0.35, -0.06, 0.93 }, { -0.23, 0.06, 1.21 }, limb(1.21, 0.93, RARM, RHAND))
     addBox(skin, { 0.23, -0.06, 0.93 }, { 0.35, 0.06, 1.21 }, limb(1.21, 0.93, LARM, LHAND))
     addBox(skin, { -0.13, -0.13, 1.58 }, { 0.13, 0.13, 1.86 }, rigid(HEAD))
-    return { name = name, type = "body", bones = kKeeperBones,
+    local jaw = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.6, 0.35, 0.3) }
+    addBox(jaw, { -0.1, 0.05, 1.54 }, { 0.1, 0.18, 1.66 }, rigid(JAW))
+    return { name = name, type = "body", bones = kWalkerBones,
              markers = { { name = "m_head", position = { 0, 0, 1.72 } } },
-             models = { { format = 1, parts = { smock, skin, legs } } } }
+             models = { { format = 1, parts = { smock, skin, legs, jaw } } } }
 end
 
 -- The hero's bones: a root at his feet, the trunk in three, the head, and arms and legs of two

@@ -6,6 +6,7 @@
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
 #include "audio/MusicStreams.h"
+#include "audio/SoundDefinition.h"
 #include "body/AnimNameTable.h"
 #include "body/AnimTrack.h"
 #include "body/BodyResource.h"
@@ -135,7 +136,7 @@ protected:
 TEST_F(SampleData, EveryManifestBuildsAndItsFileLoads)
 {
     for (const char* expected : {"fx.res", "interface.res", "levels/sample.res", "loc/eng/levels/legal.res",
-                                 "lua.res", "system.res"})
+                                 "loc/eng/levels/sample.res", "lua.res", "system.res"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     ASSERT_EQ(loaded.size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
@@ -164,6 +165,8 @@ const NamedResource kAskedFor[] = {
     {"sounds/fx_lantern", "wave"},
     {"props/banner/body", "body"},
     {"props/banner/sway", "banm"},
+    // The walker's greeting, which the level's localised file holds.
+    {"loc/eng/sounds/walker_hello", "wave"},
 };
 
 // The start-up's species' bodies and the clips their characters play, by resource name.
@@ -214,6 +217,35 @@ TEST_F(SampleData, TheResourcesTheGameAsksForAreThere)
         EXPECT_NE(ResourceManager::find(resource.name, makeResourceTag(resource.tag)), nullptr)
             << resource.name;
     EXPECT_NE(Font::getDefault(), nullptr) << "the default font";
+}
+
+// The walker's body has the jaw its spoken lines open and close: the bone "head_jaw", under its head.
+TEST_F(SampleData, TheWalkersBodyHasAJawUnderItsHead)
+{
+    const auto* body = static_cast<const BodyResource*>(
+        ResourceManager::find("characters/sample_walker", makeResourceTag("body")));
+    ASSERT_NE(body, nullptr);
+    const int jaw = body->findBoneIndex("head_jaw");
+    ASSERT_GE(jaw, 0);
+    ASSERT_GE(body->bone(jaw).parent, 0);
+    EXPECT_STREQ(body->boneName(body->bone(jaw).parent), "head");
+}
+
+// The walker's greeting carries the lip data its jaw follows over its whole length: loud in the
+// middle of each of its three notes and silent in the middle of the two rests between them (notes
+// and rests of 0.3, 0.15, 0.3, 0.15 and 0.45 s).
+TEST_F(SampleData, TheWalkersGreetingOpensTheJawOnItsNotesAndClosesItInItsRests)
+{
+    const auto* line = static_cast<const SoundDefinition*>(
+        ResourceManager::find("loc/eng/sounds/walker_hello", makeResourceTag("wave")));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->hasLipData());
+    EXPECT_NEAR(line->lipDuration, 1.35f, 0.05f);
+    const s32 peak = s32(line->lipPeak);
+    for (const f32 note : {0.15f, 0.6f, 1.125f})
+        EXPECT_GT(line->lipValueAt(note), peak / 2) << "a note at " << note << " s";
+    for (const f32 rest : {0.375f, 0.825f})
+        EXPECT_LT(line->lipValueAt(rest), peak / 10) << "a rest at " << rest << " s";
 }
 
 // Each fighter's body has every clip of its control under the name its species looks the
@@ -692,14 +724,17 @@ TEST_F(SampleData, TheGoblinsDeathScriptBringsHimBackSixSecondsLater)
 
 // The level's start begins the walker's thread. It sleeps a few frames, sends the walker to the
 // yard's marker 3 with the navigate-to-point behaviour and waits for the behaviour to end (the
-// command suspends it); only then does it say the walker reached the yard.
+// command suspends it); only then does it say the walker reached the yard, and then it sends the
+// walker round the yard's route, whose end runs "sampleWalkerRouteDone".
 TEST_F(SampleData, TheWalkersThreadSaysItReachedTheYardOnlyOnceItsWalkHasEnded)
 {
     RecordingState lua;
     ASSERT_EQ(lua.run("lua/init", "walker = coroutine.create(game_level_scriptManager_runScript)"), "");
     const std::string script = std::string(kLevel) + "/levelscript";
     ASSERT_EQ(lua.run(script.c_str(), "function executeBehaviorFromTemplate(t) sent = t "
-                                      "return coroutine.yield('walking') end onLevelStart('levels/sample')"),
+                                      "return coroutine.yield('walking') end "
+                                      "function cActor_Follow_Route(t) route, saidBefore = t, #printed end "
+                                      "onLevelStart('levels/sample')"),
               "");
     ASSERT_EQ(lua.value("threads[2]"), "sampleWalkerThread");
     EXPECT_EQ(lua.value("select(2, coroutine.resume(walker, threads[2])) > 0"), "true") << "it sleeps first";
@@ -710,9 +745,73 @@ TEST_F(SampleData, TheWalkersThreadSaysItReachedTheYardOnlyOnceItsWalkHasEnded)
     EXPECT_EQ(lua.value("sent.targetMarker"), "yard.3");
     EXPECT_EQ(lua.value("sent.wait"), "true");
     EXPECT_EQ(lua.value("#printed"), "0") << "nothing while it walks";
+    EXPECT_EQ(lua.value("route"), "nil") << "no route before the yard";
     EXPECT_EQ(lua.value("coroutine.resume(walker)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(walker)"), "dead");
     EXPECT_EQ(lua.value("table.concat(printed, '|')"), "sample: the walker reached the yard");
+    EXPECT_EQ(lua.value("saidBefore"), "1") << "the route follows the line";
+    EXPECT_EQ(lua.value("route.actor"), "walker");
+    EXPECT_EQ(lua.value("route.routeStart"), "WalkerRoute");
+    EXPECT_EQ(lua.value("route.onArrive"), "sampleWalkerRouteDone");
+}
+
+// The walker's route after marker 3, where it arrives: the places of the yard's markers 4, 5 and
+// 6 on the floor, as the level script places them.
+const Vec3 kWalkerRoute[] = {{-1.6f, 13.4f, 0}, {1.2f, 16.0f, 0}, {1.2f, 14.5f, 0}};
+
+// The route's markers are 4, 5 and 6 of the group "WalkerRoute", in that order and nothing after
+// them, each at its place and naming an "onArrive" script that says the walker passed it. The
+// route's end has the walker sing its greeting, and only the greeting's "onDone" says it has spoken.
+TEST_F(SampleData, TheWalkersRouteSaysWhereItPassedAndEndsInItsGreeting)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "markers, markerGroups = {}, {} "
+                                      "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                                      "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end "
+                                      "function cActor_Dialog_Play(t) spoken = t end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), ""), "") << "placed again, through the recording functions";
+    const auto equals = [](const std::string& expression, f32 number) {
+        return "math.abs(" + expression + " - (" + std::to_string(number) + ")) < 1e-4";
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = std::to_string(4 + i), marker = "markers[" + id + "]";
+        EXPECT_EQ(lua.value(("markerGroups.WalkerRoute.mk" + std::to_string(i + 1)).c_str()), id);
+        EXPECT_EQ(lua.value(equals(marker + ".mkPos[1]", kWalkerRoute[i].x).c_str()), "true") << id;
+        EXPECT_EQ(lua.value(equals(marker + ".mkPos[2]", kWalkerRoute[i].y).c_str()), "true") << id;
+        EXPECT_EQ(lua.value((marker + ".mkPos[3]").c_str()), "0") << id << ": on the floor";
+        ASSERT_EQ(lua.value(("pcall(_G[" + marker + ".mkProps.onArrive])").c_str()), "true") << id;
+        EXPECT_EQ(lua.value("printed[#printed]"), "sample: the walker passed marker " + id);
+    }
+    EXPECT_EQ(lua.value("markerGroups.WalkerRoute.mk4"), "nil");
+
+    ASSERT_EQ(lua.value("pcall(sampleWalkerRouteDone)"), "true");
+    EXPECT_EQ(lua.value("spoken.actor"), "walker");
+    EXPECT_EQ(lua.value("spoken.soundRes"), "loc/eng/sounds/walker_hello");
+    EXPECT_EQ(lua.value("#printed"), "3") << "nothing said as the line starts";
+    ASSERT_EQ(lua.value("pcall(_G[spoken.onDone])"), "true");
+    EXPECT_EQ(lua.value("printed[#printed]"), "sample: the walker has spoken");
+}
+
+// The route's walker moves straight from marker to marker, so each leg, from marker 3 on, stays on
+// the level's navigation mesh: clear of the orange block, the green block and the walls.
+TEST_F(SampleData, EachLegOfTheWalkersRouteIsAStraightWalkOnTheMesh)
+{
+    ASSERT_EQ(levelSizes.sizes.size(), 1u);
+    const u8* block = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size));
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.build(block, size));
+    Vec3 from = kNavPoints[1].at; // marker 3
+    for (const Vec3& to : kWalkerRoute) {
+        const NavTriangle* start = mesh.findContainingTriangle(from, kCritterAreaMask);
+        ASSERT_NE(start, nullptr) << from.x << ", " << from.y;
+        EXPECT_NE(mesh.walkSegment(start, from, to, 0.0f, kCritterAreaMask), nullptr)
+            << "from " << from.x << ", " << from.y << " to " << to.x << ", " << to.y;
+        from = to;
+    }
 }
 
 // The level script loads its theme table and plays a theme of it, whose segments name streams of

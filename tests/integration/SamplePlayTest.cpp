@@ -103,7 +103,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("level objects: 3 game objects, 3 template groups, 3 markers"), std::string::npos)
+    EXPECT_NE(logged.find("level objects: 3 game objects, 3 template groups, 6 markers"), std::string::npos)
         << logged;
     // The practice goblin stands there, and without input nobody strikes him.
     EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
@@ -220,31 +220,85 @@ bool isSmock(u32 p)
 }
 
 // Where the walker stands at the yard's marker 3, seen through both doorways right of the mound's
-// middle: its smock from the shoulders to the knees.
+// middle: its smock from the shoulders to the knees. Back there at its route's end it faces the
+// camera, its front lit pale by the yard's lights, so less of it counts as the smock's pink than
+// of its back.
 const int kMarkerX = 415, kMarkerY = 300, kMarkerW = 40, kMarkerH = 55;
+
+// The walker's greeting (data/sample/loc/eng/levels/sample.res.lua): three notes, none of the
+// music's, with rests between them.
+constexpr f64 kGreetingNotes[] = {277.18, 349.23, 466.16};
+constexpr std::size_t kNoteWindow = kCapturedMixRate / 20;
+
+// Where a note sounds in the mix: its first and last window of 1/20 s in which it is loud, and how
+// many such windows there are; first is -1 when it never is. The theme under it and the other
+// notes' edges stay far below the threshold.
+struct Heard {
+    int first = -1, last = -1, windows = 0;
+};
+
+Heard whereHeard(const std::vector<f32>& mix, f64 frequency)
+{
+    Heard heard;
+    for (std::size_t from = 0, i = 0; from + kNoteWindow <= mix.size(); from += kNoteWindow, ++i)
+        if (amplitudeAt(mix, from, kNoteWindow, frequency) > 0.1) {
+            heard.first = heard.first < 0 ? int(i) : heard.first;
+            heard.last = int(i);
+            ++heard.windows;
+        }
+    return heard;
+}
 
 // Sent off as the level starts, the walker finds its way from its corner of the gate over the
 // level's navigation mesh to its marker in the yard: round the red block, through the doorway
 // beside its jamb, between the hall's pillars and through the far doorway, where the straight way
-// would have stopped it at the block and then the jamb. The level script's thread says it arrived,
-// and the walker's smock shows through the far doorway at the marker and nowhere else: nothing of
-// it is left in the gate or on the way.
-TEST(SamplePlay, TheWalkerFindsItsWayToTheYardRoundTheBlockAndThroughTheDoors)
+// would have stopped it at the block and then the jamb. The level script's thread says it arrived
+// and sends it round the yard's route of markers 4, 5 and 6: each marker's "onArrive" says the
+// walker passed it as it leaves it, so the last one's never runs. The route ends back at marker 3's
+// place, and its end has the walker sing its greeting: the mix holds its three notes in order,
+// each for most of its length and with a rest before the next. The walker's smock shows through
+// the far doorway at the marker and nowhere else: nothing of it is left in the gate or on the way.
+TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
 {
     TempDir dir;
     linkSampleData();
-    const int exitCode = runProgram(
-        BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1200", "-capture", "frame.tga", "levels/sample"});
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1500", "-capture", "frame.tga",
+                                        "-soundcapture", "mix.wav", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
-    EXPECT_NE(said.find("sample: the walker reached the yard\n"), std::string::npos) << said;
+    const size_t yardLine = said.find("sample: the walker reached the yard\n");
+    const size_t passed4 = said.find("sample: the walker passed marker 4\n");
+    const size_t passed5 = said.find("sample: the walker passed marker 5\n");
+    const size_t spoken = said.find("sample: the walker has spoken\n");
+    ASSERT_NE(yardLine, std::string::npos) << said;
+    ASSERT_NE(passed4, std::string::npos) << said;
+    ASSERT_NE(passed5, std::string::npos) << said;
+    ASSERT_NE(spoken, std::string::npos) << said;
+    EXPECT_TRUE(yardLine < passed4 && passed4 < passed5 && passed5 < spoken) << said;
+    EXPECT_EQ(said.find("sample: the walker passed marker 6"), std::string::npos) << "the last marker's";
+    EXPECT_EQ(said.find("sample: the walker passed marker 4\n", passed4 + 1), std::string::npos) << "once";
+
+    const std::vector<f32> mix = readMix("mix.wav");
+    ASSERT_FALSE(mix.empty());
+    Heard previous;
+    for (const f64 note : kGreetingNotes) {
+        const Heard heard = whereHeard(mix, note);
+        ASSERT_GE(heard.first, 0) << note << " Hz never heard";
+        EXPECT_GE(heard.windows, 5) << note << " Hz: most of a note of 0.3 s or more";
+        EXPECT_LE(heard.last - heard.first + 1, 10) << note << " Hz: one note, not two";
+        if (previous.first >= 0) {
+            EXPECT_GE(heard.first, previous.last + 3) << note << " Hz: after the last note and a rest";
+        }
+        previous = heard;
+    }
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
     const int yard = frame.count(kMarkerX, kMarkerY, kMarkerW, kMarkerH, isSmock);
-    EXPECT_GT(yard, 300) << "the walker at its marker";
+    EXPECT_GT(yard, 200) << "the walker at its marker";
     EXPECT_EQ(frame.count(0, 0, 800, 600, isSmock), yard) << "none of it anywhere else";
 }
 

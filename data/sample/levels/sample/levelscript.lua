@@ -12,7 +12,8 @@
 -- beaten, and a new one comes back six seconds after his fall. A walker in a pale pink smock sets
 -- off from the gate's near left corner as the level starts and finds its way over the level's
 -- navigation mesh, round the red block and between the hall's pillars, to the yard, where a
--- thread says it has arrived.
+-- thread says it has arrived and sends it round a route of three markers in the yard; at the end
+-- of the route it sings a greeting of three notes, its jaw moving with them, and then says so.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -64,6 +65,19 @@ cnd_GObjGroups_Update({ groupName = "Walkers", groupVis = true, groupAutoSpawn =
 -- block and then the doorway's left jamb.
 cnd_Marker_Update({ mkID = 3, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 } })
 cnd_MkGroups_Update({ groupName = "yard", mk1 = 3 })
+-- The walker's round of the yard once it is there, in the part the camera sees through both
+-- doorways, clear of the orange block: to the left of the far doorway, over to the foot of the
+-- mound beside the orange block, and back towards the camera to where it arrived, so that it ends
+-- facing the camera. Each marker names the level script its "onArrive" runs as the walker sets off
+-- from it for the next, so the last one's never runs: the route's end is the follow command's own
+-- "onArrive".
+cnd_Marker_Update({ mkID = 4, mkType = "waypoint", mkPos = { -1.6, 13.4, 0 },
+                    mkProps = { onArrive = "sampleWalkerPassedMarker4" } })
+cnd_Marker_Update({ mkID = 5, mkType = "waypoint", mkPos = { 1.2, 16, 0 },
+                    mkProps = { onArrive = "sampleWalkerPassedMarker5" } })
+cnd_Marker_Update({ mkID = 6, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 },
+                    mkProps = { onArrive = "sampleWalkerPassedMarker6" } })
+cnd_MkGroups_Update({ groupName = "WalkerRoute", mk1 = 4, mk2 = 5, mk3 = 6 })
 
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
@@ -216,12 +230,36 @@ end
 local kWalkerStartFrames = 10
 
 -- Runs on a script thread begun as the level starts: it sends the walker to the yard's marker 3
--- over the navigation mesh and waits until it is there.
+-- over the navigation mesh and waits until it is there, then sends it round the yard's route.
 function sampleWalkerThread()
     coroutine.yield(kWalkerStartFrames)
     executeBehaviorFromTemplate({ actor = "walker", behavior = "NavToPoint", targetMarker = "yard.3",
                                   wait = true })
     print("sample: the walker reached the yard")
+    cActor_Follow_Route({ actor = "walker", routeStart = "WalkerRoute", onArrive = "sampleWalkerRouteDone" })
+end
+
+-- The route's markers' "onArrive" scripts, each run as the walker leaves its marker.
+function sampleWalkerPassedMarker4()
+    print("sample: the walker passed marker 4")
+end
+
+function sampleWalkerPassedMarker5()
+    print("sample: the walker passed marker 5")
+end
+
+function sampleWalkerPassedMarker6()
+    print("sample: the walker passed marker 6")
+end
+
+-- Once the walker has walked its route it sings its greeting, its jaw moving with the line.
+function sampleWalkerRouteDone()
+    cActor_Dialog_Play({ actor = "walker", soundRes = "loc/eng/sounds/walker_hello", onDone = "sampleWalkerSpoke" })
+end
+
+-- Called once the greeting has ended.
+function sampleWalkerSpoke()
+    print("sample: the walker has spoken")
 end
 
 -- Called by name when the timer's three seconds are up.
