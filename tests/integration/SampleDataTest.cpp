@@ -126,6 +126,20 @@ protected:
         return found;
     }
 
+    // The sample level record's navigation mesh, built into `mesh`.
+    testing::AssertionResult buildLevelMesh(NavMesh& mesh) const
+    {
+        if (levelSizes.sizes.size() != 1)
+            return testing::AssertionFailure() << levelSizes.sizes.size() << " level records loaded";
+        const u8* block = nullptr;
+        std::size_t size = 0;
+        if (!findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size))
+            return testing::AssertionFailure() << "the level record names no navigation block";
+        if (!mesh.build(block, size))
+            return testing::AssertionFailure() << "the level's navigation block is refused";
+        return testing::AssertionSuccess();
+    }
+
     TempDir dir;
     LevelSizes levelSizes;
     std::vector<std::string> files;
@@ -445,12 +459,8 @@ const NavPoint kNavPoints[] = {
 // while the straight way between them leaves the mesh (at the red block).
 TEST_F(SampleData, TheLevelsNavigationMeshGoesRoundWhatStandsOnItsFloors)
 {
-    ASSERT_EQ(levelSizes.sizes.size(), 1u);
-    const u8* block = nullptr;
-    std::size_t size = 0;
-    ASSERT_TRUE(findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size));
     NavMesh mesh;
-    ASSERT_TRUE(mesh.build(block, size));
+    ASSERT_TRUE(buildLevelMesh(mesh));
     for (const NavPoint& point : kNavPoints) {
         const NavTriangle* under = mesh.findContainingTriangle(point.at, kCritterAreaMask);
         EXPECT_EQ(under != nullptr, point.onMesh) << point.what;
@@ -798,12 +808,8 @@ TEST_F(SampleData, TheWalkersRouteSaysWhereItPassedAndEndsInItsGreeting)
 // the level's navigation mesh: clear of the orange block, the green block and the walls.
 TEST_F(SampleData, EachLegOfTheWalkersRouteIsAStraightWalkOnTheMesh)
 {
-    ASSERT_EQ(levelSizes.sizes.size(), 1u);
-    const u8* block = nullptr;
-    std::size_t size = 0;
-    ASSERT_TRUE(findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size));
     NavMesh mesh;
-    ASSERT_TRUE(mesh.build(block, size));
+    ASSERT_TRUE(buildLevelMesh(mesh));
     Vec3 from = kNavPoints[1].at; // marker 3
     for (const Vec3& to : kWalkerRoute) {
         const NavTriangle* start = mesh.findContainingTriangle(from, kCritterAreaMask);
