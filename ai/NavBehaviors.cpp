@@ -12,6 +12,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "gameobject/behavior/PointParams.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/TimingSamples.h"
 #include "scene/LevelGraphLookup.h"
@@ -99,57 +100,9 @@ NavGoalSource* readTarget(BehaviorCommand& command)
     return static_cast<NavGoalSource*>(object);
 }
 
-bool nodeWorldPosition(Node* node, Vec3& out)
-{
-    if (!node)
-        return false;
-    if (const Locator* locator = node->asLocator()) {
-        locator->getWorldPosition(out);
-        return true;
-    }
-    if (const TransformNode* transform = node->asTransform()) {
-        const Matrix44& world = transform->group.worldMatrix;
-        out = {world.m[3][0], world.m[3][1], world.m[3][2]};
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 namespace navBehaviors {
-
-bool readDestination(BehaviorCommand& command, Vec3& out, bool warnMissing)
-{
-    f32 vector[3];
-    if (command.readVector(vector)) {
-        out = {vector[0], vector[1], vector[2]};
-        return true;
-    }
-    std::string name;
-    if (command.readString(name)) {
-        if (const Locator* locator = findLocatorNode(nullptr, name.c_str())) {
-            locator->getWorldPosition(out);
-            return true;
-        }
-        if (warnMissing) {
-            FixedString<128> warning;
-            warning.format("Locator Node %s not found", name.c_str());
-        }
-        return false;
-    }
-    Node* node = nullptr;
-    if (command.readNode(node))
-        return nodeWorldPosition(node, out);
-    return false;
-}
-
-f32 readSpeed(BehaviorCommand& command)
-{
-    f32 speed = 1.0f;
-    command.readFloat(speed);
-    return speed < 0.0f ? 0.0f : speed;
-}
 
 namespace {
 
@@ -177,7 +130,7 @@ void install()
 navToTarget::navToTarget(BehaviorCommand& command, GameObject* owner) : GameObjectBehavior(command, owner)
 {
     target.set(readTarget(command));
-    speed = navBehaviors::readSpeed(command);
+    speed = readPositionalSpeed(command);
     // Nothing to follow: there is no goal point to reach.
     if (!target.target())
         finish();
@@ -214,7 +167,7 @@ navToTargetNavMesh::navToTargetNavMesh(BehaviorCommand& command, GameObject* own
     : GameObjectBehavior(command, owner)
 {
     target.set(readTarget(command));
-    speed = navBehaviors::readSpeed(command);
+    speed = readPositionalSpeed(command);
     if (!target.target())
         finish();
 }
@@ -306,8 +259,8 @@ void navToTargetNavMesh::plan(const Vec3& goal)
 navToPointBrolk3::navToPointBrolk3(BehaviorCommand& command, GameObject* owner)
     : GameObjectBehavior(command, owner)
 {
-    const bool hasDestination = navBehaviors::readDestination(command, destination, true);
-    speed = navBehaviors::readSpeed(command);
+    const bool hasDestination = readPoint(command, destination) == PointRead::kRead;
+    speed = readPositionalSpeed(command);
     if (!hasDestination || !owner || reached(positionOf(*owner))) {
         finish();
         return;
@@ -360,8 +313,8 @@ MoveToPointAvoidCharacters::MoveToPointAvoidCharacters(BehaviorCommand& command,
         finish();
         return;
     }
-    const bool hasDestination = navBehaviors::readDestination(command, destination, false);
-    speed = navBehaviors::readSpeed(command);
+    const bool hasDestination = readPoint(command, destination) == PointRead::kRead;
+    speed = readPositionalSpeed(command);
     auto* control = static_cast<ZUvoCritterControl*>(answer);
     if (!control || !owner->getCritter() || !hasDestination) {
         finish();

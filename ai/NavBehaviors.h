@@ -115,13 +115,6 @@ public:
 
 namespace navBehaviors {
 
-// The destination values of 46 and 47: the first of a vector, a locator's name (its world
-// position) and a scene node (its world position); false when none gives a point. `warnMissing`
-// formats the warning for a locator name that finds none.
-bool readDestination(BehaviorCommand& command, Vec3& out, bool warnMissing);
-// The speed value: negative raised to 0, 1 when missing.
-f32 readSpeed(BehaviorCommand& command);
-
 // Hands ComplexObject the makers of 45, 46 and 47; the game's start-up calls it.
 void install();
 

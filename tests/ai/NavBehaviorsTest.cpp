@@ -1,6 +1,7 @@
 // The navigation behaviours 45, 46 and 47 on real fighting characters in a physics world, over a
 // small navigation mesh in the game's one mesh, one fixed 1/60 s step at a time.
 #include "ai/NavBehaviors.h"
+#include "gameobject/behavior/PointParams.h"
 
 #include "ai/navigation/NavMesh.h"
 #include "combat/Combat.h"
@@ -216,8 +217,9 @@ TEST_P(FollowTarget, EndsOnceTheGoalIsReachedAndStopsTheCharacter)
     EXPECT_STREQ(b->getName(), k.expectedClass);
     frame();
     EXPECT_EQ(runs(c, kFollow), !k.endsAtOnce) << k.what;
-    if (k.endsAtOnce && k.withTarget)
+    if (k.endsAtOnce && k.withTarget) {
         EXPECT_EQ(speedOf(c), 0.0f) << k.what << ": stopped, the control being free to move";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Goals, FollowTarget, testing::ValuesIn(kFollowCases));
@@ -261,8 +263,9 @@ TEST_F(NavBehaviorWorld, FollowingStraightReplacesItsStepEveryFrameAndNeverPlans
     bool crossedTheWall = false;
     const int frames = runUntil(600, [&] {
         EXPECT_EQ(c.ComplexObject::countById(kStraight), runs(c, kFollow) ? 1 : 0);
-        if (BehaviorBase* step = c.ComplexObject::firstById(kStraight))
+        if (BehaviorBase* step = c.ComplexObject::firstById(kStraight)) {
             EXPECT_LE(step->age, 1.5f * kStep) << "a fresh one each frame";
+        }
         crossedTheWall = crossedTheWall || inWall(c.position());
         return !runs(c, kFollow);
     });
@@ -557,8 +560,9 @@ TEST_P(Passing, EndsOncePastItsPointAndMovesThePathOn)
     EXPECT_LE(frames, k.mostFrames) << k.what;
     EXPECT_EQ(c.path->cursor, 1) << k.what;
     EXPECT_LE(lastY, k.destination.y + 0.1f) << k.what << ": running only up to the point";
-    if (k.mostFrames > 1)
+    if (k.mostFrames > 1) {
         EXPECT_GT(c.position().y, k.destination.y) << k.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, Passing, testing::ValuesIn(kPassCases));
@@ -589,9 +593,10 @@ TEST_P(Speeds, AreReadAfterTheDestination)
         command.addString("walk");
     if (k.values != 0)
         command.addFloat(k.number);
-    EXPECT_EQ(navBehaviors::readSpeed(command), k.expected) << k.what;
-    if (k.values == 2)
+    EXPECT_EQ(readPositionalSpeed(command), k.expected) << k.what;
+    if (k.values == 2) {
         EXPECT_EQ(command.peekTag(), kParamString) << "left for the next read";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Speeds, testing::ValuesIn(kSpeedCases));
