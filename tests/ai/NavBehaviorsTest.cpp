@@ -1,6 +1,7 @@
 // The navigation behaviours 45, 46 and 47 on real fighting characters in a physics world, over a
 // small navigation mesh in the game's one mesh, one fixed 1/60 s step at a time.
 #include "ai/NavBehaviors.h"
+#include "ai/navigation/NavMeshPhysics.h"
 #include "gameobject/behavior/PointParams.h"
 
 #include "ai/navigation/NavMesh.h"
@@ -34,24 +35,6 @@ constexpr s32 kFollow = 45;
 constexpr s32 kNavigate = 46;
 constexpr s32 kStraight = 47;
 
-// The frames' face of the game's mesh, enough for them to keep the triangle under a character.
-class MeshFace final : public NavMeshQueries {
-public:
-    const NavTriangle* findNearestTriangle(const Vec3& position, u32 mask) const override
-    {
-        return NavMesh::instance().findNearestTriangle(position, mask);
-    }
-    bool discTouchesBoundary(const NavTriangle*, const Vec3&, f32, u32) const override { return false; }
-    const NavTriangle* walkSegment(const NavTriangle*, const Vec3&, const Vec3& end, u32 mask) const override
-    {
-        return NavMesh::instance().findContainingTriangle(end, mask);
-    }
-    bool contains(const NavTriangle* triangle, const Vec3& position) const override
-    {
-        return triangle && NavMesh::instance().containsPoint(*triangle, position);
-    }
-};
-
 // A goal point the test moves.
 class Goal final : public NavGoalSource {
 public:
@@ -82,7 +65,7 @@ protected:
     {
         CharacterWorld::SetUp();
         navBehaviors::install();
-        NavPhysicsFrame::setNavMesh(&face);
+        NavPhysicsFrame::setNavMesh(&NavMeshPhysics::game()); // as the game's start-up does
         installNodeTypes();
         setSceneContext(&scene);
     }
@@ -175,7 +158,6 @@ protected:
     static f32 speedOf(Combat& c) { return c.control()->speed; }
     static u16 searches() { return NavMesh::instance().searchCounter(); }
 
-    MeshFace face;
     SceneContext scene;
     std::unique_ptr<BuiltGraph> level;
     std::vector<u8> block;
