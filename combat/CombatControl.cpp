@@ -337,6 +337,19 @@ bool CombatControl::aimIfCanAttack(const Vec3& direction)
     return true;
 }
 
+bool CombatControl::steerTowardIfFree(const Vec3& point, f32 turnRate)
+{
+    if (!canAttack())
+        return false;
+    moveTowardWithTurnRate(point, turnRate);
+    return true;
+}
+
+bool CombatControl::tryJumpIfAllowed()
+{
+    return canJump() && tryJump();
+}
+
 void CombatControl::resetMotion()
 {
     halt();

@@ -213,6 +213,11 @@ public:
     void setAirDirection(const Vec3& direction);
     // When canAttack allows: setMoveDirection and true.
     bool aimIfCanAttack(const Vec3& direction);
+    // When canAttack allows: moveTowardWithTurnRate (the turn rate in degrees per second) and
+    // true. The AI's steering: 100 while walking, 400 while turning to strike, 720 in place.
+    bool steerTowardIfFree(const Vec3& point, f32 turnRate);
+    // When canJump allows: tryJump, answering whether the jump started.
+    bool tryJumpIfAllowed();
     // Stops the control's own motion, the body's root motion and the owner's motion.
     void resetMotion();
     // The reaction filters: true for a candidate without a fighting control.

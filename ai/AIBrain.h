@@ -1,0 +1,79 @@
+// The AI brain of one computer-driven fighting character: four command slots (idle, see-player,
+// flee, wince), the slot chosen each frame by priority (flee, wince, see-player, idle), the active
+// command started, stopped and updated, and the character's combat control stepped. It answers
+// every command's question of whom it fights: the player, or in the AI-attacks-AI mode the nearest
+// other AI-controlled character.
+#pragma once
+
+#include "ai/AICommand.h"
+#include "combat/CombatBrainFace.h"
+#include "core/IntrusiveList.h"
+#include "core/Types.h"
+
+class Combat;
+
+class AIBrain final : public CombatBrain {
+public:
+    enum Slot : s32 {
+        SLOT_IDLE = 0,
+        SLOT_SEE_PLAYER = 1,
+        SLOT_FLEE = 2,
+        SLOT_WINCE = 3,
+        SLOT_COUNT = 4,
+        SLOT_NONE = 4,
+    };
+
+    explicit AIBrain(Combat& owner);
+    ~AIBrain() override; // deletes the four commands, unlinks the target
+
+    void update(f32 dt) override;
+    // Builds a command of the type from the table into the type's slot (stopping the slot's
+    // command when it is the active one); the next update starts it.
+    void setCommand(s32 type, const LuaRef& parameters);
+    // The same with the type's global defaults table.
+    void setCommandFromDefs(s32 type);
+    void enable();
+    void disable();
+    // The AI-attacks-AI mode: the side flips, the movement and the active command stop.
+    void setHasTarget(bool flag);
+    // The player character, or in the AI-attacks-AI mode the nearest living AI character within 5.
+    Combat* getTarget();
+    bool seesPlayer();
+    bool shouldFlee() const;
+    bool isCharmedHalt() const;
+    bool canSee(Combat& target, f32 sightRadius, f32 coneAngle, f32 hearingRadius) const;
+
+    // The slot a command type goes to.
+    static s32 slotOfType(s32 type);
+    // The command in a slot; null for an empty one.
+    AICommand* command(s32 slot) const { return slot >= 0 && slot < SLOT_COUNT ? commands[slot] : nullptr; }
+    // The command of the active slot; null when none is active or it is empty.
+    AICommand* activeCommand() const { return command(activeSlot); }
+
+    // The fighting character's face.
+    void setActive(bool active) override;
+    bool isActive() const override { return enabled; }
+    fw::GameObjectBase* target() override;
+    bool hasExplicitTarget() const override { return attacksAI != 0; }
+    void setExplicitTarget(bool value) override { setHasTarget(value); }
+    bool keepsBody() const override { return false; }
+    void setLeap(bool leap) override { leapAtPlayer = leap; }
+    void setSeePlayerCommand(s32 commandId) override { setCommandFromDefs(commandId); }
+
+    Combat* owner;
+    bool enabled = false;
+    AICommand* commands[SLOT_COUNT] = {};
+    s32 activeSlot = SLOT_NONE;
+    bool leapAtPlayer = false; // one-shot: the next attack command that starts leaps
+    u32 attacksAI = 0;
+    WeakObjectRef<fw::GameObjectBase> targetLink; // the AI-attacks-AI target
+
+private:
+    void switchTo(s32 slot);
+};
+
+namespace aiBrain {
+// Hands the brain's and the slot coordinator's makers to the fighting characters; the game's
+// start-up calls it.
+void install();
+} // namespace aiBrain
