@@ -8,7 +8,7 @@
 // the computer (its AI brain), 0 nobody (handed to the AI on the next frame).
 #pragma once
 
-#include "combat/AIStatsStandIns.h"
+#include "ai/stats/AIStats.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
@@ -158,6 +158,8 @@ public:
     static bool descentDone(const f32* frameTime, fw::GameObjectBase* owner);
     // The command id of a see-player command name; 0 for a name the table lacks.
     static s32 seePlayerCommandId(const char* name);
+    // The side its character data gives it (1 without data), which the AI-attacks-AI mode flips.
+    u32 naturalSide() const;
 
     // ---- hits, blocks and death (CombatHits.cpp) ----
 
@@ -306,7 +308,7 @@ public:
     bool pushing = false;
     // class and life: the AI statistics (the species' block; the see-player name is also kept in
     // seePlayerCommand)
-    aiStats::AIStats aiStats;
+    AIStats aiStats;
 
 private:
     // removeFromWorld's steps; the destructor's run queues no deferred delete of the object.

@@ -13,7 +13,7 @@ AIStats& AIStats::defaults()
     return block;
 }
 
-void AIStats::readFromProperties(AIStats&, ZUvoGameObject&) {}
+void AIStats::readFromProperties(AIStats&, zuvo::ZUvoGameObject&) {}
 void AIStats::readFromTable(AIStats&, const LuaRef&) {}
 void AIStats::readFromTable2(AIStats&, const LuaRef&) {}
 f32 AIStats::parseRelative(const char*, f32 current)

@@ -8,7 +8,9 @@
 #include "core/Types.h"
 
 class LuaRef;
+namespace zuvo {
 class ZUvoGameObject;
+}
 
 // An AI statistic: a value kept inside optional bounds. Every statistic starts with both bounds
 // off, so values are stored as given.
@@ -50,7 +52,7 @@ struct AIStats {
     static AIStats& defaults();
 
     // A character's object properties (numbers, the cone in degrees, the name, the boolean).
-    static void readFromProperties(AIStats& stats, ZUvoGameObject& object);
+    static void readFromProperties(AIStats& stats, zuvo::ZUvoGameObject& object);
     // A command's table: every number key read as text and parsed against the current value.
     static void readFromTable(AIStats& stats, const LuaRef& table);
     // A table of plain numbers (a species' "aiStats").
