@@ -321,7 +321,8 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     copyName(object->characterName, sizeof(object->characterName), name ? name : used.c_str());
 
     object->aiStats = species->aiStats;
-    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand), object->aiStats.defaultSeePlayerAICommand);
+    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand),
+             object->aiStats.defaultSeePlayerAICommand);
 
     object->fairyDustFactor = combatHost::fairyBonusScale(used.c_str());
     object->damageFactor = combatHost::damageBonusScale(used.c_str());
