@@ -118,6 +118,28 @@ protected:
         c->aiStats.sightConeAngle.set(coneDegrees * kPi / 180.0f);
     }
 
+    // A character with test commands in its idle and see-player slots, sight 10, hearing 5 and a
+    // cone of 90 degrees.
+    Combat* watcher(const Vec3& at = {0.0f, 0.0f, 0.0f})
+    {
+        Combat* made = enemy(at);
+        setSenses(made, 10.0f, 5.0f, 90.0f);
+        put(made, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
+        put(made, AIBrain::SLOT_SEE_PLAYER, AICOMMAND_SEEK_AND_DESTROY);
+        return made;
+    }
+    // A character with 10 of 100 hit points that flees below 50 %, with test flee and idle commands.
+    Combat* coward()
+    {
+        Combat* made = enemy();
+        made->CombatTarget::maxHitPoints = 100;
+        made->CombatTarget::hitPoints = 10;
+        made->aiStats.cowardBelowHpPercentage.set(50.0f);
+        put(made, AIBrain::SLOT_FLEE, AICOMMAND_FLEE_TARGET);
+        put(made, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
+        return made;
+    }
+
     std::map<std::pair<Combat*, s32>, CommandLog> logs;
 };
 
@@ -223,12 +245,7 @@ TEST_F(AIBrainTest, WithoutMaximumHitPointsNobodyFlees)
 
 TEST_F(AIBrainTest, OnceEscapedTheCharacterNeverFleesAgain)
 {
-    Combat* goblin = enemy();
-    goblin->CombatTarget::maxHitPoints = 100;
-    goblin->CombatTarget::hitPoints = 10;
-    goblin->aiStats.cowardBelowHpPercentage.set(50.0f);
-    put(goblin, AIBrain::SLOT_FLEE, AICOMMAND_FLEE_TARGET);
-    put(goblin, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
+    Combat* goblin = coward();
     AIBrain& brain = brainOf(goblin);
 
     brain.update(controltest::kStep);
@@ -254,10 +271,7 @@ TEST_F(AIBrainTest, OnceEscapedTheCharacterNeverFleesAgain)
 TEST_F(AIBrainTest, SwitchingSlotsStopsTheOldCommandAndStartsTheNew)
 {
     Combat* player = hero({2.0f, 0.0f, 0.0f});
-    Combat* goblin = enemy();
-    setSenses(goblin, 10.0f, 5.0f, 90.0f);
-    put(goblin, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
-    put(goblin, AIBrain::SLOT_SEE_PLAYER, AICOMMAND_SEEK_AND_DESTROY);
+    Combat* goblin = watcher();
     AIBrain& brain = brainOf(goblin);
 
     brain.update(controltest::kStep);
@@ -421,13 +435,8 @@ TEST_F(AIBrainTest, ACharmedCharacterHaltsUnlessItAttacksAI)
 TEST_F(AIBrainTest, WithPlayerControlWithheldEngagedCharactersFreezeAndIdleOnesRunOn)
 {
     hero({2.0f, 0.0f, 0.0f});
-    Combat* engaged = enemy();
-    Combat* idle = enemy({0.0f, 30.0f, 0.0f});
-    for (Combat* c : {engaged, idle}) {
-        setSenses(c, 10.0f, 5.0f, 90.0f);
-        put(c, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
-        put(c, AIBrain::SLOT_SEE_PLAYER, AICOMMAND_SEEK_AND_DESTROY);
-    }
+    Combat* engaged = watcher();
+    Combat* idle = watcher({0.0f, 30.0f, 0.0f});
     combatHost::setPlayerControlEnabled(false);
     // A step of the control counts its attack lock-out down.
     engaged->control()->attackLockout = 1.0f;
@@ -480,10 +489,7 @@ TEST_F(AIBrainTest, ADisabledBrainRunsNoCommandAndStepsADeadCharactersControlTwi
 TEST_F(AIBrainTest, InstallingIntoTheActiveSlotStopsTheOldCommandAndTypesZeroAndThreeEmpty)
 {
     hero({2.0f, 0.0f, 0.0f});
-    Combat* goblin = enemy();
-    setSenses(goblin, 10.0f, 5.0f, 90.0f);
-    put(goblin, AIBrain::SLOT_IDLE, AICOMMAND_PATROL);
-    put(goblin, AIBrain::SLOT_SEE_PLAYER, AICOMMAND_SEEK_AND_DESTROY);
+    Combat* goblin = watcher();
     AIBrain& brain = brainOf(goblin);
     brain.update(controltest::kStep);
     ASSERT_EQ(brain.activeSlot, AIBrain::SLOT_SEE_PLAYER);
