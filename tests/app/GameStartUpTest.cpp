@@ -21,6 +21,7 @@
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
+#include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
 #include "core/ResourceManager.h"
@@ -326,6 +327,14 @@ const StartUpHook kStartUpHooks[] = {
      [] {
          const navBehaviorHost::Makers& makers = navBehaviorHost::makers();
          return makers.navToTarget && makers.navToTargetNavMesh && makers.navToPoint && makers.moveToPoint;
+     },
+     false},
+    // The attack slots' debug options, registered statically with the coordinator.
+    {"the attack slots' \"_AI_/show group target\" and \"_AI_/show camera distance\"",
+     [] {
+         const DebugOption* target = findDebugOption("_AI_/show group target");
+         const DebugOption* distance = findDebugOption("_AI_/show camera distance");
+         return target && distance && target->limit == 2 && distance->limit == 2;
      },
      false},
 };
