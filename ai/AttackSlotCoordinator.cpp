@@ -150,12 +150,12 @@ Vec3 AttackSlotCoordinator::slotPoint(s32 slot, f32 atRadius) const
     return {center.x + atRadius * d.x, center.y + atRadius * d.y, center.z};
 }
 
-s32 AttackSlotCoordinator::nearestSlot(const Vec3& point, s32 excluded) const
+s32 AttackSlotCoordinator::nearestSlot(const Vec3& point, s32 excluded, const Combat* claimant) const
 {
     s32 best = -1;
     f32 bestSq = 0.0f;
     for (s32 i = 0; i < kSlotCount; ++i) {
-        if (i == excluded)
+        if (i == excluded || (claimant && slots[i].occupant && slots[i].occupant != claimant))
             continue;
         const f32 dSq = distanceSqXY(slotPoint(i, radius), point);
         if (best < 0 || dSq < bestSq) {
@@ -168,19 +168,7 @@ s32 AttackSlotCoordinator::nearestSlot(const Vec3& point, s32 excluded) const
 
 s32 AttackSlotCoordinator::chooseSlot(const Combat& character) const
 {
-    const Vec3 at = character.position();
-    s32 best = -1;
-    f32 bestSq = 0.0f;
-    for (s32 i = 0; i < kSlotCount; ++i) {
-        if (slots[i].occupant && slots[i].occupant != &character)
-            continue;
-        const f32 dSq = distanceSqXY(slotPoint(i, radius), at);
-        if (best < 0 || dSq < bestSq) {
-            best = i;
-            bestSq = dSq;
-        }
-    }
-    return best;
+    return nearestSlot(character.position(), -1, &character);
 }
 
 void AttackSlotCoordinator::claim(Combat& character, s32 slot)
@@ -312,11 +300,11 @@ Vec3 AttackSlotCoordinator::route(const Combat& character, s32 slot) const
 {
     const Vec3 at = character.position();
     const Vec3 own = slotPoint(slot, radius);
-    const s32 nearest = nearestSlot(at, -1);
+    const s32 nearest = nearestSlot(at, -1, nullptr);
     const s32 d1 = circularSlotDifference(slot, nearest);
     if (d1 == 0)
         return own;
-    const s32 second = nearestSlot(at, nearest);
+    const s32 second = nearestSlot(at, nearest, nullptr);
     const s32 d2 = circularSlotDifference(second, nearest);
 
     // Inside the ring: straight out to the slot.

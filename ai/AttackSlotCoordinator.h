@@ -82,8 +82,8 @@ private:
     void reshuffle();
     void updateCenter();
     // The slot whose point at radius is nearest the point in x and y, leaving out one slot (-1:
-    // none); the lowest index wins a tie.
-    s32 nearestSlot(const Vec3& point, s32 excluded) const;
+    // none) and, given a claimant, the slots others hold; the lowest index wins a tie; -1 for none.
+    s32 nearestSlot(const Vec3& point, s32 excluded, const Combat* claimant) const;
 };
 
 // The circular slot difference a - b: in {-1, 0, 1, 2}.
