@@ -337,6 +337,8 @@ const StartUpHook kStartUpHooks[] = {
          return target && distance && target->limit == 2 && distance->limit == 2;
      },
      false},
+    // The attack ring's radius follows the distance from the top camera of the published scene.
+    {"the scene context's camera stack", [] { return sceneContext() && sceneContext()->cameraStack; }, true},
 };
 
 class GameStartUp : public testing::Test {
