@@ -339,6 +339,17 @@ const StartUpHook kStartUpHooks[] = {
      false},
     // The attack ring's radius follows the distance from the top camera of the published scene.
     {"the scene context's camera stack", [] { return sceneContext() && sceneContext()->cameraStack; }, true},
+    // The program's default AI statistics, which lua/init fills before its species.
+    {"the script function \"setAIDefaults\"",
+     [] {
+         if (!g_luaState)
+             return false;
+         lua_getglobal(g_luaState, "setAIDefaults");
+         const bool registered = lua_iscfunction(g_luaState, -1);
+         lua_pop(g_luaState, 1);
+         return registered;
+     },
+     false},
 };
 
 class GameStartUp : public testing::Test {
