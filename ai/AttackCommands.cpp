@@ -23,6 +23,29 @@ bool wasHit(const CombatControl& control)
     return state == CS_HIT || state == CS_AIRHIT;
 }
 
+// The chasers' first two steps: while an attack runs, or once a leap starts (the next one rolled
+// at once), the mover holds still. True when one of them took the frame.
+bool attackingOrLeaping(AIAttackCommand& command, const CombatControl& control, AIMover& mover, f32 dt)
+{
+    if (control.isAttacking()) {
+        mover.holdStill(dt);
+        return true;
+    }
+    if (command.tryLeap()) {
+        command.rollLeap();
+        mover.holdStill(dt);
+        return true;
+    }
+    return false;
+}
+
+bool facesItsTarget(AIMover& mover)
+{
+    mover.updateFacePoint();
+    mover.checkFacing();
+    return mover.isFacing();
+}
+
 } // namespace
 
 // ---- seek and destroy ----
@@ -45,15 +68,10 @@ void AICommand_Seek_And_Destroy::update(f32 dt)
     CombatControl* control = owner().control();
     if (!Combat::findPlayerCombat() || !control)
         return;
-    if (control->isAttacking()) {
-        mover.holdStill(dt);
-    } else if (tryLeap()) {
-        rollLeap();
-        mover.holdStill(dt);
-    } else if (inAttackRange()) {
-        mover.updateFacePoint();
-        mover.checkFacing();
-        if (!mover.isFacing()) {
+    if (attackingOrLeaping(*this, *control, mover, dt))
+        return;
+    if (inAttackRange()) {
+        if (!facesItsTarget(mover)) {
             control->steerTowardIfFree(targetPoint(), kTurnToStrike);
             mover.holdStill(dt);
         } else if (tryAttack()) {
@@ -179,15 +197,10 @@ void AICommand_Projectile_Attack::update(f32 dt)
             control->moveTowardWithTurnRate(mover.facePoint(), kTurnToStrike);
         }
     }
-    if (control->isAttacking()) {
-        mover.holdStill(dt);
-    } else if (tryLeap()) {
-        rollLeap();
-        mover.holdStill(dt);
-    } else if (inAttackRange()) {
-        mover.updateFacePoint();
-        mover.checkFacing();
-        if (mover.isFacing()) {
+    if (attackingOrLeaping(*this, *control, mover, dt))
+        return;
+    if (inAttackRange()) {
+        if (facesItsTarget(mover)) {
             if (tryAttack()) {
                 rollLeap();
                 shotTurnTimer = AIGeneralSettings::instance().rangedAttackAnimTurnTime;
