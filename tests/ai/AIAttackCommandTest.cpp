@@ -19,17 +19,10 @@ using aitest::kStep;
 
 class AttackBase : public aitest::AttackWorld {
 protected:
-    // The two leaps' distances and crowd limit; `withCrowdLimit` false leaves property 51 off the
-    // attack data, so the leaps count as having no data.
-    void useLeaps(f32 minimum, f32 maximum, s32 crowd, bool withCrowdLimit = true)
+    // The two leaps' distances and crowd limit.
+    void useLeaps(f32 minimum, f32 maximum, s32 crowd)
     {
-        std::string script = "combatattackdata_list = {\n";
-        const char* hitTypes = withCrowdLimit ? "{ 18, 51 }" : "{ 18 }";
-        for (const char* name : {"attack_leap_antic", "superjump_antic"})
-            script += std::string("{ char = \"ctl_fighter\", name = \"") + name +
-                      "\", hittype = " + hitTypes + " },\n";
-        script += "{ char = \"ctl_fighter\", name = \"attack_1\", atklvl = 1, damage = 1.0 } }\n";
-        script += "combatattackproperties_list = {\n";
+        std::string script = "combatattackproperties_list = {\n";
         for (const char* name : {"attack_leap_antic", "superjump_antic"}) {
             script += std::string("{ char = \"ctl_fighter\", name = \"") + name +
                       "\", type = 18, minrange = " + std::to_string(minimum) +
@@ -39,9 +32,7 @@ protected:
         }
         script += "}\n";
         ASSERT_EQ(runScript(g_luaState, script.c_str()), "");
-        freeAttackData();
         freeAttackProperties();
-        CombatAttackData::loadList(controltest::kBodyName, 0);
         CombatAttackProperties::loadList(controltest::kBodyName);
     }
 };
@@ -137,7 +128,8 @@ TEST_F(AttackBase, InAttackRangeByRadiusOrBetweenTheThrowersMinimumAndRange)
         EXPECT_FALSE(command.inAttackRange()) << "not while cooling down";
         command.cooldown = 0.0f;
         // A target busy in its special move with flag 23 up is out of reach.
-        target.control()->setState(CS_SPECIAL, false);
+        target.control()->state = CS_SPECIAL;
+        EXPECT_TRUE(command.inAttackRange()) << "busy without the flag";
         target.gameObject()->setFlag(23, true);
         EXPECT_FALSE(command.inAttackRange());
         target.gameObject()->setFlag(23, false);
@@ -159,8 +151,8 @@ TEST_F(AttackBase, AThrowersTargetPositionLiesBeyondItsTargetThenTheLeashApplies
         {"melee: the target itself", false, {0, 0, 0}, {3, 4, 0}, 0.0f, {3, 4, 0}},
         {"beyond the target along the line", true, {0, 0, 0}, {3, 4, 0}, 0.0f, {9, 12, 0}},
         {"on the target: along +x", true, {2, 2, 0}, {2, 2, 0}, 0.0f, {12, 2, 0}},
-        {"target within the leash", true, {0, 0, 0}, {3, 4, 0}, 6.0f, {9, 12, 0}},
-        {"target beyond the leash: home", true, {0, 0, 0}, {3, 4, 0}, 4.0f, {-1, -1, 0}},
+        {"target within the leash", true, {0, 0, 0}, {3, 4, 0}, 7.0f, {9, 12, 0}},
+        {"target beyond the leash: home", true, {0, 0, 0}, {3, 4, 0}, 6.0f, {-1, -1, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -184,7 +176,7 @@ struct LeapCase {
     const char* name;
     f32 minimum, maximum;
     s32 crowd;
-    bool withCrowdLimit;
+    bool withData;    // false: the leaper's own name finds no attack data
     f32 distance;     // the target along +y
     f32 heading;      // degrees the leaper is turned from +y
     bool busy;        // the leaper is in its hit reaction
@@ -197,7 +189,7 @@ struct LeapCase {
 const LeapCase kLeapCases[] = {
     {"started", 2, 8, 0, true, 5, 0, false, false, LEAP_STARTED},
     {"the control busy", 2, 8, 0, true, 5, 0, true, false, LEAP_NOT_ACCEPTED},
-    {"no crowd limit on the data", 2, 8, 0, false, 5, 0, false, false, LEAP_NO_DATA},
+    {"no leap data", 2, 8, 0, false, 5, 0, false, false, LEAP_NO_DATA},
     {"at the minimum", 2, 8, 0, true, 2, 0, false, false, LEAP_TOO_CLOSE},
     {"at the maximum", 2, 8, 0, true, 8, 0, false, false, LEAP_TOO_FAR},
     {"a maximum of 0 is no limit", 2, 0, 0, true, 20, 0, false, false, LEAP_STARTED},
@@ -214,10 +206,12 @@ TEST_F(AttackBase, StartLeapChecksInOrderAndStartsTheLeapsCustomState)
     for (const LeapCase& k : kLeapCases) {
         SCOPED_TRACE(k.name);
         fresh();
-        useLeaps(k.minimum, k.maximum, k.crowd, k.withCrowdLimit);
+        useLeaps(k.minimum, k.maximum, k.crowd);
         Combat& target = player(0.0f, 0.0f);
         Combat& c = enemy(0.0f, -k.distance);
         face(c, k.heading);
+        if (!k.withData)
+            c.AttackerObject::characterKey = "nobody";
         if (k.crowdAround)
             enemy(1.0f, 0.5f);
         if (k.busy)

@@ -231,8 +231,8 @@ TEST_F(MoverWorld, ALeashOfZeroCountsAnyDistanceAsOutside)
     }
 }
 
-// The wall watch while navigating: the character walks at a wall the mesh goes on under (a low
-// block it could step round on the mesh) or one the mesh ends at.
+// The wall watch while navigating: the character walks at a wall that the mesh goes on beyond, or
+// one where the mesh ends.
 class WallWorld : public MoverWorld {
 protected:
     void SetUp() override
@@ -284,17 +284,17 @@ TEST_F(WallWorld, SteersDirectlyAtAWallTheMeshShowsCanBePassed)
     constexpr int kSide = 5;
     struct Case {
         const char* name;
-        std::vector<std::pair<int, int>> holes; // grid squares left out of the mesh
+        int rows; // of unit squares from y = 0
         bool direct;
     };
     const Case cases[] = {
-        {"the mesh goes on past the wall", {}, true},
-        {"the mesh ends at the wall", {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, false},
+        {"the mesh goes on past the wall", kSide, true},
+        {"the mesh ends at the wall", 2, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         fresh();
-        useMesh(navtest::liftedBlock(navtest::gridBlock(kSide, kSide, k.holes), (kSide + 1) * (kSide + 1),
+        useMesh(navtest::liftedBlock(navtest::gridBlock(kSide, k.rows, {}), (kSide + 1) * (k.rows + 1),
                                      kStanding));
         buildWall();
         player(2.5f, 4.5f);

@@ -36,12 +36,13 @@ using controltest::kStep;
 constexpr s32 kFightingCharacters = 12;
 constexpr s32 kNavigateToTarget = 45;
 
-// The swing, the two leaps (each 2 to 8 away, no crowd limit) and the moves that start them.
+// The swing, the two leaps (special moves, each 2 to 8 away, no crowd limit) and the moves that
+// start them.
 constexpr const char* kAttackTables = R"(
     combatattackdata_list = {
         { char = "ctl_fighter", name = "attack_1", atklvl = 1, damage = 1.0 },
-        { char = "ctl_fighter", name = "attack_leap_antic", atklvl = 1, damage = 1.0, hittype = { 18, 51 } },
-        { char = "ctl_fighter", name = "superjump_antic", atklvl = 1, damage = 1.0, hittype = { 18, 51 } },
+        { char = "ctl_fighter", name = "attack_leap_antic", atklvl = 1, damage = 1.0, hittype = { 10, 18, 51 } },
+        { char = "ctl_fighter", name = "superjump_antic", atklvl = 1, damage = 1.0, hittype = { 10, 18, 51 } },
     }
     combatattackproperties_list = {
         { char = "ctl_fighter", name = "attack_leap_antic", type = 18, minrange = 2, maxrange = 8 },
@@ -83,9 +84,9 @@ class AttackWorld : public combattest::CharacterWorld {
 protected:
     void SetUp() override
     {
-        CharacterWorld::SetUp();
+        // The control world's, with these tables in place of the character world's attacks.
+        ControlWorld::SetUp();
         ASSERT_EQ(runScript(g_luaState, kAttackTables), "");
-        freeLevelCombatTables();
         CombatAttackData::loadList(controltest::kBodyName, 0);
         CombatAttackProperties::loadList(controltest::kBodyName);
         navBehaviors::install();
@@ -130,16 +131,13 @@ protected:
         brains.push_back(std::make_unique<AIBrain>(c));
         return *brains.back();
     }
-    // The command of the type made from the table's text (Lua; "" for none) into the character's
-    // see-player slot, the active slot from now on.
-    template <typename Command = AICommand> Command& give(Combat& c, s32 type, const char* table = "")
+    // The command of the type made from the table's text (Lua) into the character's see-player
+    // slot, the active slot from now on.
+    template <typename Command = AICommand> Command& give(Combat& c, s32 type, const char* table = "{}")
     {
         AIBrain& brain = brainOf(c);
-        LuaRef parameters;
-        if (table[0] != '\0') {
-            EXPECT_EQ(runScript(g_luaState, (std::string("aiTestParameters = ") + table).c_str()), "");
-            parameters = LuaRef::fromGlobalPath("aiTestParameters");
-        }
+        EXPECT_EQ(runScript(g_luaState, (std::string("aiTestParameters = ") + table).c_str()), "");
+        const LuaRef parameters = LuaRef::fromGlobalPath("aiTestParameters");
         AICommand* made = AICommand::createDefault(type, parameters, brain);
         EXPECT_NE(made, nullptr);
         delete brain.commands[AIBrain::SLOT_SEE_PLAYER];
