@@ -22,6 +22,7 @@
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
+#include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
 #include "core/ResourceManager.h"
@@ -329,6 +330,16 @@ const StartUpHook kStartUpHooks[] = {
          return makers.navToTarget && makers.navToTargetNavMesh && makers.navToPoint && makers.moveToPoint;
      },
      false},
+    // The attack slots' debug options, registered statically with the coordinator.
+    {"the attack slots' \"_AI_/show group target\" and \"_AI_/show camera distance\"",
+     [] {
+         const DebugOption* target = findDebugOption("_AI_/show group target");
+         const DebugOption* distance = findDebugOption("_AI_/show camera distance");
+         return target && distance && target->limit == 2 && distance->limit == 2;
+     },
+     false},
+    // The attack ring's radius follows the distance from the top camera of the published scene.
+    {"the scene context's camera stack", [] { return sceneContext() && sceneContext()->cameraStack; }, true},
     // The program's default AI statistics, which lua/init fills before its species.
     {"the script function \"setAIDefaults\"",
      [] {
