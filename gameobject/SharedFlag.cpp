@@ -1,6 +1,6 @@
 #include "gameobject/SharedFlag.h"
 
-#include "core/Memory.h"
+#include "core/SpareBlocks.h"
 
 #include <new>
 
@@ -8,11 +8,15 @@ namespace {
 
 int liveCells = 0;
 
+// Every behaviour takes a cell and drops it again when it ends: spare cells are kept for the
+// next one.
+using SpareCells = SpareBlocks<u32(sizeof(SharedFlag)), 64>;
+
 } // namespace
 
 void SharedFlag::create(SharedFlag*& holder)
 {
-    holder = new (memAllocZeroed(u32(sizeof(SharedFlag)))) SharedFlag;
+    holder = new (SpareCells::take()) SharedFlag;
     ++liveCells;
 }
 
@@ -30,7 +34,7 @@ void SharedFlag::release(SharedFlag*& holder)
     if (!cell || --cell->references != 0)
         return;
     cell->~SharedFlag();
-    memFree(cell);
+    SpareCells::give(cell);
     --liveCells;
 }
 

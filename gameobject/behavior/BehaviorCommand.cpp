@@ -2,12 +2,15 @@
 
 #include "core/Memory.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
-// Values come from the process heap through the checked wrapper: an exhausted heap is fatal.
+// Values live in their command's own bytes when there is room; the others come from the process
+// heap through the checked wrapper (an exhausted heap is fatal).
 template <typename Base> struct HeapValue : Base {
     static void* operator new(std::size_t size) { return memAllocZeroed(u32(size)); }
     static void operator delete(void* block) { memFree(block); }
@@ -62,11 +65,28 @@ struct WordValue final : HeapValue<BehaviorParamValue> {
     u32 value;
 };
 
+// The copied text sits in the command's bytes too when there is room.
 struct StringValue final : HeapValue<BehaviorParamValue> {
-    explicit StringValue(const char* text) : value(text ? text : "") {}
+    StringValue(BehaviorCommand& command, const char* text)
+    {
+        const std::size_t size = std::strlen(text ? text : "") + 1;
+        void* room = command.takeValueBytes(size, 1);
+        onHeap = !room;
+        char* copy = static_cast<char*>(room ? room : memAllocZeroed(u32(size)));
+        std::memcpy(copy, text ? text : "", size);
+        value = copy;
+    }
+    ~StringValue() override
+    {
+        if (onHeap)
+            memFree(const_cast<char*>(value));
+    }
+    StringValue(const StringValue&) = delete;
+    StringValue& operator=(const StringValue&) = delete;
     int getTag() const override { return kParamString; }
-    const char* getString() const override { return value.c_str(); }
-    std::string value;
+    const char* getString() const override { return value; }
+    const char* value = nullptr;
+    bool onHeap = false;
 };
 
 struct NodeValue final : HeapValue<BehaviorParamValue> {
@@ -114,18 +134,68 @@ BehaviorCommand::BehaviorCommand(s32 id, SharedFlag** flagHolder, s32 interval)
     : id(id), flagHolder(flagHolder), interval(interval)
 {}
 
+BehaviorValueList::~BehaviorValueList()
+{
+    if (items != inlineItems)
+        memFree(items);
+}
+
+void BehaviorValueList::push_back(BehaviorParamValue* value)
+{
+    if (count == capacity) {
+        const std::size_t grown = capacity * 2;
+        auto* block =
+            static_cast<BehaviorParamValue**>(memAllocZeroed(u32(grown * sizeof(BehaviorParamValue*))));
+        std::memcpy(block, items, count * sizeof(BehaviorParamValue*));
+        if (items != inlineItems)
+            memFree(items);
+        items = block;
+        capacity = grown;
+    }
+    items[count++] = value;
+}
+
 BehaviorCommand::~BehaviorCommand()
 {
-    for (BehaviorParamValue* value : values)
-        delete value;
+    for (BehaviorParamValue* value : values) {
+        if (ownsValueBytes(value))
+            value->~BehaviorParamValue();
+        else
+            delete value;
+    }
     deleteChildren();
+}
+
+void* BehaviorCommand::takeValueBytes(std::size_t size, std::size_t alignment)
+{
+    const std::size_t start = (valueBytesUsed + alignment - 1) & ~(alignment - 1);
+    if (start > kValueBytes || size > kValueBytes - start)
+        return nullptr;
+    valueBytesUsed = start + size;
+    return valueBytes + start;
+}
+
+bool BehaviorCommand::ownsValueBytes(const void* block) const
+{
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(valueBytes);
+    return at >= first && at < first + kValueBytes;
 }
 
 namespace {
 
-void append(BehaviorCommand& command, BehaviorParamValue* value)
+// A value of type T in the command's own bytes, or on the heap when they are used up.
+template <typename T, typename... Args>
+BehaviorParamValue* makeValue(BehaviorCommand& command, Args&&... args)
 {
-    command.values.push_back(value);
+    if (void* room = command.takeValueBytes(sizeof(T), alignof(T)))
+        return ::new (room) T(std::forward<Args>(args)...);
+    return new T(std::forward<Args>(args)...);
+}
+
+template <typename T, typename... Args> void append(BehaviorCommand& command, Args&&... args)
+{
+    command.values.push_back(makeValue<T>(command, std::forward<Args>(args)...));
     command.cursor = 0;
 }
 
@@ -133,62 +203,62 @@ void append(BehaviorCommand& command, BehaviorParamValue* value)
 
 void BehaviorCommand::addBool(bool value)
 {
-    append(*this, new BoolValue(value));
+    append<BoolValue>(*this, value);
 }
 
 void BehaviorCommand::addInt(s32 value)
 {
-    append(*this, new IntValue(value));
+    append<IntValue>(*this, value);
 }
 
 void BehaviorCommand::addFloat(f32 value)
 {
-    append(*this, new FloatValue(value));
+    append<FloatValue>(*this, value);
 }
 
 void BehaviorCommand::addVector(const f32 value[3])
 {
-    append(*this, new VectorValue(value));
+    append<VectorValue>(*this, value);
 }
 
 void BehaviorCommand::addVector4(const f32 value[4])
 {
-    append(*this, new Vector4Value(value));
+    append<Vector4Value>(*this, value);
 }
 
 void BehaviorCommand::addPointer(void* value)
 {
-    append(*this, new PointerValue(value));
+    append<PointerValue>(*this, value);
 }
 
 void BehaviorCommand::addTag6(u32 value)
 {
-    append(*this, new WordValue(value));
+    append<WordValue>(*this, value);
 }
 
 void BehaviorCommand::addString(const char* text)
 {
-    append(*this, new StringValue(text));
+    append<StringValue>(*this, *this, text);
 }
 
 void BehaviorCommand::addNode(Node* node)
 {
-    append(*this, new NodeValue(node));
+    append<NodeValue>(*this, node);
 }
 
 void BehaviorCommand::addObject(HandleTarget* object)
 {
-    append(*this, new ObjectValue(object));
+    append<ObjectValue>(*this, object);
 }
 
 void BehaviorCommand::addTable(const LuaRef& table)
 {
-    append(*this, new TableValue(table));
+    append<TableValue>(*this, table);
 }
 
 void BehaviorCommand::addFunction(const LuaRef& function)
 {
-    append(*this, new FunctionValue(function));
+    append<FunctionValue>(*this, function);
 }
 
 void BehaviorCommand::addChild(BehaviorCommand* child)

@@ -7,6 +7,7 @@
 #include "core/Types.h"
 #include "script/LuaRef.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,38 @@ public:
     virtual LuaRef getFunction() const { return LuaRef(); } // empty by default
 };
 
+// The values of one command, in the order added. The first kInlineValues pointers live in the
+// list itself; a longer list moves them to a heap block of its own.
+class BehaviorValueList {
+public:
+    static constexpr std::size_t kInlineValues = 12;
+
+    BehaviorValueList() = default;
+    ~BehaviorValueList();
+    BehaviorValueList(const BehaviorValueList&) = delete;
+    BehaviorValueList& operator=(const BehaviorValueList&) = delete;
+
+    BehaviorParamValue* const* begin() const { return items; }
+    BehaviorParamValue* const* end() const { return items + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    BehaviorParamValue* operator[](std::size_t i) const { return items[i]; }
+    void push_back(BehaviorParamValue* value);
+    void clear() { count = 0; } // the owner destroys the values
+
+private:
+    BehaviorParamValue* inlineItems[kInlineValues] = {};
+    BehaviorParamValue** items = inlineItems;
+    std::size_t count = 0;
+    std::size_t capacity = kInlineValues;
+};
+
 class BehaviorCommand {
 public:
+    // Bytes inside the command for its values and their texts; what does not fit comes from the
+    // heap.
+    static constexpr std::size_t kValueBytes = 512;
+
     BehaviorCommand(s32 id, SharedFlag** flagHolder, s32 interval);
     ~BehaviorCommand(); // deletes the values and the child commands
     BehaviorCommand(const BehaviorCommand&) = delete;
@@ -109,7 +140,15 @@ public:
     s32 interval;                      // ticks between updates
     BehaviorSet* host = nullptr;       // set by the start operation
     FrameStack* parentStack = nullptr; // set by the start operation
-    std::vector<BehaviorCommand*> children;  // owned
-    std::vector<BehaviorParamValue*> values; // owned, in the order added
-    size_t cursor = 0;                       // index into values; values.size() is the end
+    std::vector<BehaviorCommand*> children; // owned
+    BehaviorValueList values;               // owned, in the order added
+    size_t cursor = 0;                      // index into values; values.size() is the end
+
+    // Room for a value or a text inside the command; null when it is used up.
+    void* takeValueBytes(std::size_t size, std::size_t alignment);
+    bool ownsValueBytes(const void* block) const;
+
+private:
+    alignas(std::max_align_t) unsigned char valueBytes[kValueBytes];
+    std::size_t valueBytesUsed = 0;
 };

@@ -4,6 +4,7 @@
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -18,7 +19,13 @@ BehaviorBase* BehaviorSet::createAndRegister(BehaviorCommand& command)
     BehaviorBase* behavior = nullptr;
     if (!createBehavior(command, behavior) || !behavior)
         return nullptr;
-    byId.emplace(command.id, behavior); // after the entries of the same id
+    // After the entries of the same id; a walk's cursor stays on its entry.
+    const auto at = std::upper_bound(byId.begin(), byId.end(), command.id,
+                                     [](s32 id, const IndexEntry& entry) { return id < entry.id; });
+    const std::size_t position = std::size_t(at - byId.begin());
+    byId.insert(at, IndexEntry{command.id, behavior});
+    if (position <= cursor)
+        ++cursor;
     return behavior;
 }
 
@@ -63,24 +70,26 @@ WeakObjectRef<BehaviorBase> BehaviorSet::startExclusiveById(s32 id)
     return startWithId(id, true);
 }
 
-BehaviorSet::Index::iterator BehaviorSet::find(const BehaviorBase* behavior)
+std::size_t BehaviorSet::find(const BehaviorBase* behavior) const
 {
-    for (auto at = byId.begin(); at != byId.end(); ++at)
-        if (at->second == behavior)
+    for (std::size_t at = 0; at < byId.size(); ++at)
+        if (byId[at].behavior == behavior)
             return at;
-    return byId.end();
+    return byId.size();
 }
 
 void BehaviorSet::forgetBehavior(const BehaviorBase* behavior)
 {
-    const auto entry = find(behavior);
-    if (entry == byId.end())
+    const std::size_t entry = find(behavior);
+    if (entry == byId.size())
         return;
-    if (entry == cursor) {
-        ++cursor;
+    // The entries after it move down by one: the cursor follows its own, and an erased cursor
+    // entry leaves it on the next one.
+    if (entry == cursor)
         cursorOnNext = true;
-    }
-    byId.erase(entry);
+    else if (entry < cursor)
+        --cursor;
+    byId.erase(byId.begin() + std::ptrdiff_t(entry));
 }
 
 void BehaviorSet::remove(BehaviorBase* behavior)
@@ -97,12 +106,12 @@ void BehaviorSet::endAllOfId(s32 id, bool raiseFlags)
     // The behaviours there are now, by weak reference: an onStop may start, remove or delete
     // behaviours, and those it starts are not ended here.
     std::deque<WeakObjectRef<BehaviorBase>> ending;
-    const auto [first, last] = byId.equal_range(id);
-    for (auto at = first; at != last; ++at)
-        ending.emplace_back(at->second);
+    for (const IndexEntry& entry : byId)
+        if (entry.id == id)
+            ending.emplace_back(entry.behavior);
     for (WeakObjectRef<BehaviorBase>& reference : ending) {
         BehaviorBase* behavior = reference.target();
-        if (!behavior || find(behavior) == byId.end())
+        if (!behavior || find(behavior) == byId.size())
             continue;
         if (raiseFlags)
             behavior->flag->set = 1;
@@ -120,22 +129,35 @@ void BehaviorSet::killAllById(s32 id)
     endAllOfId(id, true);
 }
 
+namespace {
+
+// The first entry of the id, or the end.
+BehaviorSet::Index::const_iterator lowerBound(const BehaviorSet::Index& index, s32 id)
+{
+    return std::lower_bound(
+        index.begin(), index.end(), id,
+        [](const BehaviorSet::IndexEntry& entry, s32 wanted) { return entry.id < wanted; });
+}
+
+} // namespace
+
 bool BehaviorSet::contains(s32 id) const
 {
-    return byId.find(id) != byId.end();
+    const auto at = lowerBound(byId, id);
+    return at != byId.end() && at->id == id;
 }
 
 bool BehaviorSet::containsBehavior(const BehaviorBase* behavior) const
 {
-    for (const auto& [id, listed] : byId)
-        if (listed == behavior)
-            return true;
-    return false;
+    return find(behavior) != byId.size();
 }
 
 int BehaviorSet::countById(s32 id) const
 {
-    return int(byId.count(id));
+    int count = 0;
+    for (auto at = lowerBound(byId, id); at != byId.end() && at->id == id; ++at)
+        ++count;
+    return count;
 }
 
 int BehaviorSet::countByName(const char* name) const
@@ -162,22 +184,22 @@ BehaviorBase* BehaviorSet::nth(int index) const
 BehaviorBase* BehaviorSet::firstById(s32 id)
 {
     cursorOnNext = false;
-    cursor = id == -1 ? byId.begin() : byId.lower_bound(id);
-    if (cursor == byId.end() || (id != -1 && cursor->first != id))
+    cursor = id == -1 ? 0 : std::size_t(lowerBound(byId, id) - byId.begin());
+    if (cursor == byId.size() || (id != -1 && byId[cursor].id != id))
         return nullptr;
-    return cursor->second;
+    return byId[cursor].behavior;
 }
 
 BehaviorBase* BehaviorSet::nextById(s32 id)
 {
-    if (cursor == byId.end())
+    if (cursor >= byId.size())
         return nullptr;
     if (!cursorOnNext)
         ++cursor;
     cursorOnNext = false;
-    while (cursor != byId.end() && id != -1 && cursor->first != id)
+    while (cursor < byId.size() && id != -1 && byId[cursor].id != id)
         ++cursor;
-    return cursor == byId.end() ? nullptr : cursor->second;
+    return cursor >= byId.size() ? nullptr : byId[cursor].behavior;
 }
 
 void BehaviorSet::update(f32 dt)

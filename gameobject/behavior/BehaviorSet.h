@@ -8,7 +8,8 @@
 #include "core/Types.h"
 #include "gameobject/behavior/DispatchFrame.h"
 
-#include <map>
+#include <cstddef>
+#include <vector>
 
 class BehaviorBase; // gameobject/behavior/Behavior.h
 class BehaviorCommand;
@@ -55,16 +56,22 @@ public:
     // Drops the behaviour's entry; a behaviour's destructor calls it.
     void forgetBehavior(const BehaviorBase* behavior);
 
-    using Index = std::multimap<s32, BehaviorBase*>;
-    Index byId;           // equal ids in insertion order
-    f32 frameTime = 0.0f; // seconds of the current update
-    f32 clock = 0.0f;     // running time of the owner
-    Index::iterator cursor = byId.end();
+    struct IndexEntry {
+        s32 id;
+        BehaviorBase* behavior;
+    };
+    // Sorted by id, equal ids in insertion order: a flat list, so that starting and ending
+    // behaviours reuses its storage.
+    using Index = std::vector<IndexEntry>;
+    Index byId;
+    f32 frameTime = 0.0f;   // seconds of the current update
+    f32 clock = 0.0f;       // running time of the owner
+    std::size_t cursor = 0; // the walk's entry in byId; byId.size() is the end
 
 private:
     BehaviorBase* createAndRegister(BehaviorCommand& command);
     WeakObjectRef<BehaviorBase> startWithId(s32 id, bool exclusive);
-    Index::iterator find(const BehaviorBase* behavior);
+    std::size_t find(const BehaviorBase* behavior) const; // byId.size() when not listed
     // stop, done, out of the index: for every behaviour of the id there is when the call begins.
     void endAllOfId(s32 id, bool raiseFlags);
 

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Memory.h"
+#include "core/SpareBlocks.h"
 
 namespace {
 
@@ -51,14 +52,25 @@ void FrameRing::unlink()
     next = prev = this;
 }
 
+namespace {
+
+// A behaviour tree gets a stack of its own when it starts and gives it back when it ends: spare
+// stacks are kept for the next one.
+using SpareStacks = SpareBlocks<u32(sizeof(FrameStack)), 64>;
+
+} // namespace
+
 void* FrameStack::operator new(std::size_t size)
 {
-    return memAllocZeroed(u32(size));
+    return size == sizeof(FrameStack) ? SpareStacks::take() : memAllocZeroed(u32(size));
 }
 
-void FrameStack::operator delete(void* block)
+void FrameStack::operator delete(void* block, std::size_t size)
 {
-    memFree(block);
+    if (size == sizeof(FrameStack))
+        SpareStacks::give(block);
+    else
+        memFree(block);
 }
 
 DispatchFrame::~DispatchFrame()

@@ -42,9 +42,9 @@ struct FrameRing {
 // reference list) read null once it is destroyed.
 class FrameStack : public FrameRing, public HandleTarget {
 public:
-    // Stacks live on the process heap, zero-filled.
+    // Stacks live on the process heap, zero-filled; spare ones are kept for the next start.
     static void* operator new(std::size_t size);
-    static void operator delete(void* block);
+    static void operator delete(void* block, std::size_t size);
 
     DispatchFrame* top = nullptr;          // null when the stack is empty
     FrameDispatcher* dispatcher = nullptr; // not owned; the owner of the ring the stack was made in

@@ -18,6 +18,7 @@ namespace os {
 
 namespace {
 std::atomic<std::size_t> heapLimit{0};
+thread_local std::uint64_t heapRequests = 0;
 
 bool overLimit(std::size_t size)
 {
@@ -85,6 +86,11 @@ void* afterPad(void* raw, std::size_t pad)
 }
 } // namespace
 
+std::uint64_t heapAllocationCount()
+{
+    return heapRequests;
+}
+
 void setHeapLimit(std::size_t largestBlock)
 {
     heapLimit.store(largestBlock);
@@ -92,6 +98,7 @@ void setHeapLimit(std::size_t largestBlock)
 
 void* heapAlloc(std::size_t size)
 {
+    ++heapRequests;
     if (overLimit(size))
         return nullptr;
     // A zero-size request still yields a distinct block, as the process heap does.
@@ -106,6 +113,7 @@ void* heapAlloc(std::size_t size)
 
 void* heapRealloc(void* block, std::size_t size)
 {
+    ++heapRequests;
     if (overLimit(size))
         return nullptr;
     if (size == 0)

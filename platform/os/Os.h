@@ -17,6 +17,9 @@ void* heapAlloc(std::size_t size);                // null on failure; contents u
 void* heapRealloc(void* block, std::size_t size); // null on failure, the old block stays valid
 void heapFree(void* block);                       // null is ignored
 std::size_t heapSize(const void* block);          // usable size; SIZE_MAX for null
+// The requests for a block (heapAlloc and heapRealloc) the calling thread has made so far: tests
+// compare two readings to prove a stretch of work allocates nothing.
+std::uint64_t heapAllocationCount();
 // The largest block the heap grants from now on (0: no limit). Lets tests exhaust the heap.
 void setHeapLimit(std::size_t largestBlock);
 

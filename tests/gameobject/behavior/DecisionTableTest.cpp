@@ -177,7 +177,7 @@ TEST_F(DecisionTableTest, UpdateStartsWaitsAndChoosesAgain)
 
     table.update();
     ASSERT_EQ(object.byId.size(), 1u);
-    EXPECT_EQ(object.byId.begin()->first, 7);
+    EXPECT_EQ(object.byId.begin()->id, 7);
     SharedFlag* flag = table.entries[0]->sharedFlag;
     EXPECT_EQ(object.nth(0)->flag, flag);
     EXPECT_EQ(flag->references, 2u);
