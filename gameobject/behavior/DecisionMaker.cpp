@@ -12,16 +12,18 @@ constexpr s32 kQueryAICategory = 1;
     &StopDecisionMaker::classRecord(),
 };
 
-// The decision table of the owner's category, with the owner as a game object; false while the
-// category cannot be found. table is null when the registry holds none for the category.
-bool categoryTableOf(zuvo::ZUvoGameObject* owner, DecisionTable*& table)
+// Once the owner's category is known: the change on the category's decision table (none when the
+// registry holds no table for it), then the end.
+void changeCategoryList(zuvo::ZUvoGameObjectBehavior& behavior, void (DecisionTable::*change)(GameObject*))
 {
-    table = nullptr;
+    zuvo::ZUvoGameObject* owner = behavior.zuvoObject.target();
     s32 category = -1;
     if (!owner || !findAICategory(*owner, category))
-        return false;
-    table = DecisionTableRegistry::instance().find(category);
-    return true;
+        return;
+    DecisionTable* table = DecisionTableRegistry::instance().find(category);
+    if (GameObject* object = owner->asGameObject(); table && object)
+        (table->*change)(object);
+    behavior.finish();
 }
 
 } // namespace
@@ -58,13 +60,7 @@ const fw::RTTI& StartDecisionMaker::classRecord()
 
 void StartDecisionMaker::update(f32)
 {
-    zuvo::ZUvoGameObject* owner = zuvoObject.target();
-    DecisionTable* table = nullptr;
-    if (!categoryTableOf(owner, table))
-        return;
-    if (GameObject* object = owner->asGameObject(); table && object)
-        table->addObject(object);
-    finish();
+    changeCategoryList(*this, &DecisionTable::addObject);
 }
 
 StopDecisionMaker::StopDecisionMaker(zuvo::ZUvoGameObject* owner, BehaviorCommand& command)
@@ -79,11 +75,5 @@ const fw::RTTI& StopDecisionMaker::classRecord()
 
 void StopDecisionMaker::update(f32)
 {
-    zuvo::ZUvoGameObject* owner = zuvoObject.target();
-    DecisionTable* table = nullptr;
-    if (!categoryTableOf(owner, table))
-        return;
-    if (GameObject* object = owner->asGameObject(); table && object)
-        table->removeObject(object);
-    finish();
+    changeCategoryList(*this, &DecisionTable::removeObject);
 }
