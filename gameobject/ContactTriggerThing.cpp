@@ -138,8 +138,8 @@ bool ContactTriggerThing::configure(const char* text)
             readSeconds(piece.argument, recur);
         } else if (isKeyword(piece, "query")) {
             const char* begin = piece.argument.c_str();
-            if (QueryExprStub* query = QueryExprStub::parse(begin, begin + piece.argument.size()))
-                queries.emplace_back(query);
+            if (std::unique_ptr<QueryExprNode> query = QueryExpr::parse(begin, begin + piece.argument.size()))
+                queries.push_back(std::move(query));
         } else {
             auto* command = new BehaviorCommand(BehaviorNames::idFromName(piece.keyword.c_str()), nullptr, 1);
             if (!piece.argument.empty())
@@ -203,9 +203,8 @@ void ContactTriggerThing::onContact(zym::Thing* thing)
 
 bool ContactTriggerThing::queriesHold(fw::GameObjectBase* object) const
 {
-    auto* gameObject = dynamic_cast<GameObject*>(object);
-    for (const std::unique_ptr<QueryExprStub>& query : queries)
-        if (!query->evaluate(gameObject, 0))
+    for (const std::unique_ptr<QueryExprNode>& query : queries)
+        if (!query->evaluate(object, 0))
             return false;
     return true;
 }

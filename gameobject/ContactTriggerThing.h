@@ -13,9 +13,9 @@
 //                      form of BehaviorCommand::addFromText, then the owner node
 #pragma once
 
+#include "ai/query/QueryExpr.h"
 #include "core/IntrusiveList.h"
 #include "gameobject/GameObjectBase.h"
-#include "gameobject/QueryExprStub.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/PhysicsThing.h"
 
@@ -68,7 +68,7 @@ private:
     BehaviorCommand compound;
     f32 recur = 3.4028235e38f;
     u32 pulseEnd = 0;
-    std::vector<std::unique_ptr<QueryExprStub>> queries;
+    std::vector<std::unique_ptr<QueryExprNode>> queries;
     std::vector<std::unique_ptr<Contact>> contacts;
 };
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "ai/navigation/NavMesh.h"
+#include "ai/query/QuerySet.h"
 #include "core/IntrusiveList.h"
 #include "core/Quat.h"
 #include "core/Types.h"
-#include "gameobject/QuerySetStub.h"
 #include "gameobject/SerializableObject.h"
 #include "gameobject/behavior/BehaviorSet.h"
 
@@ -33,8 +33,18 @@ public:
     // reference to the object reads null.
     ~GameObjectBase() override;
 
-    // The query hooks keep the root answers of QuerySet: none answered, queries answered by the
-    // object itself.
+    // The root answers: none answered (the word, integer and float answers write 0, the boolean
+    // false, the others leave the value untouched); every query is answered by the object itself,
+    // so no query object is ever made.
+    bool answerWord(s32 query, u32& out) override;
+    bool answerPoint(s32 query, Vec3& out) override;
+    bool answerBool(s32 query, bool& out) override;
+    bool answerObject(s32 query, QuerySet*& out) override;
+    bool answerList(s32 query, QueryObjectList& out) override;
+    bool answerInt(s32 query, s32& out) override;
+    bool answerFloat(s32 query, f32& out) override;
+    bool answersItself(s32 query) override;
+    AIQuery* createQuery(s32 query) override;
 
     virtual bool getInterface(s32 interfaceId, void*& out) = 0;
     virtual bool queryInterface(s32 interfaceId, void*& out) = 0;

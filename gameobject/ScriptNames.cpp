@@ -1,101 +1,5 @@
 #include "gameobject/ScriptNames.h"
 
-#include "core/String.h"
-#include "platform/os/FileSystem.h"
-
-#include <cstdarg>
-#include <cstdio>
-
-namespace {
-
-constexpr int kWarningCapacity = 128;
-
-std::string cut(const char* text, int capacity)
-{
-    const char* source = text ? text : "";
-    std::size_t length = 0;
-    while (length < std::size_t(capacity - 1) && source[length])
-        ++length;
-    return std::string(source, length);
-}
-
-// Warnings are formatted and dropped, like every developer diagnostic of the game objects.
-void dropWarning(const char* format, ...)
-{
-    if (!format)
-        return;
-    FixedString<kWarningCapacity> warning;
-    std::va_list args;
-    va_start(args, format);
-    warning.formatV(format, args);
-    va_end(args);
-}
-
-} // namespace
-
-ScriptNameRegistry::ScriptNameRegistry(const Messages& messages) : messages(messages) {}
-
-void ScriptNameRegistry::registerName(s32 id, const char* name, const char* description)
-{
-    const std::string key = cut(name, kNameCapacity);
-    ids.emplace(key, id);
-    names.emplace(id, key);
-    descriptions.emplace(key, cut(description, kDescriptionCapacity));
-}
-
-const char* ScriptNameRegistry::nameFromId(s32 id) const
-{
-    auto found = names.find(id);
-    if (found != names.end())
-        return found->second.c_str();
-    dropWarning(messages.idLookupFailed, int(id));
-    return nullptr;
-}
-
-s32 ScriptNameRegistry::idFromName(const char* name, bool exactOnly) const
-{
-    const char* query = name ? name : "";
-    auto found = ids.find(cut(query, kNameCapacity));
-    if (found != ids.end())
-        return found->second;
-    if (exactOnly)
-        return -1;
-    // The whole query is scored, not its cut copy: a long misspelling does not pass for a match.
-    auto similar =
-        findMostSimilar(query, ids.begin(), ids.end(),
-                        [](const std::pair<const std::string, s32>& entry) { return entry.first.c_str(); });
-    if (similar != ids.end())
-        return similar->second;
-    dropWarning(messages.nameLookupFailed, query);
-    return -1;
-}
-
-bool ScriptNameRegistry::writeDocs() const
-{
-    std::string path;
-    if (!os::currentDirectory(path))
-        return false;
-    path += "/docs";
-    if (!os::makeDirectories(path.c_str()))
-        return false;
-    path += "/scriptnames";
-    if (!os::makeDirectories(path.c_str()))
-        return false;
-    path += messages.docsFile;
-    std::FILE* file = os::openFile(path.c_str(), "w");
-    if (!file)
-        return false;
-    for (const auto& [name, description] : descriptions) {
-        std::fputs(name.c_str(), file);
-        if (!description.empty()) {
-            std::fputs(" : ", file);
-            std::fputs(description.c_str(), file);
-        }
-        std::fputc('\n', file);
-    }
-    return std::fclose(file) == 0;
-}
-
 ScriptNameRegistry& gameObjectTypeNames()
 {
     static ScriptNameRegistry registry({"GameObject name lookup failed.  ID:%i",
@@ -114,13 +18,6 @@ ScriptNameRegistry& behaviorNames()
 {
     static ScriptNameRegistry registry(
         {"Behavior ID lookup failed. ID:'%d'", "Behavior ID lookup failed. name:'%s'", "/behaviors.txt"});
-    return registry;
-}
-
-ScriptNameRegistry& queryNames()
-{
-    static ScriptNameRegistry registry(
-        {"Query ID lookup failed. ID:'%d'", "Query ID lookup failed. name:'%s'", "/queries.txt"});
     return registry;
 }
 
@@ -159,21 +56,6 @@ bool writeDocs()
     return behaviorNames().writeDocs();
 }
 } // namespace BehaviorNames
-
-namespace QueryRegistry {
-void registerQuery(s32 id, const char* name, const char* description)
-{
-    queryNames().registerName(id, name, description);
-}
-const char* findById(s32 id)
-{
-    return queryNames().nameFromId(id);
-}
-s32 findByName(const char* name)
-{
-    return queryNames().idFromName(name);
-}
-} // namespace QueryRegistry
 
 namespace {
 
@@ -263,20 +145,6 @@ const NameEntry kBehaviors1To20[] = {
     {20, "ListenFromTarget", nullptr},
 };
 
-// clang-format off
-const NameEntry kQueries[] = {
-    {0, "Invalid", "Return value for invalid queries"},
-    {1, "AICategory", "Int: The ID of the AICategory our game object uses"},
-    {2, "NoTarget", "Bool: GameObject has no target"},
-    {3, "AlwaysTrue", "Bool: Always returns true. Handy when testing and tuning"},
-    {4, "TriggerAngle", "Float: Angle (radians), bisected by the Trigger's normal combined with the TriggerRange to form a pie shaped trigger area."},
-    {5, "FacingToleranceAngle", "Float: Angle (radians), bisected by the triggering object's forward facing normal, describing how far from an exact lineup is allowed for triggering a Trigger."},
-    {6, "GameObjectsInTriggerZone", "List: Retrieve the list of Game Objects within the Trigger's triggerZoneShape."},
-    {7, "PlayerInTriggerZone", "Bool: Is the Player within the Trigger's triggerZoneShape?"},
-    {8, "PlayerFacing", "Bool: Is the Player facing a Trigger's center, with a tolerance described by Q_FACING_TOLERANCE_ANGLE?"},
-};
-// clang-format on
-
 constexpr const char* kTriggerThing =
     "Basic trigger gameobject. The contained collision object works through the zym::Thing octree system.";
 
@@ -343,11 +211,6 @@ void registerBehaviorNames()
     registerAll(behaviorNames(), kBehaviors21To39);
     registerAll(behaviorNames(), kBehaviors40To67);
     registerAll(behaviorNames(), kBehaviors1To20);
-}
-
-void registerQueryNames()
-{
-    registerAll(queryNames(), kQueries);
 }
 
 void registerGameObjectTypeNames()

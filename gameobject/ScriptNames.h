@@ -1,50 +1,16 @@
-// Script names: scripts, level data and tuning tables name things by text, the engine by number.
-// A ScriptNameRegistry maps ids to names and back, keeps a description per name, forgives a
-// misspelt name through a similarity match and can write its names out for script authors. The
-// program keeps five: game-object types, object categories, behaviours, AI queries and
-// properties. Failed lookups format their warning and drop it.
+// The program's script-name registries (core/ScriptNameRegistry.h): game-object types, object
+// categories, behaviours, AI queries (ai/query/QueryRegistry.h) and properties, and the start-up's
+// registrations of their names.
 #pragma once
 
+#include "ai/query/QueryRegistry.h"
+#include "core/ScriptNameRegistry.h"
 #include "core/Types.h"
 
-#include <map>
-#include <string>
-
-class ScriptNameRegistry {
-public:
-    static constexpr int kNameCapacity = 40;         // names keep 39 characters
-    static constexpr int kDescriptionCapacity = 256; // descriptions keep 255
-
-    struct Messages {
-        const char* idLookupFailed;   // formatted with the id
-        const char* nameLookupFailed; // formatted with the name; null when the registry has none
-        const char* docsFile;         // appended to the documentation folder, e.g. "/queries.txt"
-    };
-    explicit ScriptNameRegistry(const Messages& messages);
-
-    // The first registration of a name keeps its id and description, the first name of an id
-    // stays its name; a later one changes nothing.
-    void registerName(s32 id, const char* name, const char* description);
-    const char* nameFromId(s32 id) const; // null, after the warning, for an unknown id
-    // The exact name, else (unless exactOnly) the most similar name scoring above 0.6; -1 after
-    // the warning when neither (no warning for an exact-only miss).
-    s32 idFromName(const char* name, bool exactOnly = false) const;
-    // Writes "name[ : description]" lines, in name order, to the registry's file under
-    // "docs/scriptnames" of the working folder; false when the file cannot be written.
-    bool writeDocs() const;
-
-private:
-    Messages messages;
-    std::map<std::string, s32> ids;
-    std::map<s32, std::string> names;
-    std::map<std::string, std::string> descriptions;
-};
-
-// The five registries, built before start-up and living for the whole run.
+// The registries besides the query table, built before start-up and living for the whole run.
 ScriptNameRegistry& gameObjectTypeNames();
 ScriptNameRegistry& categoryNames();
 ScriptNameRegistry& behaviorNames();
-ScriptNameRegistry& queryNames();
 ScriptNameRegistry& propertyNames();
 
 namespace GameObjectTypeNames {
@@ -59,14 +25,7 @@ const char* nameFromId(s32 id);
 bool writeDocs();
 } // namespace BehaviorNames
 
-// The AI's query table.
-namespace QueryRegistry {
-void registerQuery(s32 id, const char* name, const char* description);
-const char* findById(s32 id);
-s32 findByName(const char* name);
-} // namespace QueryRegistry
-
-// The start-up's registrations, in the order the game runs them.
+// The start-up's registrations, which the game runs in the order behaviours, queries
+// (registerQueryNames), game-object types.
 void registerBehaviorNames();       // the three lists: ids 21-39, 40-67, 1-20
-void registerQueryNames();          // ids 0-8
 void registerGameObjectTypeNames(); // ids 2-9 with descriptions, then 10-49

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr s32 kQueryAICategory = 1;
-constexpr s32 kQueryNoTarget = 2;
-constexpr s32 kQueryAlwaysTrue = 3;
-
 // Every placed object joins this group of the manager when it is made.
 constexpr s32 kConstructedGroup = 1;
 
@@ -112,22 +108,22 @@ void ZUvoGameObject::joinManager()
         GameObjectManager::instance().addToGroup(kConstructedGroup, this);
 }
 
-bool ZUvoGameObject::queryBool(s32 query, s32, u8& out)
+bool ZUvoGameObject::answerBool(s32 query, bool& out)
 {
     switch (query) {
     case kQueryNoTarget:
         out = target.target() == nullptr;
         return true;
     case kQueryAlwaysTrue:
-        out = 1;
+        out = true;
         return true;
     default:
-        out = 0;
+        out = false;
         return false;
     }
 }
 
-bool ZUvoGameObject::queryInt(s32 query, s32, s32& out)
+bool ZUvoGameObject::answerInt(s32 query, s32& out)
 {
     if (query != kQueryAICategory) {
         out = 0;

@@ -75,9 +75,9 @@ public:
     ~ZUvoGameObject() override;
 
     // Query 2 ("NoTarget"): no target; query 3 ("AlwaysTrue"): true.
-    bool queryBool(s32 query, s32 argument, u8& out) override;
+    bool answerBool(s32 query, bool& out) override;
     // Query 1 ("AICategory"): the id of the decision table "ai/default" (-1 when it has none).
-    bool queryInt(s32 query, s32 argument, s32& out) override;
+    bool answerInt(s32 query, s32& out) override;
 
     bool getInterface(s32 interfaceId, void*& out) override;   // 0: the object
     bool queryInterface(s32 interfaceId, void*& out) override; // 1: its Placeable part

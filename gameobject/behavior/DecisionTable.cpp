@@ -33,7 +33,7 @@ const char* columnNameOf(const DataTable& data, int column)
 }
 
 struct TableRow {
-    std::unique_ptr<QueryExprStub> expression; // null when the text does not parse
+    std::unique_ptr<QueryExprNode> expression; // null when the text does not parse
     s32 orderKey;
     s32 argument;
 };
@@ -43,8 +43,7 @@ std::vector<TableRow> readRows(const DataTable& data)
     std::vector<TableRow> rows;
     for (int row = 0; row < data.rowCount; ++row) {
         const char* text = data.getString(row, kQueryColumn, "");
-        rows.push_back({std::unique_ptr<QueryExprStub>(QueryExprStub::parse(text, text + std::strlen(text))),
-                        truncateToInt(data.getNumber(row, kOrderColumn, 0.0f)),
+        rows.push_back({QueryExpr::parseText(text), truncateToInt(data.getNumber(row, kOrderColumn, 0.0f)),
                         truncateToInt(data.getNumber(row, kArgumentColumn, 0.0f))});
     }
     return rows;
@@ -115,15 +114,15 @@ f32 DecisionCandidate::weight(GameObject* object) const
     return std::clamp(scaled * scaled, 0.0f, 1.0f);
 }
 
-void DecisionCandidate::addWeightedRule(const QueryExprStub& expression, f32 weight, s32 argument,
+void DecisionCandidate::addWeightedRule(const QueryExprNode& expression, f32 weight, s32 argument,
                                         s32 orderKey)
 {
-    weightedRules.push_back({std::unique_ptr<QueryExprStub>(expression.clone()), weight, argument, orderKey});
+    weightedRules.push_back({expression.clone(), weight, argument, orderKey});
 }
 
-void DecisionCandidate::addExclusionRule(const QueryExprStub& expression, s32 argument, s32 orderKey)
+void DecisionCandidate::addExclusionRule(const QueryExprNode& expression, s32 argument, s32 orderKey)
 {
-    exclusionRules.push_back({std::unique_ptr<QueryExprStub>(expression.clone()), 0.0f, argument, orderKey});
+    exclusionRules.push_back({expression.clone(), 0.0f, argument, orderKey});
 }
 
 void DecisionCandidate::sortRules()

@@ -5,10 +5,10 @@
 // object to one never happens in play.
 #pragma once
 
+#include "ai/query/QueryExpr.h"
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "gameobject/GameObject.h"
-#include "gameobject/QueryExprStub.h"
 #include "gameobject/SharedFlag.h"
 
 #include <map>
@@ -21,7 +21,7 @@ struct DataTable;
 class DecisionCandidate;
 
 struct DecisionRule {
-    std::unique_ptr<QueryExprStub> expression;
+    std::unique_ptr<QueryExprNode> expression;
     f32 weight = 0.0f; // 0 for exclusion rules
     s32 argument = 0;  // handed to the query
     s32 orderKey = 0;
@@ -61,8 +61,8 @@ public:
     f32 weight(GameObject* object) const;
 
     // Both keep a clone of the expression.
-    void addWeightedRule(const QueryExprStub& expression, f32 weight, s32 argument, s32 orderKey);
-    void addExclusionRule(const QueryExprStub& expression, s32 argument, s32 orderKey);
+    void addWeightedRule(const QueryExprNode& expression, f32 weight, s32 argument, s32 orderKey);
+    void addExclusionRule(const QueryExprNode& expression, s32 argument, s32 orderKey);
     // Order key ascending, equal keys by weight descending, otherwise in the order added.
     void sortRules();
 

@@ -1,5 +1,6 @@
 #include "script/commands/GameObjectScriptApi.h"
 
+#include "ai/query/QueryExpr.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "audio/SoundVoices.h"
@@ -14,7 +15,6 @@
 #include "gameobject/GameObjectGenerator.h"
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/QueryExprStub.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/ZUvoGameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
@@ -39,6 +39,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -106,7 +107,6 @@ void pushWatchedHandle(lua_State* L, fw::GameObjectBase* object, BehaviorBase* b
     auto* watcher = new CompletionWatcher(scheduler, object, behavior, waitable, soundNode);
     watcher->pushWaitHandle(L);
 }
-
 
 void locatorOrientation(Quat& out, const Locator& locator)
 {
@@ -420,13 +420,10 @@ int w_askGameObjectBool(lua_State* L)
         scriptWarning("askGameObjectBool(%d,'%s') - GameObject does not exist\n", id, question);
         return 0;
     }
-    QueryExprStub* expression = QueryExprStub::parse(question, question + std::strlen(question));
+    std::unique_ptr<QueryExprNode> expression = QueryExpr::parseText(question);
     if (!expression)
         return 0;
-    GameObject* asked =
-        object->isZUvoObject() ? static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject() : nullptr;
-    lua_pushboolean(L, expression->evaluate(asked, 0));
-    delete expression;
+    lua_pushboolean(L, expression->evaluate(object, 0));
     return 1;
 }
 

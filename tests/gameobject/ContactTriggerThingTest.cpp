@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         BehaviorNames::registerName(kWaveId, "touchTestWave", "a behaviour of the contact trigger tests");
+        registerQueryNames();
         registerContactTrigger();
         clock.secondsPerTick = kStep;
         object.tick = &clock.currentTick;
@@ -188,8 +189,7 @@ TEST_F(ContactTrigger, TheTriggerStopsTickingWhenNoContactRemains)
 // its queries of the destroyed object nor starts anything on it, with queries or without.
 TEST_F(ContactTrigger, ABodyWhoseObjectIsDestroyedTriggersNothingMore)
 {
-    for (const char* configuration :
-         {"recur 1;touchTestWave", "recur 1;query !noSuchTouchQuery;touchTestWave"}) {
+    for (const char* configuration : {"recur 1;touchTestWave", "recur 1;query !NoTarget;touchTestWave"}) {
         SCOPED_TRACE(configuration);
         probe.ticks.clear();
         auto owned = std::make_unique<Recorder>();
@@ -221,8 +221,10 @@ TEST_F(ContactTrigger, QueriesStrangersAndOtherEvents)
         const char* configuration;
         bool triggers;
     };
-    const Case cases[] = {{"query !noSuchTouchQuery;touchTestWave", true},
-                          {"query noSuchTouchQuery;touchTestWave", false}};
+    // The recorder answers no query, so "NoTarget" fails.
+    const Case cases[] = {{"query !NoTarget;touchTestWave", true},
+                          {"query NoTarget;touchTestWave", false},
+                          {"query NoTarget || AlwaysTrue;touchTestWave", false}};
     for (const Case& c : cases) {
         object.starts.clear();
         probe.ticks.clear();
@@ -259,9 +261,9 @@ TEST_F(ContactTrigger, ConfigurationGrammar)
     const std::string longest = "recur 1" + std::string(248, ';');
     const Case cases[] = {
         {"", true, FLT_MAX, 0, 0},
-        {"recur 2.5;query !isX;touchTestWave", true, 2.5f, 1, 1},
-        {"RECUR 3 ; ; ;  Query isX", true, 3.0f, 1, 0},
-        {"query;query bad-name!", true, FLT_MAX, 0, 0}, // queries that do not parse are dropped
+        {"recur 2.5;query !NoTarget;touchTestWave", true, 2.5f, 1, 1},
+        {"RECUR 3 ; ; ;  Query NoTarget", true, 3.0f, 1, 0},
+        {"query;query bad-name", true, FLT_MAX, 0, 0}, // queries that do not parse are dropped
         {"touchTestWave;touchTestWave 2 \"x\"", true, FLT_MAX, 0, 2},
         {"recur 1" + std::string(72, ' ') + "5", true, 1.0f, 0, 0}, // a piece keeps 79 characters
         {longest, true, 1.0f, 0, 0},

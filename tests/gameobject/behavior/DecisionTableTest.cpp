@@ -30,14 +30,14 @@ void registerTestQuery(const char* name)
         QueryRegistry::registerQuery(nextId++, name, nullptr);
 }
 
-// Answers its boolean query hook from the names it is given.
+// Answers its boolean queries from the names it is given.
 class AnsweringObject : public objecttest::PlainGameObject {
 public:
-    bool queryBool(s32 query, s32, u8& out) override
+    bool answerBool(s32 query, bool& out) override
     {
         const char* name = query >= kFirstTestQuery ? QueryRegistry::findById(query) : nullptr;
         const auto found = name ? queries.find(name) : queries.end();
-        out = found != queries.end() && found->second ? 1 : 0;
+        out = found != queries.end() && found->second;
         return found != queries.end();
     }
     // The tests step the behaviour set through the object's update.
@@ -46,10 +46,10 @@ public:
     std::map<std::string, bool> queries; // by query name
 };
 
-std::unique_ptr<QueryExprStub> query(const char* text)
+std::unique_ptr<QueryExprNode> query(const char* text)
 {
     registerTestQuery(text[0] == '!' ? text + 1 : text);
-    return std::unique_ptr<QueryExprStub>(QueryExprStub::parse(text, text + std::strlen(text)));
+    return QueryExpr::parseText(text);
 }
 
 // A default generator whose next draw is exactly `value`.
@@ -106,7 +106,7 @@ TEST(DecisionCandidate, RulesSortByKeyThenHeavierFirstThenAsAdded)
     candidate.sortRules();
     std::string order;
     for (const DecisionRule& rule : candidate.weightedRules)
-        order += rule.expression->query;
+        order += QueryRegistry::findById(rule.expression->queryId);
     EXPECT_EQ(order, "bcad");
 }
 
@@ -269,13 +269,15 @@ std::string ruleNames(const std::vector<DecisionRule>& rules)
 {
     std::string names;
     for (const DecisionRule& rule : rules)
-        names += rule.expression->query + " ";
+        names += std::string(QueryRegistry::findById(rule.expression->queryId)) + " ";
     return names;
 }
 
 TEST(DecisionTableBuild, ReadsOneCandidatePerBehaviourColumn)
 {
     registerBehaviorNames();
+    for (const char* name : {"near", "hurt", "far"})
+        registerTestQuery(name);
     const TableBlock block(ruleTable());
     DecisionTable table;
     table.build(block.table());

@@ -69,31 +69,41 @@ TEST(ZUvoGameObjectQueries, AnswerNoTargetAlwaysTrueAndAICategory)
 {
     PlacedObject object;
     PlacedObject other;
-    u8 answer = 7;
-    EXPECT_TRUE(object.queryBool(2, 0, answer));
-    EXPECT_EQ(answer, 1) << "NoTarget of a fresh object";
+    bool answer = false;
+    EXPECT_TRUE(object.answerBool(2, answer));
+    EXPECT_TRUE(answer) << "NoTarget of a fresh object";
     object.target.set(&other);
-    EXPECT_TRUE(object.queryBool(2, 0, answer));
-    EXPECT_EQ(answer, 0) << "NoTarget once it targets";
-    EXPECT_TRUE(object.queryBool(3, 0, answer));
-    EXPECT_EQ(answer, 1) << "AlwaysTrue";
-    answer = 7;
-    EXPECT_FALSE(object.queryBool(1, 0, answer));
-    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(object.answerBool(2, answer));
+    EXPECT_FALSE(answer) << "NoTarget once it targets";
+    EXPECT_TRUE(object.answerBool(3, answer));
+    EXPECT_TRUE(answer) << "AlwaysTrue";
+    EXPECT_FALSE(object.answerBool(1, answer));
+    EXPECT_FALSE(answer);
 
     s32 category = 7;
-    EXPECT_TRUE(object.queryInt(1, 0, category));
+    EXPECT_TRUE(object.answerInt(1, category));
     EXPECT_EQ(category, DecisionTableRegistry::instance().idByName("ai/default"));
-    EXPECT_FALSE(object.queryInt(2, 0, category));
+    EXPECT_FALSE(object.answerInt(2, category));
     EXPECT_EQ(category, 0);
 
-    // The other hooks keep the root answers.
+    // The other answers are the root's: 32-bit ones written 0, the rest left alone.
     u32 word = 7;
-    EXPECT_FALSE(object.queryWord(1, 0, word));
+    EXPECT_FALSE(object.answerWord(1, word));
     EXPECT_EQ(word, 0u);
-    EXPECT_FALSE(object.queryCheck(1, 0));
-    EXPECT_TRUE(object.answersQueries());
-    EXPECT_EQ(object.queryCount(), 0);
+    f32 number = 7.0f;
+    EXPECT_FALSE(object.answerFloat(4, number));
+    EXPECT_EQ(number, 0.0f);
+    Vec3 point{1, 2, 3};
+    EXPECT_FALSE(object.answerPoint(1, point));
+    EXPECT_EQ(point.x + point.y + point.z, 6.0f);
+    QuerySet* found = &other;
+    EXPECT_FALSE(object.answerObject(1, found));
+    EXPECT_EQ(found, &other);
+    QueryObjectList list = {&other};
+    EXPECT_FALSE(object.answerList(6, list));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(object.answersItself(1));
+    EXPECT_EQ(object.createQuery(1), nullptr);
 }
 
 TEST(ZUvoGameObject, AnswersItsInterfacesAndRecords)

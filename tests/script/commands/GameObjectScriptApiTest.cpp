@@ -25,6 +25,7 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "tests/support/Queries.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -504,14 +505,19 @@ TEST_F(GameObjectScripts, KillBehaviorRemovesTheBehavioursOfThatName)
     EXPECT_EQ(hero->countById(9), 1);
 }
 
-// A game object that answers the boolean query "NoTarget" (2) with yes and every other with no.
+// A game object that hands the query "NoTarget" (2) to a query object and answers every other
+// itself with no.
 class Asked : public objecttest::PlainGameObject {
 public:
-    bool queryBool(s32 query, s32 argument, u8& out) override
+    bool answerBool(s32, bool& out) override
     {
-        arguments.push_back(argument);
-        out = query == 2 ? 1 : 0;
+        out = false;
         return true;
+    }
+    bool answersItself(s32 query) override { return query != 2; }
+    AIQuery* createQuery(s32 query) override
+    {
+        return query == 2 ? new querytest::RecordingQuery(arguments) : nullptr;
     }
     std::vector<s32> arguments;
 };
@@ -529,8 +535,9 @@ TEST_F(GameObjectScripts, AskEvaluatesTheQueryOnTheObject)
     const Question questions[] = {
         {"askGameObjectBool(asked, 'NoTarget')", "true"},
         {"askGameObjectBool(asked, '!NoTarget')", "false"},
-        {"askGameObjectBool(asked, 'NoSuchQuery')", "false"},
-        {"askGameObjectBool(asked, 'no target')", "none"}, // does not parse
+        {"askGameObjectBool(asked, 'AlwaysTrue || (NoTarget)')", "true"},
+        {"askGameObjectBool(asked, 'AlwaysTrue && NoTarget')", "false"}, // NoTarget is not asked
+        {"askGameObjectBool(asked, 'NoSuchQuery')", "none"},             // the query table has no such name
         {"askGameObjectBool(999, 'NoTarget')", "none"},
     };
     for (const Question& q : questions) {
@@ -538,7 +545,8 @@ TEST_F(GameObjectScripts, AskEvaluatesTheQueryOnTheObject)
             << q.code;
         EXPECT_EQ(global("n") == "0" ? std::string("none") : scriptValue(L, "r[1]"), q.answer) << q.code;
     }
-    EXPECT_EQ(asked->arguments, (std::vector<s32>{0, 0})) << "asked with the argument 0";
+    EXPECT_EQ(asked->arguments, (std::vector<s32>{0, 0, 0})) << "asked with the argument 0";
+    EXPECT_EQ(asked->queries.size(), 1u) << "one query object, kept";
 }
 
 // An object with an animated body, the host of its effects.
