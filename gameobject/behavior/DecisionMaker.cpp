@@ -12,6 +12,14 @@ constexpr s32 kQueryAICategory = 1;
     &StopDecisionMaker::classRecord(),
 };
 
+// The owner's AI category through query 1: its own answer when it answers the query itself,
+// else its query object's with argument 0. False when neither gives one; the failure flag is set
+// when the owner's own answer fails or it has no query object.
+bool findAICategory(zuvo::ZUvoGameObject& owner, s32& category)
+{
+    return owner.evaluatePreferringObject(kQueryAICategory, category, 0);
+}
+
 // Once the owner's category is known: the change on the category's decision table (none when the
 // registry holds no table for it), then the end.
 void changeCategoryList(zuvo::ZUvoGameObjectBehavior& behavior, void (DecisionTable::*change)(GameObject*))
@@ -27,23 +35,6 @@ void changeCategoryList(zuvo::ZUvoGameObjectBehavior& behavior, void (DecisionTa
 }
 
 } // namespace
-
-bool findAICategory(zuvo::ZUvoGameObject& object, s32& category)
-{
-    if (object.answersQueries()) {
-        if (object.queryInt(kQueryAICategory, 0, category))
-            return true;
-        object.queryFailed = true;
-        return false;
-    }
-    const auto found = object.queries.find(kQueryAICategory);
-    if (found == object.queries.end() || !found->second) {
-        object.queryFailed = true;
-        return false;
-    }
-    // The query objects of the game's classes answer no typed question.
-    return false;
-}
 
 PooledBehaviorFactory<StartDecisionMaker> StartDecisionMaker::pool("StartDecisionMaker", 4);
 PooledBehaviorFactory<StopDecisionMaker> StopDecisionMaker::pool("StopDecisionMaker", 4);

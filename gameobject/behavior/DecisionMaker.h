@@ -16,11 +16,6 @@ namespace zuvo {
 class ZUvoGameObject;
 }
 
-// The object's AI category through query 1: its own answer when it answers the query itself,
-// else its query object's with argument 0. False when neither gives one; the object's failure
-// flag is set when it has no answer of its own and no query object.
-bool findAICategory(zuvo::ZUvoGameObject& object, s32& category);
-
 // Puts its owner last on its category's list (any entry it has there first taken off).
 class StartDecisionMaker final : public zuvo::ZUvoGameObjectBehavior {
 public:

@@ -2,6 +2,7 @@
 // category's decision table, and the retries while the category cannot be found.
 #include "gameobject/behavior/DecisionMaker.h"
 
+#include "ai/query/QuerySet.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/behavior/DecisionTable.h"
@@ -15,26 +16,47 @@ namespace {
 
 constexpr f32 kFrame = 1.0f / 60.0f;
 
-// A placed object whose own answer to query 1 the test sets: a category, none, or no answer of
-// its own at all.
+// A placed object whose answer to query 1 the test sets: its own (a category, the game object's,
+// or none), or, when it does not answer itself, its query object's (none, or one that answers as
+// told).
 class Member final : public GameObject {
 public:
+    class CategoryQuery final : public AIQuery {
+    public:
+        explicit CategoryQuery(const Member& member) : member(member) {}
+        bool answerInt(s32& out, s32 extra) override
+        {
+            lastExtra = extra;
+            if (!member.answers)
+                return false;
+            out = member.category;
+            return true;
+        }
+        const Member& member;
+        s32 lastExtra = -1;
+    };
+
     const char* getTypeName() const override { return "Member"; }
-    bool queryInt(s32 query, s32 argument, s32& out) override
+    bool answerInt(s32 query, s32& out) override
     {
         if (!answers)
             return false;
         if (category == kDefault)
-            return GameObject::queryInt(query, argument, out);
+            return GameObject::answerInt(query, out);
         out = category;
         return true;
     }
-    bool answersQueries() const override { return ownAnswers; }
+    bool answersItself(s32) override { return ownAnswers; }
+    AIQuery* createQuery(s32 query) override
+    {
+        return hasQueryObject && query == 1 ? new CategoryQuery(*this) : nullptr;
+    }
 
     static constexpr s32 kDefault = -100; // the game object's own answer: "ai/default"
     s32 category = kDefault;
     bool answers = true;
     bool ownAnswers = true;
+    bool hasQueryObject = false;
 };
 
 class DecisionMakers : public testing::Test {
@@ -116,30 +138,43 @@ TEST_F(DecisionMakers, ACategoryWithoutATableChangesNothingAndEnds)
     }
 }
 
-TEST_F(DecisionMakers, WithoutACategoryTheyRetryEveryUpdateWithTheFailureFlagSet)
+TEST_F(DecisionMakers, WithoutACategoryTheyRetryEveryUpdate)
 {
     struct Case {
         const char* name;
-        bool ownAnswers; // else the query goes to the query set, which holds no query object
+        bool ownAnswers;     // else the query set asks its query object
+        bool hasQueryObject; // when it does not answer itself
+        bool flagged;        // the owner's failure flag is set
     };
-    for (const Case& c : {Case{"own answer fails", true}, Case{"no query object", false}}) {
+    const Case cases[] = {
+        {"its own answer fails", true, false, true},
+        {"no query object", false, false, true},
+        {"the query object gives none", false, true, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Member owner;
+        owner.category = category;
         owner.ownAnswers = c.ownAnswers;
+        owner.hasQueryObject = c.hasQueryObject;
         owner.answers = false;
         WeakObjectRef<BehaviorBase> made = start(owner, StartDecisionMaker::kBehaviorId);
         for (int i = 0; i < 3; ++i)
             owner.updateFrame(kFrame);
         EXPECT_NE(made.target(), nullptr) << "still trying";
-        EXPECT_TRUE(owner.queryFailed);
+        EXPECT_EQ(owner.queryFailed, c.flagged);
         EXPECT_TRUE(table->entries.empty());
 
-        owner.queryFailed = false;
-        owner.ownAnswers = true;
         owner.answers = true;
+        owner.hasQueryObject = true;
         owner.updateFrame(kFrame);
         EXPECT_EQ(made.target(), nullptr) << "found on the next try";
         EXPECT_EQ(listed(), (std::vector<GameObject*>{&owner}));
+        if (!c.ownAnswers) {
+            auto* query = static_cast<Member::CategoryQuery*>(owner.getQuery(1));
+            ASSERT_NE(query, nullptr);
+            EXPECT_EQ(query->lastExtra, 0) << "asked with the argument 0";
+        }
         table->removeObject(&owner);
     }
 }
