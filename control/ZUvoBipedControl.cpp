@@ -174,6 +174,14 @@ void ZUvoBipedControl::strafe(f32 rate)
         stop();
 }
 
+void ZUvoBipedControl::startFidget()
+{
+    facingReached = true;
+    strafing = false;
+    speed = 0.0f;
+    playAnim(getFidgetAnim(), PLAY_RESTART);
+}
+
 bool ZUvoBipedControl::disable()
 {
     speed = 0.0f;

@@ -37,6 +37,14 @@ public:
     virtual void setMoveSpeed(f32 fraction, bool smooth);
     // Sideways at rate (a fraction of the run speed) along the right axis; 0 stops.
     virtual void strafe(f32 rate);
+    // Drops the pending turn and the speed, then plays getFidgetAnim afresh.
+    virtual void startFidget();
+    // Whether the id is one of the control's fidgets: none is, in every control.
+    virtual bool isFidgetAnimation(int animId) const
+    {
+        (void)animId;
+        return false;
+    }
     // The speed fraction at which walking becomes running.
     virtual f32 getWalkFraction() const;
     virtual void markFacingReached() { facingReached = true; }
@@ -47,6 +55,7 @@ public:
     virtual int getAltWalkAnim() const { return 0; }
     virtual int getStrafePositiveAnim() const { return 0; }
     virtual int getStrafeNegativeAnim() const { return 0; }
+    virtual int getFidgetAnim() const { return 0; }
     // Zeroes the speed and locks direction and speed; requests made meanwhile are lost.
     virtual bool disable();
     virtual void enable();

@@ -20,6 +20,7 @@ class Cell;
 }
 
 enum ObjectMessageId : s32 {
+    kMessageCameraCell = 13,
     kMessageAppearanceParam = 14,
     kMessagePlayAnim = 17,
     kMessagePlayDialog = 18,
@@ -44,6 +45,14 @@ template <std::size_t N> void setMessageText(char (&field)[N], const char* text)
 {
     strlcpy(field, N, text ? text : "");
 }
+
+// Message 13, to the current camera: the object it follows has warped into that cell.
+struct CameraCellMessage : ObjectMessage {
+    CameraCellMessage() : ObjectMessage(kMessageCameraCell) {}
+
+    fw::GameObjectBase* object = nullptr; // not owned
+    zym::Cell* cell = nullptr;            // not owned; may be null
+};
 
 // Message 14: one of the five parameters of the object's appearance, read as the next number of
 // the command.

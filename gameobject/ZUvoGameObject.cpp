@@ -10,9 +10,10 @@
 #include "gameobject/ZUvoAppearance.h"
 #include "gameobject/ZUvoLocation.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "gameobject/behavior/DecisionMaker.h"
 #include "gameobject/behavior/DecisionTable.h"
 #include "gameobject/behavior/KillObject.h"
-#include "gameobject/behavior/PooledBehaviorStandIns.h"
+#include "gameobject/behavior/WarpTo.h"
 #include "gameobject/behavior/ZUvoSetProperty.h"
 #include "scene/World.h"
 
@@ -192,13 +193,13 @@ bool ZUvoGameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& beh
     case 0:
         return false;
     case 8:
-        made = StartDecisionMakerStandIn::pool.create(this, command);
+        made = StartDecisionMaker::pool.create(this, command);
         break;
     case 9:
-        made = StopDecisionMakerStandIn::pool.create(this, command);
+        made = StopDecisionMaker::pool.create(this, command);
         break;
     case 10:
-        made = ZUvoWarpToStandIn::pool.create(this, command);
+        made = ZUvoWarpTo::pool.create(this, command);
         break;
     case 21:
         made = new KillObject(command, this);

@@ -12,7 +12,7 @@ class GameObjectBase;
 
 // What the root game-object class makes for the command: ids 10 to 17 from their pools, built
 // with (object, command); 18 refused, as the classes that support it make it themselves; any
-// other id through BehaviorFactory::registry. An id none of them makes formats its warning and
-// drops it. True only together with a behaviour, which out then holds; out is left alone
-// otherwise.
+// other id through BehaviorFactory::registry, which holds the character behaviours 24 to 28 from
+// before the entry point runs. An id none of them makes formats its warning and drops it. True only together
+// with a behaviour, which out then holds; out is left alone otherwise.
 bool createRootBehavior(fw::GameObjectBase& object, BehaviorCommand& command, BehaviorBase*& out);

@@ -5,6 +5,8 @@
 #include "body/ZUvoCritterControl.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectBase.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/ObjectMessage.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "script/LuaRef.h"
 
@@ -24,8 +26,9 @@ void* placementOf(fw::GameObjectBase* owner)
 } // namespace
 
 PooledBehaviorFactory<WarpTo> WarpTo::pool("WarpTo", 4);
+PooledBehaviorFactory<ZUvoWarpTo> ZUvoWarpTo::pool("ZUvoWarpTo", 4);
 
-WarpTo::WarpTo(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
+WarpToBase::WarpToBase(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBehavior(command, owner)
 {
     if (!placementOf(owner)) {
         finish();
@@ -38,7 +41,7 @@ WarpTo::WarpTo(fw::GameObjectBase* owner, BehaviorCommand& command) : ObjectBeha
         finish();
 }
 
-bool WarpTo::readParams(const LuaRef& table)
+bool WarpToBase::readParams(const LuaRef& table)
 {
     if (table.kindOf("targetVector") != kLuaKindTable || table.kindOf("targetOrient") != kLuaKindTable)
         return false;
@@ -54,7 +57,7 @@ bool WarpTo::readParams(const LuaRef& table)
     return true;
 }
 
-bool WarpTo::readPositional(BehaviorCommand& command)
+bool WarpToBase::readPositional(BehaviorCommand& command)
 {
     f32 vector[3];
     if (!command.readVector(vector))
@@ -77,7 +80,7 @@ bool WarpTo::readPositional(BehaviorCommand& command)
     return true;
 }
 
-void WarpTo::update(f32)
+void WarpToBase::update(f32)
 {
     fw::GameObjectBase* owner = object.target();
     void* placement = placementOf(owner);
@@ -98,4 +101,17 @@ void WarpTo::update(f32)
         static_cast<WarpTarget*>(placement)->warpTo(point, orientation, cell);
     }
     finish();
+}
+
+void ZUvoWarpTo::update(f32 elapsed)
+{
+    fw::GameObjectBase* owner = object.target();
+    auto* camera = dynamic_cast<Cameraman*>(GameObjectManager::instance().activeCamera.target());
+    if (owner && camera && camera->getTarget() == owner) {
+        CameraCellMessage message;
+        message.object = owner;
+        message.cell = cell;
+        camera->handleMessage(message);
+    }
+    WarpToBase::update(elapsed);
 }

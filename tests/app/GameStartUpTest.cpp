@@ -358,6 +358,15 @@ const StartUpHook kStartUpHooks[] = {
                 combatBrainHost::makeAttackSlotsQuery() == aiBrain::makeAttackSlots;
      },
      false},
+    // The character behaviours 24 to 28 ("Idle" to "MoveFaceTarget2D"), made through the registry.
+    {"the create functions of behaviours 24 to 28",
+     [] {
+         for (s32 id = 24; id <= 28; ++id)
+             if (!BehaviorFactory::registry().find(id))
+                 return false;
+         return true;
+     },
+     false},
 };
 
 class GameStartUp : public testing::Test {

@@ -108,6 +108,7 @@ public:
     int getBackwardAnim() const override { return kBackward; }
     int getStrafePositiveAnim() const override { return kStrafeRight; }
     int getStrafeNegativeAnim() const override { return kStrafeLeft; }
+    int getFidgetAnim() const override { return kBackward; } // a clip no other request plays first here
 };
 
 // One clip of a second for every id the control plays.
@@ -545,6 +546,22 @@ TEST(BipedControl, StrafeAndStopAndReset)
     EXPECT_FALSE(rig.control->strafing);
     EXPECT_EQ(rig.control->speed, 0.0f);
     EXPECT_EQ(rig.anim(), kReset);
+}
+
+TEST(BipedControl, AFidgetDropsThePendingMoveAndPlaysTheFidget)
+{
+    Rig rig;
+    rig.control->moveToward({10.0f, 0.0f, 0.0f});
+    rig.control->strafe(0.5f);
+    ASSERT_FALSE(rig.control->facingReached);
+    rig.control->startFidget();
+    EXPECT_TRUE(rig.control->facingReached) << "no turn left to make";
+    EXPECT_EQ(rig.control->speed, 0.0f);
+    EXPECT_FALSE(rig.control->strafing);
+    EXPECT_EQ(rig.anim(), kBackward);
+    EXPECT_FALSE(rig.control->isFidgetAnimation(kBackward)) << "no control names a fidget";
+    rig.update();
+    EXPECT_EQ(rig.frame->handOvers, 0) << "nothing to move";
 }
 
 TEST(BipedControl, ATemporaryTurnRateIsClampedAndLastsUntilTheFacingIsReached)

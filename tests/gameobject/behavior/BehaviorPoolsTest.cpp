@@ -84,6 +84,11 @@ TEST_F(RootBehaviors, EachRootIdComesFromThePoolOfItsClass)
         {15, "FollowPathOnce", "FollowPathOnce"},
         {16, "PlayDialog", "PlayDialog"},
         {17, "PlayAnim", "PlayAnim"},
+        {24, "Idle", "Idle"},
+        {25, "Fidget", "Fidget"},
+        {26, "FaceTarget", "FaceTarget"},
+        {27, "MoveToPoint2D", "MoveToPoint2D"},
+        {28, "MoveFaceTarget2D", "MoveFaceTarget2D"},
     };
     objecttest::PlainObject object;
     for (const Case& c : cases) {

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,10 +156,11 @@ public:
             out = nullptr;
         return out != nullptr;
     }
-    // The warp of the plain behaviour, as the camera-man and every non-game object get it.
+    // The warp of the plain behaviour, as the camera-man and every non-game object get it, unless
+    // the test asks for the game objects' own.
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
-        if (command.id == WarpTo::kBehaviorId)
+        if (command.id == WarpTo::kBehaviorId && plainWarp)
             return fw::GameObjectBase::createBehavior(command, behavior);
         return GameObject::createBehavior(command, behavior);
     }
@@ -197,6 +199,7 @@ public:
     ZUvoBipedControl* biped = nullptr;    // owned by the body
     bool hasControl;
     bool walking = false;
+    bool plainWarp = true;
 };
 
 f32 yawOf(const Quat& q)
@@ -738,6 +741,62 @@ TEST_F(MoveBehaviors, AWarpPlacesACameramansCameraAndKeepsItsCellWithoutOne)
         EXPECT_NEAR(yawOf(camera.getOrientation()), 90.0f, 0.01f);
         EXPECT_EQ(camera.getCell(), c.expected);
     }
+}
+
+// A camera-man that keeps the messages it is sent.
+class ListeningCamera final : public Cameraman {
+public:
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        if (message.id == kMessageCameraCell) {
+            const auto& cellMessage = static_cast<const CameraCellMessage&>(message);
+            heard.push_back({cellMessage.object, cellMessage.cell});
+        }
+        return false;
+    }
+    std::vector<std::pair<fw::GameObjectBase*, zym::Cell*>> heard;
+};
+
+TEST_F(MoveBehaviors, AGameObjectsWarpTellsTheCameraFollowingItWhichCellItEnters)
+{
+    CameraStack stack;
+    scenetest::SceneContextScope scene;
+    scene.cameraStack = &stack;
+    ListeningCamera camera;
+    Walker bystander;
+    enum Follows { kTheWalker, kAnother, kNoCamera };
+    struct Case {
+        const char* name;
+        Follows follows;
+        bool hears;
+    };
+    for (const Case& c :
+         {Case{"following the walker", kTheWalker, true}, Case{"following another", kAnother, false},
+          Case{"no current camera", kNoCamera, false}}) {
+        SCOPED_TRACE(c.name);
+        Walker walker;
+        walker.plainWarp = false;
+        camera.heard.clear();
+        camera.setTarget(c.follows == kTheWalker ? static_cast<fw::GameObjectBase*>(&walker) : &bystander);
+        GameObjectManager::instance().activeCamera.set(c.follows == kNoCamera ? nullptr : &camera);
+        BehaviorCommand command(WarpTo::kBehaviorId, nullptr, 1);
+        addPoint(command, {4.0f, 5.0f, 6.0f});
+        command.addVector4(std::array<f32, 4>{0.0f, 0.0f, 0.0f, 1.0f}.data());
+        command.addPointer(fakeCell(3));
+        WeakObjectRef<BehaviorBase> warp = walker.startBehavior(command);
+        ASSERT_NE(warp.target(), nullptr);
+        EXPECT_STREQ(warp.target()->getName(), "ZUvoWarpTo");
+        run(walker, 1);
+        EXPECT_EQ(walker.recorder->warps, 1) << "the warp itself as the plain one";
+        EXPECT_EQ(walker.recorder->warpedCell, fakeCell(3));
+        using Heard = std::vector<std::pair<fw::GameObjectBase*, zym::Cell*>>;
+        const Heard expected = c.hears ? Heard{{&walker, fakeCell(3)}} : Heard{};
+        EXPECT_EQ(camera.heard, expected);
+        run(walker, 1);
+        EXPECT_EQ(warp.target(), nullptr);
+        EXPECT_EQ(camera.heard.size(), c.hears ? 1u : 0u) << "once";
+    }
+    GameObjectManager::instance().activeCamera.set(nullptr);
 }
 
 } // namespace

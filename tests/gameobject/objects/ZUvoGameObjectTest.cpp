@@ -295,7 +295,8 @@ TEST_F(ZUvoGameObjectBehaviors, CreatesItsOwnIdsAndPassesTheRestDown)
     EXPECT_EQ(object.startById(18).target(), nullptr) << "refused by the root";
     EXPECT_EQ(object.startById(54).target(), nullptr) << "a GameObject's own id";
     object.updateFrame(1.0f / 60.0f);
-    EXPECT_EQ(object.nth(0), nullptr) << "every stand-in finishes on its first tick";
+    EXPECT_EQ(object.nth(0), nullptr)
+        << "without a category, a placement or a delay each finishes on its first tick";
     EXPECT_EQ(object.clock, 1.0f / 60.0f);
 }
 
