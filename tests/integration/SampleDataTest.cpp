@@ -279,17 +279,22 @@ TEST_F(SampleData, BothFightersHaveTheClipsTheirControlPlays)
         }
 }
 
-// The hero's three punches: the attack marker's value is 0 as each swing starts and ends, and
-// rises through 0.5 once, in the middle of the swing, where the blow lands.
-TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
+// The hero's three punches and the goblins' swipe: the attack marker's value is 0 as each swing
+// starts and ends, and rises through 0.5 once, in the middle of the swing, where the blow lands.
+TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
 {
-    const auto* body = static_cast<const BodyResource*>(
-        ResourceManager::find("characters/sample_hero", makeResourceTag("body")));
-    ASSERT_NE(body, nullptr);
-    const int marker = body->findMarkerIndex("m_attack");
-    ASSERT_GE(marker, 0);
-    for (const char* punch : {"attack_1", "attack_2", "attack_3"}) {
-        const std::string name = std::string("characters/sample_hero/") + punch;
+    const NamedResource kBlows[] = {{"sample_hero", "attack_1"},
+                                    {"sample_hero", "attack_2"},
+                                    {"sample_hero", "attack_3"},
+                                    {"practice_goblin", "attack_1"}};
+    for (const auto& [character, punch] : kBlows) {
+        const std::string bodyName = std::string("characters/") + character;
+        const auto* body = static_cast<const BodyResource*>(
+            ResourceManager::find(bodyName.c_str(), makeResourceTag("body")));
+        ASSERT_NE(body, nullptr) << bodyName;
+        const int marker = body->findMarkerIndex("m_attack");
+        ASSERT_GE(marker, 0) << bodyName;
+        const std::string name = bodyName + "/" + punch;
         const auto* clip =
             static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
         ASSERT_NE(clip, nullptr) << name;
@@ -298,8 +303,8 @@ TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
             Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
             return sample[POSE_WEIGHT];
         };
-        EXPECT_LT(weightAt(0.0f), 0.5f) << punch;
-        EXPECT_LT(weightAt(clip->length), 0.5f) << punch;
+        EXPECT_LT(weightAt(0.0f), 0.5f) << name;
+        EXPECT_LT(weightAt(clip->length), 0.5f) << name;
         // Sampled every 1/120 s: one rise, one fall, with the rise before the middle and the fall
         // after it.
         int rises = 0, falls = 0;
@@ -317,12 +322,12 @@ TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
             }
             above = now;
         }
-        EXPECT_EQ(rises, 1) << punch;
-        EXPECT_EQ(falls, 1) << punch;
-        EXPECT_GT(rise, 0.05f) << punch;
-        EXPECT_LT(rise, 0.5f * clip->length) << punch;
-        EXPECT_GT(fall, 0.4f * clip->length) << punch;
-        EXPECT_LT(fall, clip->length) << punch;
+        EXPECT_EQ(rises, 1) << name;
+        EXPECT_EQ(falls, 1) << name;
+        EXPECT_GT(rise, 0.05f) << name;
+        EXPECT_LT(rise, 0.5f * clip->length) << name;
+        EXPECT_GT(fall, 0.4f * clip->length) << name;
+        EXPECT_LT(fall, clip->length) << name;
     }
 }
 
@@ -957,6 +962,16 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     ASSERT_EQ(set.specialMoves.size(), 1u);
     EXPECT_EQ(set.specialMoves[0].move->kind, kMoveKindSpecial);
     EXPECT_EQ(set.specialMoves[0].move->attacks[0].name, "hero_spin");
+    // The goblins' one blow, a combo of one swipe, which the sentry swings.
+    loadCharacterCombatData("practice_goblin");
+    EXPECT_EQ(attackDataCountOf("practice_goblin"), 1);
+    CharacterComboSet goblinSet;
+    buildCharacterComboSet(goblinSet, "practice_goblin", 0);
+    ASSERT_EQ(goblinSet.combos.size(), 1u);
+    ASSERT_EQ(goblinSet.combos[0].combo->strings.size(), 1u);
+    EXPECT_NE(
+        findAttackData("practice_goblin", goblinSet.combos[0].combo->strings[0].name.c_str(), nullptr, 0),
+        nullptr);
 
     const CharacterData* heroRow = CharacterData::find("sample_hero", 0);
     const CharacterData* goblinRow = CharacterData::find("practice_goblin", 0);
