@@ -2,6 +2,7 @@
 // application's own script globals.
 #include "app/GameApplication.h"
 
+#include "ai/stats/AIStats.h"
 #include "app/Credits.h"
 #include "app/GameFlowCalls.h"
 #include "app/MiscScripts.h"
@@ -142,6 +143,7 @@ void GameApplication::registerLuaGlobals(lua_State* L)
     registerLoadingScripts(L);
     registerLevelLaunchScripts(L);
     registerPickupCommands(L);
+    registerAIDefaultsFunction(L);
     registerNextLevelScripts(L);
     registerAll(L, kApplicationFunctions);
     registerGameFlowScripts(L);

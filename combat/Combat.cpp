@@ -181,22 +181,22 @@ Combat::Combat(const ZUvoGameObjectInit& init) : CombatObjectPart(init)
                    effect.empty() ? nullptr : effect.c_str());
 
     if (getPropBool("disableCoward", false))
-        aiStats.cowardChance = 0.0f;
+        aiStats.cowardChance.set(0.0f);
     setControlMode(kControlModeAI, false);
     if (getPropBool("leapAtPlayer", false) && brain)
         brain->setLeap(true);
 
     const char* seePlayer = getPropString("seePlayerAICommand", kDefaultSeePlayer);
     if (!seePlayer || std::strcmp(seePlayer, kDefaultSeePlayer) != 0) {
-        copyName(aiStats.seePlayerCommand, sizeof(aiStats.seePlayerCommand), seePlayer);
+        copyName(aiStats.defaultSeePlayerAICommand, sizeof(aiStats.defaultSeePlayerAICommand), seePlayer);
         copyName(seePlayerCommand, sizeof(seePlayerCommand), seePlayer);
     }
     if (brain)
         brain->setSeePlayerCommand(seePlayerCommandId(seePlayerCommand));
 
     if (getPropBool("seePlayerImmediately", false)) {
-        aiStats.sightRadius = kSeeEverywhere;
-        aiStats.hearingRadius = kSeeEverywhere;
+        aiStats.sightRadius.set(kSeeEverywhere);
+        aiStats.hearingRadius.set(kSeeEverywhere);
     }
 }
 
@@ -317,7 +317,8 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     copyName(object->characterName, sizeof(object->characterName), name ? name : used.c_str());
 
     object->aiStats = species->aiStats;
-    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand), object->aiStats.seePlayerCommand);
+    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand),
+             object->aiStats.defaultSeePlayerAICommand);
 
     object->fairyDustFactor = combatHost::fairyBonusScale(used.c_str());
     object->damageFactor = combatHost::damageBonusScale(used.c_str());

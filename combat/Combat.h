@@ -8,7 +8,7 @@
 // the computer (its AI brain), 0 nobody (handed to the AI on the next frame).
 #pragma once
 
-#include "combat/AIStatsStandIns.h"
+#include "ai/stats/AIStats.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
@@ -306,7 +306,7 @@ public:
     bool pushing = false;
     // class and life: the AI statistics (the species' block; the see-player name is also kept in
     // seePlayerCommand)
-    aiStats::AIStats aiStats;
+    AIStats aiStats;
 
 private:
     // removeFromWorld's steps; the destructor's run queues no deferred delete of the object.

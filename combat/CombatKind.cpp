@@ -64,10 +64,10 @@ const fw::RTTI& Species::classRecord()
 
 Species::Species(const LuaRef& table) : ZUvoSpecies(table)
 {
-    aiStats = aiStats::defaults();
+    aiStats = AIStats::defaults();
     LuaRef stats;
     if (combat::subTable(table, "aiStats", stats))
-        aiStats::readFromTable2(aiStats, stats);
+        AIStats::readFromTable2(aiStats, stats);
     isProjectile = table.getBool("isProjectile", false);
     startWithSuperShield = table.getBool("startWithSuperShield", false);
     startWithShield = table.getBool("startWithShield", false) || startWithSuperShield;

@@ -4,8 +4,8 @@
 // the tables are kept for the run and species are built from them on demand by name.
 #pragma once
 
+#include "ai/stats/AIStats.h"
 #include "body/CharacterKind.h"
-#include "combat/AIStatsStandIns.h"
 #include "script/LuaRef.h"
 
 struct lua_State;
@@ -57,7 +57,7 @@ public:
     bool zoomInDownShift = false;
     s32 contactType = 0;
     f32 effectHeight = 0.0f; // "effectHeight": attack effects at the centre or spine rise this much
-    aiStats::AIStats aiStats;
+    AIStats aiStats;
 };
 
 // Registers the game's "cNewSpecies" (one table; returns nothing) as a global of the script state.

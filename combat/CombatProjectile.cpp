@@ -1,8 +1,8 @@
 // The fighter's shots: its launcher aims an arc at the brain's target, leading a moving target by
 // the arc's flight time and missing by a random amount that grows with the distance; its hit
 // callback applies the shot's attack to the target it touches.
+#include "ai/stats/AIStats.h"
 #include "body/CharacterKind.h"
-#include "combat/AIGeneralSettingsStandIns.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
 #include "core/Random.h"
@@ -92,7 +92,7 @@ ProjectileLaunchRecord Combat::fillLaunchRecord(fw::GameObjectBase* gameObject)
     record.origin = origin;
     record.orientation = orientation;
     if (target && distance > 0.0f && vec3Dot(toTarget, forward) > 0.0f) {
-        const f32 full = aiGeneralSettingsStandIn::instance().rangedAttackAccuracyRangeDistance;
+        const f32 full = AIGeneralSettings::instance().rangedAttackAccuracyRangeDistance;
         // No full distance set: every target counts as far away.
         const f32 x = full > 0.0f ? std::min(distance / full, 1.0f) : 1.0f;
         const f32 t = flightTime(x);
@@ -128,7 +128,7 @@ f32 Combat::flightTime(f32 x)
 
 Vec3 Combat::leadAimPoint(fw::GameObjectBase* target, f32 lead, f32 spread)
 {
-    const aiGeneralSettingsStandIn::RangedAimSettings& settings = aiGeneralSettingsStandIn::instance();
+    const AIGeneralSettings& settings = AIGeneralSettings::instance();
     Vec3 p = combat::positionOf(target);
     if (settings.rangedAttackUseVelocityPrediction)
         if (const PhysicsFrame* frame = physicsFrameOf(target)) {

@@ -8,7 +8,10 @@
 #include "core/Types.h"
 
 class LuaRef;
+struct lua_State;
+namespace zuvo {
 class ZUvoGameObject;
+}
 
 // An AI statistic: a value kept inside optional bounds. Every statistic starts with both bounds
 // off, so values are stored as given.
@@ -49,8 +52,9 @@ struct AIStats {
     // function "setAIDefaults" fills them.
     static AIStats& defaults();
 
-    // A character's object properties (numbers, the cone in degrees, the name, the boolean).
-    static void readFromProperties(AIStats& stats, ZUvoGameObject& object);
+    // A character's object properties (numbers, the cone in degrees, the name, the boolean). The
+    // table readers take nothing from a value that is no table.
+    static void readFromProperties(AIStats& stats, zuvo::ZUvoGameObject& object);
     // A command's table: every number key read as text and parsed against the current value.
     static void readFromTable(AIStats& stats, const LuaRef& table);
     // A table of plain numbers (a species' "aiStats").
@@ -58,6 +62,10 @@ struct AIStats {
     // "+n" adds, "-n" subtracts, otherwise the number from the first digit on; no digit keeps it.
     static f32 parseRelative(const char* text, f32 current);
 };
+
+// Registers the script function "setAIDefaults" (one table of plain numbers, read into
+// AIStats::defaults(); returns nothing) as a global of the script state.
+void registerAIDefaultsFunction(lua_State* L);
 
 struct AIGeneralSettings {
     f32 groupAttackRadiusMin = 0.0f;
@@ -80,7 +88,9 @@ struct AIGeneralSettings {
     f32 specialGuardRadiusPrinceAldric = 0.0f;
     bool leapAttackEnabled = true;
 
-    // The one record, read from "aiGeneralSettings" on the first call.
+    // The one record, read from "aiGeneralSettings" on the first call (a missing table, or no
+    // script state yet, gives the defaults). The two counts take their numbers truncated toward
+    // zero, the leap's search range a whole number.
     static AIGeneralSettings& instance();
     // Reads the table again (tests; a new script state).
     static void reload();

@@ -328,6 +328,17 @@ const StartUpHook kStartUpHooks[] = {
          return makers.navToTarget && makers.navToTargetNavMesh && makers.navToPoint && makers.moveToPoint;
      },
      false},
+    // The program's default AI statistics, which lua/init fills before its species.
+    {"the script function \"setAIDefaults\"",
+     [] {
+         if (!g_luaState)
+             return false;
+         lua_getglobal(g_luaState, "setAIDefaults");
+         const bool registered = lua_iscfunction(g_luaState, -1);
+         lua_pop(g_luaState, 1);
+         return registered;
+     },
+     false},
 };
 
 class GameStartUp : public testing::Test {

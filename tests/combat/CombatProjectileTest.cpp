@@ -1,6 +1,6 @@
 // The fighter's shots: the launcher's aim and flight time, the lead and miss of its aim point, the
 // hit callback, and a shot flown by the simple projectile to its target.
-#include "combat/AIGeneralSettingsStandIns.h"
+#include "ai/stats/AIStats.h"
 #include "combat/Combat.h"
 #include "core/Random.h"
 #include "tests/combat/CombatCharacterFixture.h"
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         CharacterWorld::SetUp();
-        saved = aiGeneralSettingsStandIn::instance();
-        aim() = aiGeneralSettingsStandIn::RangedAimSettings();
+        saved = AIGeneralSettings::instance();
+        aim() = AIGeneralSettings();
         aim().rangedAttackAccuracyRangeDistance = kFullDistance;
     }
     void TearDown() override
@@ -32,7 +32,7 @@ protected:
         aim() = saved;
         CharacterWorld::TearDown();
     }
-    static aiGeneralSettingsStandIn::RangedAimSettings& aim() { return aiGeneralSettingsStandIn::instance(); }
+    static AIGeneralSettings& aim() { return AIGeneralSettings::instance(); }
 
     // A shooter at the origin facing +y whose brain fights target.
     Combat& shooter(fw::GameObjectBase* target)
@@ -49,7 +49,7 @@ protected:
         return forward;
     }
 
-    aiGeneralSettingsStandIn::RangedAimSettings saved;
+    AIGeneralSettings saved;
 };
 
 struct FlightTimeCase {

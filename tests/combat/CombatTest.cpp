@@ -137,7 +137,7 @@ TEST_F(CharacterSetUp, ThePlacementChoosesTheSeePlayerCommand)
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(brainLogs()[placed].seePlayerCommand, c.commandId) << (c.value ? c.value : "absent");
         EXPECT_STREQ(placed->seePlayerCommand, c.name);
-        EXPECT_STREQ(placed->aiStats.seePlayerCommand, c.name);
+        EXPECT_STREQ(placed->aiStats.defaultSeePlayerAICommand, c.name);
     }
 }
 
@@ -151,13 +151,13 @@ TEST_F(CharacterSetUp, PlacementFlagsTuneTheAI)
     });
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(brainLogs()[placed].leap);
-    EXPECT_EQ(placed->aiStats.sightRadius, 10000.0f);
-    EXPECT_EQ(placed->aiStats.hearingRadius, 10000.0f);
-    EXPECT_EQ(placed->aiStats.cowardChance, 0.0f);
+    EXPECT_EQ(placed->aiStats.sightRadius.get(), 10000.0f);
+    EXPECT_EQ(placed->aiStats.hearingRadius.get(), 10000.0f);
+    EXPECT_EQ(placed->aiStats.cowardChance.get(), 0.0f);
 
     Combat* plain = placedCharacter("ctl_fighter");
     EXPECT_FALSE(brainLogs()[plain].leap);
-    EXPECT_EQ(plain->aiStats.sightRadius, 0.0f);
+    EXPECT_EQ(plain->aiStats.sightRadius.get(), 0.0f);
 }
 
 TEST_F(CharacterSetUp, AnotherSpawnEffectIsABasicEffectAndADescentStartsTheCustomAnimation)
