@@ -43,6 +43,8 @@ public:
     bool isCharmedHalt() const;
     bool canSee(Combat& target, f32 sightRadius, f32 coneAngle, f32 hearingRadius) const;
 
+    // The AI brain of a fighting character; null without one (or with another kind of brain).
+    static AIBrain* of(Combat* character);
     // The slot a command type goes to.
     static s32 slotOfType(s32 type);
     // The command in a slot; null for an empty one.
@@ -60,20 +62,31 @@ public:
     void setLeap(bool leap) override { leapAtPlayer = leap; }
     void setSeePlayerCommand(s32 commandId) override { setCommandFromDefs(commandId); }
 
-    Combat* owner;
+    Combat* owner; // not owned
     bool enabled = false;
-    AICommand* commands[SLOT_COUNT] = {};
+    AICommand* commands[SLOT_COUNT] = {}; // owned
     s32 activeSlot = SLOT_NONE;
     bool leapAtPlayer = false; // one-shot: the next attack command that starts leaps
     u32 attacksAI = 0;
     WeakObjectRef<fw::GameObjectBase> targetLink; // the AI-attacks-AI target
 
 private:
+    // Stops the active slot's command (when one runs there) and leaves no slot active.
+    void stopActive();
+    // The slot switch: the old slot's command stops, the new one's starts; nothing when s is active.
     void switchTo(s32 slot);
+    // Step 4 of the update: the first of flee, wince, see-player and idle that applies.
+    void chooseSlot(Combat* target);
+    // The target raises its wince flag and holds anyone but this character.
+    bool winceCalled(Combat* target) const;
+    // Empties the type's slot, stopping its command first when the slot is active; its index.
+    s32 emptySlotOf(s32 type);
 };
 
 namespace aiBrain {
-// Hands the brain's and the slot coordinator's makers to the fighting characters; the game's
-// start-up calls it.
+// New objects, owned by the caller.
+CombatBrain* makeBrain(Combat& owner);
+CombatAttackSlots* makeAttackSlots(Combat& owner);
+// Hands both makers to the fighting characters; the game's start-up calls it.
 void install();
 } // namespace aiBrain

@@ -46,6 +46,8 @@ public:
     // target lies more than R from home; unchanged without a target.
     virtual void getTargetPosition(Vec3& out);
     virtual s32 getType() const = 0;
+    // The flee command's escaped test (the brain then drops it for good); false for the others.
+    virtual bool hasEscaped() { return false; }
 
     // A new command of the type with its parameters from the table (a missing key takes the
     // command's default); null for 0, 3 and anything outside 1 to 12.

@@ -1,7 +1,7 @@
 // The game application's construction, start-up, game scripts and shutdown.
 #include "app/GameApplication.h"
 
-#include "ai/AIStandIns.h"
+#include "ai/AIBrain.h"
 #include "ai/NavBehaviors.h"
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
@@ -277,7 +277,7 @@ void GameApplication::startUp()
 
     registerBehaviorNames();
     combat::registerCombatBehaviors();
-    aiStandIns::install();
+    aiBrain::install();
     // The navigation behaviours 45 to 47 of the complex objects.
     navBehaviors::install();
     registerQueryNames();

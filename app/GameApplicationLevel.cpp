@@ -4,6 +4,7 @@
 // list's menu index and the volumes.
 #include "app/GameApplication.h"
 
+#include "ai/stats/AIStats.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
@@ -137,7 +138,7 @@ void GameApplication::beginLevelLoad()
     restartRequested = false;
     MusicThemeManager::instance().stop(kMusicThemeFade);
     callOptionalGlobal("reverbNone", nullptr, 0);
-    aiStub::setLevelStartFlag();
+    AIGeneralSettings::instance().leapAttackEnabled = true;
 
     levelState = fw::LEVEL_LOADING;
     loadTime = 0.0f;

@@ -1,12 +1,12 @@
 // One frame of a crowd of fighting characters: fifty `Combat` objects made as a level makes them
 // (`Combat::setupCharacter` from a declared species and its character data), computer-driven,
 // standing on a floor. A frame is what the game's frame does for them: every object's update (its
-// behaviours, among them the control driver that ticks the fighting control, and the character's
-// own step), the physics step (the world runs each body, and with it the control's update and
-// its physics frame), then each character's movement step. The floor is the physics step of the
-// same fifty proxies alone: plain physics frames of the same size at the same places, on the same
-// floor, with nothing else to run.
-#include "ai/AIStandIns.h"
+// behaviours and the character's own step, whose AI brain ticks the fighting control), the physics
+// step (the world runs each body, and with it the control's update and its physics frame), then
+// each character's movement step. The floor is the physics step of the same fifty proxies alone:
+// plain physics frames of the same size at the same places, on the same floor, with nothing else
+// to run.
+#include "ai/AIBrain.h"
 #include "bench/BenchFighter.h"
 #include "bench/CounterReporter.h"
 #include "bench/RatioSummary.h"
@@ -109,7 +109,7 @@ bool buildCrowd()
     registerCombatControlType();
     ZUvoCritter::setControlMaker(createControl);
     combat::registerCombatCharacter();
-    aiStandIns::install(); // the brains that drive the computer's fighters
+    aiBrain::install(); // the brains that drive the computer's fighters
     crowd = new Crowd;
     crowd->clock.secondsPerTick = kStep;
     crowd->clock.tickRate = 1.0f / kStep;

@@ -180,17 +180,21 @@ Combat::Combat(const ZUvoGameObjectInit& init) : CombatObjectPart(init)
     setupCharacter(name.c_str(), record.position, record.orientation, this,
                    effect.empty() ? nullptr : effect.c_str());
 
+    // The AI's statistics in this order: the species' (copied by the set-up), the object's
+    // properties, the coward switch; then the brain, which rolls its flee command on them; then
+    // the see-player command, whose table may retune them; last the see-everywhere switch.
+    AIStats::readFromProperties(aiStats, *this);
     if (getPropBool("disableCoward", false))
         aiStats.cowardChance.set(0.0f);
     setControlMode(kControlModeAI, false);
     if (getPropBool("leapAtPlayer", false) && brain)
         brain->setLeap(true);
 
+    // "default" names the statistics' own see-player command.
     const char* seePlayer = getPropString("seePlayerAICommand", kDefaultSeePlayer);
-    if (!seePlayer || std::strcmp(seePlayer, kDefaultSeePlayer) != 0) {
-        copyName(aiStats.defaultSeePlayerAICommand, sizeof(aiStats.defaultSeePlayerAICommand), seePlayer);
-        copyName(seePlayerCommand, sizeof(seePlayerCommand), seePlayer);
-    }
+    if (seePlayer && std::strcmp(seePlayer, kDefaultSeePlayer) == 0)
+        seePlayer = aiStats.defaultSeePlayerAICommand;
+    copyName(seePlayerCommand, sizeof(seePlayerCommand), seePlayer);
     if (brain)
         brain->setSeePlayerCommand(seePlayerCommandId(seePlayerCommand));
 
@@ -317,8 +321,7 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     copyName(object->characterName, sizeof(object->characterName), name ? name : used.c_str());
 
     object->aiStats = species->aiStats;
-    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand),
-             object->aiStats.defaultSeePlayerAICommand);
+    copyName(object->seePlayerCommand, sizeof(object->seePlayerCommand), object->aiStats.defaultSeePlayerAICommand);
 
     object->fairyDustFactor = combatHost::fairyBonusScale(used.c_str());
     object->damageFactor = combatHost::damageBonusScale(used.c_str());
@@ -339,7 +342,7 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
         object->lookBone = bone;
     }
 
-    const u32 side = data ? u32(data->alignment) : kDefaultSide;
+    const u32 side = object->naturalSide();
     object->AttackerObject::init(object->gameObject(), body, used.c_str(), side, 0);
     object->CombatTarget::attach(object->gameObject(), used.c_str(), side);
 
@@ -447,6 +450,11 @@ s32 Combat::seePlayerCommandId(const char* name)
         if (std::strcmp(row.name, name) == 0)
             return row.id;
     return 0;
+}
+
+u32 Combat::naturalSide() const
+{
+    return characterData_ ? u32(characterData_->alignment) : kDefaultSide;
 }
 
 void Combat::setControlMode(const s32& mode, const bool& keepCamera)

@@ -158,6 +158,8 @@ public:
     static bool descentDone(const f32* frameTime, fw::GameObjectBase* owner);
     // The command id of a see-player command name; 0 for a name the table lacks.
     static s32 seePlayerCommandId(const char* name);
+    // The side its character data gives it (1 without data), which the AI-attacks-AI mode flips.
+    u32 naturalSide() const;
 
     // ---- hits, blocks and death (CombatHits.cpp) ----
 

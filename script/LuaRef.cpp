@@ -244,6 +244,13 @@ void LuaRef::createGlobalTable(const char* name)
     takeTop(L);
 }
 
+void LuaRef::createTable()
+{
+    lua_State* L = readingStack();
+    lua_newtable(L);
+    takeTop(L);
+}
+
 void LuaRef::clear()
 {
     release();

@@ -42,6 +42,7 @@ public:
     LuaRef& copyFrom(const LuaRef& other) { return assign(other); }
     void setGlobals();
     void createGlobalTable(const char* name); // a new empty table, also stored in that global
+    void createTable();                       // a new empty table of its own
     void clear();                             // releases and becomes empty
     void release(); // releases the slot, keeps the number (the owner is about to drop the object)
     void push(lua_State* L) const; // nil for an empty reference

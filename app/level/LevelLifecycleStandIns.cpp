@@ -4,13 +4,6 @@
 
 using standin::note;
 
-namespace aiStub {
-void setLevelStartFlag()
-{
-    note("ai.setLevelStartFlag");
-}
-} // namespace aiStub
-
 namespace objectStub {
 void registerCreateFunction(s32, const char*)
 {

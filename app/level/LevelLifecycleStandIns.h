@@ -1,9 +1,8 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
-// level record's node-graph definition, the AI's level-start flag, game
-// objects and behaviour factories, the user interface's scene cell and pause menu, the castle-smash
-// mode and the physics contact listeners. Each keeps its owner's interface with
-// the "nothing there" answer and notes its call in the framework's stand-in log (standin::note), so
-// tests can check the order. The owners' own work replaces this pair.
+// level record's node-graph definition, game objects and behaviour factories, the user interface's
+// scene cell and pause menu, the castle-smash mode and the physics contact listeners. Each keeps its
+// owner's interface with the "nothing there" answer and notes its call in the framework's stand-in
+// log (standin::note), so tests can check the order. The owners' own work replaces this pair.
 #pragma once
 
 #include "core/Quat.h"
@@ -15,11 +14,6 @@ class GameObjectBase;
 }
 class NodeGraph;
 struct NodeGraphResource;
-
-// The AI's per-level flag.
-namespace aiStub {
-void setLevelStartFlag();
-} // namespace aiStub
 
 // Game objects, behaviours and their factories.
 namespace objectStub {

@@ -1,5 +1,7 @@
 #include "script/commands/AICommands.h"
 
+#include "ai/AIBrain.h"
+#include "ai/stats/AIStats.h"
 #include "app/level/LevelObjectFlow.h"
 #include "combat/Combat.h"
 #include "combat/CombatGlobals.h"
@@ -29,12 +31,16 @@ constexpr f32 kManaEnough = 0.33f;
 
 // --- AI commands --------------------------------------------------------------------------------
 
+// The fighting character a template has spawned; null for none.
+Combat* spawnedCharacter(const GameObjTempl* templ)
+{
+    return Combat::of(templ ? templ->getSpawned_GameObject() : nullptr);
+}
+
 void commandTemplate(const GameObjTempl* templ, s32 type, const LuaRef& params)
 {
-    const fw::GameObjectBase* object = templ ? templ->getSpawned_GameObject() : nullptr;
-    aiStandIns::CombatStandIn* character = aiStandIns::combatCharacterOf(object);
-    if (character && character->hasBrain)
-        aiStandIns::setCommand(*character, type, params);
+    if (AIBrain* brain = AIBrain::of(spawnedCharacter(templ)))
+        brain->setCommand(type, params);
 }
 
 // The template of that name alone; else each member of the group of that name, in group order.
@@ -67,15 +73,14 @@ int groupAttack(lua_State*, const LuaRef& params)
 int changeStats(lua_State*, const LuaRef& params)
 {
     const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(params.getString("npc", nullptr));
-    const fw::GameObjectBase* object = templ ? templ->getSpawned_GameObject() : nullptr;
-    if (aiStandIns::CombatStandIn* character = aiStandIns::combatCharacterOf(object))
-        aiStandIns::readStatsFromTable(character->stats, params);
+    if (Combat* character = spawnedCharacter(templ))
+        AIStats::readFromTable(character->aiStats, params);
     return 0;
 }
 
 int disableLeapAttack(lua_State*, const LuaRef&)
 {
-    aiStandIns::leapAttackEnabled() = false;
+    AIGeneralSettings::instance().leapAttackEnabled = false;
     return 0;
 }
 

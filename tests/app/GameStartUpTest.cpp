@@ -1,5 +1,6 @@
 // The game's own start-up, run as the program runs it, sets every hook through which the lower
 // layers reach the game: the ones the other tests fill in by hand. One table lists them.
+#include "ai/AIBrain.h"
 #include "ai/navigation/NavMeshPhysics.h"
 #include "app/Application.h"
 #include "app/EntryPoint.h"
@@ -337,6 +338,13 @@ const StartUpHook kStartUpHooks[] = {
          const bool registered = lua_iscfunction(g_luaState, -1);
          lua_pop(g_luaState, 1);
          return registered;
+     },
+     false},
+    // The AI.
+    {"the fighting characters' makers: the AI brain and the attack-slot coordinator",
+     [] {
+         return combatBrainHost::makeBrainQuery() == aiBrain::makeBrain &&
+                combatBrainHost::makeAttackSlotsQuery() == aiBrain::makeAttackSlots;
      },
      false},
 };

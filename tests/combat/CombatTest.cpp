@@ -120,24 +120,31 @@ TEST_F(CharacterSetUp, APlacementCharacterTakesTheProfilesCostumeBody)
 TEST_F(CharacterSetUp, ThePlacementChoosesTheSeePlayerCommand)
 {
     struct Case {
-        const char* value; // null: the property is absent
+        const char* value;     // null: the property is absent
+        const char* statistic; // the "defaultSeePlayerAICommand" property; null: absent
         s32 commandId;
         const char* name;
     } cases[] = {
-        {nullptr, 0, ""},      {"default", 0, ""},
-        {"flee", 2, "flee"},   {"projectileAttack", 11, "projectileAttack"},
-        {"dance", 0, "dance"},
+        {nullptr, nullptr, 0, ""},
+        {"default", nullptr, 0, ""},
+        {"flee", nullptr, 2, "flee"},
+        {"projectileAttack", nullptr, 11, "projectileAttack"},
+        {"dance", nullptr, 0, "dance"},
+        {"default", "hitAndRun", 9, "hitAndRun"},
+        {nullptr, "groupAttack", 10, "groupAttack"},
+        {"standGround", "groupAttack", 6, "standGround"},
     };
     for (const Case& c : cases) {
         Combat* placed = placedCharacter([&c](resbuild::AttributeBlockWriter& w) {
             w.addText("character", "ctl_fighter");
             if (c.value)
                 w.addText("seePlayerAICommand", c.value);
+            if (c.statistic)
+                w.addText("defaultSeePlayerAICommand", c.statistic);
         });
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(brainLogs()[placed].seePlayerCommand, c.commandId) << (c.value ? c.value : "absent");
         EXPECT_STREQ(placed->seePlayerCommand, c.name);
-        EXPECT_STREQ(placed->aiStats.defaultSeePlayerAICommand, c.name);
     }
 }
 
@@ -158,6 +165,17 @@ TEST_F(CharacterSetUp, PlacementFlagsTuneTheAI)
     Combat* plain = placedCharacter("ctl_fighter");
     EXPECT_FALSE(brainLogs()[plain].leap);
     EXPECT_EQ(plain->aiStats.sightRadius.get(), 0.0f);
+
+    // The properties come first and the see-everywhere switch last.
+    Combat* tuned = placedCharacter([](resbuild::AttributeBlockWriter& w) {
+        w.addText("character", "ctl_fighter");
+        w.addFloat("sightRadius", 12.0f);
+        w.addFloat("hearingRadius", 3.0f);
+        w.addFloat("cowardChance", 60.0f);
+    });
+    EXPECT_EQ(tuned->aiStats.sightRadius.get(), 12.0f);
+    EXPECT_EQ(tuned->aiStats.hearingRadius.get(), 3.0f);
+    EXPECT_EQ(tuned->aiStats.cowardChance.get(), 60.0f);
 }
 
 TEST_F(CharacterSetUp, AnotherSpawnEffectIsABasicEffectAndADescentStartsTheCustomAnimation)

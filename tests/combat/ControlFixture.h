@@ -110,6 +110,7 @@ inline const std::vector<ClipEntry>& clipEntries()
         {"chest_grab", 0.3f, false},    {"chest_cycle", 0.5f, false},
         {"chest_open", 0.3f, false},    {"push_start", 0.3f, false},
         {"push_cycle", 0.5f, false},    {"push_end", 0.3f, false},
+        {"wince", 0.5f, false},
     };
     return clips;
 }

@@ -1,6 +1,9 @@
 #include "script/commands/AICommands.h"
 
+#include "ai/AIBrain.h"
+#include "ai/stats/AIStats.h"
 #include "app/level/LevelObjectFlow.h"
+#include "combat/CombatBrainFace.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
@@ -17,13 +20,37 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-using aiStandIns::CombatStandIn;
+// The names of the characters whose held commands were deleted, in order.
+std::vector<std::string>& deletedHeld()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+// A command the test puts in a brain's slot: it notes its stop and, by its owner's template name,
+// its deletion.
+class HeldCommand final : public AICommand {
+public:
+    HeldCommand(AIBrain& brain, const char* name) : AICommand(brain), name(name) {}
+    ~HeldCommand() override { deletedHeld().push_back(name); }
+    void stop() override
+    {
+        AICommand::stop();
+        stopped = true;
+    }
+    s32 getType() const override { return kHeldType; }
+
+    static constexpr s32 kHeldType = 99;
+    std::string name;
+    bool stopped = false;
+};
 
 // A level object standing where its template was placed; a breakable prop carries the combat
 // target that says whether it is broken.
@@ -56,7 +83,7 @@ bool endsWith(const std::string& text, const char* suffix)
 // The template's type says what its object is: "combat..." a fighting character (of the kind
 // "walker", in the manager's group 12), "smashable..." a breakable prop (group 22), anything else a
 // plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out of
-// the world and "_brainless" leaves a character without a brain.
+// the world and "_brainless" leaves a character without a brain (it never enters AI control).
 fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
 {
     GameObjectManager& manager = GameObjectManager::instance();
@@ -67,9 +94,9 @@ fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
             return nullptr;
         if (dead)
             character->hitPoints = 0;
+        if (!endsWith(templ.typeName, "_brainless"))
+            character->setControlMode(kControlModeAI, false);
         character->isSetUp = !endsWith(templ.typeName, "_excluded");
-        aiStandIns::addCombatCharacter(character->gameObject()).hasBrain =
-            !endsWith(templ.typeName, "_brainless");
         return character->gameObject();
     }
     auto* object = new Placed(templ.getPosition());
@@ -115,7 +142,9 @@ protected:
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
         aiStandIns::clear();
+        deletedHeld().clear();
         fighters.declare(L);
+        aiBrain::install();
         ASSERT_EQ(run(kLevelData), "");
         for (const auto& [name, templ] : g_gameObjTemplMgr.templates())
             if (name != "ghost")
@@ -129,6 +158,8 @@ protected:
         aiStandIns::clear();
         LevelObjects::instance().destroyAll();
         GameObjectManager::instance().destroyAll();
+        combatBrainHost::setMakers(nullptr, nullptr);
+        deletedHeld().clear();
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
         setLevelScriptData(nullptr);
@@ -144,14 +175,19 @@ protected:
         return scriptValue(L, "table.concat(ran, ' ')");
     }
 
-    static CombatStandIn& character(const char* name)
+    static Combat& character(const char* name)
     {
-        return *aiStandIns::combatCharacterOf(
-            g_gameObjTemplMgr.findGameObjTempl(name)->getSpawned_GameObject());
+        return *Combat::of(g_gameObjTemplMgr.findGameObjTempl(name)->getSpawned_GameObject());
     }
-    static s32 commandIn(const char* name, aiStandIns::AIBrainSlot slot)
+    static AIBrain& brainOf(const char* name) { return *AIBrain::of(&character(name)); }
+    // A held command in that slot of the character's brain.
+    static HeldCommand* hold(const char* name, s32 slot)
     {
-        return character(name).brain.slots[slot].type;
+        AIBrain& brain = brainOf(name);
+        delete brain.commands[slot];
+        auto* held = new HeldCommand(brain, name);
+        brain.commands[slot] = held;
+        return held;
     }
 
     // The player, a walker standing at (x, 0, 0) carrying that much fairy dust.
@@ -172,64 +208,90 @@ protected:
 struct CommandCase {
     const char* what;
     s32 type;
-    aiStandIns::AIBrainSlot slot;
+    s32 slot;
 };
 
 const CommandCase kCommandCases[] = {
-    {"cAICommand_Seek_And_Destroy", 1, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Flee_Target", 2, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Patrol", 4, aiStandIns::SLOT_IDLE},
-    {"cAICommand_Go_To_Point", 5, aiStandIns::SLOT_IDLE},
-    {"cAICommand_Stand_Ground", 6, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Stand_Ground_Temporary", 7, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Attack_When_Approached", 8, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Hit_And_Run", 9, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Projectile_Attack", 11, aiStandIns::SLOT_SEE_PLAYER},
-    {"cAICommand_Navigate_To_Point", 12, aiStandIns::SLOT_IDLE},
+    {"cAICommand_Seek_And_Destroy", 1, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Flee_Target", 2, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Patrol", 4, AIBrain::SLOT_IDLE},
+    {"cAICommand_Go_To_Point", 5, AIBrain::SLOT_IDLE},
+    {"cAICommand_Stand_Ground", 6, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Stand_Ground_Temporary", 7, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Attack_When_Approached", 8, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Hit_And_Run", 9, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Projectile_Attack", 11, AIBrain::SLOT_SEE_PLAYER},
+    {"cAICommand_Navigate_To_Point", 12, AIBrain::SLOT_IDLE},
 };
 
 class AICommandType : public AICommandsTest, public testing::WithParamInterface<CommandCase> {};
 
-// Each command fills its own slot with its own type, and its table retunes the character.
+// Each command empties its own slot of the named character's brain and builds its type there;
+// the other slot keeps its command.
 TEST_P(AICommandType, FillsItsSlotWithItsType)
 {
     const CommandCase& c = GetParam();
+    const s32 other = c.slot == AIBrain::SLOT_IDLE ? AIBrain::SLOT_SEE_PLAYER : AIBrain::SLOT_IDLE;
+    hold("orc", c.slot);
+    HeldCommand* kept = hold("orc", other);
+    HeldCommand* goblins = hold("goblin", c.slot);
     const std::string call = std::string(c.what) + "({npc = 'ORC', sightRadius = 30})";
     ASSERT_EQ(run(call.c_str()), "");
-    const aiStandIns::AIBrainSlot other =
-        c.slot == aiStandIns::SLOT_IDLE ? aiStandIns::SLOT_SEE_PLAYER : aiStandIns::SLOT_IDLE;
-    EXPECT_EQ(commandIn("orc", c.slot), c.type);
-    EXPECT_EQ(commandIn("orc", other), 0);
-    EXPECT_FLOAT_EQ(character("orc").stats.sightRadius, 30.0f);
-    EXPECT_EQ(commandIn("goblin", c.slot), 0) << "the group of the same name is not used";
+
+    EXPECT_EQ(deletedHeld(), std::vector<std::string>{"orc"});
+    EXPECT_EQ(brainOf("orc").command(other), kept);
+    EXPECT_EQ(brainOf("goblin").command(c.slot), goblins) << "the group of the same name is not used";
+    if (const AICommand* made = brainOf("orc").command(c.slot)) {
+        EXPECT_EQ(made->getType(), c.type);
+        EXPECT_FLOAT_EQ(character("orc").aiStats.sightRadius.get(), 30.0f)
+            << "its table retunes the character";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AICommandType, testing::ValuesIn(kCommandCases), caseName<CommandCase>);
 
 TEST_F(AICommandsTest, ReplacingTheActiveCommandStopsItAndLeavesNoneActive)
 {
-    aiStandIns::AIBrainStandIn& brain = character("orc").brain;
-    brain.slots[aiStandIns::SLOT_IDLE].type = AICOMMAND_GO_TO_POINT;
-    brain.slots[aiStandIns::SLOT_SEE_PLAYER].type = AICOMMAND_STAND_GROUND;
-    brain.activeSlot = aiStandIns::SLOT_IDLE;
+    AIBrain& brain = brainOf("orc");
+    HeldCommand* idle = hold("orc", AIBrain::SLOT_IDLE);
+    hold("orc", AIBrain::SLOT_SEE_PLAYER);
+    brain.activeSlot = AIBrain::SLOT_IDLE;
+    idle->start();
 
     ASSERT_EQ(run("cAICommand_Seek_And_Destroy({npc = 'orc'})"), "");
-    EXPECT_EQ(brain.activeSlot, aiStandIns::SLOT_IDLE) << "a command of the other slot stays active";
-    ASSERT_EQ(brain.retired.size(), 1u);
-    EXPECT_FALSE(brain.retired[0].stopped);
+    EXPECT_EQ(brain.activeSlot, AIBrain::SLOT_IDLE) << "a command of the other slot stays active";
+    EXPECT_EQ(deletedHeld(), std::vector<std::string>{"orc"});
+    EXPECT_FALSE(idle->stopped);
 
     ASSERT_EQ(run("cAICommand_Patrol({npc = 'orc'})"), "");
-    EXPECT_EQ(brain.activeSlot, aiStandIns::SLOT_NONE);
-    ASSERT_EQ(brain.retired.size(), 2u);
-    EXPECT_EQ(brain.retired[1].type, AICOMMAND_GO_TO_POINT);
-    EXPECT_TRUE(brain.retired[1].stopped);
-    EXPECT_EQ(brain.slots[aiStandIns::SLOT_IDLE].type, AICOMMAND_PATROL);
+    EXPECT_EQ(brain.activeSlot, AIBrain::SLOT_NONE);
+    EXPECT_EQ(deletedHeld().size(), 2u);
+}
+
+// The active command is stopped before it goes.
+TEST_F(AICommandsTest, TheActiveCommandIsStoppedBeforeItIsDeleted)
+{
+    AIBrain& brain = brainOf("orc");
+    class Watched final : public AICommand {
+    public:
+        Watched(AIBrain& brain, std::string& log) : AICommand(brain), log(log) {}
+        ~Watched() override { log += "deleted"; }
+        void stop() override { log += "stopped "; }
+        s32 getType() const override { return AICOMMAND_GO_TO_POINT; }
+        std::string& log;
+    };
+    std::string log;
+    delete brain.commands[AIBrain::SLOT_IDLE];
+    brain.commands[AIBrain::SLOT_IDLE] = new Watched(brain, log);
+    brain.activeSlot = AIBrain::SLOT_IDLE;
+    ASSERT_EQ(run("cAICommand_Go_To_Point({npc = 'orc'})"), "");
+    EXPECT_EQ(log, "stopped deleted");
 }
 
 struct TargetCase {
     const char* what;
     const char* call;
-    const char* commanded; // the characters whose see-player slot holds type 1, in name order
+    const char* commanded; // the characters whose see-player command was replaced, in name order
 };
 
 const TargetCase kTargetCases[] = {
@@ -248,14 +310,15 @@ class AICommandTargets : public AICommandsTest, public testing::WithParamInterfa
 TEST_P(AICommandTargets, ReachOnlyLiveCharactersWithBrains)
 {
     const TargetCase& c = GetParam();
+    EXPECT_EQ(AIBrain::of(&character("brute")), nullptr) << "never under AI control";
+    for (const char* name : {"corpse", "goblin", "orc", "shadow"})
+        hold(name, AIBrain::SLOT_SEE_PLAYER);
     ASSERT_EQ(run(c.call), "");
-    const s32 type = std::string(c.call).find("Group_Attack") != std::string::npos
-                         ? AICOMMAND_GROUP_ATTACK
-                         : AICOMMAND_SEEK_AND_DESTROY;
+    std::vector<std::string> names = deletedHeld();
+    std::sort(names.begin(), names.end());
     std::string commanded;
-    for (const char* name : {"brute", "corpse", "goblin", "orc", "shadow"})
-        if (commandIn(name, aiStandIns::SLOT_SEE_PLAYER) == type)
-            commanded += commanded.empty() ? name : std::string(" ") + name;
+    for (const std::string& name : names)
+        commanded += commanded.empty() ? name : " " + name;
     EXPECT_EQ(commanded, c.commanded);
 }
 
@@ -263,24 +326,32 @@ INSTANTIATE_TEST_SUITE_P(Names, AICommandTargets, testing::ValuesIn(kTargetCases
 
 TEST_F(AICommandsTest, ChangeStatsRereadsTheNamedCharacterOnly)
 {
+    for (const char* name : {"orc", "goblin"}) {
+        AIStats& stats = character(name).aiStats;
+        stats.sightRadius.set(10.0f);
+        stats.hearingRadius.set(10.0f);
+        stats.speedScale.set(1.0f);
+        stats.attackRadius.set(2.0f);
+    }
     ASSERT_EQ(
         run("cAI_Change_Stats({npc = 'orc', sightRadius = 25, hearingRadius = '+5', speedScale = '-0.5'})"),
         "");
-    const aiStandIns::AIStatsStandIn& stats = character("orc").stats;
-    EXPECT_FLOAT_EQ(stats.sightRadius, 25.0f);
-    EXPECT_FLOAT_EQ(stats.hearingRadius, 15.0f);
-    EXPECT_FLOAT_EQ(stats.speedScale, 0.5f);
-    EXPECT_FLOAT_EQ(stats.attackRadius, 2.0f) << "a key the table lacks keeps its value";
+    const AIStats& stats = character("orc").aiStats;
+    EXPECT_FLOAT_EQ(stats.sightRadius.get(), 25.0f);
+    EXPECT_FLOAT_EQ(stats.hearingRadius.get(), 15.0f);
+    EXPECT_FLOAT_EQ(stats.speedScale.get(), 0.5f);
+    EXPECT_FLOAT_EQ(stats.attackRadius.get(), 2.0f) << "a key the table lacks keeps its value";
 
     ASSERT_EQ(run("cAI_Change_Stats({npc = 'pair', sightRadius = 99})"), ""); // a group: nothing
-    EXPECT_FLOAT_EQ(character("goblin").stats.sightRadius, 10.0f);
+    EXPECT_FLOAT_EQ(character("goblin").aiStats.sightRadius.get(), 10.0f);
     EXPECT_EQ(run("cAI_Change_Stats({npc = 'lamp', sightRadius = 99})"), "");
 }
 
 TEST_F(AICommandsTest, DisableLeapAttackNeedsNoArgument)
 {
+    AIGeneralSettings::instance().leapAttackEnabled = true;
     ASSERT_EQ(run("cLevel_Disable_Leap_Attack()"), "");
-    EXPECT_FALSE(aiStandIns::leapAttackEnabled());
+    EXPECT_FALSE(AIGeneralSettings::instance().leapAttackEnabled);
 }
 
 // --- Queries ------------------------------------------------------------------------------------
