@@ -30,6 +30,8 @@ public:
     void updateTimers(f32 dt);
     bool tryLeap();
     void specialGuard();
+    // The command's target position (getTargetPosition), the own position without a target.
+    Vec3 targetPoint();
 
     s32 attackPhase = 2;
     f32 cooldown = 0.0f;

@@ -38,6 +38,11 @@ public:
     // Ends the navigate-to-target behaviour this mover started.
     virtual void stopNavigation();
 
+    // The commands' two ways of driving the mover for a frame: activate and update (chasing),
+    // or deactivate and update (holding still; the update then does nothing).
+    void chase(f32 dt);
+    void holdStill(f32 dt);
+
     Combat& owner() const;
 
     bool active = false;
