@@ -448,8 +448,8 @@ const NavPoint kNavPoints[] = {
     {"between the hall's pillars", {0, 5.4f, 0}, true},
     {"the far doorway", {1.2f, 12, 0}, true},
     {"the top of the yard's mound", {0, 18, 1}, true},
-    {"the yard's marker 7, the sentry's first", {4, 13.5f, 0}, true},
-    {"the yard's marker 8, the sentry's second", {4, 18, 0}, true},
+    {"the yard's marker 7, the sentry's first", {4.2f, 16.8f, 0}, true},
+    {"the yard's marker 8, the sentry's second", {4.2f, 20.5f, 0}, true},
     {"the red block", {-3.25f, -5.25f, 0}, false},
     {"beside the red block", {-2.2f, -5.25f, 0}, false},
     {"the yellow block", {3.25f, -2.25f, 0}, false},
@@ -1041,10 +1041,11 @@ TEST_F(SampleData, TheStartUpSetsTheAIDefaultsBeforeItsSpecies)
 }
 
 // The sentry's round in the yard: markers 7 and 8 of the group "SentryRoute".
-const Vec3 kSentryRoute[] = {{4, 13.5f, 0}, {4, 18, 0}};
-// Where the hero starts and where he stops in the hall.
+const Vec3 kSentryRoute[] = {{4.2f, 16.8f, 0}, {4.2f, 20.5f, 0}};
+// Where the hero starts, and where the end-to-end run stops him in the hall, left of its far
+// doorway.
 const Vec3 kStartSpot = {1.5f, -5, 0};
-const Vec3 kInTheHall = {1.5f, 3, 0};
+const Vec3 kInTheHall = {-1.2f, 10, 0};
 constexpr f32 kSentryHearing = 14;
 
 // The sentry is a practice goblin that seeks and destroys what it hears within 14, spawned with

@@ -84,16 +84,16 @@ cnd_MkGroups_Update({ groupName = "WalkerRoute", mk1 = 4, mk2 = 5, mk3 = 6 })
 -- The sentry: a second goblin of the practice goblin's kind, who keeps watch in the yard. It hears
 -- the hero within 14 of it, which the start spot is far beyond and the hall is not; once it has
 -- heard him it leaves its round and seeks him out over the navigation mesh, and fights him.
-cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4, 13.5, 0.35 },
+cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4.2, 16.8, 0.35 },
                        goProps = { character = "practice_goblin", seePlayerAICommand = "seekAndDestroy",
                                    hearingRadius = 14 } })
 cnd_GObjGroups_Update({ groupName = "Sentries", groupVis = true, groupAutoSpawn = true, go1 = "sentry" })
--- The sentry's round: up and down the yard's right side, behind the far doorway's wall where the
--- camera does not see it, beside the orange block and clear of it. Each marker's "onArrive" says
--- it turned there.
-cnd_Marker_Update({ mkID = 7, mkType = "waypoint", mkPos = { 4, 13.5, 0 },
+-- The sentry's round: up and down the far half of the yard's right side, behind the far doorway's
+-- wall where the camera does not see it, beyond the orange block and clear of the walls. Each
+-- marker's "onArrive" says it turned there.
+cnd_Marker_Update({ mkID = 7, mkType = "waypoint", mkPos = { 4.2, 16.8, 0 },
                     mkProps = { onArrive = "sampleSentryTurned" } })
-cnd_Marker_Update({ mkID = 8, mkType = "waypoint", mkPos = { 4, 18, 0 },
+cnd_Marker_Update({ mkID = 8, mkType = "waypoint", mkPos = { 4.2, 20.5, 0 },
                     mkProps = { onArrive = "sampleSentryTurned" } })
 cnd_MkGroups_Update({ groupName = "SentryRoute", mk1 = 7, mk2 = 8 })
 
@@ -282,7 +282,7 @@ function sampleWalkerSpoke()
 end
 
 -- How near the hero the sentry comes to fight him, and how often its thread looks, in frames.
-local kSentryNearHero = 2.5
+local kSentryNearHero = 2
 local kSentryLookFrames = 10
 
 -- The sentry's route markers' "onArrive" script, run each time it reaches one of them.
