@@ -56,6 +56,13 @@ struct AppearanceParamMessage : ObjectMessage {
 
 struct PlayAnimMessage : ObjectMessage {
     PlayAnimMessage() : ObjectMessage(kMessagePlayAnim) {}
+    // The texts cut to 47 characters; null reads as the empty text.
+    PlayAnimMessage(const char* name, u8 loop, f32 fadeInTime, const char* onDoneScript)
+        : ObjectMessage(kMessagePlayAnim), animLoop(loop), animFadeInTime(fadeInTime)
+    {
+        setMessageText(animName, name);
+        setMessageText(onDone, onDoneScript);
+    }
 
     char animName[48] = {};
     u8 animLoop = 0;

@@ -96,11 +96,8 @@ int animPlay(lua_State*, const LuaRef& params)
     fw::GameObjectBase* actor = liveObjectOf(templ);
     if (!actor)
         return 0;
-    PlayAnimMessage message;
-    setMessageText(message.animName, name.c_str());
-    message.animLoop = loop ? 1 : 0;
-    message.animFadeInTime = fadeIn ? 1.0f : 0.0f;
-    setMessageText(message.onDone, params.getString("onDone", nullptr));
+    PlayAnimMessage message(name.c_str(), loop ? 1 : 0, fadeIn ? 1.0f : 0.0f,
+                            params.getString("onDone", nullptr));
     actor->handleMessage(message);
     return 0;
 }
