@@ -241,7 +241,7 @@ local kGoblinBones = {
 }
 
 -- The practice goblin: a squat body all in orange, a colour no other surface of the sample has,
--- with a darker orange head; about 1.1 tall.
+-- with a darker orange head; about 1.1 tall. "m_attack" follows his right fist through his swipe.
 function bodies.goblin(name)
     local palette = bonePalette(kGoblinBones)
     local HIPS, CHEST, HEAD, RARM, LARM, RLEG, LLEG = 1, 2, 3, 4, 5, 6, 7
@@ -254,7 +254,8 @@ function bodies.goblin(name)
     addBox(hide, { -0.24, -0.11, 0.0 }, { -0.03, 0.11, 0.45 }, rigid(LLEG))
     addBox(face, { -0.17, -0.17, 0.85 }, { 0.17, 0.17, 1.12 }, rigid(HEAD))
     return { name = name, type = "body", bones = kGoblinBones,
-             markers = { { name = "m_head", position = { 0, 0, 1.0 } } },
+             markers = { { name = "m_head", position = { 0, 0, 1.0 } },
+                         { name = "m_attack", position = { 0.37, 0, 0.45 }, scale = kSwingReach } },
              models = { { format = 1, parts = { hide, face } } } }
 end
 
@@ -469,12 +470,24 @@ function bodies.heroClips(prefix)
     return append(clips, fighterClips(prefix, kHeroRig))
 end
 
--- The goblin's clips under prefix: "idle" sways his chest over two seconds, looping, then the
--- clips his fighting control plays.
+-- The goblin's clips under prefix: "idle" sways his chest over two seconds, looping; his swipe,
+-- "attack_1", swings his right arm up and forward in half a second, the attack marker following
+-- the fist to a hero's middle in front of him, its value 1 for the middle of the swing (the blow);
+-- then the clips his fighting control plays.
 function bodies.goblinClips(prefix)
+    local reach = kSwingReach
+    local function swingKey(value)
+        return { reach[1], reach[2], reach[3], value }
+    end
     local clips = {
         { name = prefix .. "idle", type = "banm", length = 2,
           bones = { turn("chest", { 60, 120 }, { kIdentity, quatY(0.05) }) } },
+        { name = prefix .. "attack_1", type = "banm", length = 0.5,
+          bones = { turn("r_arm", { 1, 14, 30 }, { kIdentity, quatX(1.4), kIdentity }) },
+          markers = { { target = "m_attack", component = 4, times = { 1, 9, 10, 19, 21, 30 },
+                        keys = { swingKey(0), swingKey(0), swingKey(1), swingKey(1), swingKey(0), swingKey(0) } },
+                      { target = "m_attack", component = 8, times = { 1, 14, 30 },
+                        keys = { { 0.37, 0, 0.45 }, { 0.2, 0.8, 0.7 }, { 0.37, 0.1, 0.5 } } } } },
     }
     return append(clips, fighterClips(prefix, kGoblinRig))
 end

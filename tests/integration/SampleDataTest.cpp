@@ -47,6 +47,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -278,17 +279,22 @@ TEST_F(SampleData, BothFightersHaveTheClipsTheirControlPlays)
         }
 }
 
-// The hero's three punches: the attack marker's value is 0 as each swing starts and ends, and
-// rises through 0.5 once, in the middle of the swing, where the blow lands.
-TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
+// The hero's three punches and the goblins' swipe: the attack marker's value is 0 as each swing
+// starts and ends, and rises through 0.5 once, in the middle of the swing, where the blow lands.
+TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
 {
-    const auto* body = static_cast<const BodyResource*>(
-        ResourceManager::find("characters/sample_hero", makeResourceTag("body")));
-    ASSERT_NE(body, nullptr);
-    const int marker = body->findMarkerIndex("m_attack");
-    ASSERT_GE(marker, 0);
-    for (const char* punch : {"attack_1", "attack_2", "attack_3"}) {
-        const std::string name = std::string("characters/sample_hero/") + punch;
+    const NamedResource kBlows[] = {{"sample_hero", "attack_1"},
+                                    {"sample_hero", "attack_2"},
+                                    {"sample_hero", "attack_3"},
+                                    {"practice_goblin", "attack_1"}};
+    for (const auto& [character, punch] : kBlows) {
+        const std::string bodyName = std::string("characters/") + character;
+        const auto* body = static_cast<const BodyResource*>(
+            ResourceManager::find(bodyName.c_str(), makeResourceTag("body")));
+        ASSERT_NE(body, nullptr) << bodyName;
+        const int marker = body->findMarkerIndex("m_attack");
+        ASSERT_GE(marker, 0) << bodyName;
+        const std::string name = bodyName + "/" + punch;
         const auto* clip =
             static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
         ASSERT_NE(clip, nullptr) << name;
@@ -297,8 +303,8 @@ TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
             Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
             return sample[POSE_WEIGHT];
         };
-        EXPECT_LT(weightAt(0.0f), 0.5f) << punch;
-        EXPECT_LT(weightAt(clip->length), 0.5f) << punch;
+        EXPECT_LT(weightAt(0.0f), 0.5f) << name;
+        EXPECT_LT(weightAt(clip->length), 0.5f) << name;
         // Sampled every 1/120 s: one rise, one fall, with the rise before the middle and the fall
         // after it.
         int rises = 0, falls = 0;
@@ -316,12 +322,12 @@ TEST_F(SampleData, TheHerosPunchesRaiseTheAttackMarkerMidSwing)
             }
             above = now;
         }
-        EXPECT_EQ(rises, 1) << punch;
-        EXPECT_EQ(falls, 1) << punch;
-        EXPECT_GT(rise, 0.05f) << punch;
-        EXPECT_LT(rise, 0.5f * clip->length) << punch;
-        EXPECT_GT(fall, 0.4f * clip->length) << punch;
-        EXPECT_LT(fall, clip->length) << punch;
+        EXPECT_EQ(rises, 1) << name;
+        EXPECT_EQ(falls, 1) << name;
+        EXPECT_GT(rise, 0.05f) << name;
+        EXPECT_LT(rise, 0.5f * clip->length) << name;
+        EXPECT_GT(fall, 0.4f * clip->length) << name;
+        EXPECT_LT(fall, clip->length) << name;
     }
 }
 
@@ -442,6 +448,8 @@ const NavPoint kNavPoints[] = {
     {"between the hall's pillars", {0, 5.4f, 0}, true},
     {"the far doorway", {1.2f, 12, 0}, true},
     {"the top of the yard's mound", {0, 18, 1}, true},
+    {"the yard's marker 7, the sentry's first", {4.2f, 16.8f, 0}, true},
+    {"the yard's marker 8, the sentry's second", {4.2f, 20.5f, 0}, true},
     {"the red block", {-3.25f, -5.25f, 0}, false},
     {"beside the red block", {-2.2f, -5.25f, 0}, false},
     {"the yellow block", {3.25f, -2.25f, 0}, false},
@@ -538,6 +546,21 @@ int recordRequire(lua_State* L)
     return 0;
 }
 
+// setAIDefaults's table goes to `aiDefaults`, and whether any species was declared before it to
+// `speciesBeforeAIDefaults`.
+int recordAIDefaults(lua_State* L)
+{
+    lua_pushvalue(L, 1);
+    lua_setglobal(L, "aiDefaults");
+    lua_getglobal(L, "species");
+    lua_pushnil(L);
+    const bool any = lua_next(L, -2) != 0;
+    lua_settop(L, 0);
+    lua_pushboolean(L, any);
+    lua_setglobal(L, "speciesBeforeAIDefaults");
+    return 0;
+}
+
 // LuaCommand_PrintText's texts go to the list `texts`.
 int recordText(lua_State* L)
 {
@@ -600,6 +623,7 @@ public:
         lua_register(L, "dprint", recordNothing);
         lua_register(L, "print", recordPrint);
         lua_register(L, "cNewSpecies", recordSpecies);
+        lua_register(L, "setAIDefaults", recordAIDefaults);
         lua_register(L, "require", recordRequire);
         lua_register(L, "LuaCommand_PrintText", recordText);
         lua_register(L, "setNextFuncTimer", recordTimer);
@@ -683,7 +707,9 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
               "");
     const std::string script = std::string(kLevel) + "/levelscript";
     ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
-    ASSERT_EQ(lua.value("#threads"), "2") << "the level's start begins two: its own and the walker's";
+    // The sentry's thread made this count move from two to three.
+    ASSERT_EQ(lua.value("#threads"), "3")
+        << "the level's start begins three: its own, the walker's, the sentry's";
     EXPECT_EQ(lua.value("select(2, coroutine.resume(startThread, threads[1]))"), "10") << "it sleeps first";
     EXPECT_EQ(lua.value("#printed"), "0");
     EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
@@ -691,8 +717,8 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("printed[#printed]"), "sample: the level-start thread woke");
 
     ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
-    ASSERT_EQ(lua.value("#threads"), "3");
-    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[3]))"), "30") << "it sleeps first";
+    ASSERT_EQ(lua.value("#threads"), "4");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[4]))"), "30") << "it sleeps first";
     EXPECT_EQ(lua.value("#texts"), "2");
     EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
@@ -896,6 +922,7 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     lua_State* L = g_luaState;
     registerSpeciesCommand(L);
     lua_register(L, "dprint", recordNothing);
+    lua_register(L, "setAIDefaults", recordNothing);
     ASSERT_EQ(loadScriptResource(L, "lua/init"), 0);
     ASSERT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
     loadCombatData();
@@ -935,6 +962,16 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     ASSERT_EQ(set.specialMoves.size(), 1u);
     EXPECT_EQ(set.specialMoves[0].move->kind, kMoveKindSpecial);
     EXPECT_EQ(set.specialMoves[0].move->attacks[0].name, "hero_spin");
+    // The goblins' one blow, a combo of one swipe, which the sentry swings.
+    loadCharacterCombatData("practice_goblin");
+    EXPECT_EQ(attackDataCountOf("practice_goblin"), 1);
+    CharacterComboSet goblinSet;
+    buildCharacterComboSet(goblinSet, "practice_goblin", 0);
+    ASSERT_EQ(goblinSet.combos.size(), 1u);
+    ASSERT_EQ(goblinSet.combos[0].combo->strings.size(), 1u);
+    EXPECT_NE(
+        findAttackData("practice_goblin", goblinSet.combos[0].combo->strings[0].name.c_str(), nullptr, 0),
+        nullptr);
 
     const CharacterData* heroRow = CharacterData::find("sample_hero", 0);
     const CharacterData* goblinRow = CharacterData::find("practice_goblin", 0);
@@ -983,6 +1020,135 @@ TEST_F(SampleData, TheWalkerSpawnsInItsCornerAndItsMarkerIsInTheYard)
     EXPECT_EQ(lua.value(equals("markers[3].mkPos[1]", place.x).c_str()), "true");
     EXPECT_EQ(lua.value(equals("markers[3].mkPos[2]", place.y).c_str()), "true");
     EXPECT_EQ(lua.value("markers[3].mkPos[3]"), "0") << "on the floor";
+}
+
+// The start-up gives every species' AI statistics their starting values before it declares the
+// first species, which copies them, and the seek-and-destroy command's defaults table.
+TEST_F(SampleData, TheStartUpSetsTheAIDefaultsBeforeItsSpecies)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", ""), "");
+    ASSERT_EQ(lua.value("type(aiDefaults)"), "table");
+    EXPECT_EQ(lua.value("speciesBeforeAIDefaults"), "false");
+    EXPECT_EQ(lua.value("type(species.practice_goblin)"), "table") << "the species came after it";
+    const char* const kDefaults[][2] = {{"aiDefaults.speedScale", "1"},
+                                        {"aiDefaults.attackRadius", "1.5"},
+                                        {"aiDefaults.timeBetweenNavigations", "1"},
+                                        {"aiDefaults.doNotGoFurtherThan", "40"},
+                                        {"Game_CmdDefs.AICommand_Seek_And_Destroy.attackInterval", "1.5"}};
+    for (const auto& [key, value] : kDefaults)
+        EXPECT_EQ(lua.value(key), value) << key;
+}
+
+// The sentry's round in the yard: markers 7 and 8 of the group "SentryRoute".
+const Vec3 kSentryRoute[] = {{4.2f, 16.8f, 0}, {4.2f, 20.5f, 0}};
+// Where the hero starts, and where the end-to-end run stops him in the hall, left of its far
+// doorway.
+const Vec3 kStartSpot = {1.5f, -5, 0};
+const Vec3 kInTheHall = {-1.2f, 10, 0};
+constexpr f32 kSentryHearing = 14;
+
+// The sentry is a practice goblin that seeks and destroys what it hears within 14, spawned with
+// the level at the start of its round; the practice goblin and the walker have no command for
+// seeing the player. Its round's markers say it turned at each; the start spot is beyond its
+// hearing from anywhere on the round, the hall's spot within it from the round's near end. Both
+// legs of the round are straight walks on the mesh.
+TEST_F(SampleData, TheSentryKeepsWatchOverTheYardFromItsRound)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "templates, groups, markers, markerGroups = {}, {}, {}, {} "
+                                      "function cnd_GObjTempl_Update(t) templates[t.goName] = t end "
+                                      "function cnd_GObjGroups_Update(t) groups[t.groupName] = t end "
+                                      "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                                      "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), ""), "");
+    EXPECT_EQ(lua.value("templates.sentry.goType"), "combat");
+    EXPECT_EQ(lua.value("templates.sentry.goProps.character"), "practice_goblin");
+    EXPECT_EQ(lua.value("templates.sentry.goProps.seePlayerAICommand"), "seekAndDestroy");
+    EXPECT_EQ(lua.value("templates.sentry.goProps.hearingRadius"), "14");
+    EXPECT_EQ(lua.value("groups.Sentries.go1"), "sentry");
+    EXPECT_EQ(lua.value("groups.Sentries.groupAutoSpawn"), "true");
+    EXPECT_EQ(lua.value("templates.Goblin01.goProps.seePlayerAICommand"), "nil");
+    EXPECT_EQ(lua.value("templates.walker.goProps.seePlayerAICommand"), "nil");
+    const auto equals = [](const std::string& expression, f32 number) {
+        return "math.abs(" + expression + " - (" + std::to_string(number) + ")) < 1e-4";
+    };
+    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[1]", kSentryRoute[0].x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[2]", kSentryRoute[0].y).c_str()), "true");
+    for (int i = 0; i < 2; ++i) {
+        const std::string id = std::to_string(7 + i), marker = "markers[" + id + "]";
+        EXPECT_EQ(lua.value(("markerGroups.SentryRoute.mk" + std::to_string(i + 1)).c_str()), id);
+        EXPECT_EQ(lua.value(equals(marker + ".mkPos[1]", kSentryRoute[i].x).c_str()), "true") << id;
+        EXPECT_EQ(lua.value(equals(marker + ".mkPos[2]", kSentryRoute[i].y).c_str()), "true") << id;
+        EXPECT_EQ(lua.value((marker + ".mkPos[3]").c_str()), "0") << id << ": on the floor";
+        ASSERT_EQ(lua.value(("pcall(_G[" + marker + ".mkProps.onArrive])").c_str()), "true") << id;
+        EXPECT_EQ(lua.value("printed[#printed]"), "sample: the sentry turned");
+    }
+    EXPECT_EQ(lua.value("markerGroups.SentryRoute.mk3"), "nil");
+
+    const auto flatDistance = [](const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    for (const Vec3& point : kSentryRoute)
+        EXPECT_GT(flatDistance(point, kStartSpot), kSentryHearing) << point.y << ": the start spot unheard";
+    EXPECT_LT(flatDistance(kSentryRoute[0], kInTheHall), kSentryHearing) << "the hall heard";
+
+    NavMesh mesh;
+    ASSERT_TRUE(buildLevelMesh(mesh));
+    for (int i = 0; i < 2; ++i) {
+        const Vec3 from = kSentryRoute[i], to = kSentryRoute[1 - i];
+        const NavTriangle* start = mesh.findContainingTriangle(from, kCritterAreaMask);
+        ASSERT_NE(start, nullptr) << from.y;
+        EXPECT_NE(mesh.walkSegment(start, from, to, 0.0f, kCritterAreaMask), nullptr) << "from " << from.y;
+    }
+}
+
+// The level's start begins the sentry's thread. It sleeps until the sentry is in the level, sends it
+// round its route for good, then asks every few frames who is within reach of the hero and of the
+// practice goblin's spot: company for the hero away from the goblin is the sentry, and the thread
+// says so once and ends; the hero beside the goblin, or alone, says nothing.
+TEST_F(SampleData, TheSentrysThreadPatrolsAndSaysWhenTheSentryReachesTheHero)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "sentry = coroutine.create(game_level_scriptManager_runScript)"), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    // The queries' answers come from `answers` by their centre: the hero, or the named object; each
+    // runs its "onTrue" at once when its answer is true.
+    ASSERT_EQ(lua.run(script.c_str(),
+                      "answers, asked = {}, {} "
+                      "function cAICommand_Patrol(t) patrol = t end "
+                      "function cQuery_If_Objects_In_Radius(t) "
+                      "  local about = t.targetObject or 'hero' asked[#asked + 1] = about "
+                      "  if answers[about] and t.minObjectsForTrue == 2 and t.objType == 'combat' "
+                      "    then _G[t.onTrue]() end end "
+                      "onLevelStart('levels/sample')"),
+              "");
+    ASSERT_EQ(lua.value("threads[3]"), "sampleSentryThread");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(sentry, threads[3])) > 0"), "true") << "it sleeps first";
+    EXPECT_EQ(lua.value("patrol"), "nil");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(sentry)) > 0"), "true") << "it looks, then sleeps";
+    EXPECT_EQ(lua.value("patrol.npc"), "sentry");
+    EXPECT_EQ(lua.value("patrol.routeStart"), "SentryRoute");
+    EXPECT_EQ(lua.value("patrol.loop"), "true");
+    EXPECT_EQ(lua.value("table.concat(asked, ' ')"), "hero Goblin01");
+
+    struct Look {
+        bool byHero, byGoblin;
+    };
+    // The hero beside the goblin, then alone, then with the sentry.
+    for (const Look look : {Look{true, true}, Look{false, false}, Look{true, false}}) {
+        ASSERT_EQ(lua.value("coroutine.status(sentry)"), "suspended");
+        EXPECT_EQ(lua.value("#printed"), "0");
+        const std::string set = std::string("answers = { hero = ") + (look.byHero ? "true" : "false") +
+                                ", Goblin01 = " + (look.byGoblin ? "true" : "false") + " }";
+        ASSERT_EQ(lua.run(script.c_str(), set.c_str()), "");
+        EXPECT_EQ(lua.value("coroutine.resume(sentry)"), "true");
+    }
+    // Each look's answers are read after the thread's sleep that follows it.
+    EXPECT_EQ(lua.value("#printed"), "0");
+    EXPECT_EQ(lua.value("coroutine.resume(sentry)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(sentry)"), "dead");
+    EXPECT_EQ(lua.value("table.concat(printed, '|')"), "sample: the sentry came to the hero");
 }
 
 // The level script's placed records on the game's own script state: the lamp's template and its

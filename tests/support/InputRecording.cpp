@@ -11,6 +11,12 @@ std::string stickRecording(int frames, f32 x, f32 y)
     return buttonRecording(frames, {}, x, y);
 }
 
+std::string stickReleasedRecording(int frames, int heldFrames, f32 x, f32 y)
+{
+    const int held = std::clamp(heldFrames, 0, frames > 0 ? frames : 0);
+    return stickRecording(held, x, y) + stickRecording(frames - held, 0.0f, 0.0f);
+}
+
 std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x, f32 y)
 {
     InputRecordFrame frame;

@@ -11,6 +11,10 @@
 // (x, y) throughout: x right positive, y forward positive.
 std::string stickRecording(int frames, f32 x, f32 y);
 
+// The same with the stick held at (x, y) over the first `heldFrames` ticks and released, at rest,
+// over the rest.
+std::string stickReleasedRecording(int frames, int heldFrames, f32 x, f32 y);
+
 // A pad button held from frame `at` (counted from 0) for `frames` frames.
 struct ButtonPress {
     int at = 0;

@@ -1,6 +1,7 @@
 -- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
--- punches and his spin, the shared hit, his one combo and one special move, the practice goblin
--- he spars with, and the walker's character row (its species is in "lua/init").
+-- punches and his spin, the shared hit, the goblins' swipe, his one combo and one special move and
+-- theirs, the practice goblin he spars with, and the walker's character row (its species is in
+-- "lua/init").
 
 -- The tuning block, with the character a level starts the player as when it names none.
 combat_data_stuff = {
@@ -35,11 +36,14 @@ combatattackdata_list = {
     { char = "sample_hero", name = "hero_spin", type = "", right_arm = true, left_arm = true, atklvl = 2,
       damage = 2.0, hittype = { 10 } },
     { char = "generic", name = "med_hit", atklvl = 2, damage = 1.0 },
+    -- The goblins' one blow, which only a goblin that fights (the sentry) ever swings.
+    { char = "practice_goblin", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0 },
 }
 
 combodefs = {
     { name = "hero_combo", characters = { "sample_hero" }, range = 2,
       strings = { "attack_1", "attack_2", "attack_3" } },
+    { name = "goblin_swipe", characters = { "practice_goblin" }, range = 2, strings = { "attack_1" } },
 }
 
 combat_special_moves = {

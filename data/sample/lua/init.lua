@@ -15,6 +15,22 @@ function game_level_scriptManager_runScript(name)
     end
 end
 
+-- What every species' AI statistics start from, before its own: computer-driven characters walk
+-- at their species' speeds, attack from within 1.5, look for a new way over the navigation mesh
+-- at most once a second and stray no further than 40 from where their idle walk left them.
+setAIDefaults({
+    speedScale = 1,
+    attackRadius = 1.5,
+    timeBetweenNavigations = 1,
+    doNotGoFurtherThan = 40,
+})
+
+-- The AI commands' default parameters, by command: a character that seeks and destroys strikes
+-- at most every second and a half.
+Game_CmdDefs = {
+    AICommand_Seek_And_Destroy = { attackInterval = 1.5 },
+}
+
 -- The sample's hero, the player's fighting character: he walks and runs through the rooms and
 -- spars with the practice goblin. His body and clips are "characters/sample_hero.res", a fighting
 -- control steers him (the pad's stick moves him, its buttons swing, guard and jump), and his

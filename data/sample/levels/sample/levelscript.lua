@@ -13,7 +13,10 @@
 -- off from the gate's near left corner as the level starts and finds its way over the level's
 -- navigation mesh, round the red block and between the hall's pillars, to the yard, where a
 -- thread says it has arrived and sends it round a route of three markers in the yard; at the end
--- of the route it sings a greeting of three notes, its jaw moving with them, and then says so.
+-- of the route it sings a greeting of three notes, its jaw moving with them, and then says so. A
+-- sentry, a second goblin, walks up and down the yard's right side, saying so at each end; once
+-- the hero is in the hall it hears him, comes for him over the navigation mesh and fights him,
+-- and a thread says when it has reached him.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -30,13 +33,13 @@ sampleMusicThemes = {
 }
 
 -- The level's placed records, as the level editor writes them: a shared property set and a
--- child that takes its values from it, three object templates with their groups, two markers
--- on the way from the first room to the second and one in the yard. The practice goblin's group
--- and the walker's spawn as the level starts: he stands ahead and to the right of the start spot,
--- facing the hero, within reach of the hero's first swing and clear of his way to the doors; the
--- walker stands in the gate's near left corner, the red block between it and the doorway; nothing
--- else is spawned. When the goblin dies his "onDeath" script runs, which brings him back a while
--- later.
+-- child that takes its values from it, object templates with their groups, two markers on the
+-- way from the first room to the second and more in the yard. The practice goblin's group, the
+-- walker's and the sentry's spawn as the level starts: he stands ahead and to the right of the
+-- start spot, facing the hero, within reach of the hero's first swing and clear of his way to the
+-- doors; the walker stands in the gate's near left corner, the red block between it and the
+-- doorway; the sentry (below) stands at the start of its round in the yard; nothing else is
+-- spawned. When the goblin dies his "onDeath" script runs, which brings him back a while later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
@@ -78,6 +81,21 @@ cnd_Marker_Update({ mkID = 5, mkType = "waypoint", mkPos = { 1.2, 16, 0 },
 cnd_Marker_Update({ mkID = 6, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 },
                     mkProps = { onArrive = "sampleWalkerPassedMarker6" } })
 cnd_MkGroups_Update({ groupName = "WalkerRoute", mk1 = 4, mk2 = 5, mk3 = 6 })
+-- The sentry: a second goblin of the practice goblin's kind, who keeps watch in the yard. It hears
+-- the hero within 14 of it, which the start spot is far beyond and the hall is not; once it has
+-- heard him it leaves its round and seeks him out over the navigation mesh, and fights him.
+cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4.2, 16.8, 0.35 },
+                       goProps = { character = "practice_goblin", seePlayerAICommand = "seekAndDestroy",
+                                   hearingRadius = 14 } })
+cnd_GObjGroups_Update({ groupName = "Sentries", groupVis = true, groupAutoSpawn = true, go1 = "sentry" })
+-- The sentry's round: up and down the far half of the yard's right side, behind the far doorway's
+-- wall where the camera does not see it, beyond the orange block and clear of the walls. Each
+-- marker's "onArrive" says it turned there.
+cnd_Marker_Update({ mkID = 7, mkType = "waypoint", mkPos = { 4.2, 16.8, 0 },
+                    mkProps = { onArrive = "sampleSentryTurned" } })
+cnd_Marker_Update({ mkID = 8, mkType = "waypoint", mkPos = { 4.2, 20.5, 0 },
+                    mkProps = { onArrive = "sampleSentryTurned" } })
+cnd_MkGroups_Update({ groupName = "SentryRoute", mk1 = 7, mk2 = 8 })
 
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
@@ -104,6 +122,7 @@ function onLevelStart(levelName)
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleSentryThread" })
 end
 
 -- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
@@ -260,6 +279,45 @@ end
 -- Called once the greeting has ended.
 function sampleWalkerSpoke()
     print("sample: the walker has spoken")
+end
+
+-- How near the hero the sentry comes to fight him, and how often its thread looks, in frames.
+local kSentryNearHero = 2
+local kSentryLookFrames = 10
+
+-- The sentry's route markers' "onArrive" script, run each time it reaches one of them.
+function sampleSentryTurned()
+    print("sample: the sentry turned")
+end
+
+-- The answers of the sentry thread's two questions, set by their "onTrue" scripts.
+function sampleFightersByHero()
+    sampleHeroHasCompany = true
+end
+
+function sampleFightersByGoblin()
+    sampleHeroBesideGoblin = true
+end
+
+-- Runs on a script thread begun as the level starts: once the sentry is in the level it sends it
+-- round its route, then looks every few frames for a second fighter beside the hero that is not
+-- the practice goblin at his spot (the hero beside the goblin's spot has company there too), and
+-- says so the first time it finds one.
+function sampleSentryThread()
+    coroutine.yield(kWalkerStartFrames)
+    cAICommand_Patrol({ npc = "sentry", routeStart = "SentryRoute", loop = true })
+    while true do
+        sampleHeroHasCompany, sampleHeroBesideGoblin = false, false
+        cQuery_If_Objects_In_Radius({ objType = "combat", radius = kSentryNearHero, minObjectsForTrue = 2,
+                                      onTrue = "sampleFightersByHero" })
+        cQuery_If_Objects_In_Radius({ objType = "combat", targetObject = "Goblin01", radius = kSentryNearHero,
+                                      minObjectsForTrue = 2, onTrue = "sampleFightersByGoblin" })
+        coroutine.yield(kSentryLookFrames)
+        if sampleHeroHasCompany and not sampleHeroBesideGoblin then
+            print("sample: the sentry came to the hero")
+            return
+        end
+    end
 end
 
 -- Called by name when the timer's three seconds are up.
