@@ -111,8 +111,9 @@ void AIMover::update(f32 dt)
     if (!self.runsBehavior(kNavigateToTarget) && !directMode) {
         if (!control || !control->canMove())
             return;
-        if (!outsideLeash)
-            control->steerTowardIfFree(goal_, kSlowSteer);
+        // Steering only turns the character: it walks at the speed the navigation would take.
+        if (!outsideLeash && control->steerTowardIfFree(goal_, kSlowSteer))
+            control->setMoveSpeed(stats.speedScale.get() * speedFactor, true);
         navTimer += dt;
         if (navTimer < stats.timeBetweenNavigations.get())
             return;

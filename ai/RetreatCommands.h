@@ -50,7 +50,7 @@ public:
     void update(f32 dt) override;
     s32 getType() const override { return AICOMMAND_FLEE_TARGET; }
     // No target, or the target farther than the safe distance in x and y.
-    bool hasEscaped();
+    bool hasEscaped() override;
 
     bool moving = false; // the retreat step is live
 };

@@ -171,6 +171,23 @@ TEST_F(MoverWorld, StartsTheNavigationAfterTimeBetweenNavigationsOfSteering)
     }
 }
 
+// Before any navigation the mover walks its character straight at the goal, at the speed the
+// navigation would take: steering alone would only turn it.
+TEST_F(MoverWorld, SteeringDirectlyWalksTowardTheGoal)
+{
+    player(6.0f, 6.0f);
+    Combat& c = enemy(-4.0f, -4.0f);
+    c.aiStats.timeBetweenNavigations.set(100.0f);
+    pointAt(c, -4.0f, 6.0f);
+    AITargetMover mover(brainOf(c), 1.0f);
+    mover.activate();
+    const f32 before = 10.0f;
+    moveUntil(mover, 60, [] { return false; });
+    EXPECT_FALSE(runs(c, kNavigateToTarget));
+    const f32 after = std::fabs(6.0f - c.position().y);
+    EXPECT_LT(after, before - 1.0f) << "a second of steering brought it over a unit closer";
+}
+
 TEST_F(MoverWorld, LeavesANavigationItDidNotStartAlone)
 {
     player(6.0f, 6.0f);

@@ -330,9 +330,10 @@ TEST_F(Flee, KeepsFleeingUpToTheSafeDistanceAndStopsJustBeyond)
         f32 targetY;
         bool escaped;
     };
-    // Only x and y count: the hero's height makes no difference.
+    // The hero on the enemy's floor: a hero above it would turn the way away into the ground, which
+    // the clearance ray refuses (that only x and y count for escaping is tested above).
     for (const Case& k : {Case{7.0f, false}, Case{6.99f, true}, Case{10.0f, false}}) {
-        target->setPosition({15.0f, k.targetY, kStanding + 3.0f});
+        target->setPosition({15.0f, k.targetY, kStanding});
         command->update(kStep);
         EXPECT_EQ(command->hasEscaped(), k.escaped) << k.targetY;
         EXPECT_EQ(command->moving, !k.escaped) << k.targetY;

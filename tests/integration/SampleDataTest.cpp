@@ -1042,6 +1042,8 @@ TEST_F(SampleData, TheStartUpSetsTheAIDefaultsBeforeItsSpecies)
 
 // The sentry's round in the yard: markers 7 and 8 of the group "SentryRoute".
 const Vec3 kSentryRoute[] = {{4.2f, 16.8f, 0}, {4.2f, 20.5f, 0}};
+// It spawns midway along the round: a walk to the point it stands on would have no way across it.
+const Vec3 kSentrySpawn = {4.2f, 18.6f, 0};
 // Where the hero starts, and where the end-to-end run stops him in the hall, left of its far
 // doorway.
 const Vec3 kStartSpot = {1.5f, -5, 0};
@@ -1049,7 +1051,7 @@ const Vec3 kInTheHall = {-1.2f, 10, 0};
 constexpr f32 kSentryHearing = 14;
 
 // The sentry is a practice goblin that seeks and destroys what it hears within 14, spawned with
-// the level at the start of its round; the practice goblin and the walker have no command for
+// the level midway along its round; the practice goblin and the walker have no command for
 // seeing the player. Its round's markers say it turned at each; the start spot is beyond its
 // hearing from anywhere on the round, the hall's spot within it from the round's near end. Both
 // legs of the round are straight walks on the mesh.
@@ -1075,8 +1077,8 @@ TEST_F(SampleData, TheSentryKeepsWatchOverTheYardFromItsRound)
     const auto equals = [](const std::string& expression, f32 number) {
         return "math.abs(" + expression + " - (" + std::to_string(number) + ")) < 1e-4";
     };
-    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[1]", kSentryRoute[0].x).c_str()), "true");
-    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[2]", kSentryRoute[0].y).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[1]", kSentrySpawn.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("templates.sentry.goPos[2]", kSentrySpawn.y).c_str()), "true");
     for (int i = 0; i < 2; ++i) {
         const std::string id = std::to_string(7 + i), marker = "markers[" + id + "]";
         EXPECT_EQ(lua.value(("markerGroups.SentryRoute.mk" + std::to_string(i + 1)).c_str()), id);

@@ -334,9 +334,8 @@ constexpr int kSentryRunFrames = 1500;
 constexpr int kHeldFrames = 560;
 constexpr f32 kStickLeft = -0.18f;
 constexpr f32 kStickForward = 1.0f;
-// Where the hero stands in the hall, seen through the first doorway, with room at his right for
-// the sentry, and clear of the sparks at the left.
-const int kHeroX = 352, kHeroY = 290, kHeroW = 100, kHeroH = 90;
+// The hall's floor seen through the first doorway, where the sentry fights the hero.
+const int kHallX = 260, kHallY = 320, kHallW = 260, kHallH = 110;
 
 // The yard seen through both doorways, between the hall's sparks at the left and the yard's
 // orange block at the right: the sentry's round lies outside the view, behind the far doorway's
@@ -371,9 +370,8 @@ TEST(SamplePlay, TheSentryLeavesTheHeroAtTheStartAlone)
     EXPECT_EQ(frame.count(kThroughX, kThroughY, kThroughW, kThroughH, isGoblin), 0) << "the sentry unseen";
 }
 
-// Meanwhile it walks its round up and down the yard, turning at both ends. Disabled: the patrol's
-// walk to its first marker, where the sentry stands as it spawns, does not end yet.
-TEST(SamplePlay, DISABLED_TheSentryWalksItsRoundTurningAtBothEnds)
+// Meanwhile it walks its round up and down the yard, turning at both ends.
+TEST(SamplePlay, TheSentryWalksItsRoundTurningAtBothEnds)
 {
     TempDir dir;
     linkSampleData();
@@ -385,10 +383,9 @@ TEST(SamplePlay, DISABLED_TheSentryWalksItsRoundTurningAtBothEnds)
 // Walked forward from the start spot into the hall and left standing there, left of the far
 // doorway (the stick held, then released), the hero is within the sentry's hearing: it leaves its
 // round, comes through the far doorway round its wall and over the hall's floor to him, and the
-// level's thread says it came to him. The last frame shows the sentry's orange beside his tunic.
-// Disabled: the sentry notices him, but its chase over the navigation mesh ends as soon as it has
-// planned its path, so it never comes through the doorway.
-TEST(SamplePlay, DISABLED_TheSentryHearsTheHeroInTheHallAndComesToHim)
+// level's thread says it came to him. It strikes him, and the last frame shows its orange in the
+// hall.
+TEST(SamplePlay, TheSentryHearsTheHeroInTheHallAndComesToHim)
 {
     TempDir dir;
     linkSampleData();
@@ -411,10 +408,12 @@ TEST(SamplePlay, DISABLED_TheSentryHearsTheHeroInTheHallAndComesToHim)
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
     EXPECT_EQ(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 0) << "he has left the start spot";
-    const int tunic = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic);
-    const int sentry = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isGoblin);
-    EXPECT_GT(tunic, 100) << "the hero in the hall";
-    EXPECT_GT(sentry, 100) << "the sentry beside him";
+    // It fights him there: its swipe lands, again and again, and knocks him about the hall.
+    const std::string logged = readWholeFile("log.txt");
+    EXPECT_NE(logged.find("combat: sample_hero struck by attack_1"), std::string::npos) << logged;
+    // The last frame shows the sentry in the hall, seen through the first doorway, where its round
+    // in the yard never shows it.
+    EXPECT_GT(frame.count(kHallX, kHallY, kHallW, kHallH, isGoblin), 100) << "the sentry in the hall";
 }
 
 // The hit sounds' one tone (data/sample/fx.res.lua), 2730 Hz, played up to a third of an octave

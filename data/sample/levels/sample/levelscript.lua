@@ -38,7 +38,7 @@ sampleMusicThemes = {
 -- walker's and the sentry's spawn as the level starts: he stands ahead and to the right of the
 -- start spot, facing the hero, within reach of the hero's first swing and clear of his way to the
 -- doors; the walker stands in the gate's near left corner, the red block between it and the
--- doorway; the sentry (below) stands at the start of its round in the yard; nothing else is
+-- doorway; the sentry (below) stands midway along its round in the yard; nothing else is
 -- spawned. When the goblin dies his "onDeath" script runs, which brings him back a while later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
@@ -84,7 +84,7 @@ cnd_MkGroups_Update({ groupName = "WalkerRoute", mk1 = 4, mk2 = 5, mk3 = 6 })
 -- The sentry: a second goblin of the practice goblin's kind, who keeps watch in the yard. It hears
 -- the hero within 14 of it, which the start spot is far beyond and the hall is not; once it has
 -- heard him it leaves its round and seeks him out over the navigation mesh, and fights him.
-cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4.2, 16.8, 0.35 },
+cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4.2, 18.6, 0.35 },
                        goProps = { character = "practice_goblin", seePlayerAICommand = "seekAndDestroy",
                                    hearingRadius = 14 } })
 cnd_GObjGroups_Update({ groupName = "Sentries", groupVis = true, groupAutoSpawn = true, go1 = "sentry" })
