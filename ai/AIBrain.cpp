@@ -108,6 +108,8 @@ void AIBrain::update(f32 dt)
         return;
     CombatControl* control = owner->control();
     Combat* target = getTarget();
+    updateTarget = target;
+    updating = true;
     const bool playerControl = combatHost::combatInputEnabled();
 
     if (!enabled) {
@@ -126,6 +128,7 @@ void AIBrain::update(f32 dt)
 
     if (control && (playerControl || activeSlot == SLOT_IDLE))
         control->tick(&dt);
+    updating = false;
 }
 
 AIBrain* AIBrain::of(Combat* character)
@@ -208,6 +211,8 @@ void AIBrain::setHasTarget(bool flag)
 
 Combat* AIBrain::getTarget()
 {
+    if (updating)
+        return updateTarget;
     if (!attacksAI)
         return Combat::findPlayerCombat();
     if (Combat* linked = Combat::of(targetLink.target()); linked && !linked->CombatTarget::isDead())

@@ -71,6 +71,12 @@ public:
     WeakObjectRef<fw::GameObjectBase> targetLink; // the AI-attacks-AI target
 
 private:
+    // While the brain updates, getTarget answers the target found as the update began: its
+    // commands, their movers and the control's step ask for it many times a frame, and each search
+    // walks the level's objects.
+    Combat* updateTarget = nullptr;
+    bool updating = false;
+
     // Stops the active slot's command (when one runs there) and leaves no slot active.
     void stopActive();
     // The slot switch: the old slot's command stops, the new one's starts; nothing when s is active.
