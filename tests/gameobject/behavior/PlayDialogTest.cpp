@@ -20,6 +20,7 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
+#include "tests/support/TempDir.h"
 #include "tools/resbuild/BodyWriter.h"
 
 #include <lua.hpp>
@@ -127,6 +128,10 @@ Matrix44 jawAtRest()
 
 class PlayDialogTest : public LoopbackAudioTest {
 protected:
+    // The lines' resource file is written in a folder of the test's own: ctest runs these tests
+    // side by side.
+    TempDir folder;
+
     void SetUp() override
     {
         LoopbackAudioTest::SetUp();
