@@ -9,6 +9,7 @@
 #include "ai/AICommand.h"
 #include "bench/BenchFighter.h"
 #include "bench/CounterReporter.h"
+#include "bench/FighterWorld.h"
 #include "bench/RatioSummary.h"
 #include "bench/RunBenchmarks.h"
 #include "body/Critter.h"
@@ -188,19 +189,9 @@ void tearDown()
         crowd->controls.clear();
         combatGlobals().resetForLevel();
     }
-    freeLevelCombatTables();
-    combatBrainHost::setMakers(nullptr, nullptr);
-    ZUvoCritter::setControlMaker(nullptr);
-    Species::deleteAll();
-    Species::forgetTables();
-    if (crowd) {
-        setPermanentGroup(nullptr);
-        crowd->group->unloadAll();
-        destroyResourceGroup(crowd->group);
-        gameScheduler = nullptr;
-        delete crowd;
-        crowd = nullptr;
-    }
+    benchfighter::releaseFighterWorld(crowd ? crowd->group : nullptr);
+    delete crowd;
+    crowd = nullptr;
     closeScriptState();
 }
 
