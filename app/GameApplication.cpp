@@ -23,6 +23,7 @@
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
+#include "camera/CameraBehaviors.h"
 #include "combat/Combat.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/StyleMeter.h"
@@ -280,6 +281,8 @@ void GameApplication::startUp()
     aiBrain::install();
     // The navigation behaviours 45 to 47 of the complex objects.
     navBehaviors::install();
+    // The camera-man's behaviours, the platformer camera and its behaviours.
+    cameraBehaviors::install();
     registerQueryNames();
     registerGameObjectTypeNames();
 

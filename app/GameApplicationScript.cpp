@@ -12,7 +12,10 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
+#include "camera/CameraScript.h"
+#include "camera/ZUvoCam_3Platformer.h"
 #include "combat/CombatKind.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/Props.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -153,11 +156,13 @@ void GameApplication::startLua()
 {
     lua_State* L = g_luaState;
     registerLevelScriptFunctions(L);
+    registerCameraLuaFunctions(L);
     registerCutsceneCallbacks();
     registerScriptUtilityFunctions(L);
     registerLuaGlobals(L);
     registerGameScriptCommands(L);
     registerSpeciesCommand(L);
+    GameObjectFactory::registerType(ZUvoCam_3Platformer::kTypeId, ZUvoCam_3Platformer::create);
     for (const CreateFunctionRow& row : kCreateFunctions)
         objectStub::registerCreateFunction(row.typeId, row.typeName);
     registerPropsScripts(L);

@@ -1,6 +1,6 @@
 #include "combat/CombatTranslator.h"
 
-#include "camera/ControlFrameStandIns.h"
+#include "camera/CameraData.h"
 #include "combat/AttackerObject.h"
 #include "combat/CharacterCustomStates.h"
 #include "combat/CombatButtonState.h"
@@ -188,7 +188,7 @@ void CombatTranslator::update(f32 frameTime)
 
 void CombatTranslator::followCameraLock(const Vec2& stick, f32 len2)
 {
-    ControlFrameLock& lock = controlFrameLock();
+    CameraData& lock = cameraData();
     if (lock.lockCtrlStickCamFrame && !stickLocked) {
         lockedStick = unitOrSame(stick);
         stickLocked = true;

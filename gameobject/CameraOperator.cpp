@@ -1,7 +1,7 @@
 // The game-object framework's side of the camera node's camera-man.
 #include "scene/nodes/CameraOperator.h"
 
-#include "gameobject/CameraInterfaceStub.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
@@ -9,20 +9,11 @@
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 
-#include <cstring>
-
 namespace cameraOperator {
 
 namespace {
 
-constexpr s32 kCameraInterface = 3;
-
-// The camera-man's own operations are not on the root class; its type name tells it apart.
-Cameraman* asCameraman(fw::GameObjectBase& object)
-{
-    const char* name = object.getTypeName();
-    return name && std::strcmp(name, "Cameraman") == 0 ? static_cast<Cameraman*>(&object) : nullptr;
-}
+constexpr s32 kCameraInterface = Cameraman::kInterfaceCamera;
 
 } // namespace
 
@@ -50,30 +41,30 @@ void release(s32 id)
     manager.deleteObject(manager.findObject(id));
 }
 
-CameraInterfaceStub* camera(fw::GameObjectBase& cameraman)
+I_CAMERA* camera(fw::GameObjectBase& cameraman)
 {
     void* camera = nullptr;
     if (!cameraman.queryInterface(kCameraInterface, camera))
         return nullptr;
-    return static_cast<CameraInterfaceStub*>(camera);
+    return static_cast<I_CAMERA*>(camera);
 }
 
-void setCell(CameraInterfaceStub& camera, zym::Cell* cell)
+void setCell(I_CAMERA& camera, zym::Cell* cell)
 {
     camera.setCell(cell);
 }
 
-void setPlacement(CameraInterfaceStub& camera, const Vec3& position, const Quat& orientation)
+void setPlacement(I_CAMERA& camera, const Vec3& position, const Quat& orientation)
 {
-    camera.setPlacement(position, orientation);
+    camera.setPlacement(position, orientation, camera.getCell());
 }
 
-void setFov(CameraInterfaceStub& camera, f32 degrees)
+void setFov(I_CAMERA& camera, f32 degrees)
 {
-    camera.setFov(degrees);
+    camera.setFieldOfView(degrees);
 }
 
-void getOrientation(const CameraInterfaceStub& camera, Quat& out)
+void getOrientation(const I_CAMERA& camera, Quat& out)
 {
     camera.getOrientation(out);
 }
@@ -96,7 +87,7 @@ void makeActiveCamera(fw::GameObjectBase& cameraman)
 
 void setEnabled(fw::GameObjectBase& cameraman, bool on)
 {
-    Cameraman* camera = asCameraman(cameraman);
+    Cameraman* camera = Cameraman::of(&cameraman);
     if (!camera)
         return;
     if (on)

@@ -1,10 +1,11 @@
 #include "gameobject/Cameraman.h"
 
-#include "gameobject/CameraInterfaceStub.h"
+#include "body/ZUvoCritterControl.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
-#include "gameobject/behavior/BehaviorFactory.h"
+#include "scene/CameraThing.h"
 #include "scene/SceneContext.h"
 
 #include <algorithm>
@@ -13,26 +14,20 @@
 namespace {
 
 constexpr s32 kManagedGroup = 1;
-constexpr s32 kListenerInterface = 4;
 constexpr s32 kWarpToBehavior = 10;
 
 // The camera behaviours the camera-man makes itself: follow, track and aim at the target, move,
-// fly free, first person, listen from the camera or from the target. Their classes register their
-// create functions with the behaviour registry; the warp comes from its pool in the root chain.
+// fly free, first person, listen from the camera or from the target. The warp comes from its
+// pool in the root chain, like every other id.
 constexpr s32 kCameraBehaviors[] = {1, 2, 3, 4, 5, 7, 19, 20};
 
 int camerasDestroyed = 0;
+Cameraman::BehaviorMaker installedMaker = nullptr;
 
 CameraStack* gameCameraStack()
 {
     const SceneContext* scene = sceneContext();
     return scene ? scene->cameraStack : nullptr;
-}
-
-bool isCameraBehavior(s32 id)
-{
-    return std::find(std::begin(kCameraBehaviors), std::end(kCameraBehaviors), id) !=
-           std::end(kCameraBehaviors);
 }
 
 // Registered before the entry point runs; GameObjectFactory::registry names the registrar so the
@@ -48,7 +43,23 @@ const CameramanRegistrar registrar;
 extern const void* const cameramanRegistrar;
 const void* const cameramanRegistrar = &registrar;
 
-Cameraman::Cameraman() : camera(new CameraInterfaceStub)
+void Cameraman::setBehaviorMaker(BehaviorMaker maker)
+{
+    installedMaker = maker;
+}
+
+Cameraman::BehaviorMaker Cameraman::behaviorMaker()
+{
+    return installedMaker;
+}
+
+bool Cameraman::isOwnBehavior(s32 id)
+{
+    return std::find(std::begin(kCameraBehaviors), std::end(kCameraBehaviors), id) !=
+           std::end(kCameraBehaviors);
+}
+
+Cameraman::Cameraman() : camera(new CameramanCamera(this))
 {
     if (!pendingDelete)
         GameObjectManager::instance().addToGroup(kManagedGroup, this);
@@ -74,9 +85,22 @@ int Cameraman::destroyedCount()
     return camerasDestroyed;
 }
 
+Cameraman* Cameraman::of(fw::GameObjectBase* object)
+{
+    void* found = nullptr;
+    if (!object || !object->getInterface(kKindCameraman, found) || !found)
+        return nullptr;
+    return static_cast<Cameraman*>(found);
+}
+
+Cameraman* Cameraman::fromCamera(CameraObject* camera)
+{
+    return camera ? of(camera->cameraGameObject()) : nullptr;
+}
+
 bool Cameraman::getInterface(s32 interfaceId, void*& out)
 {
-    if (interfaceId != 0 && interfaceId != 1)
+    if (interfaceId != 0 && interfaceId != kKindCameraman)
         return false;
     out = this;
     return true;
@@ -85,12 +109,12 @@ bool Cameraman::getInterface(s32 interfaceId, void*& out)
 bool Cameraman::queryInterface(s32 interfaceId, void*& out)
 {
     switch (interfaceId) {
-    case 0:
-    case 3:
-        out = camera;
+    case kInterfacePlacement:
+    case kInterfaceCamera:
+        out = camera ? static_cast<I_CAMERA*>(camera) : nullptr;
         return true;
-    case 1:
-        out = camera ? &camera->thing : nullptr;
+    case kInterfaceCameraPlacement:
+        out = camera ? static_cast<CameraPlacement*>(camera) : nullptr;
         return true;
     default:
         return false;
@@ -107,7 +131,7 @@ Quat Cameraman::getOrientation() const
 
 zym::Cell* Cameraman::getCell() const
 {
-    return camera ? camera->thing.currentCell : nullptr;
+    return camera ? camera->getCell() : nullptr;
 }
 
 void Cameraman::getPosition(Vec3& out) const
@@ -123,10 +147,9 @@ bool Cameraman::queryPath(s32, s32, const Vec3&, u32& out) const
 
 bool Cameraman::createBehavior(BehaviorCommand& command, BehaviorBase*& behavior)
 {
-    if (command.id == kWarpToBehavior || !isCameraBehavior(command.id))
+    if (command.id == kWarpToBehavior || !isOwnBehavior(command.id))
         return GameObjectBase::createBehavior(command, behavior);
-    const BehaviorCreateFunction create = BehaviorFactory::registry().find(command.id);
-    BehaviorBase* made = create ? create(this, command) : nullptr;
+    BehaviorBase* made = installedMaker ? installedMaker(*this, command) : nullptr;
     if (!made)
         return false;
     behavior = made;
@@ -151,32 +174,37 @@ void Cameraman::deactivate()
     active = 0;
 }
 
+namespace {
+
+// The focus an object answers as interface 4: position, then orientation.
+bool focusOfObject(fw::GameObjectBase& object, Vec3& where, Quat& aim)
+{
+    void* found = nullptr;
+    if (!object.queryInterface(Cameraman::kInterfaceFocus, found) || !found)
+        return false;
+    f32 transform[7];
+    static_cast<AimTarget*>(found)->getAimTransform(transform);
+    where = {transform[0], transform[1], transform[2]};
+    aim = {transform[3], transform[4], transform[5], transform[6]};
+    return true;
+}
+
+} // namespace
+
+bool Cameraman::getFocus(Vec3& where, Quat& aim)
+{
+    return focusOfObject(*this, where, aim);
+}
+
 void Cameraman::getListenerTransform(Vec3& where, Quat& aim)
 {
-    where = position();
-    fw::GameObjectBase* followed = target.target();
-    void* listener = nullptr;
-    if (followed && !ownListenerPoint && followed->queryInterface(kListenerInterface, listener) && listener)
-        static_cast<ListenerPoint*>(listener)->getListenerPoint(where);
+    where = scenePosition();
     aim = getOrientation();
 }
 
-void Cameraman::setCameraPlacement(const Vec3& where, const Quat& aim)
+I_CAMERA* Cameraman::getCamera() const
 {
-    if (camera)
-        camera->setPlacement(where, aim);
-}
-
-void Cameraman::setCameraFov(f32 degrees)
-{
-    if (camera)
-        camera->setFov(degrees);
-}
-
-void Cameraman::setCameraCell(zym::Cell* cell)
-{
-    if (camera)
-        camera->setCell(cell);
+    return camera;
 }
 
 void Cameraman::activateCamera(CameraObject* previous)
@@ -187,10 +215,23 @@ void Cameraman::activateCamera(CameraObject* previous)
 
 Vec3 Cameraman::position() const
 {
-    return camera ? camera->thing.eyePosition : Vec3{0.0f, 0.0f, 0.0f};
+    Vec3 eye = {0.0f, 0.0f, 0.0f};
+    if (camera)
+        camera->getPosition(eye);
+    return eye;
+}
+
+Vec3 Cameraman::scenePosition() const
+{
+    Vec3 focus;
+    Quat aim;
+    fw::GameObjectBase* followed = target.target();
+    if (!listenFromCamera && followed && focusOfObject(*followed, focus, aim))
+        return focus;
+    return position();
 }
 
 f32 Cameraman::fieldOfView() const
 {
-    return camera ? camera->thing.fov : CameraObject::fieldOfView();
+    return camera ? camera->getFieldOfView() : CameraObject::fieldOfView();
 }

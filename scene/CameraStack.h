@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <vector>
 
+namespace fw {
+class GameObjectBase;
+}
 namespace zym {
 class Cell;
 }
@@ -30,6 +33,8 @@ public:
     virtual f32 fieldOfView() const; // degrees
     // The factor "lod" nodes and the frame renderer apply to distances from the camera.
     virtual f32 distanceScale() const;
+    // The game object the camera is, for the cameras that are one; null for the others.
+    virtual fw::GameObjectBase* cameraGameObject() { return nullptr; }
 
     u8 eligible = 0; // restoreTop may make this camera the top
     u8 onStack = 0;  // set by the camera while it is pushed; remove ignores a camera without it

@@ -3,6 +3,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/ZUvoCritterControl.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/GameObjectManager.h"
@@ -93,10 +94,10 @@ void WarpToBase::update(f32)
         if (const ZUvoSpecies* species = character->species)
             point.z += species->baseCollisionRadius * species->collisionAspectRatio;
     }
-    if (auto* cameraman = dynamic_cast<Cameraman*>(owner)) {
-        cameraman->setCameraPlacement(point, orientation);
-        if (cell)
-            cameraman->setCameraCell(cell);
+    if (Cameraman::of(owner)) {
+        // A camera-man's placement interface is its camera.
+        I_CAMERA* camera = static_cast<I_CAMERA*>(placement);
+        camera->setPlacement(point, orientation, cell ? cell : camera->getCell());
     } else {
         static_cast<WarpTarget*>(placement)->warpTo(point, orientation, cell);
     }
@@ -106,7 +107,7 @@ void WarpToBase::update(f32)
 void ZUvoWarpTo::update(f32 elapsed)
 {
     fw::GameObjectBase* owner = object.target();
-    auto* camera = dynamic_cast<Cameraman*>(GameObjectManager::instance().activeCamera.target());
+    Cameraman* camera = Cameraman::of(GameObjectManager::instance().activeCamera.target());
     if (owner && camera && camera->getTarget() == owner) {
         CameraCellMessage message;
         message.object = owner;

@@ -42,7 +42,7 @@ bool CameraNode::init(NodeBuildContext& context)
     if (!object)
         return false;
     cameramanId = cameraOperator::idOf(*object);
-    CameraInterfaceStub* camera = cameraOperator::camera(*object);
+    I_CAMERA* camera = cameraOperator::camera(*object);
     if (!camera)
         return false;
     cameraOperator::setCell(*camera, firstCell(context.cells));
@@ -56,7 +56,7 @@ bool CameraNode::init(NodeBuildContext& context)
 void CameraNode::setCells(const CellIdList& cells)
 {
     fw::GameObjectBase* object = cameraman();
-    if (CameraInterfaceStub* camera = object ? cameraOperator::camera(*object) : nullptr)
+    if (I_CAMERA* camera = object ? cameraOperator::camera(*object) : nullptr)
         cameraOperator::setCell(*camera, firstCell(cells));
 }
 
@@ -79,7 +79,7 @@ void CameraNode::evaluate(u32 dirtyMask)
         cameraOperator::followPlayer(*object, kFollowPlayerBehavior, follow != 0);
     }
 
-    CameraInterfaceStub* camera = cameraOperator::camera(*object);
+    I_CAMERA* camera = cameraOperator::camera(*object);
     if (!camera)
         return;
     cameraOperator::setFov(*camera, values[kFov] * kRadToDeg);

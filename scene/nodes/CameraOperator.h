@@ -7,7 +7,7 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 
-class CameraInterfaceStub;
+class I_CAMERA;
 namespace fw {
 class GameObjectBase;
 }
@@ -26,11 +26,11 @@ fw::GameObjectBase* create();
 s32 idOf(const fw::GameObjectBase& cameraman);
 fw::GameObjectBase* find(s32 id); // the object manager's object of that id; null when it is gone
 void release(s32 id);             // the object manager's deferred delete; nothing when it is gone
-CameraInterfaceStub* camera(fw::GameObjectBase& cameraman); // null for an object without one
-void setCell(CameraInterfaceStub& camera, zym::Cell* cell);
-void setPlacement(CameraInterfaceStub& camera, const Vec3& position, const Quat& orientation);
-void setFov(CameraInterfaceStub& camera, f32 degrees);
-void getOrientation(const CameraInterfaceStub& camera, Quat& out);
+I_CAMERA* camera(fw::GameObjectBase& cameraman); // null for an object without one
+void setCell(I_CAMERA& camera, zym::Cell* cell);
+void setPlacement(I_CAMERA& camera, const Vec3& position, const Quat& orientation);
+void setFov(I_CAMERA& camera, f32 degrees);
+void getOrientation(const I_CAMERA& camera, Quat& out);
 // Starts the behaviour of that id with the player as its object, or ends every one of that id.
 void followPlayer(fw::GameObjectBase& cameraman, s32 behaviorId, bool follow);
 void makeActiveCamera(fw::GameObjectBase& cameraman); // the object manager's active camera

@@ -110,7 +110,7 @@ ZUvoCam_3Platformer* platformerControl(CameraObject* camera)
 
 void setTarget(ZUvoCam_3Platformer& camera, fw::GameObjectBase* target, f32 blendTime)
 {
-    camera.followed.set(target);
+    camera.Cameraman::setTarget(target);
     blendOfLastTarget = blendTime;
 }
 

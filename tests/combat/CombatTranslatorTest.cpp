@@ -1,6 +1,6 @@
 #include "combat/CombatTranslator.h"
 
-#include "camera/ControlFrameStandIns.h"
+#include "camera/CameraData.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -92,7 +92,7 @@ protected:
         ControlWorld::SetUp();
         combatButtonState().reset();
         combatButtonState().stick[0] = combatButtonState().stick[1] = 0.0f;
-        controlFrameLock() = ControlFrameLock();
+        cameraData() = CameraData::defaults();
         g_camera = nullptr;
         g_stateOrientation = kQuatIdentity;
         g_playerControl = true;
@@ -115,7 +115,7 @@ protected:
         combatHost::setCombatInput(nullptr);
         combatWorld::hooks().triggerPromptActive = nullptr;
         combatHost::setPromptActive(nullptr);
-        controlFrameLock() = ControlFrameLock();
+        cameraData() = CameraData::defaults();
         combatButtonState().reset();
         setSpeedy(false);
         ControlWorld::TearDown();
@@ -228,7 +228,7 @@ TEST_F(Translator, CameraCutKeepsTheStickFrameUntilTheStickTurns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ControlFrameLock& lock = controlFrameLock();
+        CameraData& lock = cameraData();
         lock.lockCtrlStickCamFrame = 1;
         lock.lockAmount = 1.0f;
         lock.lockedFrame = kQuatIdentity;

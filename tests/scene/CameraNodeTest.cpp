@@ -1,14 +1,15 @@
 #include "scene/nodes/CameraNode.h"
 
 #include "SceneFixtures.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "core/ResourceImage.h"
-#include "gameobject/CameraInterfaceStub.h"
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "scene/CameraStack.h"
+#include "scene/CameraThing.h"
 #include "scene/NodeGraph.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/GameObjects.h"
@@ -133,7 +134,7 @@ TEST_F(CameraNodeTest, InitMakesTheCameramanAndEvaluatePlacesItsCameraUnderThePa
     EXPECT_EQ(cameraman->currentCell(), cells.getCellById(1));
 
     graph.passes(1);
-    const zym::CameraThing& thing = cameraman->camera->thing;
+    const zym::CameraThing& thing = cameraman->camera->sceneObject();
     expectNear(thing.eyePosition, {1, 3, 3});
     Vec3 forward;
     Vec3 up;
@@ -184,7 +185,7 @@ TEST_F(CameraNodeTest, WhileFollowingOnlyThePositionFollowsTheNode)
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->followed, static_cast<HandleTarget*>(&player));
 
-    zym::CameraThing& thing = cameraman->camera->thing;
+    zym::CameraThing& thing = cameraman->camera->sceneObject();
     thing.orientation = kTurnAboutZ; // as a follow behaviour would turn it
     graph.set("eye", "localPositionX", 4);
     graph.passes(1);

@@ -1,6 +1,7 @@
 #include "app/level/LevelObjectFlow.h"
 
 #include "app/World.h"
+#include "camera/ZUvoCam_3Platformer.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
@@ -158,8 +159,12 @@ TEST_F(LevelObjectFlowTest, LevelCameraComesFromTheFactoryMarked)
     EXPECT_TRUE(camera->hasFlag(kLevelCameraFlag));
     EXPECT_FALSE(camera->hasFlag(kLevelCameraFlag - 1));
     EXPECT_EQ(GameObjectManager::instance().findObject(camera->objectId), camera);
-    // The platformer camera has no create function yet: the level keeps its camera node's view.
-    EXPECT_EQ(createLevelCamera("ZUvoCam_3Platformer"), nullptr);
+    fw::GameObjectBase* platformer = createLevelCamera("ZUvoCam_3Platformer");
+    ASSERT_NE(platformer, nullptr);
+    EXPECT_EQ(platformer->typeId, 5);
+    EXPECT_EQ(ZUvoCam_3Platformer::of(platformer), platformer) << "answers kind 8";
+    EXPECT_EQ(ZUvoCam_3Platformer::of(camera), nullptr) << "a plain camera-man does not";
+    EXPECT_TRUE(platformer->hasFlag(kLevelCameraFlag));
     EXPECT_EQ(createLevelCamera("no such camera"), nullptr);
     GameObjectManager::instance().destroyAll();
     fw::setGameInstance(earlier);

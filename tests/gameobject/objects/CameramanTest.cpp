@@ -1,6 +1,7 @@
 #include "gameobject/Cameraman.h"
 
-#include "gameobject/CameraInterfaceStub.h"
+#include "body/ZUvoCritterControl.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
@@ -93,8 +94,8 @@ TEST_F(CameramanTest, PositionOrientationAndCellAreTheCamerasAndTheInterfacesAns
 {
     Cameraman camera;
     const Quat turn = {0.0f, 0.0f, 0.70710677f, 0.70710677f};
-    camera.setCameraPlacement({1, 2, 3}, turn);
-    camera.setCameraFov(45.0f);
+    camera.getCamera()->setPlacement({1, 2, 3}, turn, nullptr);
+    camera.getCamera()->setFieldOfView(45.0f);
     Vec3 position;
     camera.getPosition(position);
     EXPECT_FLOAT_EQ(position.y, 2.0f);
@@ -106,7 +107,11 @@ TEST_F(CameramanTest, PositionOrientationAndCellAreTheCamerasAndTheInterfacesAns
         s32 id;
         bool answered;
         const void* out;
-    } interfaces[] = {{0, true, &camera}, {1, true, &camera}, {2, false, nullptr}, {3, false, nullptr}};
+    } interfaces[] = {{0, true, &camera},
+                      {1, true, &camera},
+                      {2, false, nullptr},
+                      {3, false, nullptr},
+                      {8, false, nullptr}};
     for (const auto& c : interfaces) {
         SCOPED_TRACE(c.id);
         void* out = nullptr;
@@ -117,9 +122,9 @@ TEST_F(CameramanTest, PositionOrientationAndCellAreTheCamerasAndTheInterfacesAns
         s32 id;
         bool answered;
         const void* out;
-    } queried[] = {{0, true, camera.camera},
-                   {3, true, camera.camera},
-                   {1, true, &camera.camera->thing},
+    } queried[] = {{0, true, static_cast<I_CAMERA*>(camera.camera)},
+                   {3, true, static_cast<I_CAMERA*>(camera.camera)},
+                   {1, true, static_cast<CameraPlacement*>(camera.camera)},
                    {2, false, nullptr},
                    {4, false, nullptr}};
     for (const auto& c : queried) {
@@ -133,42 +138,50 @@ TEST_F(CameramanTest, PositionOrientationAndCellAreTheCamerasAndTheInterfacesAns
     EXPECT_EQ(word, 0u);
 }
 
-// A target that offers a listener point through interface 4, or, without one, answers nothing.
-class Listened : public objecttest::PlainObject, public ListenerPoint {
+// A target that offers a focus through interface 4, or, without one, answers nothing.
+class Focused : public objecttest::PlainObject, public AimTarget {
 public:
-    explicit Listened(bool offersPoint) : offersPoint(offersPoint) {}
+    explicit Focused(bool offersFocus) : offersFocus(offersFocus) {}
     bool queryInterface(s32 interfaceId, void*& out) override
     {
-        if (interfaceId != 4 || !offersPoint)
+        if (interfaceId != 4 || !offersFocus)
             return objecttest::PlainObject::queryInterface(interfaceId, out);
-        out = static_cast<ListenerPoint*>(this);
+        out = static_cast<AimTarget*>(this);
         return true;
     }
-    void getListenerPoint(Vec3& out) override { out = {9, 9, 9}; }
-    bool offersPoint;
+    void getAimTransform(f32 out[7]) override
+    {
+        const f32 focus[7] = {9, 9, 9, 0, 0, 0, 1};
+        std::copy(focus, focus + 7, out);
+    }
+    bool offersFocus;
 };
 
-TEST_F(CameramanTest, TheListenerIsAtTheTargetsPointOnlyWhenItOffersOneAndTheCameraDoesNotListen)
+TEST_F(CameramanTest, TheListenerIsAtTheTargetsFocusOnlyWhenItHasOneAndTheCameraDoesNotListen)
 {
     Cameraman camera;
-    camera.setCameraPlacement({1, 2, 3}, kQuatIdentity);
-    Listened withPoint(true);
-    Listened withoutPoint(false);
+    camera.getCamera()->setPlacement({1, 2, 3}, kQuatIdentity, nullptr);
+    Focused withFocus(true);
+    Focused withoutFocus(false);
     const struct {
         fw::GameObjectBase* target;
-        u8 ownListenerPoint;
+        u8 listenFromCamera;
         f32 x;
-    } cases[] = {{nullptr, 0, 1.0f}, {&withoutPoint, 0, 1.0f}, {&withPoint, 0, 9.0f}, {&withPoint, 1, 1.0f}};
+    } cases[] = {{nullptr, 0, 1.0f}, {&withoutFocus, 0, 1.0f}, {&withFocus, 0, 9.0f}, {&withFocus, 1, 1.0f}};
     for (const auto& c : cases) {
         camera.setTarget(c.target);
-        camera.ownListenerPoint = c.ownListenerPoint;
+        camera.listenFromCamera = c.listenFromCamera;
         Vec3 position;
         Quat orientation;
         camera.getListenerTransform(position, orientation);
         EXPECT_FLOAT_EQ(position.x, c.x);
+        EXPECT_FLOAT_EQ(camera.scenePosition().x, c.x) << "the stack's listener point";
         EXPECT_FLOAT_EQ(orientation.w, 1.0f);
     }
-    EXPECT_EQ(camera.getTarget(), &withPoint);
+    EXPECT_EQ(camera.getTarget(), &withFocus);
+    Vec3 focus;
+    Quat aim;
+    EXPECT_FALSE(camera.getFocus(focus, aim)) << "a plain camera-man answers no focus itself";
 }
 
 // A behaviour that keeps the object it was made for.
@@ -177,24 +190,37 @@ public:
     using ObjectBehavior::ObjectBehavior;
 };
 
-BehaviorBase* makeCameraBehavior(fw::GameObjectBase* object, BehaviorCommand& command)
+BehaviorBase* makeCameraBehavior(Cameraman& object, BehaviorCommand& command)
 {
-    return new MadeFor(command, object);
+    return new MadeFor(command, &object);
 }
 
-TEST_F(CameramanTest, CameraBehavioursComeFromTheirCreateFunctionsForTheCameraman)
+TEST_F(CameramanTest, CameraBehavioursComeFromTheInstalledMakerForTheCameraman)
 {
     constexpr s32 kFollow = 1; // "CameraBasicFollow"
     prepareBehaviorPools();
-    BehaviorFactory::registry().registerCreate(kFollow, makeCameraBehavior);
+    const Cameraman::BehaviorMaker saved = Cameraman::behaviorMaker();
+    Cameraman::setBehaviorMaker(makeCameraBehavior);
     Cameraman camera;
     BehaviorBase* made = camera.startById(kFollow).target();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<MadeFor*>(made)->object.target(), &camera);
-    BehaviorFactory::registry().registerCreate(kFollow, nullptr);
-    EXPECT_EQ(camera.startById(kFollow).target(), nullptr) << "no create function: none";
+    Cameraman::setBehaviorMaker(nullptr);
+    EXPECT_EQ(camera.startById(kFollow).target(), nullptr) << "no maker: none";
     EXPECT_NE(camera.startById(10).target(), nullptr) << "the warp comes from its pool";
+    Cameraman::setBehaviorMaker(saved);
     destroyBehaviorInstances();
+}
+
+TEST_F(CameramanTest, TheKindTestAndTheStackTellACameramanFromOtherObjectsAndCameras)
+{
+    Cameraman camera;
+    objecttest::PlainObject plain;
+    EXPECT_EQ(Cameraman::of(&camera), &camera);
+    EXPECT_EQ(Cameraman::of(&plain), nullptr);
+    EXPECT_EQ(Cameraman::of(nullptr), nullptr);
+    EXPECT_EQ(Cameraman::fromCamera(stack.top()), &camera);
+    EXPECT_EQ(Cameraman::fromCamera(nullptr), nullptr);
 }
 
 } // namespace

@@ -137,12 +137,12 @@ TEST_F(CameraCommandsTest, ThePlatformerCameraFollowsThePlayerAgain)
     camera = std::make_unique<ZUvoCam_3Platformer>();
     auto& platformer = static_cast<ZUvoCam_3Platformer&>(*camera);
     ASSERT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), "");
-    EXPECT_EQ(platformer.followed.target(), &player);
+    EXPECT_EQ(platformer.getTarget(), &player);
     EXPECT_FLOAT_EQ(platformerCameraStub::lastBlendTime(), 0.4f);
 
     GameObjectManager::instance().player.set(nullptr);
     ASSERT_EQ(run("cCamera_SetTarget_Player({})"), "");
-    EXPECT_EQ(platformer.followed.target(), nullptr); // no player: no target
+    EXPECT_EQ(platformer.getTarget(), nullptr); // no player: no target
     EXPECT_EQ(platformerCameraStub::lastBlendTime(), 1.0f);
 }
 

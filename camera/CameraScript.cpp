@@ -1,0 +1,3 @@
+#include "camera/CameraScript.h"
+
+void registerCameraLuaFunctions(lua_State*) {}
