@@ -11,6 +11,8 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "camera/CameraBehaviors.h"
+#include "camera/ZUvoCam_3Platformer.h"
 #include "combat/ActorFlyerControl.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
@@ -25,8 +27,10 @@
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
+#include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/ContactTriggerThing.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
@@ -365,6 +369,25 @@ const StartUpHook kStartUpHooks[] = {
              if (!BehaviorFactory::registry().find(id))
                  return false;
          return true;
+     },
+     false},
+    // The cameras.
+    {"the camera-man's behaviour maker", [] { return Cameraman::behaviorMaker() == cameraBehaviors::make; },
+     false},
+    {"the create functions of the camera behaviours 1, 2 and 30 to 34",
+     [] {
+         for (s32 id : {1, 2, 30, 31, 32, 33, 34})
+             if (!BehaviorFactory::registry().find(id))
+                 return false;
+         return true;
+     },
+     false},
+    {"the platformer camera's factory entry (type 5)",
+     [] { return GameObjectFactory::registry().count(ZUvoCam_3Platformer::kTypeId) != 0; }, false},
+    {"the class records of the platformer camera's behaviours",
+     [] {
+         return fw::RTTI::findByName("ZUvoBeh_Cam_3Platformer") &&
+                fw::RTTI::findByName("ZUvoBeh_Cam_ToPoint") && fw::RTTI::findByName("ZUvoBeh_Cam_DoOrient");
      },
      false},
 };
