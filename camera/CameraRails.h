@@ -22,7 +22,16 @@ public:
 
     void update(f32 dt) override;
     // The rail point and orientation matching the target's progress; runs the boundary events.
+    // Without a focus point the position is the last rail point (the camera's start position
+    // before there was one) and the orientation is left as it was.
     virtual void computeRailPoint(Vec3& position, Quat& orientation);
+
+    // The point the rail follows: the focus (lowered by focusDrop) plus lookOffset plus the offset
+    // turned into the frame of the current rail segment. False without a target or a focus.
+    bool computeRailTargetPoint(Vec3& out) const;
+    // Where the point lies along the line from the first marker to the last, less trailDistance,
+    // in [0, 1]; 0 when the group or either end marker is missing.
+    f32 railParameter(const Vec3& point) const;
 
     u8 instant = 0;
     WeakObjectRef<MarkerGroup> railGroup;
@@ -37,11 +46,18 @@ public:
     Vec3 railDirection = {0.0f, 0.0f, 0.0f};
     s32 trackMode = 0;
     FloatTween blendTween;
+    Vec3 lastRailPoint = {0.0f, 0.0f, 0.0f}; // the last position computeRailPoint gave from a focus
+
+private:
+    // The events of reaching segment k (1 .. count - 1) with the rail parameter going from uOld
+    // to uNew; uOldRem is uOld less the shares of the segments before k.
+    void runSegmentEvents(const MarkerGroup& group, s32 k, f32 uNew, f32 uOld, f32 uOldRem, f32 share);
 };
 
 class ZUvoBeh_Cam_TravelDownRail : public CameraTrackTarget {
 public:
-    // Parameters: railStart, forwardOnRail, trackTarget, timeToRail, timeTravelOnRail.
+    // Parameters: railStart, forwardOnRail (true when absent), trackTarget, timeToRail and
+    // timeTravelOnRail (1 s each when absent; a negative time counts as none).
     ZUvoBeh_Cam_TravelDownRail(fw::GameObjectBase* owner, BehaviorCommand& command);
     ~ZUvoBeh_Cam_TravelDownRail() override;
 
@@ -61,4 +77,9 @@ public:
     f32 legElapsed = 0.0f;
     VecTween positionTween;
     QuatTween orientationTween;
+
+private:
+    // The marker at markerIndex is reached: its script runs and the next leg starts, or the travel
+    // is finished. False when it is finished.
+    bool startNextLeg(const MarkerGroup& group, f32 overshoot);
 };
