@@ -97,7 +97,7 @@ public:
     f32 fov = 70.0f;                     // degrees
     FixedString<64> bone;                // "Bip01_Neck" unless "cameraInfo" names another
     const ZUvoCritter* player = nullptr; // the character body last seen
-    s32 boneHandle = -1;                 // of bone in that body
+    s32 boneHandle = -1;                 // bone's index in that body's primary instance; -1 none
     Vec3 lastTargetPosition = {0.0f, 0.0f, 0.0f};
 };
 
