@@ -11,6 +11,7 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "camera/CameraScript.h"
 #include "combat/ActorFlyerControl.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
@@ -120,6 +121,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
+    {"the camera commands' current camera", [] { return currentCameraQuery() != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
