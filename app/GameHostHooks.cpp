@@ -19,6 +19,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "camera/CameraScript.h"
 #include "combat/ActorFlyerControl.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
@@ -116,6 +117,29 @@ void setPlayerControlFlag(bool on)
 bool idleActivityOn()
 {
     return gameValues().idleActivity;
+}
+
+// The sound listener's choice belongs to the camera-man on top of the camera stack; none while no
+// camera-man is on top.
+u8* topCameraListenFlag()
+{
+    Cameraman* top = Cameraman::fromCamera(currentCamera());
+    return top ? &top->listenFromCamera : nullptr;
+}
+
+// The top game state's objects: request 8, the active camera object, is the camera-man on top of
+// the camera stack; no other request answers one.
+constexpr s32 kActiveCameraRequest = 8;
+
+fw::GameObjectBase* topStateObject(s32 request)
+{
+    return request == kActiveCameraRequest ? Cameraman::fromCamera(currentCamera()) : nullptr;
+}
+
+// The camera script commands start their behaviours on the application's level camera.
+fw::GameObjectBase* applicationCameraObject()
+{
+    return g_app ? g_app->getCameraObject() : nullptr;
 }
 
 // The game states show the level through the active camera: its orientation is theirs.
@@ -228,8 +252,7 @@ void publishPlayerBody(ZUvoCritter* body)
 // The level's camera control object, when it is a camera-man.
 Cameraman* applicationCameraman()
 {
-    fw::GameObjectBase* camera = g_app ? g_app->getCameraObject() : nullptr;
-    return dynamic_cast<Cameraman*>(camera);
+    return Cameraman::of(applicationCameraObject());
 }
 
 void installCharacterRows()
@@ -262,7 +285,8 @@ void installGameHostHooks()
     musicSegmentHook = segmentQueued;
     SoundScriptHost& sound = soundScriptHost();
     sound.rangeAccepts = soundInRange;
-    sound.cameraListenFlag = hostHooksStub::cameraListenFlag;
+    sound.cameraListenFlag = topCameraListenFlag;
+    setCurrentCameraQuery(applicationCameraObject);
     PhysicsWorld::setSceneObjectOwner(sceneObjectOwner);
     ZUvoSpecies::setCategoryIdQuery(decisionTableId);
     ZUvoCritter::setOwnerQuery(critterOwner);
@@ -282,7 +306,7 @@ void installGameHostHooks()
     combatHost::setIdleActivity(idleActivityOn);
     combatHost::setPlayerControlSetter(setPlayerControlFlag);
     combatHost::setPlayerCharacterName(playerCharacter::speciesName);
-    combatHost::setTopStateHooks(hostHooksStub::topStateObject, topStateOrientation);
+    combatHost::setTopStateHooks(topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     registerCombatControlType();
@@ -301,6 +325,7 @@ void clearGameHostHooks()
     scriptHost() = ScriptHost{};
     musicSegmentHook = nullptr;
     soundScriptHost() = SoundScriptHost{};
+    setCurrentCameraQuery(nullptr);
     PhysicsWorld::setSceneObjectOwner(nullptr);
     ZUvoSpecies::setCategoryIdQuery(nullptr);
     ZUvoCritter::setOwnerQuery(nullptr);

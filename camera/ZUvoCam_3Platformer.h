@@ -65,6 +65,8 @@ public:
     void setTargetByName(const char* name, f32 transitionTime);
     // The frame the pad translators read the stick in.
     Quat controlFrameOrientation() const;
+    // Stops every running 31, 32, 33, 4 and 34.
+    void stopTransitions();
 
     WeakObjectRef<fw::GameObjectBase> previousTarget;
     PlatformerCameraControl* activeFollowProperties = nullptr; // the running follow camera's
@@ -73,4 +75,8 @@ public:
     f32 savedPitch = 0.0f;
     f32 savedFollowDistance = 0.0f;
     u8 snapRequest = 0; // the follow camera takes it as a hard reset
+
+private:
+    void updateControlFrameLock(f32 dt);
+    void snapToTarget();
 };

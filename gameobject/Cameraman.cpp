@@ -68,6 +68,8 @@ Cameraman::Cameraman() : camera(new CameramanCamera(this))
 
 Cameraman::~Cameraman()
 {
+    // The behaviours end while the camera they steer is still there.
+    destroyAllStacks();
     deactivate();
     delete camera;
     camera = nullptr;

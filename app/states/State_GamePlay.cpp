@@ -5,20 +5,23 @@
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/states/StatesStandIns.h"
+#include "camera/CameraData.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "combat/Combat.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatControl.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
+#include "gameobject/Cameraman.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
+#include "script/commands/CameraCommands.h"
 
 #include <cmath>
 
 f32 g_zoomTarget = kZoomNormal;
 f32 g_zoomTargetAge = 0.0f;
 f32 g_closeUpTimer = 0.0f;
-GamePlayCameraValues g_gamePlayCamera;
 
 namespace {
 
@@ -38,6 +41,13 @@ bool smashMode()
     return LevelFlow::instance().smashMode != 0;
 }
 
+// The camera of the camera-man on top of the camera stack; null for another camera or none.
+I_CAMERA* topCameraView()
+{
+    Cameraman* top = Cameraman::fromCamera(currentCamera());
+    return top ? top->getCamera() : nullptr;
+}
+
 } // namespace
 
 const fw::RTTI& State_GamePlay::classRecord()
@@ -51,7 +61,7 @@ void State_GamePlay::onEnter(const char*)
     closeUpActive = false;
     zoom = kZoomNormal;
     g_zoomTarget = kZoomNormal;
-    g_gamePlayCamera = GamePlayCameraValues();
+    resetCameraFraming();
     if (smashMode()) {
         hudStubs::multiplayerHudBegin();
     } else {
@@ -89,7 +99,7 @@ void State_GamePlay::update(f32 dt, bool covered)
     }
     PhysicsContactListener::instance().update(dt);
     g_zoomTargetAge += dt;
-    if (cameraStub::hasCurrentCamera() && !smashMode()) {
+    if (currentCamera() && !smashMode()) {
         updateZoom(dt);
     }
     if (!(g_app && g_app->isSimulationPaused())) {
@@ -119,7 +129,7 @@ void State_GamePlay::updateZoom(f32 dt)
             closeUpActive = true;
             target = kZoomHeldCloseUp;
             speed = 1.5f;
-            g_gamePlayCamera.cameraCloseUp = true;
+            cameraData().framingOverride = 1;
         }
         if (g_closeUpTimer != 0.0f) {
             g_closeUpTimer -= dt;
@@ -135,7 +145,7 @@ void State_GamePlay::updateZoom(f32 dt)
                 closeUpActive = true;
                 target = kZoomMoveCloseUp;
                 speed = 3.0f;
-                g_gamePlayCamera.cameraCloseUp = true;
+                cameraData().framingOverride = 1;
             }
         }
     }
@@ -143,12 +153,12 @@ void State_GamePlay::updateZoom(f32 dt)
     if (closeUpActive && !held) {
         if (zoom == target) {
             closeUpActive = false;
-            g_gamePlayCamera.cameraFollowSpeedScale = 1.0f;
+            cameraData().lookOffsetRate = 1.0f;
         } else {
             held = true;
             speed = 8.0f;
         }
-        g_gamePlayCamera.cameraCloseUp = false;
+        cameraData().framingOverride = 0;
     }
 
     if (!gameValues().playerControl) {
@@ -174,11 +184,12 @@ void State_GamePlay::updateZoom(f32 dt)
         } else {
             zoom = zoom - step <= target ? target : zoom - step;
         }
-        if (cameraStub::currentHasCameraInterface()) {
-            cameraStub::setFieldOfView(zoom * 25.0f + 35.0f);
-            g_gamePlayCamera.cameraLookAheadScale = std::fmax(zoom, 0.0f) * 0.9f + 0.1f;
-            g_gamePlayCamera.cameraFollowSpeedScale = 2.0f * speed;
-            g_gamePlayCamera.cameraHeightDrop = (1.0f - g_gamePlayCamera.cameraLookAheadScale) * drop;
+        if (I_CAMERA* view = topCameraView()) {
+            view->setFieldOfView(zoom * 25.0f + 35.0f);
+            CameraData& data = cameraData();
+            data.framingScale = std::fmax(zoom, 0.0f) * 0.9f + 0.1f;
+            data.lookOffsetRate = 2.0f * speed;
+            data.focusDrop = (1.0f - data.framingScale) * drop;
         }
     }
 }

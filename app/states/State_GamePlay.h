@@ -1,9 +1,10 @@
 // The game-play state ("game play"): the state in which a level is played. While it is the top
 // state it runs the in-game HUD (the story HUD, or the castle-smash HUD in castle-smash levels),
 // steers the camera zoom (three levels on the zoom button and automatic close-ups during certain
-// moves), advances the contact sounds and the style meter, and draws the HUD, the level flow's
-// fade overlay, the castle-smash screens and the pause menu over the 3D view. Game objects,
-// physics and scripts run from the application's frame hooks, not from here.
+// moves; the platformer camera's framing in its tuning record follows the zoom), advances the contact sounds
+// and the style meter, and draws the HUD, the level flow's fade overlay, the castle-smash screens and the
+// pause menu over the 3D view. Game objects, physics and scripts run from the application's frame hooks, not
+// from here.
 #pragma once
 
 #include "app/ZUvoGameState.h"
@@ -23,16 +24,6 @@ constexpr int kZoomButtonSlot = 11;
 extern f32 g_zoomTarget;    // 1.0, 0.75 or 0.5
 extern f32 g_zoomTargetAge; // seconds since g_zoomTarget last changed
 extern f32 g_closeUpTimer;  // seconds left of a move close-up
-
-// The camera values the state writes and the platform camera reads.
-struct GamePlayCameraValues {
-    f32 lookAheadOfTargDst = 0.0f; // also set by "cSetCameraData"
-    f32 cameraLookAheadScale = 1.0f;
-    f32 cameraFollowSpeedScale = 1.0f;
-    f32 cameraHeightDrop = 0.0f;
-    bool cameraCloseUp = false;
-};
-extern GamePlayCameraValues g_gamePlayCamera;
 
 class State_GamePlay final : public zuvo::ZUvoGameState {
 public:

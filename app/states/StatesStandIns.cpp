@@ -101,33 +101,6 @@ void drawInViewObjects()
 }
 } // namespace hudStubs
 
-namespace cameraStub {
-namespace {
-bool current = false;
-f32 fov = 60.0f;
-} // namespace
-bool hasCurrentCamera()
-{
-    return current;
-}
-void setHasCurrentCamera(bool on)
-{
-    current = on;
-}
-bool currentHasCameraInterface()
-{
-    return current;
-}
-void setFieldOfView(f32 degrees)
-{
-    fov = degrees;
-}
-f32 fieldOfView()
-{
-    return fov;
-}
-} // namespace cameraStub
-
 namespace worldObjectsStub {
 bool hasLinkedPart(fw::GameObjectBase*)
 {

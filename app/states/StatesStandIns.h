@@ -1,10 +1,9 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
-// game play) and the level flow ask of work not built yet: the interface's widget scale,
-// the HUDs and the pause menu, the camera family's current camera, the
-// world objects, the named generators and the castle-smash game. Each keeps its owner's interface
-// with the "none" answer (no player, no camera, no HUD drawn) and, while the call log of
-// app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own work
-// replaces each namespace here with the real calls.
+// game play) and the level flow ask of work not built yet: the interface's widget scale, the HUDs
+// and the pause menu, the world objects, the named generators and the castle-smash game. Each
+// keeps its owner's interface with the "none" answer (no player, no HUD drawn) and, while the call
+// log of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
+// work replaces each namespace here with the real calls.
 #pragma once
 
 #include "app/GameValues.h"
@@ -38,15 +37,6 @@ void castleSmashReset();
 void castleSmashStart();
 void drawInViewObjects(); // group 7's per-view draws
 } // namespace hudStubs
-
-// The camera stack's current camera and its lens.
-namespace cameraStub {
-bool hasCurrentCamera(); // tests switch it
-void setHasCurrentCamera(bool on);
-bool currentHasCameraInterface();
-void setFieldOfView(f32 degrees);
-f32 fieldOfView();
-} // namespace cameraStub
 
 // What the world objects answer the death clean-up: whether an object of group 13 has a part
 // that reports a link, whether an object of group 22 has its second link, and the rearming of

@@ -45,8 +45,8 @@ int cameraShake(lua_State*, const LuaRef& params)
 int cameraTargetPlayer(lua_State*, const LuaRef& params)
 {
     const f32 blendTime = params.getFloat("transitionTime", 1.0f);
-    if (ZUvoCam_3Platformer* control = platformerCameraStub::platformerControl(currentCamera()))
-        platformerCameraStub::setTarget(*control, GameObjectManager::instance().player.target(), blendTime);
+    if (ZUvoCam_3Platformer* camera = ZUvoCam_3Platformer::fromCamera(currentCamera()))
+        camera->setTarget(GameObjectManager::instance().player.target(), blendTime);
     return 0;
 }
 
@@ -60,8 +60,6 @@ int listenFromCamera(lua_State*, const LuaRef& params)
         *flag = listen ? 1 : 0;
     return 0;
 }
-
-f32 blendOfLastTarget = -1.0f;
 
 } // namespace
 
@@ -100,28 +98,3 @@ int Game_ScriptCommands::cmd_ForceListenFromCamera(lua_State* L)
 {
     return runScriptCommand(L, listenFromCamera);
 }
-
-namespace platformerCameraStub {
-
-ZUvoCam_3Platformer* platformerControl(CameraObject* camera)
-{
-    return dynamic_cast<ZUvoCam_3Platformer*>(camera);
-}
-
-void setTarget(ZUvoCam_3Platformer& camera, fw::GameObjectBase* target, f32 blendTime)
-{
-    camera.Cameraman::setTarget(target);
-    blendOfLastTarget = blendTime;
-}
-
-f32 lastBlendTime()
-{
-    return blendOfLastTarget;
-}
-
-void reset()
-{
-    blendOfLastTarget = -1.0f;
-}
-
-} // namespace platformerCameraStub

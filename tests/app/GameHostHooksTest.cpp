@@ -1,13 +1,19 @@
 #include "app/GameHostHooks.h"
 #include "app/GameHostStandIns.h"
 
+#include "app/Application.h"
 #include "app/GameValues.h"
+#include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/states/State_GamePlay.h"
+#include "audio/SoundVoicesScript.h"
+#include "camera/CameraScript.h"
+#include "camera/ZUvoCam_3Platformer.h"
 #include "combat/CombatHost.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/CameraStack.h"
 #include "tests/support/GameObjects.h"
 #include "world/WorldObjectStandIns.h"
 
@@ -126,4 +132,35 @@ TEST(GameHostHooks, TheHitRowsReachTheGame)
     EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
     fairyDustStub::spawned().clear();
     fairyDustStub::outSounds().clear();
+}
+
+TEST(GameHostHooks, TheCameraRowsAnswerTheCameramanOnTopAndTheApplicationsCamera)
+{
+    installGameHostHooks();
+    CameraStack stack;
+    fw::World world;
+    world.cameraStack = &stack;
+    fw::setGameInstance(&world);
+    EXPECT_EQ(soundScriptHost().cameraListenFlag(), nullptr) << "no camera-man on top";
+    EXPECT_EQ(combatHost::topStateObject(8), nullptr);
+    {
+        Cameraman below;
+        ZUvoCam_3Platformer top;
+        EXPECT_EQ(soundScriptHost().cameraListenFlag(), &top.listenFromCamera);
+        EXPECT_EQ(combatHost::topStateObject(8), &top);
+        EXPECT_EQ(combatHost::topStateObject(7), nullptr) << "only the active camera is answered";
+
+        ASSERT_NE(currentCameraQuery(), nullptr);
+        EXPECT_EQ(currentCameraQuery()(), nullptr) << "no application";
+        fw::Application app;
+        g_app = &app;
+        app.setCameraObject(&below);
+        EXPECT_EQ(currentCameraQuery()(), &below) << "the level's camera, not the top of the stack";
+        EXPECT_EQ(combatHost::characterRows().cameraman(), &below);
+        g_app = nullptr;
+    }
+    fw::setGameInstance(nullptr);
+    world.cameraStack = nullptr;
+    clearGameHostHooks();
+    EXPECT_EQ(currentCameraQuery(), nullptr);
 }

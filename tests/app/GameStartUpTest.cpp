@@ -12,6 +12,7 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "camera/CameraBehaviors.h"
+#include "camera/CameraScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
 #include "combat/ActorFlyerControl.h"
 #include "combat/Combat.h"
@@ -124,6 +125,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"soundScriptHost().cameraListenFlag", [] { return soundScriptHost().cameraListenFlag != nullptr; },
      true},
+    {"the camera commands' current camera", [] { return currentCameraQuery() != nullptr; }, true},
     {"PhysicsWorld scene-object owner", [] { return PhysicsWorld::getSceneObjectOwner() != nullptr; }, true},
     {"the species' category query", [] { return ZUvoSpecies::getCategoryIdQuery() != nullptr; }, true},
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},

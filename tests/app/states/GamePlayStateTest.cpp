@@ -2,9 +2,13 @@
 
 #include "app/level/LevelStats.h"
 #include "app/states/State_GamePlay.h"
+#include "camera/CameraData.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatTarget.h"
 #include "combat/StyleMeter.h"
+#include "gameobject/Cameraman.h"
+#include "scene/CameraStack.h"
 #include "tests/app/PlayerFixture.h"
 
 namespace {
@@ -17,7 +21,9 @@ protected:
     {
         StatesFixture::SetUp();
         g_closeUpTimer = 0.0f;
-        cameraStub::setHasCurrentCamera(true);
+        cameraData() = CameraData::defaults();
+        fw::gameInstance()->cameraStack = &cameras;
+        camera = std::make_unique<Cameraman>(); // the top of the stack
         species = std::make_unique<apptest::PlayerSpecies>();
         ASSERT_NE(apptest::PlayerSpecies::makePlayer("brolk_troll", {0.0f, 0.0f, 0.0f}), nullptr);
         state.onEnter("loading");
@@ -33,10 +39,15 @@ protected:
         StyleMeter::instance().reset();
         state.onExit("loading");
         species.reset();
+        camera.reset();
+        if (fw::gameInstance())
+            fw::gameInstance()->cameraStack = nullptr;
+        cameraData() = CameraData::defaults();
         StatesFixture::TearDown();
     }
     static f32 styleBadgeTime() { return StyleMeter::instance().getDisplayTime(); }
     static f32 styleTime() { return StyleMeter::instance().getConfig().styleTime; }
+    f32 fieldOfView() const { return camera->getCamera()->getFieldOfView(); }
 
     CombatAttackData styleAttack;
     std::unique_ptr<apptest::PlayerSpecies> species;
@@ -54,6 +65,8 @@ protected:
     }
 
     State_GamePlay state;
+    CameraStack cameras;
+    std::unique_ptr<Cameraman> camera;
 };
 
 TEST_F(GamePlayStateTest, ZoomButtonStepsThroughThreeLevels)
@@ -72,16 +85,35 @@ TEST_F(GamePlayStateTest, ZoomButtonStepsThroughThreeLevels)
     }
     EXPECT_NEAR(frames, 12, 1) << "0.25 at 1.25 per second: 0.2 s";
     EXPECT_EQ(g_zoomTarget, kZoomNear);
-    EXPECT_FLOAT_EQ(cameraStub::fieldOfView(), 53.75f);
+    EXPECT_FLOAT_EQ(fieldOfView(), 53.75f);
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNearest);
     settle(0.5f);
     EXPECT_EQ(state.zoom, kZoomNearest);
-    EXPECT_FLOAT_EQ(cameraStub::fieldOfView(), 47.5f);
-    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraLookAheadScale, 0.55f);
-    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraHeightDrop, 0.45f * 0.25f);
+    EXPECT_FLOAT_EQ(fieldOfView(), 47.5f);
+    EXPECT_FLOAT_EQ(cameraData().framingScale, 0.55f);
+    EXPECT_FLOAT_EQ(cameraData().focusDrop, 0.45f * 0.25f);
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
+}
+
+TEST_F(GamePlayStateTest, EnteringPlayResetsOnlyTheFramingOfTheCameraTuning)
+{
+    CameraData& data = cameraData();
+    data.lookAheadOfTargDst = 3.0f;
+    data.framingScale = 0.25f;
+    data.lookOffsetRate = 4.0f;
+    data.focusDrop = 0.5f;
+    data.framingOverride = 1;
+    data.pitchMin = -0.5f; // a script's tuning
+    state.onExit("loading");
+    state.onEnter("loading");
+    EXPECT_EQ(data.lookAheadOfTargDst, 0.0f);
+    EXPECT_EQ(data.framingScale, 1.0f);
+    EXPECT_EQ(data.lookOffsetRate, 1.0f);
+    EXPECT_EQ(data.focusDrop, 0.0f);
+    EXPECT_EQ(data.framingOverride, 0);
+    EXPECT_EQ(data.pitchMin, -0.5f);
 }
 
 TEST_F(GamePlayStateTest, PlayerControlOffReturnsTheZoomAndIgnoresTheButton)
@@ -103,33 +135,34 @@ TEST_F(GamePlayStateTest, ManaMoveClosesUpThenHurriesBack)
     EXPECT_EQ(state.zoom, kZoomNormal) << "0.2 s at the normal zoom";
     settle(0.1f);
     EXPECT_LT(state.zoom, kZoomNormal);
-    EXPECT_TRUE(g_gamePlayCamera.cameraCloseUp);
-    EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraFollowSpeedScale, 6.0f);
+    EXPECT_EQ(cameraData().framingOverride, 1);
+    EXPECT_FLOAT_EQ(cameraData().lookOffsetRate, 6.0f);
     settle(1.0f);
     EXPECT_EQ(g_closeUpTimer, 0.0f);
-    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+    EXPECT_EQ(cameraData().framingOverride, 0);
     const f32 returning = state.zoom;
     state.update(kFrame, false);
     EXPECT_NEAR(state.zoom - returning, 10.0f * kFrame, 1e-4f) << "8 x 1.25 per second";
     settle(1.0f);
     EXPECT_EQ(state.zoom, kZoomNormal);
     EXPECT_FALSE(state.closeUpActive);
-    EXPECT_EQ(g_gamePlayCamera.cameraFollowSpeedScale, 1.0f);
+    EXPECT_EQ(cameraData().lookOffsetRate, 1.0f);
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
 }
 
 TEST_F(GamePlayStateTest, NoZoomControlWithoutCameraOrInCastleSmash)
 {
-    cameraStub::setHasCurrentCamera(false);
+    camera.reset();
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
     EXPECT_EQ(callCount("hud.update"), 1) << "the HUD still runs";
     EXPECT_FLOAT_EQ(styleBadgeTime(), styleTime() - kFrame) << "the style meter still ticks";
-    cameraStub::setHasCurrentCamera(true);
+    camera = std::make_unique<Cameraman>();
+    const f32 lens = fieldOfView();
     LevelFlow::instance().smashMode = 1;
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
-    EXPECT_EQ(cameraStub::fieldOfView(), 60.0f);
+    EXPECT_EQ(fieldOfView(), lens);
 }
 
 TEST_F(GamePlayStateTest, PausedStopsTheStyleMeterCoveredStopsEverything)
@@ -182,7 +215,7 @@ TEST_F(GamePlayStateTest, TheZoomDropFollowsThePlayersSpecies)
         g_zoomTarget = kZoomNearest;
         settle(1.0f);
         ASSERT_EQ(state.zoom, kZoomNearest) << c.species;
-        EXPECT_FLOAT_EQ(g_gamePlayCamera.cameraHeightDrop, 0.45f * c.drop) << c.species;
+        EXPECT_FLOAT_EQ(cameraData().focusDrop, 0.45f * c.drop) << c.species;
     }
 }
 
@@ -194,12 +227,12 @@ TEST_F(GamePlayStateTest, ThePlayersHoldFlagKeepsACloseUpUntilItDrops)
     settle(1.0f);
     EXPECT_EQ(state.zoom, kZoomHeldCloseUp);
     EXPECT_TRUE(state.closeUpActive);
-    EXPECT_TRUE(g_gamePlayCamera.cameraCloseUp);
+    EXPECT_EQ(cameraData().framingOverride, 1);
     player->setFlag(23, false);
     settle(1.0f);
     EXPECT_EQ(state.zoom, kZoomNormal);
     EXPECT_FALSE(state.closeUpActive);
-    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+    EXPECT_EQ(cameraData().framingOverride, 0);
 }
 
 TEST_F(GamePlayStateTest, NoPlayerNoCloseUp)
@@ -210,7 +243,7 @@ TEST_F(GamePlayStateTest, NoPlayerNoCloseUp)
     settle(0.5f);
     EXPECT_EQ(state.zoom, kZoomNormal);
     EXPECT_EQ(g_closeUpTimer, kMoveCloseUpTime) << "only the player's close-up counts down";
-    EXPECT_FALSE(g_gamePlayCamera.cameraCloseUp);
+    EXPECT_EQ(cameraData().framingOverride, 0);
 }
 
 TEST_F(GamePlayStateTest, TheLevelsStyleGradeIsTheBestStyleTheMeterReached)

@@ -127,8 +127,6 @@ inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
 inline void resetStateStandIns()
 {
     gameValues() = GameValues();
-    cameraStub::setHasCurrentCamera(false);
-    cameraStub::setFieldOfView(60.0f);
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     releasePadButtons();
     if (hudStubs::hudActive())

@@ -3,6 +3,7 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "audio/SoundVoicesScript.h"
+#include "camera/CameraData.h"
 #include "camera/ZUvoCam_3Platformer.h"
 #include "gameobject/GameObjectManager.h"
 #include "scene/CameraStack.h"
@@ -34,11 +35,12 @@ protected:
         scripts.attach(L);
         world.cameraStack = &stack;
         fw::setGameInstance(&world);
-        platformerCameraStub::reset();
+        cameraData() = CameraData::defaults();
     }
     void TearDown() override
     {
         camera.reset();
+        cameraData() = CameraData::defaults();
         GameObjectManager::instance().player.set(nullptr);
         soundScriptHost() = SoundScriptHost{};
         fw::setGameInstance(nullptr);
@@ -125,25 +127,33 @@ TEST_F(CameraCommandsTest, ShakeScalesBothAmplitudes)
 TEST_F(CameraCommandsTest, ThePlatformerCameraFollowsThePlayerAgain)
 {
     objecttest::PlainGameObject player;
+    objecttest::PlainGameObject other;
     GameObjectManager::instance().player.set(&player);
     EXPECT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), ""); // no camera
-    EXPECT_EQ(platformerCameraStub::lastBlendTime(), -1.0f);
 
-    camera = std::make_unique<Cameraman>(); // a camera without the platformer control
+    camera = std::make_unique<Cameraman>(); // a camera-man that is no platformer camera
     ASSERT_EQ(stack.top(), camera.get());
     EXPECT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), "");
-    EXPECT_EQ(platformerCameraStub::lastBlendTime(), -1.0f);
+    EXPECT_EQ(camera->getTarget(), nullptr);
 
     camera = std::make_unique<ZUvoCam_3Platformer>();
     auto& platformer = static_cast<ZUvoCam_3Platformer&>(*camera);
+    platformer.setTarget(&other, 0.0f);
     ASSERT_EQ(run("cCamera_SetTarget_Player({transitionTime = 0.4})"), "");
     EXPECT_EQ(platformer.getTarget(), &player);
-    EXPECT_FLOAT_EQ(platformerCameraStub::lastBlendTime(), 0.4f);
+    EXPECT_EQ(platformer.previousTarget.target(), &other);
+    const FloatTween& scale = cameraData().rotationSpeedScale;
+    EXPECT_FLOAT_EQ(scale.value, (0.5f / 0.4f) * (0.5f / 0.4f));
+    EXPECT_FLOAT_EQ(scale.timing.duration, 0.4f);
+
+    platformer.setTarget(&other, 0.0f);
+    ASSERT_EQ(run("cCamera_SetTarget_Player({})"), "");
+    EXPECT_EQ(platformer.getTarget(), &player);
+    EXPECT_FLOAT_EQ(scale.timing.duration, 1.0f) << "a blend of 1 s by default";
 
     GameObjectManager::instance().player.set(nullptr);
     ASSERT_EQ(run("cCamera_SetTarget_Player({})"), "");
-    EXPECT_EQ(platformer.getTarget(), nullptr); // no player: no target
-    EXPECT_EQ(platformerCameraStub::lastBlendTime(), 1.0f);
+    EXPECT_EQ(platformer.getTarget(), &player) << "no player: the target stays";
 }
 
 u8 listenFlag = 7;
