@@ -54,6 +54,7 @@ enum class Wall {
     None,
     Behind,      // across the view 2.75 behind the target, wider than the probes reach
     RightBehind, // a hand's width behind the target
+    LeftSide,    // along the view on its left, 0.75 out: only the outer left probe reaches it
 };
 
 inline void addWallBehind(resbuild::PhysicsPackfile& recipe)
@@ -66,6 +67,11 @@ inline void addWallRightBehind(resbuild::PhysicsPackfile& recipe)
     recipe.addBody("wall", recipe.addBox(10, 0.25f, 5), phys::MOTION_FIXED, 0, -0.35f, 2.5f, 0);
 }
 
+inline void addWallOnTheLeft(resbuild::PhysicsPackfile& recipe)
+{
+    recipe.addBody("wall", recipe.addBox(0.25f, 4.5f, 5), phys::MOTION_FIXED, -1.0f, -5.5f, 2.5f, 0);
+}
+
 inline resbuild::PhysicsPackfile levelRecipe(Wall wall)
 {
     switch (wall) {
@@ -73,6 +79,8 @@ inline resbuild::PhysicsPackfile levelRecipe(Wall wall)
         return PhysicsLevel::floorWith(addWallBehind);
     case Wall::RightBehind:
         return PhysicsLevel::floorWith(addWallRightBehind);
+    case Wall::LeftSide:
+        return PhysicsLevel::floorWith(addWallOnTheLeft);
     case Wall::None:
         break;
     }

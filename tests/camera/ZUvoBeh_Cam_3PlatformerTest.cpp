@@ -66,6 +66,28 @@ TEST(FollowCamera, FourOfFiveProbesNeverPullInWhileFourOfFourDo)
     }
 }
 
+TEST(FollowCamera, AWallOnOneSideSwingsTheViewByTheProbesThatHitIt)
+{
+    FollowScene open(Wall::None);
+    ZUvoBeh_Cam_3Platformer& free = open.startFollow();
+    open.run(1);
+    FollowScene walled(Wall::LeftSide);
+    ZUvoBeh_Cam_3Platformer& follow = walled.startFollow();
+    walled.run(1);
+    EXPECT_EQ(follow.leftProbeHits, 1) << "only the outer left probe reaches the wall";
+    EXPECT_EQ(follow.rightProbeHits, 0);
+    EXPECT_EQ(free.leftProbeHits + free.rightProbeHits, 0);
+    EXPECT_GT(follow.heading, free.heading) << "a left hit turns the heading up, the camera to the right";
+    EXPECT_GT(walled.cameraPosition().x, open.cameraPosition().x);
+
+    // With both counts at their limit the hits no longer swing the view.
+    follow.leftProbeHits = follow.rightProbeHits = 5;
+    const f32 unswung = cameraCommon::headingOf(follow.computeTargetPoint() - walled.cameraPosition());
+    walled.run(1);
+    EXPECT_EQ(follow.leftProbeHits, 5);
+    EXPECT_FLOAT_EQ(follow.heading, unswung);
+}
+
 TEST(FollowCamera, ProbeHitCountsAreForgottenAfterThreeSecondsWithoutHits)
 {
     FollowScene scene(Wall::None);

@@ -105,6 +105,26 @@ TEST(CameraDoOrient, AnUnknownMarkerSwingsToHeadingZeroAndNoTimeSwingsAtOnce)
     EXPECT_EQ(swing->state, FRAME_DONE);
 }
 
+TEST(CameraDoOrient, EndsWhenPulledInWhileFacingAgainstTheTarget)
+{
+    TurnedMarker turned;
+    const struct {
+        const char* name;
+        f32 targetHeading;
+        bool ends;
+    } cases[] = {{"the target faces the camera", kPi, true}, {"the target faces away", 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FollowScene scene;
+        scene.camera->keepFraming = 1;
+        scene.camera->savedFollowDistance = 10.0f; // the camera, 7 away, is nearer than it wants
+        scene.target.orientation = cameraCommon::orientationFromAngles(c.targetHeading, 0.0f, 0.0f);
+        ZUvoBeh_Cam_DoOrient* swing = startDoOrient(scene, "m.12", 1.0f);
+        runFrame(*swing);
+        EXPECT_EQ(swing->state == FRAME_DONE, c.ends);
+    }
+}
+
 TEST(CameraDoOrientDeathTest, AMissingMarkerIsFatal)
 {
     TempDir dir;
