@@ -5,8 +5,6 @@
 #include "core/Log.h"
 #include "gameobject/Cameraman.h"
 
-#include <cmath>
-
 namespace cameraCommon {
 
 const char* const kNotCameramanText = "This behavior only works with a Cameraman game object";
@@ -52,12 +50,12 @@ Quat lookRotation(const Vec3& d, f32 roll)
 
 f32 headingOf(const Vec3& d)
 {
-    return std::atan2(-d.x, d.y);
+    return vec3Heading(d);
 }
 
 f32 pitchOf(const Vec3& d)
 {
-    return std::asin(d.z / vec3Length(d));
+    return vec3Pitch(d);
 }
 
 Vec3 forwardOf(const Quat& q)
