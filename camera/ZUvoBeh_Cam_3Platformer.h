@@ -7,7 +7,11 @@
 
 #include "camera/CameraBehaviors.h"
 #include "camera/ZUvoCam_3Platformer.h"
+#include "core/Quat.h"
 #include "core/RTTI.h"
+#include "core/Vector.h"
+
+class I_CAMERA;
 
 class ZUvoBeh_Cam_3Platformer : public CameraBasicFollow, public PlatformerCameraControl {
 public:
@@ -33,6 +37,16 @@ public:
     void setProp(const char* name, f32 value) override;
 
     Vec3 computeTargetPoint();
+    // The camera's camera and its placement part; the constructor checked the first.
+    I_CAMERA& camera() const;
+    Vec3 cameraPosition() const;
+    Quat cameraOrientation() const;
+    // Distance and rest pitch from the camera, the tuning or the camera object's saved framing.
+    // False, leaving them for a later frame, while there is no usable target.
+    bool setUpFraming();
+    // A ray of the camera collision filter through the game's physics world; false without a hit
+    // or a world. A zero-length ray hits nothing.
+    static bool castCameraRay(const Vec3& from, const Vec3& to, Vec3& hitPoint);
     s32 cameraTurnInput() const; // -1, 0 or +1 from pad buttons 8 and 9
     void placeSmoothly(f32 dt);
     void snapToTarget();
@@ -40,6 +54,9 @@ public:
     // The camera object; null when the behaviour runs on a plain camera-man, which has none of
     // the platformer camera's fields.
     ZUvoCam_3Platformer* platformer = nullptr;
+    // The same object, read null once it is being destroyed (its behaviours go after its own
+    // fields), so the destructor's write-back never reaches a camera object that is gone.
+    WeakObjectRef<fw::GameObjectBase> platformerAlive;
 
     // CameraBasicFollow::pitch is the pitch the camera is placed with (placementPitch).
     f32 restPitch = 0.0f;
@@ -56,4 +73,6 @@ public:
     s32 rightProbeHits = 0;
     f32 noHitTime = 0.0f;
     f32 sideClearTime = 0.0f;
+    // Set until a first update with a target has set up the distance and the rest pitch.
+    u8 framingPending = 1;
 };

@@ -21,4 +21,6 @@ public:
 
     QuatTween headingTween; // heading only, from the camera's heading to the marker's
     f32 transitionTime = 0.0f;
+    // The finished swing's heading has placed the camera once; only then does the swing end.
+    u8 swingPlaced = 0;
 };
