@@ -1,5 +1,7 @@
 #include "camera/ZUvoBeh_Cam_3Platformer.h"
 
+#include "body/CharacterKind.h"
+#include "body/Critter.h"
 #include "tests/camera/FollowCameraFixture.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +270,40 @@ TEST(FollowCamera, ATargetWithoutAFocusIsLookedAtFromTheOrigin)
     EXPECT_EQ(point.x, 0.0f);
     EXPECT_EQ(point.y, 0.0f);
     EXPECT_EQ(point.z, 0.0f);
+}
+
+// A followed character: its body's species sets how high the look point rises when pulled in.
+class FollowedCharacter : public followtest::Followed {
+public:
+    FollowedCharacter() : body(init()) {}
+    ZUvoCritter* getCritter() const override { return const_cast<ZUvoCritter*>(&body); }
+    const AnimatedThingInit& init()
+    {
+        species.scale = 2.0f;
+        bodyInit.species = &species;
+        return bodyInit;
+    }
+    ZUvoSpecies species;
+    AnimatedThingInit bodyInit;
+    ZUvoCritter body;
+};
+
+TEST(FollowCamera, TheLookPointRisesByTheSpeciesScaleWhilePulledInAndSinksBackOutside)
+{
+    FollowScene scene;
+    FollowedCharacter character;
+    scene.camera->Cameraman::setTarget(&character);
+    ZUvoBeh_Cam_3Platformer& follow = scene.startFollow();
+    follow.desiredDistance = 6.0f;
+    follow.actualDistance = 1.9f; // under a third of the desired distance
+    const f32 rise = (cameraData().maxTargetZ - cameraData().minTargetZ) * 2.0f * 0.0112f;
+    EXPECT_FLOAT_EQ(follow.computeTargetPoint().z, 2.0f + rise);
+    EXPECT_FLOAT_EQ(follow.verticalOffset, rise);
+    follow.actualDistance = 2.0f; // a third: outside
+    EXPECT_FLOAT_EQ(follow.computeTargetPoint().z, 2.0f + rise * (1.0f - 0.0112f));
+    scene.camera->Cameraman::setTarget(&scene.target);
+    follow.computeTargetPoint();
+    EXPECT_FLOAT_EQ(follow.verticalOffset, rise * (1.0f - 0.0112f)) << "a target without a body leaves it";
 }
 
 TEST(FollowCamera, AnotherActiveCameraKeepsThePoseRelativeToTheMovingTarget)
