@@ -64,12 +64,13 @@ void setCameraDataFromTable(const LuaRef& table)
 {
     CameraData& data = cameraData();
     // A key that is absent reads back its own default and leaves the field as it was, so a
-    // degree field makes no round trip through degrees.
+    // degree field makes no round trip through degrees. Not-a-number would spread through every
+    // camera placement: it is not taken.
     for (const FloatKey& entry : kFloatKeys) {
         f32& field = data.*entry.field;
         const f32 current = entry.degrees ? field * kRadToDeg : field;
         const f32 read = table.getFloat(entry.key, current);
-        if (read != current)
+        if (read != current && read == read)
             field = entry.degrees ? read * kDegToRad : read;
     }
     const f32 rays = f32(data.rayCasts);
@@ -115,11 +116,6 @@ std::string stringField(const LuaRef& params, const char* key, const char* fallb
     return text ? text : "";
 }
 
-void startOnCamera(fw::GameObjectBase& camera, BehaviorCommand& command)
-{
-    camera.startBehavior(command);
-}
-
 void toPoint(const LuaRef& params)
 {
     fw::GameObjectBase* camera = applicationCamera();
@@ -136,7 +132,7 @@ void toPoint(const LuaRef& params)
     command.addFloat(maxDistance);
     command.addFloat(transitionTime);
     command.addString(onArrive.c_str());
-    startOnCamera(*camera, command);
+    camera->startBehavior(command);
 }
 
 void toRail(const LuaRef& params)
@@ -161,7 +157,7 @@ void toRail(const LuaRef& params)
     command.addFloat(trailDistance);
     command.addVector(offset);
     command.addString(interpType.c_str());
-    startOnCamera(*camera, command);
+    camera->startBehavior(command);
 }
 
 void doOrient(const LuaRef& params)
@@ -174,7 +170,7 @@ void doOrient(const LuaRef& params)
     BehaviorCommand command(kCameraDoOrientBehavior, nullptr, 1);
     command.addString(marker.c_str());
     command.addFloat(transitionTime);
-    startOnCamera(*camera, command);
+    camera->startBehavior(command);
 }
 
 void travelRail(const LuaRef& params)
@@ -193,7 +189,7 @@ void travelRail(const LuaRef& params)
     command.addString(trackTarget.c_str());
     command.addFloat(timeToRail);
     command.addFloat(timeTravelOnRail);
-    startOnCamera(*camera, command);
+    camera->startBehavior(command);
 }
 
 // The rail travel (34) keeps running: only the return to the follow camera is asked for.

@@ -117,8 +117,10 @@ void ZUvoCam_3Platformer::update(f32 dt)
     Quat aim;
     if (getFocus(focus, aim))
         data.lookOffsetGoal = cameraCommon::forwardOf(aim) * (data.framingScale * data.lookAheadOfTargDst);
-    data.lookOffset =
-        data.lookOffset + (data.lookOffsetGoal - data.lookOffset) * (data.lookOffsetRate * dt * 0.5f);
+    // More than the whole way in one step (a long frame at a high rate) would overshoot and, past
+    // twice the way, grow without end: one step reaches the goal at most.
+    const f32 step = std::min(data.lookOffsetRate * dt * 0.5f, 1.0f);
+    data.lookOffset = data.lookOffset + (data.lookOffsetGoal - data.lookOffset) * step;
 
     updateControlFrameLock(dt);
     Tween::updateFloat(data.rotationSpeedScale, dt);
@@ -200,10 +202,12 @@ void ZUvoCam_3Platformer::setTarget(fw::GameObjectBase* object, f32 transitionTi
         snapToTarget();
         return;
     }
-    const f32 blend = std::max(transitionTime, kMinBlendTime);
+    // A negative or not-a-number time blends as the shortest one does.
+    const f32 blend = transitionTime > kMinBlendTime ? transitionTime : kMinBlendTime;
+    const f32 duration = transitionTime > 0.0f ? transitionTime : kMinBlendTime;
     const f32 scale = 0.5f / blend;
     Tween::setFloat(data.rotationSpeedScale, scale * scale);
-    Tween::startFloat(data.rotationSpeedScale, data.rotSpeedFactor, transitionTime, EASE_IN_OUT);
+    Tween::startFloat(data.rotationSpeedScale, data.rotSpeedFactor, duration, EASE_IN_OUT);
 }
 
 // The camera turns at once to the new target's focus, lowered by the game flow's drop; a target

@@ -78,12 +78,13 @@ TEST_F(CameraScriptTest, SetCameraDataChangesOnlyTheKeysGivenAndDegreesBecomeRad
     EXPECT_EQ(data.rayCasts, 16777217);
 
     ASSERT_EQ(run("cSetCameraData({followDistance = 9.5, obstacleAdjust = 90, lagFactor = 'fast', "
-                  "pitchMax = true})"),
+                  "pitchMax = true, leashSpeed = 0/0})"),
               "");
     EXPECT_EQ(data.followDistance, 9.5f);
     EXPECT_FLOAT_EQ(data.obstacleAdjust, 90.0f * kDegree);
     EXPECT_EQ(data.lagFactor, before.lagFactor) << "not a number: kept";
     EXPECT_EQ(data.pitchMax, before.pitchMax);
+    EXPECT_EQ(data.leashSpeed, before.leashSpeed) << "not a number: kept";
     EXPECT_EQ(run("cSetCameraData()"), "") << "no table: nothing read";
     EXPECT_EQ(run("cSetCameraData(7)"), "");
     EXPECT_EQ(data.followDistance, 9.5f);

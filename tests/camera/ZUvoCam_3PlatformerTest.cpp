@@ -175,8 +175,13 @@ TEST_F(PlatformerCameraTest, ANewTargetIsSnappedToOrBlendedTowards)
         f32 transitionTime;
         bool snapped;
         f32 startScale;
+        f32 duration;
     };
-    const Case cases[] = {{0.0f, true, 1.0f}, {0.001f, false, 2500.0f}, {2.0f, false, 0.0625f}};
+    const Case cases[] = {{0.0f, true, 1.0f, 0.0f},
+                          {0.001f, false, 2500.0f, 0.001f},
+                          {2.0f, false, 0.0625f, 2.0f},
+                          {-1.0f, false, 2500.0f, 0.01f},
+                          {std::nanf(""), false, 2500.0f, 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transitionTime);
         cameraData() = CameraData::defaults();
@@ -191,12 +196,13 @@ TEST_F(PlatformerCameraTest, ANewTargetIsSnappedToOrBlendedTowards)
         EXPECT_NEAR(forwardOfCamera(camera).x, c.snapped ? 1.0f : 0.0f, 1e-5f);
         FloatTween& scale = cameraData().rotationSpeedScale;
         EXPECT_FLOAT_EQ(scale.value, c.startScale);
+        EXPECT_FLOAT_EQ(scale.timing.duration, c.duration);
         if (c.snapped)
             continue;
-        camera.update(c.transitionTime / 2.0f);
+        camera.update(c.duration / 2.0f);
         const f32 halfway = c.startScale + (1.0f - c.startScale) * easeCurve(EASE_IN_OUT, 0.5f);
         EXPECT_NEAR(scale.value, halfway, 1e-3f * c.startScale);
-        camera.update(c.transitionTime / 2.0f);
+        camera.update(c.duration / 2.0f);
         EXPECT_EQ(scale.value, cameraData().rotSpeedFactor) << "eased back over the transition time";
     }
 }
@@ -299,6 +305,10 @@ TEST_F(PlatformerCameraTest, TheLookOffsetEasesTowardsTheTargetsForwardAxis)
     camera.update(0.25f);
     EXPECT_EQ(data.lookOffsetGoal.y, goal.y) << "without a focus the goal stays";
     EXPECT_NEAR(data.lookOffset.y, last + (goal.y - last) * 0.25f, 1e-6f);
+
+    data.lookOffsetRate = 16.0f; // a step of 8 times the way: the goal and no further
+    camera.update(1.0f);
+    EXPECT_FLOAT_EQ(data.lookOffset.y, goal.y);
 }
 
 TEST_F(PlatformerCameraTest, TheLockedControlFrameKeepsTheLastUnlockedOrientation)
