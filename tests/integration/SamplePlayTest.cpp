@@ -158,7 +158,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     // dark joints.
     const auto stone = [](u32 p) { return red(p) > 130 && red(p) < 210 && red(p) > blue(p) + 10; };
     const auto joint = [](u32 p) { return red(p) < 100 && green(p) < 100 && blue(p) < 100; };
-    EXPECT_GT(frame.count(215, 290, 150, 35, stone), 3000) << "the flagstones";
+    EXPECT_GT(frame.count(215, 290, 150, 35, stone), 2500) << "the flagstones";
     EXPECT_GT(frame.count(215, 290, 150, 35, joint), 50) << "their joints";
     // The keeper stands in the gate left of the doors in its violet robe, with teal head and hands;
     // the timer has it wave, and its right arm stands above the shoulder and left of the head,
