@@ -5,12 +5,15 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/StatesStandIns.h"
+#include "camera/ZUvoCam_3Platformer.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "combat/Combat.h"
 #include "combat/CombatKind.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectInitData.h"
@@ -221,8 +224,25 @@ fw::GameObjectBase* createLevelCamera(const char* typeName)
     const fw::World* world = fw::gameInstance();
     record.cell = world && world->cellTable ? world->cellTable->getCellById(0) : nullptr;
     fw::GameObjectBase* camera = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
-    if (camera)
-        camera->setFlag(kLevelCameraFlag, true);
+    if (!camera)
+        return nullptr;
+    camera->setFlag(kLevelCameraFlag, true);
+    // The camera starts in the level's start cell where it stands: without a cell it would see
+    // nothing of the level.
+    if (Cameraman* cameraman = Cameraman::of(camera)) {
+        if (I_CAMERA* view = cameraman->getCamera()) {
+            Vec3 position;
+            Quat orientation;
+            view->getPosition(position);
+            view->getOrientation(orientation);
+            view->setPlacement(position, orientation, record.cell);
+        }
+    }
+    // The platformer camera's follow behaviour takes its first frame with a target as a hard
+    // reset: the level opens with the camera behind the player, not wherever the camera object
+    // happened to be made.
+    if (ZUvoCam_3Platformer* platformer = ZUvoCam_3Platformer::of(camera))
+        platformer->snapRequest = 1;
     return camera;
 }
 

@@ -63,19 +63,43 @@ function deleteTheHero()
 end
 )";
 
+// Where the level stays in view once he has gone: the follow camera stops where it was, behind
+// his spot, and sees what it saw of the level before.
+struct StayingPart {
+    const char* what;
+    int x, y, w, h;
+    bool (*test)(u32);
+    int atLeast;
+};
+
+bool isRobeViolet(u32 p)
+{
+    return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
+}
+
+bool isLanternBlue(u32 p)
+{
+    return blue(p) > red(p) + 30 && blue(p) > green(p) + 10;
+}
+
 struct HeroCase {
     const char* title;
     bool running; // the stick held forward from the first frame, or left alone
+    StayingPart staying;
 };
 
 const HeroCase kHeroCases[] = {
-    {"standing at the start spot", false},
-    {"running through the rooms", true},
+    // The keeper, a body of the level's graph, stands on in the gate.
+    {"standing at the start spot", false, {"the keeper stays", 80, 220, 70, 140, isRobeViolet, 2500}},
+    // The yard's far wall, lit blue by its lantern, is still seen from where the camera stopped.
+    {"running through the rooms",
+     true,
+     {"the lantern's light stays", 60, 60, 200, 180, isLanternBlue, 10000}},
 };
 
-// Without the deletion the hero is seen in both runs (SamplePlay's tests): standing at the start
-// spot, or small through the doors at the end of his run. Deleted, nothing of him is left in the
-// picture, while the keeper, a body of the level's graph, stands on in the gate.
+// Without the deletion the hero is seen in both runs (SamplePlay's tests), the camera following
+// him: standing at the start spot, or at the yard's far wall at the end of his run. Deleted,
+// nothing of him is left in the picture, while the level around him stays.
 TEST(DeletedObjects, ADeletedHeroLeavesThePicture)
 {
     for (const HeroCase& c : kHeroCases) {
@@ -102,11 +126,9 @@ TEST(DeletedObjects, ADeletedHeroLeavesThePicture)
         ASSERT_EQ(frame.width, 800);
         ASSERT_EQ(frame.height, 600);
         const auto floorGreen = [](u32 p) { return green(p) > red(p) + 15 && green(p) > blue(p) + 30; };
-        EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 40000) << "the level is drawn";
-        const auto robeViolet = [](u32 p) {
-            return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
-        };
-        EXPECT_GT(frame.count(90, 300, 100, 180, robeViolet), 3000) << "the keeper stays";
+        EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 25000) << "the level is drawn";
+        const StayingPart& part = c.staying;
+        EXPECT_GT(frame.count(part.x, part.y, part.w, part.h, part.test), part.atLeast) << part.what;
         EXPECT_EQ(frame.count(0, 0, 800, 600, isTunic), 0) << "nothing of the hero anywhere";
     }
 }

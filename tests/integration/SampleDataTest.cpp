@@ -443,7 +443,7 @@ struct NavPoint {
 // radius about them included).
 const NavPoint kNavPoints[] = {
     {"the walker's corner of the gate", {-4.4f, -8.5f, 0}, true},
-    {"the yard's marker 3", {1.2f, 14.5f, 0}, true},
+    {"the yard's marker 3", {-0.6f, 14.5f, 0}, true},
     {"the gate's doorway", {0, 0, 0}, true},
     {"between the hall's pillars", {0, 5.4f, 0}, true},
     {"the far doorway", {1.2f, 12, 0}, true},
@@ -632,6 +632,10 @@ public:
         lua_register(L, "loadMusicThemes", recordThemeTable);
         lua_register(L, "playMusicTheme", recordThemePlayed);
         lua_register(L, "setKeyRemapping", recordKeyRemapping);
+        // The camera's settings and its target, kept as the script gives them.
+        EXPECT_EQ(runScript(L, "function cSetCameraData(t) cameraSettings = t end"
+                               " function cCamera_SetTarget_Player(t) cameraTarget = t or {} end"),
+                  "");
         // The welcome dialog's widgets belong to the interface, which is not here: no menu opens.
         for (const char* name : {"createWidget", "makeVector", "pop_menu"})
             lua_register(L, name, recordNothing);
@@ -696,6 +700,21 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
 }
 
+// As the level starts its script tunes the follow camera: behind the hero and a little above
+// him, near where the level's old fixed camera stood, with four probe rays close beside its line
+// of sight, which the gate's doorway, the hero's way to the hall, leaves clear.
+TEST_F(SampleData, TheLevelScriptTunesTheFollowCamera)
+{
+    RecordingState lua;
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    EXPECT_EQ(lua.value("cameraSettings.followDistance"), "8");
+    EXPECT_EQ(lua.value("cameraSettings.pitchDefault"), "-6");
+    EXPECT_EQ(lua.value("cameraSettings.rayCasts"), "4");
+    EXPECT_EQ(lua.value("cameraSettings.rayCastSpacing"), "0.2");
+    EXPECT_EQ(lua.value("cameraTarget"), "nil") << "the camera is not there yet as the level starts";
+}
+
 // The level's start and then its timer each start a level script thread through the start-up
 // script's entry; each thread yields a sleep before it prints, so its line comes only from a
 // thread that the engine resumes.
@@ -715,6 +734,8 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(startThread)"), "dead");
     EXPECT_EQ(lua.value("printed[#printed]"), "sample: the level-start thread woke");
+    // Play has begun once it wakes, and with it the level's camera, which it points at the hero.
+    EXPECT_EQ(lua.value("cameraTarget.transitionTime"), "0.5");
 
     ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
     ASSERT_EQ(lua.value("#threads"), "4");
@@ -793,7 +814,7 @@ TEST_F(SampleData, TheWalkersThreadSaysItReachedTheYardOnlyOnceItsWalkHasEnded)
 
 // The walker's route after marker 3, where it arrives: the places of the yard's markers 4, 5 and
 // 6 on the floor, as the level script places them.
-const Vec3 kWalkerRoute[] = {{-1.6f, 13.4f, 0}, {1.2f, 16.0f, 0}, {1.2f, 14.5f, 0}};
+const Vec3 kWalkerRoute[] = {{-1.6f, 13.4f, 0}, {1.2f, 16.0f, 0}, {-0.6f, 14.5f, 0}};
 
 // The route's markers are 4, 5 and 6 of the group "WalkerRoute", in that order and nothing after
 // them, each at its place and naming an "onArrive" script that says the walker passed it. The

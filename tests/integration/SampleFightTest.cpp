@@ -56,11 +56,11 @@ bool isGoblin(u32 p)
     return red(p) > 150 && green(p) > 40 && green(p) < 140 && blue(p) < 40 && red(p) > green(p) + 70;
 }
 
-// Where the goblin stands, ahead of the hero and to his right, seen from the level's camera; and
-// the right half of the view lower down, which holds his spot and everywhere he may be knocked to
-// or fall.
-const int kSpotX = 600, kSpotY = 380, kSpotW = 160, kSpotH = 190;
-const int kRightX = 560, kRightY = 250, kRightW = 240, kRightH = 350;
+// Where the goblin stands, ahead of the hero and to his right, seen from the follow camera behind
+// the hero; and the view right of the hero and lower down, which holds his spot and everywhere he
+// may be knocked to or fall.
+const int kSpotX = 420, kSpotY = 270, kSpotW = 100, kSpotH = 130;
+const int kRightX = 420, kRightY = 240, kRightW = 380, kRightH = 360;
 
 struct SampleRun {
     int exitCode = -1;
@@ -144,7 +144,7 @@ TEST(SampleFight, WithoutInputTheGoblinStandsAndNothingIsSaid)
     EXPECT_EQ(run.logged.find("struck by"), std::string::npos) << run.logged;
     EXPECT_EQ(run.printed.find(kBeaten), std::string::npos) << run.printed;
     EXPECT_EQ(run.printed.find(kBack), std::string::npos) << run.printed;
-    EXPECT_GT(run.frame.count(kSpotX, kSpotY, kSpotW, kSpotH, isGoblin), 5000) << "the goblin at his spot";
+    EXPECT_GT(run.frame.count(kSpotX, kSpotY, kSpotW, kSpotH, isGoblin), 3500) << "the goblin at his spot";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,14 +34,14 @@ void linkSampleData()
         fs::create_symlink(entry.path(), entry.path().filename());
 }
 
-// The yard's floor through the far door, below the green block standing on it: a mound of the
-// height field, bright green where the yard's lamp lights its slope.
+// The yard's floor through the far door, left of the hero and below the green block standing on
+// it: a mound of the height field, bright green where the yard's lamp lights its slope.
 void expectLitMound(const TgaImage& frame)
 {
     const auto litMound = [](u32 p) {
         return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
     };
-    EXPECT_GT(frame.count(340, 330, 120, 32, litMound), 600) << "the lit mound through the far door";
+    EXPECT_GT(frame.count(300, 235, 70, 40, litMound), 600) << "the lit mound through the far door";
 }
 
 // Orange sparks leaping from the hall's floor between the pillars, left of the far doorway's
@@ -50,20 +51,29 @@ void expectSparks(const TgaImage& frame)
     const auto sparkOrange = [](u32 p) {
         return red(p) > 200 && green(p) > 80 && green(p) < 160 && blue(p) < 80;
     };
-    EXPECT_GT(frame.count(300, 350, 50, 45, sparkOrange), 100) << "the sparks between the pillars";
+    EXPECT_GT(frame.count(255, 265, 45, 45, sparkOrange), 100) << "the sparks between the pillars";
 }
 
-// The yard's far wall through both doors, above the mound and beside the green block: the lantern
-// at its left glows green (its effect node feeds the effect 1), the one at its right blue (a placed
-// effect object plays it with its default 0). The unlit stone there is a grey olive, neither.
+const auto glowGreen = [](u32 p) { return green(p) > red(p) + 50 && green(p) > blue(p) + 50; };
+const auto glowBlue = [](u32 p) { return blue(p) > red(p) + 30 && blue(p) > green(p) + 10; };
+
+// The yard's far wall seen from behind the hero where the wall stops him: the lantern at the
+// wall's right, a placed effect object playing the effect with its default 0, lights the tiles
+// above him blue; its left, where the lantern of the effect node fed 1 hangs (and the yard's lamp
+// shines), is lit green. The unlit stone there is a grey olive, neither.
 void expectLanterns(const TgaImage& frame)
 {
-    const auto glowGreen = [](u32 p) { return green(p) > red(p) + 50 && green(p) > blue(p) + 50; };
-    const auto glowBlue = [](u32 p) { return blue(p) > red(p) + 30 && blue(p) > green(p) + 10; };
-    EXPECT_GT(frame.count(340, 270, 50, 28, glowGreen), 200) << "the green lantern on the wall's left";
-    EXPECT_GT(frame.count(410, 270, 50, 28, glowBlue), 200) << "the blue lantern on the wall's right";
-    EXPECT_EQ(frame.count(340, 270, 50, 28, glowBlue), 0) << "no blue at the left";
-    EXPECT_EQ(frame.count(410, 270, 50, 28, glowGreen), 0) << "no green at the right";
+    EXPECT_GT(frame.count(320, 60, 160, 110, glowBlue), 5000) << "the blue lantern above him";
+    EXPECT_GT(frame.count(0, 0, 200, 140, glowGreen), 5000) << "green light on the wall's left";
+    EXPECT_EQ(frame.count(0, 0, 200, 140, glowBlue), 0) << "no blue at the left";
+    EXPECT_EQ(frame.count(320, 60, 160, 110, glowGreen), 0) << "no green above him";
+}
+
+// The far wall's plain stone, a grey of the yard's lights, beside the hero.
+bool isFarWall(u32 p)
+{
+    return std::abs(red(p) - green(p)) < 40 && std::abs(green(p) - blue(p)) < 40 && red(p) > 80 &&
+           red(p) < 170;
 }
 
 // The hero's tunic, a magenta nothing else in the level has.
@@ -72,9 +82,9 @@ bool isTunic(u32 p)
     return red(p) > 170 && blue(p) > 120 && green(p) < 60 && red(p) > blue(p) + 20;
 }
 
-// Where the hero stands at the start spot, right of the line of sight through the doors, seen
-// whole from his head down to his feet.
-const int kStartX = 540, kStartY = 330, kStartW = 140, kStartH = 270;
+// Where the follow camera shows the hero: in the middle of the view, seen whole from his head
+// down to his feet, the camera behind him and a little above.
+const int kHeroX = 360, kHeroY = 200, kHeroW = 80, kHeroH = 200;
 
 TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
 {
@@ -127,28 +137,32 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     // its line: the rooms around it are lit again (the checks below).
     EXPECT_GT(frame.count(100, 170, 620, 45, isText), 1000) << "the dip's line";
     EXPECT_EQ(frame.count(0, 250, 800, 350, isText), 0) << "no text lower down";
-    // The rooms seen from the camera: the gate's green floor across the bottom, the hall's two blue
-    // pillars through the first doorway, the red block at the left and the sky above the walls.
+    // The rooms seen from the camera behind the hero: the gate's green floor across the bottom and
+    // round him, the hall's left blue pillar through the first doorway (its right one stands
+    // behind him), the red block at the left and the sky above the walls.
     const auto floorGreen = [](u32 p) { return green(p) > red(p) + 15 && green(p) > blue(p) + 30; };
     const auto pillarBlue = [](u32 p) { return blue(p) > red(p) + 80 && blue(p) > green(p) + 40; };
     const auto blockRed = [](u32 p) { return red(p) > green(p) + 60 && red(p) > blue(p) + 60; };
     const auto skyBlue = [](u32 p) { return blue(p) > 180 && green(p) > 130 && blue(p) > red(p) + 60; };
     EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 40000) << "the floor";
-    EXPECT_GT(frame.count(250, 200, 300, 200, pillarBlue), 5000) << "the pillars";
+    EXPECT_GT(frame.count(250, 340, 120, 60, floorGreen), 6000) << "the floor left of him";
+    EXPECT_GT(frame.count(330, 400, 140, 100, floorGreen), 12000) << "the floor below him";
+    EXPECT_GT(frame.count(210, 150, 70, 150, pillarBlue), 3000) << "the pillar";
     // The hall's lamp stands between its door and the pillars and lights their fronts, which are
     // a darker blue where no light falls.
     const auto litBlue = [](u32 p) { return blue(p) > 200 && green(p) > 120 && red(p) < 140; };
-    EXPECT_GT(frame.count(250, 200, 300, 200, litBlue), 2000) << "the lamp on the pillars";
-    EXPECT_GT(frame.count(0, 350, 200, 250, blockRed), 5000) << "the block";
+    EXPECT_GT(frame.count(210, 150, 70, 150, litBlue), 2000) << "the lamp on the pillar";
+    EXPECT_GT(frame.count(0, 250, 120, 170, blockRed), 5000) << "the block";
     EXPECT_GT(frame.count(0, 0, 800, 60, skyBlue), 20000) << "the sky";
-    // The hall's floor beyond the doorway is textured: light flagstones with dark joints.
+    // The hall's floor beyond the doorway, left of the hero, is textured: light flagstones with
+    // dark joints.
     const auto stone = [](u32 p) { return red(p) > 130 && red(p) < 210 && red(p) > blue(p) + 10; };
     const auto joint = [](u32 p) { return red(p) < 100 && green(p) < 100 && blue(p) < 100; };
-    EXPECT_GT(frame.count(270, 395, 260, 35, stone), 3000) << "the flagstones";
-    EXPECT_GT(frame.count(270, 395, 260, 35, joint), 50) << "their joints";
+    EXPECT_GT(frame.count(215, 290, 150, 35, stone), 2500) << "the flagstones";
+    EXPECT_GT(frame.count(215, 290, 150, 35, joint), 50) << "their joints";
     // The keeper stands in the gate left of the doors in its violet robe, with teal head and hands;
-    // the timer has it wave, and its right arm stands above the shoulder, where the bind pose and
-    // the walk have nothing (their arms hang from the shoulders, below y 335).
+    // the timer has it wave, and its right arm stands above the shoulder and left of the head,
+    // where the bind pose and the walk have nothing (their arms hang from the shoulders).
     const auto robeViolet = [](u32 p) {
         return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
     };
@@ -156,42 +170,45 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         return green(p) > red(p) + 60 && blue(p) > red(p) + 60 && green(p) < blue(p) + 30 &&
                blue(p) < green(p) + 30;
     };
-    EXPECT_GT(frame.count(90, 300, 100, 180, robeViolet), 3000) << "the keeper's robe";
-    EXPECT_GT(frame.count(90, 300, 100, 180, skinTeal), 500) << "the keeper's head and hands";
-    EXPECT_GT(frame.count(60, 270, 58, 62, skinTeal) + frame.count(60, 270, 58, 62, robeViolet), 200)
+    EXPECT_GT(frame.count(80, 220, 70, 140, robeViolet), 2500) << "the keeper's robe";
+    EXPECT_GT(frame.count(80, 220, 70, 140, skinTeal), 400) << "the keeper's head and hands";
+    EXPECT_GT(frame.count(65, 200, 35, 35, skinTeal) + frame.count(65, 200, 35, 35, robeViolet), 200)
         << "the keeper's right arm raised";
-    // Walls all round below the sky: no sky colour beside the lit pillars or under them.
-    EXPECT_EQ(frame.count(0, 200, 250, 400, skyBlue) + frame.count(550, 200, 250, 400, skyBlue) +
-                  frame.count(250, 400, 300, 200, skyBlue),
+    // Walls all round below the sky: no sky colour beside the doorway (where the lit pillar's blue
+    // is much like it) or under it.
+    EXPECT_EQ(frame.count(0, 100, 205, 500, skyBlue) + frame.count(440, 100, 360, 500, skyBlue) +
+                  frame.count(205, 335, 240, 265, skyBlue),
               0)
         << "walls all round below it";
     expectLitMound(frame);
     expectSparks(frame);
-    expectLanterns(frame);
-    // The hero stands at the start spot in his magenta tunic, over legs that reach the floor near
-    // the bottom of the view; and a crimson banner hangs on the wall right of the doors.
-    EXPECT_GT(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 5000) << "the hero at the start";
-    EXPECT_EQ(frame.count(0, 0, kStartX, 600, isTunic), 0) << "the tunic nowhere else";
+    // The hero stands at the start spot in the middle of the view in his magenta tunic, over legs
+    // that reach the floor; and a crimson banner hangs on the wall right of the doors.
+    const int tunic = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic);
+    EXPECT_GT(tunic, 2500) << "the hero in the middle";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isTunic), tunic) << "the tunic nowhere else";
     const auto heroLegs = [](u32 p) { return red(p) > 60 && red(p) < 110 && green(p) < 70 && blue(p) < 50; };
-    EXPECT_GT(frame.count(kStartX, 540, kStartW, 40, heroLegs), 1000) << "his legs down to the floor";
+    EXPECT_GT(frame.count(375, 355, 50, 25, heroLegs), 400) << "his legs down to the floor";
     const auto crimson = [](u32 p) {
         return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p);
     };
-    EXPECT_GT(frame.count(590, 140, 130, 165, crimson), 4000) << "the banner";
+    EXPECT_GT(frame.count(470, 90, 75, 135, crimson), 3500) << "the banner";
 }
 
 // With player 1's stick held forward from the first frame on (a recording played back, one frame
 // a tick), the hero runs from the start spot away from the camera, over the pressure plate,
-// through both doorways and across the yard until its far wall stops him: he is seen small and
-// high up through the doors, none of him is left at the start, and his run's script and the
-// plate's have printed their lines.
+// through both doorways and across the yard until its far wall stops him: the camera has
+// followed him there, so he is seen in the middle of the view before the wall and its lanterns'
+// light, the gate is out of sight, and his run's script and the plate's have printed their lines.
+// Held on into the wall he slides along it towards the corner, the camera turning after him, so
+// the capture comes soon after he reaches it.
 TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 {
     TempDir dir;
     linkSampleData();
     writeWholeFile("forward.rec", stickRecording(1000, 0.0f, 1.0f));
     const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "900", "-capture", "frame.tga", "-playback",
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "720", "-capture", "frame.tga", "-playback",
                                         "forward.rec", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::string logged = readWholeFile("log.txt");
@@ -204,12 +221,21 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    EXPECT_EQ(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 0) << "none of him at the start";
-    // Through the far doorway, above the hall's floor: far smaller than at the start.
-    const int far = frame.count(260, 230, 280, 110, isTunic);
-    EXPECT_GT(far, 20) << "the hero through the doors";
-    EXPECT_LT(far, 1000) << "small, far away";
-    EXPECT_EQ(frame.count(0, 340, 800, 260, isTunic), 0) << "nothing of him low down, near the camera";
+    // The gate's keeper and banner are left behind, out of sight.
+    const auto robeViolet = [](u32 p) {
+        return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
+    };
+    const auto crimson = [](u32 p) {
+        return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p);
+    };
+    EXPECT_EQ(frame.count(0, 0, 800, 600, robeViolet) + frame.count(0, 0, 800, 600, crimson), 0)
+        << "the gate out of sight";
+    const int tunic = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic);
+    EXPECT_GT(tunic, 2500) << "the hero in the middle";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isTunic), tunic) << "the tunic nowhere else";
+    EXPECT_GT(frame.count(280, 200, 80, 150, isFarWall), 8000) << "the far wall left of him";
+    EXPECT_GT(frame.count(440, 200, 170, 150, isFarWall), 20000) << "and right of him";
+    expectLanterns(frame);
 }
 
 // The walker's pale pink smock, lit or not: bluer than green and redder than blue, which nothing
@@ -220,11 +246,11 @@ bool isSmock(u32 p)
     return blue(p) > green(p) + 15 && red(p) > blue(p) + 15 && green(p) > 50;
 }
 
-// Where the walker stands at the yard's marker 3, seen through both doorways right of the mound's
-// middle: its smock from the shoulders to the knees. Back there at its route's end it faces the
-// camera, its front lit pale by the yard's lights, so less of it counts as the smock's pink than
-// of its back.
-const int kMarkerX = 415, kMarkerY = 300, kMarkerW = 40, kMarkerH = 55;
+// Where the walker stands at the yard's marker 3, seen through both doorways left of the hero
+// and of the mound's middle: its smock from the shoulders to the knees. Back there at its route's
+// end it faces the camera, its front lit pale by the yard's lights, so less of it counts as the
+// smock's pink than of its back.
+const int kMarkerX = 325, kMarkerY = 225, kMarkerW = 40, kMarkerH = 50;
 
 // The walker's greeting (data/sample/loc/eng/levels/sample.res.lua): three notes, none of the
 // music's, with rests between them.
@@ -299,7 +325,7 @@ TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
     const int yard = frame.count(kMarkerX, kMarkerY, kMarkerW, kMarkerH, isSmock);
-    EXPECT_GT(yard, 200) << "the walker at its marker";
+    EXPECT_GT(yard, 100) << "the walker at its marker";
     EXPECT_EQ(frame.count(0, 0, 800, 600, isSmock), yard) << "none of it anywhere else";
 }
 
@@ -329,18 +355,20 @@ struct SampleRunOutput {
 // hall for it to come to him.
 constexpr int kSentryRunFrames = 1500;
 // The stick held forward and a little left that many frames from the first: play begins at about
-// frame 410, and the hero runs from the start spot through the first doorway and the hall to the
-// left of its far doorway, where he stops, at about (-1.2, 9.8).
+// frame 410, and the hero runs from the start spot through the first doorway into the hall,
+// bearing left as the camera turns after him, to its left wall short of the pillars, where he
+// stops, at about (-4.5, 7.4).
 constexpr int kHeldFrames = 560;
 constexpr f32 kStickLeft = -0.18f;
 constexpr f32 kStickForward = 1.0f;
-// The hall's floor seen through the first doorway, where the sentry fights the hero.
-const int kHallX = 260, kHallY = 320, kHallW = 260, kHallH = 110;
+// Beside the hero in the hall, right of him as the camera behind him sees it, clear of the sparks
+// further down the view: where the sentry fights him.
+const int kHallX = 415, kHallY = 290, kHallW = 95, kHallH = 110;
 
-// The yard seen through both doorways, between the hall's sparks at the left and the yard's
-// orange block at the right: the sentry's round lies outside the view, behind the far doorway's
-// wall.
-const int kThroughX = 340, kThroughY = 230, kThroughW = 100, kThroughH = 130;
+// The yard seen through both doorways left of the hero, between the hall's sparks at the left and
+// the yard's orange block at the right: the sentry's round lies outside the view, behind the far
+// doorway's wall.
+const int kThroughX = 300, kThroughY = 165, kThroughW = 105, kThroughH = 100;
 
 // The sample without input, long enough for the sentry to walk its round more than once.
 SampleRunOutput runWithoutInput()
@@ -407,12 +435,16 @@ TEST(SamplePlay, TheSentryHearsTheHeroInTheHallAndComesToHim)
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    EXPECT_EQ(frame.count(kStartX, kStartY, kStartW, kStartH, isTunic), 0) << "he has left the start spot";
+    // He has left the gate: its keeper is out of sight.
+    const auto robeViolet = [](u32 p) {
+        return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
+    };
+    EXPECT_EQ(frame.count(0, 0, 800, 600, robeViolet), 0) << "he has left the gate";
     // It fights him there: its swipe lands, again and again, and knocks him about the hall.
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("combat: sample_hero struck by attack_1"), std::string::npos) << logged;
-    // The last frame shows the sentry in the hall, seen through the first doorway, where its round
-    // in the yard never shows it.
+    // The last frame shows the sentry in the hall beside him, where its round in the yard never
+    // shows it.
     EXPECT_GT(frame.count(kHallX, kHallY, kHallW, kHallH, isGoblin), 100) << "the sentry in the hall";
 }
 

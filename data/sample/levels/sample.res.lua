@@ -1,8 +1,8 @@
 -- "levels/sample.res": the sample level. Three rooms in a row along +y, each a cell, joined by
--- doorways that are portals: the gate (cell 0, where the camera stands), the hall (cell 1, lit
+-- doorways that are portals: the gate (cell 0, where the hero starts), the hall (cell 1, lit
 -- by the lamp) and the yard (cell 2, its floor a height field lit by a second lamp); cell 3 is
 -- the sky, whose colour fills the background.
--- The level graph holds the fixed bodies of the floors, walls and blocks, the camera, the
+-- The level graph holds the fixed bodies of the floors, walls and blocks, a switched-off camera, the
 -- player's start spot, the lamps, a fountain of sparks in the hall, two lanterns by the yard's far
 -- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
 -- who stands in the gate left of the doors, a banner swaying on the gate's doorway wall, a
@@ -100,17 +100,19 @@ local entries = {
 
     { name = kName .. "/graph", type = "node", graph = "sample",
       nodes = {
-          -- The camera stands in the gate, 2 above the floor, looking along +y through the doors:
-          -- a camera looks along its own -z, and a quarter turn about x points that along +y.
-          -- Node values hold angles in radians, the rotation and the field of view alike.
           -- A level whose graph has a node of this name has a navigation mesh.
           { name = "navmesh", type = "transform" },
+          -- The level's fixed camera, switched off: the level's view is the follow camera behind
+          -- the hero, which the level script tunes to start near here. It stands in the gate, 2
+          -- above the floor, looking along +y through the doors: a camera looks along its own -z,
+          -- and a quarter turn about x points that along +y. Node values hold angles in radians,
+          -- the rotation and the field of view alike.
           { name = "camera place", type = "transform",
             values = { translateX = 0, translateY = -10, translateZ = 2, rotateX = math.pi / 2 } },
           { name = "camera", type = "camera", parent = "camera place", cells = { kGate },
-            values = { enable = 1, followPlayer = 0, fov = math.rad(60) } },
-          -- Where the player starts: in the gate, right of the line of sight through the doors and
-          -- far enough from the camera to be seen whole.
+            values = { enable = 0, followPlayer = 0, fov = math.rad(60) } },
+          -- Where the player starts: in the gate, right of the middle of the doors, with room behind
+          -- him for the follow camera.
           { name = "start place", type = "transform", values = { translateX = 1.5, translateY = -5 } },
           { name = "startspot", type = "locator", parent = "start place", cells = { kGate } },
           -- A warm point light in the hall, between its door and the pillars, whose fronts it lights;

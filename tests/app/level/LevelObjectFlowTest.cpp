@@ -2,10 +2,13 @@
 
 #include "app/World.h"
 #include "camera/ZUvoCam_3Platformer.h"
+#include "gameobject/Cameraman.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "scene/World.h"
+#include "tests/scene/SceneFixtures.h"
 #include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
@@ -165,9 +168,37 @@ TEST_F(LevelObjectFlowTest, LevelCameraComesFromTheFactoryMarked)
     EXPECT_EQ(ZUvoCam_3Platformer::of(platformer), platformer) << "answers kind 8";
     EXPECT_EQ(ZUvoCam_3Platformer::of(camera), nullptr) << "a plain camera-man does not";
     EXPECT_TRUE(platformer->hasFlag(kLevelCameraFlag));
+    // The follow camera's first frame with a target puts it behind the player; a plain camera-man
+    // has no follow camera to ask.
+    EXPECT_EQ(ZUvoCam_3Platformer::of(platformer)->snapRequest, 1);
     EXPECT_EQ(createLevelCamera("no such camera"), nullptr);
     GameObjectManager::instance().destroyAll();
     fw::setGameInstance(earlier);
+}
+
+// The level camera starts in the level's first cell, where the level's start puts it: a camera in
+// no cell sees nothing of the level.
+TEST_F(LevelObjectFlowTest, LevelCameraStartsInTheFirstCell)
+{
+    registerGameObjectTypeNames();
+    scenetest::LevelBlock level{{scenetest::namedCell("gate"), scenetest::namedCell("hall")},
+                                {scenetest::wallPortal(0, 50, 0, 1)}};
+    zym::World cells;
+    cells.init(level.definition(), 0);
+    fw::World world;
+    world.cellTable = &cells;
+    fw::World* earlier = fw::gameInstance();
+    fw::setGameInstance(&world);
+    for (const char* type : {"Cameraman", "ZUvoCam_3Platformer"}) {
+        SCOPED_TRACE(type);
+        Cameraman* camera = Cameraman::of(createLevelCamera(type));
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NE(camera->getCell(), nullptr);
+        EXPECT_EQ(camera->getCell(), cells.getCellById(0));
+    }
+    GameObjectManager::instance().destroyAll();
+    fw::setGameInstance(earlier);
+    world.cellTable = nullptr;
 }
 
 } // namespace

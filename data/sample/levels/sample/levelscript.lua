@@ -16,7 +16,7 @@
 -- of the route it sings a greeting of three notes, its jaw moving with them, and then says so. A
 -- sentry, a second goblin, walks up and down the yard's right side, saying so at each end; once
 -- the hero is in the hall it hears him, comes for him over the navigation mesh and fights him,
--- and a thread says when it has reached him.
+-- and a thread says when it has reached him. The level's camera follows the hero.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -63,22 +63,22 @@ cnd_MkGroups_Update({ groupName = "Route", mk1 = 1, mk2 = 2 })
 cnd_GObjTempl_Update({ goName = "walker", goType = "combat", goPos = { -4.4, -8.5, 0.35 },
                        goProps = { character = "sample_walker" } })
 cnd_GObjGroups_Update({ groupName = "Walkers", groupVis = true, groupAutoSpawn = true, go1 = "walker" })
--- Where the walker goes: in the yard, right of its middle and short of the mound, seen from the
--- camera through both doorways. The straight way there from the walker's corner runs into the red
--- block and then the doorway's left jamb.
-cnd_Marker_Update({ mkID = 3, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 } })
+-- Where the walker goes: in the yard, left of its middle and short of the mound, seen from the
+-- camera behind the hero at the start through both doorways, left of him. The straight way there
+-- from the walker's corner runs into the red block and then the doorway's left jamb.
+cnd_Marker_Update({ mkID = 3, mkType = "waypoint", mkPos = { -0.6, 14.5, 0 } })
 cnd_MkGroups_Update({ groupName = "yard", mk1 = 3 })
--- The walker's round of the yard once it is there, in the part the camera sees through both
--- doorways, clear of the orange block: to the left of the far doorway, over to the foot of the
--- mound beside the orange block, and back towards the camera to where it arrived, so that it ends
--- facing the camera. Each marker names the level script its "onArrive" runs as the walker sets off
+-- The walker's round of the yard once it is there, in the part the camera at the start sees
+-- through both doorways, clear of the orange block: to the left of the far doorway, over to the
+-- foot of the mound beside the orange block, and back towards the camera to where it arrived,
+-- so that it ends facing the camera. Each marker names the level script its "onArrive" runs as the walker sets off
 -- from it for the next, so the last one's never runs: the route's end is the follow command's own
 -- "onArrive".
 cnd_Marker_Update({ mkID = 4, mkType = "waypoint", mkPos = { -1.6, 13.4, 0 },
                     mkProps = { onArrive = "sampleWalkerPassedMarker4" } })
 cnd_Marker_Update({ mkID = 5, mkType = "waypoint", mkPos = { 1.2, 16, 0 },
                     mkProps = { onArrive = "sampleWalkerPassedMarker5" } })
-cnd_Marker_Update({ mkID = 6, mkType = "waypoint", mkPos = { 1.2, 14.5, 0 },
+cnd_Marker_Update({ mkID = 6, mkType = "waypoint", mkPos = { -0.6, 14.5, 0 },
                     mkProps = { onArrive = "sampleWalkerPassedMarker6" } })
 cnd_MkGroups_Update({ groupName = "WalkerRoute", mk1 = 4, mk2 = 5, mk3 = 6 })
 -- The sentry: a second goblin of the practice goblin's kind, who keeps watch in the yard. It hears
@@ -89,16 +89,25 @@ cnd_GObjTempl_Update({ goName = "sentry", goType = "combat", goPos = { 4.2, 18.6
                                    hearingRadius = 14 } })
 cnd_GObjGroups_Update({ groupName = "Sentries", groupVis = true, groupAutoSpawn = true, go1 = "sentry" })
 -- The sentry's round: up and down the far half of the yard's right side, behind the far doorway's
--- wall where the camera does not see it, beyond the orange block and clear of the walls. Each
--- marker's "onArrive" says it turned there.
+-- wall where the camera at the start does not see it, beyond the orange block and clear of the
+-- walls. Each marker's "onArrive" says it turned there.
 cnd_Marker_Update({ mkID = 7, mkType = "waypoint", mkPos = { 4.2, 16.8, 0 },
                     mkProps = { onArrive = "sampleSentryTurned" } })
 cnd_Marker_Update({ mkID = 8, mkType = "waypoint", mkPos = { 4.2, 20.5, 0 },
                     mkProps = { onArrive = "sampleSentryTurned" } })
 cnd_MkGroups_Update({ groupName = "SentryRoute", mk1 = 7, mk2 = 8 })
 
+-- The follow camera's framing: behind the hero and a little above him, near where the level's
+-- fixed camera stands, looking down on him a little; four probe rays, close beside its line of
+-- sight, find the walls there (the gate's doorway, half a unit right of the hero's way through it,
+-- leaves them clear).
+local kCameraSettings = { followDistance = 8, pitchDefault = -6, rayCasts = 4, rayCastSpacing = 0.2 }
+
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
+    -- The settings stay with the camera for the rest of the game; every level that wants its own
+    -- sets them again.
+    cSetCameraData(kCameraSettings)
     -- In play the keyboard reads the game's keys: W, A, S and D move the hero like a pad's stick.
     setKeyRemapping(true)
     loadMusicThemes("sampleMusicThemes")
@@ -241,6 +250,9 @@ end
 function sampleStartThread()
     coroutine.yield(10)
     print("sample: the level-start thread woke")
+    -- The level's camera follows the hero from here on (his fighting control points it at him
+    -- as he spawns; this keeps it on him should anything else have taken it).
+    cCamera_SetTarget_Player({ transitionTime = 0.5 })
     sampleOpenWelcome()
 end
 
