@@ -55,15 +55,10 @@ GOBEffectAnimated::~GOBEffectAnimated()
     effectSource.handles.clear();
 }
 
-GOBEffectAnimated* GOBEffectAnimated::spawn(const char* definitionName, const Vec3& position, const Quat& rotation,
-                                            f32 scale)
+GOBEffectAnimated* GOBEffectAnimated::spawn(const char* definitionName, const Vec3& position,
+                                            const Quat& rotation, f32 scale)
 {
-    zym::Cell* cell = nullptr;
-    // The factory's entry may make another class: that object is the manager's, and no spawn.
-    auto* object = dynamic_cast<GOBEffectAnimated*>(spawnPlacedEffect(kTypeId, definitionName, position, rotation, scale, cell));
-    if (object)
-        object->init(cell, position, rotation, scale);
-    return object;
+    return spawnPlacedEffectOf<GOBEffectAnimated>(definitionName, position, rotation, scale);
 }
 
 void GOBEffectAnimated::init(zym::Cell* cell, const Vec3& at, const Quat& turn, f32 size)

@@ -16,7 +16,7 @@ public:
     static constexpr s32 kTypeId = 29;
     static constexpr s32 kInterfaceTransform = 4;
     static constexpr s32 kContactDamageGroup = 21;
-    static constexpr f32 kHitInterval = 1.0f;     // seconds between hits on touching characters
+    static constexpr f32 kHitInterval = 1.0f;         // seconds between hits on touching characters
     static constexpr f32 kSinceLastHitInit = 1000.0f; // so the first touch hits at once
 
     // Objects come zero-filled from the checked heap: running out of memory ends the program.
@@ -43,7 +43,7 @@ public:
     bool getInterface(s32 interfaceId, void*& out) override;
     bool queryInterface(s32 interfaceId, void*& out) override;
     const char* getTypeName() const override { return "GOBEffectAnimated"; }
-    void update(f32 dt) override; // the time since the last hit grows
+    void update(f32 dt) override;               // the time since the last hit grows
     void* asKind(GameObjectKind kind) override; // EffectAnimated: the object
     // As the effect base moves, and a new cell goes into the location as well.
     void setPlacement(const Vec3& position, const Quat& rotation, zym::Cell* cellHint) override;

@@ -34,15 +34,10 @@ GOBEffectConsole::~GOBEffectConsole()
         startEffect(nullptr, nullptr);
 }
 
-GOBEffectConsole* GOBEffectConsole::spawn(const char* definitionName, const Vec3& position, const Quat& rotation,
-                                          f32 scale)
+GOBEffectConsole* GOBEffectConsole::spawn(const char* definitionName, const Vec3& position,
+                                          const Quat& rotation, f32 scale)
 {
-    zym::Cell* cell = nullptr;
-    // The factory's entry may make another class: that object is the manager's, and no spawn.
-    auto* object = dynamic_cast<GOBEffectConsole*>(spawnPlacedEffect(kTypeId, definitionName, position, rotation, scale, cell));
-    if (object)
-        object->init(cell, position, rotation, scale);
-    return object;
+    return spawnPlacedEffectOf<GOBEffectConsole>(definitionName, position, rotation, scale);
 }
 
 void GOBEffectConsole::init(zym::Cell* cell, const Vec3& at, const Quat& turn, f32 size)

@@ -1,10 +1,12 @@
-// The first half of spawning a placed effect object without a level node: the creation record
-// the animated and console effects share, the object made from it and its properties.
+// Spawning a placed effect object without a level node, as the animated and console effects
+// offer it: one creation record for both, the object made from it, its properties and its
+// initialisation.
 #pragma once
 
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+#include "gameobject/GameObjectManager.h"
 
 namespace fw {
 class GameObjectBase;
@@ -19,3 +21,19 @@ class Cell;
 // the caller initialises the object with.
 fw::GameObjectBase* spawnPlacedEffect(s32 typeId, const char* definitionName, const Vec3& position,
                                       const Quat& rotation, f32 scale, zym::Cell*& cell);
+
+// The same for T's type id, initialised in that cell. An object of another class (the factory's
+// entry for the id replaced) cannot be initialised: it is deleted, and the answer is null.
+template <typename T>
+T* spawnPlacedEffectOf(const char* definitionName, const Vec3& position, const Quat& rotation, f32 scale)
+{
+    zym::Cell* cell = nullptr;
+    fw::GameObjectBase* made = spawnPlacedEffect(T::kTypeId, definitionName, position, rotation, scale, cell);
+    T* object = dynamic_cast<T*>(made);
+    if (!object) {
+        GameObjectManager::instance().deleteObject(made);
+        return nullptr;
+    }
+    object->init(cell, position, rotation, scale);
+    return object;
+}
