@@ -1,19 +1,17 @@
 #include "script/commands/EffectCommandStandIns.h"
 
 #include "gameobject/GameObject.h"
-#include "script/commands/ActorCommandStandIns.h"
 
 namespace effectViewStandIns {
 
 SmashableView* smashableView(fw::GameObjectBase* object)
 {
-    return static_cast<SmashableView*>(actorViewStandIns::kindOf(object, GameObjectKind::Smashable));
+    return static_cast<SmashableView*>(GameObject::kindOf(object, GameObjectKind::Smashable));
 }
 
 AnimatedEffectView* animatedEffectView(fw::GameObjectBase* object)
 {
-    return static_cast<AnimatedEffectView*>(
-        actorViewStandIns::kindOf(object, GameObjectKind::EffectAnimated));
+    return static_cast<AnimatedEffectView*>(GameObject::kindOf(object, GameObjectKind::EffectAnimated));
 }
 
 } // namespace effectViewStandIns

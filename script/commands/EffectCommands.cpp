@@ -7,7 +7,6 @@
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
-#include "script/commands/ActorCommandStandIns.h"
 #include "script/commands/EffectCommandStandIns.h"
 
 #include <string>
@@ -126,7 +125,7 @@ int reset(lua_State*, const LuaRef& params)
 
 bool isEffectObject(fw::GameObjectBase& object)
 {
-    return actorViewStandIns::kindOf(&object, GameObjectKind::EffectBased) != nullptr;
+    return GameObject::kindOf(&object, GameObjectKind::EffectBased) != nullptr;
 }
 
 // Effects shake through their effect-move behaviour; breakable props shake themselves.
