@@ -81,6 +81,7 @@ const ClassRecordFunction kClassRecords[] = {
     &GameObject::classRecord,
     &ComplexObject::classRecord,
     &GOBEffect::classRecord,
+    &EffectBasic::classRecord,
     &Combat::classRecord,
     &ZUvoGOBEffect::classRecord,
 };

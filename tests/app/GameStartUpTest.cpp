@@ -524,6 +524,8 @@ const std::pair<const char*, const char*> kWorldObjectRecords[] = {
     {"ComplexObject", "GameObject"},
     {"GOBCombat", "ComplexObject"},
     {"ZUvoGOBEffect", "ZUvoGameObject"},
+    {"GOBEffect", "GameObject"},
+    {"GOBEffectBasic", "GameObject"},
 };
 
 TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)

@@ -4,6 +4,7 @@
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ScriptNames.h"
+#include "world/EffectBasic.h"
 #include "world/GOBEffectConsole.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,24 @@ TEST(WorldObjectTypes, IdsWithoutAClassCreateNothing)
     EXPECT_EQ(GameObjectManager::instance().objects().size(), before);
 }
 
+// Type 14 has a create function and no type name.
+TEST(WorldObjectTypes, TheBasicEffectIsCreatableByIdOnly)
+{
+    registerGameObjectTypeNames();
+    worldObjectTypes::registerAll();
+    EXPECT_EQ(GameObjectTypeNames::nameFromId(EffectBasic::kTypeId), nullptr);
+    fw::GameObjectBase* object = createType(EffectBasic::kTypeId);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NE(GameObject::kindOf(object, GameObjectKind::EffectBasic), nullptr);
+    EXPECT_NE(GameObject::kindOf(object, GameObjectKind::EffectBased), nullptr);
+    EXPECT_EQ(GameObject::kindOf(object, GameObjectKind::ComplexObject), nullptr);
+    EXPECT_EQ(GameObject::kindOf(nullptr, GameObjectKind::EffectBasic), nullptr);
+    EXPECT_STREQ(object->getTypeName(), "EffectBasic");
+    EXPECT_EQ(&static_cast<EffectBasic*>(object)->getClassRecord(), &EffectBasic::classRecord());
+    GameObjectManager::instance().deleteObject(object);
+    GameObjectManager::instance().flushDeletes();
+}
+
 std::vector<std::string> parentChain(const char* name)
 {
     std::vector<std::string> chain;
@@ -78,6 +97,8 @@ const ChainCase kChains[] = {
     {"ComplexObject", {"ComplexObject", "GameObject", "ZUvoGameObject"}},
     {"GOBCombat", {"GOBCombat", "ComplexObject", "GameObject", "ZUvoGameObject"}},
     {"ZUvoGOBEffect", {"ZUvoGOBEffect", "ZUvoGameObject"}},
+    {"GOBEffect", {"GOBEffect", "GameObject", "ZUvoGameObject"}},
+    {"GOBEffectBasic", {"GOBEffectBasic", "GameObject", "ZUvoGameObject"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, WorldObjectRecords, testing::ValuesIn(kChains));
