@@ -181,9 +181,9 @@ const GameObject* sceneObjectOwner(u64 sceneObject)
 {
     fw::GameObjectBase* owner = nullptr;
     const auto* thing = reinterpret_cast<const zym::Thing*>(std::uintptr_t(sceneObject));
-    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner) || !owner->isZUvoObject())
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner))
         return nullptr;
-    return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
+    return GameObject::of(owner);
 }
 
 // The game object listed as the owner of a character body, with its object id.

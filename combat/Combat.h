@@ -325,9 +325,6 @@ private:
 };
 
 namespace combat {
-// Enters type 15 in the object factory, the "GOBCombat" record and the behaviours the fighting
-// character makes by id; the game's start-up calls it.
-void registerCombatCharacter();
 // The post-update rule: every combat character (group 12) in control mode 0 is handed to the AI
 // (mode 3, camera not kept). The application's post-update calls it every frame.
 void defaultControlModes();

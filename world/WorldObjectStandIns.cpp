@@ -386,10 +386,7 @@ GOBTriggerButton::GOBTriggerButton(const Vec3& position, const Quat& orientation
 
 GOBTriggerButton* GOBTriggerButton::of(fw::GameObjectBase* object)
 {
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
-    return game ? static_cast<GOBTriggerButton*>(game->asKind(GameObjectKind::Button)) : nullptr;
+    return static_cast<GOBTriggerButton*>(GameObject::kindOf(object, GameObjectKind::Button));
 }
 
 void GOBTriggerButton::fire()

@@ -69,8 +69,12 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -511,6 +515,41 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
         auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(slot));
         ASSERT_NE(input, nullptr) << slot;
         EXPECT_EQ(input->mapping->getPadState(), &InputManager::instance()->pad(int(slot))) << slot;
+    }
+    destroyApplication();
+    releaseGroups();
+}
+
+// The world-object type ids whose classes are built: each has its create function after the
+// start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31};
+
+// Each record with its parent, as the first kind-of question links them.
+const std::pair<const char*, const char*> kWorldObjectRecords[] = {
+    {"GameObject", "ZUvoGameObject"},
+    {"ComplexObject", "GameObject"},
+    {"GOBCombat", "ComplexObject"},
+    {"ZUvoGOBEffect", "ZUvoGameObject"},
+    {"GOBEffect", "GameObject"},
+    {"GOBEffectBasic", "GameObject"},
+};
+
+TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)
+{
+    runOneFrame();
+    const std::map<s32, GameObjectFactory::CreateFunction>& registry = GameObjectFactory::registry();
+    for (s32 id = 0; id <= 50; ++id) {
+        const bool creatable = std::find(std::begin(kCreatableTypes), std::end(kCreatableTypes), id) !=
+                               std::end(kCreatableTypes);
+        const auto found = registry.find(id);
+        EXPECT_EQ(found != registry.end() && found->second, creatable) << "type " << id;
+    }
+    ASSERT_TRUE(fw::RTTI::isKindOf(nullptr, "GOBCombat", nullptr, "GameObject", false));
+    for (const auto& [name, parent] : kWorldObjectRecords) {
+        const fw::RTTI* record = fw::RTTI::findByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_NE(record->base, nullptr) << name;
+        EXPECT_STREQ(record->base->name, parent) << name;
     }
     destroyApplication();
     releaseGroups();

@@ -121,18 +121,24 @@ bool writeObjectSetSeeds(const std::string& folder)
     return ok;
 }
 
-// An empty block, one of each type, and a repeated name with a type no reader knows.
+// An empty block, one of each type, a repeated name with a type no reader knows, and the
+// properties the placed effect objects read.
 bool writePropertyBlockSeeds(const std::string& folder)
 {
-    resbuild::AttributeBlockWriter blocks[3];
+    resbuild::AttributeBlockWriter blocks[4];
     blocks[1].addBool("lit", true);
     blocks[1].addFloat("count", 2.5f);
     blocks[1].addText("effectName", "fx/fx_lantern");
     blocks[2].addText("name", "");
     blocks[2].addRaw("name", 9, {1, 2, 3});
     blocks[2].addFloat("NAME", -7.0f);
+    blocks[3].addText("effectName", "fx/fx_chain");
+    blocks[3].addFloat("stateInit", 1.0f);
+    blocks[3].addFloat("hitDamage", 5.0f);
+    blocks[3].addBool("childIsHinge", true);
+    blocks[3].addText("effectConsole", "fx/fx_chain");
     bool ok = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::vector<u8> bytes = blocks[i].build();
         ByteBuffer buffer;
         buffer.write(bytes.data(), u32(bytes.size()));
