@@ -42,6 +42,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
 
@@ -313,6 +314,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installEffectHooks();
     installEffectHitListeners();
     installCharacterRows();
     installChestHostRows();

@@ -237,6 +237,12 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
+    {"the fighters' held effects",
+     [] {
+         const combatWorld::Hooks& hooks = combatWorld::hooks();
+         return hooks.spawnFollowingEffect && hooks.stopEffect && hooks.releaseEffect;
+     },
+     true},
     {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
     {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
