@@ -1,6 +1,14 @@
 #include "world/EffectPhysics.h"
 
 #include "EffectPhysicsFixture.h"
+#include "combat/CombatAttackData.h"
+#include "combat/CombatState.h"
+#include "combat/CombatTarget.h"
+#include "script/ScriptState.h"
+#include "tests/script/commands/CommandFighters.h"
+#include "tests/support/Scripts.h"
+#include "tools/resbuild/AttributeBlockWriter.h"
+#include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectPhysicsChain.h"
 
 #include <gtest/gtest.h>
@@ -159,20 +167,111 @@ TEST_F(EffectPhysicsTest, ABodyLeadsToTheInstanceWhoseGraphMadeIt)
     EXPECT_EQ(effectInstanceOfBody(*physics.system->rigidBodies()[0]), nullptr) << "the level's floor";
 }
 
-// A character walks into the crate of an effect that only a chain holds: the listener hears the
-// touch and nothing hits the character.
-TEST_F(EffectPhysicsTest, TouchingABodyNoAnimatedEffectHoldsHitsNothing)
+// A character the hazards hit: its combat target keeps what it takes.
+class Touching final : public GameObject, public CombatTarget {
+public:
+    const char* getTypeName() const override { return "Touching"; }
+    void getPosition(Vec3& out) const override { out = {8.8f, 0, 0}; }
+    CombatTarget* getCombatTarget() override { return this; }
+    bool isTargetable() override { return true; }
+    bool isCatchable() override { return false; }
+    s32 getCombatState() override { return CS_GROUND; }
+    bool onHit(HitRecord* record) override
+    {
+        taken.push_back(*record);
+        return true;
+    }
+    std::vector<HitRecord> taken;
+};
+
+// A player in the game, the generic unblockable hit loaded, and an animated effect of 5 damage
+// whose effect is "fx/fx_props", its crate at (10, 0, 0.5).
+class HitListenerTest : public EffectPhysicsTest {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        fighters.declare(g_luaState);
+        ASSERT_EQ(runScript(g_luaState, "combatattackdata_list = { { char = 'generic', "
+                                        "name = 'unblockable_hit', atklvl = 3, damage = 9.0 } }"),
+                  "");
+        CombatAttackData::loadList("generic", 0);
+        ASSERT_NE(commandfighters::CommandFighters::player("walker", {0, -8, 0}), nullptr);
+        resbuild::AttributeBlockWriter writer;
+        writer.addText("effectName", "fx/fx_props");
+        writer.addFloat("hitDamage", 5.0f);
+        block = writer.build();
+        definition.attributeBlock = block.data();
+        definition.attributeBlockSize = u32(block.size());
+        fw::GameObjectInitData record;
+        record.typeId = GOBEffectAnimated::kTypeId;
+        record.position = {10, 0, 0};
+        record.cell = cell(0);
+        record.definition = &definition;
+        hazard = static_cast<GOBEffectAnimated*>(GOBEffectAnimated::create(&record));
+        GameObjectManager::instance().adopt(hazard);
+        victim = new Touching;
+        GameObjectManager::instance().adopt(victim);
+    }
+    void TearDown() override
+    {
+        GameObjectManager::instance().destroyAll();
+        fighters.forget();
+        freeAttackData();
+        closeScriptState();
+    }
+
+    commandfighters::CommandFighters fighters;
+    std::vector<u8> block;
+    ObjectDefinitionNode definition;
+    GOBEffectAnimated* hazard = nullptr;
+    Touching* victim = nullptr;
+};
+
+// The character walks into the crate and leans on it: one hit, for the first touch.
+TEST_F(HitListenerTest, WalkingIntoAnAnimatedEffectsBodyHitsOnce)
+{
+    ASSERT_NE(entryOf(hazard->effectInstance()), nullptr);
+    TestWalker walker({8.8f, 0, 0.75f});
+    EffectHitListener listener(victim, &walker.frame);
+    listener.attach();
+    for (int i = 0; i < 60; ++i) {
+        walker.frame.moveBy2D(2.0f * kTestStep, 0, kQuatIdentity);
+        physics.tick();
+    }
+    ASSERT_EQ(victim->taken.size(), 1u);
+    EXPECT_EQ(victim->taken[0].damage, 5);
+    EXPECT_EQ(victim->taken[0].target, static_cast<CombatTarget*>(victim));
+    listener.detach();
+}
+
+// The lookup goes by the held instance: another effect's instance, or none, hits nothing.
+TEST_F(HitListenerTest, OnlyTheHolderOfTheInstanceHits)
+{
+    EffectHitListener listener(victim, nullptr);
+    EffectHandle other;
+    listener.hitFromInstance(play("fx/fx_props", other, {0, 20, 0}));
+    listener.hitFromInstance(nullptr);
+    EXPECT_TRUE(victim->taken.empty());
+    listener.hitFromInstance(hazard->effectInstance());
+    EXPECT_EQ(victim->taken.size(), 1u);
+}
+
+// A chain holds the effect whose crate the character walks into: the listener hears the touch and
+// nothing hits the character.
+TEST_F(HitListenerTest, TouchingAChainsBodyHitsNothing)
 {
     fw::GameObjectInitData record;
     record.typeId = GOBEffectPhysicsChain::kTypeId;
     auto* chain = static_cast<GOBEffectPhysicsChain*>(GOBEffectPhysicsChain::create(&record));
     GameObjectManager::instance().adopt(chain);
+    chain->place(cell(0), {0, 10, 0}, kQuatIdentity, 1.0f);
     chain->startEffect("fx/fx_props", nullptr);
     GameObjectManager::instance().addToGroup(kContactDamageGroup, chain);
     NodeGraphInstance* props = chain->effectInstance();
     ASSERT_NE(entryOf(props), nullptr);
 
-    TestWalker walker({-1.2f, 0, 0.75f});
+    TestWalker walker({-1.2f, 10, 0.75f});
     struct Heard : EffectHitListener {
         using EffectHitListener::EffectHitListener;
         void onBodyTouched(const phys::RigidBody& body) override
@@ -181,16 +280,15 @@ TEST_F(EffectPhysicsTest, TouchingABodyNoAnimatedEffectHoldsHitsNothing)
             EffectHitListener::onBodyTouched(body);
         }
         std::vector<const phys::RigidBody*> touched;
-    } listener(nullptr, &walker.frame);
+    } listener(victim, &walker.frame);
     listener.attach();
-    ASSERT_TRUE(listener.attached);
     for (int i = 0; i < 40; ++i) {
         walker.frame.moveBy2D(2.0f * kTestStep, 0, kQuatIdentity);
         physics.tick();
     }
     EXPECT_NE(std::find(listener.touched.begin(), listener.touched.end(), &body(props, kCrate)),
               listener.touched.end());
-    listener.hitFromInstance(nullptr);
+    EXPECT_TRUE(victim->taken.empty());
     listener.detach();
 }
 
