@@ -40,8 +40,8 @@ void listenToMovingBodies(phys::PhysicsSystem& system)
     }
 }
 
-// The text's ordering for a child effect is kept: its listener goes on before its bodies turn
-// dynamic, so bodies still fixed at that moment get none.
+// A child effect's listener goes on before its bodies turn dynamic, so its bodies still fixed at
+// that moment get none; the effect's own bodies turn dynamic first and all of them get one.
 void moveSystem(PhysicsWorld& world, PhysicsSystemEntry& entry, bool inWorld, bool activate, bool child)
 {
     if (!inWorld) {
