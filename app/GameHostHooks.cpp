@@ -43,6 +43,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
 #include "world/CombatWorldHooks.h"
+#include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <cstdint>
@@ -314,6 +315,7 @@ void installGameHostHooks()
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     installEffectHooks();
+    installEffectHitListeners();
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();

@@ -67,6 +67,38 @@ Constraint::Constraint(const ConstraintInfo& info) : constraintInfo(info)
     }
 }
 
+bool Constraint::setInWorldSpace(const Transform& transformA, const Transform& transformB, Vec3 pivot,
+                                 Vec3 axis)
+{
+    const std::int32_t kind = constraintInfo.kind;
+    if (kind != CONSTRAINT_BALL_AND_SOCKET && (kind != CONSTRAINT_HINGE || !usableAxis(axis)))
+        return false;
+    RigidBody& a = *constraintInfo.bodyA;
+    RigidBody& b = *constraintInfo.bodyB;
+    constraintInfo.pivotA = inverseTransformPoint(transformA, pivot);
+    constraintInfo.pivotB = inverseTransformPoint(transformB, pivot);
+    const btVector3 pivotA = toBullet(constraintInfo.pivotA - a.centerOfMassLocal());
+    const btVector3 pivotB = toBullet(constraintInfo.pivotB - b.centerOfMassLocal());
+    if (kind == CONSTRAINT_BALL_AND_SOCKET) {
+        auto* ball = static_cast<btPoint2PointConstraint*>(joint);
+        ball->setPivotA(pivotA);
+        ball->setPivotB(pivotB);
+        return true;
+    }
+    constraintInfo.axisA = rotate(conjugate(transformA.rotation), normalized(axis));
+    constraintInfo.axisB = rotate(conjugate(transformB.rotation), normalized(axis));
+    // One world frame at the pivot, its z the axis, seen from each body: the hinge stands at angle
+    // 0 where the bodies are, and its limits count from there.
+    const btVector3 z = toBullet(normalized(axis));
+    btVector3 x, y;
+    btPlaneSpace1(z, x, y);
+    const btMatrix3x3 world(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    const btTransform frameA(btMatrix3x3(toBullet(transformA.rotation)).transpose() * world, pivotA);
+    const btTransform frameB(btMatrix3x3(toBullet(transformB.rotation)).transpose() * world, pivotB);
+    static_cast<btHingeConstraint*>(joint)->setFrames(frameA, frameB);
+    return true;
+}
+
 Constraint::~Constraint()
 {
     delete joint;

@@ -218,6 +218,16 @@ const char kFixtureManifest[] = R"(return {
       { name = "bolt", type = "lightning", attractors = { "pole", "pole" }, material = "tip", cells = { 0, 1 } },
       { name = "swoosh", type = "polyTrail", parent = "post", stages = 2, cells = { 1 }, values = { enable = 1 } },
       { name = "spot", type = "projector", texture = "fx/dot", projection = 2, cells = { 0 } } } },
+    { name = "fx/chain", type = "node", nodes = { { name = "root", type = "transform" } },
+      physics = { bodies = {
+        { name = "anchor", box = {0.1, 0.1, 0.1}, motion = "fixed", position = {0, 0, 3}, mass = 0 },
+        { name = "link1", box = {0.05, 0.05, 0.25}, position = {0, 0, 2.65}, properties = { [8] = 1065353216 } },
+        { name = "link2", box = {0.05, 0.05, 0.25}, position = {0, 0, 2.15}, properties = { [8] = 1056964608 } },
+        { name = "link3", sphere = 0.2, position = {0, 0, 1.7}, rotation = {0, 0, 0.38, 0.92} } },
+      constraints = {
+        { kind = "hinge", bodyA = 2, bodyB = 1, pivotA = {0, 0, 4}, pivotB = {0, 0, 4}, axisA = {1, 0, 0}, axisB = {1, 0, 0} },
+        { kind = "hinge", bodyA = 3, bodyB = 2, axisA = {1, 0, 0}, axisB = {1, 0, 0}, limits = {-0.5, 0.5} },
+        { kind = "ball", bodyA = 4, bodyB = 3, pivotA = {0, 0, 0.2}, pivotB = {0, 0, -0.25} } } } },
     { name = "fx/plate", type = "node", nodes = { { name = "deck", type = "transform" },
         { name = "plate", type = "platform", parent = "deck", objectKind = 3, configuration = "recur 1",
           categories = "thing", touchCategories = "player",
