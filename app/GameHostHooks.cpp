@@ -43,6 +43,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include <cstdint>
 
@@ -312,6 +313,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    projectileHooks::install();
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();

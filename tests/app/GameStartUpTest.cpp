@@ -58,6 +58,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -237,11 +238,14 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
-    {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
-    {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
+    {"the combat's shots: the simple projectile",
+     [] { return combatWorld::hooks().spawnProjectile == projectileHooks::spawnProjectile; }, true},
+    {"the combat's waves: the wave projectile",
+     [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
-    {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the combat's view of shots: the simple projectile's",
+     [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
      true},
     {"the trigger button's fire, reset, parameter, prompt and coins",
