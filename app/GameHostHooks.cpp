@@ -42,6 +42,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "world/CombatWorldHooks.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/projectiles/ProjectileHooks.h"
 
@@ -314,6 +315,7 @@ void installGameHostHooks()
     registerActorFlyerControlType();
     installWorldObjectStandIns();
     projectileHooks::install();
+    installEffectHooks();
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();

@@ -16,22 +16,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace effectBasicStub {
-
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime)
-{
-    spawned().push_back({name ? name : "", position, rotation, cell, scale, lifetime, fadeTime});
-}
-
-std::vector<EffectSpawnStub>& spawned()
-{
-    static std::vector<EffectSpawnStub> list;
-    return list;
-}
-
-} // namespace effectBasicStub
-
 namespace worldStub {
 
 std::vector<WorldRequest>& requests()
@@ -43,14 +27,6 @@ std::vector<WorldRequest>& requests()
 } // namespace worldStub
 
 namespace {
-
-void spawnBasicEffect(const char* name, zym::Cell* cell, const Vec3& position, const Quat& orientation,
-                      f32 time, f32 fade, f32 extra, u32 word, bool flag)
-{
-    (void)word;
-    (void)flag;
-    effectBasicStub::spawn(name, position, orientation, cell, extra, time, fade);
-}
 
 void throwCarriedProp(fw::GameObjectBase* carried)
 {
@@ -194,78 +170,10 @@ void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* 
 
 void installTriggerButtonStandIns();
 
-// ---- the fighters' held effects ----
-
-GOBEffectBasicStub::GOBEffectBasicStub(const char* effectName, zym::Cell* inCell, const Vec3& at,
-                                       const Quat& rotation, fw::GameObjectBase* followed, f32 seconds)
-    : name(effectName ? effectName : ""), position(at), orientation(rotation), cell(inCell),
-      lifetime(seconds), limited(seconds > 0.0f)
-{
-    follow.set(followed);
-}
-
-void GOBEffectBasicStub::update(f32 dt)
-{
-    if (fw::GameObjectBase* followed = follow.target())
-        followed->getPosition(position);
-    if (!limited || pendingDelete)
-        return;
-    lifetime -= dt;
-    if (lifetime <= 0.0f)
-        GameObjectManager::instance().deleteObject(this);
-}
-
-void GOBEffectBasicStub::stop(f32 lifetimeLeft)
-{
-    stopped = true;
-    limited = true;
-    lifetime = lifetimeLeft;
-}
-
-void GOBEffectBasicStub::release()
-{
-    visible = false;
-    follow.reset();
-    GameObjectManager::instance().deleteObject(this);
-}
-
-namespace {
-
-fw::GameObjectBase* spawnFollowingEffect(const char* name, zym::Cell* cell, const Vec3& position,
-                                         const Quat& orientation, fw::GameObjectBase* follow, f32 lifetime)
-{
-    effectBasicStub::spawn(name, position, orientation, cell, 1.0f, lifetime, 0.0f);
-    auto* effect = new GOBEffectBasicStub(name, cell, position, orientation, follow, lifetime);
-    GameObjectManager::instance().adopt(effect);
-    return effect;
-}
-
-GOBEffectBasicStub* effectStubOf(fw::GameObjectBase* object)
-{
-    return object && std::strcmp(object->getTypeName(), "EffectBasic") == 0
-               ? static_cast<GOBEffectBasicStub*>(object)
-               : nullptr;
-}
-
-void stopEffect(fw::GameObjectBase* effect, f32 lifetime)
-{
-    if (GOBEffectBasicStub* stub = effectStubOf(effect))
-        stub->stop(lifetime);
-}
-
-void releaseEffect(fw::GameObjectBase* effect)
-{
-    if (GOBEffectBasicStub* stub = effectStubOf(effect))
-        stub->release();
-}
-
-} // namespace
-
 void installWorldObjectStandIns()
 {
     installTriggerButtonStandIns();
     combatWorld::Hooks& hooks = combatWorld::hooks();
-    hooks.spawnBasicEffect = spawnBasicEffect;
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
     hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
@@ -281,10 +189,6 @@ void installWorldObjectStandIns()
     hooks.applyPropImpulse = applyPropImpulse;
     hooks.propFirstBodyMass = propFirstBodyMass;
     hooks.isThrowTarget = isThrowTarget;
-    // the fighters' held effects
-    hooks.spawnFollowingEffect = spawnFollowingEffect;
-    hooks.stopEffect = stopEffect;
-    hooks.releaseEffect = releaseEffect;
 }
 
 // ---- the actor spawn of the fighting character's descents (stand-in) ----

@@ -1,7 +1,6 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
-// world objects themselves exist: the basic effect's spawn (a record of every spawn), the thrown
-// prop (a record of the request; it makes no object), the jump
-// magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
+// world objects themselves exist: the thrown prop (a record of the request; it makes no object),
+// the jump magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
 // pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is one;
 // script, drop, physics, placement and impulse requests recorded; none has a body or is a throw
 // target) and the floating combat icon
@@ -21,22 +20,6 @@
 namespace zym {
 class Cell;
 }
-
-// EffectBasic::spawn.
-struct EffectSpawnStub {
-    std::string name;
-    Vec3 position;
-    Quat rotation;
-    zym::Cell* cell; // not owned
-    f32 scale;
-    f32 lifetime; // seconds
-    f32 fadeTime; // seconds at the end of the lifetime
-};
-namespace effectBasicStub {
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime);
-std::vector<EffectSpawnStub>& spawned(); // every spawn so far; tests empty it
-} // namespace effectBasicStub
 
 namespace worldStub {
 
@@ -147,34 +130,4 @@ std::vector<Vec3>& outSounds();             // every playOut so far; tests empty
 f32* soundCooldowns();
 void resetSoundCooldowns();
 } // namespace fairyDustStub
-
-// ---- the fighters' held effects ----
-
-// STAND-IN for a basic effect object that a fighter keeps hold of (its foot dust), until the
-// effect objects exist: it stays on the object it follows; stopped, it lives on for the lifetime
-// it was given and then asks for its own deferred delete. Its spawn is also recorded in
-// effectBasicStub::spawned().
-class GOBEffectBasicStub final : public zuvo::ZUvoGameObject {
-public:
-    GOBEffectBasicStub(const char* name, zym::Cell* cell, const Vec3& at, const Quat& orientation,
-                       fw::GameObjectBase* follow, f32 lifetime);
-
-    const char* getTypeName() const override { return "EffectBasic"; }
-    void update(f32 dt) override;
-    void getPosition(Vec3& out) const override { out = position; }
-    Quat getOrientation() const override { return orientation; }
-    zym::Cell* getCell() const override { return cell; }
-    void stop(f32 lifetimeLeft);
-    void release();
-
-    std::string name;
-    WeakObjectRef<fw::GameObjectBase> follow;
-    Vec3 position;
-    Quat orientation;
-    zym::Cell* cell; // not owned
-    f32 lifetime;    // seconds left while limited
-    bool limited;
-    bool stopped = false;
-    bool visible = true;
-};
 

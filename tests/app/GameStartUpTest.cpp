@@ -238,6 +238,12 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
+    {"the fighters' held effects",
+     [] {
+         const combatWorld::Hooks& hooks = combatWorld::hooks();
+         return hooks.spawnFollowingEffect && hooks.stopEffect && hooks.releaseEffect;
+     },
+     true},
     {"the combat's shots: the simple projectile",
      [] { return combatWorld::hooks().spawnProjectile == projectileHooks::spawnProjectile; }, true},
     {"the combat's waves: the wave projectile",
