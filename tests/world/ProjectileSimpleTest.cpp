@@ -196,12 +196,16 @@ TEST_P(GroundFollowing, ADropOfMoreThanOneEndsIt)
     ProjectileSimple* shot = shoot(shooter, p);
     ASSERT_NE(shot, nullptr);
     EXPECT_NEAR(shot->position.z, top, 1e-3f) << "on the ground below the launch point";
-    for (int i = 0; i < 5; ++i) { run(1); printf("DBG pos %f %f %f ground %f wall %d vel %f %f %f ending %d\n", shot->mover.position.x, shot->mover.position.y, shot->mover.position.z, shot->mover.surfacePoint.z, shot->mover.wallContact, shot->mover.velocity.x, shot->mover.velocity.y, shot->mover.velocity.z, shot->ending); }
-    run(25); // 2.5 along, still on the platform
+    run(30); // 2.5 along, still on the platform
     EXPECT_FALSE(shot->ending);
     EXPECT_NEAR(shot->position.z, top, 1e-3f);
-    run(30); // off its edge
-    EXPECT_EQ(shot->ending, GetParam().ends);
+    const s32 id = shot->objectId;
+    bool ended = false;
+    for (int i = 0; i < 30 && !ended; ++i) { // off its edge
+        run(1);
+        ended = !GameObjectManager::instance().findObject(id) || shot->ending;
+    }
+    EXPECT_EQ(ended, GetParam().ends);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, GroundFollowing,

@@ -22,6 +22,11 @@ constexpr f32 kSpawnGroundReach = 5.0f;
 constexpr f32 kPlacementRise = 1.0f;
 constexpr f32 kPlacementReach = 10.0f;
 constexpr u32 kFlightSteps = KM_COLLIDE | KM_GROUND | KM_BOUNCE;
+// A ray that starts on a surface, or within a few hundredths above it over the ground probe's long
+// reach, misses it: a mover started on the ground below its launch point starts this far above
+// that point (the mover's own landing margin), so that its ground probe finds the ground it stands
+// on rather than whatever lies under it.
+constexpr f32 kGroundClearance = 0.1f;
 
 // The closest world-geometry hit from..to; false, point untouched, without one or a world.
 bool groundHit(const Vec3& from, const Vec3& to, Vec3& point)
@@ -65,8 +70,10 @@ ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObject
     if (!collisionOwnerOf(ownerObject))
         return nullptr;
     Vec3 start = launch.position;
-    if (launch.flags & kProjectileFollowGround)
-        groundHit(launch.position, launch.position - Vec3{0.0f, 0.0f, kSpawnGroundReach}, start);
+    Vec3 moverStart = start;
+    if ((launch.flags & kProjectileFollowGround) &&
+        groundHit(launch.position, launch.position - Vec3{0.0f, 0.0f, kSpawnGroundReach}, start))
+        moverStart = start + Vec3{0.0f, 0.0f, kGroundClearance};
 
     fw::GameObjectInitData record;
     record.typeId = kTypeId;
@@ -91,7 +98,7 @@ ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObject
 
     KnockbackMover& mover = shot->mover;
     mover.start(nullptr, (launch.flags & kProjectileNoCollision) ? 0u : kFlightSteps);
-    mover.position = start;
+    mover.position = moverStart;
     mover.surfacePoint = start;
     mover.previousPosition = launch.position;
     Vec3 turned;
@@ -104,7 +111,7 @@ ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObject
     if (launch.flags & kProjectileUseVelocity)
         mover.velocity = launch.velocity;
     else if (launch.flightTime > kShortestFlight)
-        mover.velocity = launchVelocityUp(launch.flightTime, std::fabs(gravity), start, launch.target,
+        mover.velocity = launchVelocityUp(launch.flightTime, std::fabs(gravity), moverStart, launch.target,
                                           {0.0f, 0.0f, 1.0f});
     else
         mover.velocity = {0.0f, 0.0f, 0.0f};
