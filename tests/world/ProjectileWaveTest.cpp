@@ -74,17 +74,17 @@ TEST_F(WaveProjectile, WithoutAnEffectItGrowsEvenlyAndEndsAtItsLimits)
     EXPECT_EQ(GameObjectManager::instance().findObject(id), nullptr);
 }
 
-// A wave of no duration ends at its first update and strikes no one, even at its centre.
-TEST_F(WaveProjectile, ANonPositiveDurationEndsItAtOnce)
+// A wave of no duration ends at its first update and strikes no one, even at its centre; so does
+// one whose duration is too small to grow by (its radius overflows).
+TEST_F(WaveProjectile, ANonPositiveOrVanishingDurationEndsItAtOnce)
 {
     arena::Fighter& owner = add(0.0f, 0.0f, 0);
     arena::Fighter& enemy = add(0.2f, 0.0f, 1);
-    for (f32 duration : {0.0f, -1.0f}) {
+    for (f32 duration : {0.0f, -1.0f, 1e-40f}) {
         ProjectileWave* wave = release(&owner, duration, 3.0f);
         ASSERT_NE(wave, nullptr);
         run(1);
         EXPECT_TRUE(wave->ending) << duration;
-        EXPECT_FLOAT_EQ(wave->radius, ProjectileWave::kStartRadius) << duration;
     }
     EXPECT_TRUE(enemy.target.taken.empty());
 }

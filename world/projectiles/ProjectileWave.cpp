@@ -13,6 +13,7 @@
 #include "scene/SceneContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -115,7 +116,9 @@ void ProjectileWave::update(f32 dt)
         radius = parameters.getInput(kOutputRadius);
     else
         radius += maxRadius / duration * dt;
-    if (radius > 0.0f)
+    // A radius past every float (a duration too small to divide by, or an effect's output) would
+    // reach the overlap query unbounded; such a wave is past its largest radius and only ends.
+    if (radius > 0.0f && std::isfinite(radius))
         strikeTargets();
     if (radius > maxRadius || age > duration)
         finish();

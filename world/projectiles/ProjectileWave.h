@@ -34,7 +34,8 @@ public:
 
     const char* getTypeName() const override { return "ProjectileWave"; }
     // Growing: the radius, the strikes and the end test; a duration of 0 or less ends the wave at
-    // its first update, before any strike. Ending: the fade only, then destroy.
+    // its first update, before any strike, and a radius that is not finite strikes no one.
+    // Ending: the fade only, then destroy.
     void update(f32 dt) override;
     fw::GameObjectBase* getOwner() const { return owner.target(); } // null once gone
     // Fading for kFadeTime; the effect plays out its ending.
