@@ -196,7 +196,8 @@ fw::GameObjectBase* collisionOwnerOf(fw::GameObjectBase* object)
     return object->getCritter() || combatTargetOf(object) ? object : nullptr;
 }
 
-void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies, const fw::GameObjectBase* skip)
+void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
+                          const fw::GameObjectBase* skip)
 {
     for (u32 i = 0; i < bodies.count; ++i) {
         const ZUvoCritter* character = nullptr;
@@ -206,8 +207,8 @@ void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
         CombatTarget* target = combatTargetOf(object);
         if (!target)
             continue;
-        const bool listed = std::any_of(out.begin(), out.end(),
-                                        [target](const SweptTarget& found) { return found.target == target; });
+        const bool listed = std::any_of(
+            out.begin(), out.end(), [target](const SweptTarget& found) { return found.target == target; });
         if (!listed)
             out.push_back({target, character});
     }

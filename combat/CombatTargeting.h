@@ -51,7 +51,8 @@ struct SweptTarget {
 // character shape gives the target of the fighter of groups 9 and 10 whose shape it is, a rigid
 // body bound to a scene object the target of that object's game object. The bodies of skip (may
 // be null) are passed over.
-void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies, const fw::GameObjectBase* skip);
+void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
+                          const fw::GameObjectBase* skip);
 
 // The first target of group 9 that belongs to the object; null for none or a null object.
 CombatTarget* findCharacterTargetOf(fw::GameObjectBase* object);

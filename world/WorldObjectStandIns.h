@@ -130,4 +130,3 @@ std::vector<Vec3>& outSounds();             // every playOut so far; tests empty
 f32* soundCooldowns();
 void resetSoundCooldowns();
 } // namespace fairyDustStub
-

@@ -3,8 +3,8 @@
 #include "ai/stats/AIStats.h"
 #include "combat/Combat.h"
 #include "core/Random.h"
-#include "tests/combat/CombatCharacterFixture.h"
 #include "gameobject/GameObjectFactory.h"
+#include "tests/combat/CombatCharacterFixture.h"
 #include "world/projectiles/ProjectileHooks.h"
 
 #include <gtest/gtest.h>

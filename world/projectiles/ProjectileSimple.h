@@ -23,8 +23,8 @@ constexpr u32 kProjectileUseVelocity = 0x8; // start with ProjectileParams::velo
 // and the scale (1.0).
 struct ProjectileParams {
     Vec3 position = {0.0f, 0.0f, 0.0f};
-    Vec3 velocity = {0.0f, 0.0f, 0.0f}; // used with kProjectileUseVelocity
-    Quat rotation = kQuatIdentity;      // also turns the acceleration's x and y
+    Vec3 velocity = {0.0f, 0.0f, 0.0f};     // used with kProjectileUseVelocity
+    Quat rotation = kQuatIdentity;          // also turns the acceleration's x and y
     Vec3 acceleration = {0.0f, 0.0f, 0.0f}; // z (gravity) is used unturned
     Vec3 target = {0.0f, 0.0f, 0.0f};       // reached after flightTime by the computed start velocity
     f32 radius = 0.0f;                      // collision and touch sweep radius
@@ -71,7 +71,7 @@ public:
     u32 hitId = 0; // the hit id of every hit the projectile delivers
     WeakObjectRef<fw::GameObjectBase> owner;
     const CombatAttackData* attackData = nullptr; // not owned
-    f32 timer = 0.0f; // seconds of flight; while ending, seconds of fade left
+    f32 timer = 0.0f;                             // seconds of flight; while ending, seconds of fade left
     ProjectileParams params;
     KnockbackMover mover;
     bool ending = false;

@@ -25,7 +25,8 @@ public:
     // without an effect. Null when the owner has no collision owner or the factory makes no
     // object of type 36. attack is not owned; a wave without one strikes nothing.
     static ProjectileWave* spawn(fw::GameObjectBase* owner, const char* effectName, const Vec3& position,
-                                 zym::Cell* cell, f32 duration, f32 maxRadius, const CombatAttackData* attack);
+                                 zym::Cell* cell, f32 duration, f32 maxRadius,
+                                 const CombatAttackData* attack);
     // The object when it is a wave, else null.
     static ProjectileWave* of(fw::GameObjectBase* object);
 
@@ -54,7 +55,7 @@ public:
     const CombatAttackData* attackData = nullptr; // not owned
     WeakObjectRef<fw::GameObjectBase> owner;
     bool ending = false;
-    f32 fadeTime = 0.0f; // seconds left while ending
+    f32 fadeTime = 0.0f;          // seconds left while ending
     BodyList* overlaps = nullptr; // owned; the bodies in this frame's sphere
 
 private:
