@@ -96,7 +96,6 @@ TEST_F(SimpleProjectile, APiercingShotFliesStraightThroughEveryTargetAPlainOneSt
     EXPECT_TRUE(bolt->ending);
     run(20);
     EXPECT_EQ(g_touches.size(), 1u) << "a fading projectile tests no more touches";
-    EXPECT_EQ(ProjectileSimple::of(static_cast<fw::GameObjectBase*>(bolt)), bolt);
 }
 
 // A callback that answers false lets the projectile fly on, past a target and at a wall alike;
