@@ -71,7 +71,8 @@ public:
     u32 hitId = 0; // the hit id of every hit the projectile delivers
     WeakObjectRef<fw::GameObjectBase> owner;
     const CombatAttackData* attackData = nullptr; // not owned
-    f32 timer = 0.0f;                             // seconds of flight; while ending, seconds of fade left
+    // Seconds of flight; while ending, seconds of fade left.
+    f32 timer = 0.0f;
     ProjectileParams params;
     KnockbackMover mover;
     bool ending = false;
