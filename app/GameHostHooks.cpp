@@ -45,6 +45,7 @@
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include <cstdint>
 
@@ -314,6 +315,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    projectileHooks::install();
     installEffectHooks();
     installEffectHitListeners();
     installCharacterRows();

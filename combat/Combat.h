@@ -54,7 +54,7 @@ struct ProjectileLaunchRecord {
     f32 flightTime = 0.0f;
     f32 range = 0.0f; // 10.0
     u32 flags = 0;
-    bool (*onHit)(CombatTarget* target, fw::GameObjectBase* projectile) = nullptr;
+    bool (*onHit)(fw::GameObjectBase* projectile, CombatTarget* target) = nullptr;
     f32 scale = 0.0f;
 };
 
@@ -228,7 +228,7 @@ public:
 
     static void launchProjectile(ProjectileLaunch& out, fw::GameObjectBase* gameObject);
     static ProjectileLaunchRecord fillLaunchRecord(fw::GameObjectBase* gameObject);
-    static bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile);
+    static bool projectileHit(fw::GameObjectBase* projectile, CombatTarget* target);
     static f32 flightTime(f32 x);
     static Vec3 leadAimPoint(fw::GameObjectBase* target, f32 lead, f32 spread);
 

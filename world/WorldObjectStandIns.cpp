@@ -28,43 +28,9 @@ std::vector<WorldRequest>& requests()
 
 namespace {
 
-fw::GameObjectBase* spawnProjectile(const char* shotEffect, fw::GameObjectBase* owner,
-                                    const CombatAttackData* shotAttack, ZUvoCritter* body,
-                                    const ProjectileLaunch& launch)
-{
-    (void)body;
-    worldStub::requests().push_back(
-        {"projectile", shotEffect ? shotEffect : "", fw::GameObjectBase::idOf(owner)});
-    return ProjectileSimple::spawn(shotEffect, owner, shotAttack, owner ? owner->getCell() : nullptr,
-                                   projectileParamsOf(launch));
-}
-
-fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner, const ValuesPayload* wave,
-                              const CombatAttackData* attack, const Vec3& markerPosition)
-{
-    (void)wave;
-    (void)attack;
-    (void)markerPosition;
-    worldStub::requests().push_back({"wave", spawnPoint ? spawnPoint : "", fw::GameObjectBase::idOf(owner)});
-    return nullptr;
-}
-
 void throwCarriedProp(fw::GameObjectBase* carried)
 {
     worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
-}
-
-// The simple projectiles are the only shots.
-bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
-{
-    const ProjectileSimple* shot = ProjectileSimple::of(projectile);
-    if (!shot)
-        return false;
-    out.position = shot->position;
-    out.velocity = shot->velocity;
-    out.attack = shot->attackData;
-    out.firer = shot->owner.target();
-    return true;
 }
 
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
@@ -204,128 +170,12 @@ void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* 
 
 void installTriggerButtonStandIns();
 
-// ---- the simple projectile ----
-
-ProjectileParams projectileParamsOf(const ProjectileLaunch& launch)
-{
-    ProjectileParams params;
-    params.position = launch.position;
-    params.velocity = launch.direction;
-    params.rotation = launch.orientation;
-    params.acceleration = launch.gravity;
-    params.target = launch.aimPoint;
-    params.radius = launch.values[0];
-    params.flightTime = launch.values[1];
-    params.lifetime = launch.values[2];
-    params.onHit = launch.onHit;
-    params.scale = launch.scale;
-    return params;
-}
-
-namespace {
-
-constexpr u32 kFlagUseVelocity = 8;
-constexpr u32 kFlagNoCollision = 4;
-constexpr int kPiercing = 37;
-constexpr f32 kShortestFlight = 0.001f;
-constexpr u32 kMostTouches = 16;
-constexpr s32 kProjectileGroup = 27;
-
-} // namespace
-
-ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObjectBase* owner,
-                                          const CombatAttackData* attack, zym::Cell* cell,
-                                          const ProjectileParams& params)
-{
-    if (!owner)
-        return nullptr;
-    auto* shot = new ProjectileSimple;
-    shot->effectName = effectName ? effectName : "";
-    shot->owner.set(owner);
-    shot->attackData = attack;
-    shot->params = params;
-    shot->cell = cell;
-    shot->position = params.position;
-    shot->hitId = nextHitId();
-    Vec3 turned;
-    quatRotateVector(turned, params.rotation, params.acceleration);
-    const f32 gravity = shot->pierces() ? 0.0f : params.acceleration.z;
-    shot->acceleration = {turned.x, turned.y, gravity};
-    if (params.flags & kFlagUseVelocity) {
-        shot->velocity = params.velocity;
-    } else if (params.flightTime > kShortestFlight) {
-        const f32 t = params.flightTime;
-        shot->velocity =
-            (params.target - params.position) * (1.0f / t) + Vec3{0.0f, 0.0f, std::fabs(gravity) * t * 0.5f};
-    }
-    GameObjectManager::instance().adopt(shot);
-    GameObjectManager::instance().addToGroup(kProjectileGroup, shot);
-    return shot;
-}
-
-ProjectileSimple* ProjectileSimple::of(fw::GameObjectBase* object)
-{
-    return object && std::strcmp(object->getTypeName(), "ProjectileSimple") == 0
-               ? static_cast<ProjectileSimple*>(object)
-               : nullptr;
-}
-
-bool ProjectileSimple::pierces() const
-{
-    return attackData && attackData->hasHitType(kPiercing);
-}
-
-void ProjectileSimple::update(f32 dt)
-{
-    if (pendingDelete)
-        return;
-    if (ending) {
-        timer -= dt;
-        if (timer <= 0.0f)
-            GameObjectManager::instance().deleteObject(this);
-        return;
-    }
-    timer += dt;
-    position = position + velocity * dt;
-    velocity = velocity + acceleration * dt;
-    if (!(params.flags & kFlagNoCollision))
-        touchTargets();
-    if (!ending && timer > params.lifetime)
-        finish();
-}
-
-void ProjectileSimple::touchTargets()
-{
-    if (!params.onHit)
-        return;
-    CombatTargetList touched;
-    gatherCombatTargetsAt(touched, position, params.radius + kBodyReach, true, kMostTouches, true);
-    fw::GameObjectBase* firer = owner.target();
-    for (CombatTarget* target : touched) {
-        if (firer && target->getOwner() == firer)
-            continue;
-        if (params.onHit(target, this) && !pierces()) {
-            finish();
-            return;
-        }
-    }
-}
-
-void ProjectileSimple::finish()
-{
-    ending = true;
-    timer = kFadeTime;
-}
-
 void installWorldObjectStandIns()
 {
     installTriggerButtonStandIns();
     combatWorld::Hooks& hooks = combatWorld::hooks();
-    hooks.spawnProjectile = spawnProjectile;
-    hooks.spawnWave = spawnWave;
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
-    hooks.projectileView = viewProjectile;
     hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
     hooks.jumpMagnetPick = pickJumpMagnet;
     hooks.jumpMagnetClear = clearJumpMagnet;

@@ -11,6 +11,8 @@
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWave.h"
 
 namespace worldObjectTypes {
 
@@ -43,8 +45,8 @@ const TypeRow kStaticTypes[] = {
     {31, GOBEffectPhysicsChain::create},
     {33, nullptr}, // magnet_jump
     {34, nullptr}, // projectile_wand
-    {35, nullptr}, // projectile_simple
-    {36, nullptr}, // projectile_wave
+    {35, ProjectileSimple::create},
+    {36, ProjectileWave::create},
     {37, nullptr}, // pickup_puzzleitem
     {40, nullptr}, // multi_weapon
     {41, nullptr}, // multi_smash_brick
@@ -77,12 +79,9 @@ const TypeRow kStartUpTypes[] = {
 // its own record; naming it here builds it.
 using ClassRecordFunction = const fw::RTTI& (*)();
 const ClassRecordFunction kClassRecords[] = {
-    &zuvo::ZUvoGameObject::classRecord,
-    &GameObject::classRecord,
-    &ComplexObject::classRecord,
-    &GOBEffect::classRecord,
-    &EffectBasic::classRecord,
-    &Combat::classRecord,
+    &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
+    &ComplexObject::classRecord,        &GOBEffect::classRecord,
+    &EffectBasic::classRecord,          &Combat::classRecord,
     &ZUvoGOBEffect::classRecord,
 };
 

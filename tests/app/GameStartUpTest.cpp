@@ -58,6 +58,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -247,11 +248,14 @@ const StartUpHook kStartUpHooks[] = {
          return hooks.spawnFollowingEffect && hooks.stopEffect && hooks.releaseEffect;
      },
      true},
-    {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
-    {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
+    {"the combat's shots: the simple projectile",
+     [] { return combatWorld::hooks().spawnProjectile == projectileHooks::spawnProjectile; }, true},
+    {"the combat's waves: the wave projectile",
+     [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
-    {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the combat's view of shots: the simple projectile's",
+     [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
      true},
     {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
@@ -524,7 +528,7 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31};
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 35, 36};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

@@ -14,6 +14,8 @@
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
 #include "world/WorldObjectTypes.h"
+#include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWave.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +30,11 @@ namespace {
     std::abort();
 }
 
-// The types made from a block; the basic effect reads none of it, but is made from such a record
-// all the same.
-const s32 kBlockTypes[] = {EffectBasic::kTypeId, GOBEffectAnimated::kTypeId, GOBEffectConsole::kTypeId,
-                           GOBEffectPhysicsChain::kTypeId};
+// The types made from a block; the basic effect and the projectiles read none of it, but are made
+// from such a record all the same.
+const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
+                           GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
+                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
