@@ -3,6 +3,7 @@
 // under it and hits it: all eight probes hit and the pull-in ray follows, nine rays a frame. The
 // floor casts those nine rays through the layer's broad phase with a collector that tests every
 // rigid body it is told of, keeping the closest hit.
+#include "bench/ClosestBody.h"
 #include "bench/RatioSummary.h"
 #include "bench/TimeReporter.h"
 #include "platform/physics/Collectors.h"
@@ -22,20 +23,6 @@ constexpr s32 kProbes = 8;
 
 struct Ray {
     Vec3 from, to;
-};
-
-// The closest hit among the rigid bodies the broad phase names.
-class ClosestBody : public phys::BroadPhaseCastCollector {
-public:
-    ClosestBody(const Vec3& from, const Vec3& to) : from{from.x, from.y, from.z}, to{to.x, to.y, to.z} {}
-    f32 addBroadPhaseHandle(const phys::Collidable& collidable, int) override
-    {
-        if (collidable.type() == phys::COLLIDABLE_RIGID_BODY)
-            phys::castRayAgainst(collidable, from, to, output);
-        return output.hitFraction;
-    }
-    phys::Vec3 from, to;
-    phys::RayCastOutput output;
 };
 
 struct Bench {

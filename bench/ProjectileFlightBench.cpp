@@ -5,6 +5,7 @@
 // straight to the physics layer: each ray through the layer's broad phase with a collector that
 // tests every rigid body it is told of, keeping the closest hit, and each sweep as a capsule
 // phantom whose penetrations the world collects.
+#include "bench/ClosestBody.h"
 #include "bench/RatioSummary.h"
 #include "bench/TimeReporter.h"
 #include "combat/CombatTarget.h"
@@ -67,20 +68,6 @@ struct Ray {
 };
 struct Sweep {
     Vec3 from, to;
-};
-
-// The closest hit among the rigid bodies the broad phase names: the world-geometry filter.
-class ClosestBody : public phys::BroadPhaseCastCollector {
-public:
-    ClosestBody(const Vec3& from, const Vec3& to) : from{from.x, from.y, from.z}, to{to.x, to.y, to.z} {}
-    f32 addBroadPhaseHandle(const phys::Collidable& collidable, int) override
-    {
-        if (collidable.type() == phys::COLLIDABLE_RIGID_BODY)
-            phys::castRayAgainst(collidable, from, to, output);
-        return output.hitFraction;
-    }
-    phys::Vec3 from, to;
-    phys::RayCastOutput output;
 };
 
 struct Flight {
