@@ -4,6 +4,7 @@
 // type that reads its properties from such a block is then made from a record defined by it, run
 // for a few frames and deleted, as a level would place it.
 #include "core/GameSchedulers.h"
+#include "core/IntrusiveList.h"
 #include "core/ObjectAttributeBlock.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjectFactory.h"
@@ -60,9 +61,11 @@ void buildEachType(const u8* block, u32 size)
         fw::GameObjectBase* object = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
         if (!object)
             continue;
+        // An object may delete itself in its frames (a wave without a duration ends at once).
+        const WeakObjectRef<fw::GameObjectBase> made(object);
         for (int frame = 0; frame < kFrames; ++frame)
             manager.updateAll(kFrameSeconds);
-        manager.deleteObject(object);
+        manager.deleteObject(made.target());
         manager.flushDeletes();
     }
 }
