@@ -50,6 +50,7 @@ public:
     bool handleMessage(const ObjectMessage& message) override;
     void setPosition(const Vec3& position) override;       // own rotation, current cell as hint
     void setOrientation(const Quat& orientation) override; // own position, current cell as hint
+    void setCell(zym::Cell* cell) override;                // cellId (kNoCell outside the table)
     // 62: the effect mover from its pool; the rest as a placed object makes them (so 54 to 56
     // make none).
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
@@ -68,7 +69,8 @@ public:
     const ObjectDefinitionNode* getSourceNode() const override { return nullptr; }
     Node* findEffectNode(const char* name) override;
 
-    // cellId, scale (no lower bound), cutEffectOnRelease set, placed, effectActive set.
+    // In the cell at the transform (the cell kept: nothing is traced), scale with no lower bound;
+    // cutEffectOnRelease and effectActive set.
     void place(zym::Cell* cell, const Vec3& position, const Quat& rotation, f32 scale);
     // Cuts a held effect at once, then plays the named one (none for null) following source
     // (null: the object's matrix only) in the game's effect group; always true.
@@ -77,8 +79,10 @@ public:
     void releaseEffect(); // stopped as cutEffectOnRelease says, handle released, not active
     // A new effect object of the type (a GOBEffect subclass) made by the factory and placed;
     // null when the factory makes none.
-    static GOBEffect* spawnEffectObject(s32 typeId, const Vec3& position, zym::Cell* cell, const Quat& rotation,
-                                        f32 scale);
+    static GOBEffect* spawnEffectObject(s32 typeId, const Vec3& position, zym::Cell* cell,
+                                        const Quat& rotation, f32 scale);
+    // The object when it is an effect object, else null (also for null).
+    static GOBEffect* of(fw::GameObjectBase* object);
     // Body index of the held instance's physics system; null without one or out of range.
     phys::RigidBody* getEffectRigidBody(s32 index) const;
     // The held effect refers to that instance (an object without an effect: only null).
