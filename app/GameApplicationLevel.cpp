@@ -380,6 +380,7 @@ bool spawnGameObjectNode(const char* typeName, GameObjectNode& node)
     if (!data.cell && world)
         data.cell = world->cellSpawnVolumes.findCell(data.position);
     data.definition = &placement;
+    data.placingNode = &node;
     data.setName(typeName);
     return GameObjectFactory::createWithAttributes(&data, &GameObjectManager::instance(), nullptr) != nullptr;
 }

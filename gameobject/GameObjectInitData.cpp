@@ -16,6 +16,7 @@ GameObjectInitData& GameObjectInitData::operator=(const GameObjectInitData& othe
     cell = other.cell;
     definition = other.definition;
     objectTemplate = other.objectTemplate;
+    placingNode = other.placingNode;
     setName(other.name);
     trailingWord = other.trailingWord;
     parameterNames = other.parameterNames;

@@ -15,7 +15,8 @@
 namespace zym {
 class Cell;
 }
-class GameObjTempl; // the object templates of the level
+class GameObjTempl;   // the object templates of the level
+class GameObjectNode; // the level graph's "gameObject" node
 
 // What a definition node holds for the objects it places: its attribute block (the node keeps the
 // bytes). An attribute block starts with a 16-bit count.
@@ -51,6 +52,9 @@ struct GameObjectInitData {
     zym::Cell* cell = nullptr;                        // not owned
     const ObjectDefinitionNode* definition = nullptr; // not owned
     GameObjTempl* objectTemplate = nullptr;           // not owned
+    // The level graph node that placed the object, which definition describes for the moment of
+    // creation only; null for objects no node placed (templates, spawns). Not owned.
+    GameObjectNode* placingNode = nullptr;
     char name[kNameCapacity] = {};
     u32 trailingWord = 0;
     std::vector<std::string> parameterNames;

@@ -1,8 +1,10 @@
 // The "gameObject" node: a level graph's placement of one game object, by type name, with the
 // settings the object reads from the node's property block. Every such node is listed in the
-// process-wide generator registry, which spawns the marked ones when the level starts.
+// process-wide generator registry, which spawns the marked ones when the level starts. Objects
+// that keep the node that placed them hold weak references, which read empty once it goes.
 #pragma once
 
+#include "core/IntrusiveList.h"
 #include "core/Matrix.h"
 #include "core/String.h"
 #include "scene/Node.h"
@@ -17,7 +19,7 @@ static_assert(sizeof(GameObjectDefinition) == 0x30);
 
 const char* checkGameObjectDefinition(const NodeDefinition& definition, const NodeResourceBounds& bounds);
 
-class GameObjectNode : public Locator {
+class GameObjectNode : public Locator, public HandleTarget {
 public:
     static constexpr u32 kSpawn = 4;
     static constexpr int kTypeNameCapacity = 32; // 31 characters and the terminator

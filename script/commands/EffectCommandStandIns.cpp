@@ -10,10 +10,4 @@ SmashableView* smashableView(fw::GameObjectBase* object)
     return static_cast<SmashableView*>(actorViewStandIns::kindOf(object, GameObjectKind::Smashable));
 }
 
-AnimatedEffectView* animatedEffectView(fw::GameObjectBase* object)
-{
-    return static_cast<AnimatedEffectView*>(
-        actorViewStandIns::kindOf(object, GameObjectKind::EffectAnimated));
-}
-
 } // namespace effectViewStandIns

@@ -1,8 +1,7 @@
-// STAND-INS for the world objects the effect animation commands reach beyond their message: the
-// breakable prop's own shake and the animated effect's state number, through the game object's
-// answers for the Smashable and EffectAnimated kinds. The world-object issue's smashable and
-// animated-effect classes replace these views. No object of the game answers those kinds yet, so
-// both views answer none today.
+// STAND-IN for the world object the effect animation commands reach beyond their message: the
+// breakable prop's own shake, through the game object's answer for the Smashable kind. The
+// world-object issue's smashable class replaces this view. No object of the game answers that
+// kind yet, so the view answers none today.
 #pragma once
 
 #include "core/Types.h"
@@ -21,15 +20,7 @@ public:
     virtual void startShake(f32 remaining, f32 total, f32 strength) = 0;
 };
 
-// What an animated effect answers for GameObjectKind::EffectAnimated.
-class AnimatedEffectView {
-public:
-    virtual ~AnimatedEffectView() = default;
-    virtual void setState(s32 state) = 0;
-};
-
-// Each null for an object that is not of the kind.
+// Null for an object that is not of the kind.
 SmashableView* smashableView(fw::GameObjectBase* object);
-AnimatedEffectView* animatedEffectView(fw::GameObjectBase* object);
 
 } // namespace effectViewStandIns

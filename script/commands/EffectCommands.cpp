@@ -6,9 +6,9 @@
 #include "gameobject/ObjectMessage.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/ScriptNumbers.h"
 #include "script/commands/ActorCommandStandIns.h"
 #include "script/commands/EffectCommandStandIns.h"
+#include "world/GOBEffectAnimated.h"
 
 #include <string>
 #include <strings.h>
@@ -153,8 +153,8 @@ int setState(lua_State*, const LuaRef& params)
     const std::string effect = textParameter(params, "effect");
     const f32 state = params.getFloat("state", 0.0f);
     forEachTarget(effect.c_str(), [state](fw::GameObjectBase& object) {
-        if (effectViewStandIns::AnimatedEffectView* view = effectViewStandIns::animatedEffectView(&object))
-            view->setState(scriptInteger(state));
+        if (void* animated = actorViewStandIns::kindOf(&object, GameObjectKind::EffectAnimated))
+            static_cast<GOBEffectAnimated*>(animated)->stateInit = state;
     });
     return 0;
 }

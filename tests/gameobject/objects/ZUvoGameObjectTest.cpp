@@ -10,6 +10,7 @@
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "scene/nodes/GameObjectNode.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,8 @@ TEST(GameObjectInitData, CopiesEveryFieldAndCutsTheName)
     record.secondId = 9;
     record.position = {1, 2, 3};
     record.trailingWord = 0xFEEDu;
+    GameObjectNode placing;
+    record.placingNode = &placing;
     const std::string longName(200, 'n');
     record.setName(longName.c_str());
     EXPECT_EQ(std::strlen(record.name), 127u);
@@ -321,6 +324,7 @@ TEST(GameObjectInitData, CopiesEveryFieldAndCutsTheName)
     EXPECT_EQ(copy.secondId, 9);
     EXPECT_EQ(copy.position.z, 3.0f);
     EXPECT_EQ(copy.trailingWord, 0xFEEDu);
+    EXPECT_EQ(copy.placingNode, &placing);
     EXPECT_EQ(std::string(copy.name), std::string(127, 'n'));
     copy.setName(nullptr);
     EXPECT_EQ(copy.name[0], '\0');

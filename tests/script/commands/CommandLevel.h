@@ -2,8 +2,9 @@
 // groups and markers through the "cnd_" functions, and each spawned template becomes a Recorder,
 // a game object that writes every message, delayed animation and view call it receives into one
 // journal, under its template's name. The template's type picks the kinds the object answers:
-// "actor", "effect", "prop" (a breakable prop), "animated" (an animated effect); anything else
-// answers none. A live object stands 10 units above its template's placement.
+// "actor", "effect", "prop" (a breakable prop); anything else answers none. A template of type
+// "animated" spawns a real animated effect, unplaced, that writes its messages into the journal
+// too. A live object stands 10 units above its template's placement.
 #pragma once
 
 #include "app/Application.h"
@@ -19,6 +20,7 @@
 #include "script/commands/EffectCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
+#include "world/GOBEffectAnimated.h"
 
 #include <cstdio>
 #include <string>
@@ -96,8 +98,7 @@ inline std::string describe(const ObjectMessage& message)
 
 class Recorder : public GameObject,
                  public actorViewStandIns::ActorView,
-                 public effectViewStandIns::SmashableView,
-                 public effectViewStandIns::AnimatedEffectView {
+                 public effectViewStandIns::SmashableView {
 public:
     Recorder(std::string name, std::string type, Vec3 at)
         : name(std::move(name)), type(std::move(type)), at(at)
@@ -126,12 +127,10 @@ public:
     {
         if (kind == GameObjectKind::Actor && type == "actor")
             return static_cast<ActorView*>(this);
-        if (kind == GameObjectKind::EffectBased && (type == "effect" || type == "animated"))
+        if (kind == GameObjectKind::EffectBased && type == "effect")
             return this;
         if (kind == GameObjectKind::Smashable && type == "prop")
             return static_cast<SmashableView*>(this);
-        if (kind == GameObjectKind::EffectAnimated && type == "animated")
-            return static_cast<AnimatedEffectView*>(this);
         return nullptr;
     }
     void switchHeadLookOff() override { note("head look off"); }
@@ -139,7 +138,6 @@ public:
     {
         note(format("shake %g %g %g", remaining, total, strength));
     }
-    void setState(s32 state) override { note(format("state %g", state)); }
 
     void note(const std::string& what) { journal().push_back(name + ": " + what); }
 
@@ -148,10 +146,32 @@ public:
     Vec3 at;
 };
 
+// An animated effect made without a node, so unplaced, whose messages go into the journal.
+class AnimatedRecorder : public GOBEffectAnimated {
+public:
+    AnimatedRecorder(std::string name, Vec3 at)
+        : GOBEffectAnimated(ZUvoGameObjectInit("effect_animated")), name(std::move(name))
+    {
+        position = at;
+    }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        journal().push_back(name + ": " + describe(message));
+        return true;
+    }
+
+    std::string name;
+};
+
 inline fw::GameObjectBase* spawnRecorder(GameObjTempl& templ)
 {
     const Vec3 placed = templ.getPosition();
-    auto* object = new Recorder(templ.name, templ.typeName, {placed.x, placed.y, placed.z + 10.0f});
+    const Vec3 at = {placed.x, placed.y, placed.z + 10.0f};
+    fw::GameObjectBase* object = nullptr;
+    if (templ.typeName == "animated")
+        object = new AnimatedRecorder(templ.name, at);
+    else
+        object = new Recorder(templ.name, templ.typeName, at);
     GameObjectManager::instance().adopt(object);
     return object;
 }
@@ -208,10 +228,10 @@ protected:
             EXPECT_EQ(take(), c.expected) << c.call;
         }
     }
-    static Recorder* objectOf(const char* templateName)
+    static fw::GameObjectBase* objectOf(const char* templateName)
     {
         const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(templateName);
-        return templ ? static_cast<Recorder*>(templ->getSpawned_GameObject()) : nullptr;
+        return templ ? templ->getSpawned_GameObject() : nullptr;
     }
 
     LevelApplication app;

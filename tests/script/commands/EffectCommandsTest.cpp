@@ -94,13 +94,29 @@ TEST_F(EffectCommands, EachLiveGroupMemberReceivesOneMessage)
         {"cEffect_Anim_Shake{target = 'mixed', timeLength = 0}",
          "crate: shake 0 0 1\n"
          "wheel: effect kind=3 space=0 axis=3 time=0 ease=0 loop=-1 v=0,0,0 amount=1 done="},
-        // Only the animated effect has a state; the number is truncated toward zero.
-        {"cEffect_Anim_SetState{effect = 'mixed', state = 2.9}", "wheel: state 2"},
-        {"cEffect_Anim_SetState{effect = 'wheel', state = -1.5}", "wheel: state -1"},
-        {"cEffect_Anim_SetState{effect = 'wheel'}", "wheel: state 0"},
-        {"cEffect_Anim_SetState{effect = 'gate', state = 1}", ""},
     };
     expectCases(cases);
+}
+
+// Only the animated effect has a state, kept as the float the script gives; the other members
+// of a group and other objects are left alone and note nothing.
+TEST_F(EffectCommands, SetStateGivesTheAnimatedEffectItsStateNumber)
+{
+    auto& wheel = *static_cast<GOBEffectAnimated*>(objectOf("wheel"));
+    const struct {
+        const char* call;
+        f32 state;
+    } cases[] = {
+        {"cEffect_Anim_SetState{effect = 'mixed', state = 2.9}", 2.9f},
+        {"cEffect_Anim_SetState{effect = 'wheel', state = -1.5}", -1.5f},
+        {"cEffect_Anim_SetState{effect = 'gate', state = 7}", -1.5f},
+        {"cEffect_Anim_SetState{effect = 'wheel'}", 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(script(c.call), "") << c.call;
+        EXPECT_EQ(wheel.stateInit, c.state) << c.call;
+        EXPECT_EQ(take(), "") << c.call;
+    }
 }
 
 TEST_F(EffectCommands, ATemplateOfTheNameComesBeforeTheGroup)

@@ -1,0 +1,39 @@
+// Spawning a placed effect object without a level node, as the animated and console effects
+// offer it: one creation record for both, the object made from it, its properties and its
+// initialisation.
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Types.h"
+#include "core/Vector.h"
+#include "gameobject/GameObjectManager.h"
+
+namespace fw {
+class GameObjectBase;
+}
+namespace zym {
+class Cell;
+}
+
+// The factory's object of the type (object id -1, the scale on all three axes, the cell that
+// holds the position, no definition, node or template), handed to the manager, with property
+// sets built from the definition name; null when the factory makes none. cell receives the cell
+// the caller initialises the object with.
+fw::GameObjectBase* spawnPlacedEffect(s32 typeId, const char* definitionName, const Vec3& position,
+                                      const Quat& rotation, f32 scale, zym::Cell*& cell);
+
+// The same for T's type id, initialised in that cell. An object of another class (the factory's
+// entry for the id replaced) cannot be initialised: it is deleted, and the answer is null.
+template <typename T>
+T* spawnPlacedEffectOf(const char* definitionName, const Vec3& position, const Quat& rotation, f32 scale)
+{
+    zym::Cell* cell = nullptr;
+    fw::GameObjectBase* made = spawnPlacedEffect(T::kTypeId, definitionName, position, rotation, scale, cell);
+    T* object = dynamic_cast<T*>(made);
+    if (!object) {
+        GameObjectManager::instance().deleteObject(made);
+        return nullptr;
+    }
+    object->init(cell, position, rotation, scale);
+    return object;
+}
