@@ -42,6 +42,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <cstdint>
@@ -312,6 +313,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    installEffectHitListeners();
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();

@@ -28,6 +28,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/Props.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "physics/CharacterProxyListener.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CellLookup.h"
@@ -288,6 +289,7 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     bodyRecord.setName(used.c_str());
     CritterInitData params;
     makeCritterParams(params, bodyRecord, species);
+    object->hitListener.reset(); // a listener of an earlier body lets go of its frame first
     if (!object->createCritter(params)) {
         logPrintf("setupCharacter: no body for \"%s\"\n", used.c_str());
         if (made)
@@ -295,6 +297,11 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
         return nullptr;
     }
     Critter* body = object->body();
+    if (PhysicsFrame* frame = body ? body->getPhysicsFrame() : nullptr) {
+        object->hitListener = combatWorld::createHitListener(object->gameObject(), frame);
+        if (object->hitListener)
+            object->hitListener->attach();
+    }
 
     const s32 texture = truncateToS32(object->getPropFloat("texOverride", 0.0f));
     if (texture != 0 && body)

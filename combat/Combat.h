@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class CharacterProxyListener;
 class CombatAttackSlots;
 class CombatBrain;
 class CombatControl;
@@ -301,6 +302,9 @@ public:
     WeakObjectRef<fw::GameObjectBase> previousDustEffect;
     s32 physicsWarmupFrames = 0;
     bool playerContactListenerEnabled = false;
+    // Registered with the body's physics frame by the set-up: the hazards the character touches
+    // hit it through this. Goes before the body does.
+    std::unique_ptr<CharacterProxyListener> hitListener;
     WeakObjectRef<BehaviorBase> shrinkBehavior;
     WeakObjectRef<BehaviorBase> freezeBehavior;
     AttackerObject* contactAttackers[kContactAttackerSlots] = {};

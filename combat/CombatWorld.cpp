@@ -1,5 +1,7 @@
 #include "combat/CombatWorld.h"
 
+#include "physics/CharacterProxyListener.h"
+
 namespace combatWorld {
 
 Hooks& hooks()
@@ -144,6 +146,12 @@ void releaseEffect(fw::GameObjectBase* effect)
 {
     if (effect && hooks().releaseEffect)
         hooks().releaseEffect(effect);
+}
+
+std::unique_ptr<CharacterProxyListener> createHitListener(fw::GameObjectBase* owner, PhysicsFrame* frame)
+{
+    return std::unique_ptr<CharacterProxyListener>(
+        hooks().createHitListener ? hooks().createHitListener(owner, frame) : nullptr);
 }
 
 } // namespace combatWorld

@@ -8,7 +8,11 @@
 #include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
 
+#include <memory>
+
+class CharacterProxyListener;
 class CombatIcon;
+class PhysicsFrame;
 struct CombatAttackData;
 struct ValuesPayload;
 struct ProjectileLaunch;
@@ -77,6 +81,9 @@ using SpawnFollowingEffectFn = fw::GameObjectBase* (*)(const char* name, zym::Ce
                                                        fw::GameObjectBase* follow, f32 lifetime);
 using StopEffectFn = void (*)(fw::GameObjectBase* effect, f32 lifetime);
 using ReleaseEffectFn = void (*)(fw::GameObjectBase* effect);
+// A fighter's contact listener on its physics frame, through which the hazards it touches hit
+// it; the caller owns and registers it. Null when none is made.
+using CreateHitListenerFn = CharacterProxyListener* (*)(fw::GameObjectBase* owner, PhysicsFrame* frame);
 
 struct Hooks {
     SpawnBasicEffectFn spawnBasicEffect = nullptr;
@@ -104,6 +111,7 @@ struct Hooks {
     SpawnFollowingEffectFn spawnFollowingEffect = nullptr;
     StopEffectFn stopEffect = nullptr;
     ReleaseEffectFn releaseEffect = nullptr;
+    CreateHitListenerFn createHitListener = nullptr;
 };
 
 Hooks& hooks();
@@ -139,6 +147,8 @@ fw::GameObjectBase* spawnFollowingEffect(const char* name, zym::Cell* cell, cons
                                          const Quat& orientation, fw::GameObjectBase* follow, f32 lifetime);
 void stopEffect(fw::GameObjectBase* effect, f32 lifetime);
 void releaseEffect(fw::GameObjectBase* effect);
+// Unset: none.
+std::unique_ptr<CharacterProxyListener> createHitListener(fw::GameObjectBase* owner, PhysicsFrame* frame);
 
 } // namespace combatWorld
 

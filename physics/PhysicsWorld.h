@@ -42,6 +42,7 @@ enum PhysicsPropertyKey : u32 {
     PROPERTY_SOUND_MATERIAL = 5,      // rigid body: its sound material, from the packfile
     PROPERTY_PHANTOM_VOLUME = 6,      // trigger phantom: its PhantomVolume
     PROPERTY_VOLUME_USER = 7,         // trigger phantom: the trigger that owns the volume
+    PROPERTY_PHYSICS_SCALE = 8,       // rigid body: the scale its shape is sized for (bodyPhysicsScale)
 };
 
 // Registry keys are the addresses of their owners (a node, a body instance).
@@ -223,6 +224,10 @@ private:
 };
 
 void setBodyProperty(phys::RigidBody& body, u32 key, u64 value);
+// Property 8 holds the scale as a float in its first (low) word and 0 in the second; a body
+// without it is at scale 1.0.
+f32 bodyPhysicsScale(const phys::RigidBody& body);
+void setBodyPhysicsScale(phys::RigidBody& body, f32 scale);
 
 // The rigid part of a row-vector matrix: its first three rows scaled to unit length (a zero row
 // stays zero) as the rotation, the fourth row as the translation.

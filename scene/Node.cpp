@@ -121,6 +121,11 @@ bool Node::hostedPhysicsObject(HostedPhysicsObject&)
     return false;
 }
 
+EffectHandle* Node::getChildEffect()
+{
+    return nullptr;
+}
+
 TransformGroup* Node::asGroup()
 {
     TransformNode* transform = asTransform();

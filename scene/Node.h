@@ -133,6 +133,9 @@ public:
     // The physics object the node hosts when that object holds an effect handle to a nested graph
     // instance: true with out filled. The base answers false; no built type hosts one yet.
     virtual bool hostedPhysicsObject(HostedPhysicsObject& out);
+    // The handle of the child effect the node owns (empty while the child is not playing); null
+    // for nodes that own none (every type but the effect node).
+    virtual EffectHandle* getChildEffect();
 
     // The group this node's dag children hang from, and the dag view of a node that hangs in one:
     // the script views of parents and children.

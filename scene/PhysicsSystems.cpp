@@ -129,6 +129,23 @@ void setBodyProperty(phys::RigidBody& body, u32 key, u64 value)
         body.addProperty(key, value);
 }
 
+f32 bodyPhysicsScale(const phys::RigidBody& body)
+{
+    if (!body.hasProperty(PROPERTY_PHYSICS_SCALE))
+        return 1.0f;
+    const u32 word = u32(body.getProperty(PROPERTY_PHYSICS_SCALE));
+    f32 scale;
+    std::memcpy(&scale, &word, sizeof scale);
+    return scale;
+}
+
+void setBodyPhysicsScale(phys::RigidBody& body, f32 scale)
+{
+    u32 word;
+    std::memcpy(&word, &scale, sizeof word);
+    setBodyProperty(body, PROPERTY_PHYSICS_SCALE, u64(word));
+}
+
 const char* checkPhysicsPackfileResource(const void* data, u32 size)
 {
     if (size < sizeof(PhysicsPackfileResource))

@@ -1,7 +1,178 @@
 #include "world/EffectPhysics.h"
 
-// Placeholder bodies: the effect physics helpers are being written.
+#include "combat/CombatWorld.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
+#include "physics/PhysicsContactListener.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/EffectHandle.h"
+#include "scene/Node.h"
+#include "scene/NodeGraphInstance.h"
+#include "world/GOBEffect.h"
+#include "world/GOBEffectAnimated.h"
 
-void setObjectPhysicsInWorld(NodeGraphInstance*, bool, bool) {}
-void rescalePhysicsSystem(PhysicsSystemEntry&, f32) {}
-void rescaleEffectPhysics(NodeGraphInstance*, f32) {}
+#include <cmath>
+
+namespace {
+
+// Graph instances register their physics systems under the graph's own address.
+PhysicsSystemEntry* systemEntryOf(PhysicsWorld& world, const NodeGraphInstance& instance)
+{
+    return world.findSystem(PhysicsOwnerKey(static_cast<const NodeGraph*>(&instance)));
+}
+
+NodeGraphInstance* childInstanceOf(Node* node)
+{
+    EffectHandle* child = node ? node->getChildEffect() : nullptr;
+    return child ? child->getInstance() : nullptr;
+}
+
+// The instance itself, then each node's child instance in node order, one level deep.
+template <typename Visit>
+void visitEffectSystems(PhysicsWorld& world, NodeGraphInstance& instance, Visit visit)
+{
+    if (PhysicsSystemEntry* entry = systemEntryOf(world, instance))
+        visit(*entry, false);
+    for (u32 i = 0; i < instance.nodeCount(); ++i)
+        if (NodeGraphInstance* child = childInstanceOf(instance.node(i)))
+            if (PhysicsSystemEntry* entry = systemEntryOf(world, *child))
+                visit(*entry, true);
+}
+
+void listenToMovingBodies(phys::PhysicsSystem& system)
+{
+    for (phys::RigidBody* body : system.rigidBodies()) {
+        const phys::MotionType motion = body->motionType();
+        if (motion != phys::MOTION_FIXED && motion != phys::MOTION_KEYFRAMED)
+            PhysicsContactListener::instance().attach(*body);
+    }
+}
+
+// The text's ordering for a child effect is kept: its listener goes on before its bodies turn
+// dynamic, so bodies still fixed at that moment get none.
+void moveSystem(PhysicsWorld& world, PhysicsSystemEntry& entry, bool inWorld, bool activate, bool child)
+{
+    if (!inWorld) {
+        world.removeFromWorld(entry);
+        return;
+    }
+    world.addToWorld(entry);
+    if (!activate)
+        return;
+    if (child)
+        listenToMovingBodies(*entry.system);
+    world.setSystemDynamic(*entry.system);
+    if (!child)
+        listenToMovingBodies(*entry.system);
+}
+
+bool usableScale(f32 scale)
+{
+    return std::isfinite(scale) && scale > 0.0f;
+}
+
+void rescaleBody(phys::RigidBody& body, f32 newScale)
+{
+    const phys::ShapeKind kind = body.shape().kind();
+    if (kind != phys::SHAPE_SPHERE && kind != phys::SHAPE_BOX)
+        return;
+    // A scale of 0 or less, stored or new, would collapse or turn the shape inside out.
+    const f32 stored = bodyPhysicsScale(body);
+    if (!usableScale(stored) || !usableScale(newScale))
+        return;
+    const f32 factor = newScale / stored;
+    if (factor != 1.0f) {
+        phys::Shape* resized = body.shape().createScaled(factor);
+        if (!resized)
+            return;
+        body.setShape(resized);
+        resized->removeReference();
+    }
+    setBodyPhysicsScale(body, newScale);
+}
+
+GameObject* gameObjectOf(fw::GameObjectBase* object)
+{
+    return object && object->isZUvoObject() ? static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject()
+                                            : nullptr;
+}
+
+CharacterProxyListener* makeHitListener(fw::GameObjectBase* owner, PhysicsFrame* frame)
+{
+    return new EffectHitListener(owner, frame);
+}
+
+} // namespace
+
+void setObjectPhysicsInWorld(NodeGraphInstance* instance, bool inWorld, bool activate)
+{
+    PhysicsWorld* world = currentPhysicsWorld();
+    if (!instance || !world)
+        return;
+    visitEffectSystems(*world, *instance, [&](PhysicsSystemEntry& entry, bool child) {
+        moveSystem(*world, entry, inWorld, activate, child);
+    });
+}
+
+void rescalePhysicsSystem(PhysicsSystemEntry& entry, f32 newScale)
+{
+    phys::World* world = entry.world;
+    if (world) {
+        world->removeSystem(entry.system);
+        entry.world = nullptr;
+    }
+    for (phys::RigidBody* body : entry.system->rigidBodies())
+        rescaleBody(*body, newScale);
+    if (world && entry.world != world) {
+        world->addSystem(entry.system);
+        entry.world = world;
+    }
+}
+
+void rescaleEffectPhysics(NodeGraphInstance* instance, f32 newScale)
+{
+    PhysicsWorld* world = currentPhysicsWorld();
+    if (!instance || !world)
+        return;
+    visitEffectSystems(*world, *instance,
+                       [&](PhysicsSystemEntry& entry, bool) { rescalePhysicsSystem(entry, newScale); });
+}
+
+NodeGraphInstance* effectInstanceOfBody(const phys::RigidBody& body)
+{
+    auto* graph = reinterpret_cast<NodeGraph*>(std::uintptr_t(body.getProperty(PROPERTY_GRAPH_NODE)));
+    return graph ? graph->asInstance() : nullptr;
+}
+
+EffectHitListener::EffectHitListener(fw::GameObjectBase* owner, PhysicsFrame* frame)
+    : RecordingProxyListener(frame, true, true), owner(owner)
+{}
+
+void EffectHitListener::onBodyTouched(const phys::RigidBody& body)
+{
+    if (NodeGraphInstance* instance = effectInstanceOfBody(body))
+        hitFromInstance(instance);
+}
+
+void EffectHitListener::hitFromInstance(const NodeGraphInstance* instance)
+{
+    if (!instance)
+        return;
+    GameObjectManager::ObjectList members;
+    GameObjectManager::instance().copyGroup(kContactDamageGroup, members);
+    for (fw::GameObjectBase* member : members) {
+        GameObject* object = gameObjectOf(member);
+        auto* effect =
+            object ? static_cast<GOBEffect*>(object->asKind(GameObjectKind::EffectBased)) : nullptr;
+        if (!effect || !effect->holdsEffectInstance(instance))
+            continue;
+        if (auto* animated = static_cast<GOBEffectAnimated*>(object->asKind(GameObjectKind::EffectAnimated)))
+            animated->hitCharacter(owner);
+        return;
+    }
+}
+
+void installEffectHitListeners()
+{
+    combatWorld::hooks().createHitListener = makeHitListener;
+}

@@ -5,14 +5,48 @@
 #pragma once
 
 #include "core/Types.h"
+#include "physics/CharacterProxyListener.h"
 
 class NodeGraphInstance;
 struct PhysicsSystemEntry;
+namespace fw {
+class GameObjectBase;
+}
+
+// The object-manager group of the objects whose effect bodies hurt on contact: the animated
+// effects and the physics chains.
+constexpr s32 kContactDamageGroup = 21;
 
 // Nothing for null. inWorld with activate: bodies back to dynamic and the game's contact listener
-// on every body neither fixed nor keyframed.
+// on every body neither fixed nor keyframed (for a child effect the listener goes on first, to
+// the bodies moving at that moment, and the bodies turn dynamic after).
 void setObjectPhysicsInWorld(NodeGraphInstance* instance, bool inWorld, bool activate);
 // Spheres and boxes scaled by newScale over the scale each body keeps in its property 8 (1.0
-// without one); other shapes stay as they are.
+// without one); other shapes stay as they are, and so does every body when either scale is not
+// above 0. Each resized body gets a shape of its own: instances of one effect share shapes.
 void rescalePhysicsSystem(PhysicsSystemEntry& entry, f32 newScale);
 void rescaleEffectPhysics(NodeGraphInstance* instance, f32 newScale); // nothing for null
+
+// The node-graph instance whose graph made the body (its property 1); null for the bodies of a
+// level graph and for bodies no graph made.
+NodeGraphInstance* effectInstanceOfBody(const phys::RigidBody& body);
+
+// Listens to a combat character's physics frame: a touch of a body that an animated effect
+// object's effect made lets that object hit the character. Touching anything else does nothing,
+// a physics chain's bodies among them.
+class EffectHitListener : public RecordingProxyListener {
+public:
+    // frame: the owner's physics frame; not registered yet.
+    EffectHitListener(fw::GameObjectBase* owner, PhysicsFrame* frame);
+
+    void onPhantomTouched(const phys::Phantom*) override {}
+    void onBodyTouched(const phys::RigidBody& body) override;
+    // The first member of the contact-damage group holding that instance hits the owner, when it
+    // is an animated effect; nothing for null.
+    void hitFromInstance(const NodeGraphInstance* instance);
+
+    fw::GameObjectBase* owner; // not owned: the character keeps the listener
+};
+
+// Hands the combat character set-up its maker of hit listeners; the game's start-up calls it.
+void installEffectHitListeners();

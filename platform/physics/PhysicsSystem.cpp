@@ -67,6 +67,33 @@ Constraint::Constraint(const ConstraintInfo& info) : constraintInfo(info)
     }
 }
 
+bool Constraint::setInWorldSpace(const Transform& transformA, const Transform& transformB, Vec3 pivot,
+                                 Vec3 axis)
+{
+    const std::int32_t kind = constraintInfo.kind;
+    if (kind != CONSTRAINT_BALL_AND_SOCKET && (kind != CONSTRAINT_HINGE || !usableAxis(axis)))
+        return false;
+    RigidBody& a = *constraintInfo.bodyA;
+    RigidBody& b = *constraintInfo.bodyB;
+    constraintInfo.pivotA = inverseTransformPoint(transformA, pivot);
+    constraintInfo.pivotB = inverseTransformPoint(transformB, pivot);
+    const btVector3 pivotA = toBullet(constraintInfo.pivotA - a.centerOfMassLocal());
+    const btVector3 pivotB = toBullet(constraintInfo.pivotB - b.centerOfMassLocal());
+    if (kind == CONSTRAINT_BALL_AND_SOCKET) {
+        auto* ball = static_cast<btPoint2PointConstraint*>(joint);
+        ball->setPivotA(pivotA);
+        ball->setPivotB(pivotB);
+        return true;
+    }
+    constraintInfo.axisA = rotate(conjugate(transformA.rotation), normalized(axis));
+    constraintInfo.axisB = rotate(conjugate(transformB.rotation), normalized(axis));
+    // The backend builds a hinge's frames from pivots and axes only as it constructs one.
+    const btHingeConstraint shaped(*Bridge::body(a), *Bridge::body(b), pivotA, pivotB,
+                                   toBullet(constraintInfo.axisA), toBullet(constraintInfo.axisB));
+    static_cast<btHingeConstraint*>(joint)->setFrames(shaped.getAFrame(), shaped.getBFrame());
+    return true;
+}
+
 Constraint::~Constraint()
 {
     delete joint;

@@ -33,6 +33,11 @@ public:
     const ConstraintInfo& info() const { return constraintInfo; }
     RigidBody* bodyA() const { return constraintInfo.bodyA; }
     RigidBody* bodyB() const { return constraintInfo.bodyB; }
+    // Anchors a ball-and-socket or a hinge again at a pivot in world space, a hinge about an axis
+    // in world space (a ball-and-socket ignores it), each body's frame read from the transform
+    // given for it; a hinge keeps its limits. False, unchanged, for a ragdoll joint or a hinge
+    // with a zero axis.
+    bool setInWorldSpace(const Transform& transformA, const Transform& transformB, Vec3 pivot, Vec3 axis);
 
 private:
     explicit Constraint(const ConstraintInfo& info);

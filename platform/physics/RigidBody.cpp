@@ -130,6 +130,25 @@ void RigidBody::setCenterOfMassLocal(Vec3 center)
         inWorld->updateCollisionFilter(*this);
 }
 
+void RigidBody::setShape(Shape* shape)
+{
+    if (!shape || shape == collisionShape)
+        return;
+    shape->addReference();
+    Shape* old = collisionShape;
+    collisionShape = shape;
+    rebuildCenterOfMass();
+    applyMotion();
+    if (inWorld) {
+        updateBroadPhaseBox(Bridge::backend(*inWorld), *body);
+        inWorld->updateCollisionFilter(*this);
+    }
+    old->removeReference();
+    const std::vector<EntityListener*> told = lifeListeners;
+    for (EntityListener* listener : told)
+        listener->entityShapeSet(*this);
+}
+
 void RigidBody::rebuildCenterOfMass()
 {
     originOffset = massCenter;

@@ -126,6 +126,10 @@ public:
     Vec3 centerOfMassLocal() const { return massCenter; }
     void setCenterOfMassLocal(Vec3 center);
     Vec3 centerOfMassWorld() const;
+    // Takes a reference to the new shape and lets the old one go; the mass stays and the inertia
+    // follows the shape. In a world its pairs are found again, and its entity listeners are told.
+    // Bodies that share the old shape keep it. Null or the same shape changes nothing.
+    void setShape(Shape* shape);
 
     Vec3 linearVelocity() const;
     Vec3 angularVelocity() const;

@@ -74,6 +74,20 @@ Shape* Shape::createSphere(float radius)
     return result;
 }
 
+Shape* Shape::createScaled(float factor) const
+{
+    if (!positive(factor))
+        return nullptr;
+    switch (shapeKind) {
+    case SHAPE_SPHERE:
+        return createSphere(shapeRadius * factor);
+    case SHAPE_BOX:
+        return createBox(extents * factor, shapeRadius);
+    default:
+        return nullptr;
+    }
+}
+
 Aabb Shape::aabb(const Transform& placement, float tolerance) const
 {
     btVector3 min, max;

@@ -25,6 +25,10 @@ public:
     // The capsule is the segment vertexA..vertexB grown by radius.
     static Shape* createCapsule(Vec3 vertexA, Vec3 vertexB, float radius);
     static Shape* createSphere(float radius);
+    // A new sphere or box of this one's proportions, every size times factor; a box keeps its
+    // convex radius as far as its thinnest new half allows. Null for a capsule, or for a factor
+    // that is not positive and finite.
+    Shape* createScaled(float factor) const;
 
     ShapeKind kind() const { return shapeKind; }
     Vec3 halfExtents() const { return extents; } // box

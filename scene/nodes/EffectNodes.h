@@ -58,6 +58,7 @@ public:
     bool loadState(NodeStateStream& stream) override;
     int findAttribute(const char* name) const override;
     void getAttributeName(int index, char out[kAttributeNameCapacity]) const override;
+    EffectHandle* getChildEffect() override { return &effect; }
 
     // The owner interface the playing instance calls.
     void getWorldMatrix(Matrix44& out) const override;

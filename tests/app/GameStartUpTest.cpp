@@ -242,6 +242,8 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
     {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
+     true},
     {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
      true},
     {"the trigger button's fire, reset, parameter, prompt and coins",

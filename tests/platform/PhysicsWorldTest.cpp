@@ -519,3 +519,68 @@ TEST(PhysicsShape, CapsuleBoxCoversItsSegmentAndRadius)
 }
 
 } // namespace
+
+TEST(PhysicsShape, ScaledCopiesOfSpheresAndBoxesOnly)
+{
+    Shape* ball = Shape::createSphere(0.5f);
+    Shape* bigBall = ball->createScaled(3.0f);
+    ASSERT_NE(bigBall, nullptr);
+    EXPECT_EQ(bigBall->kind(), SHAPE_SPHERE);
+    EXPECT_FLOAT_EQ(bigBall->radius(), 1.5f);
+    EXPECT_FLOAT_EQ(ball->radius(), 0.5f) << "the original is untouched";
+
+    Shape* box = Shape::createBox({1, 2, 0.1f}, 0.05f);
+    Shape* thinBox = box->createScaled(0.25f);
+    ASSERT_NE(thinBox, nullptr);
+    EXPECT_FLOAT_EQ(thinBox->halfExtents().x, 0.25f);
+    EXPECT_FLOAT_EQ(thinBox->halfExtents().z, 0.025f);
+    // The rounding stays inside the smaller box, whose outer size is the scaled one.
+    EXPECT_LE(thinBox->radius(), 0.9f * 0.025f);
+    EXPECT_NEAR(thinBox->aabb({}, 0.0f).max.y, 0.5f, 1e-5f);
+
+    Shape* capsule = Shape::createCapsule({0, 0, 1}, {0, 0, -1}, 0.5f);
+    EXPECT_EQ(capsule->createScaled(2.0f), nullptr);
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY})
+        EXPECT_EQ(ball->createScaled(bad), nullptr) << bad;
+
+    for (Shape* shape : {ball, bigBall, box, thinBox, capsule})
+        shape->removeReference();
+}
+
+struct ShapeSetCounter : EntityListener {
+    void entityShapeSet(RigidBody&) override { ++told; }
+    int told = 0;
+};
+
+// A ball resting on the ground grows in place: it rests higher, weighs the same, and a clone
+// sharing its old shape keeps that one.
+TEST(PhysicsRigidBody, SetShapeResizesTheBodyInTheWorld)
+{
+    Scene scene;
+    scene.addGround();
+    Shape* small = Shape::createSphere(0.5f);
+    small->addReference();
+    RigidBody* ball = scene.addBody(small, {0, 0, 0.5f}, MOTION_DYNAMIC);
+    ball->setMass(3.0f);
+    RigidBody* twin = ball->clone();
+    ShapeSetCounter listener;
+    ball->addEntityListener(&listener);
+    scene.run(0.5f);
+
+    Shape* large = Shape::createSphere(1.0f);
+    ball->setShape(large);
+    large->removeReference();
+    EXPECT_EQ(&ball->shape(), large);
+    EXPECT_EQ(&twin->shape(), small);
+    EXPECT_EQ(small->referenceCount(), 2) << "the ball let its old shape go";
+    EXPECT_EQ(listener.told, 1);
+    EXPECT_EQ(ball->mass(), 3.0f);
+    scene.run(2.0f);
+    EXPECT_NEAR(ball->position().z, 1.0f, 0.03f);
+
+    ball->setShape(nullptr);
+    EXPECT_EQ(&ball->shape(), large);
+    ball->removeEntityListener(&listener);
+    twin->removeReference();
+    small->removeReference();
+}
