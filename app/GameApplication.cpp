@@ -24,7 +24,6 @@
 #include "audio/MusicThemeManager.h"
 #include "body/BodyNode.h"
 #include "camera/CameraBehaviors.h"
-#include "combat/Combat.h"
 #include "combat/CombatCharacterShrink.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
@@ -51,7 +50,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/GameScriptRegistrars.h"
 #include "ui/text/TextBoxManager.h"
-#include "world/ZUvoGOBEffect.h"
+#include "world/WorldObjectTypes.h"
 
 #include <new>
 #include <strings.h>
@@ -317,8 +316,7 @@ void GameApplication::startUp()
     levelNamedAtStart = hasLevelName();
     installLevelObjects();
     installTemplateHooks();
-    ZUvoGOBEffect::registerType();
-    combat::registerCombatCharacter();
+    worldObjectTypes::registerAll();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

@@ -7,15 +7,12 @@
 #include "app/GameFlowCalls.h"
 #include "app/MiscScripts.h"
 #include "app/level/LevelLaunch.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
 #include "camera/CameraScript.h"
-#include "camera/ZUvoCam_3Platformer.h"
 #include "combat/CombatKind.h"
-#include "gameobject/GameObjectFactory.h"
 #include "gameobject/Props.h"
 #include "platform/window/Window.h"
 #include "render/Device.h"
@@ -25,6 +22,7 @@
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/ScriptUtilityFunctions.h"
+#include "world/WorldObjectTypes.h"
 
 #include <lua.hpp>
 
@@ -107,27 +105,6 @@ const luaL_Reg kApplicationFunctions[] = {
     {nullptr, nullptr},
 };
 
-struct CreateFunctionRow {
-    s32 typeId;
-    const char* typeName;
-};
-// The world objects whose create functions the script start-up registers, in its order.
-const CreateFunctionRow kCreateFunctions[] = {
-    {23, "trigger_button"},
-    {47, "combat_generator"},
-    {38, "pickup_unique"},
-    {18, "smash_cannon"},
-    {19, "enemy_cart"},
-    {30, "effect_console"},
-    {22, "PesterFairy"},
-    {24, "trigger_button_puzzle"},
-    {25, "trigger_pressure_plate"},
-    {27, "region_player_teleport"},
-    {42, "multi_smash_target"},
-    {32, "effect_rope_to_bone"},
-    {39, "pickup_coin_pattern"},
-};
-
 void registerAll(lua_State* L, const luaL_Reg* functions)
 {
     for (const luaL_Reg* f = functions; f->name; ++f)
@@ -162,9 +139,7 @@ void GameApplication::startLua()
     registerLuaGlobals(L);
     registerGameScriptCommands(L);
     registerSpeciesCommand(L);
-    GameObjectFactory::registerType(ZUvoCam_3Platformer::kTypeId, ZUvoCam_3Platformer::create);
-    for (const CreateFunctionRow& row : kCreateFunctions)
-        objectStub::registerCreateFunction(row.typeId, row.typeName);
+    worldObjectTypes::registerStartUpTypes();
     registerPropsScripts(L);
     runScriptResource("lua/init", L);
     callOptionalGlobal("redefinePrint", nullptr, 0);

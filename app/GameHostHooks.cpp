@@ -42,8 +42,10 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include <cstdint>
 
@@ -181,9 +183,9 @@ const GameObject* sceneObjectOwner(u64 sceneObject)
 {
     fw::GameObjectBase* owner = nullptr;
     const auto* thing = reinterpret_cast<const zym::Thing*>(std::uintptr_t(sceneObject));
-    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner) || !owner->isZUvoObject())
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner))
         return nullptr;
-    return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
+    return GameObject::of(owner);
 }
 
 // The game object listed as the owner of a character body, with its object id.
@@ -313,6 +315,8 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    projectileHooks::install();
+    installEffectHooks();
     installEffectHitListeners();
     installCharacterRows();
     installChestHostRows();

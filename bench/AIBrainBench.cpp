@@ -25,6 +25,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "core/Vector.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "script/ScriptState.h"
@@ -111,7 +112,7 @@ bool buildCrowd()
     loadCombatData();
     registerCombatControlType();
     ZUvoCritter::setControlMaker(createControl);
-    combat::registerCombatCharacter();
+    GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
     aiBrain::install();
     crowd = new Crowd;
     crowd->clock.secondsPerTick = kStep;

@@ -25,6 +25,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -109,7 +110,7 @@ bool buildCrowd()
     loadCombatData();
     registerCombatControlType();
     ZUvoCritter::setControlMaker(createControl);
-    combat::registerCombatCharacter();
+    GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
     aiBrain::install(); // the brains that drive the computer's fighters
     crowd = new Crowd;
     crowd->clock.secondsPerTick = kStep;

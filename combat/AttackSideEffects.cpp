@@ -72,14 +72,14 @@ void defaultLauncher(ProjectileLaunch& launch, fw::GameObjectBase* owner)
     launch.scale = 1.0f;
 }
 
-bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
+bool projectileHit(fw::GameObjectBase* projectile, CombatTarget* target)
 {
     ProjectileHitRule rule;
     rule.attackerOf = combat::attackerOf;
-    return deliverProjectileHit(target, projectile, rule);
+    return deliverProjectileHit(projectile, target, rule);
 }
 
-bool deliverProjectileHit(CombatTarget* target, fw::GameObjectBase* projectile, const ProjectileHitRule& rule)
+bool deliverProjectileHit(fw::GameObjectBase* projectile, CombatTarget* target, const ProjectileHitRule& rule)
 {
     if (!target)
         return true;

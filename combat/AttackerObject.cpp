@@ -682,17 +682,13 @@ u32 getAttackLevel(const AttackerObject* attacker)
 
 AttackerObject* attackerOf(fw::GameObjectBase* object)
 {
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    GameObject* game = GameObject::of(object);
     return game ? game->getAttackerObject() : nullptr;
 }
 
 f32* meterOf(fw::GameObjectBase* object)
 {
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    GameObject* game = GameObject::of(object);
     return game ? game->getMeter() : nullptr;
 }
 

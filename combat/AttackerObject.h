@@ -70,7 +70,7 @@ struct ProjectileLaunch {
     Vec3 gravity = {0.0f, 0.0f, 0.0f};
     Vec3 aimPoint = {0.0f, 0.0f, 0.0f};
     f32 values[3] = {0.0f, 0.0f, 0.0f};
-    bool (*onHit)(CombatTarget* target, fw::GameObjectBase* projectile) = nullptr;
+    bool (*onHit)(fw::GameObjectBase* projectile, CombatTarget* target) = nullptr;
     f32 scale = 0.0f;
 };
 using ProjectileLauncher = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
@@ -88,7 +88,7 @@ struct ProjectileView {
 
 // The hit of a flying shot: true with no target or when delivered; false for a target not
 // targetable or a shot without attack data.
-bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile);
+bool projectileHit(fw::GameObjectBase* projectile, CombatTarget* target);
 
 // How a shot's hit is made: whose attacker part strikes (by the firing object), whether the
 // attack is applied to the record before it is delivered, and the share of the shot's velocity
@@ -100,7 +100,7 @@ struct ProjectileHitRule {
 };
 // The one body of every shot's hit callback: true with no target or when delivered; false for a
 // target not targetable or a shot without attack data.
-bool deliverProjectileHit(CombatTarget* target, fw::GameObjectBase* projectile,
+bool deliverProjectileHit(fw::GameObjectBase* projectile, CombatTarget* target,
                           const ProjectileHitRule& rule);
 
 // The expiry test of the status-attack icon (9).

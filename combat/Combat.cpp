@@ -633,8 +633,7 @@ Combat* Combat::findPlayerCombat()
 
 Combat* Combat::of(fw::GameObjectBase* object)
 {
-    auto* gameObject = dynamic_cast<GameObject*>(object);
-    return gameObject ? static_cast<Combat*>(gameObject->asKind(GameObjectKind::Combat)) : nullptr;
+    return static_cast<Combat*>(GameObject::kindOf(object, GameObjectKind::Combat));
 }
 
 void* Combat::asKind(GameObjectKind kind)
@@ -999,13 +998,6 @@ bool Combat::brainKeepsBody() const
 {
     return brain && brain->keepsBody();
 }
-
-namespace combat {
-void registerCombatCharacter()
-{
-    GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
-}
-} // namespace combat
 
 void combat::defaultControlModes()
 {

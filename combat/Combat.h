@@ -54,7 +54,7 @@ struct ProjectileLaunchRecord {
     f32 flightTime = 0.0f;
     f32 range = 0.0f; // 10.0
     u32 flags = 0;
-    bool (*onHit)(CombatTarget* target, fw::GameObjectBase* projectile) = nullptr;
+    bool (*onHit)(fw::GameObjectBase* projectile, CombatTarget* target) = nullptr;
     f32 scale = 0.0f;
 };
 
@@ -228,7 +228,7 @@ public:
 
     static void launchProjectile(ProjectileLaunch& out, fw::GameObjectBase* gameObject);
     static ProjectileLaunchRecord fillLaunchRecord(fw::GameObjectBase* gameObject);
-    static bool projectileHit(CombatTarget* target, fw::GameObjectBase* projectile);
+    static bool projectileHit(fw::GameObjectBase* projectile, CombatTarget* target);
     static f32 flightTime(f32 x);
     static Vec3 leadAimPoint(fw::GameObjectBase* target, f32 lead, f32 spread);
 
@@ -329,9 +329,6 @@ private:
 };
 
 namespace combat {
-// Enters type 15 in the object factory, the "GOBCombat" record and the behaviours the fighting
-// character makes by id; the game's start-up calls it.
-void registerCombatCharacter();
 // The post-update rule: every combat character (group 12) in control mode 0 is handed to the AI
 // (mode 3, camera not kept). The application's post-update calls it every frame.
 void defaultControlModes();

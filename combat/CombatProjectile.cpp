@@ -109,13 +109,13 @@ ProjectileLaunchRecord Combat::fillLaunchRecord(fw::GameObjectBase* gameObject)
     return record;
 }
 
-bool Combat::projectileHit(CombatTarget* target, fw::GameObjectBase* projectile)
+bool Combat::projectileHit(fw::GameObjectBase* projectile, CombatTarget* target)
 {
     ProjectileHitRule rule;
     rule.attackerOf = fighterAttackerOf;
     rule.applyAttack = true;
     rule.knockbackScale = kShotKnockback;
-    return deliverProjectileHit(target, projectile, rule);
+    return deliverProjectileHit(projectile, target, rule);
 }
 
 f32 Combat::flightTime(f32 x)

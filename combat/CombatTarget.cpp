@@ -65,8 +65,6 @@ s32 CombatTarget::getCombatState()
 
 CombatTarget* combatTargetOf(fw::GameObjectBase* object)
 {
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+    GameObject* game = GameObject::of(object);
     return game ? game->getCombatTarget() : nullptr;
 }

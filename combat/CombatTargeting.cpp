@@ -5,7 +5,12 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatTarget.h"
 #include "core/Quat.h"
+#include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "physics/OverlapVolume.h"
+#include "physics/PhysicsFrame.h"
+#include "physics/PhysicsWorld.h"
+#include "platform/physics/Collidable.h"
 
 #include <algorithm>
 
@@ -49,6 +54,36 @@ u32 gather(CombatTargetList& out, fw::GameObjectBase* centreObject, const Vec3& 
         }
     }
     return count;
+}
+
+// The game object that a body found by a query stands for, and the character whose shape it is
+// (null for a rigid body); null, null for a body of no object.
+fw::GameObjectBase* objectOfBody(const phys::Collidable* body, const ZUvoCritter*& character)
+{
+    character = nullptr;
+    if (!body)
+        return nullptr;
+    if (body->type() == phys::COLLIDABLE_RIGID_BODY) {
+        if (!body->hasProperty(PROPERTY_SCENE_OBJECT))
+            return nullptr;
+        const GameObject* owner = PhysicsWorld::sceneObjectOwner(body->getProperty(PROPERTY_SCENE_OBJECT));
+        return const_cast<GameObject*>(owner);
+    }
+    GameObjectManager::ObjectList members;
+    for (s32 group : kTargetGroups) {
+        members.clear();
+        if (!GameObjectManager::instance().copyGroup(group, members))
+            continue;
+        for (fw::GameObjectBase* object : members) {
+            const ZUvoCritter* critter = object ? object->getCritter() : nullptr;
+            const PhysicsFrame* frame = critter ? critter->physicsFrame : nullptr;
+            if (frame && reinterpret_cast<const phys::Collidable*>(frame->phantom) == body) {
+                character = critter;
+                return object;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // The first target of the group that answers the test.
@@ -152,4 +187,29 @@ CombatTarget* findAutoTarget(const Vec3& direction, const CombatTuning& settings
     std::stable_sort(scores.begin(), scores.end(),
                      [](const Scored& a, const Scored& b) { return a.score < b.score; });
     return candidates[scores.front().index];
+}
+
+fw::GameObjectBase* collisionOwnerOf(fw::GameObjectBase* object)
+{
+    if (!object)
+        return nullptr;
+    return object->getCritter() || combatTargetOf(object) ? object : nullptr;
+}
+
+void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
+                          const fw::GameObjectBase* skip)
+{
+    for (u32 i = 0; i < bodies.count; ++i) {
+        const ZUvoCritter* character = nullptr;
+        fw::GameObjectBase* object = objectOfBody(bodies.bodies[i], character);
+        if (!object || object == skip)
+            continue;
+        CombatTarget* target = combatTargetOf(object);
+        if (!target)
+            continue;
+        const bool listed = std::any_of(
+            out.begin(), out.end(), [target](const SweptTarget& found) { return found.target == target; });
+        if (!listed)
+            out.push_back({target, character});
+    }
 }

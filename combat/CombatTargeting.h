@@ -12,6 +12,8 @@
 class AttackerObject;
 class CombatTarget;
 struct CombatTuning;
+struct BodyList;
+class ZUvoCritter;
 
 namespace fw {
 class GameObjectBase;
@@ -34,6 +36,23 @@ u32 gatherCombatTargets(CombatTargetList& out, fw::GameObjectBase* centre, f32 r
 // The same around a point; nothing is excluded for being the centre.
 u32 gatherCombatTargetsAt(CombatTargetList& out, const Vec3& centre, f32 radius, bool skipDead, u32 maxCount,
                           bool use3D);
+
+// The object whose bodies stand for the object in hit queries: the object itself when it has a
+// character body or a combat target; null for any other object (and for null).
+fw::GameObjectBase* collisionOwnerOf(fw::GameObjectBase* object);
+
+// One target a body query found: the character whose shape it was found through, null for a
+// target found through a rigid body.
+struct SweptTarget {
+    CombatTarget* target;
+    const ZUvoCritter* character; // not owned
+};
+// Appends, in the list's body order and once each, the combat targets that own the bodies: a
+// character shape gives the target of the fighter of groups 9 and 10 whose shape it is, a rigid
+// body bound to a scene object the target of that object's game object. The bodies of skip (may
+// be null) are passed over.
+void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
+                          const fw::GameObjectBase* skip);
 
 // The first target of group 9 that belongs to the object; null for none or a null object.
 CombatTarget* findCharacterTargetOf(fw::GameObjectBase* object);

@@ -50,6 +50,19 @@ const fw::RTTI& GameObject::classRecord()
     return record;
 }
 
+GameObject* GameObject::of(fw::GameObjectBase* object)
+{
+    if (!object || !object->isZUvoObject())
+        return nullptr;
+    return static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
+}
+
+void* GameObject::kindOf(fw::GameObjectBase* object, GameObjectKind kind)
+{
+    GameObject* game = of(object);
+    return game ? game->asKind(kind) : nullptr;
+}
+
 bool GameObject::createBehavior(BehaviorCommand& command, BehaviorBase*& behavior)
 {
     BehaviorBase* made = nullptr;

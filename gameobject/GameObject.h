@@ -57,6 +57,10 @@ public:
     virtual void notify(s32 /*value*/) {}
     virtual void notify(s32 /*a*/, s32 /*b*/, s32 /*c*/) {}
     virtual void* asKind(GameObjectKind /*kind*/) { return nullptr; }
+    // The game object an object of the framework is; null for null or an object of another family.
+    static GameObject* of(fw::GameObjectBase* object);
+    // The object's answer for the kind (asKind); null for an object that is not a game object.
+    static void* kindOf(fw::GameObjectBase* object, GameObjectKind kind);
     // The combat target the object embeds; null for objects that cannot be struck.
     virtual CombatTarget* getCombatTarget() { return nullptr; }
     // The attacker object of a fighter or an armed prop; null for other objects.

@@ -183,7 +183,7 @@ const NameEntry kObjectTypes10To49[] = {
     {28, "trigger_plane_legacy", nullptr},
     {29, "effect_animated", nullptr},
     {30, "effect_console", nullptr},
-    {31, "effect_havok_chain", nullptr},
+    {31, "effect_physics_chain", nullptr},
     {32, "effect_rope_to_bone", nullptr},
     {33, "magnet_jump", nullptr},
     {34, "projectile_wand", nullptr},

@@ -15,12 +15,6 @@
 
 namespace {
 
-// Graph instances register their physics systems under the graph's own address.
-PhysicsSystemEntry* systemEntryOf(PhysicsWorld& world, const NodeGraphInstance& instance)
-{
-    return world.findSystem(PhysicsOwnerKey(static_cast<const NodeGraph*>(&instance)));
-}
-
 NodeGraphInstance* childInstanceOf(Node* node)
 {
     EffectHandle* child = node ? node->getChildEffect() : nullptr;
@@ -28,15 +22,13 @@ NodeGraphInstance* childInstanceOf(Node* node)
 }
 
 // The instance itself, then each node's child instance in node order, one level deep.
-template <typename Visit>
-void visitEffectSystems(PhysicsWorld& world, NodeGraphInstance& instance, Visit visit)
+template <typename Visit> void visitEffectSystems(NodeGraphInstance& instance, Visit visit)
 {
-    if (PhysicsSystemEntry* entry = systemEntryOf(world, instance))
+    if (PhysicsSystemEntry* entry = effectPhysicsSystem(&instance))
         visit(*entry, false);
     for (u32 i = 0; i < instance.nodeCount(); ++i)
-        if (NodeGraphInstance* child = childInstanceOf(instance.node(i)))
-            if (PhysicsSystemEntry* entry = systemEntryOf(world, *child))
-                visit(*entry, true);
+        if (PhysicsSystemEntry* entry = effectPhysicsSystem(childInstanceOf(instance.node(i))))
+            visit(*entry, true);
 }
 
 void listenToMovingBodies(phys::PhysicsSystem& system)
@@ -48,8 +40,8 @@ void listenToMovingBodies(phys::PhysicsSystem& system)
     }
 }
 
-// The text's ordering for a child effect is kept: its listener goes on before its bodies turn
-// dynamic, so bodies still fixed at that moment get none.
+// A child effect's listener goes on before its bodies turn dynamic, so its bodies still fixed at
+// that moment get none; the effect's own bodies turn dynamic first and all of them get one.
 void moveSystem(PhysicsWorld& world, PhysicsSystemEntry& entry, bool inWorld, bool activate, bool child)
 {
     if (!inWorld) {
@@ -104,12 +96,20 @@ CharacterProxyListener* makeHitListener(fw::GameObjectBase* owner, PhysicsFrame*
 
 } // namespace
 
+PhysicsSystemEntry* effectPhysicsSystem(const NodeGraphInstance* instance)
+{
+    PhysicsWorld* world = currentPhysicsWorld();
+    if (!instance || !world)
+        return nullptr;
+    return world->findSystem(PhysicsOwnerKey(static_cast<const NodeGraph*>(instance)));
+}
+
 void setObjectPhysicsInWorld(NodeGraphInstance* instance, bool inWorld, bool activate)
 {
     PhysicsWorld* world = currentPhysicsWorld();
     if (!instance || !world)
         return;
-    visitEffectSystems(*world, *instance, [&](PhysicsSystemEntry& entry, bool child) {
+    visitEffectSystems(*instance, [&](PhysicsSystemEntry& entry, bool child) {
         moveSystem(*world, entry, inWorld, activate, child);
     });
 }
@@ -131,11 +131,9 @@ void rescalePhysicsSystem(PhysicsSystemEntry& entry, f32 newScale)
 
 void rescaleEffectPhysics(NodeGraphInstance* instance, f32 newScale)
 {
-    PhysicsWorld* world = currentPhysicsWorld();
-    if (!instance || !world)
-        return;
-    visitEffectSystems(*world, *instance,
-                       [&](PhysicsSystemEntry& entry, bool) { rescalePhysicsSystem(entry, newScale); });
+    if (instance)
+        visitEffectSystems(*instance,
+                           [&](PhysicsSystemEntry& entry, bool) { rescalePhysicsSystem(entry, newScale); });
 }
 
 NodeGraphInstance* effectInstanceOfBody(const phys::RigidBody& body)

@@ -17,6 +17,10 @@ class GameObjectBase;
 // effects and the physics chains.
 constexpr s32 kContactDamageGroup = 21;
 
+// The physics system that the current physics world keeps for the instance (graph instances
+// register theirs under the graph's own address); null for null, without a world or a system.
+PhysicsSystemEntry* effectPhysicsSystem(const NodeGraphInstance* instance);
+
 // Nothing for null. inWorld with activate: bodies back to dynamic and the game's contact listener
 // on every body neither fixed nor keyframed (for a child effect the listener goes on first, to
 // the bodies moving at that moment, and the bodies turn dynamic after).

@@ -10,6 +10,7 @@
 #include "scene/NodeGraphInstance.h"
 #include "scene/SceneContext.h"
 #include "scene/World.h"
+#include "world/EffectPhysics.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ u16 cellIdOf(const zym::Cell* cell)
 {
     const SceneContext* context = sceneContext();
     return context ? context->getCellId(cell) : kNoCellId;
-}
-
-// Graph instances register their physics systems under the graph's own address.
-PhysicsSystemEntry* physicsSystemOf(const NodeGraphInstance* instance)
-{
-    PhysicsWorld* world = currentPhysicsWorld();
-    if (!instance || !world)
-        return nullptr;
-    return world->findSystem(PhysicsOwnerKey(static_cast<const NodeGraph*>(instance)));
 }
 
 } // namespace
@@ -137,7 +129,7 @@ void GOBEffect::setScale(f32 value)
 
 void GOBEffect::setEffectPhysicsKeyframed()
 {
-    PhysicsSystemEntry* entry = physicsSystemOf(effect.getInstance());
+    PhysicsSystemEntry* entry = effectPhysicsSystem(effect.getInstance());
     if (entry && entry->system)
         currentPhysicsWorld()->setSystemFixed(*entry->system, false);
 }
@@ -222,7 +214,7 @@ GOBEffect* GOBEffect::of(fw::GameObjectBase* object)
 
 phys::RigidBody* GOBEffect::getEffectRigidBody(s32 index) const
 {
-    const PhysicsSystemEntry* entry = physicsSystemOf(effect.getInstance());
+    const PhysicsSystemEntry* entry = effectPhysicsSystem(effect.getInstance());
     if (!entry || !entry->system || index < 0)
         return nullptr;
     const auto& bodies = entry->system->rigidBodies();

@@ -48,9 +48,11 @@ public:
     // 16: the effect plays out its ending when the object goes, which is queued for deletion;
     // 25: behaviour 62 started afresh with the message. The rest as GameObject handles them.
     bool handleMessage(const ObjectMessage& message) override;
-    void setPosition(const Vec3& position) override;       // own rotation, current cell as hint
-    void setOrientation(const Quat& orientation) override; // own position, current cell as hint
-    void setCell(zym::Cell* cell) override;                // cellId (kNoCell outside the table)
+    // Through setPlacement with the own rotation or position; the hint is the cell of the
+    // location when a subclass made one, else none (the move is traced).
+    void setPosition(const Vec3& position) override;
+    void setOrientation(const Quat& orientation) override;
+    void setCell(zym::Cell* cell) override; // cellId (kNoCell outside the table), effect's cells
     // 62: the effect mover from its pool; the rest as a placed object makes them (so 54 to 56
     // make none).
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
@@ -78,7 +80,7 @@ public:
     void finishEffect();  // the held effect plays out its ending; the handle is kept
     void releaseEffect(); // stopped as cutEffectOnRelease says, handle released, not active
     // A new effect object of the type (a GOBEffect subclass) made by the factory and placed;
-    // null when the factory makes none.
+    // null when the factory makes none, or makes an object of another kind (queued for deletion).
     static GOBEffect* spawnEffectObject(s32 typeId, const Vec3& position, zym::Cell* cell,
                                         const Quat& rotation, f32 scale);
     // The object when it is an effect object, else null (also for null).

@@ -78,11 +78,7 @@ void* GOBEffectPhysicsChain::asKind(GameObjectKind kind)
 
 bool GOBEffectPhysicsChain::anchorConstraints()
 {
-    PhysicsWorld* world = currentPhysicsWorld();
-    NodeGraphInstance* instance = effectInstance();
-    PhysicsSystemEntry* entry =
-        world && instance ? world->findSystem(PhysicsOwnerKey(static_cast<const NodeGraph*>(instance)))
-                          : nullptr;
+    PhysicsSystemEntry* entry = effectPhysicsSystem(effectInstance());
     if (!entry)
         return false;
     for (phys::Constraint* constraint : entry->system->constraints()) {
@@ -91,7 +87,7 @@ bool GOBEffectPhysicsChain::anchorConstraints()
         if (a && b)
             constraint->setInWorldSpace(a->transform(), b->transform(), pivotAtTopOf(*a), kHingeAxis);
     }
-    world->setSystemDynamic(*entry->system);
+    currentPhysicsWorld()->setSystemDynamic(*entry->system);
     return true;
 }
 

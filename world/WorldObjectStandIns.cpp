@@ -16,22 +16,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace effectBasicStub {
-
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime)
-{
-    spawned().push_back({name ? name : "", position, rotation, cell, scale, lifetime, fadeTime});
-}
-
-std::vector<EffectSpawnStub>& spawned()
-{
-    static std::vector<EffectSpawnStub> list;
-    return list;
-}
-
-} // namespace effectBasicStub
-
 namespace worldStub {
 
 std::vector<WorldRequest>& requests()
@@ -44,51 +28,9 @@ std::vector<WorldRequest>& requests()
 
 namespace {
 
-void spawnBasicEffect(const char* name, zym::Cell* cell, const Vec3& position, const Quat& orientation,
-                      f32 time, f32 fade, f32 extra, u32 word, bool flag)
-{
-    (void)word;
-    (void)flag;
-    effectBasicStub::spawn(name, position, orientation, cell, extra, time, fade);
-}
-
-fw::GameObjectBase* spawnProjectile(const char* shotEffect, fw::GameObjectBase* owner,
-                                    const CombatAttackData* shotAttack, ZUvoCritter* body,
-                                    const ProjectileLaunch& launch)
-{
-    (void)body;
-    worldStub::requests().push_back(
-        {"projectile", shotEffect ? shotEffect : "", fw::GameObjectBase::idOf(owner)});
-    return ProjectileSimple::spawn(shotEffect, owner, shotAttack, owner ? owner->getCell() : nullptr,
-                                   projectileParamsOf(launch));
-}
-
-fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner, const ValuesPayload* wave,
-                              const CombatAttackData* attack, const Vec3& markerPosition)
-{
-    (void)wave;
-    (void)attack;
-    (void)markerPosition;
-    worldStub::requests().push_back({"wave", spawnPoint ? spawnPoint : "", fw::GameObjectBase::idOf(owner)});
-    return nullptr;
-}
-
 void throwCarriedProp(fw::GameObjectBase* carried)
 {
     worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
-}
-
-// The simple projectiles are the only shots.
-bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
-{
-    const ProjectileSimple* shot = ProjectileSimple::of(projectile);
-    if (!shot)
-        return false;
-    out.position = shot->position;
-    out.velocity = shot->velocity;
-    out.attack = shot->attackData;
-    out.firer = shot->owner.target();
-    return true;
 }
 
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
@@ -228,194 +170,12 @@ void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* 
 
 void installTriggerButtonStandIns();
 
-// ---- the fighters' held effects and the simple projectile ----
-
-GOBEffectBasicStub::GOBEffectBasicStub(const char* effectName, zym::Cell* inCell, const Vec3& at,
-                                       const Quat& rotation, fw::GameObjectBase* followed, f32 seconds)
-    : name(effectName ? effectName : ""), position(at), orientation(rotation), cell(inCell),
-      lifetime(seconds), limited(seconds > 0.0f)
-{
-    follow.set(followed);
-}
-
-void GOBEffectBasicStub::update(f32 dt)
-{
-    if (fw::GameObjectBase* followed = follow.target())
-        followed->getPosition(position);
-    if (!limited || pendingDelete)
-        return;
-    lifetime -= dt;
-    if (lifetime <= 0.0f)
-        GameObjectManager::instance().deleteObject(this);
-}
-
-void GOBEffectBasicStub::stop(f32 lifetimeLeft)
-{
-    stopped = true;
-    limited = true;
-    lifetime = lifetimeLeft;
-}
-
-void GOBEffectBasicStub::release()
-{
-    visible = false;
-    follow.reset();
-    GameObjectManager::instance().deleteObject(this);
-}
-
-ProjectileParams projectileParamsOf(const ProjectileLaunch& launch)
-{
-    ProjectileParams params;
-    params.position = launch.position;
-    params.velocity = launch.direction;
-    params.rotation = launch.orientation;
-    params.acceleration = launch.gravity;
-    params.target = launch.aimPoint;
-    params.radius = launch.values[0];
-    params.flightTime = launch.values[1];
-    params.lifetime = launch.values[2];
-    params.onHit = launch.onHit;
-    params.scale = launch.scale;
-    return params;
-}
-
-namespace {
-
-constexpr u32 kFlagUseVelocity = 8;
-constexpr u32 kFlagNoCollision = 4;
-constexpr int kPiercing = 37;
-constexpr f32 kShortestFlight = 0.001f;
-constexpr u32 kMostTouches = 16;
-constexpr s32 kProjectileGroup = 27;
-
-} // namespace
-
-ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObjectBase* owner,
-                                          const CombatAttackData* attack, zym::Cell* cell,
-                                          const ProjectileParams& params)
-{
-    if (!owner)
-        return nullptr;
-    auto* shot = new ProjectileSimple;
-    shot->effectName = effectName ? effectName : "";
-    shot->owner.set(owner);
-    shot->attackData = attack;
-    shot->params = params;
-    shot->cell = cell;
-    shot->position = params.position;
-    shot->hitId = nextHitId();
-    Vec3 turned;
-    quatRotateVector(turned, params.rotation, params.acceleration);
-    const f32 gravity = shot->pierces() ? 0.0f : params.acceleration.z;
-    shot->acceleration = {turned.x, turned.y, gravity};
-    if (params.flags & kFlagUseVelocity) {
-        shot->velocity = params.velocity;
-    } else if (params.flightTime > kShortestFlight) {
-        const f32 t = params.flightTime;
-        shot->velocity =
-            (params.target - params.position) * (1.0f / t) + Vec3{0.0f, 0.0f, std::fabs(gravity) * t * 0.5f};
-    }
-    GameObjectManager::instance().adopt(shot);
-    GameObjectManager::instance().addToGroup(kProjectileGroup, shot);
-    return shot;
-}
-
-ProjectileSimple* ProjectileSimple::of(fw::GameObjectBase* object)
-{
-    return object && std::strcmp(object->getTypeName(), "ProjectileSimple") == 0
-               ? static_cast<ProjectileSimple*>(object)
-               : nullptr;
-}
-
-bool ProjectileSimple::pierces() const
-{
-    return attackData && attackData->hasHitType(kPiercing);
-}
-
-void ProjectileSimple::update(f32 dt)
-{
-    if (pendingDelete)
-        return;
-    if (ending) {
-        timer -= dt;
-        if (timer <= 0.0f)
-            GameObjectManager::instance().deleteObject(this);
-        return;
-    }
-    timer += dt;
-    position = position + velocity * dt;
-    velocity = velocity + acceleration * dt;
-    if (!(params.flags & kFlagNoCollision))
-        touchTargets();
-    if (!ending && timer > params.lifetime)
-        finish();
-}
-
-void ProjectileSimple::touchTargets()
-{
-    if (!params.onHit)
-        return;
-    CombatTargetList touched;
-    gatherCombatTargetsAt(touched, position, params.radius + kBodyReach, true, kMostTouches, true);
-    fw::GameObjectBase* firer = owner.target();
-    for (CombatTarget* target : touched) {
-        if (firer && target->getOwner() == firer)
-            continue;
-        if (params.onHit(target, this) && !pierces()) {
-            finish();
-            return;
-        }
-    }
-}
-
-void ProjectileSimple::finish()
-{
-    ending = true;
-    timer = kFadeTime;
-}
-
-namespace {
-
-fw::GameObjectBase* spawnFollowingEffect(const char* name, zym::Cell* cell, const Vec3& position,
-                                         const Quat& orientation, fw::GameObjectBase* follow, f32 lifetime)
-{
-    effectBasicStub::spawn(name, position, orientation, cell, 1.0f, lifetime, 0.0f);
-    auto* effect = new GOBEffectBasicStub(name, cell, position, orientation, follow, lifetime);
-    GameObjectManager::instance().adopt(effect);
-    return effect;
-}
-
-GOBEffectBasicStub* effectStubOf(fw::GameObjectBase* object)
-{
-    return object && std::strcmp(object->getTypeName(), "EffectBasic") == 0
-               ? static_cast<GOBEffectBasicStub*>(object)
-               : nullptr;
-}
-
-void stopEffect(fw::GameObjectBase* effect, f32 lifetime)
-{
-    if (GOBEffectBasicStub* stub = effectStubOf(effect))
-        stub->stop(lifetime);
-}
-
-void releaseEffect(fw::GameObjectBase* effect)
-{
-    if (GOBEffectBasicStub* stub = effectStubOf(effect))
-        stub->release();
-}
-
-} // namespace
-
 void installWorldObjectStandIns()
 {
     installTriggerButtonStandIns();
     combatWorld::Hooks& hooks = combatWorld::hooks();
-    hooks.spawnBasicEffect = spawnBasicEffect;
-    hooks.spawnProjectile = spawnProjectile;
-    hooks.spawnWave = spawnWave;
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
-    hooks.projectileView = viewProjectile;
     hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
     hooks.jumpMagnetPick = pickJumpMagnet;
     hooks.jumpMagnetClear = clearJumpMagnet;
@@ -429,10 +189,6 @@ void installWorldObjectStandIns()
     hooks.applyPropImpulse = applyPropImpulse;
     hooks.propFirstBodyMass = propFirstBodyMass;
     hooks.isThrowTarget = isThrowTarget;
-    // the fighters' held effects
-    hooks.spawnFollowingEffect = spawnFollowingEffect;
-    hooks.stopEffect = stopEffect;
-    hooks.releaseEffect = releaseEffect;
 }
 
 // ---- the actor spawn of the fighting character's descents (stand-in) ----
@@ -480,10 +236,7 @@ GOBTriggerButton::GOBTriggerButton(const Vec3& position, const Quat& orientation
 
 GOBTriggerButton* GOBTriggerButton::of(fw::GameObjectBase* object)
 {
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
-    return game ? static_cast<GOBTriggerButton*>(game->asKind(GameObjectKind::Button)) : nullptr;
+    return static_cast<GOBTriggerButton*>(GameObject::kindOf(object, GameObjectKind::Button));
 }
 
 void GOBTriggerButton::fire()

@@ -1,8 +1,6 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
-// world objects themselves exist: the basic effect's spawn (a record of every spawn), the shot
-// (recorded, and flown by the ProjectileSimple below), the wave and the thrown prop (each a
-// record of the request; none makes an object), the jump
-// magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
+// world objects themselves exist: the thrown prop (a record of the request; it makes no object),
+// the jump magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
 // pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is one;
 // script, drop, physics, placement and impulse requests recorded; none has a body or is a throw
 // target) and the floating combat icon
@@ -23,30 +21,14 @@ namespace zym {
 class Cell;
 }
 
-// EffectBasic::spawn.
-struct EffectSpawnStub {
-    std::string name;
-    Vec3 position;
-    Quat rotation;
-    zym::Cell* cell; // not owned
-    f32 scale;
-    f32 lifetime; // seconds
-    f32 fadeTime; // seconds at the end of the lifetime
-};
-namespace effectBasicStub {
-void spawn(const char* name, const Vec3& position, const Quat& rotation, zym::Cell* cell, f32 scale,
-           f32 lifetime, f32 fadeTime);
-std::vector<EffectSpawnStub>& spawned(); // every spawn so far; tests empty it
-} // namespace effectBasicStub
-
 namespace worldStub {
 
-// What the combat code asked of the shots, waves and throws, in order.
+// What the combat code asked of the throws, magnets, pickups and props, in order.
 struct WorldRequest {
-    std::string kind; // "projectile", "wave", "throw", "magnet pick", "magnet clear", "pickup",
+    std::string kind; // "throw", "magnet pick", "magnet clear", "pickup",
                       // "prop script", "prop drop", "physics in", "physics out",
                       // "prop place" or "prop impulse"
-    std::string name; // the shot effect or the wave's spawn point
+    std::string name; // the pickup's effect
     s32 ownerId = -1;
 };
 std::vector<WorldRequest>& requests(); // tests empty it
@@ -148,101 +130,3 @@ std::vector<Vec3>& outSounds();             // every playOut so far; tests empty
 f32* soundCooldowns();
 void resetSoundCooldowns();
 } // namespace fairyDustStub
-
-// ---- the fighters' held effects and the simple projectile ----
-
-class CombatTarget;
-struct CombatAttackData;
-struct ProjectileLaunch;
-
-// STAND-IN for a basic effect object that a fighter keeps hold of (its foot dust), until the
-// effect objects exist: it stays on the object it follows; stopped, it lives on for the lifetime
-// it was given and then asks for its own deferred delete. Its spawn is also recorded in
-// effectBasicStub::spawned().
-class GOBEffectBasicStub final : public zuvo::ZUvoGameObject {
-public:
-    GOBEffectBasicStub(const char* name, zym::Cell* cell, const Vec3& at, const Quat& orientation,
-                       fw::GameObjectBase* follow, f32 lifetime);
-
-    const char* getTypeName() const override { return "EffectBasic"; }
-    void update(f32 dt) override;
-    void getPosition(Vec3& out) const override { out = position; }
-    Quat getOrientation() const override { return orientation; }
-    zym::Cell* getCell() const override { return cell; }
-    void stop(f32 lifetimeLeft);
-    void release();
-
-    std::string name;
-    WeakObjectRef<fw::GameObjectBase> follow;
-    Vec3 position;
-    Quat orientation;
-    zym::Cell* cell; // not owned
-    f32 lifetime;    // seconds left while limited
-    bool limited;
-    bool stopped = false;
-    bool visible = true;
-};
-
-// The record a creator fills to launch a simple projectile: everything 0 except the rotation
-// (identity) and the scale (1.0). Flags: bit 0 follow the ground, bit 2 no collision, bit 3 start
-// with velocity.
-struct ProjectileParams {
-    Vec3 position = {0.0f, 0.0f, 0.0f};
-    Vec3 velocity = {0.0f, 0.0f, 0.0f};
-    Quat rotation = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vec3 acceleration = {0.0f, 0.0f, 0.0f};
-    Vec3 target = {0.0f, 0.0f, 0.0f};
-    f32 radius = 0.0f;
-    f32 flightTime = 0.0f;
-    f32 lifetime = 0.0f;
-    u32 flags = 0;
-    bool (*onHit)(CombatTarget* target, fw::GameObjectBase* projectile) = nullptr;
-    f32 scale = 1.0f;
-};
-
-// The params of an attacker's launch: its three values are the radius, the flight time and the
-// lifetime.
-ProjectileParams projectileParamsOf(const ProjectileLaunch& launch);
-
-// STAND-IN for the simple projectile (type 35) until the world objects exist: it flies the arc
-// that reaches params.target after params.flightTime under its acceleration's z (or starts with
-// params.velocity under flag 8), calls onHit for each combat target within its radius of its
-// path's end (a target's body reaching kBodyReach around its position; never its owner's own), and
-// ends when a hit counts (unless the attack pierces, hit type 37) or its lifetime runs out,
-// deleting itself after a 0.5 s fade. No ground following, walls or bounces.
-class ProjectileSimple final : public zuvo::ZUvoGameObject {
-public:
-    static constexpr f32 kBodyReach = 0.5f;
-    static constexpr f32 kFadeTime = 0.5f;
-
-    // Null without an owner. The new object is the manager's.
-    static ProjectileSimple* spawn(const char* effectName, fw::GameObjectBase* owner,
-                                   const CombatAttackData* attack, zym::Cell* cell,
-                                   const ProjectileParams& params);
-    // The object when it is a simple projectile, else null.
-    static ProjectileSimple* of(fw::GameObjectBase* object);
-
-    const char* getTypeName() const override { return "ProjectileSimple"; }
-    void update(f32 dt) override;
-    void getPosition(Vec3& out) const override { out = position; }
-    Quat getOrientation() const override { return params.rotation; }
-    zym::Cell* getCell() const override { return cell; }
-    void finish();
-
-    std::string effectName;
-    u32 hitId = 0;
-    WeakObjectRef<fw::GameObjectBase> owner;
-    const CombatAttackData* attackData = nullptr; // not owned
-    f32 timer = 0.0f;
-    ProjectileParams params;
-    Vec3 position = {0.0f, 0.0f, 0.0f};
-    Vec3 velocity = {0.0f, 0.0f, 0.0f};
-    Vec3 acceleration = {0.0f, 0.0f, 0.0f};
-    zym::Cell* cell = nullptr; // not owned
-    bool ending = false;
-
-private:
-    ProjectileSimple() = default;
-    bool pierces() const;
-    void touchTargets();
-};

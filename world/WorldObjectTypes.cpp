@@ -1,7 +1,109 @@
 #include "world/WorldObjectTypes.h"
 
-// Placeholder body: the type table is being written.
+#include "combat/Combat.h"
+#include "core/RTTI.h"
+#include "gameobject/ComplexObject.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectFactory.h"
+#include "world/EffectBasic.h"
+#include "world/GOBEffect.h"
+#include "world/GOBEffectAnimated.h"
+#include "world/GOBEffectConsole.h"
+#include "world/GOBEffectPhysicsChain.h"
+#include "world/ZUvoGOBEffect.h"
+#include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWave.h"
 
 namespace worldObjectTypes {
-void registerAll() {}
+
+namespace {
+
+// A null create function: the class is not built yet. Nothing is registered for such a row, so
+// the factory answers null for the id, as for the ids no class is made for.
+struct TypeRow {
+    s32 typeId;
+    GameObjectFactory::CreateFunction create;
+};
+
+// The types creatable from the program's start, by id. Ids 1 (Cameraman) and 5 (the platformer
+// camera) are registered by their own units' static registrars, which the game's link keeps;
+// ids 2, 3, 4 and 10 to 13 name no class.
+const TypeRow kStaticTypes[] = {
+    {6, nullptr}, // trigger_base_zuvo
+    {7, nullptr}, // trigger_plane_zuvo
+    {8, ZUvoGOBEffect::create},
+    {9, nullptr},              // pickup_base_zuvo
+    {14, EffectBasic::create}, // no type name: created by id only
+    {15, Combat::create},
+    {16, nullptr}, // combat_icon
+    {17, nullptr}, // smashable
+    {20, nullptr}, // actor
+    {21, nullptr}, // FairyDust
+    {26, nullptr}, // region_player_retry
+    {28, nullptr}, // trigger_plane_legacy
+    {29, GOBEffectAnimated::create},
+    {31, GOBEffectPhysicsChain::create},
+    {33, nullptr}, // magnet_jump
+    {34, nullptr}, // projectile_wand
+    {35, ProjectileSimple::create},
+    {36, ProjectileWave::create},
+    {37, nullptr}, // pickup_puzzleitem
+    {40, nullptr}, // multi_weapon
+    {41, nullptr}, // multi_smash_brick
+    {43, nullptr}, // multi_smash_tower
+    {44, nullptr}, // multi_smash_ammo
+    {45, nullptr}, // multi_smash_powerup
+    {46, nullptr}, // block_sliding
+    {48, nullptr}, // coin
+    {49, nullptr}, // gob_coin
+};
+
+// The script start-up's types, in its order.
+const TypeRow kStartUpTypes[] = {
+    {23, nullptr}, // trigger_button
+    {47, nullptr}, // combat_generator
+    {38, nullptr}, // pickup_unique
+    {18, nullptr}, // smash_cannon
+    {19, nullptr}, // enemy_cart
+    {30, GOBEffectConsole::create},
+    {22, nullptr}, // PesterFairy, pester_fairy
+    {24, nullptr}, // trigger_button_puzzle
+    {25, nullptr}, // trigger_pressure_plate
+    {27, nullptr}, // region_player_teleport
+    {42, nullptr}, // multi_smash_target
+    {32, nullptr}, // effect_rope_to_bone
+    {39, nullptr}, // pickup_coin_pattern
+};
+
+// The class records of the world-object classes that are built, parents first. Each class keeps
+// its own record; naming it here builds it.
+using ClassRecordFunction = const fw::RTTI& (*)();
+const ClassRecordFunction kClassRecords[] = {
+    &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
+    &ComplexObject::classRecord,        &GOBEffect::classRecord,
+    &EffectBasic::classRecord,          &Combat::classRecord,
+    &ZUvoGOBEffect::classRecord,
+};
+
+template <size_t N> void registerRows(const TypeRow (&rows)[N])
+{
+    for (const TypeRow& row : rows)
+        if (row.create)
+            GameObjectFactory::registerType(row.typeId, row.create);
+}
+
+} // namespace
+
+void registerAll()
+{
+    for (ClassRecordFunction record : kClassRecords)
+        record();
+    registerRows(kStaticTypes);
+}
+
+void registerStartUpTypes()
+{
+    registerRows(kStartUpTypes);
+}
+
 } // namespace worldObjectTypes

@@ -72,11 +72,6 @@ fw::GameObjectBase* ZUvoGOBEffect::create(const fw::GameObjectInitData* record)
     return new ZUvoGOBEffect(ZUvoGameObjectInit(*record, nullptr));
 }
 
-void ZUvoGOBEffect::registerType()
-{
-    GameObjectFactory::registerType(kTypeId, create);
-}
-
 bool ZUvoGOBEffect::handleMessage(const ObjectMessage& message)
 {
     if (message.id != kMessageRemove)

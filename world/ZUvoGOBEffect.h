@@ -26,7 +26,6 @@ public:
     ~ZUvoGOBEffect() override; // winds the effect down and lets it go
 
     static fw::GameObjectBase* create(const fw::GameObjectInitData* record);
-    static void registerType(); // the factory's entry for kTypeId
 
     bool handleMessage(const ObjectMessage& message) override;
     const char* getTypeName() const override { return "ZUvoGOBEffect"; }

@@ -5,10 +5,6 @@
 using standin::note;
 
 namespace objectStub {
-void registerCreateFunction(s32, const char*)
-{
-    note("objects.registerCreateFunction");
-}
 void resetPerLevelState()
 {
     note("objects.resetPerLevelState");

@@ -17,8 +17,6 @@ struct NodeGraphResource;
 
 // Game objects, behaviours and their factories.
 namespace objectStub {
-// One of the thirteen world-object create functions the script start-up registers by type id.
-void registerCreateFunction(s32 typeId, const char* typeName);
 // The per-level reset of the game-object database: nothing to reset until the world objects'
 // type table, which registers every world-object type name with its id, builds that database.
 void resetPerLevelState();

@@ -87,10 +87,15 @@ bool Constraint::setInWorldSpace(const Transform& transformA, const Transform& t
     }
     constraintInfo.axisA = rotate(conjugate(transformA.rotation), normalized(axis));
     constraintInfo.axisB = rotate(conjugate(transformB.rotation), normalized(axis));
-    // The backend builds a hinge's frames from pivots and axes only as it constructs one.
-    const btHingeConstraint shaped(*Bridge::body(a), *Bridge::body(b), pivotA, pivotB,
-                                   toBullet(constraintInfo.axisA), toBullet(constraintInfo.axisB));
-    static_cast<btHingeConstraint*>(joint)->setFrames(shaped.getAFrame(), shaped.getBFrame());
+    // One world frame at the pivot, its z the axis, seen from each body: the hinge stands at angle
+    // 0 where the bodies are, and its limits count from there.
+    const btVector3 z = toBullet(normalized(axis));
+    btVector3 x, y;
+    btPlaneSpace1(z, x, y);
+    const btMatrix3x3 world(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    const btTransform frameA(btMatrix3x3(toBullet(transformA.rotation)).transpose() * world, pivotA);
+    const btTransform frameB(btMatrix3x3(toBullet(transformB.rotation)).transpose() * world, pivotB);
+    static_cast<btHingeConstraint*>(joint)->setFrames(frameA, frameB);
     return true;
 }
 

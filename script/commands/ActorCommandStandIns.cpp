@@ -20,17 +20,9 @@ void setCurrentIceDragonControl(IceDragonControl* control)
 
 namespace actorViewStandIns {
 
-void* kindOf(fw::GameObjectBase* object, GameObjectKind kind)
-{
-    if (!object || !object->isZUvoObject())
-        return nullptr;
-    GameObject* game = static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject();
-    return game ? game->asKind(kind) : nullptr;
-}
-
 ActorView* actorView(fw::GameObjectBase* object)
 {
-    return static_cast<ActorView*>(kindOf(object, GameObjectKind::Actor));
+    return static_cast<ActorView*>(GameObject::kindOf(object, GameObjectKind::Actor));
 }
 
 } // namespace actorViewStandIns

@@ -13,7 +13,6 @@
 namespace fw {
 class GameObjectBase;
 }
-enum class GameObjectKind;
 
 class IceDragonControl {
 public:
@@ -37,10 +36,6 @@ public:
     virtual ~ActorView() = default;
     virtual void switchHeadLookOff() = 0; // clears the head-look controller's on flag
 };
-
-// The object's answer for the kind; null for an object of another kind or one that is not of the
-// game's own classes.
-void* kindOf(fw::GameObjectBase* object, GameObjectKind kind);
 
 ActorView* actorView(fw::GameObjectBase* object); // null for an object that is not an actor
 

@@ -6,7 +6,6 @@
 #include "gameobject/ObjectMessage.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/commands/ActorCommandStandIns.h"
 #include "script/commands/EffectCommandStandIns.h"
 #include "world/GOBEffectAnimated.h"
 
@@ -126,7 +125,7 @@ int reset(lua_State*, const LuaRef& params)
 
 bool isEffectObject(fw::GameObjectBase& object)
 {
-    return actorViewStandIns::kindOf(&object, GameObjectKind::EffectBased) != nullptr;
+    return GameObject::kindOf(&object, GameObjectKind::EffectBased) != nullptr;
 }
 
 // Effects shake through their effect-move behaviour; breakable props shake themselves.
@@ -153,7 +152,7 @@ int setState(lua_State*, const LuaRef& params)
     const std::string effect = textParameter(params, "effect");
     const f32 state = params.getFloat("state", 0.0f);
     forEachTarget(effect.c_str(), [state](fw::GameObjectBase& object) {
-        if (void* animated = actorViewStandIns::kindOf(&object, GameObjectKind::EffectAnimated))
+        if (void* animated = GameObject::kindOf(&object, GameObjectKind::EffectAnimated))
             static_cast<GOBEffectAnimated*>(animated)->stateInit = state;
     });
     return 0;

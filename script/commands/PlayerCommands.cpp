@@ -16,7 +16,7 @@
 #include "scene/CellLookup.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/EffectBasic.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ int teleport(lua_State*, const LuaRef& params)
         body->warpTo(destination, rotation, cell); // its physics frame, when it has one
     }
     if (hasText(effect))
-        effectBasicStub::spawn(effect, destination, kQuatIdentity, cell, 1.0f, kTeleportEffectLifetime,
-                               kTeleportEffectFade);
+        EffectBasic::spawn(effect, cell, destination, kTeleportEffectLifetime, kTeleportEffectFade, nullptr,
+                           false, kQuatIdentity, 1.0f);
     return 0;
 }
 

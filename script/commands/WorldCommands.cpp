@@ -268,10 +268,8 @@ int killTimers(lua_State*, const LuaRef&)
 
 bool isActorOrCombat(fw::GameObjectBase* object)
 {
-    GameObject* gameObject =
-        object->isZUvoObject() ? static_cast<zuvo::ZUvoGameObject*>(object)->asGameObject() : nullptr;
-    return gameObject &&
-           (gameObject->asKind(GameObjectKind::Combat) || gameObject->asKind(GameObjectKind::Actor));
+    return GameObject::kindOf(object, GameObjectKind::Combat) ||
+           GameObject::kindOf(object, GameObjectKind::Actor);
 }
 
 int killScripts(lua_State* L, const LuaRef&)

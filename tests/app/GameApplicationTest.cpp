@@ -401,14 +401,17 @@ TEST_F(GameApplicationTest, GameObjectNodesMakeTheirObjectsAtTheirPlaceWithTheir
 {
     static Vec3 position;
     static std::string effectName;
+    static const GameObjectNode* placing;
     static int created;
     created = 0;
+    placing = nullptr;
     registerGameObjectTypeNames(); // "effect_base_zuvo" is type 8
     installTemplateHooks();
     const auto saved = GameObjectFactory::registry();
     GameObjectFactory::registerType(8, [](const fw::GameObjectInitData* data) -> fw::GameObjectBase* {
         ++created;
         position = data->position;
+        placing = data->placingNode;
         const PropertyBlock block(data->definition->attributeBlock, data->definition->attributeBlockSize);
         const char* text = nullptr;
         u16 length = 0;
@@ -439,6 +442,7 @@ TEST_F(GameApplicationTest, GameObjectNodesMakeTheirObjectsAtTheirPlaceWithTheir
     EXPECT_FALSE(registry.spawn(static_cast<GameObjectNode*>(graph["odd"])))
         << "an unknown type makes nothing";
     EXPECT_EQ(created, 1);
+    EXPECT_EQ(placing, graph["lantern"]) << "the node itself, which outlives the record";
     EXPECT_EQ(position.x, 11.0f);
     EXPECT_EQ(position.y, 2.0f);
     EXPECT_EQ(effectName, "fx/fx_lantern");

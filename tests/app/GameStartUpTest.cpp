@@ -58,6 +58,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -69,8 +70,12 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -237,11 +242,20 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the descents' actor spawn", [] { return combatWorld::spawnActorQuery() != nullptr; }, true},
     {"the combat's basic effects", [] { return combatWorld::hooks().spawnBasicEffect != nullptr; }, true},
-    {"the combat's shots", [] { return combatWorld::hooks().spawnProjectile != nullptr; }, true},
-    {"the combat's waves", [] { return combatWorld::hooks().spawnWave != nullptr; }, true},
+    {"the fighters' held effects",
+     [] {
+         const combatWorld::Hooks& hooks = combatWorld::hooks();
+         return hooks.spawnFollowingEffect && hooks.stopEffect && hooks.releaseEffect;
+     },
+     true},
+    {"the combat's shots: the simple projectile",
+     [] { return combatWorld::hooks().spawnProjectile == projectileHooks::spawnProjectile; }, true},
+    {"the combat's waves: the wave projectile",
+     [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
     {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
-    {"the combat's view of shots", [] { return combatWorld::hooks().projectileView != nullptr; }, true},
+    {"the combat's view of shots: the simple projectile's",
+     [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
      true},
     {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
@@ -507,6 +521,41 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
         auto* input = static_cast<GameInputSlot*>(g_app->getUpdater(slot));
         ASSERT_NE(input, nullptr) << slot;
         EXPECT_EQ(input->mapping->getPadState(), &InputManager::instance()->pad(int(slot))) << slot;
+    }
+    destroyApplication();
+    releaseGroups();
+}
+
+// The world-object type ids whose classes are built: each has its create function after the
+// start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 35, 36};
+
+// Each record with its parent, as the first kind-of question links them.
+const std::pair<const char*, const char*> kWorldObjectRecords[] = {
+    {"GameObject", "ZUvoGameObject"},
+    {"ComplexObject", "GameObject"},
+    {"GOBCombat", "ComplexObject"},
+    {"ZUvoGOBEffect", "ZUvoGameObject"},
+    {"GOBEffect", "GameObject"},
+    {"GOBEffectBasic", "GameObject"},
+};
+
+TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)
+{
+    runOneFrame();
+    const std::map<s32, GameObjectFactory::CreateFunction>& registry = GameObjectFactory::registry();
+    for (s32 id = 0; id <= 50; ++id) {
+        const bool creatable = std::find(std::begin(kCreatableTypes), std::end(kCreatableTypes), id) !=
+                               std::end(kCreatableTypes);
+        const auto found = registry.find(id);
+        EXPECT_EQ(found != registry.end() && found->second, creatable) << "type " << id;
+    }
+    ASSERT_TRUE(fw::RTTI::isKindOf(nullptr, "GOBCombat", nullptr, "GameObject", false));
+    for (const auto& [name, parent] : kWorldObjectRecords) {
+        const fw::RTTI* record = fw::RTTI::findByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_NE(record->base, nullptr) << name;
+        EXPECT_STREQ(record->base->name, parent) << name;
     }
     destroyApplication();
     releaseGroups();

@@ -13,6 +13,7 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatKind.h"
 #include "control/ControlFactory.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
 #include "tests/support/Scripts.h"
@@ -43,7 +44,7 @@ public:
         registerSpeciesCommand(g_luaState);
         EXPECT_EQ(runScript(g_luaState, kPlayerTables), "");
         CharacterData::load();
-        combat::registerCombatCharacter();
+        GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
         registerCombatControlType();
         ZUvoCritter::setControlMaker(createControl); // as the game's start-up does
     }

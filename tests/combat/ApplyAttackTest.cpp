@@ -172,14 +172,14 @@ TEST_F(ApplyAttack, AShotDeliversARangedHitOnlyToATargetableTargetAndOnlyWithAtt
     combatWorld::hooks().projectileView = viewTestShot;
     const CombatAttackData data = attack(1);
     g_shot = {{0.0f, 2.5f, 0.5f}, {0.0f, 8.0f, 0.0f}, nullptr, &archer};
-    EXPECT_TRUE(projectileHit(nullptr, &arrow)) << "no target: nothing to do";
-    EXPECT_FALSE(projectileHit(&dummy.target, &arrow)) << "a shot without attack data";
+    EXPECT_TRUE(projectileHit(&arrow, nullptr)) << "no target: nothing to do";
+    EXPECT_FALSE(projectileHit(&arrow, &dummy.target)) << "a shot without attack data";
     EXPECT_TRUE(dummy.target.taken.empty());
     g_shot.attack = &data;
     dummy.target.hitPoints = 0;
-    EXPECT_FALSE(projectileHit(&dummy.target, &arrow)) << "a target not targetable";
+    EXPECT_FALSE(projectileHit(&arrow, &dummy.target)) << "a target not targetable";
     dummy.target.hitPoints = 10;
-    EXPECT_TRUE(projectileHit(&dummy.target, &arrow));
+    EXPECT_TRUE(projectileHit(&arrow, &dummy.target));
     combatWorld::hooks().projectileView = nullptr;
     ASSERT_EQ(dummy.target.taken.size(), 1u);
     const HitRecord& hit = dummy.target.taken[0];

@@ -7,6 +7,7 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatWorld.h"
 #include "tests/combat/ControlFixture.h"
+#include "tests/support/BasicEffects.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
         combatButtonState().reset();
         moveCalls() = MoveCalls();
         installWorldObjectStandIns();
-        effectBasicStub::spawned().clear();
+        effecttest::useBasicEffects();
     }
     void TearDown() override
     {
@@ -74,7 +75,6 @@ protected:
         InputManager::instance()->pad(0).connected = false;
         ControlWorld::TearDown();
         combatWorld::hooks() = combatWorld::Hooks();
-        effectBasicStub::spawned().clear();
     }
 
     // A standing fighter whose owner is a CustomOwner with the fixture owner's answers.
@@ -330,7 +330,7 @@ const BurstCase kBurstCases[] = {
 TEST_F(CustomMoves, ABurstCostsFairyDustAndCutsTheRecoveryToIdle)
 {
     for (const BurstCase& c : kBurstCases) {
-        effectBasicStub::spawned().clear();
+        GameObjectManager::instance().deleteGroup(EffectBasic::kGroup);
         combatButtonState().reset();
         Fighter& f = hero();
         CombatControl& control = f.ctl();
@@ -349,12 +349,13 @@ TEST_F(CustomMoves, ABurstCostsFairyDustAndCutsTheRecoveryToIdle)
             EXPECT_EQ(control.getEffectiveState(), CS_GROUND) << c.label;
             EXPECT_EQ(f.playing(), ANIM_IDLE) << c.label;
             EXPECT_FLOAT_EQ(f.body->getNormalizedTime(0, 0), 1.0f) << c.label << ": the idle's end";
-            ASSERT_EQ(effectBasicStub::spawned().size(), 1u) << c.label;
-            EXPECT_EQ(effectBasicStub::spawned()[0].name, "fx/fx_burst");
-            EXPECT_FLOAT_EQ(effectBasicStub::spawned()[0].position.z, f.body->getPosition().z);
+            const std::vector<EffectBasic*> bursts = effecttest::liveBasicEffects();
+            ASSERT_EQ(bursts.size(), 1u) << c.label;
+            EXPECT_STREQ(bursts[0]->effectName.c_str(), "fx/fx_burst");
+            EXPECT_FLOAT_EQ(bursts[0]->position.z, f.body->getPosition().z);
             EXPECT_TRUE(combatButtonState().isNotQueued(std::uintptr_t(&swing))) << c.label;
         } else {
-            EXPECT_TRUE(effectBasicStub::spawned().empty()) << c.label;
+            EXPECT_TRUE(effecttest::liveBasicEffects().empty()) << c.label;
             EXPECT_FALSE(combatButtonState().isNotQueued(std::uintptr_t(&swing)))
                 << c.label << ": locked out";
         }

@@ -7,6 +7,7 @@
 #include "physics/PhysicsWorld.h"
 #include "tests/body/RagdollFixtures.h"
 #include "tests/combat/CombatCharacterFixture.h"
+#include "tests/support/BasicEffects.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -262,12 +263,7 @@ protected:
     {
         CombatFlight::SetUp();
         installWorldObjectStandIns();
-        effectBasicStub::spawned().clear();
-    }
-    void TearDown() override
-    {
-        effectBasicStub::spawned().clear();
-        CombatFlight::TearDown();
+        effecttest::useBasicEffects();
     }
     // The floor's sound material, as the level data sets it.
     void setFloorSurface(u64 surface)
@@ -292,9 +288,17 @@ protected:
         for (int i = 0; i < frames; ++i)
             GameObjectManager::instance().updateAll(kStep);
     }
-    static GOBEffectBasicStub* effect(const WeakObjectRef<fw::GameObjectBase>& link)
+    static EffectBasic* effect(const WeakObjectRef<fw::GameObjectBase>& link)
     {
-        return static_cast<GOBEffectBasicStub*>(link.target());
+        return EffectBasic::of(link.target());
+    }
+    // The names of the live basic effects, oldest first.
+    static std::vector<std::string> dust()
+    {
+        std::vector<std::string> names;
+        for (const EffectBasic* effect : effecttest::liveBasicEffects())
+            names.emplace_back(effect->effectName.c_str());
+        return names;
     }
 };
 
@@ -302,12 +306,11 @@ TEST_F(CombatFootDust, StartsForTheActivePlayerAfterHalfASecondOfRunning)
 {
     Combat& c = runner(true);
     step(c, 29);
-    EXPECT_TRUE(effectBasicStub::spawned().empty()) << "not yet half a second";
+    EXPECT_TRUE(dust().empty()) << "not yet half a second";
     step(c, 2);
-    ASSERT_EQ(effectBasicStub::spawned().size(), 1u);
-    EXPECT_EQ(effectBasicStub::spawned()[0].name, "fx/fx_footdust_dirt");
+    EXPECT_EQ(dust(), std::vector<std::string>{"fx/fx_footdust_dirt"});
     ASSERT_NE(effect(c.dustEffect), nullptr);
-    EXPECT_FALSE(effect(c.dustEffect)->limited) << "no lifetime limit while it runs";
+    EXPECT_EQ(effect(c.dustEffect)->life, 0.0f) << "no lifetime limit while it runs";
     EXPECT_EQ(c.groundSurface, 1) << "ground without a material counts as dirt";
 }
 
@@ -315,7 +318,7 @@ TEST_F(CombatFootDust, OnlyTheActivePlayerRaisesDust)
 {
     Combat& c = runner(false);
     step(c, 60);
-    EXPECT_TRUE(effectBasicStub::spawned().empty());
+    EXPECT_TRUE(dust().empty());
     EXPECT_EQ(c.groundSurface, 0);
 }
 
@@ -328,11 +331,9 @@ TEST_F(CombatFootDust, ChangesWithTheSurfaceAndStopsWithTheRun)
 
     setFloorSurface(5);
     step(c, 1);
-    ASSERT_EQ(effectBasicStub::spawned().size(), 2u);
-    EXPECT_EQ(effectBasicStub::spawned()[1].name, "fx/fx_footdust_water");
+    EXPECT_EQ(dust(), (std::vector<std::string>{"fx/fx_footdust_dirt", "fx/fx_footdust_water"}));
     EXPECT_EQ(c.previousDustEffect.target(), dirt);
-    EXPECT_TRUE(effect(c.previousDustEffect)->stopped);
-    EXPECT_FLOAT_EQ(effect(c.previousDustEffect)->lifetime, 0.25f - kStep);
+    EXPECT_FLOAT_EQ(effect(c.previousDustEffect)->life, 0.25f - kStep) << "stopped: it lives 0.25 s more";
     step(c, 15);
     EXPECT_EQ(c.previousDustEffect.target(), nullptr) << "the stopped dust is gone after 0.25 s";
 
@@ -341,7 +342,7 @@ TEST_F(CombatFootDust, ChangesWithTheSurfaceAndStopsWithTheRun)
     EXPECT_EQ(c.groundSurface, 0);
     EXPECT_EQ(c.dustEffect.target(), nullptr);
     EXPECT_NE(c.previousDustEffect.target(), nullptr) << "the water dust fades out";
-    EXPECT_EQ(effectBasicStub::spawned().size(), 2u);
+    EXPECT_EQ(dust(), std::vector<std::string>{"fx/fx_footdust_water"}) << "and no other starts";
 }
 
 TEST_F(CombatFootDust, AThirdChangeWhileTwoEffectsLiveIsIgnored)
@@ -351,9 +352,9 @@ TEST_F(CombatFootDust, AThirdChangeWhileTwoEffectsLiveIsIgnored)
     c.setFootDust(5);
     c.setFootDust(2);
     EXPECT_EQ(c.groundSurface, 5);
-    EXPECT_EQ(effectBasicStub::spawned().size(), 2u);
+    EXPECT_EQ(dust().size(), 2u);
     c.setFootDust(5);
-    EXPECT_EQ(effectBasicStub::spawned().size(), 2u) << "the same surface changes nothing";
+    EXPECT_EQ(dust().size(), 2u) << "the same surface changes nothing";
 }
 
 TEST_F(CombatFootDust, ARunAttacksOwnAnimationCountsAsMoving)
@@ -375,7 +376,7 @@ TEST_F(CombatFootDust, ARunAttacksOwnAnimationCountsAsMoving)
     ASSERT_NE(c.AttackerObject::attack, nullptr);
     c.body()->currentAnimIndex[0] = c.body()->findAnimIndex("guard_run");
     step(c, 31);
-    EXPECT_EQ(effectBasicStub::spawned().size(), 1u);
+    EXPECT_EQ(dust().size(), 1u);
     c.AttackerObject::attack = nullptr;
 }
 

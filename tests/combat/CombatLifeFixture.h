@@ -82,7 +82,7 @@ protected:
         gameScheduler = &clock;
         ASSERT_EQ(runScript(g_luaState, kCharacterTables), "");
         CharacterData::load();
-        combat::registerCombatCharacter();
+        GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
         brainLogs().clear();
         combatBrainHost::setMakers(makeTestBrain, nullptr);
     }

@@ -3,8 +3,9 @@
 #include "ai/stats/AIStats.h"
 #include "combat/Combat.h"
 #include "core/Random.h"
+#include "gameobject/GameObjectFactory.h"
 #include "tests/combat/CombatCharacterFixture.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/projectiles/ProjectileHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -181,15 +182,15 @@ TEST_F(CombatProjectile, AHitNeedsATargetableTargetAndAttackData)
     g_shot = {{0.0f, 2.5f, kStanding}, {0.0f, 8.0f, 0.0f}, nullptr, archer.gameObject()};
     fw::GameObjectBase* projectile = archer.gameObject(); // any object stands for the shot
 
-    EXPECT_TRUE(Combat::projectileHit(nullptr, projectile)) << "no target: nothing to do";
-    EXPECT_FALSE(Combat::projectileHit(&dummy.target, projectile)) << "no attack data";
+    EXPECT_TRUE(Combat::projectileHit(projectile, nullptr)) << "no target: nothing to do";
+    EXPECT_FALSE(Combat::projectileHit(projectile, &dummy.target)) << "no attack data";
     g_shot.attack = arrow;
     dummy.target.hitPoints = 0;
-    EXPECT_FALSE(Combat::projectileHit(&dummy.target, projectile)) << "not targetable";
+    EXPECT_FALSE(Combat::projectileHit(projectile, &dummy.target)) << "not targetable";
     EXPECT_TRUE(dummy.target.taken.empty());
 
     dummy.target.hitPoints = 10;
-    EXPECT_TRUE(Combat::projectileHit(&dummy.target, projectile));
+    EXPECT_TRUE(Combat::projectileHit(projectile, &dummy.target));
     ASSERT_EQ(dummy.target.taken.size(), 1u);
     const HitRecord& hit = dummy.target.taken[0];
     EXPECT_EQ(hit.attacker, static_cast<AttackerObject*>(&archer));
@@ -205,7 +206,7 @@ TEST_F(CombatProjectile, AShotOfAnObjectThatIsNoFighterKnocksByItsOwnSpeed)
     controltest::Fighter& dummy = fighter(0.0f, 3.0f, 1);
     controltest::Fighter& thrower = fighter(0.0f, 0.0f, 0);
     g_shot = {{0.0f, 2.5f, kStanding}, {0.0f, 8.0f, 0.0f}, attackNamed("arrow"), &thrower};
-    EXPECT_TRUE(Combat::projectileHit(&dummy.target, &thrower));
+    EXPECT_TRUE(Combat::projectileHit(&thrower, &dummy.target));
     ASSERT_EQ(dummy.target.taken.size(), 1u);
     const HitRecord& hit = dummy.target.taken[0];
     EXPECT_EQ(hit.attacker, nullptr) << "only a fighting character strikes";
@@ -217,7 +218,8 @@ TEST_F(CombatProjectile, AShotOfAnObjectThatIsNoFighterKnocksByItsOwnSpeed)
 
 TEST_F(CombatProjectile, AShotAtHalfTheAccuracyDistanceLandsInAboutItsFlightTime)
 {
-    installWorldObjectStandIns();
+    projectileHooks::install();
+    GameObjectFactory::registerType(ProjectileSimple::kTypeId, ProjectileSimple::create);
     controltest::Fighter& dummy = fighter(0.0f, 5.0f, 1);
     Combat& archer = shooter(&dummy);
     ProjectileLaunch launch;
@@ -239,7 +241,7 @@ TEST_F(CombatProjectile, AShotAtHalfTheAccuracyDistanceLandsInAboutItsFlightTime
     for (int i = 0; i < 40; ++i)
         GameObjectManager::instance().updateAll(kStep);
     EXPECT_EQ(dummy.target.taken.size(), 1u) << "a shot that hit strikes once";
-    worldStub::requests().clear();
+    combatWorld::hooks() = combatWorld::Hooks{};
 }
 
 } // namespace

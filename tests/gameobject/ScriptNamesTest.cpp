@@ -21,6 +21,7 @@ const GameNameCase kGameNameCases[] = {
     {"type alias", gameObjectTypeNames, "pester_fairy", 22},
     {"type name", gameObjectTypeNames, "PesterFairy", 22},
     {"type with description", gameObjectTypeNames, "trigger_plane_zuvo", 7},
+    {"the physics chain's type", gameObjectTypeNames, "effect_physics_chain", 31},
     {"behaviour", behaviorNames, "PlayAnim", 17},
     {"behaviour in lower case", behaviorNames, "playanim", 17},
     {"behaviour name of two ids", behaviorNames, "projectile_sunwand", 57},

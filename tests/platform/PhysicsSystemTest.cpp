@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace phys;
 
 namespace {
@@ -12,7 +15,7 @@ constexpr float kStep = 1.0f / 60.0f;
 // A fixed anchor at the origin and a dynamic ball beside it, joined by a constraint whose pivots
 // the test sets; the world steps them under gravity.
 struct Joint {
-    Joint(std::int32_t kind, Vec3 ballAt)
+    Joint(std::int32_t kind, Vec3 ballAt, float lowest = 0, float highest = 0)
     {
         world.adopt(World::create(WorldInfo{}));
         anchor = makeBody(Shape::createBox({0.1f, 0.1f, 0.1f}), {}, MOTION_FIXED);
@@ -24,6 +27,8 @@ struct Joint {
         info.pivotA = {0, 0, 5}; // far from anywhere the bodies are
         info.pivotB = {0, 0, 5};
         info.axisA = info.axisB = {0, 1, 0};
+        info.limits[0] = lowest;
+        info.limits[1] = highest;
         joint.adopt(Constraint::create(info));
         world->addConstraint(joint.get());
     }
@@ -107,6 +112,26 @@ TEST_P(PhysicsHingeAnchor, TurnsAboutTheWorldAxisAtTheWorldPivot)
 
 INSTANTIATE_TEST_SUITE_P(Axes, PhysicsHingeAnchor, testing::ValuesIn(kHingeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A hinge with limits keeps them, counted from where the bodies stood when it was anchored: the
+// ball held out sideways falls only as far as the lower limit and rests there.
+TEST(PhysicsConstraint, ALimitedHingeAnchoredInWorldSpaceStopsAtItsLimit)
+{
+    constexpr float kLimit = 0.3f;
+    Joint rig(CONSTRAINT_HINGE, {0, 1, 0}, -kLimit, kLimit);
+    const Vec3 pivot = {0, 0.5f, 0};
+    ASSERT_TRUE(rig.joint->setInWorldSpace(rig.anchor->transform(), rig.ball->transform(), pivot, {1, 0, 0}));
+    float lowest = 0;
+    for (int i = 0; i < 60; ++i) {
+        rig.run(kStep);
+        lowest = std::min(lowest, rig.ball->position().z);
+    }
+    const Vec3 at = rig.ball->position();
+    EXPECT_GT(lowest, -0.5f * std::sin(kLimit) - 0.05f);
+    EXPECT_NEAR(at.z, -0.5f * std::sin(kLimit), 0.03f);
+    EXPECT_NEAR(at.y, 0.5f + 0.5f * std::cos(kLimit), 0.03f);
+    EXPECT_NEAR(at.x, 0.0f, 0.02f);
+}
 
 TEST(PhysicsConstraint, RagdollJointsAndZeroHingeAxesAreLeftAsTheyAre)
 {

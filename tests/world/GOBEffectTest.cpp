@@ -259,6 +259,33 @@ TEST_F(GOBEffectTest, SpawnsOnlyEffectObjects)
     EXPECT_EQ(GOBEffect::spawnEffectObject(9003, {}, cell(0), kQuatIdentity, 1.0f), nullptr);
 }
 
+TEST_F(GOBEffectTest, ReachesTheBodiesOfItsEffectAndMakesThemKeyframed)
+{
+    PhysicsScope physics(*this);
+    TestEffect* object = make();
+    object->place(cell(0), {1, 0, 0}, kQuatIdentity, 1.0f);
+    NodeGraphInstance* instance = playing(*object, "fx/fx_crates");
+    ASSERT_NE(instance, nullptr);
+    PhysicsSystemEntry* entry = physics.world.findSystem(PhysicsOwnerKey(static_cast<NodeGraph*>(instance)));
+    ASSERT_NE(entry, nullptr);
+    const auto& bodies = entry->system->rigidBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(object->getEffectRigidBody(0), bodies[0]);
+    EXPECT_EQ(object->getEffectRigidBody(1), bodies[1]);
+    EXPECT_EQ(object->getEffectRigidBody(2), nullptr);
+    EXPECT_EQ(object->getEffectRigidBody(-1), nullptr);
+    for (const phys::RigidBody* body : bodies)
+        EXPECT_EQ(body->motionType(), phys::MOTION_FIXED) << "an effect's bodies start fixed";
+
+    object->setEffectPhysicsKeyframed();
+    for (const phys::RigidBody* body : bodies)
+        EXPECT_EQ(body->motionType(), phys::MOTION_KEYFRAMED);
+
+    TestEffect* other = make();
+    playing(*other, "fx/fx_spark");
+    EXPECT_EQ(other->getEffectRigidBody(0), nullptr) << "an effect without bodies";
+}
+
 TEST_F(GOBEffectTest, WithoutPhysicsTheEffectHasNoBodies)
 {
     TestEffect* object = make();

@@ -37,7 +37,7 @@ protected:
         writeResourceFile("effects.res", writer);
         group = createResourceGroup(1 << 20, 8);
         group->load("effects.res", false, true);
-        ZUvoGOBEffect::registerType();
+        GameObjectFactory::registerType(ZUvoGOBEffect::kTypeId, ZUvoGOBEffect::create);
     }
     ~EffectObject() override
     {

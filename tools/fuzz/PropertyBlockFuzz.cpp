@@ -1,7 +1,21 @@
 // libFuzzer target: a property block (a "gameObject" node's, a definition node's attribute block)
 // as outside input. A block the check refuses is never read; one it accepts must read whole through
-// every reader without a read past its end, and span no more than its bytes.
+// every reader without a read past its end, and span no more than its bytes. Each world-object
+// type that reads its properties from such a block is then made from a record defined by it, run
+// for a few frames and deleted, as a level would place it.
+#include "core/GameSchedulers.h"
 #include "core/ObjectAttributeBlock.h"
+#include "core/Scheduler.h"
+#include "gameobject/GameObjectFactory.h"
+#include "gameobject/GameObjectInitData.h"
+#include "gameobject/GameObjectManager.h"
+#include "world/EffectBasic.h"
+#include "world/GOBEffectAnimated.h"
+#include "world/GOBEffectConsole.h"
+#include "world/GOBEffectPhysicsChain.h"
+#include "world/WorldObjectTypes.h"
+#include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWave.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +28,43 @@ namespace {
 {
     std::fprintf(stderr, "property block: %s\n", what);
     std::abort();
+}
+
+// The types made from a block; the basic effect and the projectiles read none of it, but are made
+// from such a record all the same.
+const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
+                           GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
+                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId};
+constexpr int kFrames = 3;
+constexpr f32 kFrameSeconds = 1.0f / 30.0f;
+
+void buildEachType(const u8* block, u32 size)
+{
+    static Scheduler clock;
+    static const bool registered = [] {
+        gameScheduler = &clock;
+        worldObjectTypes::registerAll();
+        worldObjectTypes::registerStartUpTypes();
+        return true;
+    }();
+    (void)registered;
+    ObjectDefinitionNode node;
+    node.attributeBlock = block;
+    node.attributeBlockSize = size;
+    node.name = "fuzz";
+    GameObjectManager& manager = GameObjectManager::instance();
+    for (s32 type : kBlockTypes) {
+        fw::GameObjectInitData record;
+        record.typeId = type;
+        record.definition = &node;
+        fw::GameObjectBase* object = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
+        if (!object)
+            continue;
+        for (int frame = 0; frame < kFrames; ++frame)
+            manager.updateAll(kFrameSeconds);
+        manager.deleteObject(object);
+        manager.flushDeletes();
+    }
 }
 
 } // namespace
@@ -46,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
             fail("a text runs past the block");
         block.find(name, block.typeAt(i));
     }
+    buildEachType(input.get(), u32(size));
     return 0;
 }

@@ -121,18 +121,24 @@ bool writeObjectSetSeeds(const std::string& folder)
     return ok;
 }
 
-// An empty block, one of each type, and a repeated name with a type no reader knows.
+// An empty block, one of each type, a repeated name with a type no reader knows, and the
+// properties the placed effect objects read.
 bool writePropertyBlockSeeds(const std::string& folder)
 {
-    resbuild::AttributeBlockWriter blocks[3];
+    resbuild::AttributeBlockWriter blocks[4];
     blocks[1].addBool("lit", true);
     blocks[1].addFloat("count", 2.5f);
     blocks[1].addText("effectName", "fx/fx_lantern");
     blocks[2].addText("name", "");
     blocks[2].addRaw("name", 9, {1, 2, 3});
     blocks[2].addFloat("NAME", -7.0f);
+    blocks[3].addText("effectName", "fx/fx_chain");
+    blocks[3].addFloat("stateInit", 1.0f);
+    blocks[3].addFloat("hitDamage", 5.0f);
+    blocks[3].addBool("childIsHinge", true);
+    blocks[3].addText("effectConsole", "fx/fx_chain");
     bool ok = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::vector<u8> bytes = blocks[i].build();
         ByteBuffer buffer;
         buffer.write(bytes.data(), u32(bytes.size()));
@@ -212,6 +218,16 @@ const char kFixtureManifest[] = R"(return {
       { name = "bolt", type = "lightning", attractors = { "pole", "pole" }, material = "tip", cells = { 0, 1 } },
       { name = "swoosh", type = "polyTrail", parent = "post", stages = 2, cells = { 1 }, values = { enable = 1 } },
       { name = "spot", type = "projector", texture = "fx/dot", projection = 2, cells = { 0 } } } },
+    { name = "fx/chain", type = "node", nodes = { { name = "root", type = "transform" } },
+      physics = { bodies = {
+        { name = "anchor", box = {0.1, 0.1, 0.1}, motion = "fixed", position = {0, 0, 3}, mass = 0 },
+        { name = "link1", box = {0.05, 0.05, 0.25}, position = {0, 0, 2.65}, properties = { [8] = 1065353216 } },
+        { name = "link2", box = {0.05, 0.05, 0.25}, position = {0, 0, 2.15}, properties = { [8] = 1056964608 } },
+        { name = "link3", sphere = 0.2, position = {0, 0, 1.7}, rotation = {0, 0, 0.38, 0.92} } },
+      constraints = {
+        { kind = "hinge", bodyA = 2, bodyB = 1, pivotA = {0, 0, 4}, pivotB = {0, 0, 4}, axisA = {1, 0, 0}, axisB = {1, 0, 0} },
+        { kind = "hinge", bodyA = 3, bodyB = 2, axisA = {1, 0, 0}, axisB = {1, 0, 0}, limits = {-0.5, 0.5} },
+        { kind = "ball", bodyA = 4, bodyB = 3, pivotA = {0, 0, 0.2}, pivotB = {0, 0, -0.25} } } } },
     { name = "fx/plate", type = "node", nodes = { { name = "deck", type = "transform" },
         { name = "plate", type = "platform", parent = "deck", objectKind = 3, configuration = "recur 1",
           categories = "thing", touchCategories = "player",

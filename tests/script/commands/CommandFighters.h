@@ -18,6 +18,7 @@
 #include "combat/CombatKind.h"
 #include "control/ControlFactory.h"
 #include "core/Quat.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "tests/support/Scripts.h"
 
@@ -54,7 +55,7 @@ public:
         ASSERT_EQ(runScript(L, kFighterTables), "");
         resetCombatGlobals();
         loadCombatData();
-        combat::registerCombatCharacter();
+        GameObjectFactory::registerType(Combat::kTypeId, Combat::create);
     }
     // Once the level's objects are destroyed: the kinds and the tables go.
     void forget()

@@ -18,7 +18,7 @@
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
-#include "world/WorldObjectStandIns.h"
+#include "tests/support/BasicEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         registerGameScriptCommands(L);
         fighters.declare(L);
         ASSERT_EQ(run(kLevel), "");
-        effectBasicStub::spawned().clear();
+        effecttest::useBasicEffects();
         gameValues().playerControl = true;
         walker = CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
         ASSERT_NE(walker, nullptr);
@@ -62,7 +62,6 @@ protected:
         GameObjectManager::instance().destroyAll();
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
-        effectBasicStub::spawned().clear();
         gameValues().playerControl = true;
         fighters.forget();
         ScriptFixture::TearDown();
@@ -164,14 +163,14 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
     quatAxisY(forward, body->getOrientation());
     EXPECT_NEAR(forward.x, -1.0f, 1e-5f) << "the marker's rotation";
     expectNeutral(fighting, "teleported");
-    ASSERT_EQ(effectBasicStub::spawned().size(), 1u);
-    const EffectSpawnStub& effect = effectBasicStub::spawned()[0];
-    EXPECT_EQ(effect.name, "fx/poof");
+    ASSERT_EQ(effecttest::liveBasicEffects().size(), 1u);
+    const EffectBasic& effect = *effecttest::liveBasicEffects()[0];
+    EXPECT_STREQ(effect.effectName.c_str(), "fx/poof");
     EXPECT_FLOAT_EQ(effect.position.z, 7.0f);
     EXPECT_EQ(effect.rotation.w, 1.0f);
     EXPECT_EQ(effect.scale, 1.0f);
-    EXPECT_EQ(effect.lifetime, 3.0f);
-    EXPECT_EQ(effect.fadeTime, 1.0f);
+    EXPECT_EQ(effect.life, 3.0f);
+    EXPECT_EQ(effect.fadeCountdown, 2.0f) << "a fade over the last second";
 
     // A marker that is not there, a name without an id, and no effect name.
     for (const char* call : {"cPlayer_Teleport({location = 'spot.8'})",
@@ -180,7 +179,7 @@ TEST_F(PlayerCommandsTest, TeleportPlacesTheFeetOnTheMarkerAndSpawnsTheEffect)
         EXPECT_FLOAT_EQ(body->getPosition().z, 7.0f) << call;
     }
     ASSERT_EQ(run("cPlayer_Teleport({location = 'spot.7'})"), "");
-    EXPECT_EQ(effectBasicStub::spawned().size(), 1u) << "no effect without a name";
+    EXPECT_EQ(effecttest::liveBasicEffects().size(), 1u) << "no effect without a name";
 }
 
 TEST_F(PlayerCommandsTest, CharacterSwitchLeavesTheOldBodyDiscardedAndControlSwitchReturnsToIt)
