@@ -93,23 +93,32 @@ end
 
 -- The blade: a post 0.9 high at the effect's origin and a blade along its +x, from 0.1 to 1.0 out and
 -- from 0.1 to 0.7 above the floor, at the height of a character's middle. Its body follows the
--- transform "blade", which the effect's placement turns. An effect's bodies stand fixed where it
+-- transform "blade", which the effect's placement turns. A body bound to a transform takes the
+-- transform's pose as its own, so the transform stands at the blade's middle, where the body is,
+-- and the looks hang from it measured from there. An effect's bodies stand fixed where it
 -- starts, and only those its record gives a dynamic motion are bound to their transforms, so the
 -- record says dynamic: once the blade is swung its body is keyframed and goes where the transform
 -- does.
-local kTeal, kPost = 0xFF20A8B8, 0xFF4A3A2A
+local kTeal, kPost = 0xFF20A8A0, 0xFF4A3A2A
+local kBladeMiddle = { 0.55, 0, 0.4 }
+local kBladeHalf = { 0.45, 0.03, 0.3 }
 local function blade()
+    local mx, my, mz = kBladeMiddle[1], kBladeMiddle[2], kBladeMiddle[3]
+    local hx, hy, hz = kBladeHalf[1], kBladeHalf[2], kBladeHalf[3]
+    -- The post, from the floor to 0.9 up at the effect's origin, measured from the blade's middle.
+    local postLow, postHigh = { -0.06 - mx, -0.06 - my, -mz }, { 0.06 - mx, 0.06 - my, 0.9 - mz }
     return { name = "fx/fx_blade", type = "node", graph = "fx_blade",
              nodes = {
                  { name = "control", type = "effectControl" },
-                 { name = "blade", type = "transform" },
+                 { name = "blade", type = "transform",
+                   values = { translateX = mx, translateY = my, translateZ = mz } },
                  { name = "post look", type = "platform", parent = "blade", values = { gameSolid = 0 },
-                   parts = { geometry.boxPart({}, { -0.06, -0.06, 0 }, { 0.06, 0.06, 0.9 }, kPost) } },
+                   parts = { geometry.boxPart({}, postLow, postHigh, kPost) } },
                  { name = "blade look", type = "platform", parent = "blade", values = { gameSolid = 0 },
-                   parts = { geometry.boxPart({}, { 0.1, -0.03, 0.1 }, { 1.0, 0.03, 0.7 }, kTeal) } },
+                   parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kTeal) } },
              },
              physics = { bodies = {
-                 { name = "blade", box = { 0.45, 0.03, 0.3 }, position = { 0.55, 0, 0.4 } },
+                 { name = "blade", box = kBladeHalf, position = kBladeMiddle },
              } } }
 end
 

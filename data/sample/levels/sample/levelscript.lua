@@ -37,11 +37,12 @@ sampleMusicThemes = {
 -- The level's placed records, as the level editor writes them: a shared property set and a
 -- child that takes its values from it, object templates with their groups, two markers on the
 -- way from the first room to the second and more in the yard. The practice goblin's group, the
--- walker's, the sentry's and the blade's spawn as the level starts: he stands ahead and to the right of the
--- start spot, facing the hero, within reach of the hero's first swing and clear of his way to the
--- doors; the walker stands in the gate's near left corner, the red block between it and the
--- doorway; the sentry and the blade (below) stand midway along its round in the yard and left of
--- the start spot; nothing else is spawned. When the goblin dies his "onDeath" script runs, which brings him back a while later.
+-- walker's, the sentry's and the blade's spawn as the level starts: he stands ahead and to the
+-- right of the start spot, facing the hero, within reach of the hero's first swing and clear of
+-- his way to the doors; the walker stands in the gate's near left corner, the red block between
+-- it and the doorway; the sentry (below) stands midway along its round in the yard, the blade
+-- (below) left of the start spot; nothing else is spawned. When the goblin dies his "onDeath"
+-- script runs, which brings him back a while later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
@@ -103,8 +104,12 @@ cnd_MkGroups_Update({ groupName = "SentryRoute", mk1 = 7, mk2 = 8 })
 -- +x it reaches to within 0.65 of the hero standing at the start; a thread swings it (below). A
 -- touch of it strikes as hard as the hero has hit points.
 local kBladeDamage = characterdata_list.sample_hero.hp
+-- A template's properties reach its object only through the named property set of its type, so
+-- the type gets one, empty; "cell" names the room the blade stands in, which nothing else finds
+-- for a template (the level has no cell spawn volumes).
+cNewGoProps({ name = "effect_animated" })
 cnd_GObjTempl_Update({ goName = "blade", goType = "effect_animated", goPos = { -0.5, -5, 0 },
-                       goProps = { effectName = "fx/fx_blade", hitDamage = kBladeDamage } })
+                       goProps = { effectName = "fx/fx_blade", hitDamage = kBladeDamage, cell = "gate" } })
 cnd_GObjGroups_Update({ groupName = "Blades", groupVis = true, groupAutoSpawn = true, go1 = "blade" })
 -- Where the hero comes back after a fall: the start spot, facing the doors.
 cnd_Marker_Update({ mkID = 9, mkType = "waypoint", mkPos = { 1.5, -5, 0 } })
@@ -146,12 +151,14 @@ function onLevelStart(levelName)
     cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleSentryThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
-    cLevel_CheckPoint({ location = "Checkpoints.9", onReSpawn = "sampleHeroRespawned" })
 end
 
--- The level checkpoint's script, run each time the hero has come back after a fall.
+-- The level checkpoint's script, run each time the hero has come back after a fall. The fall's
+-- clean-up ended the level's script threads and brought the blade back at rest, so it sets the
+-- blade swinging again.
 function sampleHeroRespawned()
     print("sample: the hero is back at the start")
+    cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
 end
 
 -- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
@@ -313,11 +320,13 @@ function sampleWalkerSpoke()
     print("sample: the walker has spoken")
 end
 
--- Runs on a script thread begun as the level starts: once the blade is in the level it swings it
--- a quarter turn about the upright, from along +x to along +y in a second, and back, again and
--- again.
+-- Runs on a script thread begun as the level starts (and again after each fall): once play has
+-- begun, which clears a checkpoint set while the level loads, it makes the start spot the level's
+-- checkpoint; once the blade is in the level it swings it a quarter turn about the upright, from
+-- along +x to along +y in a second, and back, again and again.
 function sampleBladeThread()
     coroutine.yield(kWalkerStartFrames)
+    cLevel_CheckPoint({ location = "Checkpoints.9", onReSpawn = "sampleHeroRespawned" })
     cEffect_Anim_Rotate({ effect = "blade", space = "world", axis = "z", angle = 90, time = 1, loopDelay = 0 })
 end
 
