@@ -10,6 +10,14 @@
 -- quarter of a second; the effect then asks to be unloaded, so the pool takes it back. The hit
 -- sounds of the three contact types and the fallback are one short thud, a tone of 2730 Hz that
 -- nothing else in the sample sounds.
+--
+-- Two effects with bodies, which the level's objects play: "fx/fx_chain", three gold links that
+-- hang from a fixed anchor, each a rigid body held to the one above it by a ball joint at its
+-- top, and "fx/fx_blade", a teal blade on a post, its body keyframed so that it goes where the
+-- effect is turned. In both the bodies carry the physics and the platform nodes the look: a body
+-- named after a transform moves the platform hanging from it.
+local geometry = include("levels/sample/geometry.lua")
+
 local function flash(name, r, g, b, power)
     return { name = name, type = "node", graph = name:gsub("^fx/", ""),
              nodes = {
@@ -52,6 +60,70 @@ local entries = {
       } },
     { name = "sounds/fx_lantern", type = "wave", tone = { seconds = 0.4, frequency = 1320, peak = 0.3 } },
 }
+-- The chain: the anchor a flat bracket at the effect's origin, and below it links 0.4 long with a
+-- gap of 0.05 between them, so that the lowest one ends 1.35 below the origin.
+local kGold, kBracket = 0xFFD4A020, 0xFF3A3530
+local kLinkHalf = { 0.05, 0.05, 0.2 }
+local kLinkCentres = { -0.25, -0.7, -1.15 }
+local function chain()
+    local nodes = {
+        { name = "control", type = "effectControl" },
+        { name = "anchor", type = "transform" },
+        { name = "anchor look", type = "platform", parent = "anchor", values = { gameSolid = 0 },
+          parts = { geometry.boxPart({}, { -0.12, -0.12, -0.05 }, { 0.12, 0.12, 0.05 }, kBracket) } },
+    }
+    local bodies = { { name = "anchor", box = { 0.12, 0.12, 0.05 }, motion = "fixed", position = { 0, 0, 0 } } }
+    local constraints = {}
+    local x, y, z = kLinkHalf[1], kLinkHalf[2], kLinkHalf[3]
+    for i, centre in ipairs(kLinkCentres) do
+        local link = "link " .. i
+        nodes[#nodes + 1] = { name = link, type = "transform", values = { translateZ = centre } }
+        nodes[#nodes + 1] = { name = link .. " look", type = "platform", parent = link, values = { gameSolid = 0 },
+                              parts = { geometry.boxPart({}, { -x, -y, -z }, { x, y, z }, kGold) } }
+        bodies[#bodies + 1] = { name = link, box = kLinkHalf, position = { 0, 0, centre }, mass = 2,
+                                linearDamping = 0.2, angularDamping = 0.2 }
+        -- Each link hangs by its top from the bottom of the body above it (the anchor, body 1).
+        local above = i == 1 and 0.05 or z
+        constraints[#constraints + 1] = { kind = "ball", bodyA = i + 1, bodyB = i, pivotA = { 0, 0, z },
+                                          pivotB = { 0, 0, -above } }
+    end
+    return { name = "fx/fx_chain", type = "node", graph = "fx_chain", nodes = nodes,
+             physics = { bodies = bodies, constraints = constraints } }
+end
+
+-- The blade: a post 0.9 high at the effect's origin and a blade along its +x, from 0.1 to 1.0 out and
+-- from 0.1 to 0.7 above the floor, at the height of a character's middle. Its body follows the
+-- transform "blade", which the effect's placement turns. A body bound to a transform takes the
+-- transform's pose as its own, so the transform stands at the blade's middle, where the body is,
+-- and the looks hang from it measured from there. An effect's bodies stand fixed where it
+-- starts, and only those its record gives a dynamic motion are bound to their transforms, so the
+-- record says dynamic: once the blade is swung its body is keyframed and goes where the transform
+-- does.
+local kTeal, kPost = 0xFF20A8A0, 0xFF4A3A2A
+local kBladeMiddle = { 0.55, 0, 0.4 }
+local kBladeHalf = { 0.45, 0.03, 0.3 }
+local function blade()
+    local mx, my, mz = kBladeMiddle[1], kBladeMiddle[2], kBladeMiddle[3]
+    local hx, hy, hz = kBladeHalf[1], kBladeHalf[2], kBladeHalf[3]
+    -- The post, from the floor to 0.9 up at the effect's origin, measured from the blade's middle.
+    local postLow, postHigh = { -0.06 - mx, -0.06 - my, -mz }, { 0.06 - mx, 0.06 - my, 0.9 - mz }
+    return { name = "fx/fx_blade", type = "node", graph = "fx_blade",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "blade", type = "transform",
+                   values = { translateX = mx, translateY = my, translateZ = mz } },
+                 { name = "post look", type = "platform", parent = "blade", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, postLow, postHigh, kPost) } },
+                 { name = "blade look", type = "platform", parent = "blade", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kTeal) } },
+             },
+             physics = { bodies = {
+                 { name = "blade", box = kBladeHalf, position = kBladeMiddle },
+             } } }
+end
+
+entries[#entries + 1] = chain()
+entries[#entries + 1] = blade()
 entries[#entries + 1] = flash("fx/fx_hit_flash", 1, 1, 1, 20000)
 entries[#entries + 1] = flash("fx/fx_hit_trollpower", 1, 0.8, 0.2, 30000)
 entries[#entries + 1] = flash("fx/fx_block", 1, 0.5, 0.1, 15000)

@@ -178,6 +178,9 @@ const NamedResource kAskedFor[] = {
     {"levels/sample/shaders/flagstones", "gshd"},
     {"fx/fx_lantern", "node"},
     {"sounds/fx_lantern", "wave"},
+    // The effects the hall's chain and the gate's blade play.
+    {"fx/fx_chain", "node"},
+    {"fx/fx_blade", "node"},
     {"props/banner/body", "body"},
     {"props/banner/sway", "banm"},
     // The walker's greeting, which the level's localised file holds.
@@ -351,11 +354,11 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 
     const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
     ASSERT_NE(graph, nullptr);
-    // The level's graph, the lanterns' effect of fx.res and its three effects of the fight (the
-    // hit's flash, the powered hit's and the block's sparks), and interface.res's three text box
-    // frame parts.
+    // The level's graph, the lanterns', the chain's and the blade's effects of fx.res and its three
+    // effects of the fight (the hit's flash, the powered hit's and the block's sparks), and
+    // interface.res's three text box frame parts.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 8u);
+    ASSERT_EQ(graphs.size(), 10u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());
@@ -643,6 +646,11 @@ public:
         for (const char* name : {"cNewGoProps", "cnd_GObjTempl_Update", "cnd_GObjGroups_Update",
                                  "cnd_Marker_Update", "cnd_MkGroups_Update"})
             lua_register(L, name, recordNothing);
+        // The combat data, which the start-up runs before any level script and which the level
+        // script reads the hero's hit points from; the species it declares go unrecorded here.
+        lua_register(L, "cNewSpecies", recordNothing);
+        EXPECT_EQ(run("lua/combat", ""), "");
+        lua_register(L, "cNewSpecies", recordSpecies);
     }
 
     // Runs the script resource, then the Lua text; the error message, or "" when both ran.
@@ -726,9 +734,9 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
               "");
     const std::string script = std::string(kLevel) + "/levelscript";
     ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
-    // The sentry's thread made this count move from two to three.
-    ASSERT_EQ(lua.value("#threads"), "3")
-        << "the level's start begins three: its own, the walker's, the sentry's";
+    // The sentry's thread made this count move from two to three, the blade's to four.
+    ASSERT_EQ(lua.value("#threads"), "4")
+        << "the level's start begins four: its own, the walker's, the sentry's, the blade's";
     EXPECT_EQ(lua.value("select(2, coroutine.resume(startThread, threads[1]))"), "10") << "it sleeps first";
     EXPECT_EQ(lua.value("#printed"), "0");
     EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
@@ -738,8 +746,8 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("cameraTarget.transitionTime"), "0.5");
 
     ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
-    ASSERT_EQ(lua.value("#threads"), "4");
-    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[4]))"), "30") << "it sleeps first";
+    ASSERT_EQ(lua.value("#threads"), "5");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[5]))"), "30") << "it sleeps first";
     EXPECT_EQ(lua.value("#texts"), "2");
     EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
@@ -967,6 +975,8 @@ TEST_F(SampleData, TheStartUpCombatDataLoadsWithTheGameLoaders)
     EXPECT_GT(third->hitstop, 0);
     EXPECT_EQ(third->hitRegions, 0x022u);
     EXPECT_NE(findAttackData("generic", "med_hit", nullptr, 0), nullptr);
+    EXPECT_NE(findAttackData("generic", "unblockable_hit", nullptr, 0), nullptr)
+        << "what the blade strikes with";
 
     CharacterComboSet set;
     buildCharacterComboSet(set, "sample_hero", 0);
@@ -1174,6 +1184,60 @@ TEST_F(SampleData, TheSentrysThreadPatrolsAndSaysWhenTheSentryReachesTheHero)
     EXPECT_EQ(lua.value("table.concat(printed, '|')"), "sample: the sentry came to the hero");
 }
 
+// The blade is a template of an animated effect playing "fx/fx_blade" in the gate, spawned as the
+// level starts, that strikes as hard as the hero has hit points; its type's named set, which
+// carries a template's properties to its object, is there. The level's start begins its thread:
+// that sleeps until play has begun, then makes marker 9, at the start spot, the checkpoint and
+// sets the blade turning a quarter turn about the upright and back for good. The checkpoint's
+// "onReSpawn" script says the hero is back and begins the thread again.
+TEST_F(SampleData, TheBladesThreadSetsTheCheckpointAndSwingsTheBladeForGood)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/init", "blade = coroutine.create(game_level_scriptManager_runScript)"), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "templates, groups, markers, markerGroups, sets = {}, {}, {}, {}, {} "
+                                      "function cNewGoProps(t) sets[t.name] = t end "
+                                      "function cnd_GObjTempl_Update(t) templates[t.goName] = t end "
+                                      "function cnd_GObjGroups_Update(t) groups[t.groupName] = t end "
+                                      "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                                      "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end "
+                                      "function cLevel_CheckPoint(t) checkpoint = t end "
+                                      "function cEffect_Anim_Rotate(t) rotate = t end"),
+              "");
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    EXPECT_EQ(lua.value("templates.blade.goType"), "effect_animated");
+    EXPECT_EQ(lua.value("type(sets.effect_animated)"), "table")
+        << "the set the template's properties go through";
+    EXPECT_EQ(lua.value("templates.blade.goProps.effectName"), "fx/fx_blade");
+    EXPECT_EQ(lua.value("templates.blade.goProps.cell"), "gate");
+    EXPECT_EQ(lua.value("templates.blade.goProps.hitDamage"), "300");
+    EXPECT_EQ(lua.value("templates.blade.goProps.hitDamage == characterdata_list.sample_hero.hp"), "true");
+    EXPECT_EQ(lua.value("groups.Blades.go1"), "blade");
+    EXPECT_EQ(lua.value("groups.Blades.groupAutoSpawn"), "true");
+    EXPECT_EQ(lua.value("markerGroups.Checkpoints.mk1"), "9");
+    const auto equals = [](const std::string& expression, f32 number) {
+        return "math.abs(" + expression + " - (" + std::to_string(number) + ")) < 1e-4";
+    };
+    EXPECT_EQ(lua.value(equals("markers[9].mkPos[1]", kStartSpot.x).c_str()), "true");
+    EXPECT_EQ(lua.value(equals("markers[9].mkPos[2]", kStartSpot.y).c_str()), "true");
+
+    ASSERT_EQ(lua.value("threads[4]"), "sampleBladeThread");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(blade, threads[4])) > 0"), "true") << "it sleeps first";
+    EXPECT_EQ(lua.value("checkpoint"), "nil") << "play clears a checkpoint set before it begins";
+    EXPECT_EQ(lua.value("rotate"), "nil");
+    EXPECT_EQ(lua.value("coroutine.resume(blade)"), "true");
+    EXPECT_EQ(lua.value("coroutine.status(blade)"), "dead");
+    EXPECT_EQ(lua.value("checkpoint.location"), "Checkpoints.9");
+    EXPECT_EQ(lua.value("rotate.effect"), "blade");
+    EXPECT_EQ(lua.value("rotate.axis"), "z");
+    EXPECT_EQ(lua.value("rotate.angle"), "90");
+    EXPECT_EQ(lua.value("rotate.loopDelay"), "0") << "it swings back and on";
+
+    ASSERT_EQ(lua.value("pcall(_G[checkpoint.onReSpawn])"), "true");
+    EXPECT_EQ(lua.value("printed[#printed]"), "sample: the hero is back at the start");
+    EXPECT_EQ(lua.value("threads[5]"), "sampleBladeThread") << "swung again";
+}
+
 // The level script's placed records on the game's own script state: the lamp's template and its
 // group exist, and nothing spawns them. Asked whether they are spawned, each answers false and
 // runs its "onFalse", and only that.
@@ -1188,6 +1252,10 @@ TEST_F(SampleData, TheLampTemplateAndItsGroupAreNotSpawned)
     registerLevelScriptFunctions(L);
     registerGameScriptCommands(L);
     ASSERT_EQ(runScript(L, kLevelVariableScripts), "");
+    // The combat data the start-up runs first, without its species, which the start-up declares.
+    lua_register(L, "cNewSpecies", recordNothing);
+    EXPECT_EQ(loadScriptResource(L, "lua/combat"), 0);
+    EXPECT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);
     const std::string script = std::string(kLevel) + "/levelscript";
     EXPECT_EQ(loadScriptResource(L, script.c_str()), 0);
     EXPECT_EQ(scriptPCall(L, 0, 0), 0) << lua_tostring(L, -1);

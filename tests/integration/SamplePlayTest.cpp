@@ -54,6 +54,23 @@ void expectSparks(const TgaImage& frame)
     EXPECT_GT(frame.count(255, 265, 45, 45, sparkOrange), 100) << "the sparks between the pillars";
 }
 
+// The chain's gold links, lit by the hall's lamp, a yellow nothing else in the level has.
+bool isChainGold(u32 p)
+{
+    return red(p) > 230 && green(p) > 180 && green(p) < 225 && blue(p) < 70;
+}
+
+// The chain hangs in the hall beyond the pillars, seen through the first doorway between the
+// sparks and the far doorway: its links run down from its anchor above that doorway's lintel to
+// halfway down the opening, well above the hall's floor, and none of them lies on it.
+void expectHangingChain(const TgaImage& frame)
+{
+    const int hanging = frame.count(295, 165, 25, 60, isChainGold);
+    EXPECT_GT(hanging, 80) << "the links hanging below the anchor";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isChainGold), hanging)
+        << "none lower down, on the floor or elsewhere";
+}
+
 const auto glowGreen = [](u32 p) { return green(p) > red(p) + 50 && green(p) > blue(p) + 50; };
 const auto glowBlue = [](u32 p) { return blue(p) > red(p) + 30 && blue(p) > green(p) + 10; };
 
@@ -99,6 +116,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_EQ(said.find("sample: the plate was pressed"), std::string::npos)
         << "nobody walked over the plate";
+    EXPECT_EQ(said.find("sample: the hero is back at the start"), std::string::npos)
+        << "standing still, clear of the blade, the hero never falls";
     // The dip's thread names the level and the language, then what each fade answers (its length
     // in ticks at 60 a second), in that order.
     const size_t named = said.find("sample: level levels/sample, language eng\n");
@@ -113,8 +132,9 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
-    // The sentry's template, its group and its round's two markers moved these counts.
-    EXPECT_NE(logged.find("level objects: 4 game objects, 4 template groups, 8 markers"), std::string::npos)
+    // The sentry's template, its group and its round's two markers moved these counts, then the
+    // blade's template and group and the checkpoint's marker.
+    EXPECT_NE(logged.find("level objects: 5 game objects, 5 template groups, 9 markers"), std::string::npos)
         << logged;
     // The practice goblin stands there, and without input nobody strikes him.
     EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
@@ -145,7 +165,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     const auto blockRed = [](u32 p) { return red(p) > green(p) + 60 && red(p) > blue(p) + 60; };
     const auto skyBlue = [](u32 p) { return blue(p) > 180 && green(p) > 130 && blue(p) > red(p) + 60; };
     EXPECT_GT(frame.count(0, 500, 800, 100, floorGreen), 40000) << "the floor";
-    EXPECT_GT(frame.count(250, 340, 120, 60, floorGreen), 6000) << "the floor left of him";
+    // Left of him the blade stands on it: the floor below the blade, beside his feet.
+    EXPECT_GT(frame.count(250, 372, 120, 28, floorGreen), 2500) << "the floor left of him";
     EXPECT_GT(frame.count(330, 400, 140, 100, floorGreen), 12000) << "the floor below him";
     EXPECT_GT(frame.count(210, 150, 70, 150, pillarBlue), 3000) << "the pillar";
     // The hall's lamp stands between its door and the pillars and lights their fronts, which are
@@ -182,6 +203,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         << "walls all round below it";
     expectLitMound(frame);
     expectSparks(frame);
+    expectHangingChain(frame);
     // The hero stands at the start spot in the middle of the view in his magenta tunic, over legs
     // that reach the floor; and a crimson banner hangs on the wall right of the doors.
     const int tunic = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic);
@@ -193,6 +215,82 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
         return red(p) > 110 && green(p) < 35 && blue(p) < 60 && red(p) > 2 * blue(p);
     };
     EXPECT_GT(frame.count(470, 90, 75, 135, crimson), 3500) << "the banner";
+}
+
+// The blade's teal, which no light of the gate changes.
+bool isBladeTeal(u32 p)
+{
+    return red(p) < 60 && green(p) > 140 && blue(p) > 130 && std::abs(green(p) - blue(p)) < 25;
+}
+
+// Left of the hero, between the red block and the doorway's view: the blade on its post.
+const int kBladeX = 210, kBladeY = 290, kBladeW = 130, kBladeH = 110;
+// The strip at the right of that where its far end shows while it points along the gate (+x).
+const int kBladeEndX = 300, kBladeEndW = 30;
+
+struct SampleCapture {
+    int exitCode = -1;
+    TgaImage frame;
+};
+
+SampleCapture captureAfter(int frames, const char* name)
+{
+    SampleCapture run;
+    run.exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(frames), "-capture",
+                                                   name, "levels/sample"});
+    run.frame = readTga(name);
+    return run;
+}
+
+// The level script swings the blade a quarter turn about its post in a second and back, again and
+// again: at frame 900 it stands broadside to the camera, pointing along the gate towards the
+// hero, and half a second later it has turned away from him, its far end drawn in towards the
+// post.
+TEST(SamplePlay, TheBladeSwingsAboutItsPost)
+{
+    TempDir dir;
+    linkSampleData();
+    const SampleCapture before = captureAfter(900, "before.tga");
+    const SampleCapture after = captureAfter(930, "after.tga");
+    ASSERT_EQ(before.exitCode, 0) << readWholeFile("stdout.txt");
+    ASSERT_EQ(after.exitCode, 0) << readWholeFile("stdout.txt");
+    ASSERT_EQ(before.frame.width, 800);
+    ASSERT_EQ(after.frame.width, 800);
+    const int broadside = before.frame.count(kBladeX, kBladeY, kBladeW, kBladeH, isBladeTeal);
+    const int turned = after.frame.count(kBladeX, kBladeY, kBladeW, kBladeH, isBladeTeal);
+    EXPECT_GT(broadside, 3000) << "the blade broadside";
+    EXPECT_GT(turned, 1000) << "the blade still there";
+    EXPECT_LT(turned, broadside - 500) << "seen at a slant";
+    EXPECT_GT(before.frame.count(kBladeEndX, kBladeY, kBladeEndW, kBladeH, isBladeTeal), 100)
+        << "its far end";
+    EXPECT_EQ(after.frame.count(kBladeEndX, kBladeY, kBladeEndW, kBladeH, isBladeTeal), 0)
+        << "its far end swung in";
+}
+
+// With the stick held left from the start, the hero walks sideways from the start spot into the
+// swinging blade beside him: it strikes him as hard as he has hit points, he falls, and once the
+// level has brought him back at its checkpoint, the start spot, the checkpoint's "onReSpawn"
+// script prints its line. Released by then, the stick leaves him standing there, in the middle of
+// the view again.
+TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
+{
+    TempDir dir;
+    linkSampleData();
+    constexpr int kFrames = 1000, kHeld = 600;
+    writeWholeFile("left.rec", stickReleasedRecording(kFrames, kHeld, -1.0f, 0.0f));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(kFrames), "-capture",
+                                        "frame.tga", "-playback", "left.rec", "levels/sample"});
+    const std::string said = readWholeFile("stdout.txt");
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    const size_t back = said.find("sample: the hero is back at the start\n");
+    EXPECT_NE(back, std::string::npos) << said;
+    EXPECT_EQ(said.find("sample: the hero is back at the start\n", back + 1), std::string::npos) << "once";
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    EXPECT_GT(frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic), 2500) << "the hero back in the middle";
 }
 
 // With player 1's stick held forward from the first frame on (a recording played back, one frame

@@ -160,6 +160,14 @@ local entries = {
           { name = "right lantern", type = "gameObject", parent = "right lantern place", cells = { kYard },
             objectType = "effect_base_zuvo", values = { spawn = 1 },
             properties = { { "effectName", "fx/fx_lantern" } } },
+          -- A chain hangs in the hall beyond the sparks, seen through the first doorway left of the
+          -- hero: a placed chain object playing "fx/fx_chain" (fx.res) from a point 3.4 up, its
+          -- three links swinging free below that, out of everybody's way.
+          { name = "chain place", type = "transform",
+            values = { translateX = -1.4, translateY = 9.5, translateZ = 3.4 } },
+          { name = "chain", type = "gameObject", parent = "chain place", cells = { kHall },
+            objectType = "effect_physics_chain", values = { spawn = 1 },
+            properties = { { "effectName", "fx/fx_chain" } } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },

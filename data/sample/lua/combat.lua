@@ -36,6 +36,8 @@ combatattackdata_list = {
     { char = "sample_hero", name = "hero_spin", type = "", right_arm = true, left_arm = true, atklvl = 2,
       damage = 2.0, hittype = { 10 } },
     { char = "generic", name = "med_hit", atklvl = 2, damage = 1.0 },
+    -- What the level's hazards strike with: the gate's blade hits with it, its damage its own.
+    { char = "generic", name = "unblockable_hit", atklvl = 3, damage = 1.0 },
     -- The goblins' one blow, which only a goblin that fights (the sentry) ever swings.
     { char = "practice_goblin", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0 },
 }

@@ -16,7 +16,9 @@
 -- of the route it sings a greeting of three notes, its jaw moving with them, and then says so. A
 -- sentry, a second goblin, walks up and down the yard's right side, saying so at each end; once
 -- the hero is in the hall it hears him, comes for him over the navigation mesh and fights him,
--- and a thread says when it has reached him. The level's camera follows the hero.
+-- and a thread says when it has reached him. A blade left of the start spot swings back and forth
+-- about its post; a touch of it fells the hero, and when he is back at the start spot the level's
+-- checkpoint script says so. The level's camera follows the hero.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -35,11 +37,12 @@ sampleMusicThemes = {
 -- The level's placed records, as the level editor writes them: a shared property set and a
 -- child that takes its values from it, object templates with their groups, two markers on the
 -- way from the first room to the second and more in the yard. The practice goblin's group, the
--- walker's and the sentry's spawn as the level starts: he stands ahead and to the right of the
--- start spot, facing the hero, within reach of the hero's first swing and clear of his way to the
--- doors; the walker stands in the gate's near left corner, the red block between it and the
--- doorway; the sentry (below) stands midway along its round in the yard; nothing else is
--- spawned. When the goblin dies his "onDeath" script runs, which brings him back a while later.
+-- walker's, the sentry's and the blade's spawn as the level starts: he stands ahead and to the
+-- right of the start spot, facing the hero, within reach of the hero's first swing and clear of
+-- his way to the doors; the walker stands in the gate's near left corner, the red block between
+-- it and the doorway; the sentry (below) stands midway along its round in the yard, the blade
+-- (below) left of the start spot; nothing else is spawned. When the goblin dies his "onDeath"
+-- script runs, which brings him back a while later.
 cNewGoProps({ name = "sampleLamp", glow = 1.0, flicker = false })
 cNewGoProps({ name = "sampleLampWarm", goParent = "sampleLamp", tint = "amber" })
 cnd_GObjTempl_Update({ goName = "Lamp01", goType = "Cameraman", goPos = { 0, 2, 1 },
@@ -96,6 +99,21 @@ cnd_Marker_Update({ mkID = 7, mkType = "waypoint", mkPos = { 4.2, 16.8, 0 },
 cnd_Marker_Update({ mkID = 8, mkType = "waypoint", mkPos = { 4.2, 20.5, 0 },
                     mkProps = { onArrive = "sampleSentryTurned" } })
 cnd_MkGroups_Update({ groupName = "SentryRoute", mk1 = 7, mk2 = 8 })
+-- The blade: an animated effect on its post in the gate, left of the start spot and clear of the
+-- keeper, the red block, the walker's way round it and the hero's run to the doors. Along its post's
+-- +x it reaches to within 0.65 of the hero standing at the start; a thread swings it (below). A
+-- touch of it strikes as hard as the hero has hit points.
+local kBladeDamage = characterdata_list.sample_hero.hp
+-- A template's properties reach its object only through the named property set of its type, so
+-- the type gets one, empty; "cell" names the room the blade stands in, which nothing else finds
+-- for a template (the level has no cell spawn volumes).
+cNewGoProps({ name = "effect_animated" })
+cnd_GObjTempl_Update({ goName = "blade", goType = "effect_animated", goPos = { -0.5, -5, 0 },
+                       goProps = { effectName = "fx/fx_blade", hitDamage = kBladeDamage, cell = "gate" } })
+cnd_GObjGroups_Update({ groupName = "Blades", groupVis = true, groupAutoSpawn = true, go1 = "blade" })
+-- Where the hero comes back after a fall: the start spot, facing the doors.
+cnd_Marker_Update({ mkID = 9, mkType = "waypoint", mkPos = { 1.5, -5, 0 } })
+cnd_MkGroups_Update({ groupName = "Checkpoints", mk1 = 9 })
 
 -- The follow camera's framing: behind the hero and a little above him, near where the level's
 -- fixed camera stands, looking down on him a little; four probe rays, close beside its line of
@@ -132,6 +150,15 @@ function onLevelStart(levelName)
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleSentryThread" })
+    cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
+end
+
+-- The level checkpoint's script, run each time the hero has come back after a fall. The fall's
+-- clean-up ended the level's script threads and brought the blade back at rest, so it sets the
+-- blade swinging again.
+function sampleHeroRespawned()
+    print("sample: the hero is back at the start")
+    cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
 end
 
 -- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
@@ -291,6 +318,16 @@ end
 -- Called once the greeting has ended.
 function sampleWalkerSpoke()
     print("sample: the walker has spoken")
+end
+
+-- Runs on a script thread begun as the level starts (and again after each fall): once play has
+-- begun, which clears a checkpoint set while the level loads, it makes the start spot the level's
+-- checkpoint; once the blade is in the level it swings it a quarter turn about the upright, from
+-- along +x to along +y in a second, and back, again and again.
+function sampleBladeThread()
+    coroutine.yield(kWalkerStartFrames)
+    cLevel_CheckPoint({ location = "Checkpoints.9", onReSpawn = "sampleHeroRespawned" })
+    cEffect_Anim_Rotate({ effect = "blade", space = "world", axis = "z", angle = 90, time = 1, loopDelay = 0 })
 end
 
 -- How near the hero the sentry comes to fight him, and how often its thread looks, in frames.
