@@ -33,7 +33,7 @@ u32 hitParamOf(const char* text)
 u32 hitDirOf(const char* text)
 {
     return text && std::strcmp(text, "directional") == 0 ? GOBBlockSliding::kDirDirectional
-                                                          : GOBBlockSliding::kDirAny;
+                                                         : GOBBlockSliding::kDirAny;
 }
 
 Quat aboutZ(f32 angle)

@@ -20,7 +20,7 @@ public:
     static constexpr u32 kTargetTeam = 2;
     static constexpr s32 kMaxPathName = 127;
     static constexpr f32 kNodeReachedSquared = 0.15f; // horizontal, X and Y only
-    static constexpr f32 kMaxHitAngle = 45.0f;         // degrees, for "hitDir" "directional"
+    static constexpr f32 kMaxHitAngle = 45.0f;        // degrees, for "hitDir" "directional"
     // Attack flags the hit filters test.
     static constexpr int kStrongFlag = 11;
     static constexpr int kManaFlag = 36;

@@ -11,7 +11,7 @@
 class GOBJumpMagnet : public GOBEffect {
 public:
     static constexpr s32 kTypeId = 33;
-    static constexpr s32 kGroup = 28;          // the object manager's group of jump magnets
+    static constexpr s32 kGroup = 28;            // the object manager's group of jump magnets
     static constexpr f32 kMaxCurrentTime = 3.5f; // seconds a magnet stays current at most
     static constexpr f32 kMinStick = 0.25f;      // a shorter move vector is never bent
     static constexpr f32 kWeightRate = 4.0f;     // the steering weight's rise per second

@@ -58,7 +58,8 @@ protected:
         closeScriptState();
     }
 
-    GOBBlockSliding* block(Properties properties, const Vec3& at = {1, 0, 0}, const Quat& turn = kQuatIdentity)
+    GOBBlockSliding* block(Properties properties, const Vec3& at = {1, 0, 0},
+                           const Quat& turn = kQuatIdentity)
     {
         return made<GOBBlockSliding>(GOBBlockSliding::create, GOBBlockSliding::kTypeId, properties, at, turn);
     }
@@ -107,8 +108,11 @@ TEST_F(SlidingBlockTest, EasesItsSpeedTowardTheEndSpeedByTheRateLeftEachSecond)
     route("long", {1, 2});
     for (const SpeedCase& c : cases) {
         PhysicsScope physics(*this);
-        GOBBlockSliding* object = block(
-            {{"speedStart", "4"}, {"speedEnd", "1"}, {"rateExp", c.rateExp}, {"path", "long"}, {"effectName", "fx/fx_crates"}});
+        GOBBlockSliding* object = block({{"speedStart", "4"},
+                                         {"speedEnd", "1"},
+                                         {"rateExp", c.rateExp},
+                                         {"path", "long"},
+                                         {"effectName", "fx/fx_crates"}});
         ASSERT_EQ(object->paths.size(), 1u) << c.what;
         ASSERT_NE(object->getEffectRigidBody(0), nullptr) << c.what;
         EXPECT_EQ(object->getEffectRigidBody(0)->motionType(), phys::MOTION_FIXED) << c.what;
@@ -148,7 +152,8 @@ TEST_F(SlidingBlockTest, TiltsAboutTheHorizontalAxisAcrossItsTravelWithinTheTurn
         marker(11, start);
         marker(12, start + slope * 10.0f);
         route("slope", {11, 12});
-        GOBBlockSliding* object = block({{"speedStart", "2"}, {"speedEnd", "2"}, {"path", "slope"}}, start, c.placed);
+        GOBBlockSliding* object =
+            block({{"speedStart", "2"}, {"speedEnd", "2"}, {"path", "slope"}}, start, c.placed);
         hit(*object);
         step();
         EXPECT_EQ(object->nodeIndex, 1u) << c.what << ": the first node is reached where it stands";

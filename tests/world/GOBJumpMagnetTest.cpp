@@ -81,8 +81,8 @@ protected:
 
 TEST_F(JumpMagnetTest, TakesItsBoxFromThePlacementAndJoinsGroup28)
 {
-    GOBJumpMagnet* box = magnet({0, 10, 0}, {{"lookAhead_Distance", "4"}, {"angleScaler", "0.5"}}, {1, 3, 2},
-                                aboutZ(90.0f));
+    GOBJumpMagnet* box =
+        magnet({0, 10, 0}, {{"lookAhead_Distance", "4"}, {"angleScaler", "0.5"}}, {1, 3, 2}, aboutZ(90.0f));
     EXPECT_NEAR(box->halfExtents.x, 1.0f, 1e-5f);
     EXPECT_NEAR(box->halfExtents.y, 3.0f, 1e-5f);
     EXPECT_NEAR(box->halfExtents.z, 2.0f, 1e-5f);
@@ -173,11 +173,10 @@ struct ConeCase {
 TEST_F(JumpMagnetTest, BendsTheStickOnlyWithinTheDifficultysCone)
 {
     const ConeCase cases[] = {
-        {"easy, 59 degrees", 0, 59.0f, true},   {"easy, 61 degrees", 0, 61.0f, false},
-        {"difficulty 1, 59 degrees", 1, 59.0f, true},
-        {"normal, 52 degrees", 2, 52.0f, true}, {"normal, 54 degrees", 2, 54.0f, false},
-        {"hard, 36 degrees", 3, 36.0f, true},   {"hardest, 36 degrees", 4, 36.0f, true},
-        {"hardest, 38 degrees", 4, 38.0f, false},
+        {"easy, 59 degrees", 0, 59.0f, true},         {"easy, 61 degrees", 0, 61.0f, false},
+        {"difficulty 1, 59 degrees", 1, 59.0f, true}, {"normal, 52 degrees", 2, 52.0f, true},
+        {"normal, 54 degrees", 2, 54.0f, false},      {"hard, 36 degrees", 3, 36.0f, true},
+        {"hardest, 36 degrees", 4, 36.0f, true},      {"hardest, 38 degrees", 4, 38.0f, false},
     };
     for (const ConeCase& c : cases) {
         aheadOfThePlayer();
