@@ -150,13 +150,12 @@ f32 GOBJumpMagnet::steeringWeight()
 void GOBJumpMagnet::selectForJump(fw::GameObjectBase* character)
 {
     clearCurrent();
-    GameObject* jumper = GameObject::of(character);
-    if (!jumper)
+    if (!character)
         return;
     Vec3 from;
-    jumper->getPosition(from);
+    character->getPosition(from);
     Vec3 forward;
-    quatAxisY(forward, jumper->getOrientation());
+    quatAxisY(forward, character->getOrientation());
     GameObjectManager::ObjectList members;
     GameObjectManager::instance().copyGroup(kGroup, members);
     for (fw::GameObjectBase* member : members) {
@@ -172,7 +171,7 @@ void GOBJumpMagnet::selectForJump(fw::GameObjectBase* character)
 void GOBJumpMagnet::steer(Vec3& move, f32 dt)
 {
     GOBJumpMagnet* magnet = current();
-    GameObject* player = GameObject::of(combatGlobals().player.target());
+    fw::GameObjectBase* player = combatGlobals().player.target();
     if (!magnet || !player)
         return;
     Vec3 from;

@@ -143,6 +143,9 @@ TEST_F(JumpMagnetTest, TheFirstMagnetOfTheGroupWinsAndAnotherJumpSelectsAfresh)
     magnet({0, 5.5f, 0});
     GOBJumpMagnet::selectForJump(jumper);
     EXPECT_EQ(GOBJumpMagnet::current(), first);
+    GOBJumpMagnet::selectForJump(nullptr);
+    EXPECT_FALSE(GOBJumpMagnet::hasCurrent()) << "no character, no magnet";
+    GOBJumpMagnet::selectForJump(jumper);
     jumper->turn = aboutZ(180.0f);
     GOBJumpMagnet::selectForJump(jumper);
     EXPECT_FALSE(GOBJumpMagnet::hasCurrent()) << "a jump away clears the last one";
