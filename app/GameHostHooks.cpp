@@ -44,6 +44,7 @@
 #include "script/commands/CameraCommands.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
+#include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/projectiles/ProjectileHooks.h"
 
@@ -315,6 +316,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    GOBJumpMagnet::installCombatHooks();
     projectileHooks::install();
     installEffectHooks();
     installEffectHitListeners();

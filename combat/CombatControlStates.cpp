@@ -185,7 +185,7 @@ void CombatControl::setState(s32 newState, bool runEnter, s32 delayFrames)
     previousState = !records.empty() ? records.front().id : (state == CS_FREECANCEL ? s32(CS_NONE) : state);
     // 3.
     if (newState == CS_JUMP && ownerIsPlayer())
-        combatWorld::pickJumpMagnet(owner->gameObject());
+        combatWorld::jumpMagnetSelectForJump(owner->gameObject());
     // 4. The exits; the count is re-read every step, and two of them may end the change here.
     for (std::size_t i = 0; i < records.size(); ++i)
         if (runExit(records[i].id, newState))
@@ -285,7 +285,7 @@ bool CombatControl::runExit(s32 id, s32 newState)
         if (ownerIsPlayer()) {
             if (combatWorld::jumpMagnetHasCurrent())
                 speed *= kJumpMagnetBrake;
-            combatWorld::clearJumpMagnet();
+            combatWorld::jumpMagnetClearCurrent();
         }
         return false;
     case CS_AIR:

@@ -161,7 +161,7 @@ void CombatTranslator::update(f32 frameTime)
         followCameraLock(stick, len2);
     Vec3 direction = moveDirection(camera, stick, len2);
     if (fighter->controlMode() == kPlayerMode && combatWorld::jumpMagnetHasCurrent())
-        combatWorld::steerTowardJumpMagnet(frameTime, direction);
+        combatWorld::jumpMagnetSteer(direction, frameTime);
     input.cameraMoveDirection[0] = direction.x;
     input.cameraMoveDirection[1] = direction.y;
     input.cameraMoveDirection[2] = direction.z;

@@ -52,22 +52,22 @@ bool jumpMagnetHasCurrent()
     return hooks().jumpMagnetHasCurrent && hooks().jumpMagnetHasCurrent();
 }
 
-void pickJumpMagnet(fw::GameObjectBase* player)
+void jumpMagnetSelectForJump(fw::GameObjectBase* player)
 {
-    if (hooks().jumpMagnetPick)
-        hooks().jumpMagnetPick(player);
+    if (hooks().jumpMagnetSelectForJump)
+        hooks().jumpMagnetSelectForJump(player);
 }
 
-void clearJumpMagnet()
+void jumpMagnetClearCurrent()
 {
-    if (hooks().jumpMagnetClear)
-        hooks().jumpMagnetClear();
+    if (hooks().jumpMagnetClearCurrent)
+        hooks().jumpMagnetClearCurrent();
 }
 
-void steerTowardJumpMagnet(f32 frameTime, Vec3& direction)
+void jumpMagnetSteer(Vec3& move, f32 frameTime)
 {
     if (hooks().jumpMagnetSteer)
-        hooks().jumpMagnetSteer(frameTime, direction);
+        hooks().jumpMagnetSteer(move, frameTime);
 }
 
 bool triggerPromptActive()

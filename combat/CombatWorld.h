@@ -47,12 +47,12 @@ using ProjectileViewFn = bool (*)(fw::GameObjectBase* projectile, ProjectileView
 // A character's own launcher (the "corwy" shots): fills the launch for the owner.
 using LauncherFn = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
 
-// The jump magnets: whether one is current, the pick for a jump of the player, and clearing it;
-// the steer bends the player's horizontal move direction toward the current magnet.
+// The jump magnets (GOBJumpMagnet): whether one is current, the selection for a jump of the
+// player, and clearing it; the steer bends the player's move vector toward the current magnet.
 using JumpMagnetHasCurrentFn = bool (*)();
-using JumpMagnetPickFn = void (*)(fw::GameObjectBase* player);
-using JumpMagnetClearFn = void (*)();
-using JumpMagnetSteerFn = void (*)(f32 frameTime, Vec3& direction);
+using JumpMagnetSelectForJumpFn = void (*)(fw::GameObjectBase* player);
+using JumpMagnetClearCurrentFn = void (*)();
+using JumpMagnetSteerFn = void (*)(Vec3& move, f32 frameTime);
 // A trigger's button prompt is up for the player (either handle set and not suppressed).
 using TriggerPromptActiveFn = bool (*)();
 // A pickup thrown from a place along a velocity: coins are type 3 with "fx/fx_pickup_coin" and
@@ -94,8 +94,8 @@ struct Hooks {
     LauncherFn corwyLauncher = nullptr;
     ProjectileViewFn projectileView = nullptr;
     JumpMagnetHasCurrentFn jumpMagnetHasCurrent = nullptr;
-    JumpMagnetPickFn jumpMagnetPick = nullptr;
-    JumpMagnetClearFn jumpMagnetClear = nullptr;
+    JumpMagnetSelectForJumpFn jumpMagnetSelectForJump = nullptr;
+    JumpMagnetClearCurrentFn jumpMagnetClearCurrent = nullptr;
     JumpMagnetSteerFn jumpMagnetSteer = nullptr;
     TriggerPromptActiveFn triggerPromptActive = nullptr;
     SpawnPickupFn spawnPickup = nullptr;
@@ -128,9 +128,9 @@ void throwCarriedProp(fw::GameObjectBase* carried);
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId);
 bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out);
 bool jumpMagnetHasCurrent();
-void pickJumpMagnet(fw::GameObjectBase* player);
-void clearJumpMagnet();
-void steerTowardJumpMagnet(f32 frameTime, Vec3& direction); // unset: the direction stays
+void jumpMagnetSelectForJump(fw::GameObjectBase* player);
+void jumpMagnetClearCurrent();
+void jumpMagnetSteer(Vec3& move, f32 frameTime); // unset: the move vector stays
 bool triggerPromptActive();
 fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
                                 zym::Cell* cell, s32 pickupType, const char* effectName);

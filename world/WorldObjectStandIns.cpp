@@ -40,22 +40,6 @@ CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
     return icon;
 }
 
-// No magnet is ever current; picks and clears are recorded.
-bool jumpMagnetHasCurrent()
-{
-    return false;
-}
-
-void pickJumpMagnet(fw::GameObjectBase* player)
-{
-    worldStub::requests().push_back({"magnet pick", "", fw::GameObjectBase::idOf(player)});
-}
-
-void clearJumpMagnet()
-{
-    worldStub::requests().push_back({"magnet clear", "", -1});
-}
-
 // No trigger prompt is ever up.
 bool triggerPromptActive()
 {
@@ -176,9 +160,6 @@ void installWorldObjectStandIns()
     combatWorld::Hooks& hooks = combatWorld::hooks();
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
-    hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
-    hooks.jumpMagnetPick = pickJumpMagnet;
-    hooks.jumpMagnetClear = clearJumpMagnet;
     hooks.triggerPromptActive = triggerPromptActive;
     hooks.spawnPickup = spawnPickup;
     hooks.isCarriableProp = isCarriableProp;

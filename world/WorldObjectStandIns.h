@@ -1,9 +1,8 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
 // world objects themselves exist: the thrown prop (a record of the request; it makes no object),
-// the jump magnets (none is current; picks and clears recorded), the trigger prompt (never up), the
-// pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is one;
-// script, drop, physics, placement and impulse requests recorded; none has a body or is a throw
-// target) and the floating combat icon
+// the trigger prompt (never up), the pickups such as "spin_catch" coins (recorded, none made), the
+// carried props (no object is one; script, drop, physics, placement and impulse requests
+// recorded; none has a body or is a throw target) and the floating combat icon
 // (world/CombatIconStandIn.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once
@@ -23,11 +22,10 @@ class Cell;
 
 namespace worldStub {
 
-// What the combat code asked of the throws, magnets, pickups and props, in order.
+// What the combat code asked of the throws, pickups and props, in order.
 struct WorldRequest {
-    std::string kind; // "throw", "magnet pick", "magnet clear", "pickup",
-                      // "prop script", "prop drop", "physics in", "physics out",
-                      // "prop place" or "prop impulse"
+    std::string kind; // "throw", "pickup", "prop script", "prop drop", "physics in",
+                      // "physics out", "prop place" or "prop impulse"
     std::string name; // the pickup's effect
     s32 ownerId = -1;
 };

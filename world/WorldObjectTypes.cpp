@@ -6,10 +6,12 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectFactory.h"
 #include "world/EffectBasic.h"
+#include "world/GOBBlockSliding.h"
 #include "world/GOBEffect.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBJumpMagnet.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
@@ -43,7 +45,7 @@ const TypeRow kStaticTypes[] = {
     {28, nullptr}, // trigger_plane_legacy
     {29, GOBEffectAnimated::create},
     {31, GOBEffectPhysicsChain::create},
-    {33, nullptr}, // magnet_jump
+    {33, GOBJumpMagnet::create},
     {34, nullptr}, // projectile_wand
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
@@ -53,7 +55,7 @@ const TypeRow kStaticTypes[] = {
     {43, nullptr}, // multi_smash_tower
     {44, nullptr}, // multi_smash_ammo
     {45, nullptr}, // multi_smash_powerup
-    {46, nullptr}, // block_sliding
+    {46, GOBBlockSliding::create},
     {48, nullptr}, // coin
     {49, nullptr}, // gob_coin
 };

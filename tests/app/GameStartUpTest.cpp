@@ -57,6 +57,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/text/TextBoxManager.h"
+#include "world/GOBJumpMagnet.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
 
@@ -257,6 +258,15 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's view of shots: the simple projectile's",
      [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
+     true},
+    {"the combat's jump magnets: GOBJumpMagnet's",
+     [] {
+         const combatWorld::Hooks& hooks = combatWorld::hooks();
+         return hooks.jumpMagnetHasCurrent == GOBJumpMagnet::hasCurrent &&
+                hooks.jumpMagnetSelectForJump == GOBJumpMagnet::selectForJump &&
+                hooks.jumpMagnetClearCurrent == GOBJumpMagnet::clearCurrent &&
+                hooks.jumpMagnetSteer == GOBJumpMagnet::steer;
+     },
      true},
     {"the chest's application presence", [] { return combatHost::applicationPresentQuery() != nullptr; },
      true},
@@ -528,7 +538,7 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 35, 36};
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 33, 35, 36, 46};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

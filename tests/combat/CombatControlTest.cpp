@@ -552,8 +552,8 @@ public:
         magnets = {};
         combatWorld::Hooks& h = combatWorld::hooks();
         h.jumpMagnetHasCurrent = [] { return true; };
-        h.jumpMagnetPick = [](fw::GameObjectBase*) { ++magnets.picks; };
-        h.jumpMagnetClear = [] { ++magnets.clears; };
+        h.jumpMagnetSelectForJump = [](fw::GameObjectBase*) { ++magnets.picks; };
+        h.jumpMagnetClearCurrent = [] { ++magnets.clears; };
     }
     ~JumpMagnets() { combatWorld::hooks() = saved; }
 

@@ -7,7 +7,6 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/ZUvoLocation.h"
-#include "world/WorldObjectStandIns.h"
 
 #include "tests/combat/MovementFixture.h"
 
@@ -189,21 +188,21 @@ TEST_F(GroundStates, AJumpInAHitStopEndsItAndHappensOnTheThirdTick)
     EXPECT_GT(f.frame()->velocity.z, 1.0f);
 }
 
+std::vector<std::string> magnetCalls;
+
 TEST_F(GroundStates, ThePlayersJumpThroughItsStateKeepsTheMagnetItPicked)
 {
-    installWorldObjectStandIns();
-    worldStub::requests().clear();
+    magnetCalls.clear();
+    combatWorld::Hooks& hooks = combatWorld::hooks();
+    hooks.jumpMagnetSelectForJump = [](fw::GameObjectBase*) { magnetCalls.push_back("select"); };
+    hooks.jumpMagnetClearCurrent = [] { magnetCalls.push_back("clear"); };
     combatGlobals().tuning.baseImpulse = 20000.0f;
     Fighter& f = standing();
     f.owner.player = true;
     f.ctl().setState(CS_JUMP, true, 0);
     EXPECT_EQ(f.ctl().jumpCount, 1);
-    std::vector<std::string> kinds;
-    for (const worldStub::WorldRequest& request : worldStub::requests())
-        kinds.push_back(request.kind);
-    EXPECT_EQ(kinds, std::vector<std::string>{"magnet pick"});
+    EXPECT_EQ(magnetCalls, std::vector<std::string>{"select"});
     combatWorld::hooks() = combatWorld::Hooks{};
-    worldStub::requests().clear();
 }
 
 struct GravityCase {

@@ -11,9 +11,11 @@
 #include "gameobject/GameObjectInitData.h"
 #include "gameobject/GameObjectManager.h"
 #include "world/EffectBasic.h"
+#include "world/GOBBlockSliding.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectTypes.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
@@ -35,7 +37,8 @@ namespace {
 // from such a record all the same.
 const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
                            GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
-                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId};
+                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId,
+                           GOBJumpMagnet::kTypeId,    GOBBlockSliding::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
