@@ -45,6 +45,7 @@
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileHooks.h"
 
 #include <cstdint>
@@ -271,7 +272,7 @@ void installCharacterRows()
     rows.setPlayerBody = publishPlayerBody;
     rows.cameraman = applicationCameraman;
     rows.resetFairyDustCooldowns = fairyDustStub::resetSoundCooldowns;
-    installActorSpawnStandIn();
+    installActorSpawn();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -37,7 +38,7 @@ const TypeRow kStaticTypes[] = {
     {15, Combat::create},
     {16, nullptr}, // combat_icon
     {17, nullptr}, // smashable
-    {20, nullptr}, // actor
+    {20, Actor::create},
     {21, nullptr}, // FairyDust
     {26, nullptr}, // region_player_retry
     {28, nullptr}, // trigger_plane_legacy
@@ -82,7 +83,7 @@ const ClassRecordFunction kClassRecords[] = {
     &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
     &ComplexObject::classRecord,        &GOBEffect::classRecord,
     &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,
+    &ZUvoGOBEffect::classRecord,        &Actor::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

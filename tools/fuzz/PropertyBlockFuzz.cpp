@@ -14,6 +14,7 @@
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
 #include "world/WorldObjectTypes.h"
+#include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -32,9 +33,13 @@ namespace {
 
 // The types made from a block; the basic effect and the projectiles read none of it, but are made
 // from such a record all the same.
-const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
-                           GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
-                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId};
+const s32 kBlockTypes[] = {EffectBasic::kTypeId,
+                           GOBEffectAnimated::kTypeId,
+                           GOBEffectConsole::kTypeId,
+                           GOBEffectPhysicsChain::kTypeId,
+                           ProjectileSimple::kTypeId,
+                           ProjectileWave::kTypeId,
+                           Actor::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
