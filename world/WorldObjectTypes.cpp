@@ -10,6 +10,7 @@
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBEffectRope.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileSimple.h"
@@ -72,7 +73,7 @@ const TypeRow kStartUpTypes[] = {
     {25, nullptr}, // trigger_pressure_plate
     {27, nullptr}, // region_player_teleport
     {42, nullptr}, // multi_smash_target
-    {32, nullptr}, // effect_rope_to_bone
+    {32, GOBEffectRope_0::create},
     {39, nullptr}, // pickup_coin_pattern
 };
 

@@ -13,6 +13,7 @@
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBEffectRope.h"
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileSimple.h"
@@ -39,7 +40,8 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBEffectPhysicsChain::kTypeId,
                            ProjectileSimple::kTypeId,
                            ProjectileWave::kTypeId,
-                           Actor::kTypeId};
+                           Actor::kTypeId,
+                           GOBEffectRope_0::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
