@@ -13,6 +13,7 @@
 #include "world/GOBEffectRope.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/characters/Actor.h"
+#include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -63,7 +64,7 @@ const TypeRow kStaticTypes[] = {
 // The script start-up's types, in its order.
 const TypeRow kStartUpTypes[] = {
     {23, nullptr}, // trigger_button
-    {47, nullptr}, // combat_generator
+    {47, GOBCombatGenerator::create},
     {38, nullptr}, // pickup_unique
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
@@ -85,6 +86,7 @@ const ClassRecordFunction kClassRecords[] = {
     &ComplexObject::classRecord,        &GOBEffect::classRecord,
     &EffectBasic::classRecord,          &Combat::classRecord,
     &ZUvoGOBEffect::classRecord,        &Actor::classRecord,
+    &GOBCombatGenerator::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -16,6 +16,7 @@
 #include "world/GOBEffectRope.h"
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
+#include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -41,7 +42,8 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            ProjectileSimple::kTypeId,
                            ProjectileWave::kTypeId,
                            Actor::kTypeId,
-                           GOBEffectRope_0::kTypeId};
+                           GOBEffectRope_0::kTypeId,
+                           GOBCombatGenerator::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
