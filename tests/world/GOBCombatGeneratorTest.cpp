@@ -5,6 +5,9 @@
 
 #include "combat/CombatControl.h"
 #include "combat/CombatState.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
+#include "scene/SceneContext.h"
 #include "tests/combat/CombatLifeFixture.h"
 #include "tests/script/ScriptFixture.h"
 
@@ -168,6 +171,70 @@ TEST_F(GeneratorWorld, NothingSpawnsOutsideTheRadiusOrWithoutAPlayerAndMaxCombat
     far->radius = 5.0f;
     update();
     EXPECT_EQ(far->spawnedCount, 0u);
+}
+
+// A current camera whose view is the half space x >= 0.
+class ScreenGeneratorWorld : public GeneratorWorld {
+protected:
+    struct StillCamera final : CameraObject {
+        zym::Cell* currentCell() const override { return nullptr; }
+    };
+    void SetUp() override
+    {
+        GeneratorWorld::SetUp();
+        saved = sceneContext();
+        savedPlanes = *gfx::getWorldPlanes();
+        scene.cameraStack = &cameras;
+        setSceneContext(&scene);
+        gfx::PlaneSet view{};
+        view.planes[0][0] = 1.0f;
+        view.count = 1;
+        gfx::setWorldPlanes(view);
+    }
+    void TearDown() override
+    {
+        gfx::setWorldPlanes(savedPlanes);
+        setSceneContext(saved);
+        GeneratorWorld::TearDown();
+    }
+    GOBCombatGenerator* screenGenerator(const char* condition, const Vec3& at)
+    {
+        return generator(
+            [condition](resbuild::AttributeBlockWriter& w) {
+                w.addFloat("radius", 10.0f);
+                w.addFloat("maxCombat", 1.0f);
+                w.addText("locCondition", condition);
+            },
+            at);
+    }
+
+    SceneContext scene;
+    SceneContext* saved = nullptr;
+    gfx::PlaneSet savedPlanes{};
+    CameraStack cameras;
+    StillCamera camera;
+};
+
+TEST_F(ScreenGeneratorWorld, TheScreenConditionHoldsOnlyWhileACameraIsCurrent)
+{
+    GOBCombatGenerator* seenOn = screenGenerator("onscreen", {2.0f, 0.0f, 0.0f});
+    GOBCombatGenerator* hiddenOn = screenGenerator("onscreen", {-3.0f, 0.0f, 0.0f});
+    GOBCombatGenerator* seenOff = screenGenerator("offscreen", {2.0f, 0.0f, 0.0f});
+    GOBCombatGenerator* hiddenOff = screenGenerator("offscreen", {-3.0f, 0.0f, 0.0f});
+    update(); // no camera yet: every one spawns
+    for (GOBCombatGenerator* gen : {seenOn, hiddenOn, seenOff, hiddenOff})
+        EXPECT_EQ(gen->spawnedCount, 1u);
+
+    cameras.push(&camera);
+    for (GOBCombatGenerator* gen : {seenOn, hiddenOn, seenOff, hiddenOff})
+        removeNow(nth(*gen, 0));
+    update();
+    EXPECT_EQ(seenOn->spawnedCount, 2u);
+    EXPECT_EQ(hiddenOn->spawnedCount, 1u);
+    EXPECT_EQ(seenOff->spawnedCount, 1u);
+    EXPECT_EQ(hiddenOff->spawnedCount, 2u);
+    // Stopped before the walk: the lost spawn is still counted.
+    EXPECT_EQ(seenOff->spawned.size(), 1u);
 }
 
 TEST_F(GeneratorWorld, ARecordWithoutPropertiesDeletesItselfAtOnceWithoutACallback)
