@@ -46,6 +46,7 @@
 #include "world/EffectPhysics.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileHooks.h"
 
 #include <cstdint>
@@ -272,7 +273,7 @@ void installCharacterRows()
     rows.setPlayerBody = publishPlayerBody;
     rows.cameraman = applicationCameraman;
     rows.resetFairyDustCooldowns = fairyDustStub::resetSoundCooldowns;
-    installActorSpawnStandIn();
+    installActorSpawn();
 }
 
 } // namespace

@@ -35,6 +35,7 @@ public:
     Critter* critter; // not owned
     f32 lookDistanceSq;
     f32 keepLookDistanceSq;
+    bool enabled = true;     // its owner leaves it off until asked to look again
     bool looking = false;    // the target was accepted at the last update
     bool snapPending = true; // the smoothed target has not been placed yet
     // The rows of the neck's inverse bind rotation that lie mostly along Y, X and Z.

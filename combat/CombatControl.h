@@ -438,6 +438,7 @@ public:
     s32 idleVariantIndex = 0;
     std::vector<s32> idleVariants; // the fidget slots the body has, 31 to 34 in order
     f32 idleTimer = 0.0f;          // seconds until the next fidget
+    bool fidgetsOn = true;         // off: the idle fidgets are never played
     u32 idleMode = 1;              // flags: 1 getIdleAnim, 2 random next, 4 next, 8 wrap around
     s32 idleIndex = 0;
     std::vector<IdleEntry> idleList;

@@ -160,7 +160,8 @@ void CombatControl::updateGround(const f32* dt, CombatStateRecord* self)
         return;
     if (speed == 0.0f && !(idleMode & kIdleFromAnim))
         stepIdleList(*dt);
-    stepFidgets(*dt);
+    if (fidgetsOn)
+        stepFidgets(*dt);
 }
 
 void CombatControl::stepIdleList(f32 dt)

@@ -57,6 +57,8 @@ public:
     virtual void notify(s32 /*value*/) {}
     virtual void notify(s32 /*a*/, s32 /*b*/, s32 /*c*/) {}
     virtual void* asKind(GameObjectKind /*kind*/) { return nullptr; }
+    // The per-view draw that the game-play render asks of the objects of group 7; nothing here.
+    virtual void drawInView() {}
     // The game object an object of the framework is; null for null or an object of another family.
     static GameObject* of(fw::GameObjectBase* object);
     // The object's answer for the kind (asKind); null for an object that is not a game object.

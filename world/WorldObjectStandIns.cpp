@@ -172,29 +172,6 @@ void installWorldObjectStandIns()
     hooks.isThrowTarget = isThrowTarget;
 }
 
-// ---- the actor spawn of the fighting character's descents (stand-in) ----
-namespace Actor {
-
-fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
-                            f32 speed)
-{
-    (void)position;
-    (void)anim;
-    (void)speed;
-    fw::GameObjectBase* owner = nullptr;
-    if (body)
-        GameObjectManager::instance().findOwnerOfThing(body, owner);
-    worldStub::requests().push_back({"actor", entryName ? entryName : "", fw::GameObjectBase::idOf(owner)});
-    return nullptr;
-}
-
-} // namespace Actor
-
-void installActorSpawnStandIn()
-{
-    combatWorld::setSpawnActor(Actor::spawnAt);
-}
-
 // The trigger button and the coin pickups.
 
 namespace pickupSpawnStub {

@@ -36,19 +36,6 @@ std::vector<WorldRequest>& requests(); // tests empty it
 // Hands the stand-ins to combat/CombatWorld.h's hooks.
 void installWorldObjectStandIns();
 
-// ---- STAND-IN for the actor spawn of the fighting character's descents, until the actor
-// object's own Actor::spawnAt exists: records an "actor" request (the entry name, the owner of
-// the body) and makes no object. installActorSpawnStandIn hands it to combat/CombatWorld.h. ----
-namespace fw {
-class GameObjectBase;
-}
-class ZUvoCritter;
-namespace Actor {
-fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3& position, s32 anim,
-                            f32 speed);
-}
-void installActorSpawnStandIn();
-
 // The trigger button and the coin pickups the chest, push and lever behaviours reach through
 // combat/LeverPullStandIns.h; installWorldObjectStandIns hands them over.
 

@@ -11,8 +11,11 @@
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBEffectRope.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/ZUvoGOBEffect.h"
+#include "world/characters/Actor.h"
+#include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -39,7 +42,7 @@ const TypeRow kStaticTypes[] = {
     {15, Combat::create},
     {16, nullptr}, // combat_icon
     {17, nullptr}, // smashable
-    {20, nullptr}, // actor
+    {20, Actor::create},
     {21, nullptr}, // FairyDust
     {26, nullptr}, // region_player_retry
     {28, nullptr}, // trigger_plane_legacy
@@ -63,7 +66,7 @@ const TypeRow kStaticTypes[] = {
 // The script start-up's types, in its order.
 const TypeRow kStartUpTypes[] = {
     {23, nullptr}, // trigger_button
-    {47, nullptr}, // combat_generator
+    {47, GOBCombatGenerator::create},
     {38, nullptr}, // pickup_unique
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
@@ -73,7 +76,7 @@ const TypeRow kStartUpTypes[] = {
     {25, nullptr}, // trigger_pressure_plate
     {27, nullptr}, // region_player_teleport
     {42, nullptr}, // multi_smash_target
-    {32, nullptr}, // effect_rope_to_bone
+    {32, GOBEffectRope_0::create},
     {39, nullptr}, // pickup_coin_pattern
 };
 
@@ -84,7 +87,8 @@ const ClassRecordFunction kClassRecords[] = {
     &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
     &ComplexObject::classRecord,        &GOBEffect::classRecord,
     &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,
+    &ZUvoGOBEffect::classRecord,        &Actor::classRecord,
+    &GOBCombatGenerator::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

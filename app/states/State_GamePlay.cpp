@@ -13,6 +13,8 @@
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "gameobject/Cameraman.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
@@ -26,6 +28,19 @@ f32 g_closeUpTimer = 0.0f;
 namespace {
 
 [[maybe_unused]] const fw::RTTI& registered = State_GamePlay::classRecord();
+
+// The object group whose members draw themselves in every view (ropes, fighters, icons, motes).
+constexpr s32 kDrawnInViewGroup = 7;
+
+void drawObjectsInView()
+{
+    GameObjectManager::ObjectList drawn;
+    if (!GameObjectManager::instance().copyGroup(kDrawnInViewGroup, drawn))
+        return;
+    for (fw::GameObjectBase* object : drawn)
+        if (GameObject* game = GameObject::of(object))
+            game->drawInView();
+}
 
 DebugOption* g_drawPhysicsTimers = nullptr;
 
@@ -226,7 +241,7 @@ void State_GamePlay::renderPass1(bool covered)
     if (covered) {
         return;
     }
-    hudStubs::drawInViewObjects();
+    drawObjectsInView();
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudDrawView();
     }

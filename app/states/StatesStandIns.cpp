@@ -95,10 +95,6 @@ void castleSmashStart()
 {
     standin::note("castleSmash.start");
 }
-void drawInViewObjects()
-{
-    standin::note("objects.drawInView");
-}
 } // namespace hudStubs
 
 namespace worldObjectsStub {

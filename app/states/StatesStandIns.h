@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// HUDs, the pause menu, the castle-smash game and the per-view object draws, until the HUDs, the
-// pause menu, the castle-smash mode and the world objects land.
+// HUDs, the pause menu and the castle-smash game, until the HUDs, the pause menu and the
+// castle-smash mode land.
 namespace hudStubs {
 bool hudActive();
 bool multiplayerHudActive();
@@ -35,7 +35,6 @@ bool castleSmashActive();
 void castleSmashDraw();
 void castleSmashReset();
 void castleSmashStart();
-void drawInViewObjects(); // group 7's per-view draws
 } // namespace hudStubs
 
 // What the world objects answer the death clean-up: whether an object of group 13 has a part

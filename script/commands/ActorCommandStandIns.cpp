@@ -1,7 +1,5 @@
 #include "script/commands/ActorCommandStandIns.h"
 
-#include "gameobject/GameObject.h"
-
 namespace {
 
 IceDragonControl* currentControl = nullptr;
@@ -17,12 +15,3 @@ void setCurrentIceDragonControl(IceDragonControl* control)
 {
     currentControl = control;
 }
-
-namespace actorViewStandIns {
-
-ActorView* actorView(fw::GameObjectBase* object)
-{
-    return static_cast<ActorView*>(GameObject::kindOf(object, GameObjectKind::Actor));
-}
-
-} // namespace actorViewStandIns

@@ -14,6 +14,7 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
 #include "script/commands/ActorCommandStandIns.h"
+#include "world/characters/Actor.h"
 
 #include <lua.hpp>
 
@@ -193,7 +194,7 @@ int headLook(lua_State*, const LuaRef& params)
     }
     if (message.targetTemplate || message.targetMarker)
         actor->handleMessage(message);
-    else if (actorViewStandIns::ActorView* view = actorViewStandIns::actorView(actor))
+    else if (Actor* view = Actor::of(actor))
         view->switchHeadLookOff();
     return 0;
 }

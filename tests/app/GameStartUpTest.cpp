@@ -538,16 +538,14 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 33, 35, 36, 46};
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 20, 29, 30, 31, 32, 33, 35, 36, 46, 47};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {
-    {"GameObject", "ZUvoGameObject"},
-    {"ComplexObject", "GameObject"},
-    {"GOBCombat", "ComplexObject"},
-    {"ZUvoGOBEffect", "ZUvoGameObject"},
-    {"GOBEffect", "GameObject"},
-    {"GOBEffectBasic", "GameObject"},
+    {"GameObject", "ZUvoGameObject"},     {"ComplexObject", "GameObject"},
+    {"GOBCombat", "ComplexObject"},       {"GOBActor", "ComplexObject"},
+    {"GOBCombatGenerator", "GameObject"}, {"ZUvoGOBEffect", "ZUvoGameObject"},
+    {"GOBEffect", "GameObject"},          {"GOBEffectBasic", "GameObject"},
 };
 
 TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)

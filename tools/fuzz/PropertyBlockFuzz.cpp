@@ -15,8 +15,11 @@
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
+#include "world/GOBEffectRope.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectTypes.h"
+#include "world/characters/Actor.h"
+#include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 
@@ -35,10 +38,11 @@ namespace {
 
 // The types made from a block; the basic effect and the projectiles read none of it, but are made
 // from such a record all the same.
-const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
-                           GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
-                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId,
-                           GOBJumpMagnet::kTypeId,    GOBBlockSliding::kTypeId};
+const s32 kBlockTypes[] = {
+    EffectBasic::kTypeId,           GOBEffectAnimated::kTypeId, GOBEffectConsole::kTypeId,
+    GOBEffectPhysicsChain::kTypeId, ProjectileSimple::kTypeId,  ProjectileWave::kTypeId,
+    GOBJumpMagnet::kTypeId,         GOBBlockSliding::kTypeId,   Actor::kTypeId,
+    GOBEffectRope_0::kTypeId,       GOBCombatGenerator::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

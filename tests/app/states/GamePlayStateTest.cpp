@@ -192,6 +192,36 @@ TEST_F(GamePlayStateTest, CastleSmashLevelUsesItsOwnHud)
     EXPECT_EQ(callCount("multiplayerHud.drawView"), 1);
 }
 
+// The objects of group 7 draw themselves once per view, in the group's order; a covered view
+// draws none.
+TEST_F(GamePlayStateTest, EachViewAsksTheDrawnObjectsToDrawThemselves)
+{
+    static std::vector<int>* drawn = nullptr;
+    std::vector<int> order;
+    drawn = &order;
+    struct Drawn final : GameObject {
+        explicit Drawn(int tag) : tag(tag) {}
+        const char* getTypeName() const override { return "Drawn"; }
+        void drawInView() override { drawn->push_back(tag); }
+        int tag;
+    };
+    GameObjectManager& manager = GameObjectManager::instance();
+    auto* second = new Drawn(2);
+    auto* first = new Drawn(1);
+    auto* hidden = new Drawn(3);
+    for (GameObject* object : {static_cast<GameObject*>(second), static_cast<GameObject*>(first),
+                               static_cast<GameObject*>(hidden)})
+        manager.adopt(object);
+    manager.addToGroup(7, second);
+    manager.addToGroup(7, first);
+    state.renderPass1(false);
+    state.renderPass1(true);
+    state.renderPass1(false);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 1}));
+    manager.destroyAll();
+    drawn = nullptr;
+}
+
 TEST_F(GamePlayStateTest, OverlayIsDrawnWhileTheLevelFlowIsActive)
 {
     LevelFlow::instance().active = 1;

@@ -1,10 +1,10 @@
 // A level for the actor and effect command tests: the level's data scripts hand in templates,
-// groups and markers through the "cnd_" functions, and each spawned template becomes a Recorder,
-// a game object that writes every message, delayed animation and view call it receives into one
-// journal, under its template's name. The template's type picks the kinds the object answers:
-// "actor", "effect", "prop" (a breakable prop); anything else answers none. A template of type
-// "animated" spawns a real animated effect, unplaced, that writes its messages into the journal
-// too. A live object stands 10 units above its template's placement.
+// groups and markers through the "cnd_" functions, and each spawned template becomes a recorder,
+// a game object (a real actor without a body for "actor") that writes every message, delayed animation and
+// view call it receives into one journal, under its template's name. The template's type picks the kinds the
+// object answers: "actor", "effect", "prop" (a breakable prop); anything else answers none. A template of
+// type "animated" spawns a real animated effect, unplaced, that writes its messages into the journal too. A
+// live object stands 10 units above its template's placement.
 #pragma once
 
 #include "app/Application.h"
@@ -16,11 +16,11 @@
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
-#include "script/commands/ActorCommandStandIns.h"
 #include "script/commands/EffectCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
 #include "world/GOBEffectAnimated.h"
+#include "world/characters/Actor.h"
 
 #include <cstdio>
 #include <string>
@@ -96,12 +96,11 @@ inline std::string describe(const ObjectMessage& message)
     }
 }
 
-class Recorder : public GameObject,
-                 public actorViewStandIns::ActorView,
-                 public effectViewStandIns::SmashableView {
+// Over a plain game object, or over a real actor (without a body) for the "actor" templates.
+template <class Base> class RecorderOf : public Base, public effectViewStandIns::SmashableView {
 public:
-    Recorder(std::string name, std::string type, Vec3 at)
-        : name(std::move(name)), type(std::move(type)), at(at)
+    RecorderOf(std::string name, std::string type, Vec3 at)
+        : Base(ZUvoGameObjectInit("recorder")), name(std::move(name)), type(std::move(type)), at(at)
     {}
 
     const char* getTypeName() const override { return "Recorder"; }
@@ -115,7 +114,7 @@ public:
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override
     {
         if (command.id != 56)
-            return GameObject::createBehavior(command, behavior);
+            return Base::createBehavior(command, behavior);
         f32 delay = 0.0f;
         void* message = nullptr;
         const bool read = command.readFloat(delay) && command.readPointer(message) && message;
@@ -125,15 +124,15 @@ public:
     }
     void* asKind(GameObjectKind kind) override
     {
-        if (kind == GameObjectKind::Actor && type == "actor")
-            return static_cast<ActorView*>(this);
+        if (kind == GameObjectKind::Actor)
+            return type == "actor" ? Base::asKind(kind) : nullptr;
         if (kind == GameObjectKind::EffectBased && type == "effect")
             return this;
         if (kind == GameObjectKind::Smashable && type == "prop")
             return static_cast<SmashableView*>(this);
         return nullptr;
     }
-    void switchHeadLookOff() override { note("head look off"); }
+    void switchHeadLookOff() { note("head look off"); }
     void startShake(f32 remaining, f32 total, f32 strength) override
     {
         note(format("shake %g %g %g", remaining, total, strength));
@@ -170,8 +169,10 @@ inline fw::GameObjectBase* spawnRecorder(GameObjTempl& templ)
     fw::GameObjectBase* object = nullptr;
     if (templ.typeName == "animated")
         object = new AnimatedRecorder(templ.name, at);
+    else if (templ.typeName == "actor")
+        object = static_cast<ComplexObject*>(new RecorderOf<Actor>(templ.name, templ.typeName, at));
     else
-        object = new Recorder(templ.name, templ.typeName, at);
+        object = new RecorderOf<GameObject>(templ.name, templ.typeName, at);
     GameObjectManager::instance().adopt(object);
     return object;
 }
