@@ -42,10 +42,15 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "script/commands/PickupCommands.h"
+#include "script/commands/WorldCommandStandIns.h"
+#include "ui/HudStandIns.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
+#include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/triggers/GOBTriggerButton.h"
 
 #include <cstdint>
 
@@ -55,6 +60,7 @@ bool installed = false;
 
 void installChestHostRows();
 void clearChestHostRows();
+void installWorldHud();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -321,6 +327,7 @@ void installGameHostHooks()
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();
+    installWorldHud();
     installed = true;
 }
 
@@ -358,6 +365,7 @@ void clearGameHostHooks()
     combatWorld::setSpawnActor(nullptr);
     clearChestHostRows();
     clearCombatHitRows();
+    worldHud::hooks() = worldHud::Hooks{};
     installed = false;
 }
 
@@ -373,6 +381,7 @@ bool applicationPresent()
 void installChestHostRows()
 {
     combatHost::setApplicationPresent(applicationPresent);
+    installTriggerButtonHooks();
 }
 
 void clearChestHostRows()
@@ -380,6 +389,32 @@ void clearChestHostRows()
     combatHost::setApplicationPresent(nullptr);
     combatHost::setLevelFolder(nullptr);
     leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+}
+
+} // namespace
+
+// The world objects' HUD: the help prompt and the puzzle-pickup counter of the HUD's stand-ins;
+// the combat translator's trigger prompt is the HUD's prompt.
+namespace {
+
+worldHud::PuzzleCounterReading hudPuzzleCounter()
+{
+    const PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
+    return {hudWorldStub::puzzleDisplay().icon, counter.count, counter.required};
+}
+
+void clearHudPuzzleCounter()
+{
+    hudWorldStub::setPuzzlePickupCounter(nullptr, false, false, 0, nullptr, nullptr, nullptr);
+}
+
+void installWorldHud()
+{
+    worldHud::Hooks& hooks = worldHud::hooks();
+    hooks.setHelpPrompt = Hud::setHelpPrompt;
+    hooks.puzzleCounter = hudPuzzleCounter;
+    hooks.clearPuzzleCounter = clearHudPuzzleCounter;
+    combatWorld::hooks().triggerPromptActive = Hud::isPromptActive;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// STAND-IN: the lever pull's, the chest's and the push's calls into the trigger button and the
-// coin pickups. The trigger-button object of the world (its fire, reset, prompt and parameter
-// operations) and the world's pickup spawn replace these hooks once they are built; until then
-// world/WorldObjectStandIns.h installs its GOBTriggerButton stand-in here. Unset, each call does
+// The lever pull's, the chest's and the push's calls into the trigger button and the coin
+// pickups above the combat code: the world's button (world/triggers/GOBTriggerButton.h) answers
+// fire, reset, the parameter and the prompt; the coin spawn is still world/WorldObjectStandIns.h's
+// STAND-IN until the coin pickups exist. The game's start-up installs both. Unset, each call does
 // nothing.
 #pragma once
 

@@ -8,10 +8,9 @@
 #include "combat/CombatWorld.h"
 #include "combat/LeverPullStandIns.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/ZUvoLocation.h"
-#include "script/LevelScriptManager.h"
-#include "script/ScriptState.h"
 #include "world/CombatIconStandIn.h"
+#include "world/EffectPhysics.h"
+#include "world/GOBEffect.h"
 
 #include <cmath>
 #include <cstring>
@@ -56,12 +55,6 @@ void clearJumpMagnet()
     worldStub::requests().push_back({"magnet clear", "", -1});
 }
 
-// No trigger prompt is ever up.
-bool triggerPromptActive()
-{
-    return false;
-}
-
 // Recorded (with the effect name); no pickup object is made.
 fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
                                 zym::Cell* cell, s32 pickupType, const char* effectName)
@@ -92,11 +85,11 @@ void dropProp(fw::GameObjectBase* prop)
     worldStub::requests().push_back({"prop drop", "", fw::GameObjectBase::idOf(prop)});
 }
 
+// An effect object's effect bodies go in or out of the world; every request is recorded.
 void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
 {
-    (void)activate;
-    if (GOBTriggerButton* button = GOBTriggerButton::of(object))
-        button->physicsInWorld = inWorld;
+    if (GOBEffect* effect = GOBEffect::of(object))
+        setObjectPhysicsInWorld(effect->effectInstance(), inWorld, activate);
     worldStub::requests().push_back(
         {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
 }
@@ -168,18 +161,17 @@ void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* 
     shown = !entries.empty();
 }
 
-void installTriggerButtonStandIns();
+void installCoinSpawnStandIn();
 
 void installWorldObjectStandIns()
 {
-    installTriggerButtonStandIns();
+    installCoinSpawnStandIn();
     combatWorld::Hooks& hooks = combatWorld::hooks();
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
     hooks.jumpMagnetHasCurrent = jumpMagnetHasCurrent;
     hooks.jumpMagnetPick = pickJumpMagnet;
     hooks.jumpMagnetClear = clearJumpMagnet;
-    hooks.triggerPromptActive = triggerPromptActive;
     hooks.spawnPickup = spawnPickup;
     hooks.isCarriableProp = isCarriableProp;
     hooks.runPropPickupScript = runPropPickupScript;
@@ -214,7 +206,7 @@ void installActorSpawnStandIn()
     combatWorld::setSpawnActor(Actor::spawnAt);
 }
 
-// The trigger button and the coin pickups.
+// The coin pickups.
 
 namespace pickupSpawnStub {
 void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
@@ -229,92 +221,9 @@ std::vector<PickupSpawnStub>& spawned()
 }
 } // namespace pickupSpawnStub
 
-GOBTriggerButton::GOBTriggerButton(const Vec3& position, const Quat& orientation, zym::Cell* cell)
+void installCoinSpawnStandIn()
 {
-    setLocation(new ZUvoLocation(position, orientation, cell));
-}
-
-GOBTriggerButton* GOBTriggerButton::of(fw::GameObjectBase* object)
-{
-    return static_cast<GOBTriggerButton*>(GameObject::kindOf(object, GameObjectKind::Button));
-}
-
-void GOBTriggerButton::fire()
-{
-    const char* script = getPropString("onTriggered", "");
-    if (script && *script)
-        runLevelScript(g_luaState, script);
-    interacting = true;
-    countdown = getPropFloat("timeToReset", 0.0f);
-    ++fireCount;
-}
-
-void GOBTriggerButton::reset()
-{
-    const char* script = getPropString("onReset", "");
-    if (script && *script)
-        runLevelScript(g_luaState, script);
-    parameters[0] = 0.0f;
-    interacting = false;
-    countdown = 0.0f;
-    ++resetCount;
-}
-
-void GOBTriggerButton::showPrompt(bool first, bool second)
-{
-    if (hudDisplay == 0)
-        return;
-    ++promptRequests;
-    promptFlags[0] = first;
-    promptFlags[1] = second;
-}
-
-void GOBTriggerButton::update(f32 dt)
-{
-    if (interacting && countdown != 0.0f) {
-        countdown -= dt;
-        if (countdown <= 0.0f)
-            reset();
-    }
-    GameObject::update(dt);
-}
-
-namespace {
-
-void fireButton(fw::GameObjectBase* trigger)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->fire();
-}
-
-void resetButton(fw::GameObjectBase* trigger)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->reset();
-}
-
-void setButtonFirstParam(fw::GameObjectBase* trigger, f32 value)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->parameters[0] = value;
-}
-
-void showButtonPrompt(fw::GameObjectBase* trigger, bool first, bool second)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->showPrompt(first, second);
-}
-
-} // namespace
-
-void installTriggerButtonStandIns()
-{
-    leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
-    hooks.fireTrigger = fireButton;
-    hooks.resetTrigger = resetButton;
-    hooks.setTriggerFirstParam = setButtonFirstParam;
-    hooks.showTriggerPrompt = showButtonPrompt;
-    hooks.spawnCoin = pickupSpawnStub::spawnPickupObject;
+    leverPullStandIns::hooks().spawnCoin = pickupSpawnStub::spawnPickupObject;
 }
 
 // ---- the fairy-dust pickups ----

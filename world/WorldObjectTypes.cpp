@@ -13,6 +13,8 @@
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/triggers/GOBTriggerButton.h"
+#include "world/triggers/GOBTriggerPressurePlate.h"
 
 namespace worldObjectTypes {
 
@@ -60,15 +62,15 @@ const TypeRow kStaticTypes[] = {
 
 // The script start-up's types, in its order.
 const TypeRow kStartUpTypes[] = {
-    {23, nullptr}, // trigger_button
+    {23, GOBTriggerButton::create},
     {47, nullptr}, // combat_generator
     {38, nullptr}, // pickup_unique
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
     {30, GOBEffectConsole::create},
     {22, nullptr}, // PesterFairy, pester_fairy
-    {24, nullptr}, // trigger_button_puzzle
-    {25, nullptr}, // trigger_pressure_plate
+    {24, GOBTriggerButtonPuzzle::create},
+    {25, GOBTriggerPressurePlate::create},
     {27, nullptr}, // region_player_teleport
     {42, nullptr}, // multi_smash_target
     {32, nullptr}, // effect_rope_to_bone
@@ -82,7 +84,7 @@ const ClassRecordFunction kClassRecords[] = {
     &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
     &ComplexObject::classRecord,        &GOBEffect::classRecord,
     &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,
+    &ZUvoGOBEffect::classRecord,        &GOBTriggerButton::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -56,7 +56,9 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
+#include "ui/HudStandIns.h"
 #include "ui/text/TextBoxManager.h"
+#include "world/WorldHud.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
 
@@ -267,6 +269,12 @@ const StartUpHook kStartUpHooks[] = {
                 hooks.showTriggerPrompt && hooks.spawnCoin;
      },
      true},
+    {"the world objects' help prompt: the HUD's",
+     [] { return worldHud::hooks().setHelpPrompt == Hud::setHelpPrompt; }, true},
+    {"the world objects' puzzle-pickup counter",
+     [] { return worldHud::hooks().puzzleCounter && worldHud::hooks().clearPuzzleCounter; }, true},
+    {"the combat translator's trigger prompt: the HUD's",
+     [] { return combatWorld::hooks().triggerPromptActive == Hud::isPromptActive; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
@@ -528,7 +536,7 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 29, 30, 31, 35, 36};
+const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 23, 24, 25, 29, 30, 31, 35, 36};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {
@@ -538,6 +546,7 @@ const std::pair<const char*, const char*> kWorldObjectRecords[] = {
     {"ZUvoGOBEffect", "ZUvoGameObject"},
     {"GOBEffect", "GameObject"},
     {"GOBEffectBasic", "GameObject"},
+    {"GOBTriggerButton", "GOBEffect"},
 };
 
 TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)

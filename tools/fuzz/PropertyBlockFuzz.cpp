@@ -16,6 +16,8 @@
 #include "world/WorldObjectTypes.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/triggers/GOBTriggerButton.h"
+#include "world/triggers/GOBTriggerPressurePlate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +34,10 @@ namespace {
 
 // The types made from a block; the basic effect and the projectiles read none of it, but are made
 // from such a record all the same.
-const s32 kBlockTypes[] = {EffectBasic::kTypeId,      GOBEffectAnimated::kTypeId,
-                           GOBEffectConsole::kTypeId, GOBEffectPhysicsChain::kTypeId,
-                           ProjectileSimple::kTypeId, ProjectileWave::kTypeId};
+const s32 kBlockTypes[] = {
+    EffectBasic::kTypeId,           GOBEffectAnimated::kTypeId,      GOBEffectConsole::kTypeId,
+    GOBEffectPhysicsChain::kTypeId, ProjectileSimple::kTypeId,       ProjectileWave::kTypeId,
+    GOBTriggerButton::kTypeId,      GOBTriggerButtonPuzzle::kTypeId, GOBTriggerPressurePlate::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
