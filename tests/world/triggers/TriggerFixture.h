@@ -41,31 +41,33 @@ struct Walker {
     WalkerObject object;
 };
 
-class TriggerTest : public testing::Test {
-protected:
-    TriggerTest() : level(PhysicsLevel::floorDesc())
+// The physics floor, the walkers, the level scripts run and the records of one test; the
+// objects it made are destroyed with it, before the script state closes.
+class TriggerScene {
+public:
+    TriggerScene() : level(PhysicsLevel::floorDesc())
     {
         createScriptState();
         scripts.attach(g_luaState);
-        gameScheduler = &clock;
     }
-    ~TriggerTest() override
+    ~TriggerScene()
     {
         GameObjectManager::instance().destroyAll();
-        gameScheduler = nullptr;
         scripts.detach();
         closeScriptState();
     }
 
-    // A record of a definition node with the properties (numeric texts become floats) and the
-    // placement, at the placement's position.
+    // A record of a definition node with the properties (numeric texts become floats, "true" and
+    // "false" booleans) and the placement, at the placement's position.
     fw::GameObjectInitData record(s32 typeId, const Properties& properties, const Matrix44& place)
     {
         resbuild::AttributeBlockWriter writer;
         for (const auto& [name, value] : properties) {
             char* end = nullptr;
             const f32 number = std::strtof(value.c_str(), &end);
-            if (end && *end == '\0' && !value.empty())
+            if (value == "true" || value == "false")
+                writer.addBool(name, value == "true");
+            else if (end && *end == '\0' && !value.empty())
                 writer.addFloat(name, number);
             else
                 writer.addText(name, value);
@@ -86,6 +88,10 @@ protected:
     template <typename T> T* make(const Properties& properties, const Matrix44& place)
     {
         const fw::GameObjectInitData made = record(T::kTypeId, properties, place);
+        return adopt<T>(made);
+    }
+    template <typename T> static T* adopt(const fw::GameObjectInitData& made)
+    {
         auto* object = static_cast<T*>(T::create(&made));
         GameObjectManager::instance().adopt(object);
         return object;
@@ -96,18 +102,13 @@ protected:
         walkers.push_back(std::make_unique<Walker>(at));
         return *walkers.back();
     }
-
-    // One fixed step: the walkers move by their velocities, the physics, the objects, the clock.
-    void step(int count = 1)
+    // The walkers move one fixed step by their velocities, then the physics.
+    void moveWalkers()
     {
-        for (int i = 0; i < count; ++i) {
-            for (size_t w = 0; w < walkers.size(); ++w)
-                walkers[w]->body.frame.moveBy2D(velocity(w).x * kTestStep, velocity(w).y * kTestStep,
-                                                kQuatIdentity);
-            level.tick();
-            GameObjectManager::instance().updateAll(kTestStep);
-            clock.run(clock.currentTick + 1, kTestStep);
-        }
+        for (size_t w = 0; w < walkers.size(); ++w)
+            walkers[w]->body.frame.moveBy2D(velocity(w).x * kTestStep, velocity(w).y * kTestStep,
+                                            kQuatIdentity);
+        level.tick();
     }
     Vec3 velocity(size_t walker) const { return walker < velocities.size() ? velocities[walker] : Vec3{}; }
     void setVelocity(size_t walker, const Vec3& v)
@@ -118,13 +119,35 @@ protected:
     }
 
     PhysicsLevel level;
-    Scheduler clock;
     LevelScriptsRan scripts;
     std::vector<std::unique_ptr<Walker>> walkers;
     std::vector<Vec3> velocities;
     std::vector<std::unique_ptr<std::vector<u8>>> blocks;
     std::vector<std::unique_ptr<Matrix44>> matrices;
     std::vector<std::unique_ptr<ObjectDefinitionNode>> definitions;
+};
+
+// The scene with a game scheduler of its own: each step moves the walkers and the physics, then
+// the objects and the clock.
+class TriggerTest : public testing::Test, public TriggerScene {
+protected:
+    TriggerTest() { gameScheduler = &clock; }
+    ~TriggerTest() override
+    {
+        GameObjectManager::instance().destroyAll();
+        gameScheduler = nullptr;
+    }
+
+    void step(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            moveWalkers();
+            GameObjectManager::instance().updateAll(kTestStep);
+            clock.run(clock.currentTick + 1, kTestStep);
+        }
+    }
+
+    Scheduler clock;
 };
 
 // A box 2 units across at x = 5, standing on the floor.
