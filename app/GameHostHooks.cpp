@@ -244,6 +244,11 @@ void countPlayerDefeat()
     ++LevelStats::instance().playerRetries;
 }
 
+void countPlayerRetry()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
 void publishPlayerBody(ZUvoCritter* body)
 {
     if (fw::World* world = fw::gameInstance()) {
@@ -312,6 +317,7 @@ void installGameHostHooks()
     combatHost::setTopStateHooks(topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
+    combatHost::setPlayerRetryCount(countPlayerRetry);
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
@@ -353,6 +359,7 @@ void clearGameHostHooks()
     combatHost::setTopStateHooks(nullptr, nullptr);
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
+    combatHost::setPlayerRetryCount(nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);

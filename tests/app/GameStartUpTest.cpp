@@ -166,6 +166,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the combat's player retry count", [] { return combatHost::playerRetryCountQuery() != nullptr; }, true},
     {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();
