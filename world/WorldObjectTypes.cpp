@@ -83,12 +83,18 @@ const TypeRow kStartUpTypes[] = {
 // its own record; naming it here builds it.
 using ClassRecordFunction = const fw::RTTI& (*)();
 const ClassRecordFunction kClassRecords[] = {
-    &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
-    &ComplexObject::classRecord,        &GOBEffect::classRecord,
-    &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,        &ZUvoGOBTriggerBase::classRecord,
-    &ZUvoGOBTriggerThing::classRecord,  &ZUvoGOBTriggerPlane::classRecord,
-    &ZUvoGOBTriggerPlane_Legacy::classRecord, &ZUvoGOBPickupBase::classRecord,
+    &zuvo::ZUvoGameObject::classRecord,
+    &GameObject::classRecord,
+    &ComplexObject::classRecord,
+    &GOBEffect::classRecord,
+    &EffectBasic::classRecord,
+    &Combat::classRecord,
+    &ZUvoGOBEffect::classRecord,
+    &ZUvoGOBTriggerBase::classRecord,
+    &ZUvoGOBTriggerThing::classRecord,
+    &ZUvoGOBTriggerPlane::classRecord,
+    &ZUvoGOBTriggerPlane_Legacy::classRecord,
+    &ZUvoGOBPickupBase::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -206,8 +206,7 @@ GOBTriggerPlayerTeleport* GOBTriggerPlayerTeleport::of(fw::GameObjectBase* objec
     return dynamic_cast<GOBTriggerPlayerTeleport*>(object);
 }
 
-GOBTriggerPlayerTeleport::GOBTriggerPlayerTeleport(const ZUvoGameObjectInit& init)
-    : ZUvoGOBTriggerThing(init)
+GOBTriggerPlayerTeleport::GOBTriggerPlayerTeleport(const ZUvoGameObjectInit& init) : ZUvoGOBTriggerThing(init)
 {
     regionSize = regionSizeOf(init.data);
     fadeType = fadeColourOf(getPropString("fadeType", nullptr));

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "body/ZUvoCritterControl.h"
+#include "core/IntrusiveList.h"
 #include "core/Matrix.h"
 #include "core/Types.h"
-#include "core/IntrusiveList.h"
 #include "gameobject/GameObjTempl.h"
 #include "scene/EffectHandle.h"
 #include "scene/nodes/GameObjectNode.h"

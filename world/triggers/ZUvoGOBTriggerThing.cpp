@@ -43,6 +43,15 @@ template <size_t N> s32 valueNamed(const NamedValue (&table)[N], const char* nam
     return 0;
 }
 
+bool finiteMatrix(const Matrix44& matrix)
+{
+    for (const auto& row : matrix.m)
+        for (f32 value : row)
+            if (!std::isfinite(value))
+                return false;
+    return true;
+}
+
 } // namespace
 
 s32 triggerShapeOf(const char* name)
@@ -142,7 +151,10 @@ ZUvoGOBTriggerThing::ZUvoGOBTriggerThing(const ZUvoGameObjectInit& init) : ZUvoG
     }
     volumeMatrix.m[3][2] += getPropFloat("offsetOverride_Z", 0.0f);
 
-    const s32 shape = triggerShapeOf(getPropString("triggerThingShape", nullptr));
+    // A size or offset that is not a finite number gives no volume, rather than a phantom whose
+    // shape the physics cannot place.
+    const s32 shape =
+        finiteMatrix(volumeMatrix) ? triggerShapeOf(getPropString("triggerThingShape", nullptr)) : 0;
     resetMode = valueNamed(kResetModes, getPropString("resetMode", nullptr));
     timeToReset = getPropFloat("timeToReset", 0.0f);
     countdown = timeToReset;

@@ -33,7 +33,10 @@ public:
     void getColour(f32 out[4]) const override { out[0] = out[1] = out[2] = out[3] = 0.0f; }
     f32 getVolume() const override { return 0.0f; }
     bool isDone() const override { return true; }
-    void hold(const f32 colour[4]) override { held.push_back({{colour[0], colour[1], colour[2]}, colour[3]}); }
+    void hold(const f32 colour[4]) override
+    {
+        held.push_back({{colour[0], colour[1], colour[2]}, colour[3]});
+    }
     std::vector<Held> held;
 };
 
@@ -79,8 +82,10 @@ protected:
 TEST_F(RegionTest, ARetryFadesToBlackPutsThePlayerBackAndClearsFromItsColour)
 {
     ASSERT_NE(player, nullptr);
-    GOBTriggerPlayerRetry* retry = region<GOBTriggerPlayerRetry>(
-        {{"fadeTime", "2"}, {"fadeColor", "White"}, {"teleportLoc", "level.spot.7"}, {"onTriggered", "caught"}});
+    GOBTriggerPlayerRetry* retry = region<GOBTriggerPlayerRetry>({{"fadeTime", "2"},
+                                                                  {"fadeColor", "White"},
+                                                                  {"teleportLoc", "level.spot.7"},
+                                                                  {"onTriggered", "caught"}});
     EXPECT_TRUE(retry->hasRetryLocation);
     player->hitPoints = 10;
     walker({5, 1.2f, 0.75f});
@@ -113,7 +118,8 @@ TEST_F(RegionTest, ARetryFadesToBlackPutsThePlayerBackAndClearsFromItsColour)
 TEST_F(RegionTest, ARetryDoesNotFireAgainWithinHalfASecond)
 {
     // No retry location: he stays in the region, restored each time, and nothing is counted.
-    GOBTriggerPlayerRetry* retry = region<GOBTriggerPlayerRetry>({{"fadeTime", "0"}, {"onTriggered", "caught"}});
+    GOBTriggerPlayerRetry* retry =
+        region<GOBTriggerPlayerRetry>({{"fadeTime", "0"}, {"onTriggered", "caught"}});
     EXPECT_FALSE(retry->hasRetryLocation);
     EXPECT_EQ(retry->fadeTime, GOBTriggerPlayerRetry::kMinFadeTime);
     walker({5, 1.2f, 0.75f});
@@ -167,8 +173,8 @@ TEST_F(RegionTest, ATeleportWithoutAFadeMovesHimASecondAfterHeEntered)
 
 TEST_F(RegionTest, AnUnknownDestinationMovesNobody)
 {
-    GOBTriggerPlayerTeleport* teleport =
-        region<GOBTriggerPlayerTeleport>({{"fadeType", "green"}, {"teleportLoc", "spot.8"}, {"onTriggered", "moved"}});
+    GOBTriggerPlayerTeleport* teleport = region<GOBTriggerPlayerTeleport>(
+        {{"fadeType", "green"}, {"teleportLoc", "spot.8"}, {"onTriggered", "moved"}});
     walker({5, 1.2f, 0.75f});
     step(3);
     EXPECT_NEAR(playerAt().x, 5.0f, 0.01f);
@@ -178,7 +184,8 @@ TEST_F(RegionTest, AnUnknownDestinationMovesNobody)
 
 TEST_F(RegionTest, TheDeathCleanUpDropsAPendingMove)
 {
-    GOBTriggerPlayerRetry* retry = region<GOBTriggerPlayerRetry>({{"fadeTime", "2"}, {"teleportLoc", "spot.7"}});
+    GOBTriggerPlayerRetry* retry =
+        region<GOBTriggerPlayerRetry>({{"fadeTime", "2"}, {"teleportLoc", "spot.7"}});
     GOBTriggerPlayerTeleport* teleport = region<GOBTriggerPlayerTeleport>({{"teleportLoc", "spot.7"}});
     walker({5, 1.2f, 0.75f});
     step();

@@ -36,7 +36,10 @@ public:
 };
 
 struct Walker {
-    explicit Walker(const Vec3& at) : body(at), object(body.character) { body.character.gameObject = &object; }
+    explicit Walker(const Vec3& at) : body(at), object(body.character)
+    {
+        body.character.gameObject = &object;
+    }
     TestWalker body;
     WalkerObject object;
 };

@@ -88,8 +88,8 @@ class PickupVeto : public PickupTest, public testing::WithParamInterface<VetoCas
 TEST_P(PickupVeto, DecidesWhetherThePickupStays)
 {
     const VetoCase& c = GetParam();
-    const Properties properties = {{"spawnVerify_LuaFn", c.veto}, {"fxNormal", "fx/fx_coin"},
-                                   {"puzzleItemType", "key"}};
+    const Properties properties = {
+        {"spawnVerify_LuaFn", c.veto}, {"fxNormal", "fx/fx_coin"}, {"puzzleItemType", "key"}};
     ZUvoGOBPickupBase* made = nullptr;
     if (c.typeId == ZUvoGOBPickupBase::kTypeId)
         made = pickup<ZUvoGOBPickupBase>(properties);
@@ -116,11 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PickupTest, AVetoedUniquePickupShowsItsGreyEffectAndCanBeCollected)
 {
-    GOBPickupUnique* refused =
-        pickup<GOBPickupUnique>({{"spawnVerify_LuaFn", "refuse"}, {"fxNormal", "fx/fx_coin"}, {"onPickup", "got"}});
+    GOBPickupUnique* refused = pickup<GOBPickupUnique>(
+        {{"spawnVerify_LuaFn", "refuse"}, {"fxNormal", "fx/fx_coin"}, {"onPickup", "got"}});
     ASSERT_NE(refused->normalEffect.getInstance(), nullptr);
     EXPECT_EQ(refused->normalEffect.getInstance()->controlNode(), nullptr) << "fx/fx_coin_grey plays";
-    GOBPickupUnique* allowed = pickup<GOBPickupUnique>({{"spawnVerify_LuaFn", "allow"}, {"fxNormal", "fx/fx_coin"}});
+    GOBPickupUnique* allowed =
+        pickup<GOBPickupUnique>({{"spawnVerify_LuaFn", "allow"}, {"fxNormal", "fx/fx_coin"}});
     ASSERT_NE(allowed->normalEffect.getInstance(), nullptr);
     EXPECT_NE(allowed->normalEffect.getInstance()->controlNode(), nullptr) << "fx/fx_coin plays";
 
@@ -168,7 +169,8 @@ TEST_F(PickupTest, ACollectedPickupWithoutEffectsGoesInTheNextUpdate)
 
 TEST_F(PickupTest, TheFirstCollectionFinishesTheIdleEffectAndPlaysThePickupEffect)
 {
-    ZUvoGOBPickupBase* gem = pickup<ZUvoGOBPickupBase>({{"fxNormal", "fx/fx_coin"}, {"fxOnPickup", "fx/fx_spark"}});
+    ZUvoGOBPickupBase* gem =
+        pickup<ZUvoGOBPickupBase>({{"fxNormal", "fx/fx_coin"}, {"fxOnPickup", "fx/fx_spark"}});
     NodeGraphInstance* idle = gem->normalEffect.getInstance();
     ASSERT_NE(idle, nullptr);
     walker({5, 0, 0.75f});
@@ -181,7 +183,8 @@ TEST_F(PickupTest, TheFirstCollectionFinishesTheIdleEffectAndPlaysThePickupEffec
 TEST_F(PickupTest, EffectsTakeTheVolumesSizeUnlessToldNotTo)
 {
     ZUvoGOBPickupBase* scaled = pickup<ZUvoGOBPickupBase>({{"fxNormal", "fx/fx_coin"}});
-    ZUvoGOBPickupBase* plain = pickup<ZUvoGOBPickupBase>({{"fxNormal", "fx/fx_coin"}, {"fxIgnoreScale", "true"}});
+    ZUvoGOBPickupBase* plain =
+        pickup<ZUvoGOBPickupBase>({{"fxNormal", "fx/fx_coin"}, {"fxIgnoreScale", "true"}});
     ASSERT_NE(scaled->normalEffect.getInstance(), nullptr);
     ASSERT_NE(plain->normalEffect.getInstance(), nullptr);
     EXPECT_NEAR(vec3Length(scaled->normalEffect.getInstance()->getMatrix().row(0)), 2.0f, 1e-5f);

@@ -15,8 +15,10 @@ using triggertest::TriggerTest;
 
 using Names = std::vector<std::string>;
 
-const Properties kSideScripts = {{"onTriggered0", "front"}, {"onTriggered1", "back"},
-                                 {"onReset0", "front armed"}, {"onReset1", "back armed"}};
+const Properties kSideScripts = {{"onTriggered0", "front"},
+                                 {"onTriggered1", "back"},
+                                 {"onReset0", "front armed"},
+                                 {"onReset1", "back armed"}};
 
 // A gate at x = 5 facing +X, 4 wide and 4 high; its X scale sets the legacy slabs apart.
 Matrix44 gate(f32 xScale)

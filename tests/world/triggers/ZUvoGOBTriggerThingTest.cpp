@@ -20,7 +20,8 @@ class VolumeTriggerTest : public TriggerTest {
 protected:
     ZUvoGOBTriggerThing* volume(const Properties& extra, const Matrix44& place = boxAtFive())
     {
-        Properties properties = {{"triggerThingShape", "Box"}, {"onTriggered", "entered"}, {"onReset", "armed"}};
+        Properties properties = {
+            {"triggerThingShape", "Box"}, {"onTriggered", "entered"}, {"onReset", "armed"}};
         properties.insert(properties.end(), extra.begin(), extra.end());
         return make<ZUvoGOBTriggerThing>(properties, place);
     }
@@ -111,8 +112,8 @@ TEST_F(VolumeTriggerTest, OnlyPlayersSetItOff)
 TEST_F(VolumeTriggerTest, AnUnknownShapeIsInert)
 {
     for (const char* shape : {"", "Cone"}) {
-        ZUvoGOBTriggerThing* trigger =
-            make<ZUvoGOBTriggerThing>({{"triggerThingShape", shape}, {"onTriggered", "entered"}}, boxAtFive());
+        ZUvoGOBTriggerThing* trigger = make<ZUvoGOBTriggerThing>(
+            {{"triggerThingShape", shape}, {"onTriggered", "entered"}}, boxAtFive());
         EXPECT_EQ(trigger->phantom->phantom, nullptr) << shape;
     }
     walker({5, 0, 0.75f});
@@ -126,8 +127,8 @@ struct ShapeCase {
     Properties properties;
     Matrix44 place;
     phys::ShapeKind shape;
-    Vec3 size;    // box: half extents; capsule: radius, half length; sphere: radius
-    Vec3 centre;  // the phantom's position
+    Vec3 size;   // box: half extents; capsule: radius, half length; sphere: radius
+    Vec3 centre; // the phantom's position
     Vec3 dims;
 };
 
@@ -160,39 +161,39 @@ TEST_P(VolumeShape, FollowsThePlacementAndTheOverrides)
 
 const Matrix44 kTilted = placement({1, 0, 0}, {0, 0.8f, 0.6f}, {0, -0.6f, 0.8f}, {0, 0, 0}); // about X
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VolumeShape,
-    testing::Values(
-        ShapeCase{"OnlyTheXOverride",
-                  {{"triggerThingShape", "Box"}, {"dimOverride_X", "6"}},
-                  placement({2, 0, 0}, {0, 3, 0}, {0, 0, 4}, {1, 2, 3}),
-                  phys::SHAPE_BOX,
-                  {3, 1.5f, 2},
-                  {1, 2, 3},
-                  {6, 3, 4}},
-        // The capsule: its radius the whole X size, its length the Z size.
-        ShapeCase{"CylinderIsTheCapsule",
-                  {{"triggerThingShape", "Cylinder"}},
-                  placement({2, 0, 0}, {0, 2, 0}, {0, 0, 4}, {0, 0, 0}),
-                  phys::SHAPE_CAPSULE,
-                  {2, 2, 0},
-                  {0, 0, 0},
-                  {2, 2, 4}},
-        ShapeCase{"SphereRadiusIsTheZSize",
-                  {{"triggerThingShape", "sphere"}},
-                  placement({1, 0, 0}, {0, 1, 0}, {0, 0, 3}, {0, 0, 0}),
-                  phys::SHAPE_SPHERE,
-                  {3, 0, 0},
-                  {0, 0, 0},
-                  {1, 1, 3}},
-        ShapeCase{"OffsetRaisesAlongWorldZEvenTilted",
-                  {{"triggerThingShape", "Box"}, {"offsetOverride_Z", "2"}},
-                  kTilted,
-                  phys::SHAPE_BOX,
-                  {0.5f, 0.5f, 0.5f},
-                  {0, 0, 2},
-                  {1, 1, 1}}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, VolumeShape,
+                         testing::Values(ShapeCase{"OnlyTheXOverride",
+                                                   {{"triggerThingShape", "Box"}, {"dimOverride_X", "6"}},
+                                                   placement({2, 0, 0}, {0, 3, 0}, {0, 0, 4}, {1, 2, 3}),
+                                                   phys::SHAPE_BOX,
+                                                   {3, 1.5f, 2},
+                                                   {1, 2, 3},
+                                                   {6, 3, 4}},
+                                         // The capsule: its radius the whole X size, its length the Z size.
+                                         ShapeCase{"CylinderIsTheCapsule",
+                                                   {{"triggerThingShape", "Cylinder"}},
+                                                   placement({2, 0, 0}, {0, 2, 0}, {0, 0, 4}, {0, 0, 0}),
+                                                   phys::SHAPE_CAPSULE,
+                                                   {2, 2, 0},
+                                                   {0, 0, 0},
+                                                   {2, 2, 4}},
+                                         ShapeCase{"SphereRadiusIsTheZSize",
+                                                   {{"triggerThingShape", "sphere"}},
+                                                   placement({1, 0, 0}, {0, 1, 0}, {0, 0, 3}, {0, 0, 0}),
+                                                   phys::SHAPE_SPHERE,
+                                                   {3, 0, 0},
+                                                   {0, 0, 0},
+                                                   {1, 1, 3}},
+                                         ShapeCase{"OffsetRaisesAlongWorldZEvenTilted",
+                                                   {{"triggerThingShape", "Box"}, {"offsetOverride_Z", "2"}},
+                                                   kTilted,
+                                                   phys::SHAPE_BOX,
+                                                   {0.5f, 0.5f, 0.5f},
+                                                   {0, 0, 2},
+                                                   {1, 1, 1}}),
+                         [](const testing::TestParamInfo<ShapeCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(VolumeTriggerTest, NamesItsClassAndRecords)
 {
