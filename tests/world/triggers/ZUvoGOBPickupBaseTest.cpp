@@ -3,6 +3,7 @@
 #include "TriggerFixture.h"
 #include "scene/NodeGraphInstance.h"
 #include "tests/world/EffectObjectFixture.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,52 @@ TEST_F(PickupTest, PuzzleItemsOfTheWrongTypeReadAsAbsent)
     }
     ASSERT_EQ(runScript(g_luaState, "puzzle_items = 3"), "");
     EXPECT_TRUE(pickup<GOBPickupPuzzleItem>({{"puzzleItemType", "key"}})->normalEffect.isNull());
+}
+
+} // namespace
+
+namespace {
+
+using PickupDeathTest = PickupTest;
+
+TEST_F(PickupDeathTest, AFailingScriptFunctionEndsTheProgram)
+{
+    ASSERT_EQ(runScript(g_luaState, "function broken() error('veto failed') end"), "");
+    EXPECT_EXIT(pickup<ZUvoGOBPickupBase>({{"spawnVerify_LuaFn", "broken"}}), testing::ExitedWithCode(3),
+                "   \\.\\.\\. error: .*veto failed");
+    ZUvoGOBPickupBase* gem = fromTemplate<ZUvoGOBPickupBase>({{"onTriggered_LuaFn", "broken"}});
+    walker({5, 0, 0.75f});
+    EXPECT_EXIT(step(), testing::ExitedWithCode(3), "   \\.\\.\\. error: .*veto failed");
+    (void)gem;
+}
+
+// Values a level's property blocks may hold, for every trigger type: each is built, updated with
+// a player inside and destroyed without a fault.
+TEST_F(PickupTest, HostilePropertiesBuildInertOrSoundObjects)
+{
+    const Properties kHostile[] = {
+        {{"dimOverride_X", "nan"}, {"offsetOverride_Z", "inf"}},
+        {{"dimOverride_Y", "-3"}, {"dimOverride_Z", "1e30"}, {"timeToReset", "nan"}, {"resetMode", "timed"}},
+        {{"unique_ID", "nan"}, {"spawnVerify_LuaFn", "allow"}, {"fadeTime", "-1"}, {"fadeColor", "nan"}},
+        {{"unique_ID", "-1e30"}, {"spawnVerify_LuaFn", "allow"}, {"fadeTime", "nan"}, {"teleportLoc", "."}},
+        {{"puzzleItemType", ""}, {"fxNormal", "fx/"}, {"fxOnPickup", "fx/fx_coin"}, {"fadeType", ""}},
+    };
+    walker({5, 0, 0.75f});
+    const size_t walkerPhantoms = TriggerScene::level.world->kitWorld()->phantoms().size();
+    for (const Properties& hostile : kHostile) {
+        pickup<ZUvoGOBTriggerThing>(hostile);
+        pickup<ZUvoGOBPickupBase>(hostile);
+        pickup<GOBPickupUnique>(hostile);
+        pickup<GOBPickupPuzzleItem>(hostile);
+        pickup<GOBTriggerPlayerRetry>(hostile);
+        pickup<GOBTriggerPlayerTeleport>(hostile);
+    }
+    // Not-a-number sizes or offsets give no volume.
+    EXPECT_EQ(pickup<ZUvoGOBTriggerThing>(kHostile[0])->phantom->phantom, nullptr);
+    step(5);
+    GameObjectManager::instance().destroyAll();
+    EXPECT_EQ(TriggerScene::level.world->kitWorld()->phantoms().size(), walkerPhantoms)
+        << "every trigger's phantom left the world";
 }
 
 } // namespace
