@@ -42,8 +42,6 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
-#include "script/commands/PickupCommands.h"
-#include "script/commands/WorldCommandStandIns.h"
 #include "ui/HudStandIns.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
@@ -250,6 +248,11 @@ void countPlayerDefeat()
     ++LevelStats::instance().playerRetries;
 }
 
+void countPlayerRetry()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
 void publishPlayerBody(ZUvoCritter* body)
 {
     if (fw::World* world = fw::gameInstance()) {
@@ -318,6 +321,7 @@ void installGameHostHooks()
     combatHost::setTopStateHooks(topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
+    combatHost::setPlayerRetryCount(countPlayerRetry);
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
@@ -360,6 +364,7 @@ void clearGameHostHooks()
     combatHost::setTopStateHooks(nullptr, nullptr);
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
+    combatHost::setPlayerRetryCount(nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);

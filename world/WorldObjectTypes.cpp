@@ -14,7 +14,11 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
+#include "world/triggers/ZUvoGOBPickupBase.h"
+#include "world/triggers/ZUvoGOBTriggerPlane.h"
+#include "world/triggers/ZUvoGOBTriggerThing.h"
 
 namespace worldObjectTypes {
 
@@ -31,25 +35,25 @@ struct TypeRow {
 // camera) are registered by their own units' static registrars, which the game's link keeps;
 // ids 2, 3, 4 and 10 to 13 name no class.
 const TypeRow kStaticTypes[] = {
-    {6, nullptr}, // trigger_base_zuvo
-    {7, nullptr}, // trigger_plane_zuvo
+    {6, ZUvoGOBTriggerThing::create},
+    {7, ZUvoGOBTriggerPlane::create},
     {8, ZUvoGOBEffect::create},
-    {9, nullptr},              // pickup_base_zuvo
+    {9, ZUvoGOBPickupBase::create},
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
     {16, nullptr}, // combat_icon
     {17, nullptr}, // smashable
     {20, nullptr}, // actor
     {21, nullptr}, // FairyDust
-    {26, nullptr}, // region_player_retry
-    {28, nullptr}, // trigger_plane_legacy
+    {26, GOBTriggerPlayerRetry::create},
+    {28, ZUvoGOBTriggerPlane_Legacy::create},
     {29, GOBEffectAnimated::create},
     {31, GOBEffectPhysicsChain::create},
     {33, nullptr}, // magnet_jump
     {34, nullptr}, // projectile_wand
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
-    {37, nullptr}, // pickup_puzzleitem
+    {37, GOBPickupPuzzleItem::create},
     {40, nullptr}, // multi_weapon
     {41, nullptr}, // multi_smash_brick
     {43, nullptr}, // multi_smash_tower
@@ -64,14 +68,14 @@ const TypeRow kStaticTypes[] = {
 const TypeRow kStartUpTypes[] = {
     {23, GOBTriggerButton::create},
     {47, nullptr}, // combat_generator
-    {38, nullptr}, // pickup_unique
+    {38, GOBPickupUnique::create},
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
     {30, GOBEffectConsole::create},
     {22, nullptr}, // PesterFairy, pester_fairy
     {24, GOBTriggerButtonPuzzle::create},
     {25, GOBTriggerPressurePlate::create},
-    {27, nullptr}, // region_player_teleport
+    {27, GOBTriggerPlayerTeleport::create},
     {42, nullptr}, // multi_smash_target
     {32, nullptr}, // effect_rope_to_bone
     {39, nullptr}, // pickup_coin_pattern
@@ -81,10 +85,19 @@ const TypeRow kStartUpTypes[] = {
 // its own record; naming it here builds it.
 using ClassRecordFunction = const fw::RTTI& (*)();
 const ClassRecordFunction kClassRecords[] = {
-    &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
-    &ComplexObject::classRecord,        &GOBEffect::classRecord,
-    &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,        &GOBTriggerButton::classRecord,
+    &zuvo::ZUvoGameObject::classRecord,
+    &GameObject::classRecord,
+    &ComplexObject::classRecord,
+    &GOBEffect::classRecord,
+    &EffectBasic::classRecord,
+    &Combat::classRecord,
+    &ZUvoGOBEffect::classRecord,
+    &ZUvoGOBTriggerBase::classRecord,
+    &ZUvoGOBTriggerThing::classRecord,
+    &ZUvoGOBTriggerPlane::classRecord,
+    &ZUvoGOBTriggerPlane_Legacy::classRecord,
+    &ZUvoGOBPickupBase::classRecord,
+    &GOBTriggerButton::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -112,10 +112,6 @@ bool hasSecondLink(fw::GameObjectBase*)
 {
     return false;
 }
-void rearmForRespawn(fw::GameObjectBase*)
-{
-    standin::note("worldObjects.rearmForRespawn");
-}
 } // namespace worldObjectsStub
 
 namespace levelObjectsFlowStub {

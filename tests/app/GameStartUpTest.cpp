@@ -168,6 +168,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the combat's player retry count", [] { return combatHost::playerRetryCountQuery() != nullptr; }, true},
     {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();
@@ -536,7 +537,7 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 23, 24, 25, 29, 30, 31, 35, 36};
+const s32 kCreatableTypes[] = {1, 5, 6, 7, 8, 9, 14, 15, 23, 24, 25, 26, 27, 28, 29, 30, 31, 35, 36, 37, 38};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {
@@ -546,6 +547,11 @@ const std::pair<const char*, const char*> kWorldObjectRecords[] = {
     {"ZUvoGOBEffect", "ZUvoGameObject"},
     {"GOBEffect", "GameObject"},
     {"GOBEffectBasic", "GameObject"},
+    {"ZUvoGOBTriggerBase", "ZUvoGameObject"},
+    {"ZUvoGOBTriggerThing", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBTriggerPlane", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBPickupBase", "ZUvoGOBTriggerThing"},
     {"GOBTriggerButton", "GOBEffect"},
 };
 

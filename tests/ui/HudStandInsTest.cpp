@@ -8,8 +8,8 @@ namespace {
 
 class HudPromptStandIn : public testing::Test {
 protected:
-    void SetUp() override { hudPromptStub::reset(); }
-    void TearDown() override { hudPromptStub::reset(); }
+    void SetUp() override { hudPromptStub::helpPrompt() = HudHelpPromptStub{}; }
+    void TearDown() override { hudPromptStub::helpPrompt() = HudHelpPromptStub{}; }
 };
 
 // A prompt asked for in a frame stays up through that frame's draw and goes once a draw passes
@@ -21,7 +21,7 @@ TEST_F(HudPromptStandIn, APromptIsActiveUntilADrawPassesWithoutARequest)
     EXPECT_TRUE(Hud::isPromptActive());
     hudPromptStub::drawStep();
     EXPECT_TRUE(Hud::isPromptActive());
-    EXPECT_EQ(hudPromptStub::prompt().current, 2);
+    EXPECT_EQ(hudPromptStub::helpPrompt().shown, 2);
     hudPromptStub::drawStep();
     EXPECT_FALSE(Hud::isPromptActive());
 }
@@ -30,11 +30,11 @@ TEST_F(HudPromptStandIn, APassThroughPromptLeavesTheInputAloneAndTheTextIsCut)
 {
     Hud::setHelpPrompt(13, nullptr, true, true);
     EXPECT_FALSE(Hud::isPromptActive());
-    EXPECT_TRUE(hudPromptStub::prompt().mash);
+    EXPECT_TRUE(hudPromptStub::helpPrompt().first);
     const std::string longText(80, 'x');
     Hud::setHelpPrompt(8, longText.c_str(), false, false);
     EXPECT_TRUE(Hud::isPromptActive());
-    EXPECT_EQ(std::string(hudPromptStub::prompt().text.c_str()), std::string(63, 'x'));
+    EXPECT_EQ(std::string(hudPromptStub::helpPrompt().text.c_str()), std::string(63, 'x'));
 }
 
 } // namespace
