@@ -24,7 +24,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -393,7 +393,7 @@ void clearChestHostRows()
 {
     combatHost::setApplicationPresent(nullptr);
     combatHost::setLevelFolder(nullptr);
-    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+    triggerButtonHooks::hooks() = triggerButtonHooks::Hooks{};
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "gameobject/GameObjectManager.h"
 #include "world/CombatIconStandIn.h"
 #include "world/EffectPhysics.h"
@@ -223,7 +223,7 @@ std::vector<PickupSpawnStub>& spawned()
 
 void installCoinSpawnStandIn()
 {
-    leverPullStandIns::hooks().spawnCoin = pickupSpawnStub::spawnPickupObject;
+    triggerButtonHooks::hooks().spawnCoin = pickupSpawnStub::spawnPickupObject;
 }
 
 // ---- the fairy-dust pickups ----

@@ -51,7 +51,7 @@ fw::GameObjectBase* spawnAt(const char* entryName, ZUvoCritter* body, const Vec3
 }
 void installActorSpawnStandIn();
 
-// The coin pickups the chest behaviour reaches through combat/LeverPullStandIns.h;
+// The coin pickups the chest behaviour reaches through combat/TriggerButtonHooks.h;
 // installWorldObjectStandIns hands them over.
 
 // The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded. At most

@@ -21,7 +21,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -265,7 +265,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the trigger button's fire, reset, parameter, prompt and coins",
      [] {
-         const leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+         const triggerButtonHooks::Hooks& hooks = triggerButtonHooks::hooks();
          return hooks.fireTrigger && hooks.resetTrigger && hooks.setTriggerFirstParam &&
                 hooks.showTriggerPrompt && hooks.spawnCoin;
      },

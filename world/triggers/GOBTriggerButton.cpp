@@ -8,7 +8,7 @@
 #include "combat/CombatGlobals.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatState.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
 #include "gameobject/GameObjectManager.h"
@@ -474,7 +474,7 @@ void showButtonPrompt(fw::GameObjectBase* trigger, bool first, bool second)
 
 void installTriggerButtonHooks()
 {
-    leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+    triggerButtonHooks::Hooks& hooks = triggerButtonHooks::hooks();
     hooks.fireTrigger = fireButton;
     hooks.resetTrigger = resetButton;
     hooks.setTriggerFirstParam = setButtonFirstParam;

@@ -1,7 +1,7 @@
 #include "world/triggers/GOBTriggerButton.h"
 
 #include "combat/CombatLeverPull.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "tests/world/triggers/TriggerObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class TriggerButtonTest : public TriggerObjectTest {
 protected:
     void TearDown() override
     {
-        leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+        triggerButtonHooks::hooks() = triggerButtonHooks::Hooks{};
         TriggerObjectTest::TearDown();
     }
     // A plain button at the origin: "onTriggered" "opened", "onReset" "closed", the button and any
@@ -343,16 +343,16 @@ TEST_F(TriggerButtonTest, TheLeverBehavioursReachTheButtonThroughTheirHooks)
     installTriggerButtonHooks();
     GOBTriggerButton* made = button("triangle", [](Writer& w) { w.addFloat("timeToReset", 2.0f); });
     made->hudDisplay = 13;
-    leverPullStandIns::fireTrigger(made);
+    triggerButtonHooks::fireTrigger(made);
     EXPECT_TRUE(made->interacting);
     EXPECT_EQ(made->countdown, 2.0f);
-    leverPullStandIns::setTriggerFirstParam(made, 1.0f);
+    triggerButtonHooks::setTriggerFirstParam(made, 1.0f);
     EXPECT_EQ(made->parameters.getParam(0), 1.0f);
-    leverPullStandIns::showTriggerPrompt(made, true, false);
+    triggerButtonHooks::showTriggerPrompt(made, true, false);
     ASSERT_EQ(prompts().size(), 1u);
     EXPECT_EQ(prompts()[0].icon, 13);
     EXPECT_TRUE(prompts()[0].first);
-    leverPullStandIns::resetTrigger(made);
+    triggerButtonHooks::resetTrigger(made);
     EXPECT_FALSE(made->interacting);
     EXPECT_EQ(made->countdown, 0.0f);
     EXPECT_EQ(made->parameters.getParam(0), 0.0f);
@@ -367,7 +367,7 @@ TEST_F(TriggerButtonTest, TheLeverBehavioursReachTheButtonThroughTheirHooks)
     EXPECT_TRUE(made->queryInterface(0, answer));
     Combat* hero = player({0.0f, 0.0f, 0.0f});
     EXPECT_EQ(GOBTriggerButton::of(hero->gameObject()), nullptr);
-    leverPullStandIns::fireTrigger(hero->gameObject());
+    triggerButtonHooks::fireTrigger(hero->gameObject());
     EXPECT_TRUE(scripts.ran().size() == 2);
 }
 
