@@ -70,9 +70,11 @@ void buildEachType(const u8* block, u32 size)
         fw::GameObjectBase* object = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
         if (!object)
             continue;
+        // An object may delete itself in its frames (a wave without a duration ends at once).
+        const WeakObjectRef<fw::GameObjectBase> made(object);
         for (int frame = 0; frame < kFrames; ++frame)
             manager.updateAll(kFrameSeconds);
-        manager.deleteObject(object);
+        manager.deleteObject(made.target());
         manager.flushDeletes();
     }
 }
