@@ -38,13 +38,23 @@ namespace {
 
 // The types made from a block; the basic effect and the projectiles read none of it, but are made
 // from such a record all the same.
-const s32 kBlockTypes[] = {
-    EffectBasic::kTypeId,           GOBEffectAnimated::kTypeId,       GOBEffectConsole::kTypeId,
-    GOBEffectPhysicsChain::kTypeId, ProjectileSimple::kTypeId,        ProjectileWave::kTypeId,
-    ZUvoGOBTriggerThing::kTypeId,   ZUvoGOBTriggerPlane::kTypeId,     ZUvoGOBTriggerPlane_Legacy::kTypeId,
-    ZUvoGOBPickupBase::kTypeId,     GOBPickupUnique::kTypeId,         GOBPickupPuzzleItem::kTypeId,
-    GOBTriggerPlayerRetry::kTypeId, GOBTriggerPlayerTeleport::kTypeId, GOBTriggerButton::kTypeId,
-    GOBTriggerButtonPuzzle::kTypeId, GOBTriggerPressurePlate::kTypeId};
+const s32 kBlockTypes[] = {EffectBasic::kTypeId,
+                           GOBEffectAnimated::kTypeId,
+                           GOBEffectConsole::kTypeId,
+                           GOBEffectPhysicsChain::kTypeId,
+                           ProjectileSimple::kTypeId,
+                           ProjectileWave::kTypeId,
+                           ZUvoGOBTriggerThing::kTypeId,
+                           ZUvoGOBTriggerPlane::kTypeId,
+                           ZUvoGOBTriggerPlane_Legacy::kTypeId,
+                           ZUvoGOBPickupBase::kTypeId,
+                           GOBPickupUnique::kTypeId,
+                           GOBPickupPuzzleItem::kTypeId,
+                           GOBTriggerPlayerRetry::kTypeId,
+                           GOBTriggerPlayerTeleport::kTypeId,
+                           GOBTriggerButton::kTypeId,
+                           GOBTriggerButtonPuzzle::kTypeId,
+                           GOBTriggerPressurePlate::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
