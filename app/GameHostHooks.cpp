@@ -24,7 +24,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/GameSchedulers.h"
@@ -42,12 +42,15 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
+#include "ui/HudStandIns.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBJumpMagnet.h"
+#include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/triggers/GOBTriggerButton.h"
 
 #include <cstdint>
 
@@ -57,6 +60,7 @@ bool installed = false;
 
 void installChestHostRows();
 void clearChestHostRows();
+void installWorldHud();
 
 Scheduler* publishedApplicationScheduler()
 {
@@ -246,6 +250,11 @@ void countPlayerDefeat()
     ++LevelStats::instance().playerRetries;
 }
 
+void countPlayerRetry()
+{
+    ++LevelStats::instance().playerRetries;
+}
+
 void publishPlayerBody(ZUvoCritter* body)
 {
     if (fw::World* world = fw::gameInstance()) {
@@ -314,6 +323,7 @@ void installGameHostHooks()
     combatHost::setTopStateHooks(topStateObject, topStateOrientation);
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
+    combatHost::setPlayerRetryCount(countPlayerRetry);
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
@@ -324,6 +334,7 @@ void installGameHostHooks()
     installCharacterRows();
     installChestHostRows();
     installCombatHitRows();
+    installWorldHud();
     installed = true;
 }
 
@@ -356,11 +367,13 @@ void clearGameHostHooks()
     combatHost::setTopStateHooks(nullptr, nullptr);
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
+    combatHost::setPlayerRetryCount(nullptr);
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);
     clearChestHostRows();
     clearCombatHitRows();
+    worldHud::hooks() = worldHud::Hooks{};
     installed = false;
 }
 
@@ -376,13 +389,40 @@ bool applicationPresent()
 void installChestHostRows()
 {
     combatHost::setApplicationPresent(applicationPresent);
+    installTriggerButtonHooks();
 }
 
 void clearChestHostRows()
 {
     combatHost::setApplicationPresent(nullptr);
     combatHost::setLevelFolder(nullptr);
-    leverPullStandIns::hooks() = leverPullStandIns::Hooks{};
+    triggerButtonHooks::hooks() = triggerButtonHooks::Hooks{};
+}
+
+} // namespace
+
+// The world objects' HUD: the help prompt and the puzzle-pickup counter of the HUD's stand-ins;
+// the combat translator's trigger prompt is the HUD's prompt.
+namespace {
+
+worldHud::PuzzleCounterReading hudPuzzleCounter()
+{
+    const PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
+    return {hudWorldStub::puzzleDisplay().icon, counter.count, counter.required};
+}
+
+void clearHudPuzzleCounter()
+{
+    hudWorldStub::setPuzzlePickupCounter(nullptr, false, false, 0, nullptr, nullptr, nullptr);
+}
+
+void installWorldHud()
+{
+    worldHud::Hooks& hooks = worldHud::hooks();
+    hooks.setHelpPrompt = Hud::setHelpPrompt;
+    hooks.puzzleCounter = hudPuzzleCounter;
+    hooks.clearPuzzleCounter = clearHudPuzzleCounter;
+    combatWorld::hooks().triggerPromptActive = Hud::isPromptActive;
 }
 
 } // namespace

@@ -42,6 +42,12 @@ void ScreenFader::fadeOut(f32 time, const f32 newColour[4], bool volume, bool sh
     }
 }
 
+void ScreenFader::hold(const f32 newColour[4])
+{
+    begin(newColour[3], 0.0f, newColour, false, true);
+    direction = 0.0f;
+}
+
 void ScreenFader::getColour(f32 out[4]) const
 {
     out[0] = colour[0];

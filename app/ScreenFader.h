@@ -20,6 +20,7 @@ public:
     void getColour(f32 out[4]) const override;
     f32 getVolume() const override;
     bool isDone() const override { return colour[3] == target; }
+    void hold(const f32 colour[4]) override;
 
     // One step: the level moves by 1 / (fadeTime x the scheduler's ticks per second) toward the
     // target; the task queues itself for the next tick until the level is there.

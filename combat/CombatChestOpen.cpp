@@ -12,7 +12,7 @@
 #include "combat/CombatState.h"
 #include "combat/CombatTarget.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
@@ -167,7 +167,7 @@ void CombatChestOpen::update(f32 frameTime)
     }
     if (interruptsOpening(control->getEffectiveState())) {
         finishOpen();
-        leverPullStandIns::resetTrigger(triggerLink.target());
+        triggerButtonHooks::resetTrigger(triggerLink.target());
         return;
     }
     switch (step) {
@@ -195,8 +195,8 @@ void CombatChestOpen::walk(CombatControl& control, f32 frameTime)
     walkTime += frameTime;
     if (walkTime >= kWalkLimit) {
         fw::GameObjectBase* trigger = triggerLink.target();
-        leverPullStandIns::resetTrigger(trigger);
-        leverPullStandIns::setTriggerFirstParam(trigger, 0.0f);
+        triggerButtonHooks::resetTrigger(trigger);
+        triggerButtonHooks::setTriggerFirstParam(trigger, 0.0f);
         finishOpen();
         return;
     }
@@ -256,7 +256,7 @@ void CombatChestOpen::struggle(CombatControl& control, f32 frameTime)
     if (!playStepAnim(control, struggleAnim(), kPlayLoop, started))
         return;
     if (started) {
-        leverPullStandIns::showTriggerPrompt(trigger, true, false);
+        triggerButtonHooks::showTriggerPrompt(trigger, true, false);
         return;
     }
     if (BodyInstance* primary = gameObject.target()->getCritter()->primaryInstance())
@@ -264,12 +264,12 @@ void CombatChestOpen::struggle(CombatControl& control, f32 frameTime)
             0, std::clamp(meter.value * (1.0f / 15.0f) * 2.0f, kStruggleSpeedMin, kStruggleSpeedMax));
     if (meter.full) {
         step = STEP_OPEN;
-        leverPullStandIns::showTriggerPrompt(trigger, true, false);
+        triggerButtonHooks::showTriggerPrompt(trigger, true, false);
     } else if (meter.idleTime > kGiveUpTime || (mapping && mapping->consumePress(kQuitInput))) {
-        leverPullStandIns::resetTrigger(trigger);
+        triggerButtonHooks::resetTrigger(trigger);
         finishOpen();
     } else {
-        leverPullStandIns::showTriggerPrompt(trigger, true, false);
+        triggerButtonHooks::showTriggerPrompt(trigger, true, false);
     }
 }
 
@@ -279,7 +279,7 @@ void CombatChestOpen::open(CombatControl& control)
     if (!playStepAnim(control, endAnim(), kPlayOnce, started))
         return;
     if (started) {
-        leverPullStandIns::setTriggerFirstParam(triggerLink.target(), 1.0f);
+        triggerButtonHooks::setTriggerFirstParam(triggerLink.target(), 1.0f);
         onOpened();
     } else if (gameObject.target()->getCritter()->isAnimDone(0)) {
         step = STEP_DONE;
@@ -319,7 +319,7 @@ void CombatChestOpen::fireTrigger()
 {
     if (triggerFired)
         return;
-    leverPullStandIns::fireTrigger(triggerLink.target());
+    triggerButtonHooks::fireTrigger(triggerLink.target());
     triggerFired = true;
 }
 
@@ -346,8 +346,8 @@ void CombatChestOpenChest::onOpened()
         Vec3 velocity{};
         quatRotateVector(velocity, orientation, {2.0f + r1, 6.0f * r2 - 3.0f, 2.0f + 3.0f * r3});
         const bool blue = randomFloat(1.0f) < 0.5f;
-        leverPullStandIns::spawnCoin(from, orientation, velocity, cell, blue ? kBlueCoinValue : kCoinValue,
-                                     blue ? kBlueCoinEffect : kCoinEffect);
+        triggerButtonHooks::spawnCoin(from, orientation, velocity, cell, blue ? kBlueCoinValue : kCoinValue,
+                                      blue ? kBlueCoinEffect : kCoinEffect);
     }
 }
 

@@ -17,6 +17,7 @@ TopStateOrientationFn topStateOrientationFn = nullptr;
 StartCloseUpFn startCloseUpFn = nullptr;
 CountFn trollPowerCountFn = nullptr;
 CountFn specialMoveCountFn = nullptr;
+CountFn playerRetryCountFn = nullptr;
 TrollPowerHudEffectFn trollPowerHudEffectFn = nullptr;
 PromptActiveFn promptActiveFn = nullptr;
 } // namespace
@@ -175,6 +176,19 @@ CountFn trollPowerCountQuery()
 CountFn specialMoveCountQuery()
 {
     return specialMoveCountFn;
+}
+void setPlayerRetryCount(CountFn fn)
+{
+    playerRetryCountFn = fn;
+}
+CountFn playerRetryCountQuery()
+{
+    return playerRetryCountFn;
+}
+void countPlayerRetry()
+{
+    if (playerRetryCountFn)
+        playerRetryCountFn();
 }
 void countTrollPower()
 {

@@ -79,6 +79,11 @@ CountFn specialMoveCountQuery();
 void countTrollPower();
 void countSpecialMove();
 
+// The level statistics' player loss counter: a retry region put the player back.
+void setPlayerRetryCount(CountFn fn);
+CountFn playerRetryCountQuery();
+void countPlayerRetry();
+
 // The HUD's troll-power effect (strength, length); nothing until the HUD answers it.
 using TrollPowerHudEffectFn = void (*)(f32 a, f32 b);
 void setTrollPowerHudEffect(TrollPowerHudEffectFn fn);

@@ -7,7 +7,7 @@
 #include "combat/CombatOwner.h"
 #include "combat/CombatState.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "physics/PhysicsFrame.h"
@@ -96,7 +96,7 @@ void CombatLeverPull::update(f32 elapsed)
         return;
     }
     if (interruptsPull(control->getEffectiveState())) {
-        leverPullStandIns::resetTrigger(lever.target());
+        triggerButtonHooks::resetTrigger(lever.target());
         finishPull();
         return;
     }
@@ -165,7 +165,7 @@ void CombatLeverPull::pull(CombatControl& control)
     if (body->currentAnimIndex[0] != anim) {
         control.setCustomState(nullptr, anim, kPullBlendMode, 1.0f, 0.0f, kPullBlendTime);
         if (phase == 3)
-            leverPullStandIns::setTriggerFirstParam(lever.target(), 1.0f);
+            triggerButtonHooks::setTriggerFirstParam(lever.target(), 1.0f);
     } else if (body->isAnimDone(0)) {
         ++phase;
     }
@@ -188,6 +188,6 @@ void CombatLeverPull::fireLever()
 {
     if (released)
         return;
-    leverPullStandIns::fireTrigger(lever.target());
+    triggerButtonHooks::fireTrigger(lever.target());
     released = true;
 }

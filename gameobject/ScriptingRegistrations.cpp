@@ -67,3 +67,9 @@ const fw::RTTI& timeclockClassRecord()
     registerScriptingClassRecords();
     return *fw::RTTI::findByName("ZUvoBeh_Timeclock");
 }
+
+const fw::RTTI& legacyTriggerPlaneClassRecord()
+{
+    registerScriptingClassRecords();
+    return *fw::RTTI::findByName("ZUvoGOBTriggerPlane_Legacy");
+}

@@ -13,3 +13,5 @@ void registerScriptingClassRecords();
 // The records of the level clocks (registered first when needed).
 const fw::RTTI& timerClassRecord();
 const fw::RTTI& timeclockClassRecord();
+// The older plane trigger's record ("ZUvoGOBTriggerPlane_Legacy"), made here.
+const fw::RTTI& legacyTriggerPlaneClassRecord();

@@ -16,4 +16,7 @@ public:
     // The bus volume in hundredths: level x -100 while the fade lowers the sound, else 0.
     virtual f32 getVolume() const = 0;
     virtual bool isDone() const = 0; // the level has reached the running fade's target
+    // Shows the colour at the level colour[3] (0 clear .. 1 covered) at once, with no fade
+    // running and the sound untouched: the player regions write their fade every frame.
+    virtual void hold(const f32 colour[4]) = 0;
 };

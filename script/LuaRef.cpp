@@ -412,6 +412,20 @@ int LuaRef::kindAt(int i) const
     return kind;
 }
 
+bool LuaRef::getTable(const char* key, LuaRef& out) const
+{
+    lua_State* L = readingStack();
+    push(L);
+    lua_getfield(L, -1, key ? key : "");
+    lua_remove(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    out.takeTop(L);
+    return true;
+}
+
 bool LuaRef::getTableAt(int index, LuaRef& out) const
 {
     lua_State* L = readingStack();

@@ -57,6 +57,8 @@ public:
     void getVector3(const char* key, f32* out, const f32* fallback) const; // also a vector value
     void getVector4(const char* key, f32* out, const f32* fallback) const;
     int kindOf(const char* key) const; // the key as a plain string
+    // t[key] (the key as a plain string) into out when it is a table; else false, out untouched.
+    bool getTable(const char* key, LuaRef& out) const;
 
     // Indexed reads t[i + 1], raw; defaults on anything but a table.
     f32 getFloatAt(int i, f32 fallback) const;

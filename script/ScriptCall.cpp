@@ -20,6 +20,7 @@ void callOnTop(lua_State* L, const ScriptArgument* args, int count, ScriptResult
     scriptCallOrDie(L, count, result ? 1 : 0);
     if (result) {
         result->isNumber = lua_isnumber(L, -1) != 0;
+        result->isTrue = lua_toboolean(L, -1) != 0;
         result->number = result->isNumber ? lua_tonumber(L, -1) : 0.0;
         if (lua_istable(L, -1))
             result->table = LuaRef::fromTop(L);

@@ -24,6 +24,7 @@ struct ScriptResult {
     LuaRef table; // the result when it is a table; empty otherwise
     bool isNumber = false;
     double number = 0.0; // a number, or a string that converts to one
+    bool isTrue = false; // neither nil nor false
 };
 
 // Calls the global of g_luaState with the arguments through the protected call with "_TRACEBACK",

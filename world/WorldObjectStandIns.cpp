@@ -6,12 +6,11 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "gameobject/GameObjectManager.h"
-#include "gameobject/ZUvoLocation.h"
-#include "script/LevelScriptManager.h"
-#include "script/ScriptState.h"
 #include "world/CombatIconStandIn.h"
+#include "world/EffectPhysics.h"
+#include "world/GOBEffect.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,12 +37,6 @@ CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
     auto* icon = new GOBCombatIcon(owner, iconId);
     GameObjectManager::instance().adopt(icon);
     return icon;
-}
-
-// No trigger prompt is ever up.
-bool triggerPromptActive()
-{
-    return false;
 }
 
 // Recorded (with the effect name); no pickup object is made.
@@ -76,11 +69,11 @@ void dropProp(fw::GameObjectBase* prop)
     worldStub::requests().push_back({"prop drop", "", fw::GameObjectBase::idOf(prop)});
 }
 
+// An effect object's effect bodies go in or out of the world; every request is recorded.
 void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
 {
-    (void)activate;
-    if (GOBTriggerButton* button = GOBTriggerButton::of(object))
-        button->physicsInWorld = inWorld;
+    if (GOBEffect* effect = GOBEffect::of(object))
+        setObjectPhysicsInWorld(effect->effectInstance(), inWorld, activate);
     worldStub::requests().push_back(
         {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
 }
@@ -152,15 +145,14 @@ void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* 
     shown = !entries.empty();
 }
 
-void installTriggerButtonStandIns();
+void installCoinSpawnStandIn();
 
 void installWorldObjectStandIns()
 {
-    installTriggerButtonStandIns();
+    installCoinSpawnStandIn();
     combatWorld::Hooks& hooks = combatWorld::hooks();
     hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
-    hooks.triggerPromptActive = triggerPromptActive;
     hooks.spawnPickup = spawnPickup;
     hooks.isCarriableProp = isCarriableProp;
     hooks.runPropPickupScript = runPropPickupScript;
@@ -172,7 +164,7 @@ void installWorldObjectStandIns()
     hooks.isThrowTarget = isThrowTarget;
 }
 
-// The trigger button and the coin pickups.
+// The coin pickups.
 
 namespace pickupSpawnStub {
 void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
@@ -187,92 +179,9 @@ std::vector<PickupSpawnStub>& spawned()
 }
 } // namespace pickupSpawnStub
 
-GOBTriggerButton::GOBTriggerButton(const Vec3& position, const Quat& orientation, zym::Cell* cell)
+void installCoinSpawnStandIn()
 {
-    setLocation(new ZUvoLocation(position, orientation, cell));
-}
-
-GOBTriggerButton* GOBTriggerButton::of(fw::GameObjectBase* object)
-{
-    return static_cast<GOBTriggerButton*>(GameObject::kindOf(object, GameObjectKind::Button));
-}
-
-void GOBTriggerButton::fire()
-{
-    const char* script = getPropString("onTriggered", "");
-    if (script && *script)
-        runLevelScript(g_luaState, script);
-    interacting = true;
-    countdown = getPropFloat("timeToReset", 0.0f);
-    ++fireCount;
-}
-
-void GOBTriggerButton::reset()
-{
-    const char* script = getPropString("onReset", "");
-    if (script && *script)
-        runLevelScript(g_luaState, script);
-    parameters[0] = 0.0f;
-    interacting = false;
-    countdown = 0.0f;
-    ++resetCount;
-}
-
-void GOBTriggerButton::showPrompt(bool first, bool second)
-{
-    if (hudDisplay == 0)
-        return;
-    ++promptRequests;
-    promptFlags[0] = first;
-    promptFlags[1] = second;
-}
-
-void GOBTriggerButton::update(f32 dt)
-{
-    if (interacting && countdown != 0.0f) {
-        countdown -= dt;
-        if (countdown <= 0.0f)
-            reset();
-    }
-    GameObject::update(dt);
-}
-
-namespace {
-
-void fireButton(fw::GameObjectBase* trigger)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->fire();
-}
-
-void resetButton(fw::GameObjectBase* trigger)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->reset();
-}
-
-void setButtonFirstParam(fw::GameObjectBase* trigger, f32 value)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->parameters[0] = value;
-}
-
-void showButtonPrompt(fw::GameObjectBase* trigger, bool first, bool second)
-{
-    if (GOBTriggerButton* button = GOBTriggerButton::of(trigger))
-        button->showPrompt(first, second);
-}
-
-} // namespace
-
-void installTriggerButtonStandIns()
-{
-    leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
-    hooks.fireTrigger = fireButton;
-    hooks.resetTrigger = resetButton;
-    hooks.setTriggerFirstParam = setButtonFirstParam;
-    hooks.showTriggerPrompt = showButtonPrompt;
-    hooks.spawnCoin = pickupSpawnStub::spawnPickupObject;
+    triggerButtonHooks::hooks().spawnCoin = pickupSpawnStub::spawnPickupObject;
 }
 
 // ---- the fairy-dust pickups ----

@@ -1,9 +1,9 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
 // world objects themselves exist: the thrown prop (a record of the request; it makes no object),
-// the trigger prompt (never up), the pickups such as "spin_catch" coins (recorded, none made), the
-// carried props (no object is one; script, drop, physics, placement and impulse requests
-// recorded; none has a body or is a throw target) and the floating combat icon
-// (world/CombatIconStandIn.h).
+// the pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is
+// one; script, drop, placement and impulse requests recorded; none has a body or is a throw target)
+// and the floating combat icon (world/CombatIconStandIn.h). The physics requests are recorded too,
+// and reach the effect bodies of effect objects (world/EffectPhysics.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once
 
@@ -36,8 +36,8 @@ std::vector<WorldRequest>& requests(); // tests empty it
 // Hands the stand-ins to combat/CombatWorld.h's hooks.
 void installWorldObjectStandIns();
 
-// The trigger button and the coin pickups the chest, push and lever behaviours reach through
-// combat/LeverPullStandIns.h; installWorldObjectStandIns hands them over.
+// The coin pickups the chest behaviour reaches through combat/TriggerButtonHooks.h;
+// installWorldObjectStandIns hands them over.
 
 // The coin pickups (game-object type 48) spawnPickupObject creates; here only recorded. At most
 // kLiveCoinCapacity coins exist at once: each one made past it deletes the oldest.
@@ -55,40 +55,6 @@ void spawnPickupObject(const Vec3& position, const Quat& rotation, const Vec3& v
                        u32 coinValue, const char* effectName);
 std::vector<PickupSpawnStub>& spawned(); // every spawn so far; tests empty it
 } // namespace pickupSpawnStub
-
-// STAND-IN for the button trigger (levers, chests, push objects): only what the fighting
-// character's behaviours use. It takes no pad input and starts no behaviour; fire, reset, the
-// first parameter value, the prompt requests (kept, there is no HUD) and whether its physics is
-// in the world, at its own placement. The world's trigger-button object replaces it.
-class GOBTriggerButton : public GameObject {
-public:
-    static constexpr int kParameterCount = 10;
-
-    GOBTriggerButton(const Vec3& position, const Quat& orientation, zym::Cell* cell);
-    const char* getTypeName() const override { return "GOBTriggerButton"; }
-    void* asKind(GameObjectKind kind) override { return kind == GameObjectKind::Button ? this : nullptr; }
-    // The button of the object; null for any other object.
-    static GOBTriggerButton* of(fw::GameObjectBase* object);
-
-    // The "onTriggered" level script; interacting; the countdown from "timeToReset" (0: never).
-    void fire();
-    // The "onReset" level script; parameter 0 back to 0; interacting and the countdown cleared.
-    void reset();
-    // Counted when hudDisplay is not 0, with the flags of the last request.
-    void showPrompt(bool first, bool second);
-    // The countdown to the automatic reset while interacting.
-    void update(f32 dt) override;
-
-    f32 parameters[kParameterCount] = {};
-    bool interacting = false;
-    f32 countdown = 0.0f; // seconds; 0: no automatic reset
-    s32 hudDisplay = 0;   // prompt icon; 0: no prompt
-    bool physicsInWorld = true;
-    s32 promptRequests = 0;
-    bool promptFlags[2] = {false, false};
-    s32 fireCount = 0;
-    s32 resetCount = 0;
-};
 
 // ---- the fairy-dust pickups (FairyDust::spawn and FairyDust::playOut) ----
 

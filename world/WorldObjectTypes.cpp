@@ -18,6 +18,12 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/triggers/GOBTriggerButton.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
+#include "world/triggers/GOBTriggerPressurePlate.h"
+#include "world/triggers/ZUvoGOBPickupBase.h"
+#include "world/triggers/ZUvoGOBTriggerPlane.h"
+#include "world/triggers/ZUvoGOBTriggerThing.h"
 
 namespace worldObjectTypes {
 
@@ -34,25 +40,25 @@ struct TypeRow {
 // camera) are registered by their own units' static registrars, which the game's link keeps;
 // ids 2, 3, 4 and 10 to 13 name no class.
 const TypeRow kStaticTypes[] = {
-    {6, nullptr}, // trigger_base_zuvo
-    {7, nullptr}, // trigger_plane_zuvo
+    {6, ZUvoGOBTriggerThing::create},
+    {7, ZUvoGOBTriggerPlane::create},
     {8, ZUvoGOBEffect::create},
-    {9, nullptr},              // pickup_base_zuvo
+    {9, ZUvoGOBPickupBase::create},
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
     {16, nullptr}, // combat_icon
     {17, nullptr}, // smashable
     {20, Actor::create},
     {21, nullptr}, // FairyDust
-    {26, nullptr}, // region_player_retry
-    {28, nullptr}, // trigger_plane_legacy
+    {26, GOBTriggerPlayerRetry::create},
+    {28, ZUvoGOBTriggerPlane_Legacy::create},
     {29, GOBEffectAnimated::create},
     {31, GOBEffectPhysicsChain::create},
     {33, GOBJumpMagnet::create},
     {34, nullptr}, // projectile_wand
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
-    {37, nullptr}, // pickup_puzzleitem
+    {37, GOBPickupPuzzleItem::create},
     {40, nullptr}, // multi_weapon
     {41, nullptr}, // multi_smash_brick
     {43, nullptr}, // multi_smash_tower
@@ -65,16 +71,16 @@ const TypeRow kStaticTypes[] = {
 
 // The script start-up's types, in its order.
 const TypeRow kStartUpTypes[] = {
-    {23, nullptr}, // trigger_button
+    {23, GOBTriggerButton::create},
     {47, GOBCombatGenerator::create},
-    {38, nullptr}, // pickup_unique
+    {38, GOBPickupUnique::create},
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
     {30, GOBEffectConsole::create},
     {22, nullptr}, // PesterFairy, pester_fairy
-    {24, nullptr}, // trigger_button_puzzle
-    {25, nullptr}, // trigger_pressure_plate
-    {27, nullptr}, // region_player_teleport
+    {24, GOBTriggerButtonPuzzle::create},
+    {25, GOBTriggerPressurePlate::create},
+    {27, GOBTriggerPlayerTeleport::create},
     {42, nullptr}, // multi_smash_target
     {32, GOBEffectRope_0::create},
     {39, nullptr}, // pickup_coin_pattern
@@ -84,11 +90,21 @@ const TypeRow kStartUpTypes[] = {
 // its own record; naming it here builds it.
 using ClassRecordFunction = const fw::RTTI& (*)();
 const ClassRecordFunction kClassRecords[] = {
-    &zuvo::ZUvoGameObject::classRecord, &GameObject::classRecord,
-    &ComplexObject::classRecord,        &GOBEffect::classRecord,
-    &EffectBasic::classRecord,          &Combat::classRecord,
-    &ZUvoGOBEffect::classRecord,        &Actor::classRecord,
+    &zuvo::ZUvoGameObject::classRecord,
+    &GameObject::classRecord,
+    &ComplexObject::classRecord,
+    &GOBEffect::classRecord,
+    &EffectBasic::classRecord,
+    &Combat::classRecord,
+    &ZUvoGOBEffect::classRecord,
+    &Actor::classRecord,
     &GOBCombatGenerator::classRecord,
+    &ZUvoGOBTriggerBase::classRecord,
+    &ZUvoGOBTriggerThing::classRecord,
+    &ZUvoGOBTriggerPlane::classRecord,
+    &ZUvoGOBTriggerPlane_Legacy::classRecord,
+    &ZUvoGOBPickupBase::classRecord,
+    &GOBTriggerButton::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -22,6 +22,7 @@
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,7 +176,7 @@ void cleanUpObjectsAfterDeath()
         group.clear();
         if (manager.copyGroup(id, group))
             for (fw::GameObjectBase* object : group)
-                worldObjectsStub::rearmForRespawn(object);
+                clearPendingPlayerMove(object);
     }
     deleteCollected(doomed);
 }

@@ -14,6 +14,7 @@
 #include "scene/Node.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
+#include "ui/HudStandIns.h"
 
 namespace hudStubs {
 namespace {
@@ -46,6 +47,7 @@ void hudUpdate(f32)
 void hudDraw()
 {
     standin::note("hud.draw");
+    hudPromptStub::drawStep();
 }
 void multiplayerHudBegin()
 {
@@ -105,10 +107,6 @@ bool hasLinkedPart(fw::GameObjectBase*)
 bool hasSecondLink(fw::GameObjectBase*)
 {
     return false;
-}
-void rearmForRespawn(fw::GameObjectBase*)
-{
-    standin::note("worldObjects.rearmForRespawn");
 }
 } // namespace worldObjectsStub
 

@@ -38,16 +38,15 @@ void castleSmashStart();
 } // namespace hudStubs
 
 // What the world objects answer the death clean-up: whether an object of group 13 has a part
-// that reports a link, whether an object of group 22 has its second link, and the rearming of
-// the objects of groups 19 and 20 for the respawn. Until world objects exist none is linked and
-// rearming does nothing.
+// that reports a link and whether an object of group 22 has its second link. Until world objects
+// exist none is linked. (The objects of groups 19 and 20, the player regions, drop their pending
+// move through world/triggers/GOBTriggerPlayerRegions.h.)
 namespace fw {
 class GameObjectBase;
 }
 namespace worldObjectsStub {
 bool hasLinkedPart(fw::GameObjectBase* object);
 bool hasSecondLink(fw::GameObjectBase* object);
-void rearmForRespawn(fw::GameObjectBase* object);
 } // namespace worldObjectsStub
 
 // The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's

@@ -315,17 +315,3 @@ void add(Combat& player, s32 kind, f32 amount)
     }
 }
 } // namespace playerMetersStub
-
-namespace hudPickupsStub {
-f32& fairyDustHighlight()
-{
-    static f32 seconds = 0.0f;
-    return seconds;
-}
-
-PuzzlePickupCounter& puzzleCounter()
-{
-    static PuzzlePickupCounter counter;
-    return counter;
-}
-} // namespace hudPickupsStub

@@ -11,6 +11,7 @@
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "script/PuzzlePickupCounter.h"
+#include "ui/HudStandIns.h"
 
 #include <vector>
 
@@ -34,10 +35,10 @@ constexpr s32 kPlayerStatFairyDust = 0;
 constexpr s32 kPlayerStatSecondMeter = 1;
 
 // --- STAND-INS --------------------------------------------------------------------------------
-// What the pickup commands ask of work not built yet: the player's meters, the HUD's fairy-dust
-// highlight and puzzle-pickup counter and the level statistics' parchment flag (the fairy-dust
-// pickup's spawn is world/WorldObjectStandIns.h's). Each keeps its owner's interface with the
-// simplest behaviour; the owners' own work replaces each namespace here.
+// What the pickup commands ask of work not built yet: the player's meters and the level
+// statistics' parchment flag (the fairy-dust pickup's spawn is world/WorldObjectStandIns.h's, the
+// HUD's fairy-dust highlight and puzzle-pickup counter ui/HudStandIns.h's). Each keeps its owner's interface
+// with the simplest behaviour; the owners' own work replaces each namespace here.
 
 class Combat;
 
@@ -48,9 +49,3 @@ class Combat;
 namespace playerMetersStub {
 void add(Combat& player, s32 kind, f32 amount);
 } // namespace playerMetersStub
-
-// The HUD's fairy-dust highlight and its puzzle-pickup counter (puzzleReceiveItem counts into it).
-namespace hudPickupsStub {
-f32& fairyDustHighlight(); // seconds of highlight left; 0 at start
-PuzzlePickupCounter& puzzleCounter();
-} // namespace hudPickupsStub

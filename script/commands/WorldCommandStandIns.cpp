@@ -1,9 +1,5 @@
 #include "script/commands/WorldCommandStandIns.h"
 
-#include "script/commands/PickupCommands.h"
-
-#include <strings.h>
-
 #include <map>
 
 namespace worldObjectViewsStub {
@@ -12,7 +8,6 @@ namespace {
 struct Views {
     std::map<const fw::GameObjectBase*, EnemyCartView*> carts;
     std::map<const fw::GameObjectBase*, CannonView*> cannons;
-    std::map<const fw::GameObjectBase*, PlayerRetryRegionView*> regions;
     std::map<const fw::GameObjectBase*, bool> keeps;
 };
 
@@ -39,10 +34,6 @@ CannonView* cannon(const fw::GameObjectBase* object)
 {
     return find(views().cannons, object);
 }
-PlayerRetryRegionView* playerRetryRegion(const fw::GameObjectBase* object)
-{
-    return find(views().regions, object);
-}
 bool keepsFromFarAwayKill(const fw::GameObjectBase* object)
 {
     const auto found = views().keeps.find(object);
@@ -57,10 +48,6 @@ void attach(const fw::GameObjectBase* object, CannonView* view)
 {
     views().cannons[object] = view;
 }
-void attach(const fw::GameObjectBase* object, PlayerRetryRegionView* view)
-{
-    views().regions[object] = view;
-}
 void setKeep(const fw::GameObjectBase* object, bool keep)
 {
     views().keeps[object] = keep;
@@ -73,33 +60,6 @@ void reset()
 } // namespace worldObjectViewsStub
 
 namespace hudWorldStub {
-namespace {
-
-struct PuzzleIcon {
-    const char* itemType;
-    s32 icon;
-};
-const PuzzleIcon kPuzzleIcons[] = {
-    {"item_coin", kPuzzleIconCoin},
-    {"item_shoe", kPuzzleIconShoe},
-    {"item_horseshoe", kPuzzleIconHorseshoe},
-    {"item_key", kPuzzleIconKey},
-};
-
-s32 puzzleIconOf(const char* itemType)
-{
-    for (const PuzzleIcon& entry : kPuzzleIcons)
-        if (itemType && strcasecmp(itemType, entry.itemType) == 0)
-            return entry.icon;
-    return kPuzzleIconGeneral;
-}
-
-const char* textOrEmpty(const char* text)
-{
-    return text ? text : "";
-}
-
-} // namespace
 
 HudLevelTitleStub& levelTitle()
 {
@@ -110,28 +70,6 @@ FixedString<kHudHelpKeyCapacity>& helpKey()
 {
     static FixedString<kHudHelpKeyCapacity> key;
     return key;
-}
-HudPuzzleDisplayStub& puzzleDisplay()
-{
-    static HudPuzzleDisplayStub display;
-    return display;
-}
-
-void setPuzzlePickupCounter(const char* itemType, bool active, bool showZero, u32 target,
-                            const char* variable, const char* onChange, const char* onReached)
-{
-    PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
-    counter.count = 0;
-    counter.required = target;
-    counter.expectedItem.assign(textOrEmpty(itemType));
-    counter.variable.assign(textOrEmpty(variable));
-    counter.perItemScript.assign(textOrEmpty(onChange));
-    counter.doneScript.assign(textOrEmpty(onReached));
-    HudPuzzleDisplayStub& display = puzzleDisplay();
-    display.active = active ? 1 : 0;
-    display.showZeroInHud = showZero ? 1 : 0;
-    if (active)
-        display.icon = puzzleIconOf(itemType);
 }
 
 void reset()

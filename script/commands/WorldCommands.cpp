@@ -30,6 +30,7 @@
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <strings.h>
 
@@ -141,8 +142,8 @@ int setObjectCell(lua_State*, const LuaRef& params)
 
 int setRegionTeleport(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::PlayerRetryRegionView* region =
-        worldObjectViewsStub::playerRetryRegion(liveObjectNamed(params.getString("region", nullptr)));
+    GOBTriggerPlayerRetry* region =
+        GOBTriggerPlayerRetry::of(liveObjectNamed(params.getString("region", nullptr)));
     if (!region)
         return 0;
     const char* location = params.getString("location", nullptr);
@@ -150,9 +151,9 @@ int setRegionTeleport(lua_State*, const LuaRef& params)
         hasText(location) ? MarkerManager::instance().findByQualifiedName(location) : nullptr;
     if (!marker)
         return 0;
-    region->teleportPosition = marker->getPosition();
-    quatFromMatrix(region->teleportRotation, marker->transform);
-    region->hasTeleportDestination = 1;
+    Quat rotation;
+    quatFromMatrix(rotation, marker->transform);
+    region->setNewLocation(marker->getPosition(), rotation);
     return 0;
 }
 

@@ -21,7 +21,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
 #include "core/DebugMenu.h"
@@ -56,8 +56,10 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
+#include "ui/HudStandIns.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/GOBJumpMagnet.h"
+#include "world/WorldHud.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
 
@@ -167,6 +169,7 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
+    {"the combat's player retry count", [] { return combatHost::playerRetryCountQuery() != nullptr; }, true},
     {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();
@@ -272,11 +275,17 @@ const StartUpHook kStartUpHooks[] = {
      true},
     {"the trigger button's fire, reset, parameter, prompt and coins",
      [] {
-         const leverPullStandIns::Hooks& hooks = leverPullStandIns::hooks();
+         const triggerButtonHooks::Hooks& hooks = triggerButtonHooks::hooks();
          return hooks.fireTrigger && hooks.resetTrigger && hooks.setTriggerFirstParam &&
                 hooks.showTriggerPrompt && hooks.spawnCoin;
      },
      true},
+    {"the world objects' help prompt: the HUD's",
+     [] { return worldHud::hooks().setHelpPrompt == Hud::setHelpPrompt; }, true},
+    {"the world objects' puzzle-pickup counter",
+     [] { return worldHud::hooks().puzzleCounter && worldHud::hooks().clearPuzzleCounter; }, true},
+    {"the combat translator's trigger prompt: the HUD's",
+     [] { return combatWorld::hooks().triggerPromptActive == Hud::isPromptActive; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
@@ -538,14 +547,25 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1, 5, 8, 14, 15, 20, 29, 30, 31, 32, 33, 35, 36, 46, 47};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 20, 23, 24, 25, 26,
+                               27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 38, 46, 47};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {
-    {"GameObject", "ZUvoGameObject"},     {"ComplexObject", "GameObject"},
-    {"GOBCombat", "ComplexObject"},       {"GOBActor", "ComplexObject"},
-    {"GOBCombatGenerator", "GameObject"}, {"ZUvoGOBEffect", "ZUvoGameObject"},
-    {"GOBEffect", "GameObject"},          {"GOBEffectBasic", "GameObject"},
+    {"GameObject", "ZUvoGameObject"},
+    {"ComplexObject", "GameObject"},
+    {"GOBCombat", "ComplexObject"},
+    {"GOBActor", "ComplexObject"},
+    {"GOBCombatGenerator", "GameObject"},
+    {"ZUvoGOBEffect", "ZUvoGameObject"},
+    {"GOBEffect", "GameObject"},
+    {"GOBEffectBasic", "GameObject"},
+    {"ZUvoGOBTriggerBase", "ZUvoGameObject"},
+    {"ZUvoGOBTriggerThing", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBTriggerPlane", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase"},
+    {"ZUvoGOBPickupBase", "ZUvoGOBTriggerThing"},
+    {"GOBTriggerButton", "GOBEffect"},
 };
 
 TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)

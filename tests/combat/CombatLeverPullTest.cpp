@@ -4,7 +4,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatState.h"
 #include "combat/CombatWorld.h"
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "tests/combat/ControlFixture.h"
@@ -59,16 +59,16 @@ protected:
         ControlWorld::SetUp();
         g_calls.clear();
         savedWorld = combatWorld::hooks();
-        savedLever = leverPullStandIns::hooks();
+        savedLever = triggerButtonHooks::hooks();
         combatWorld::hooks().setObjectPhysicsInWorld = recordPhysics;
-        leverPullStandIns::hooks() = {recordFire, recordReset, recordParam};
+        triggerButtonHooks::hooks() = {recordFire, recordReset, recordParam};
         combatHost::setPlayerControlSetter(recordPlayerControl);
         combat::registerCombatBehaviors();
     }
     void TearDown() override
     {
         combatWorld::hooks() = savedWorld;
-        leverPullStandIns::hooks() = savedLever;
+        triggerButtonHooks::hooks() = savedLever;
         combatHost::setPlayerControlSetter(nullptr);
         g_calls.clear();
         ControlWorld::TearDown();
@@ -116,7 +116,7 @@ protected:
     }
 
     combatWorld::Hooks savedWorld;
-    leverPullStandIns::Hooks savedLever;
+    triggerButtonHooks::Hooks savedLever;
 };
 
 Quat yaw(f32 degrees)

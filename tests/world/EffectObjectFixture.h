@@ -100,7 +100,8 @@ protected:
         PhysicsWorld world;
     };
 
-private:
+    // A graph of the name into the writer: with a control node when controlled, with two
+    // physics bodies when bodies.
     static void add(resbuild::ResourceFileWriter& writer, const char* name, bool controlled,
                     bool bodies = false)
     {

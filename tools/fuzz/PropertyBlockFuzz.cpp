@@ -22,6 +22,12 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/triggers/GOBTriggerButton.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
+#include "world/triggers/GOBTriggerPressurePlate.h"
+#include "world/triggers/ZUvoGOBPickupBase.h"
+#include "world/triggers/ZUvoGOBTriggerPlane.h"
+#include "world/triggers/ZUvoGOBTriggerThing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,11 +44,28 @@ namespace {
 
 // The types made from a block; the basic effect and the projectiles read none of it, but are made
 // from such a record all the same.
-const s32 kBlockTypes[] = {
-    EffectBasic::kTypeId,           GOBEffectAnimated::kTypeId, GOBEffectConsole::kTypeId,
-    GOBEffectPhysicsChain::kTypeId, ProjectileSimple::kTypeId,  ProjectileWave::kTypeId,
-    GOBJumpMagnet::kTypeId,         GOBBlockSliding::kTypeId,   Actor::kTypeId,
-    GOBEffectRope_0::kTypeId,       GOBCombatGenerator::kTypeId};
+const s32 kBlockTypes[] = {EffectBasic::kTypeId,
+                           GOBEffectAnimated::kTypeId,
+                           GOBEffectConsole::kTypeId,
+                           GOBEffectPhysicsChain::kTypeId,
+                           ProjectileSimple::kTypeId,
+                           ProjectileWave::kTypeId,
+                           GOBJumpMagnet::kTypeId,
+                           GOBBlockSliding::kTypeId,
+                           Actor::kTypeId,
+                           GOBEffectRope_0::kTypeId,
+                           GOBCombatGenerator::kTypeId,
+                           ZUvoGOBTriggerThing::kTypeId,
+                           ZUvoGOBTriggerPlane::kTypeId,
+                           ZUvoGOBTriggerPlane_Legacy::kTypeId,
+                           ZUvoGOBPickupBase::kTypeId,
+                           GOBPickupUnique::kTypeId,
+                           GOBPickupPuzzleItem::kTypeId,
+                           GOBTriggerPlayerRetry::kTypeId,
+                           GOBTriggerPlayerTeleport::kTypeId,
+                           GOBTriggerButton::kTypeId,
+                           GOBTriggerButtonPuzzle::kTypeId,
+                           GOBTriggerPressurePlate::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

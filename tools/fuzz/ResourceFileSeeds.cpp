@@ -121,11 +121,12 @@ bool writeObjectSetSeeds(const std::string& folder)
     return ok;
 }
 
-// An empty block, one of each type, a repeated name with a type no reader knows, and the
-// properties the placed effect objects read.
+// An empty block, one of each type, a repeated name with a type no reader knows, the properties
+// the placed effect objects read, and those of the buttons and the pressure plate.
 bool writePropertyBlockSeeds(const std::string& folder)
 {
-    resbuild::AttributeBlockWriter blocks[4];
+    constexpr int kBlocks = 5;
+    resbuild::AttributeBlockWriter blocks[kBlocks];
     blocks[1].addBool("lit", true);
     blocks[1].addFloat("count", 2.5f);
     blocks[1].addText("effectName", "fx/fx_lantern");
@@ -137,8 +138,16 @@ bool writePropertyBlockSeeds(const std::string& folder)
     blocks[3].addFloat("hitDamage", 5.0f);
     blocks[3].addBool("childIsHinge", true);
     blocks[3].addText("effectConsole", "fx/fx_chain");
+    blocks[4].addText("button", "any");
+    blocks[4].addText("hudDisplay", "activate");
+    blocks[4].addBool("useTriggerDims", false);
+    blocks[4].addText("triggerType", "leverpull");
+    blocks[4].addFloat("timeToReset", 0.5f);
+    blocks[4].addFloat("downTranslation", 0.3f);
+    blocks[4].addBool("allowMidwayHit", true);
+    blocks[4].addText("effectSoundName", "fx/fx_chain");
     bool ok = true;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kBlocks; ++i) {
         const std::vector<u8> bytes = blocks[i].build();
         ByteBuffer buffer;
         buffer.write(bytes.data(), u32(bytes.size()));

@@ -12,6 +12,7 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <cmath>
 #include <memory>
@@ -212,6 +213,12 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     manager.adopt(leftover);
     manager.addToGroup(kGroupRespawnFirst, leftover);
     manager.addToGroup(kGroupRemovedOnDeath, leftover); // not linked: it stays
+    // A teleport region (group 20) about to move the player: the clean-up drops the move.
+    fw::GameObjectInitData regionRecord;
+    regionRecord.typeId = GOBTriggerPlayerTeleport::kTypeId;
+    auto* region = static_cast<GOBTriggerPlayerTeleport*>(GOBTriggerPlayerTeleport::create(&regionRecord));
+    manager.adopt(region);
+    region->fadeOut = 0.5f;
     WeakObjectRef<fw::GameObjectBase> dying;
     dying.set(static_cast<ComplexObject*>(player()));
     apptest::PlayerSpecies::killPlayer();
@@ -222,13 +229,13 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
         if (levelFlow.respawnPending)
             cleanUpFrame = frame;
         else
-            EXPECT_EQ(callCount("worldObjects.rearmForRespawn"), 0);
+            EXPECT_EQ(region->fadeOut, 0.5f);
     }
     // 3.5 s of 1/60 s frames: the frame whose update crosses 3.5 s (the summed frame times may
     // land just below 3.5 at frame 210).
     EXPECT_GE(cleanUpFrame, 210);
     EXPECT_LE(cleanUpFrame, 211);
-    EXPECT_EQ(callCount("worldObjects.rearmForRespawn"), 1);
+    EXPECT_EQ(region->fadeOut, 0.0f);
     ASSERT_NE(dying.target(), nullptr);
     EXPECT_FALSE(static_cast<ComplexObject*>(dying.target())->isPlayerCharacter()) << "unmade (behaviour 41)";
     EXPECT_FALSE(Combat::of(dying.target())->isSetUp) << "removed from the world with the level's fighters";

@@ -32,6 +32,7 @@ public:
     void getColour(f32 out[4]) const override { out[0] = out[1] = out[2] = out[3] = 0.0f; }
     f32 getVolume() const override { return 0.0f; }
     bool isDone() const override { return true; }
+    void hold(const f32 colour[4]) override { note("hold", 0.0f, colour, false, true); }
 
     void note(const char* what, f32 time, const f32 colour[4], bool volume, bool show)
     {

@@ -34,6 +34,7 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -271,8 +272,14 @@ TEST_F(WorldCommandsTest, SetCellMovesThePlayerWhenNoTargetIsNamed)
 
 TEST_F(WorldCommandsTest, RegionTeleportTakesTheMarkersPlaceAndTurn)
 {
-    worldObjectViewsStub::PlayerRetryRegionView region;
-    worldObjectViewsStub::attach(&liveObject("retry"), &region);
+    // The template "retry" spawned a retry region (no placement: it senses nothing).
+    fw::GameObjectInitData record;
+    record.typeId = GOBTriggerPlayerRetry::kTypeId;
+    auto* made = static_cast<GOBTriggerPlayerRetry*>(GOBTriggerPlayerRetry::create(&record));
+    GameObjectManager::instance().adopt(made);
+    ASSERT_EQ(run("cnd_GObjTempl_Update({goName = 'retry', t = 'prop'})"), "");
+    g_gameObjTemplMgr.findGameObjTempl("retry")->spawned.set(made);
+    const GOBTriggerPlayerRetry& region = *made;
     liveObject("other");
     // Marker 4 at (1, 2, 3), turned a quarter about z: its x axis is the world's y.
     ASSERT_EQ(run("cnd_Marker_Update({mkID = 4, mkPos = {1, 2, 3}, mkBasX = {0, 1, 0}, mkBasY = {-1, 0, 0}, "
@@ -282,12 +289,12 @@ TEST_F(WorldCommandsTest, RegionTeleportTakesTheMarkersPlaceAndTurn)
                   "cRegion_Teleport_NewLoc({region = 'retry', location = 'spot'}) "
                   "cRegion_Teleport_NewLoc({region = 'other', location = 'spot.4'})"),
               "");
-    EXPECT_EQ(region.hasTeleportDestination, 0);
+    EXPECT_FALSE(region.hasRetryLocation);
     ASSERT_EQ(run("cRegion_Teleport_NewLoc({region = 'retry', location = 'spot.4'})"), "");
-    EXPECT_EQ(region.hasTeleportDestination, 1);
-    EXPECT_EQ(region.teleportPosition.y, 2.0f);
-    EXPECT_NEAR(std::fabs(region.teleportRotation.z), std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(std::fabs(region.teleportRotation.w), std::sqrt(0.5f), 1e-5f);
+    EXPECT_TRUE(region.hasRetryLocation);
+    EXPECT_EQ(region.retryPosition.y, 2.0f);
+    EXPECT_NEAR(std::fabs(region.retryRotation.z), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(region.retryRotation.w), std::sqrt(0.5f), 1e-5f);
 }
 
 // --- Gravity ------------------------------------------------------------------------------------

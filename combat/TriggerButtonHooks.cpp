@@ -1,6 +1,6 @@
-#include "combat/LeverPullStandIns.h"
+#include "combat/TriggerButtonHooks.h"
 
-namespace leverPullStandIns {
+namespace triggerButtonHooks {
 
 Hooks& hooks()
 {
@@ -39,4 +39,4 @@ void spawnCoin(const Vec3& position, const Quat& rotation, const Vec3& velocity,
         hooks().spawnCoin(position, rotation, velocity, cell, coinValue, effectName);
 }
 
-} // namespace leverPullStandIns
+} // namespace triggerButtonHooks

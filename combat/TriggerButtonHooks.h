@@ -1,7 +1,7 @@
-// STAND-IN: the lever pull's, the chest's and the push's calls into the trigger button and the
-// coin pickups. The trigger-button object of the world (its fire, reset, prompt and parameter
-// operations) and the world's pickup spawn replace these hooks once they are built; until then
-// world/WorldObjectStandIns.h installs its GOBTriggerButton stand-in here. Unset, each call does
+// What the lever pull, the chest and the push ask of the world objects above the combat code: the
+// trigger button's fire, reset, first parameter and prompt (world/triggers/GOBTriggerButton.h
+// answers them) and the coin pickups a chest throws out (world/WorldObjectStandIns.h's stand-in
+// records them until the coins exist). The game's start-up installs both. Unset, each call does
 // nothing.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace zym {
 class Cell;
 }
 
-namespace leverPullStandIns {
+namespace triggerButtonHooks {
 
 struct Hooks {
     // The trigger's fire operation: its "onTriggered" callback and the reset timer.
@@ -39,4 +39,4 @@ void showTriggerPrompt(fw::GameObjectBase* trigger, bool first, bool second);
 void spawnCoin(const Vec3& position, const Quat& rotation, const Vec3& velocity, zym::Cell* cell,
                u32 coinValue, const char* effectName);
 
-} // namespace leverPullStandIns
+} // namespace triggerButtonHooks
