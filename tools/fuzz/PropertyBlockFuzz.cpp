@@ -67,9 +67,12 @@ void buildEachType(const u8* block, u32 size)
         fw::GameObjectBase* object = GameObjectFactory::createWithAttributes(&record, &manager, nullptr);
         if (!object)
             continue;
+        // Some objects delete themselves in their updates (a wave projectile with nothing to
+        // follow): only one still there is deleted here.
+        const s32 id = object->objectId;
         for (int frame = 0; frame < kFrames; ++frame)
             manager.updateAll(kFrameSeconds);
-        manager.deleteObject(object);
+        manager.deleteObject(manager.findObject(id));
         manager.flushDeletes();
     }
 }
