@@ -255,6 +255,20 @@ void countPlayerRetry()
     ++LevelStats::instance().playerRetries;
 }
 
+// The game object a body belongs to, as the game-object manager records it.
+const GameObject* thingOwnerObject(const zym::Thing* thing)
+{
+    fw::GameObjectBase* owner = nullptr;
+    if (!GameObjectManager::instance().findOwnerOfThing(thing, owner) || !owner->isZUvoObject())
+        return nullptr;
+    return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
+}
+
+bool thingOfPlayer(const zym::Thing* thing)
+{
+    return GameObjectManager::instance().isPlayerThing(thing);
+}
+
 void publishPlayerBody(ZUvoCritter* body)
 {
     if (fw::World* world = fw::gameInstance()) {
@@ -324,6 +338,7 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     combatHost::setPlayerRetryCount(countPlayerRetry);
+    thingOwnerQueries() = {thingOwnerObject, thingOfPlayer};
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
@@ -368,6 +383,7 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatHost::setPlayerRetryCount(nullptr);
+    thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);

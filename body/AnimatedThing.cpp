@@ -775,6 +775,24 @@ const void* AnimatedThing::getAnimTable() const
 
 // Physics character
 
+ThingOwnerQueries& thingOwnerQueries()
+{
+    static ThingOwnerQueries queries;
+    return queries;
+}
+
+const GameObject* AnimatedThing::getGameObject() const
+{
+    const ThingOwnerQueries& queries = thingOwnerQueries();
+    return queries.owner ? queries.owner(this) : nullptr;
+}
+
+bool AnimatedThing::isPlayerThing() const
+{
+    const ThingOwnerQueries& queries = thingOwnerQueries();
+    return queries.isPlayer && queries.isPlayer(this);
+}
+
 f32 AnimatedThing::getCollisionAspectRatio() const
 {
     return species ? species->collisionAspectRatio : 1.0f;

@@ -23,6 +23,15 @@ class SoundVoice;
 class ZUvoSpecies;
 struct SoundDefinition;
 
+// Who owns a thing and whether the owner holds one of the game's player slots: the game-object
+// manager's answers, which the game's start-up installs (the bodies sit below the game objects).
+// Unset, a thing has no owner and is no player's, so no trigger volume senses it.
+struct ThingOwnerQueries {
+    const GameObject* (*owner)(const zym::Thing* thing) = nullptr;
+    bool (*isPlayer)(const zym::Thing* thing) = nullptr;
+};
+ThingOwnerQueries& thingOwnerQueries();
+
 // What keeps a list of its things and hears when one is released.
 class AnimatedThingOwner {
 public:
@@ -166,8 +175,9 @@ public:
     const void* getPrimaryBodyInstance() const override { return primaryInstance(); }
     s32 getTypeId() const override { return -1; }
     PhysicsFrame* getPhysicsFrame() const override { return nullptr; }
-    const GameObject* getGameObject() const override { return nullptr; }
-    bool isPlayerThing() const override { return false; }
+    // Through thingOwnerQueries.
+    const GameObject* getGameObject() const override;
+    bool isPlayerThing() const override;
 
     const ZUvoSpecies* species = nullptr; // not owned
     f32 viewDistance = 0.0f;

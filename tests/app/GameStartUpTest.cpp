@@ -170,6 +170,8 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's troll-power count", [] { return combatHost::trollPowerCountQuery() != nullptr; }, true},
     {"the combat's special-move count", [] { return combatHost::specialMoveCountQuery() != nullptr; }, true},
     {"the combat's player retry count", [] { return combatHost::playerRetryCountQuery() != nullptr; }, true},
+    {"the bodies' owner and player queries",
+     [] { return thingOwnerQueries().owner != nullptr && thingOwnerQueries().isPlayer != nullptr; }, true},
     {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();

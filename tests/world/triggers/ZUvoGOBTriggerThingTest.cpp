@@ -1,6 +1,8 @@
 #include "world/triggers/ZUvoGOBTriggerThing.h"
 
 #include "TriggerFixture.h"
+#include "body/AnimatedThing.h"
+#include "tests/script/commands/CommandFighters.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,48 @@ TEST_F(VolumeTriggerTest, NamesItsClassAndRecords)
     EXPECT_STREQ(trigger->getTypeName(), "ZUvoGOBTriggerThing");
     EXPECT_STREQ(trigger->getClassRecord().baseName, "ZUvoGOBTriggerBase");
     EXPECT_STREQ(ZUvoGOBTriggerBase::classRecord().baseName, "ZUvoGameObject");
+}
+
+} // namespace
+
+namespace {
+
+// The fighting characters' own bodies, owned as the game's start-up arranges: the player's sets a
+// volume off, another character's does not.
+class FighterVolumeTest : public VolumeTriggerTest {
+protected:
+    FighterVolumeTest()
+    {
+        fighters.declare(g_luaState);
+        thingOwnerQueries().owner = [](const zym::Thing* thing) -> const GameObject* {
+            fw::GameObjectBase* owner = nullptr;
+            if (!GameObjectManager::instance().findOwnerOfThing(thing, owner) || !owner->isZUvoObject())
+                return nullptr;
+            return static_cast<zuvo::ZUvoGameObject*>(owner)->asGameObject();
+        };
+        thingOwnerQueries().isPlayer = [](const zym::Thing* thing) {
+            return GameObjectManager::instance().isPlayerThing(thing);
+        };
+    }
+    ~FighterVolumeTest() override
+    {
+        GameObjectManager::instance().destroyAll();
+        fighters.forget();
+        thingOwnerQueries() = ThingOwnerQueries{};
+    }
+    commandfighters::CommandFighters fighters;
+};
+
+TEST_F(FighterVolumeTest, ThePlayersBodySetsItOffAndNoOtherCharactersDoes)
+{
+    ZUvoGOBTriggerThing* enemyVolume = volume({}, placement({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {-5, 0, 1}));
+    ZUvoGOBTriggerThing* playerVolume = volume({});
+    ASSERT_NE(commandfighters::CommandFighters::character("maiden", {-5, 0, 0}), nullptr);
+    Combat* player = commandfighters::CommandFighters::player("walker", {5, 0, 0});
+    ASSERT_NE(player, nullptr);
+    step(3);
+    EXPECT_TRUE(playerVolume->triggered);
+    EXPECT_FALSE(enemyVolume->triggered);
 }
 
 } // namespace
