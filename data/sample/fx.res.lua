@@ -16,6 +16,10 @@
 -- top, and "fx/fx_blade", a teal blade on a post, its body keyframed so that it goes where the
 -- effect is turned. In both the bodies carry the physics and the platform nodes the look: a body
 -- named after a transform moves the platform hanging from it.
+--
+-- The hall's door and lever: "fx/fx_door", a slab of dark wood that fills a doorway 4 wide and 3
+-- high, on a keyframed body that stands fixed until the door is moved, and "fx/fx_lever", a post
+-- with a red knob that nothing collides with.
 local geometry = include("levels/sample/geometry.lua")
 
 local function flash(name, r, g, b, power)
@@ -122,8 +126,41 @@ local function blade()
              } } }
 end
 
+-- The door: the slab's middle 1.5 above the effect's origin, which stands on the doorway's floor at
+-- its middle; the transform "door" stands there, where its body is.
+local kDoorWood = 0xFF5A3A22
+local kDoorHalf = { 2, 0.1, 1.5 }
+local function door()
+    local hx, hy, hz = kDoorHalf[1], kDoorHalf[2], kDoorHalf[3]
+    return { name = "fx/fx_door", type = "node", graph = "fx_door",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "door", type = "transform", values = { translateZ = hz } },
+                 { name = "door look", type = "platform", parent = "door", categories = "thing",
+                   parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kDoorWood) } },
+             },
+             physics = { bodies = {
+                 { name = "door", box = kDoorHalf, motion = "keyframed", position = { 0, 0, hz } },
+             } } }
+end
+
+-- The lever: a post 1.2 high with a knob on top, both only a look.
+local function lever()
+    return { name = "fx/fx_lever", type = "node", graph = "fx_lever",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "lever", type = "transform" },
+                 { name = "lever post", type = "platform", parent = "lever", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -0.05, -0.05, 0 }, { 0.05, 0.05, 1.1 }, kPost) } },
+                 { name = "lever knob", type = "platform", parent = "lever", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -0.1, -0.1, 1.1 }, { 0.1, 0.1, 1.3 }, 0xFFB02020) } },
+             } }
+end
+
 entries[#entries + 1] = chain()
 entries[#entries + 1] = blade()
+entries[#entries + 1] = door()
+entries[#entries + 1] = lever()
 entries[#entries + 1] = flash("fx/fx_hit_flash", 1, 1, 1, 20000)
 entries[#entries + 1] = flash("fx/fx_hit_trollpower", 1, 0.8, 0.2, 30000)
 entries[#entries + 1] = flash("fx/fx_block", 1, 0.5, 0.1, 15000)

@@ -1,6 +1,7 @@
 // The game on its bundled sample data, as `make play` runs it without a display: headless, through
 // the legal screen, the intro and the loading screen into the sample level, for a fixed number of
 // frames, leaving a capture of its last frame.
+#include "input/PadState.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/SoundMix.h"
@@ -42,6 +43,23 @@ void expectLitMound(const TgaImage& frame)
         return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
     };
     EXPECT_GT(frame.count(300, 235, 70, 40, litMound), 600) << "the lit mound through the far door";
+}
+
+// The door's dark wood, lit by the hall's lamp or not.
+bool isDoorWood(u32 p)
+{
+    return red(p) > 40 && red(p) < 140 && red(p) > green(p) + 15 && green(p) > blue(p) + 8 && blue(p) < 70;
+}
+
+// Through the first doorway the far one is shut: its door fills the view of the yard, where the
+// lit mound would show, and none of the mound's green shows there.
+void expectShutDoor(const TgaImage& frame)
+{
+    const auto litMound = [](u32 p) {
+        return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
+    };
+    EXPECT_GT(frame.count(300, 235, 70, 40, isDoorWood), 1500) << "the door across the far doorway";
+    EXPECT_EQ(frame.count(300, 235, 70, 40, litMound), 0) << "no mound behind it";
 }
 
 // Orange sparks leaping from the hall's floor between the pillars, left of the far doorway's
@@ -201,7 +219,7 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
                   frame.count(205, 335, 240, 265, skyBlue),
               0)
         << "walls all round below it";
-    expectLitMound(frame);
+    expectShutDoor(frame);
     expectSparks(frame);
     expectHangingChain(frame);
     // The hero stands at the start spot in the middle of the view in his magenta tunic, over legs
@@ -304,7 +322,7 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 {
     TempDir dir;
     linkSampleData();
-    writeWholeFile("forward.rec", stickRecording(1000, 0.0f, 1.0f));
+    writeWholeFile("forward.rec", padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
     const int exitCode =
         runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "720", "-capture", "frame.tga", "-playback",
                                         "forward.rec", "levels/sample"});
@@ -671,7 +689,7 @@ TEST(SamplePlay, RunningOverTheMoundTheHeroIsBackOnTheFloorWithinASecond)
     const f32 forward[][2] = {{0.0f, 1.0f}, {kNan, INFINITY}, {0.0f, 1e30f}, {kNan, 1.0f}};
     std::string recording;
     for (int i = 0; i < 1100; ++i)
-        recording += stickRecording(1, forward[i % 4][0], forward[i % 4][1]);
+        recording += padRecording(1, forward[i % 4][0], forward[i % 4][1], PAD_TRIGGER_LEFT1);
     writeWholeFile("forward.rec", recording);
     const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1100", "-loglandings",
                                                          "-playback", "forward.rec", "levels/sample"});

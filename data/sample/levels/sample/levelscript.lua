@@ -115,6 +115,42 @@ cnd_GObjGroups_Update({ groupName = "Blades", groupVis = true, groupAutoSpawn = 
 cnd_Marker_Update({ mkID = 9, mkType = "waypoint", mkPos = { 1.5, -5, 0 } })
 cnd_MkGroups_Update({ groupName = "Checkpoints", mk1 = 9 })
 
+-- The hall's far door: a console effect playing "fx/fx_door" across the doorway into the yard, shut
+-- as the level starts, just inside the hall.
+cNewGoProps({ name = "effect_console" })
+cnd_GObjTempl_Update({ goName = "door", goType = "effect_console", goPos = { 0, 11.85, 0 },
+                       goProps = { effectConsole = "fx/fx_door", cell = "hall" } })
+-- The lever beside the hero's way through the hall, right of it short of the pillars: the hero
+-- standing within a unit of it with the pad's left shoulder button (Q) held pulls it, which
+-- raises the door. The hero has no clip of pulling a lever, so the lever names no "triggerType"
+-- and fires at once.
+cNewGoProps({ name = "trigger_button" })
+cnd_GObjTempl_Update({ goName = "lever", goType = "trigger_button", goPos = { 2.4, 3, 0 },
+                       goProps = { effectName = "fx/fx_lever", button = "shoulder_left", hudDisplay = "activate",
+                                   onTriggered = "sampleLeverPulled", cell = "hall" } })
+-- A teleport region at the yard's right end, before its far wall: a box 4 wide, 3 deep and 2 high
+-- whose player it sends, under a blue fade, to marker 10 at the yard's left.
+cNewGoProps({ name = "region_player_teleport" })
+cnd_GObjTempl_Update({ goName = "teleport", goType = "region_player_teleport", goPos = { 3, 22.5, 1 },
+                       goBasX = { 4, 0, 0 }, goBasY = { 0, 3, 0 }, goBasZ = { 0, 0, 2 },
+                       goProps = { triggerThingShape = "Box", fadeType = "blue", teleportLoc = "YardLeft.10",
+                                   onTriggered = "sampleTeleported", cell = "yard" } })
+cnd_GObjGroups_Update({ groupName = "Hall", groupVis = true, groupAutoSpawn = true,
+                        go1 = "door", go2 = "lever", go3 = "teleport" })
+cnd_Marker_Update({ mkID = 10, mkType = "waypoint", mkPos = { -3, 21, 0 } })
+cnd_MkGroups_Update({ groupName = "YardLeft", mk1 = 10 })
+
+-- The lever's "onTriggered": the door rises 3 into the wall above its doorway in half a second.
+function sampleLeverPulled()
+    print("sample: the lever raised the door")
+    cEffect_Anim_Translate({ effect = "door", space = "world", deltaZ = 3, time = 0.5 })
+end
+
+-- The teleport region's "onTriggered", run once the hero stands at the yard's left.
+function sampleTeleported()
+    print("sample: the hero was sent to the yard's left")
+end
+
 -- The follow camera's framing: behind the hero and a little above him, near where the level's
 -- fixed camera stands, looking down on him a little; four probe rays, close beside its line of
 -- sight, find the walls there (the gate's doorway, half a unit right of the hero's way through it,
