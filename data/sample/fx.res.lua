@@ -140,7 +140,7 @@ local function door()
                    parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kDoorWood) } },
              },
              physics = { bodies = {
-                 { name = "door", box = kDoorHalf, motion = "keyframed", position = { 0, 0, hz } },
+                 { name = "door", box = kDoorHalf, position = { 0, 0, hz } },
              } } }
 end
 

@@ -35,14 +35,14 @@ void linkSampleData()
         fs::create_symlink(entry.path(), entry.path().filename());
 }
 
-// The yard's floor through the far door, left of the hero and below the green block standing on
-// it: a mound of the height field, bright green where the yard's lamp lights its slope.
-void expectLitMound(const TgaImage& frame)
+// The yard's floor rising to its mound, bright green where the yard's lamp lights its slope, in
+// the given part of the view.
+void expectLitMound(const TgaImage& frame, int x, int y, int w, int h)
 {
     const auto litMound = [](u32 p) {
         return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
     };
-    EXPECT_GT(frame.count(300, 235, 70, 40, litMound), 600) << "the lit mound through the far door";
+    EXPECT_GT(frame.count(x, y, w, h, litMound), 600) << "the lit mound";
 }
 
 // The door's dark wood, lit by the hall's lamp or not.
@@ -152,7 +152,9 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     EXPECT_NE(logged.find("behaviour pools: 21 reserved, 94 instances"), std::string::npos) << logged;
     // The sentry's template, its group and its round's two markers moved these counts, then the
     // blade's template and group and the checkpoint's marker.
-    EXPECT_NE(logged.find("level objects: 5 game objects, 5 template groups, 9 markers"), std::string::npos)
+    // The door's, the lever's and the teleport region's templates, their group and the region's
+    // marker moved them again.
+    EXPECT_NE(logged.find("level objects: 8 game objects, 6 template groups, 10 markers"), std::string::npos)
         << logged;
     // The practice goblin stands there, and without input nobody strikes him.
     EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
@@ -352,6 +354,43 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     EXPECT_GT(frame.count(280, 200, 80, 150, isFarWall), 8000) << "the far wall left of him";
     EXPECT_GT(frame.count(440, 200, 170, 150, isFarWall), 20000) << "and right of him";
     expectLanterns(frame);
+}
+
+// Held on longer, forward and with the lever's button (the left shoulder, Q), the run ends in the
+// yard's right far corner, where the teleport region sends the hero under a blue fade to the
+// yard's left: the lever's line comes first (it raised the door he then ran through), then the
+// region's. Still held forward, he runs on there into the yard's left far corner: the view
+// follows him, the green lantern's light on the wall at the right, the yard's blue one out of
+// sight, and none of his tunic anywhere but in the middle.
+TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
+{
+    TempDir dir;
+    linkSampleData();
+    writeWholeFile("forward.rec", padRecording(1300, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1100", "-capture", "frame.tga", "-playback",
+                                        "forward.rec", "levels/sample"});
+    const std::string said = readWholeFile("stdout.txt");
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    const size_t raised = said.find("sample: the lever raised the door\n");
+    const size_t sent = said.find("sample: the hero was sent to the yard's left\n");
+    ASSERT_NE(raised, std::string::npos) << said;
+    ASSERT_NE(sent, std::string::npos) << said;
+    EXPECT_LT(raised, sent) << said;
+    EXPECT_EQ(said.find("sample: the lever raised the door\n", raised + 1), std::string::npos) << "once";
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    const int tunic = frame.count(kHeroX, kHeroY, kHeroW, kHeroH, isTunic);
+    EXPECT_GT(tunic, 2500) << "the hero in the middle";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isTunic), tunic) << "the tunic nowhere else";
+    EXPECT_GT(frame.count(400, 0, 400, 200, glowGreen), 20000) << "the green lantern's light at the right";
+    EXPECT_EQ(frame.count(0, 0, 400, 200, glowGreen), 0) << "none at the left";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, glowBlue), 0) << "the blue lantern out of sight";
+    // The mound's lit slope between him and the camera, across the bottom of the view.
+    expectLitMound(frame, 0, 420, 480, 180);
 }
 
 // The walker's pale pink smock, lit or not: bluer than green and redder than blue, which nothing

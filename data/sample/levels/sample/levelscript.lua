@@ -128,16 +128,16 @@ cNewGoProps({ name = "trigger_button" })
 cnd_GObjTempl_Update({ goName = "lever", goType = "trigger_button", goPos = { 2.4, 3, 0 },
                        goProps = { effectName = "fx/fx_lever", button = "shoulder_left", hudDisplay = "activate",
                                    onTriggered = "sampleLeverPulled", cell = "hall" } })
--- A teleport region at the yard's right end, before its far wall: a box 4 wide, 3 deep and 2 high
+-- A teleport region in the yard's right far corner: a box 2 wide, 3 deep and 2 high
 -- whose player it sends, under a blue fade, to marker 10 at the yard's left.
 cNewGoProps({ name = "region_player_teleport" })
-cnd_GObjTempl_Update({ goName = "teleport", goType = "region_player_teleport", goPos = { 3, 22.5, 1 },
-                       goBasX = { 4, 0, 0 }, goBasY = { 0, 3, 0 }, goBasZ = { 0, 0, 2 },
+cnd_GObjTempl_Update({ goName = "teleport", goType = "region_player_teleport", goPos = { 4, 22.5, 1 },
+                       goBasX = { 2, 0, 0 }, goBasY = { 0, 3, 0 }, goBasZ = { 0, 0, 2 },
                        goProps = { triggerThingShape = "Box", fadeType = "blue", teleportLoc = "YardLeft.10",
                                    onTriggered = "sampleTeleported", cell = "yard" } })
 cnd_GObjGroups_Update({ groupName = "Hall", groupVis = true, groupAutoSpawn = true,
                         go1 = "door", go2 = "lever", go3 = "teleport" })
-cnd_Marker_Update({ mkID = 10, mkType = "waypoint", mkPos = { -3, 21, 0 } })
+cnd_Marker_Update({ mkID = 10, mkType = "waypoint", mkPos = { -3, 16, 0 } })
 cnd_MkGroups_Update({ groupName = "YardLeft", mk1 = 10 })
 
 -- The lever's "onTriggered": the door rises 3 into the wall above its doorway in half a second.
