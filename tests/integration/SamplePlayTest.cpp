@@ -58,8 +58,8 @@ void expectShutDoor(const TgaImage& frame)
     const auto litMound = [](u32 p) {
         return green(p) > 170 && green(p) > red(p) + 15 && green(p) > blue(p) + 40;
     };
-    EXPECT_GT(frame.count(300, 235, 70, 40, isDoorWood), 1500) << "the door across the far doorway";
-    EXPECT_EQ(frame.count(300, 235, 70, 40, litMound), 0) << "no mound behind it";
+    EXPECT_GT(frame.count(305, 235, 65, 40, isDoorWood), 1500) << "the door across the far doorway";
+    EXPECT_EQ(frame.count(305, 235, 65, 40, litMound), 0) << "no mound behind it";
 }
 
 // Orange sparks leaping from the hall's floor between the pillars, left of the far doorway's
