@@ -572,8 +572,9 @@ TEST(SamplePlay, TheSentryHearsTheHeroInTheHallAndComesToHim)
 {
     TempDir dir;
     linkSampleData();
-    writeWholeFile("hall.rec",
-                   stickReleasedRecording(kSentryRunFrames, kHeldFrames, kStickLeft, kStickForward));
+    // The lever's button held as he passes the lever opens the far door for the sentry.
+    writeWholeFile("hall.rec", padRecording(kHeldFrames, kStickLeft, kStickForward, PAD_TRIGGER_LEFT1) +
+                                   stickRecording(kSentryRunFrames - kHeldFrames, 0.0f, 0.0f));
     const int exitCode =
         runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(kSentryRunFrames), "-capture",
                                         "frame.tga", "-playback", "hall.rec", "levels/sample"});

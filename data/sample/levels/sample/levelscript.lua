@@ -125,7 +125,7 @@ cnd_GObjTempl_Update({ goName = "door", goType = "effect_console", goPos = { 0, 
 -- raises the door. The hero has no clip of pulling a lever, so the lever names no "triggerType"
 -- and fires at once.
 cNewGoProps({ name = "trigger_button" })
-cnd_GObjTempl_Update({ goName = "lever", goType = "trigger_button", goPos = { 2.4, 3, 0 },
+cnd_GObjTempl_Update({ goName = "lever", goType = "trigger_button", goPos = { 1.1, 1.6, 0 },
                        goProps = { effectName = "fx/fx_lever", button = "shoulder_left", hudDisplay = "activate",
                                    onTriggered = "sampleLeverPulled", cell = "hall" } })
 -- A teleport region in the yard's right far corner: a box 2 wide, 3 deep and 2 high
