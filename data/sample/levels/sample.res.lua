@@ -6,7 +6,8 @@
 -- player's start spot, the lamps, a fountain of sparks in the hall, two lanterns by the yard's far
 -- wall (the effect "fx/fx_lantern" of fx.res, green at the left, blue at the right), the keeper,
 -- who stands in the gate left of the doors, a banner swaying on the gate's doorway wall, a
--- pressure plate on the hero's way to the hall and a lift in the hall; the level script greets
+-- pressure plate on the hero's way to the hall and a lift in the hall (the level script adds the
+-- hall's far door, its lever and the yard's teleport region as templates); the level script greets
 -- the player and sets the keeper walking, then waving. The level's navigation mesh covers its
 -- floors, round what stands on them, and its graph's "navmesh" node says that it has one.
 local geometry = include("sample/geometry.lua")
