@@ -405,7 +405,11 @@ bool isSmock(u32 p)
 // and of the mound's middle: its smock from the shoulders to the knees. Back there at its route's
 // end it faces the camera, its front lit pale by the yard's lights, so less of it counts as the
 // smock's pink than of its back.
-const int kMarkerX = 325, kMarkerY = 225, kMarkerW = 40, kMarkerH = 50;
+// Seen from behind the hero standing by the lever at the hall's entrance, through the raised
+// door.
+const int kMarkerX = 300, kMarkerY = 225, kMarkerW = 60, kMarkerH = 60;
+// How long the stick and the lever's button are held to bring the hero to the lever.
+constexpr int kToTheLeverFrames = 490;
 
 // The walker's greeting (data/sample/loc/eng/levels/sample.res.lua): three notes, none of the
 // music's, with rests between them.
@@ -444,9 +448,13 @@ TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
 {
     TempDir dir;
     linkSampleData();
+    // The hero first runs to the lever at the hall's entrance with its button held and stops
+    // there: the far door opens for the walker, and the camera behind him sees through it.
+    writeWholeFile("lever.rec", padRecording(kToTheLeverFrames, 0.0f, 1.0f, PAD_TRIGGER_LEFT1) +
+                                    stickRecording(1500 - kToTheLeverFrames, 0.0f, 0.0f));
     const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1500", "-capture", "frame.tga",
-                                        "-soundcapture", "mix.wav", "levels/sample"});
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1500", "-capture", "frame.tga", "-playback",
+                                        "lever.rec", "-soundcapture", "mix.wav", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
