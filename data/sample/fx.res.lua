@@ -18,7 +18,9 @@
 -- named after a transform moves the platform hanging from it.
 --
 -- The hall's door and lever: "fx/fx_door", a slab of dark wood that fills a doorway 4 wide and 3
--- high, on a keyframed body that stands fixed until the door is moved, and "fx/fx_lever", a post
+-- high, on a body that stands fixed until the door is moved and then goes keyframed where its
+-- transform does (its record, like the blade's, gives it a moving motion: a body recorded fixed
+-- or keyframed is not bound to its transform), and "fx/fx_lever", a post
 -- with a red knob that nothing collides with.
 local geometry = include("levels/sample/geometry.lua")
 

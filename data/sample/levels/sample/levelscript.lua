@@ -120,7 +120,7 @@ cnd_MkGroups_Update({ groupName = "Checkpoints", mk1 = 9 })
 cNewGoProps({ name = "effect_console" })
 cnd_GObjTempl_Update({ goName = "door", goType = "effect_console", goPos = { 0, 11.85, 0 },
                        goProps = { effectConsole = "fx/fx_door", cell = "hall" } })
--- The lever beside the hero's way through the hall, right of it short of the pillars: the hero
+-- The lever beside the hero's way into the hall, just inside its entrance: the hero
 -- standing within a unit of it with the pad's left shoulder button (Q) held pulls it, which
 -- raises the door. The hero has no clip of pulling a lever, so the lever names no "triggerType"
 -- and fires at once.
