@@ -3,6 +3,7 @@
 // and a level left after its camera objects were deleted, at once or later, by the level exit
 // command or by a level switch node, ends cleanly and the next level starts.
 #include "core/Types.h"
+#include "input/PadState.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/SampleLevels.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,9 +79,11 @@ bool isRobeViolet(u32 p)
     return blue(p) > green(p) + 60 && red(p) > green(p) + 40 && blue(p) > red(p);
 }
 
-bool isLanternBlue(u32 p)
+// The rooms' walls: grey stone with a green cast, unlit by any lantern.
+bool isWallStone(u32 p)
 {
-    return blue(p) > red(p) + 30 && blue(p) > green(p) + 10;
+    const int r = int(red(p)), g = int(green(p)), b = int(blue(p));
+    return r > 100 && std::abs(r - g) < 25 && g - b > 15 && g - b < 50;
 }
 
 struct HeroCase {
@@ -91,10 +95,9 @@ struct HeroCase {
 const HeroCase kHeroCases[] = {
     // The keeper, a body of the level's graph, stands on in the gate.
     {"standing at the start spot", false, {"the keeper stays", 80, 220, 70, 140, isRobeViolet, 2500}},
-    // The yard's far wall, lit blue by its lantern, is still seen from where the camera stopped.
-    {"running through the rooms",
-     true,
-     {"the lantern's light stays", 60, 60, 200, 180, isLanternBlue, 10000}},
+    // The wall he was running at, its plain grey-green stone filling the view's middle, is still
+    // seen from where the camera stopped.
+    {"running through the rooms", true, {"the wall before him stays", 0, 200, 600, 150, isWallStone, 60000}},
 };
 
 // Without the deletion the hero is seen in both runs (SamplePlay's tests), the camera following
@@ -109,7 +112,8 @@ TEST(DeletedObjects, ADeletedHeroLeavesThePicture)
         writeSampleLevel(kDeleteTheHero);
         std::vector<std::string> arguments = {"-headless", "-frames", "900", "-capture", "frame.tga"};
         if (c.running) {
-            writeWholeFile("forward.rec", stickRecording(1000, 0.0f, 1.0f));
+            // The lever's button held too, as the forward run holds it, so the hall's far door is open.
+            writeWholeFile("forward.rec", padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
             arguments.insert(arguments.end(), {"-playback", "forward.rec"});
         }
         arguments.push_back("levels/sample");
