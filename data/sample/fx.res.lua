@@ -159,10 +159,61 @@ local function lever()
              } }
 end
 
+-- The crate at the yard's left: a box of light wood 0.8 on a side standing on the floor, its body
+-- fixed where the crate stands until the crate breaks. Its breaking, "fx/fx_crate_break", is a
+-- brown flash that unloads itself after a third of a second.
+local kCrateWood = 0xFFB08040
+local kCrateHalf = { 0.4, 0.4, 0.4 }
+local function crate()
+    local hx, hy, hz = kCrateHalf[1], kCrateHalf[2], kCrateHalf[3]
+    return { name = "fx/fx_crate", type = "node", graph = "fx_crate",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "crate", type = "transform", values = { translateZ = hz } },
+                 { name = "crate look", type = "platform", parent = "crate", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kCrateWood) } },
+             },
+             physics = { bodies = {
+                 { name = "crate", box = kCrateHalf, position = { 0, 0, hz }, motion = "fixed" },
+             } } }
+end
+
+-- A coin: a small gold disc standing on its edge, a look only; and a fairy-dust mote: a tiny
+-- pale-green spark with a glow of its own. "fx/fx_fairydust_burst" is the mote's flash as the
+-- player takes it; "sounds/fairydust_in" is its pick-up sound, a high tone that nothing else in
+-- the sample sounds, and "sounds/fairydust_out" the spill's.
+local function coin()
+    return { name = "fx/fx_pickup_coin", type = "node", graph = "fx_pickup_coin",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "coin", type = "transform", values = { translateZ = 0.25 } },
+                 { name = "coin look", type = "platform", parent = "coin", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -0.15, -0.03, -0.15 }, { 0.15, 0.03, 0.15 }, 0xFFF0C020) } },
+             } }
+end
+local function mote()
+    return { name = "fx/fx_fairydust", type = "node", graph = "fx_fairydust",
+             nodes = {
+                 { name = "control", type = "effectControl" },
+                 { name = "mote", type = "transform" },
+                 { name = "mote look", type = "platform", parent = "mote", values = { gameSolid = 0 },
+                   parts = { geometry.boxPart({}, { -0.05, -0.05, -0.05 }, { 0.05, 0.05, 0.05 }, 0xFFB0FFC0) } },
+                 { name = "glow", type = "light", kind = "point", parent = "mote", light = 1,
+                   values = { colorR = 0.6, colorG = 1, colorB = 0.7, intensity = 600 } },
+             } }
+end
+
 entries[#entries + 1] = chain()
 entries[#entries + 1] = blade()
 entries[#entries + 1] = door()
 entries[#entries + 1] = lever()
+entries[#entries + 1] = crate()
+entries[#entries + 1] = coin()
+entries[#entries + 1] = mote()
+entries[#entries + 1] = flash("fx/fx_crate_break", 0.8, 0.5, 0.2, 20000)
+entries[#entries + 1] = flash("fx/fx_fairydust_burst", 0.6, 1, 0.7, 8000)
+entries[#entries + 1] = { name = "sounds/fairydust_in", type = "wave", tone = { seconds = 0.3, frequency = 1975, peak = 0.4 } }
+entries[#entries + 1] = { name = "sounds/fairydust_out", type = "wave", tone = { seconds = 0.2, frequency = 740, peak = 0.2 } }
 entries[#entries + 1] = flash("fx/fx_hit_flash", 1, 1, 1, 20000)
 entries[#entries + 1] = flash("fx/fx_hit_trollpower", 1, 0.8, 0.2, 30000)
 entries[#entries + 1] = flash("fx/fx_block", 1, 0.5, 0.1, 15000)
