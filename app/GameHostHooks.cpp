@@ -45,6 +45,7 @@
 #include "ui/HudStandIns.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
@@ -342,6 +343,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    combatIcons::install();
     GOBJumpMagnet::installCombatHooks();
     projectileHooks::install();
     installEffectHooks();

@@ -8,7 +8,6 @@
 #include "combat/CombatWorld.h"
 #include "combat/TriggerButtonHooks.h"
 #include "gameobject/GameObjectManager.h"
-#include "world/CombatIconStandIn.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBEffect.h"
 
@@ -30,13 +29,6 @@ namespace {
 void throwCarriedProp(fw::GameObjectBase* carried)
 {
     worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
-}
-
-CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
-{
-    auto* icon = new GOBCombatIcon(owner, iconId);
-    GameObjectManager::instance().adopt(icon);
-    return icon;
 }
 
 // Recorded (with the effect name); no pickup object is made.
@@ -109,42 +101,6 @@ bool isThrowTarget(fw::GameObjectBase* object)
 
 } // namespace
 
-GOBCombatIcon::GOBCombatIcon(fw::GameObjectBase* decorated, s32 iconIdValue) : id(iconIdValue)
-{
-    owner.set(decorated);
-}
-
-void GOBCombatIcon::update(f32 dt)
-{
-    if (!fading)
-        return;
-    fadeTime += dt;
-    if (fadeTime >= kFadeLength && !pendingDelete)
-        GameObjectManager::instance().deleteObject(this);
-}
-
-void GOBCombatIcon::startFadeOut()
-{
-    shown = false;
-    fading = true;
-    fadeTime = 0.0f;
-}
-
-void GOBCombatIcon::addEntry(const char* effectName)
-{
-    entries.emplace_back(effectName ? effectName : "");
-}
-
-void GOBCombatIcon::place(const Vec3& at, f32 iconScale, zym::Cell* cell, void* value, u32 flags)
-{
-    position = at;
-    scale = iconScale;
-    displayCell = cell;
-    startValue = value;
-    displayFlags = flags;
-    shown = !entries.empty();
-}
-
 void installCoinSpawnStandIn();
 
 void installWorldObjectStandIns()
@@ -152,7 +108,6 @@ void installWorldObjectStandIns()
     installCoinSpawnStandIn();
     combatWorld::Hooks& hooks = combatWorld::hooks();
     hooks.throwCarriedProp = throwCarriedProp;
-    hooks.createCombatIcon = createCombatIcon;
     hooks.spawnPickup = spawnPickup;
     hooks.isCarriableProp = isCarriableProp;
     hooks.runPropPickupScript = runPropPickupScript;

@@ -1,8 +1,8 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
 // world objects themselves exist: the thrown prop (a record of the request; it makes no object),
 // the pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is
-// one; script, drop, placement and impulse requests recorded; none has a body or is a throw target)
-// and the floating combat icon (world/CombatIconStandIn.h). The physics requests are recorded too,
+// one; script, drop, placement and impulse requests recorded; none has a body or is a throw
+// target). The physics requests are recorded too,
 // and reach the effect bodies of effect objects (world/EffectPhysics.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once

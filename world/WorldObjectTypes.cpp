@@ -7,6 +7,7 @@
 #include "gameobject/GameObjectFactory.h"
 #include "world/EffectBasic.h"
 #include "world/GOBBlockSliding.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBEffect.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
@@ -17,6 +18,7 @@
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -46,7 +48,7 @@ const TypeRow kStaticTypes[] = {
     {9, ZUvoGOBPickupBase::create},
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
-    {16, nullptr}, // combat_icon
+    {16, GOBCombatIcon::create},
     {17, nullptr}, // smashable
     {20, Actor::create},
     {21, nullptr}, // FairyDust
@@ -55,7 +57,7 @@ const TypeRow kStaticTypes[] = {
     {29, GOBEffectAnimated::create},
     {31, GOBEffectPhysicsChain::create},
     {33, GOBJumpMagnet::create},
-    {34, nullptr}, // projectile_wand
+    {34, ProjectileWand::create},
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
     {37, GOBPickupPuzzleItem::create},

@@ -58,10 +58,12 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/HudStandIns.h"
 #include "ui/text/TextBoxManager.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldHud.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/projectiles/ProjectileWand.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -259,7 +261,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's waves: the wave projectile",
      [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
-    {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
+    {"the combat's status icons: GOBCombatIcon",
+     [] { return combatWorld::hooks().createCombatIcon == combatIcons::createCombatIcon; }, true},
+    {"the combat's wand shots: ProjectileWand's",
+     [] { return combatWorld::hooks().fireWand == wandHooks::fireWand; }, true},
     {"the combat's view of shots: the simple projectile's",
      [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
@@ -549,8 +554,8 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 20, 23, 24, 25, 26,
-                               27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 38, 46, 47};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 20, 23, 24, 25, 26,
+                               27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 46, 47};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

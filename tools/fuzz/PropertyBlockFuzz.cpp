@@ -12,6 +12,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "world/EffectBasic.h"
 #include "world/GOBBlockSliding.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
@@ -21,6 +22,7 @@
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -65,7 +67,9 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBTriggerPlayerTeleport::kTypeId,
                            GOBTriggerButton::kTypeId,
                            GOBTriggerButtonPuzzle::kTypeId,
-                           GOBTriggerPressurePlate::kTypeId};
+                           GOBTriggerPressurePlate::kTypeId,
+                           GOBCombatIcon::kTypeId,
+                           ProjectileWand::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
