@@ -150,8 +150,8 @@ TEST_F(WandTest, AShotHitsEveryFighterItTouchesOnceAndEnds)
     EXPECT_GT(a.knockback[1], 0.0f) << "the shot's velocity";
 }
 
-// A wand with one charge fires once and goes; one without charges fires on; a wand whose holder
-// is gone fires nothing.
+// A wand with one charge fires once and goes once that shot has ended; one without charges fires
+// on; a wand whose holder is gone fires nothing.
 TEST_F(WandTest, ChargesAndAMissingHolder)
 {
     arena::Fighter& holder = add(0.0f, 0.0f, 0);
@@ -162,7 +162,13 @@ TEST_F(WandTest, ChargesAndAMissingHolder)
     EXPECT_EQ(ProjectileWand::spawn(ProjectileWand::kSunWand, nullptr), nullptr);
     single->charges = 1;
     single->fire();
-    EXPECT_TRUE(single->pendingDelete);
+    single->fire();
+    EXPECT_EQ(shots(*single), 1) << "spent";
+    EXPECT_FALSE(single->pendingDelete) << "its last shot still flies";
+    EXPECT_EQ(single->effectInstance(), nullptr);
+    const WeakObjectRef<fw::GameObjectBase> spent(single);
+    run(11 * 60);
+    EXPECT_EQ(spent.target(), nullptr) << "gone once that shot ended";
     for (int i = 0; i < 3; ++i)
         unlimited->fire();
     EXPECT_EQ(shots(*unlimited), 3);

@@ -139,8 +139,9 @@ ProjectileWand* ProjectileWand::spawn(u32 type, fw::GameObjectBase* holderObject
 void ProjectileWand::update(f32 dt)
 {
     (void)dt;
+    deleteOnceShotsEnd();
     fw::GameObjectBase* object = holder.target();
-    if (!object || !GameObject::kindOf(object, GameObjectKind::Combat))
+    if (spent || !object || !GameObject::kindOf(object, GameObjectKind::Combat))
         return;
     Vec3 at;
     Quat turn;
@@ -151,17 +152,26 @@ void ProjectileWand::update(f32 dt)
 void ProjectileWand::fire()
 {
     // A shot reads its holder's rotation, attacker and cell: without a holder there is none.
-    if (!holder.target() || pendingDelete)
+    if (!holder.target() || pendingDelete || spent)
         return;
     if (const s32 behaviorId = shotBehaviorOf(wandType)) {
         BehaviorCommand command(behaviorId, nullptr, 1);
         command.addString(shotEffectOf(wandType));
         startBehavior(command);
     }
+    // The last shot is a behaviour of the wand: the spent wand goes once that shot has ended.
     if (charges > 0 && --charges == 0) {
         releaseEffect();
-        GameObjectManager::instance().deleteObject(this);
+        spent = true;
+        deleteOnceShotsEnd();
     }
+}
+
+void ProjectileWand::deleteOnceShotsEnd()
+{
+    if (spent && !pendingDelete && countById(ProjectileBehavior_Sun::kBehaviorId) == 0 &&
+        countById(WandBehavior_Gnome::kBehaviorId) == 0)
+        GameObjectManager::instance().deleteObject(this);
 }
 
 bool ProjectileWand::createBehavior(BehaviorCommand& command, BehaviorBase*& behavior)

@@ -41,10 +41,12 @@ public:
     ~ProjectileWand() override; // out of group 34
 
     const char* getTypeName() const override { return "ProjectileWand"; }
-    // At the holder's wrist while the holder is a fighting character; else it stays.
+    // At the holder's wrist while the holder is a fighting character; else it stays. A spent wand
+    // only waits for its last shot.
     void update(f32 dt) override;
-    // One shot of the wand's type; a spent last charge releases the effect and deletes the wand.
-    // A wand without a holder fires nothing.
+    // One shot of the wand's type. The last charge releases the wand's effect; the spent wand
+    // fires no more and deletes itself once that shot has ended. A wand without a holder fires
+    // nothing.
     void fire();
     // 57 and 58: the shots; the rest as effect objects make them.
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
@@ -54,8 +56,10 @@ public:
     f32 projectileLifetime = kLifetime;
     s32 charges = 0; // shots left; 0 without limit
     f32 hitRadius = kHitRadius;
+    bool spent = false; // its last charge is fired
 
 private:
+    void deleteOnceShotsEnd();
     // The holder's wrist place (W + kWristOffset along its side axis) and rotation; false without
     // the holder's body.
     static bool wristPlacement(fw::GameObjectBase* holder, Vec3& position, Quat& rotation);
