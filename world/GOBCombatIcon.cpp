@@ -290,8 +290,7 @@ void GOBCombatIcon::followScaledMarker()
         return;
     const f32 height = vec3Length(combat::positionOf(target.target()) - hit);
     const f32 f = (std::clamp(height, 1.0f, 10.0f) - 1.0f) / 9.0f;
-    mover.previousPosition = mover.position;
-    mover.position = marker;
+    moveTo(marker, false);
     catchSwitch();
     // Set before the move: a move at exactly 1.0 keeps whatever scale the node had.
     placement.scale = kLowScale + (1.0f - kLowScale) * f;
@@ -326,8 +325,7 @@ void GOBCombatIcon::followGroundMarker()
     Vec3 at;
     if (!floatingMarker(at, false))
         return;
-    mover.previousPosition = mover.position;
-    mover.position = at;
+    moveTo(at, false);
     CombatTarget* combatTarget = combatTargetOf(target.target());
     if (combatTarget && combatTarget->getCombatState() == kFloatState)
         catchSwitch();
@@ -339,8 +337,7 @@ void GOBCombatIcon::followGroundPoint()
     Vec3 at;
     if (!floatingMarker(at, true))
         return;
-    mover.previousPosition = mover.position;
-    mover.position = at;
+    moveTo(at, false);
 }
 
 void GOBCombatIcon::catchSwitch()
