@@ -2,8 +2,8 @@
 // world objects themselves exist: the thrown prop (a record of the request; it makes no object),
 // the pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is
 // one; script, drop, placement and impulse requests recorded; none has a body or is a throw
-// target). The physics requests are recorded too,
-// and reach the effect bodies of effect objects (world/EffectPhysics.h).
+// target). The physics requests are recorded too, and reach the effect bodies of effect objects
+// (world/EffectPhysics.h).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once
 
