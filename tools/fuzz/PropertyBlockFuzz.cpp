@@ -20,6 +20,9 @@
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/GOBPickupCoin.h"
+#include "world/pickups/GOBPickupCoinPattern.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -65,7 +68,12 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBTriggerPlayerTeleport::kTypeId,
                            GOBTriggerButton::kTypeId,
                            GOBTriggerButtonPuzzle::kTypeId,
-                           GOBTriggerPressurePlate::kTypeId};
+                           GOBTriggerPressurePlate::kTypeId,
+                           OBJFairyDust::kTypeId,
+                           OBJFairyDust::kPesterTypeId,
+                           GOBPickupCoin::kTypeId,
+                           GOBPickupCoin::kSecondTypeId,
+                           GOBPickupCoinPattern::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

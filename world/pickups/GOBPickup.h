@@ -39,6 +39,9 @@ public:
     zym::Cell* cell = nullptr; // not owned
 };
 
+// The 16-bit id of the cell an effect emitter records (kNoCellId for none or an unknown cell).
+u16 pickupCellId(const zym::Cell* cell);
+
 namespace ObjectSpawnParams {
 // The record of a new object of that script name: object id -1, unit scale, no cell, property
 // source or defining node, an empty name, the type id of the name (-1 when unknown). Position and
