@@ -14,10 +14,11 @@ constexpr const char* kCoinEffect = "fx/fx_pickup_coin";
 constexpr f32 kCoinGravity = -9.8f;
 constexpr u32 kCoinMotion = KM_COLLIDE | KM_BOUNCE; // integrate, sweep, bounce
 
+// Never destroyed: the manager may destroy the last coins after the program's statics are gone.
 std::vector<GOBPickupCoin*>& liveCoinList()
 {
-    static std::vector<GOBPickupCoin*> coins;
-    return coins;
+    static auto* coins = new std::vector<GOBPickupCoin*>;
+    return *coins;
 }
 
 void removeLiveCoin(GOBPickupCoin* coin)
