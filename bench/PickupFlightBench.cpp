@@ -111,10 +111,9 @@ bool buildFlight()
     GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
     for (int i = 0; i < kCoins + kMotes; ++i) {
         const Vec3 at = {f32(i % 11 - 5) * 2.0f, f32(i / 11 - 2) * 2.0f, kHeight};
-        GOBPickup* made = i < kCoins
-                              ? static_cast<GOBPickup*>(
-                                    spawnPickupObject(at, nullptr, 3, nullptr, kVelocity, kQuatIdentity))
-                              : FairyDust::spawn(at, kQuatIdentity, nullptr, kMotePlain, 1.0f);
+        GOBPickup* made = i < kCoins ? static_cast<GOBPickup*>(spawnPickupObject(at, nullptr, 3, nullptr,
+                                                                                 kVelocity, kQuatIdentity))
+                                     : FairyDust::spawn(at, kQuatIdentity, nullptr, kMotePlain, 1.0f);
         if (!made) {
             std::fprintf(stderr, "pickup flight bench: a pickup was not made\n");
             return false;
@@ -178,8 +177,9 @@ int main(int argc, char** argv)
     const double frameTime = reporter.secondsPerIteration("flyEveryPickup");
     const double floor = reporter.secondsPerIteration("layerRaysFloor");
     if (frameTime > 0 && floor > 0) {
-        std::printf("Pickup flight, %d coins and %d motes: %.2f us a frame, floor %.2f us, ratio to floor %.2f\n",
-                    kCoins, kMotes, frameTime * 1e6, floor * 1e6, frameTime / floor);
+        std::printf(
+            "Pickup flight, %d coins and %d motes: %.2f us a frame, floor %.2f us, ratio to floor %.2f\n",
+            kCoins, kMotes, frameTime * 1e6, floor * 1e6, frameTime / floor);
         reportRatio("One frame of twenty coins and twenty-four motes in flight against the same rays",
                     frameTime / floor, 2.0);
     }

@@ -291,4 +291,3 @@ int cPickup_Crowns(lua_State* L)
 {
     return takeTreasure(L, ACHIEVEMENT_CROWNS);
 }
-

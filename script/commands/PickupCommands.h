@@ -29,4 +29,3 @@ constexpr s32 kPickupCollected = -1;
 
 // Fairy-dust pickups that replace a parchment or chalice already in the profile.
 constexpr int kFairyDustForFoundTreasure = 3;
-

@@ -107,7 +107,8 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
 }
 
 // The fighting character's hit rows: the level goals' flagged hits reach their stand-in and the
-// fairy dust the motes and their sound; the rumble without the game's rumble task does nothing; cleared, nothing answers.
+// fairy dust the motes and their sound; the rumble without the game's rumble task does nothing; cleared,
+// nothing answers.
 TEST(GameHostHooks, TheHitRowsReachTheGame)
 {
     installGameHostHooks();

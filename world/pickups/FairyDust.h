@@ -79,7 +79,7 @@ public:
 
     WeakObjectRef<OBJFairyDust> owner;
     f32 sinceStart = 0.0f; // seconds since the behaviour started
-    f32 speed = 0.0f;   // homing speed factor
+    f32 speed = 0.0f;      // homing speed factor
     u8 homing = 0;
     Vec3 lastStep = {0.0f, 0.0f, 0.0f};
     f32 startDistance = 0.0f;

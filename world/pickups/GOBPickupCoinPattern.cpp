@@ -159,7 +159,8 @@ void GOBPickupCoinPattern::layOut(const fw::GameObjectInitData& record)
         nodeMatrix = *node.worldMatrix;
         centre = nodeMatrix.row(3);
         quatFromScaledMatrix(nodeRotation, nodeMatrix);
-        axisLengths = {vec3Length(nodeMatrix.row(0)), vec3Length(nodeMatrix.row(1)), vec3Length(nodeMatrix.row(2))};
+        axisLengths = {vec3Length(nodeMatrix.row(0)), vec3Length(nodeMatrix.row(1)),
+                       vec3Length(nodeMatrix.row(2))};
     }
     const Quat q = canonical(nodeRotation);
 

@@ -539,7 +539,8 @@ TEST_P(SpawnCoinsCommand, ThrowsCoinsUpFromTheStart)
                                                  : nullptr);
         EXPECT_EQ(coin.mover.orientation.z, fromObject ? 1.0f : 0.0f);
         EXPECT_EQ(coin.value, GetParam().value);
-        EXPECT_STREQ(coin.effect.effectName, GetParam().value == kSuperCoinValue ? kSuperCoinEffect : kCoinEffect);
+        EXPECT_STREQ(coin.effect.effectName,
+                     GetParam().value == kSuperCoinValue ? kSuperCoinEffect : kCoinEffect);
     }
 }
 
@@ -590,7 +591,8 @@ TEST_P(HugeCoinCount, IsCappedAtTheLiveCoinsAndWarnedOnce)
     ASSERT_EQ(again, "");
     EXPECT_EQ(firstCoins, GetParam().coins);
     EXPECT_EQ(coinsMade, 2 * GetParam().coins);
-    EXPECT_EQ(GOBPickupCoin::liveCoins().size(), GetParam().coins) << "the second throw's coins evict the first's";
+    EXPECT_EQ(GOBPickupCoin::liveCoins().size(), GetParam().coins)
+        << "the second throw's coins evict the first's";
     const std::string warning = "cSpawn_Coins: numCoins = ";
     const size_t at = logged.find(warning);
     if (!GetParam().warns) {

@@ -38,8 +38,8 @@ TEST_F(FairyDustTest, AMoteHomesFromSixTenthsOfASecondAndAddsItsWorth)
 {
     player->fairyDustFactor = 1.5f;
     player->dustPouch.fairyDust = 0.0f;
-    OBJFairyDust* mote = FairyDust::spawn(playerAt() + Vec3{0.8f, 0.0f, 0.0f}, kQuatIdentity, cell(0),
-                                          kMotePlain, 1.0f);
+    OBJFairyDust* mote =
+        FairyDust::spawn(playerAt() + Vec3{0.8f, 0.0f, 0.0f}, kQuatIdentity, cell(0), kMotePlain, 1.0f);
     ASSERT_NE(mote, nullptr);
     mote->mover.velocity = {0.0f, 0.0f, 0.0f};
     mote->mover.acceleration = {0.0f, 0.0f, 0.0f};
@@ -68,7 +68,8 @@ struct WorthCase {
     f32 amount;
     f32 added; // with a multiplier of 1.5
 };
-const WorthCase kWorths[] = {{kMotePlain, 3.0f, 1.5f}, {kMoteValued, 3.0f, 4.5f}, {kMotePester, 3.0f, 150.0f}};
+const WorthCase kWorths[] = {
+    {kMotePlain, 3.0f, 1.5f}, {kMoteValued, 3.0f, 4.5f}, {kMotePester, 3.0f, 150.0f}};
 
 TEST_F(FairyDustTest, EachKindIsWorthItsShareTimesTheMultiplier)
 {
@@ -78,8 +79,8 @@ TEST_F(FairyDustTest, EachKindIsWorthItsShareTimesTheMultiplier)
         player->dustPouch.fairyDust = 0.0f;
         OBJFairyDust* mote = FairyDust::spawn({30.0f, 0.0f, 1.0f}, kQuatIdentity, nullptr, c.kind, c.amount);
         ASSERT_NE(mote, nullptr);
-        auto* behavior = static_cast<FairyDustBehavior*>(
-            mote->firstById(c.kind == kMotePester ? OBJFairyDust::kBehaviorPester : OBJFairyDust::kBehaviorDust));
+        auto* behavior = static_cast<FairyDustBehavior*>(mote->firstById(
+            c.kind == kMotePester ? OBJFairyDust::kBehaviorPester : OBJFairyDust::kBehaviorDust));
         ASSERT_NE(behavior, nullptr);
         mote->lastPlayerPos = playerAt();
         behavior->collect();

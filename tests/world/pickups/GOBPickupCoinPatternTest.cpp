@@ -90,7 +90,8 @@ TEST_F(CoinPatternTest, RingsOfFiveAndEight)
         size_t coins;
         f32 radius;
     };
-    for (const Ring& ring : {Ring{nullptr, 5, 1.15f}, Ring{"circle_large", 8, 1.75f}, Ring{"zigzag", 5, 1.15f}}) {
+    for (const Ring& ring :
+         {Ring{nullptr, 5, 1.15f}, Ring{"circle_large", 8, 1.75f}, Ring{"zigzag", 5, 1.15f}}) {
         GOBPickupCoinPattern* pattern = make({ring.pattern}, {3.0f, 4.0f, 1.0f}, 70.0f);
         ASSERT_NE(pattern, nullptr);
         const auto coins = coinsOf(*pattern);

@@ -113,7 +113,8 @@ TEST_F(CoinTest, AThrownCoinFallsAndBouncesOnTheFloor)
 
 TEST_F(CoinTest, WithoutAPlayerTheCoinKeepsMoving)
 {
-    GOBPickupCoin* coin = spawnPickupObject({0.0f, 0.0f, 3.0f}, nullptr, 3, nullptr, {0, 0, 0}, kQuatIdentity);
+    GOBPickupCoin* coin =
+        spawnPickupObject({0.0f, 0.0f, 3.0f}, nullptr, 3, nullptr, {0, 0, 0}, kQuatIdentity);
     GameObjectManager::instance().deleteObject(player->gameObject());
     run(70);
     EXPECT_FALSE(coin->dying);

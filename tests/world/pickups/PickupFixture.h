@@ -45,7 +45,8 @@ protected:
         setCurrentPhysicsWorld(&physics);
         resbuild::NodeGraphDescription graph;
         graph.nodes.push_back(graphNode("transform", "level"));
-        graph.physics.addBody("floor", graph.physics.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f, 0);
+        graph.physics.addBody("floor", graph.physics.addBox(30, 30, 0.5f), phys::MOTION_FIXED, 0, 0, -0.5f,
+                              0);
         graph.physics.addSystemOfAll("level");
         floor = std::make_unique<BuiltGraph>(graph);
         GameObjectFactory::registerType(GOBPickupCoin::kTypeId, GOBPickupCoin::create);
@@ -91,7 +92,8 @@ protected:
         GameObjectManager::ObjectList group;
         GameObjectManager::instance().copyGroup(GOBPickup::kGroup, group);
         for (fw::GameObjectBase* object : group)
-            if (GOBPickup* pickup = GOBPickup::of(object); pickup && pickup->asFairyDust() && !object->pendingDelete)
+            if (GOBPickup* pickup = GOBPickup::of(object);
+                pickup && pickup->asFairyDust() && !object->pendingDelete)
                 found.push_back(pickup->asFairyDust());
         return found;
     }
