@@ -21,6 +21,9 @@
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/GOBPickupCoin.h"
+#include "world/pickups/GOBPickupCoinPattern.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
@@ -69,7 +72,12 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBTriggerButtonPuzzle::kTypeId,
                            GOBTriggerPressurePlate::kTypeId,
                            GOBCombatIcon::kTypeId,
-                           ProjectileWand::kTypeId};
+                           ProjectileWand::kTypeId,
+                           OBJFairyDust::kTypeId,
+                           OBJFairyDust::kPesterTypeId,
+                           GOBPickupCoin::kTypeId,
+                           GOBPickupCoin::kSecondTypeId,
+                           GOBPickupCoinPattern::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 
