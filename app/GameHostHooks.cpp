@@ -45,10 +45,13 @@
 #include "ui/HudStandIns.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/Actor.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/PickupHooks.h"
 #include "world/projectiles/ProjectileHooks.h"
 #include "world/triggers/GOBTriggerButton.h"
 
@@ -233,6 +236,16 @@ f32 profileFairyScale(const char* name)
     return currentProfile().fairyBonusScale(name);
 }
 
+void payIntoPurse(u32 coins)
+{
+    currentProfile().addDinars(coins);
+}
+
+void startHudDustHighlight()
+{
+    hudPickupsStub::fairyDustHighlight() = kHudDustHighlightSeconds;
+}
+
 f32 profileDamageScale(const char* name)
 {
     return currentProfile().damageBonusScale(name);
@@ -295,7 +308,8 @@ void installCharacterRows()
     rows.countPlayerDefeat = countPlayerDefeat;
     rows.setPlayerBody = publishPlayerBody;
     rows.cameraman = applicationCameraman;
-    rows.resetFairyDustCooldowns = fairyDustStub::resetSoundCooldowns;
+    rows.addToPurse = payIntoPurse;
+    rows.startDustHighlight = startHudDustHighlight;
     installActorSpawn();
 }
 
@@ -342,6 +356,8 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    combatIcons::install();
+    installPickupHooks();
     GOBJumpMagnet::installCombatHooks();
     projectileHooks::install();
     installEffectHooks();
@@ -481,8 +497,8 @@ void installCombatHitRows()
     rows.countFlaggedHit = levelGoalsStub::countFlaggedHit;
     rows.runLevelScript = runNamedLevelScript;
     rows.callLuaFunction = callScriptWithInt;
-    rows.spawnFairyDust = fairyDustStub::spawnSpill;
-    rows.playFairyDustOut = fairyDustStub::playOut;
+    rows.spawnFairyDust = FairyDust::spawnSpill;
+    rows.playFairyDustOut = FairyDust::playOut;
 }
 
 void clearCombatHitRows()

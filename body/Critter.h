@@ -108,6 +108,8 @@ public:
     static void setControlMaker(ControlMaker maker);
     static ControlMaker getControlMaker();
 
+    // The two effect levels of the health tint that a health icon over the body writes.
+    f32 healthTint[2] = {0.0f, 0.0f};
     ZUvoCritterControl* control = nullptr; // owned; made by setup
     PhysicsFrame* physicsFrame = nullptr;  // owned; made by setup, deleted before the control
     s32 currentAnimIndex[kAnimChannels] = {0, 0, 0};

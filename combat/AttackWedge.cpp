@@ -184,16 +184,5 @@ void AttackerObject::addRegionJoint(AttackTrack& into, u32 regionMask)
 
 bool AttackerObject::getJointTransform(const char* bone, Vec3& position, Quat* orientation) const
 {
-    BodyInstance* primary = character ? character->primaryInstance() : nullptr;
-    const BonePose* pose = primary && bone ? primary->findBone(bone) : nullptr;
-    if (!pose)
-        return false;
-    Matrix44 world;
-    mat44FromQuatTranslation(world, character->getPosition(), character->getOrientation());
-    Matrix44 placed;
-    mat44Multiply(placed, pose->model, world);
-    position = placed.row(3);
-    if (orientation)
-        quatFromMatrix(*orientation, placed);
-    return true;
+    return boneWorldTransform(character, bone, position, orientation);
 }

@@ -498,6 +498,10 @@ bool AttackerObject::spawnRangedAttack()
     if (fw::GameObjectBase* held = carried.target()) {
         combatWorld::throwCarriedProp(held);
         projectileSpawned = 1;
+    } else if (fw::GameObjectBase* heldWand = wand.target()) {
+        // A character with a wand shoots it instead of the attack's own shot.
+        combatWorld::fireWand(heldWand);
+        projectileSpawned = 1;
     } else if (launcher && data) {
         s32 texgroup = moveSet.texgroup;
         const CombatAttackData* shotAttack =

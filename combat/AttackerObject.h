@@ -176,6 +176,7 @@ public:
     ObjectRef lastStruck;
     ObjectRef exclusiveTarget;
     ObjectRef projectile;
+    ObjectRef wand; // the wand the character holds, fired by its wand attacks (hit type 22)
     std::string characterKey;
     u8 markerPrimed = 0;
     u8 effectsSpawned = 0;

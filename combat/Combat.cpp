@@ -518,7 +518,6 @@ void Combat::resetLevelCombatData()
     CombatAttackData::loadList("generic", 0);
     CombatAttackProperties::loadList("generic");
     CombatAttackProperties::loadList("");
-    combatHost::resetFairyDustCooldowns();
 }
 
 void Combat::removeFromWorld()
@@ -1010,3 +1009,22 @@ void combat::defaultControlModes()
         if (Combat* character = Combat::of(object); character && character->controlMode_ == kControlModeNone)
             character->setControlMode(mode, keepCamera);
 }
+
+namespace PlayerMeters {
+
+void add(DustPouch& meters, f32 amount, s32 kind)
+{
+    if (!meters.spillsDust)
+        return;
+    if (kind == kPlayerMeterFairyDust) {
+        meters.fairyDust += amount;
+        const std::vector<TrollPowerLevel>& levels = combatGlobals().trollPowerLevels;
+        if (!levels.empty())
+            meters.fairyDust = std::min(meters.fairyDust, f32(levels.back().count));
+        combatHost::startDustHighlight();
+    } else if (kind == kPlayerMeterHealth) {
+        meters.specialCharge = std::min(meters.specialCharge + amount, 1.0f);
+    }
+}
+
+} // namespace PlayerMeters

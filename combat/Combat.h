@@ -43,6 +43,18 @@ struct DustPouch {
     f32 dustPickupRadius = 0.0f; // fairy-dust pickups within this distance are in reach
 };
 
+// The player's meters are the dust pouch: fairy dust, the second meter (health, 0 to 1) and the
+// enabled flag (spillsDust). The meter kinds of PlayerMeters::add:
+constexpr s32 kPlayerMeterFairyDust = 0;
+constexpr s32 kPlayerMeterHealth = 1;
+
+namespace PlayerMeters {
+// Nothing while the meters are not enabled. Fairy dust: at most the count of the fairy-dust level
+// table's last entry (no limit while the table is empty), and the HUD's dust highlight starts;
+// health: at most 1.0. Any other kind does nothing.
+void add(DustPouch& meters, f32 amount, s32 kind);
+} // namespace PlayerMeters
+
 // What a character's launcher writes for one projectile, copied whole to the caller.
 struct ProjectileLaunchRecord {
     Vec3 origin = {0.0f, 0.0f, 0.0f};
@@ -111,7 +123,7 @@ public:
     // Player switching: the character takes player control on that side, carrying the previous
     // player's meters; nothing for null.
     static void becomePlayer(Combat* character, u32 team, bool keepFlag);
-    // The per-level combat data: the "generic" attack lists and the fairy-dust sound cool-downs.
+    // The per-level combat data: the "generic" attack lists.
     static void resetLevelCombatData();
 
     // Queries. Filter bits of findNearestCharacter: 0x1 AI characters, 0x2 the player, 0x4 dead

@@ -370,10 +370,16 @@ Cameraman* cameraman()
     return characterRows().cameraman ? characterRows().cameraman() : nullptr;
 }
 
-void resetFairyDustCooldowns()
+void addToPurse(u32 coins)
 {
-    if (characterRows().resetFairyDustCooldowns)
-        characterRows().resetFairyDustCooldowns();
+    if (characterRows().addToPurse)
+        characterRows().addToPurse(coins);
+}
+
+void startDustHighlight()
+{
+    if (characterRows().startDustHighlight)
+        characterRows().startDustHighlight();
 }
 
 } // namespace combatHost

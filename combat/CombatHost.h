@@ -156,8 +156,9 @@ struct CharacterRows {
     void (*setPlayerBody)(ZUvoCritter* body) = nullptr;
     // The application's camera-man; null without one.
     Cameraman* (*cameraman)() = nullptr;
-    // The two fairy-dust pick-up sound cool-downs back to 0.
-    void (*resetFairyDustCooldowns)() = nullptr;
+    // Coins paid into the profile's purse (saturating); the HUD's fairy-dust highlight started.
+    void (*addToPurse)(u32 coins) = nullptr;
+    void (*startDustHighlight)() = nullptr;
 };
 CharacterRows& characterRows();
 // The calls through the rows, with the unset answers above.
@@ -170,7 +171,8 @@ void countEnemyDefeated(const char* characterName);
 void countPlayerDefeat();
 void setPlayerBody(ZUvoCritter* body);
 Cameraman* cameraman();
-void resetFairyDustCooldowns();
+void addToPurse(u32 coins);
+void startDustHighlight();
 } // namespace combatHost
 
 // ---- hits, blocks and death: the pad rumble, the level goals, level scripts, script calls, the

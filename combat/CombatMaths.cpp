@@ -1,5 +1,6 @@
 #include "combat/CombatMaths.h"
 
+#include "body/BodyInstance.h"
 #include "body/Critter.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatControl.h"
@@ -81,27 +82,59 @@ void applyImpulseUnlessBlocked(ZUvoCritter* character, const Vec3& impulse)
         frame->addImpulse(impulse);
 }
 
+namespace {
+
+// The launch of the target's last record and its flight time; null for another record.
+const ThrowCarriedPayload* launchOf(const HitRecord& record, f32& flight)
+{
+    if (!record.attack || record.knockbackType != 6 || !record.knockbackData)
+        return nullptr;
+    const ThrowCarriedPayload* launch = record.knockbackData->as<ThrowCarriedPayload>();
+    if (launch)
+        flight = f32(record.attackLevel) * launch->timePerLvl;
+    return launch;
+}
+
+} // namespace
+
+bool launchCatchWindowReached(CombatTarget& target)
+{
+    f32 flight = 0.0f;
+    const ThrowCarriedPayload* launch = launchOf(target.current, flight);
+    const CombatControl* control = target.getCombatControl();
+    // A launch without flight time never took off: there is no share of it to have flown.
+    if (!launch || !control || flight <= 0.0f)
+        return false;
+    return control->stateTime / flight >= launch->catchMintime;
+}
+
 bool isCatchableInFlight(CombatTarget& target)
 {
     const HitRecord& record = target.current;
     if (!record.attack)
         return false;
     const CombatControl* control = target.getCombatControl();
-    if (record.knockbackType == 6) {
-        if (!control || control->getEffectiveState() != CS_AIRHIT || !record.knockbackData)
-            return false;
-        const ThrowCarriedPayload* launch = record.knockbackData->as<ThrowCarriedPayload>();
-        if (!launch)
-            return false;
-        const f32 flight = f32(record.attackLevel) * launch->timePerLvl;
-        // A launch without flight time never took off: there is no share of it to have flown.
-        if (flight <= 0.0f)
-            return false;
-        return control->stateTime / flight >= launch->catchMintime;
-    }
+    if (record.knockbackType == 6)
+        return control && control->getEffectiveState() == CS_AIRHIT && launchCatchWindowReached(target);
     if (record.knockbackType == 3)
         return control && control->getEffectiveState() == CS_AIRHIT;
     return false;
+}
+
+bool boneWorldTransform(const ZUvoCritter* body, const char* bone, Vec3& position, Quat* orientation)
+{
+    BodyInstance* primary = body ? body->primaryInstance() : nullptr;
+    const BonePose* pose = primary && bone ? primary->findBone(bone) : nullptr;
+    if (!pose)
+        return false;
+    Matrix44 world;
+    mat44FromQuatTranslation(world, body->getPosition(), body->getOrientation());
+    Matrix44 placed;
+    mat44Multiply(placed, pose->model, world);
+    position = placed.row(3);
+    if (orientation)
+        quatFromMatrix(*orientation, placed);
+    return true;
 }
 
 bool castDownRay(const Vec3& p, const Vec3& d, Vec3& point, Vec3& normal)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "combat/CombatTarget.h"
+#include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
 
@@ -38,6 +39,14 @@ void applyImpulseUnlessBlocked(ZUvoCritter* character, const Vec3& impulse);
 // its flight has passed while in CS_AIRHIT, a distance-knocked one any time in CS_AIRHIT. A launch
 // without flight time is never catchable.
 bool isCatchableInFlight(CombatTarget& target);
+// The time part of it for a launched target (its last record of knockback kind 6): the share
+// "catch_mintime" of its flight has passed in its current state, whatever that state is. A launch
+// without flight time never reaches it.
+bool launchCatchWindowReached(CombatTarget& target);
+
+// The world position (and rotation) of a bone of the body's primary instance; false, the outputs
+// untouched, without the body, its instance or the bone.
+bool boneWorldTransform(const ZUvoCritter* body, const char* bone, Vec3& position, Quat* orientation);
 
 // A ray p..p + d with filter 0x10; on a hit the point and normal.
 bool castDownRay(const Vec3& p, const Vec3& d, Vec3& point, Vec3& normal);

@@ -42,6 +42,12 @@ CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
     return hooks().createCombatIcon ? hooks().createCombatIcon(owner, iconId) : nullptr;
 }
 
+void fireWand(fw::GameObjectBase* wand)
+{
+    if (wand && hooks().fireWand)
+        hooks().fireWand(wand);
+}
+
 bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
 {
     return hooks().projectileView && hooks().projectileView(projectile, out);

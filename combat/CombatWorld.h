@@ -39,6 +39,8 @@ using SpawnWaveFn = fw::GameObjectBase* (*)(const char* spawnPoint, fw::GameObje
                                             const ValuesPayload* wave, const CombatAttackData* attack,
                                             const Vec3& markerPosition);
 using ThrowCarriedPropFn = void (*)(fw::GameObjectBase* carried);
+// One shot of the wand an attacker holds (ProjectileWand::fire).
+using FireWandFn = void (*)(fw::GameObjectBase* wand);
 // A new icon object for the owner and the icon id; null when none could be made.
 using CreateCombatIconFn = CombatIcon* (*)(fw::GameObjectBase* owner, s32 iconId);
 // What a flying shot reads of itself when it strikes (its place, speed, attack and firer); false
@@ -91,6 +93,7 @@ struct Hooks {
     SpawnWaveFn spawnWave = nullptr;
     ThrowCarriedPropFn throwCarriedProp = nullptr;
     CreateCombatIconFn createCombatIcon = nullptr;
+    FireWandFn fireWand = nullptr;
     LauncherFn corwyLauncher = nullptr;
     ProjectileViewFn projectileView = nullptr;
     JumpMagnetHasCurrentFn jumpMagnetHasCurrent = nullptr;
@@ -126,6 +129,7 @@ fw::GameObjectBase* spawnWave(const char* spawnPoint, fw::GameObjectBase* owner,
                               const CombatAttackData* attack, const Vec3& markerPosition);
 void throwCarriedProp(fw::GameObjectBase* carried);
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId);
+void fireWand(fw::GameObjectBase* wand);
 bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out);
 bool jumpMagnetHasCurrent();
 void jumpMagnetSelectForJump(fw::GameObjectBase* player);

@@ -74,6 +74,22 @@ const char* statusMarkerName(s32 flag)
     }
 }
 
+// The status-attack icon's record of the attacker's current attack: the first entry of its
+// property 40 whose location is 10; null for none.
+const EffectListPayload::Entry* statusAttackEntry(const AttackerObject* fighter)
+{
+    const CombatAttackData* attack = fighter ? fighter->attack : nullptr;
+    const CombatAttackProperties* properties = attack && attack->hasHitType(kEffectsProperty)
+                                                   ? findAttackProperties(*attack, kEffectsProperty)
+                                                   : nullptr;
+    const EffectListPayload* list = properties ? properties->as<EffectListPayload>() : nullptr;
+    if (list)
+        for (const EffectListPayload::Entry& entry : list->entries)
+            if (entry.loc == 10)
+                return &entry;
+    return nullptr;
+}
+
 CellIdList cellsOf(fw::GameObjectBase* object)
 {
     zym::Cell* cell = object ? object->getCell() : nullptr;
@@ -134,6 +150,12 @@ CombatControl* controlOf(CombatIcon* icon)
 }
 
 } // namespace
+
+const char* statusIconAttachPoint(fw::GameObjectBase* owner)
+{
+    const EffectListPayload::Entry* found = statusAttackEntry(combat::attackerOf(owner));
+    return found ? statusMarkerName(found->flag) : nullptr;
+}
 
 u32 statusIconHitId(CombatIcon* icon)
 {
@@ -231,18 +253,7 @@ CombatIcon* showStatusIcon(s32 id, IconExpiryTest expired, fw::GameObjectBase* o
     }
     if (id == ICON_STATUS_ATTACK) {
         AttackerObject* fighter = combat::attackerOf(owner);
-        const CombatAttackData* attack = fighter ? fighter->attack : nullptr;
-        const CombatAttackProperties* properties = attack && attack->hasHitType(kEffectsProperty)
-                                                       ? findAttackProperties(*attack, kEffectsProperty)
-                                                       : nullptr;
-        const EffectListPayload* list = properties ? properties->as<EffectListPayload>() : nullptr;
-        const EffectListPayload::Entry* found = nullptr;
-        if (list)
-            for (const EffectListPayload::Entry& entry : list->entries)
-                if (entry.loc == 10) {
-                    found = &entry;
-                    break;
-                }
+        const EffectListPayload::Entry* found = statusAttackEntry(fighter);
         if (found && fighter->character) {
             const char* marker = statusMarkerName(found->flag);
             if (marker && fighter->character->BodyInstanceList::findMarker(marker))

@@ -34,6 +34,10 @@ public:
     u32 attackHitId = 0; // the status-attack icon's attack, by its hit id
 };
 
+// The bone the status-attack icon sits at for the owner's current attack ("R_arm_wrist",
+// "L_arm_wrist" or "spine0" by its record's flag 1, 2 or 3); null when the attack names none.
+const char* statusIconAttachPoint(fw::GameObjectBase* owner);
+
 // The hit id a status-attack icon keeps; 0 for none.
 u32 statusIconHitId(CombatIcon* icon);
 

@@ -11,6 +11,8 @@
 #include "script/PuzzlePickupCounter.h"
 
 // The HUD's fairy-dust highlight and its puzzle-pickup counter (puzzleReceiveItem counts into it).
+// The highlight's length when fairy dust is added to the player's meters (seconds).
+constexpr f32 kHudDustHighlightSeconds = 1.0f;
 namespace hudPickupsStub {
 f32& fairyDustHighlight(); // seconds of highlight left; 0 at start
 PuzzlePickupCounter& puzzleCounter();

@@ -7,6 +7,7 @@
 #include "gameobject/GameObjectFactory.h"
 #include "world/EffectBasic.h"
 #include "world/GOBBlockSliding.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBEffect.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
@@ -16,7 +17,12 @@
 #include "world/ZUvoGOBEffect.h"
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/GOBPickupCoin.h"
+#include "world/pickups/GOBPickupCoinPattern.h"
+#include "world/pickups/PesterFairy.h"
 #include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -46,16 +52,16 @@ const TypeRow kStaticTypes[] = {
     {9, ZUvoGOBPickupBase::create},
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
-    {16, nullptr}, // combat_icon
+    {16, GOBCombatIcon::create},
     {17, nullptr}, // smashable
     {20, Actor::create},
-    {21, nullptr}, // FairyDust
+    {21, OBJFairyDust::create},
     {26, GOBTriggerPlayerRetry::create},
     {28, ZUvoGOBTriggerPlane_Legacy::create},
     {29, GOBEffectAnimated::create},
     {31, GOBEffectPhysicsChain::create},
     {33, GOBJumpMagnet::create},
-    {34, nullptr}, // projectile_wand
+    {34, ProjectileWand::create},
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
     {37, GOBPickupPuzzleItem::create},
@@ -65,8 +71,8 @@ const TypeRow kStaticTypes[] = {
     {44, nullptr}, // multi_smash_ammo
     {45, nullptr}, // multi_smash_powerup
     {46, GOBBlockSliding::create},
-    {48, nullptr}, // coin
-    {49, nullptr}, // gob_coin
+    {48, GOBPickupCoin::create},
+    {49, GOBPickupCoin::create},
 };
 
 // The script start-up's types, in its order.
@@ -77,13 +83,13 @@ const TypeRow kStartUpTypes[] = {
     {18, nullptr}, // smash_cannon
     {19, nullptr}, // enemy_cart
     {30, GOBEffectConsole::create},
-    {22, nullptr}, // PesterFairy, pester_fairy
+    {22, PesterFairy::create},
     {24, GOBTriggerButtonPuzzle::create},
     {25, GOBTriggerPressurePlate::create},
     {27, GOBTriggerPlayerTeleport::create},
     {42, nullptr}, // multi_smash_target
     {32, GOBEffectRope_0::create},
-    {39, nullptr}, // pickup_coin_pattern
+    {39, GOBPickupCoinPattern::create},
 };
 
 // The class records of the world-object classes that are built, parents first. Each class keeps

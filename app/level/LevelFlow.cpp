@@ -21,6 +21,7 @@
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitCommands.h"
+#include "world/pickups/FairyDust.h"
 
 #include <cmath>
 #include <cstring>
@@ -337,6 +338,7 @@ void LevelFlow::startDeathCleanUp()
 
 void LevelFlow::update(f32 dt)
 {
+    FairyDust::updateSoundCooldowns(dt);
     // 1. The colour fade.
     if (fadeElapsed != 0.0f) {
         fadeElapsed += dt;
@@ -452,8 +454,11 @@ void LevelFlow::runPhase(LevelPhase p)
     }
     phase = p;
     const bool editing = g_app && g_app->isCindralMode();
+    if (p == LEVEL_PHASE_STORY_RUNNING || p == LEVEL_PHASE_SMASH_RUNNING)
+        deleteLevelCoins();
     if (p == LEVEL_PHASE_STORY_RUNNING) {
         Combat::resetLevelCombatData();
+        FairyDust::resetSoundCooldowns();
         loadCombatDataOfLoadedBodies();
         resetRunValues(false);
         const u32 index = u32(::levelMenuIndex());

@@ -22,6 +22,7 @@
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/Behavior.h"
 #include "gameobject/behavior/BehaviorCommand.h"
+#include "world/pickups/GOBPickupCoin.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <cstdio>
@@ -158,6 +159,28 @@ void clearCellSpawnIndicators()
         world->cellSpawnVolumes = {};
 }
 
+namespace {
+
+bool isCoin(fw::GameObjectBase* object)
+{
+    GOBPickup* pickup = GOBPickup::of(object);
+    return pickup && pickup->asCoin();
+}
+
+} // namespace
+
+void deleteLevelCoins()
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    GameObjectManager::ObjectList group;
+    if (manager.copyGroup(GOBPickup::kGroup, group))
+        for (fw::GameObjectBase* object : group)
+            if (isCoin(object))
+                manager.deleteObject(object);
+}
+
+// After a death the coins of group 13 go; of group 22 (the smashables) only what answers the
+// second kind query (the enemy cart's), so the level's props stay as they are.
 void cleanUpObjectsAfterDeath()
 {
     GameObjectManager& manager = GameObjectManager::instance();
@@ -165,12 +188,12 @@ void cleanUpObjectsAfterDeath()
     GameObjectManager::ObjectList group;
     if (manager.copyGroup(kGroupRemovedOnDeath, group))
         for (fw::GameObjectBase* object : group)
-            if (worldObjectsStub::hasLinkedPart(object))
+            if (isCoin(object))
                 doomed.push_back(object);
     group.clear();
     if (manager.copyGroup(kGroupRemovedAtTeardown, group))
         for (fw::GameObjectBase* object : group)
-            if (worldObjectsStub::hasSecondLink(object))
+            if (GameObject::kindOf(object, GameObjectKind::EnemyCart))
                 doomed.push_back(object);
     for (int id : {kGroupRespawnFirst, kGroupRespawnSecond}) {
         group.clear();

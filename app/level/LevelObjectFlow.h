@@ -42,10 +42,13 @@ void collectCellSpawnIndicators();
 void clearCellSpawnIndicators();
 
 // Deferred deletes of the objects in the manager's groups of level leftovers: after a death the
-// linked ones of groups 13 and 22, with groups 19 and 20 rearmed for the respawn; when the level
-// state is cleared every object of groups 12, 13 and 22.
+// coins of group 13 and the enemy carts of group 22, with groups 19 and 20 rearmed for the respawn; when the
+// level state is cleared every object of groups 12, 13 and 22.
 void cleanUpObjectsAfterDeath();
 void deleteLevelObjects();
+// Deferred deletes of the coins of group 13 (the pickups): a level starting or starting again
+// begins without the coins thrown before.
+void deleteLevelCoins();
 
 // The combat characters of group 12 that are not dying.
 s32 liveCombatCharacterCount();

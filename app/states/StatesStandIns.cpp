@@ -99,17 +99,6 @@ void castleSmashStart()
 }
 } // namespace hudStubs
 
-namespace worldObjectsStub {
-bool hasLinkedPart(fw::GameObjectBase*)
-{
-    return false;
-}
-bool hasSecondLink(fw::GameObjectBase*)
-{
-    return false;
-}
-} // namespace worldObjectsStub
-
 namespace levelObjectsFlowStub {
 void runAutoSpawns()
 {

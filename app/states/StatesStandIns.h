@@ -1,6 +1,6 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
 // game play) and the level flow ask of work not built yet: the interface's widget scale, the HUDs
-// and the pause menu, the world objects, the named generators and the castle-smash game. Each
+// and the pause menu, the named generators and the castle-smash game. Each
 // keeps its owner's interface with the "none" answer (no player, no HUD drawn) and, while the call
 // log of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
 // work replaces each namespace here with the real calls.
@@ -36,18 +36,6 @@ void castleSmashDraw();
 void castleSmashReset();
 void castleSmashStart();
 } // namespace hudStubs
-
-// What the world objects answer the death clean-up: whether an object of group 13 has a part
-// that reports a link and whether an object of group 22 has its second link. Until world objects
-// exist none is linked. (The objects of groups 19 and 20, the player regions, drop their pending
-// move through world/triggers/GOBTriggerPlayerRegions.h.)
-namespace fw {
-class GameObjectBase;
-}
-namespace worldObjectsStub {
-bool hasLinkedPart(fw::GameObjectBase* object);
-bool hasSecondLink(fw::GameObjectBase* object);
-} // namespace worldObjectsStub
 
 // The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's
 // physics: nothing to spawn or switch until the world objects and the castle-smash physics land.

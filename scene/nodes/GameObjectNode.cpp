@@ -24,6 +24,12 @@ const char* checkGameObjectDefinition(const NodeDefinition& definition, const No
     return reason;
 }
 
+void GameObjectNode::rename(const char* name)
+{
+    ownName.assign(name ? name : "");
+    renamed = true;
+}
+
 GameObjectNode::~GameObjectNode()
 {
     GameObjectGeneratorRegistry::instance().remove(*this);

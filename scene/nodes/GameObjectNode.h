@@ -23,12 +23,18 @@ class GameObjectNode : public Locator, public HandleTarget {
 public:
     static constexpr u32 kSpawn = 4;
     static constexpr int kTypeNameCapacity = 32; // 31 characters and the terminator
+    static constexpr int kOwnNameCapacity = 64;
 
     ~GameObjectNode() override; // leaves the registry
     bool init(NodeBuildContext& context) override;
     void evaluate(u32) override {} // the attributes are read only by init
 
     const char* typeName() const { return type.c_str(); }
+    // The name the objects the node placed read: the definition's, until rename gives the node a
+    // name of its own (kept here, at most 63 characters; the resource is never written). Lookups
+    // by name (findByName) keep using the definition's name.
+    const char* getName() const { return renamed ? ownName.c_str() : Node::getName(); }
+    void rename(const char* name); // null: the empty name
     // The parent group's world matrix with the node's world position as its translation.
     void getWorldMatrix(Matrix44& out) const;
 
@@ -38,6 +44,8 @@ public:
     u32 propertyBlockSize = 0;         // the bytes it spans
     GameObjectNode* next = nullptr;    // in the registry's list
     bool listed = false;
+    bool renamed = false;
+    FixedString<kOwnNameCapacity> ownName;
 };
 
 // The process-wide list of "gameObject" nodes, newest first, and the hook through which the

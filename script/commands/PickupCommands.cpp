@@ -16,7 +16,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/FairyDust.h"
 
 #include <lua.hpp>
 
@@ -28,9 +28,6 @@ namespace {
 
 constexpr f32 kTurkeyFairyDust = 33.5f;
 constexpr f32 kHamFairyDust = 66.5f; // the fish gives as much
-constexpr f32 kFoundTreasureDustAmount = 1.0f;
-constexpr f32 kFoundTreasureDustDelay = 0.0f;
-constexpr f32 kHighlightSeconds = 1.0f;
 
 // Argument index as the script library's to-string conversion reads it; null when missing or
 // neither a text nor a number.
@@ -104,7 +101,7 @@ int eatFood(f32 fairyDust)
 {
     if (Combat* player = livingPlayer()) {
         player->hitPoints = player->maxHitPoints;
-        playerMetersStub::add(*player, kPlayerStatFairyDust, fairyDust);
+        PlayerMeters::add(player->dustPouch, fairyDust, kPlayerMeterFairyDust);
     }
     LevelStats::instance().advance(ACHIEVEMENT_FOOD);
     return 0;
@@ -127,8 +124,7 @@ void spawnFairyDustAt(const fw::GameObjectBase& object)
     object.getPosition(position);
     const Quat rotation = object.getOrientation();
     for (int k = 0; k < kFairyDustForFoundTreasure; ++k)
-        fairyDustStub::spawn(position, rotation, object.getCell(), kFoundTreasureDustAmount,
-                             kFoundTreasureDustDelay);
+        FairyDust::spawn(position, rotation, object.getCell(), kMotePlain, 1.0f);
 }
 
 int pushAnswer(lua_State* L, bool answer)
@@ -237,7 +233,7 @@ int cPickup_Parchment(lua_State* L)
 int cPickup_Onion(lua_State*)
 {
     if (Combat* player = livingPlayer())
-        playerMetersStub::add(*player, kPlayerStatSecondMeter, 1.0f);
+        PlayerMeters::add(player->dustPouch, 1.0f, kPlayerMeterHealth);
     return 0;
 }
 
@@ -295,23 +291,3 @@ int cPickup_Crowns(lua_State* L)
 {
     return takeTreasure(L, ACHIEVEMENT_CROWNS);
 }
-
-// --- Stand-ins --------------------------------------------------------------------------------
-
-namespace playerMetersStub {
-void add(Combat& player, s32 kind, f32 amount)
-{
-    DustPouch& pouch = player.dustPouch;
-    if (!pouch.spillsDust)
-        return;
-    if (kind == kPlayerStatFairyDust) {
-        pouch.fairyDust += amount;
-        const std::vector<TrollPowerLevel>& levels = combatGlobals().trollPowerLevels;
-        if (!levels.empty())
-            pouch.fairyDust = std::min(pouch.fairyDust, f32(levels.back().count));
-        hudPickupsStub::fairyDustHighlight() = kHighlightSeconds;
-    } else if (kind == kPlayerStatSecondMeter) {
-        pouch.specialCharge = std::min(pouch.specialCharge + amount, 1.0f);
-    }
-}
-} // namespace playerMetersStub

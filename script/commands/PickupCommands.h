@@ -29,23 +29,3 @@ constexpr s32 kPickupCollected = -1;
 
 // Fairy-dust pickups that replace a parchment or chalice already in the profile.
 constexpr int kFairyDustForFoundTreasure = 3;
-
-// The meter kinds of playerMetersStub::add.
-constexpr s32 kPlayerStatFairyDust = 0;
-constexpr s32 kPlayerStatSecondMeter = 1;
-
-// --- STAND-INS --------------------------------------------------------------------------------
-// What the pickup commands ask of work not built yet: the player's meters and the level
-// statistics' parchment flag (the fairy-dust pickup's spawn is world/WorldObjectStandIns.h's, the
-// HUD's fairy-dust highlight and puzzle-pickup counter ui/HudStandIns.h's). Each keeps its owner's interface
-// with the simplest behaviour; the owners' own work replaces each namespace here.
-
-class Combat;
-
-// PlayerMeters::add of the world props, on the player's dust pouch: only while the pouch collects
-// dust (its third word). Kind 0 adds fairy dust, at most the count of the fairy-dust level
-// table's last entry (no limit while the table is empty), and starts the HUD's fairy-dust
-// highlight; kind 1 adds to the special meter, at most 1. Other kinds do nothing.
-namespace playerMetersStub {
-void add(Combat& player, s32 kind, f32 amount);
-} // namespace playerMetersStub

@@ -29,7 +29,7 @@
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/GOBPickupCoin.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <strings.h>
@@ -331,8 +331,7 @@ int spawnCoins(lua_State*, const LuaRef& params)
         const f32 r1 = coinDraw();
         const f32 r2 = coinDraw();
         const f32 r3 = coinDraw();
-        pickupSpawnStub::spawnPickupObject(position, rotation, Vec3{r1 - 1.0f, r2 - 1.0f, r3 + 2.0f}, cell,
-                                           value, effect);
+        spawnPickupObject(position, cell, value, effect, Vec3{r1 - 1.0f, r2 - 1.0f, r3 + 2.0f}, rotation);
     }
     return 0;
 }

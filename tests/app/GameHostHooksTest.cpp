@@ -11,13 +11,16 @@
 #include "camera/ZUvoCam_3Platformer.h"
 #include "combat/CombatHost.h"
 #include "gameobject/GameObject.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CameraStack.h"
 #include "tests/support/GameObjects.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -103,8 +106,9 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     clearGameHostHooks();
 }
 
-// The fighting character's hit rows: the level goals' flagged hits and the fairy dust reach their
-// stand-ins; the rumble without the game's rumble task does nothing; cleared, nothing answers.
+// The fighting character's hit rows: the level goals' flagged hits reach their stand-in and the
+// fairy dust the motes and their sound; the rumble without the game's rumble task does nothing; cleared,
+// nothing answers.
 TEST(GameHostHooks, TheHitRowsReachTheGame)
 {
     installGameHostHooks();
@@ -112,14 +116,16 @@ TEST(GameHostHooks, TheHitRowsReachTheGame)
     combatHost::countFlaggedHit();
     EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
 
-    fairyDustStub::spawned().clear();
-    fairyDustStub::outSounds().clear();
+    GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
+    FairyDust::resetSoundCooldowns();
     combatHost::playFairyDustOut({1.0f, 2.0f, 3.0f});
+    EXPECT_FLOAT_EQ(FairyDust::soundCooldowns()[1], FairyDust::kSpillSoundInterval);
+    const s32 before13 = std::max(GameObjectManager::instance().groupSize(GOBPickup::kGroup), 0);
     combatHost::spawnFairyDust({1.0f, 2.0f, 3.0f}, kQuatIdentity, nullptr, 2, 0.3f, true);
-    ASSERT_EQ(fairyDustStub::spawned().size(), 2u);
-    EXPECT_EQ(fairyDustStub::spawned()[1].spread, 0.3f);
-    EXPECT_TRUE(fairyDustStub::spawned()[1].critical);
-    EXPECT_EQ(fairyDustStub::outSounds().size(), 1u);
+    EXPECT_EQ(GameObjectManager::instance().groupSize(GOBPickup::kGroup), before13 + 2) << "two motes";
+    GameObjectManager::instance().deleteGroup(GOBPickup::kGroup);
+    GameObjectManager::instance().flushDeletes();
+    FairyDust::resetSoundCooldowns();
 
     combatHost::clearLastRumble();
     combatHost::rumble(0, {0.0f, 1.0f, 0.1f, 0.05f});
@@ -130,8 +136,6 @@ TEST(GameHostHooks, TheHitRowsReachTheGame)
     EXPECT_EQ(combatHost::hitHooks().rumble, nullptr);
     combatHost::countFlaggedHit();
     EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
-    fairyDustStub::spawned().clear();
-    fairyDustStub::outSounds().clear();
 }
 
 TEST(GameHostHooks, TheCameraRowsAnswerTheCameramanOnTopAndTheApplicationsCamera)

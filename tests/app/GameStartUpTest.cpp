@@ -58,10 +58,12 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/HudStandIns.h"
 #include "ui/text/TextBoxManager.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldHud.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/projectiles/ProjectileWand.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -69,6 +71,7 @@
 #include "ui/widgets/UIManager.h"
 #include "ui/widgets/Widget.h"
 #include "ui/widgets/WidgetFactory.h"
+#include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -176,9 +179,11 @@ const StartUpHook kStartUpHooks[] = {
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();
          return rows.rumble && rows.countFlaggedHit && rows.runLevelScript && rows.callLuaFunction &&
-                rows.spawnFairyDust && rows.playFairyDustOut;
+                rows.spawnFairyDust == FairyDust::spawnSpill && rows.playFairyDustOut == FairyDust::playOut;
      },
      true},
+    {"the combat's coin pickups: spawnPickupObject's",
+     [] { return combatWorld::hooks().spawnPickup != nullptr; }, true},
     {"the fighters' shrink, lever and freeze behaviours (ids 64, 59 and 65)",
      [] {
          const BehaviorCreateRegistry& registry = BehaviorFactory::registry();
@@ -242,7 +247,7 @@ const StartUpHook kStartUpHooks[] = {
          const combatHost::CharacterRows& rows = combatHost::characterRows();
          return rows.costumeBodyName && rows.costumeScale && rows.difficultyHealthScale &&
                 rows.fairyBonusScale && rows.damageBonusScale && rows.countEnemyDefeated &&
-                rows.countPlayerDefeat && rows.setPlayerBody && rows.resetFairyDustCooldowns &&
+                rows.countPlayerDefeat && rows.setPlayerBody && rows.addToPurse && rows.startDustHighlight &&
                 rows.cameraman;
      },
      true},
@@ -259,7 +264,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's waves: the wave projectile",
      [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
-    {"the combat's status icons", [] { return combatWorld::hooks().createCombatIcon != nullptr; }, true},
+    {"the combat's status icons: GOBCombatIcon",
+     [] { return combatWorld::hooks().createCombatIcon == combatIcons::createCombatIcon; }, true},
+    {"the combat's wand shots: ProjectileWand's",
+     [] { return combatWorld::hooks().fireWand == wandHooks::fireWand; }, true},
     {"the combat's view of shots: the simple projectile's",
      [] { return combatWorld::hooks().projectileView == projectileHooks::viewProjectile; }, true},
     {"the fighters' hazard hit listeners", [] { return combatWorld::hooks().createHitListener != nullptr; },
@@ -549,8 +557,8 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 20, 23, 24, 25, 26,
-                               27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 38, 46, 47};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 20, 21, 22, 23, 24, 25, 26, 27,
+                               28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 46, 47, 48, 49};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

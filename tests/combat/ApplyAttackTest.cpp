@@ -5,8 +5,9 @@
 #include "combat/CombatMaths.h"
 #include "combat/CombatWorld.h"
 #include "combat/HitEffects.h"
+#include "gameobject/GameObjectFactory.h"
 #include "tests/combat/ArenaFixture.h"
-#include "world/CombatIconStandIn.h"
+#include "world/GOBCombatIcon.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,8 @@ protected:
     {
         Arena::SetUp();
         installWorldObjectStandIns();
+        combatIcons::install();
+        GameObjectFactory::registerType(GOBCombatIcon::kTypeId, GOBCombatIcon::create);
     }
     void TearDown() override
     {
@@ -223,18 +226,18 @@ TEST_F(StatusIcons, OneIconPerIdOwnerAndTest)
 
     const auto* stun = static_cast<GOBCombatIcon*>(first);
     ASSERT_EQ(stun->entries.size(), 1u);
-    EXPECT_EQ(stun->entries[0], "fx/fx_stun");
-    EXPECT_FLOAT_EQ(stun->scale, 1.0f);
+    EXPECT_EQ(stun->entries[0].effectName, "fx/fx_stun");
+    EXPECT_FLOAT_EQ(stun->placement.scale, 1.0f);
     const auto* air =
         static_cast<GOBCombatIcon*>(showStatusIcon(ICON_AIR_HIT, iconTests::notInAirHit, &a, nullptr, false));
     ASSERT_NE(air, nullptr);
     EXPECT_EQ(air->entries.size(), 2u);
-    EXPECT_FLOAT_EQ(air->scale, 0.2f) << "a fifth of the normal scale";
+    EXPECT_FLOAT_EQ(air->placement.scale, 0.2f) << "a fifth of the normal scale";
     const auto* unnamed =
         static_cast<GOBCombatIcon*>(showStatusIcon(12, iconTests::ownerGone, &a, nullptr, true));
     ASSERT_NE(unnamed, nullptr) << "ids above 9 show no entry but are registered";
     EXPECT_TRUE(unnamed->entries.empty());
-    EXPECT_EQ(unnamed->startValue, &unnamed->iconValue) << "the icon's own value slot";
+    EXPECT_EQ(unnamed->parameterSource, &unnamed->parameters) << "the icon's own parameter block";
 }
 
 TEST_F(StatusIcons, TheStatusAttackIconWithoutAnEffectShowsNothingAndLeavesNoIcon)
@@ -263,7 +266,8 @@ TEST_F(StatusIcons, TheCombatGlobalsRemoveAnIconOnceItsTestAnswersTrue)
     a.target.dizzyMeter = 0.0f;
     combatGlobals().update(arena::kStep);
     EXPECT_TRUE(combatGlobals().statusIcons.empty());
-    EXPECT_TRUE(icon->fading);
+    EXPECT_TRUE(icon->expiring);
+    EXPECT_FLOAT_EQ(icon->expireDelay, GOBCombatIcon::kFadeLength);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
 #include "combat/HitEffects.h"
+#include "gameobject/GameObjectFactory.h"
 #include "tests/combat/ControlFixture.h"
+#include "world/GOBCombatIcon.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,8 @@ protected:
         ASSERT_EQ(runScript(g_luaState, kProperties), "");
         CombatAttackProperties::loadList("react");
         installWorldObjectStandIns();
+        combatIcons::install();
+        GameObjectFactory::registerType(GOBCombatIcon::kTypeId, GOBCombatIcon::create);
         // The body has the stun recoil, the stunned idle and the yawn (borrowing other clips).
         species->anims[kRecoilStun].animation = species->anims[kRecoilLight].animation;
         species->anims[kIdleStun].animation = species->anims[kIdle].animation;

@@ -15,7 +15,6 @@
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "gameobject/behavior/BehaviorSet.h"
 #include "tests/combat/CombatLifeFixture.h"
-#include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +84,23 @@ void recordScriptCall(const char* name, s32 value)
     scriptCalls.emplace_back(name, value);
 }
 
+// The fairy dust the fights throw, one entry a mote, and the spill sounds.
+struct DustThrown {
+    f32 spread;
+    bool critical;
+};
+std::vector<DustThrown> dustThrown;
+std::vector<Vec3> dustSounds;
+void recordDust(const Vec3&, const Quat&, zym::Cell*, s32 count, f32 spread, bool critical)
+{
+    for (s32 i = 0; i < count; ++i)
+        dustThrown.push_back({spread, critical});
+}
+void recordDustSound(const Vec3& position)
+{
+    dustSounds.push_back(position);
+}
+
 void recordFlaggedHit()
 {
     ++flaggedHits;
@@ -127,11 +143,11 @@ protected:
         rows.runLevelScript = recordLevelScript;
         rows.callLuaFunction = recordScriptCall;
         rows.countFlaggedHit = recordFlaggedHit;
-        rows.spawnFairyDust = fairyDustStub::spawnSpill;
-        rows.playFairyDustOut = fairyDustStub::playOut;
+        rows.spawnFairyDust = recordDust;
+        rows.playFairyDustOut = recordDustSound;
         combatHost::clearLastRumble();
-        fairyDustStub::spawned().clear();
-        fairyDustStub::outSounds().clear();
+        dustThrown.clear();
+        dustSounds.clear();
         levelScripts.clear();
         scriptCalls.clear();
         flaggedHits = 0;
@@ -335,23 +351,23 @@ TEST_F(CombatHits, FairyDustSpill)
         enemy->dustPouch.fairyDust = k.dust;
         enemy->dustPouch.spillsDust = true;
         pinnedRandom = k.random;
-        fairyDustStub::spawned().clear();
-        fairyDustStub::outSounds().clear();
+        dustThrown.clear();
+        dustSounds.clear();
         enemy->deliverHit(hitOf(nullptr, 12));
-        EXPECT_EQ(fairyDustStub::spawned().size(), k.dusts) << k.dust << " " << k.random;
-        EXPECT_EQ(fairyDustStub::outSounds().size(), k.dust > 0.0f ? 1u : 0u) << k.dust;
+        EXPECT_EQ(dustThrown.size(), k.dusts) << k.dust << " " << k.random;
+        EXPECT_EQ(dustSounds.size(), k.dust > 0.0f ? 1u : 0u) << k.dust;
         EXPECT_FLOAT_EQ(enemy->dustPouch.fairyDust, k.dustLeft) << k.dust << " " << k.spew;
         EXPECT_EQ(enemy->dustDamageCounter, 15.0f) << "reset to the threshold";
     }
 
-    fairyDustStub::outSounds().clear();
+    dustSounds.clear();
     Character& enemy = character();
     enemy.data.fairydustspew = 2.0f;
     enemy->dustDamageCounter = 30.0f;
     enemy->dustPouch.fairyDust = 5.0f;
     enemy->deliverHit(hitOf(nullptr, 12));
     EXPECT_EQ(enemy->dustDamageCounter, 18.0f) << "not due yet";
-    EXPECT_TRUE(fairyDustStub::outSounds().empty());
+    EXPECT_TRUE(dustSounds.empty());
 }
 
 // A shrinking hit starts behaviour 64 with the properties' two values once; a freezing hit starts
@@ -489,9 +505,9 @@ TEST_F(CombatHits, DeathRunsItsScriptsOnce)
     ASSERT_EQ(scriptCalls.size(), 1u);
     EXPECT_EQ(scriptCalls[0].first, "gnomeDeathSFX");
     EXPECT_EQ(scriptCalls[0].second, gnome->gameObject()->objectId);
-    ASSERT_EQ(fairyDustStub::spawned().size(), 3u);
-    EXPECT_TRUE(fairyDustStub::spawned()[0].critical);
-    EXPECT_FLOAT_EQ(fairyDustStub::spawned()[0].spread, 0.5f);
+    ASSERT_EQ(dustThrown.size(), 3u);
+    EXPECT_TRUE(dustThrown[0].critical);
+    EXPECT_FLOAT_EQ(dustThrown[0].spread, 0.5f);
     EXPECT_FALSE(gnome->handleDeath(&hit)) << "a dead one dies once";
     EXPECT_EQ(scriptCalls.size(), 1u);
 
@@ -500,11 +516,11 @@ TEST_F(CombatHits, DeathRunsItsScriptsOnce)
     player->dustPouch.fairyDust = 4.0f;
     player->dustPouch.specialCharge = 1.0f;
     player.data.fairycount = 3;
-    fairyDustStub::spawned().clear();
+    dustThrown.clear();
     EXPECT_TRUE(player->handleDeath(&hit));
     EXPECT_EQ(player->dustPouch.fairyDust, 0.0f);
     EXPECT_EQ(player->dustPouch.specialCharge, 0.0f);
-    EXPECT_TRUE(fairyDustStub::spawned().empty()) << "the player drops no death dust";
+    EXPECT_TRUE(dustThrown.empty()) << "the player drops no death dust";
 }
 
 // The hit rows of the fight: the pulses of pad 0 and the level goals' count of flag-23 hits.

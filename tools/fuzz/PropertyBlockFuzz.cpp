@@ -12,6 +12,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "world/EffectBasic.h"
 #include "world/GOBBlockSliding.h"
+#include "world/GOBCombatIcon.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/GOBEffectConsole.h"
 #include "world/GOBEffectPhysicsChain.h"
@@ -20,7 +21,11 @@
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
 #include "world/characters/GOBCombatGenerator.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/GOBPickupCoin.h"
+#include "world/pickups/GOBPickupCoinPattern.h"
 #include "world/projectiles/ProjectileSimple.h"
+#include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -65,7 +70,14 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBTriggerPlayerTeleport::kTypeId,
                            GOBTriggerButton::kTypeId,
                            GOBTriggerButtonPuzzle::kTypeId,
-                           GOBTriggerPressurePlate::kTypeId};
+                           GOBTriggerPressurePlate::kTypeId,
+                           GOBCombatIcon::kTypeId,
+                           ProjectileWand::kTypeId,
+                           OBJFairyDust::kTypeId,
+                           OBJFairyDust::kPesterTypeId,
+                           GOBPickupCoin::kTypeId,
+                           GOBPickupCoin::kSecondTypeId,
+                           GOBPickupCoinPattern::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

@@ -3,6 +3,7 @@
 #include "combat/AttackerObject.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatWorld.h"
+#include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 
 namespace projectileHooks {
@@ -59,6 +60,7 @@ void install()
     hooks.spawnProjectile = spawnProjectile;
     hooks.spawnWave = spawnWave;
     hooks.projectileView = viewProjectile;
+    hooks.fireWand = wandHooks::fireWand;
 }
 
 } // namespace projectileHooks

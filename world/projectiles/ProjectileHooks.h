@@ -1,7 +1,7 @@
-// The combat code's shots and waves (combat/CombatWorld.h): the simple projectile flies a
-// fighter's shot, the wave projectile carries an attack's wave, and a shot's hit callback reads
-// the simple projectile it was handed. install hands them to the combat hooks; the game's start-up
-// calls it.
+// The combat code's shots, waves and wands (combat/CombatWorld.h): the simple projectile flies a
+// fighter's shot, the wave projectile carries an attack's wave, a shot's hit callback reads the
+// simple projectile it was handed, and a wand attack fires the attacker's wand. install hands
+// them to the combat hooks; the game's start-up calls it.
 #pragma once
 
 #include "core/Types.h"

@@ -12,6 +12,8 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "world/pickups/FairyDust.h"
+#include "world/pickups/GOBPickupCoin.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <cmath>
@@ -260,6 +262,35 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     ASSERT_EQ(afterRespawn.size(), 2u);
     EXPECT_NEAR(afterRespawn[0], 1.0f - (0.00001f + kFrame) / kRespawnFadeIn, 1e-4f);
     EXPECT_NEAR(afterRespawn[1], 1.0f - levelFlow.aliveTime, 1e-5f);
+}
+
+// The level start deletes the coins left in group 13 (a mote stays) and zeroes the fairy-dust
+// sound guards, which every frame then counts down; a death's clean-up deletes the coins too.
+TEST_F(LevelFlowTest, TheLevelStartAndADeathClearTheCoinsAndTheFramesCountTheDustGuards)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    fw::GameObjectInitData record;
+    auto* coin = new GOBPickupCoin(record);
+    manager.adopt(coin);
+    auto* mote = new OBJFairyDust;
+    manager.adopt(mote);
+    FairyDust::soundCooldowns()[0] = 0.5f;
+    FairyDust::soundCooldowns()[1] = 0.5f;
+    ASSERT_NO_FATAL_FAILURE(startStoryLevel());
+    EXPECT_TRUE(coin->pendingDelete);
+    EXPECT_FALSE(mote->pendingDelete);
+    EXPECT_EQ(FairyDust::soundCooldowns()[1], 0.0f);
+    FairyDust::playOut({0.0f, 0.0f, 0.0f});
+    levelFlow.update(kFrame);
+    EXPECT_NEAR(FairyDust::soundCooldowns()[1], FairyDust::kSpillSoundInterval - kFrame, 1e-6f);
+    manager.flushDeletes();
+
+    auto* later = new GOBPickupCoin(record);
+    manager.adopt(later);
+    cleanUpObjectsAfterDeath();
+    EXPECT_TRUE(later->pendingDelete);
+    EXPECT_FALSE(mote->pendingDelete);
+    manager.flushDeletes();
 }
 
 TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)

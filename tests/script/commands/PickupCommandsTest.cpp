@@ -5,8 +5,10 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/StatesStandIns.h"
+#include "combat/CombatHost.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
@@ -16,7 +18,7 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -48,6 +50,29 @@ constexpr const char* kLevelScripts =
 
 // A game application (the level index, the editing mode), the pickup commands on a fresh script
 // state, and every stand-in they reach cleared.
+// The fairy-dust motes that live now, oldest first.
+std::vector<OBJFairyDust*> motes()
+{
+    std::vector<OBJFairyDust*> found;
+    GameObjectManager::ObjectList group;
+    GameObjectManager::instance().copyGroup(GOBPickup::kGroup, group);
+    for (fw::GameObjectBase* object : group)
+        if (GOBPickup* pickup = GOBPickup::of(object); pickup && pickup->asFairyDust())
+            found.push_back(pickup->asFairyDust());
+    return found;
+}
+
+void clearMotes()
+{
+    GameObjectManager::instance().deleteGroup(GOBPickup::kGroup);
+    GameObjectManager::instance().flushDeletes();
+}
+
+void startHighlight()
+{
+    hudPickupsStub::fairyDustHighlight() = kHudDustHighlightSeconds;
+}
+
 class PickupCommandsTest : public ScriptFixture {
 protected:
     commandfighters::CommandFighters fighters;
@@ -68,7 +93,9 @@ protected:
         fighters.declare(L);
         hudPickupsStub::fairyDustHighlight() = 0.0f;
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
-        fairyDustStub::spawned().clear();
+        GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
+        combatHost::characterRows().startDustHighlight = startHighlight;
+        clearMotes();
         LevelStats::instance().parchmentFound = 0;
         hudCoinsStub::coinCounter() = 0;
         hudStub::messages().clear();
@@ -81,6 +108,7 @@ protected:
         g_app = nullptr;
         game.reset();
         templates.clear();
+        combatHost::characterRows().startDustHighlight = nullptr;
         GameObjectManager::instance().destroyAll();
         g_gameObjTemplMgr.reset();
         propSets.clear();
@@ -304,18 +332,18 @@ TEST_F(PickupCommandsTest, AParchmentIsRecordedOnceThenTurnsIntoFairyDust)
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
     EXPECT_EQ(currentProfile().parchment, 1u << 5);
     EXPECT_EQ(LevelStats::instance().parchmentFound, 1);
-    EXPECT_TRUE(fairyDustStub::spawned().empty());
+    EXPECT_TRUE(motes().empty());
     EXPECT_EQ(answer("cPickup_VerifyParchment()"), "false");
     LevelStats::instance().reset(); // the next visit of the level
     EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
     EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
-    ASSERT_EQ(fairyDustStub::spawned().size(), 3u);
-    const FairyDustSpawnStub& dust = fairyDustStub::spawned()[2];
-    EXPECT_EQ(dust.position.y, 2.0f);
-    EXPECT_EQ(dust.rotation.z, 1.0f);
+    ASSERT_EQ(motes().size(), 3u);
+    const OBJFairyDust& dust = *motes()[2];
+    EXPECT_EQ(dust.mover.position.y, 2.0f);
+    EXPECT_EQ(dust.mover.orientation.z, 1.0f);
     EXPECT_EQ(dust.amount, 1.0f);
-    EXPECT_EQ(dust.delay, 0.0f);
+    EXPECT_EQ(dust.kindValue, f32(kMotePlain));
 }
 
 TEST_F(PickupCommandsTest, ParchmentsBeyondTheProfilesLevelsCountAsFound)
@@ -325,15 +353,15 @@ TEST_F(PickupCommandsTest, ParchmentsBeyondTheProfilesLevelsCountAsFound)
          {"menuIndex = 32", "menuIndex = -1", "levelList_getMenuIndex_FromIndices = nil"}) {
         ASSERT_EQ(run(index), "");
         EXPECT_EQ(answer("cPickup_VerifyParchment()"), "false") << index;
-        fairyDustStub::spawned().clear();
+        clearMotes();
         ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
-        EXPECT_EQ(fairyDustStub::spawned().size(), 3u) << index;
+        EXPECT_EQ(motes().size(), 3u) << index;
     }
     EXPECT_EQ(currentProfile().parchment, 0u);
     EXPECT_EQ(LevelStats::instance().parchmentFound, 0);
     templateNamed("parchment").spawned.reset();
     ASSERT_EQ(run("cPickup_Parchment('parchment')"), "");
-    EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
+    EXPECT_EQ(motes().size(), 3u);
 }
 
 TEST_F(PickupCommandsTest, AChaliceIsRecordedByItsUniqueId)
@@ -351,7 +379,7 @@ TEST_F(PickupCommandsTest, AChaliceIsRecordedByItsUniqueId)
     EXPECT_EQ(answer("cPickup_VerifyChalice(2)"), "true");
 
     ASSERT_EQ(run("cPickup_Chalice('chalice3')"), ""); // already in the profile
-    EXPECT_EQ(fairyDustStub::spawned().size(), 3u);
+    EXPECT_EQ(motes().size(), 3u);
     EXPECT_EQ(LevelStats::instance().chalicesFound, 1u);
     EXPECT_EQ(progress(0), 1u);
 }
@@ -372,7 +400,7 @@ TEST_F(PickupCommandsTest, ChalicesOutOfRangeCountAsHad)
     EXPECT_EQ(answer("cPickup_VerifyChalice(8)"), "false");
     EXPECT_EQ(answer("cPickup_VerifyChalice(-1)"), "false");
     ASSERT_EQ(run("cPickup_Chalice('chalice8') cPickup_Chalice('chaliceNeg')"), "");
-    EXPECT_EQ(fairyDustStub::spawned().size(), 6u);
+    EXPECT_EQ(motes().size(), 6u);
     ASSERT_EQ(run("menuIndex = 40"), "");
     EXPECT_EQ(answer("cPickup_VerifyChalice(0)"), "false");
     EXPECT_EQ(LevelStats::instance().chalicesFound, 0u);

@@ -13,6 +13,7 @@
 #include "core/Scheduler.h"
 #include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ObjectMessage.h"
@@ -33,7 +34,7 @@
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/GOBPickupCoin.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,14 @@ public:
 
 // A level with the cells "yard" and "hall", filled by the level script functions; the commands on
 // a fresh script state with a game application, and every stand-in they reach cleared.
+// The coins the commands make, counted as the factory makes them.
+size_t coinsMade = 0;
+fw::GameObjectBase* countCoin(const fw::GameObjectInitData* record)
+{
+    ++coinsMade;
+    return GOBPickupCoin::create(record);
+}
+
 class WorldCommandsTest : public ScriptFixture {
 protected:
     void SetUp() override
@@ -91,7 +100,8 @@ protected:
         worldObjectViewsStub::reset();
         hudWorldStub::reset();
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
-        pickupSpawnStub::spawned().clear();
+        GameObjectFactory::registerType(GOBPickupCoin::kTypeId, countCoin);
+        coinsMade = 0;
         fighters.declare(L);
     }
     void TearDown() override
@@ -108,7 +118,7 @@ protected:
         setLevelScriptData(nullptr);
         worldObjectViewsStub::reset();
         hudWorldStub::reset();
-        pickupSpawnStub::spawned().clear();
+        GameObjectFactory::registerType(GOBPickupCoin::kTypeId, GOBPickupCoin::create);
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
         fw::setGameInstance(nullptr);
@@ -514,22 +524,23 @@ TEST_P(SpawnCoinsCommand, ThrowsCoinsUpFromTheStart)
     const std::string call = std::string("cSpawn_Coins({") + GetParam().arguments + "})";
     ASSERT_EQ(run(call.c_str()), "");
 
-    const auto& spawned = pickupSpawnStub::spawned();
+    const auto& spawned = GOBPickupCoin::liveCoins();
     ASSERT_EQ(spawned.size(), GetParam().coins);
     const bool fromObject = GetParam().start.x == 4.0f;
     for (size_t i = 0; i < spawned.size(); ++i) {
-        const PickupSpawnStub& coin = spawned[i];
-        EXPECT_EQ(coin.position.x, GetParam().start.x);
-        EXPECT_EQ(coin.position.z, GetParam().start.z + 0.5f);
-        EXPECT_EQ(coin.velocity.x, draws[3 * i] - 1.0f);
-        EXPECT_EQ(coin.velocity.y, draws[3 * i + 1] - 1.0f);
-        EXPECT_EQ(coin.velocity.z, draws[3 * i + 2] + 2.0f);
+        const GOBPickupCoin& coin = *spawned[i];
+        EXPECT_EQ(coin.mover.position.x, GetParam().start.x);
+        EXPECT_EQ(coin.mover.position.z, GetParam().start.z + 0.5f);
+        EXPECT_EQ(coin.mover.velocity.x, draws[3 * i] - 1.0f);
+        EXPECT_EQ(coin.mover.velocity.y, draws[3 * i + 1] - 1.0f);
+        EXPECT_EQ(coin.mover.velocity.z, draws[3 * i + 2] + 2.0f);
         EXPECT_EQ(coin.cell, GetParam().hallCell ? cells.findCellByName("hall")
                              : fromObject        ? chest.cell
                                                  : nullptr);
-        EXPECT_EQ(coin.rotation.z, fromObject ? 1.0f : 0.0f);
-        EXPECT_EQ(coin.coinValue, GetParam().value);
-        EXPECT_EQ(coin.effectName, GetParam().value == kSuperCoinValue ? kSuperCoinEffect : kCoinEffect);
+        EXPECT_EQ(coin.mover.orientation.z, fromObject ? 1.0f : 0.0f);
+        EXPECT_EQ(coin.value, GetParam().value);
+        EXPECT_STREQ(coin.effect.effectName,
+                     GetParam().value == kSuperCoinValue ? kSuperCoinEffect : kCoinEffect);
     }
 }
 
@@ -571,7 +582,7 @@ TEST_P(HugeCoinCount, IsCappedAtTheLiveCoinsAndWarnedOnce)
     const std::string call =
         std::string("cSpawn_Coins({object = 'chest', numCoins = ") + GetParam().numCoins + "})";
     const std::string first = run(call.c_str());
-    const size_t firstCoins = pickupSpawnStub::spawned().size();
+    const size_t firstCoins = coinsMade;
     const std::string again = run(call.c_str());
     setLogHook(nullptr);
     coinLog = nullptr;
@@ -579,7 +590,9 @@ TEST_P(HugeCoinCount, IsCappedAtTheLiveCoinsAndWarnedOnce)
     ASSERT_EQ(first, "");
     ASSERT_EQ(again, "");
     EXPECT_EQ(firstCoins, GetParam().coins);
-    EXPECT_EQ(pickupSpawnStub::spawned().size(), 2 * GetParam().coins);
+    EXPECT_EQ(coinsMade, 2 * GetParam().coins);
+    EXPECT_EQ(GOBPickupCoin::liveCoins().size(), GetParam().coins)
+        << "the second throw's coins evict the first's";
     const std::string warning = "cSpawn_Coins: numCoins = ";
     const size_t at = logged.find(warning);
     if (!GetParam().warns) {
