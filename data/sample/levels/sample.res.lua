@@ -169,6 +169,15 @@ local entries = {
           { name = "chain", type = "gameObject", parent = "chain place", cells = { kHall },
             objectType = "effect_physics_chain", values = { spawn = 1 },
             properties = { { "effectName", "fx/fx_chain" } } },
+          -- A line of five coins in the hall on the hero's way from its door to the far one, beyond
+          -- the pillars, its middle one a dinar: a coin pattern, each of whose coins is a walk-in
+          -- pickup playing "fx/fx_pickup_coin" (fx.res) that tells the level script its name when
+          -- the hero takes it.
+          { name = "coin line place", type = "transform", values = { translateX = 1.5, translateY = 8 } },
+          { name = "hall coins", type = "gameObject", parent = "coin line place", cells = { kHall },
+            objectType = "pickup_coin_pattern", values = { spawn = 1 },
+            properties = { { "pattern", "line" }, { "length", 5 }, { "dinarCenter", true },
+                           { "fxNormal", "fx/fx_pickup_coin" }, { "onTriggered_LuaFn", "sampleCoinTaken" } } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },

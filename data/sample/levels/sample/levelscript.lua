@@ -151,6 +151,12 @@ function sampleTeleported()
     print("sample: the hero was sent to the yard's left")
 end
 
+-- A coin of the hall's line: its pickup names the line's node as it was when the coin was laid
+-- out (the middle one, a dinar, and those after it carry the names the line gave them).
+function sampleCoinTaken(name)
+    print("sample: the hero took a coin of " .. tostring(name))
+end
+
 -- The follow camera's framing: behind the hero and a little above him, near where the level's
 -- fixed camera stands, looking down on him a little; four probe rays, close beside its line of
 -- sight, find the walls there (the gate's doorway, half a unit right of the hero's way through it,
