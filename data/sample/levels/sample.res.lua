@@ -177,7 +177,8 @@ local entries = {
           { name = "hall coins", type = "gameObject", parent = "coin line place", cells = { kHall },
             objectType = "pickup_coin_pattern", values = { spawn = 1 },
             properties = { { "pattern", "line" }, { "length", 5 }, { "dinarCenter", true },
-                           { "fxNormal", "fx/fx_pickup_coin" }, { "onTriggered_LuaFn", "sampleCoinTaken" } } },
+                           { "triggerThingShape", "Box" }, { "fxNormal", "fx/fx_pickup_coin" },
+                           { "onTriggered_LuaFn", "sampleCoinTaken" } } },
           -- The keeper stands in the gate, left of the line of sight through the doors, facing
           -- the camera; its transform places it and owns it.
           { name = "keeper place", type = "transform", values = { translateX = -3, translateY = -2 } },
