@@ -15,6 +15,7 @@
 #include "world/GOBJumpMagnet.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/characters/Actor.h"
+#include "world/characters/EnemyCart.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
@@ -75,7 +76,7 @@ const TypeRow kStartUpTypes[] = {
     {47, GOBCombatGenerator::create},
     {38, GOBPickupUnique::create},
     {18, nullptr}, // smash_cannon
-    {19, nullptr}, // enemy_cart
+    {19, EnemyCart::create},
     {30, GOBEffectConsole::create},
     {22, nullptr}, // PesterFairy, pester_fairy
     {24, GOBTriggerButtonPuzzle::create},
@@ -98,6 +99,7 @@ const ClassRecordFunction kClassRecords[] = {
     &Combat::classRecord,
     &ZUvoGOBEffect::classRecord,
     &Actor::classRecord,
+    &EnemyCart::classRecord,
     &GOBCombatGenerator::classRecord,
     &ZUvoGOBTriggerBase::classRecord,
     &ZUvoGOBTriggerThing::classRecord,

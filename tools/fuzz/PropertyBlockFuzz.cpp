@@ -19,6 +19,7 @@
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
+#include "world/characters/EnemyCart.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
@@ -53,6 +54,7 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBJumpMagnet::kTypeId,
                            GOBBlockSliding::kTypeId,
                            Actor::kTypeId,
+                           EnemyCart::kTypeId,
                            GOBEffectRope_0::kTypeId,
                            GOBCombatGenerator::kTypeId,
                            ZUvoGOBTriggerThing::kTypeId,
