@@ -6,7 +6,6 @@ namespace worldObjectViewsStub {
 namespace {
 
 struct Views {
-    std::map<const fw::GameObjectBase*, EnemyCartView*> carts;
     std::map<const fw::GameObjectBase*, CannonView*> cannons;
     std::map<const fw::GameObjectBase*, bool> keeps;
 };
@@ -26,10 +25,6 @@ View* find(const std::map<const fw::GameObjectBase*, View*>& list, const fw::Gam
 
 } // namespace
 
-EnemyCartView* enemyCart(const fw::GameObjectBase* object)
-{
-    return find(views().carts, object);
-}
 CannonView* cannon(const fw::GameObjectBase* object)
 {
     return find(views().cannons, object);
@@ -40,10 +35,6 @@ bool keepsFromFarAwayKill(const fw::GameObjectBase* object)
     return found != views().keeps.end() && found->second;
 }
 
-void attach(const fw::GameObjectBase* object, EnemyCartView* view)
-{
-    views().carts[object] = view;
-}
 void attach(const fw::GameObjectBase* object, CannonView* view)
 {
     views().cannons[object] = view;

@@ -30,6 +30,7 @@
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/characters/EnemyCart.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <strings.h>
@@ -70,8 +71,7 @@ void replaceWhenNotNegative(f32& field, const LuaRef& params, const char* key)
 
 int setEnemyCart(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::EnemyCartView* cart =
-        worldObjectViewsStub::enemyCart(liveObjectNamed(params.getString("object", nullptr)));
+    EnemyCart* cart = EnemyCart::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cart)
         return 0;
     replaceWhenNotNegative(cart->distAheadOfPlayer, params, "distAheadOfPlayer");
@@ -79,9 +79,9 @@ int setEnemyCart(lua_State*, const LuaRef& params)
     replaceWhenNotNegative(cart->throwPeriod, params, "throwPeriod");
     replaceWhenNotNegative(cart->accelScaler, params, "accelScaler");
     if (params.getBool("forceThrow", false))
-        cart->forceThrow = 1;
+        cart->forceThrow = true;
     if (params.getBool("forceTaunt", false))
-        cart->forceTaunt = 1;
+        cart->forceTaunt = true;
     return 0;
 }
 

@@ -34,6 +34,7 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/characters/EnemyCart.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
@@ -162,39 +163,62 @@ protected:
 
 // --- Object tuning ------------------------------------------------------------------------------
 
+// A cart's tuning as the command leaves it.
+struct CartTuning {
+    f32 distAheadOfPlayer;
+    f32 maxThrowDst;
+    f32 throwPeriod;
+    f32 accelScaler;
+    bool forceThrow;
+    bool forceTaunt;
+};
+
 struct CartCase {
     const char* what;
     const char* arguments;
-    worldObjectViewsStub::EnemyCartView expected; // from {5, 6, 7, 8, throw 0, taunt 1}
+    CartTuning expected; // from {5, 6, 7, 8, throw false, taunt true}
 };
 
 const CartCase kCartCases[] = {
-    {"defaults change nothing", "", {5, 6, 7, 8, 0, 1}},
-    {"zero replaces", "throwPeriod = 0", {5, 6, 0, 8, 0, 1}},
-    {"minus one leaves", "throwPeriod = -1, accelScaler = 2.5", {5, 6, 7, 2.5f, 0, 1}},
+    {"defaults change nothing", "", {5, 6, 7, 8, false, true}},
+    {"zero replaces", "throwPeriod = 0", {5, 6, 0, 8, false, true}},
+    {"minus one leaves", "throwPeriod = -1, accelScaler = 2.5", {5, 6, 7, 2.5f, false, true}},
     {"every number",
      "distAheadOfPlayer = 1, maxThrowDst = 2, throwPeriod = 3, accelScaler = 4",
-     {1, 2, 3, 4, 0, 1}},
-    {"true requests", "forceThrow = true", {5, 6, 7, 8, 1, 1}},
-    {"false leaves a request", "forceThrow = false, forceTaunt = false", {5, 6, 7, 8, 0, 1}},
+     {1, 2, 3, 4, false, true}},
+    {"true requests", "forceThrow = true", {5, 6, 7, 8, true, true}},
+    {"false leaves a request", "forceThrow = false, forceTaunt = false", {5, 6, 7, 8, false, true}},
 };
 
 class EnemyCartCommand : public WorldCommandsTest, public testing::WithParamInterface<CartCase> {};
 
 TEST_P(EnemyCartCommand, SetsWhatIsGiven)
 {
-    worldObjectViewsStub::EnemyCartView cart{5, 6, 7, 8, 0, 1};
-    worldObjectViewsStub::attach(&liveObject("Cart01"), &cart);
+    // A cart of no property set and no body, the template's live object.
+    ASSERT_EQ(run("cnd_GObjTempl_Update({goName = 'Cart01', t = 'enemy_cart'})"), "");
+    fw::GameObjectInitData record;
+    record.typeId = EnemyCart::kTypeId;
+    EnemyCart* cart = EnemyCart::of(EnemyCart::create(&record));
+    ASSERT_NE(cart, nullptr);
+    GameObjectManager::instance().adopt(cart);
+    g_gameObjTemplMgr.findGameObjTempl("Cart01")->spawned.set(cart);
+    cart->distAheadOfPlayer = 5;
+    cart->maxThrowDst = 6;
+    cart->throwPeriod = 7;
+    cart->accelScaler = 8;
+    cart->forceThrow = false;
+    cart->forceTaunt = true;
+
     const std::string call =
         std::string("cObject_SetProp_Enemy_Cart({object = 'cart01', ") + GetParam().arguments + "})";
     ASSERT_EQ(run(call.c_str()), "");
-    const auto& expected = GetParam().expected;
-    EXPECT_EQ(cart.distAheadOfPlayer, expected.distAheadOfPlayer);
-    EXPECT_EQ(cart.maxThrowDst, expected.maxThrowDst);
-    EXPECT_EQ(cart.throwPeriod, expected.throwPeriod);
-    EXPECT_EQ(cart.accelScaler, expected.accelScaler);
-    EXPECT_EQ(cart.forceThrow, expected.forceThrow);
-    EXPECT_EQ(cart.forceTaunt, expected.forceTaunt);
+    const CartTuning& expected = GetParam().expected;
+    EXPECT_EQ(cart->distAheadOfPlayer, expected.distAheadOfPlayer);
+    EXPECT_EQ(cart->maxThrowDst, expected.maxThrowDst);
+    EXPECT_EQ(cart->throwPeriod, expected.throwPeriod);
+    EXPECT_EQ(cart->accelScaler, expected.accelScaler);
+    EXPECT_EQ(cart->forceThrow, expected.forceThrow);
+    EXPECT_EQ(cart->forceTaunt, expected.forceTaunt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCartCommand, testing::ValuesIn(kCartCases), caseName<CartCase>);
