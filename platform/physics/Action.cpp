@@ -7,16 +7,17 @@ Action::Action(RigidBody* entity)
     body.set(entity);
 }
 
-ForceAction* ForceAction::create(RigidBody* body, Vec3 force)
+AccelerationAction* AccelerationAction::create(RigidBody* body, Vec3 acceleration)
 {
-    return body ? new ForceAction(body, force) : nullptr;
+    return body ? new AccelerationAction(body, acceleration) : nullptr;
 }
 
-void ForceAction::applyAction(float dt)
+void AccelerationAction::applyAction(float dt)
 {
+    // Fixed and keyframed bodies take no impulse.
     RigidBody* target = entity();
     if (target && target->inverseMass() > 0)
-        target->applyLinearImpulse(force * dt);
+        target->applyLinearImpulse(acceleration * (target->dynamicMass() * dt));
 }
 
 } // namespace phys

@@ -28,16 +28,17 @@ private:
     World* inWorld = nullptr;
 };
 
-// A constant force on the body's centre of mass, applied for each step's time.
-class ForceAction final : public Action {
+// A steady force of the body's mass times an acceleration on its centre of mass, applied for each
+// step's time: an upward one makes the body fall more slowly than gravity alone would.
+class AccelerationAction final : public Action {
 public:
-    static ForceAction* create(RigidBody* body, Vec3 force); // null for a null body
+    static AccelerationAction* create(RigidBody* body, Vec3 acceleration); // null for a null body
     void applyAction(float dt) override;
 
-    Vec3 force;
+    Vec3 acceleration;
 
 private:
-    ForceAction(RigidBody* body, Vec3 force) : Action(body), force(force) {}
+    AccelerationAction(RigidBody* body, Vec3 acceleration) : Action(body), acceleration(acceleration) {}
 };
 
 } // namespace phys

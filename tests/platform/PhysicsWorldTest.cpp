@@ -600,13 +600,13 @@ struct OneShotAction : Action {
 
 // An upward force of a quarter of the ball's weight, applied for each step's time, makes it fall
 // at three quarters of gravity; a second ball without the action falls at the full rate.
-TEST(PhysicsAction, AForceActionSlowsAFallForAsLongAsItsBodyStaysInTheWorld)
+TEST(PhysicsAction, AnAccelerationActionSlowsAFallForAsLongAsItsBodyStaysInTheWorld)
 {
     Scene scene;
     RigidBody* slowed = scene.addBody(Shape::createSphere(0.25f), {0, 0, 10}, MOTION_DYNAMIC);
     RigidBody* free = scene.addBody(Shape::createSphere(0.25f), {5, 0, 10}, MOTION_DYNAMIC);
     slowed->setMass(4.0f);
-    ForceAction* action = ForceAction::create(slowed, {0, 0, 0.25f * 9.8f * 4.0f});
+    AccelerationAction* action = AccelerationAction::create(slowed, {0, 0, 0.25f * 9.8f});
     ASSERT_NE(action, nullptr);
     scene.world->addAction(action);
     scene.world->addAction(action); // once only
@@ -623,7 +623,7 @@ TEST(PhysicsAction, AForceActionSlowsAFallForAsLongAsItsBodyStaysInTheWorld)
     scene.world->removeEntity(slowed);
     EXPECT_TRUE(scene.world->actions().empty());
     slowed->removeReference();
-    EXPECT_EQ(ForceAction::create(nullptr, {0, 0, 1}), nullptr);
+    EXPECT_EQ(AccelerationAction::create(nullptr, {0, 0, 1}), nullptr);
 }
 
 TEST(PhysicsAction, AnActionMayRemoveItselfWhileTheStepRunsIt)
@@ -645,12 +645,12 @@ TEST(PhysicsAction, AnActionMayRemoveItselfWhileTheStepRunsIt)
 TEST(PhysicsAction, TheWorldReleasesItsActionsWhenItGoes)
 {
     RigidBody* ball = nullptr;
-    ForceAction* action = nullptr;
+    AccelerationAction* action = nullptr;
     {
         Scene scene;
         ball = scene.addBody(Shape::createSphere(0.25f), {0, 0, 10}, MOTION_DYNAMIC);
         ball->addReference();
-        action = ForceAction::create(ball, {0, 0, 1});
+        action = AccelerationAction::create(ball, {0, 0, 1});
         scene.world->addAction(action);
     }
     EXPECT_EQ(action->world(), nullptr);
