@@ -8,7 +8,6 @@ namespace {
 struct Views {
     std::map<const fw::GameObjectBase*, EnemyCartView*> carts;
     std::map<const fw::GameObjectBase*, CannonView*> cannons;
-    std::map<const fw::GameObjectBase*, bool> keeps;
 };
 
 Views& views()
@@ -34,11 +33,6 @@ CannonView* cannon(const fw::GameObjectBase* object)
 {
     return find(views().cannons, object);
 }
-bool keepsFromFarAwayKill(const fw::GameObjectBase* object)
-{
-    const auto found = views().keeps.find(object);
-    return found != views().keeps.end() && found->second;
-}
 
 void attach(const fw::GameObjectBase* object, EnemyCartView* view)
 {
@@ -47,10 +41,6 @@ void attach(const fw::GameObjectBase* object, EnemyCartView* view)
 void attach(const fw::GameObjectBase* object, CannonView* view)
 {
     views().cannons[object] = view;
-}
-void setKeep(const fw::GameObjectBase* object, bool keep)
-{
-    views().keeps[object] = keep;
 }
 void reset()
 {
