@@ -46,6 +46,7 @@
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBJumpMagnet.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/Actor.h"
@@ -342,6 +343,7 @@ void installGameHostHooks()
     registerCombatControlType();
     registerActorFlyerControlType();
     installWorldObjectStandIns();
+    GOBSmashable::installCombatHooks();
     GOBJumpMagnet::installCombatHooks();
     projectileHooks::install();
     installEffectHooks();
@@ -466,6 +468,16 @@ bool runNamedLevelScript(const char* name)
     return runLevelScript(g_luaState, name);
 }
 
+void countSmashedProp()
+{
+    ++LevelStats::instance().smashed;
+}
+
+void smashedObjective(const char* objectName)
+{
+    LevelStats::instance().onSmashed(objectName);
+}
+
 // The script sees the value as its unsigned word, as every engine-to-script number call does.
 void callScriptWithInt(const char* name, s32 value)
 {
@@ -483,6 +495,8 @@ void installCombatHitRows()
     rows.callLuaFunction = callScriptWithInt;
     rows.spawnFairyDust = fairyDustStub::spawnSpill;
     rows.playFairyDustOut = fairyDustStub::playOut;
+    rows.countSmashed = countSmashedProp;
+    rows.onSmashed = smashedObjective;
 }
 
 void clearCombatHitRows()

@@ -9,8 +9,6 @@
 #include "combat/TriggerButtonHooks.h"
 #include "gameobject/GameObjectManager.h"
 #include "world/CombatIconStandIn.h"
-#include "world/EffectPhysics.h"
-#include "world/GOBEffect.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,11 +24,6 @@ std::vector<WorldRequest>& requests()
 } // namespace worldStub
 
 namespace {
-
-void throwCarriedProp(fw::GameObjectBase* carried)
-{
-    worldStub::requests().push_back({"throw", "", fw::GameObjectBase::idOf(carried)});
-}
 
 CombatIcon* createCombatIcon(fw::GameObjectBase* owner, s32 iconId)
 {
@@ -50,61 +43,6 @@ fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, c
     (void)pickupType;
     worldStub::requests().push_back({"pickup", effectName ? effectName : "", -1});
     return nullptr;
-}
-
-// No stand-in object is a carriable prop; prop requests are recorded.
-bool isCarriableProp(fw::GameObjectBase* object)
-{
-    (void)object;
-    return false;
-}
-
-void runPropPickupScript(fw::GameObjectBase* prop)
-{
-    worldStub::requests().push_back({"prop script", "", fw::GameObjectBase::idOf(prop)});
-}
-
-void dropProp(fw::GameObjectBase* prop)
-{
-    worldStub::requests().push_back({"prop drop", "", fw::GameObjectBase::idOf(prop)});
-}
-
-// An effect object's effect bodies go in or out of the world; every request is recorded.
-void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate)
-{
-    if (GOBEffect* effect = GOBEffect::of(object))
-        setObjectPhysicsInWorld(effect->effectInstance(), inWorld, activate);
-    worldStub::requests().push_back(
-        {inWorld ? "physics in" : "physics out", "", fw::GameObjectBase::idOf(object)});
-}
-
-// A thrown prop's placement and impulses are recorded; no stand-in prop has a body, and no object
-// answers the throw-target query.
-void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation)
-{
-    (void)position;
-    (void)orientation;
-    worldStub::requests().push_back({"prop place", "", fw::GameObjectBase::idOf(prop)});
-}
-
-void applyPropImpulse(fw::GameObjectBase* prop, const Vec3& impulse, const Vec3& offset)
-{
-    (void)impulse;
-    (void)offset;
-    worldStub::requests().push_back({"prop impulse", "", fw::GameObjectBase::idOf(prop)});
-}
-
-bool propFirstBodyMass(fw::GameObjectBase* prop, f32& mass)
-{
-    (void)prop;
-    (void)mass;
-    return false;
-}
-
-bool isThrowTarget(fw::GameObjectBase* object)
-{
-    (void)object;
-    return false;
 }
 
 } // namespace
@@ -151,17 +89,8 @@ void installWorldObjectStandIns()
 {
     installCoinSpawnStandIn();
     combatWorld::Hooks& hooks = combatWorld::hooks();
-    hooks.throwCarriedProp = throwCarriedProp;
     hooks.createCombatIcon = createCombatIcon;
     hooks.spawnPickup = spawnPickup;
-    hooks.isCarriableProp = isCarriableProp;
-    hooks.runPropPickupScript = runPropPickupScript;
-    hooks.dropProp = dropProp;
-    hooks.setObjectPhysicsInWorld = setObjectPhysicsInWorld;
-    hooks.setPropTransform = setPropTransform;
-    hooks.applyPropImpulse = applyPropImpulse;
-    hooks.propFirstBodyMass = propFirstBodyMass;
-    hooks.isThrowTarget = isThrowTarget;
 }
 
 // The coin pickups.

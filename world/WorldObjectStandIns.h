@@ -1,9 +1,7 @@
 // STAND-INS for the world objects the combat code reaches through combat/CombatWorld.h, until the
-// world objects themselves exist: the thrown prop (a record of the request; it makes no object),
-// the pickups such as "spin_catch" coins (recorded, none made), the carried props (no object is
-// one; script, drop, placement and impulse requests recorded; none has a body or is a throw target)
-// and the floating combat icon (world/CombatIconStandIn.h). The physics requests are recorded too,
-// and reach the effect bodies of effect objects (world/EffectPhysics.h).
+// world objects themselves exist: the pickups such as "spin_catch" coins (recorded, none made) and
+// the floating combat icon (world/CombatIconStandIn.h). The carried and thrown props are the
+// smashable's own (GOBSmashable::installCombatHooks).
 // installWorldObjectStandIns hands them to the combat code; the game's start-up calls it.
 #pragma once
 
@@ -22,10 +20,9 @@ class Cell;
 
 namespace worldStub {
 
-// What the combat code asked of the throws, pickups and props, in order.
+// What the combat code asked of the pickups, in order.
 struct WorldRequest {
-    std::string kind; // "throw", "pickup", "prop script", "prop drop", "physics in",
-                      // "physics out", "prop place" or "prop impulse"
+    std::string kind; // "pickup"
     std::string name; // the pickup's effect
     s32 ownerId = -1;
 };

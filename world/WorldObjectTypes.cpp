@@ -19,6 +19,7 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
@@ -48,7 +49,7 @@ const TypeRow kStaticTypes[] = {
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
     {16, nullptr}, // combat_icon
-    {17, nullptr}, // smashable
+    {17, GOBSmashable::create},
     {20, Actor::create},
     {21, nullptr}, // FairyDust
     {26, GOBTriggerPlayerRetry::create},
@@ -107,6 +108,7 @@ const ClassRecordFunction kClassRecords[] = {
     &ZUvoGOBTriggerPlane_Legacy::classRecord,
     &ZUvoGOBPickupBase::classRecord,
     &GOBTriggerButton::classRecord,
+    &GOBSmashable::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

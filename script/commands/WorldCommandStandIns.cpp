@@ -7,7 +7,6 @@ namespace {
 
 struct Views {
     std::map<const fw::GameObjectBase*, CannonView*> cannons;
-    std::map<const fw::GameObjectBase*, bool> keeps;
 };
 
 Views& views()
@@ -29,19 +28,10 @@ CannonView* cannon(const fw::GameObjectBase* object)
 {
     return find(views().cannons, object);
 }
-bool keepsFromFarAwayKill(const fw::GameObjectBase* object)
-{
-    const auto found = views().keeps.find(object);
-    return found != views().keeps.end() && found->second;
-}
 
 void attach(const fw::GameObjectBase* object, CannonView* view)
 {
     views().cannons[object] = view;
-}
-void setKeep(const fw::GameObjectBase* object, bool keep)
-{
-    views().keeps[object] = keep;
 }
 void reset()
 {

@@ -1,6 +1,6 @@
 // STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the view
-// of the cannon; the keep answers of breakable props and complex objects; and
-// the HUD's level title and help text (its puzzle-pickup counter is ui/HudStandIns.h's). Each
+// of the cannon; and the HUD's level title and help text (its puzzle-pickup counter is
+// ui/HudStandIns.h's). Each
 // keeps its owner's interface with the simplest behaviour: a view exists only where a test
 // attached one, so the game's own objects answer none (the coin pickups are
 // world/WorldObjectStandIns.h's). The world objects and the HUD replace these namespaces.
@@ -29,12 +29,9 @@ struct CannonView {
 // The object's view of that kind; null for an object without one (every object of the game until
 // the world objects exist). The views are the tests', attached by object and not owned.
 CannonView* cannon(const fw::GameObjectBase* object);
-// A breakable prop whose keep query answers true, or a complex object with its keep flag set.
-bool keepsFromFarAwayKill(const fw::GameObjectBase* object);
 
 void attach(const fw::GameObjectBase* object, CannonView* view);
-void setKeep(const fw::GameObjectBase* object, bool keep);
-void reset(); // every view and keep answer forgotten
+void reset(); // every view forgotten
 
 } // namespace worldObjectViewsStub
 

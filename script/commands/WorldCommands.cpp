@@ -31,6 +31,7 @@
 #include "script/commands/WorldCommandStandIns.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <strings.h>
@@ -219,6 +220,15 @@ u16 cellNumber(const zym::Cell* cell)
 
 // Seen: the object's body stands in the camera's cell (its number, or the one after it) and its
 // bounds reach into the camera's view.
+// A breakable prop that ignores the cull, or a complex object with its keep flag set.
+bool keepsFromFarAwayKill(fw::GameObjectBase* object)
+{
+    if (GOBSmashable* prop = GOBSmashable::of(object))
+        return prop->ignoresKillCull();
+    const auto* complex = static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
+    return complex && complex->keepFlag;
+}
+
 bool seenFrom(const fw::GameObjectBase& object, u16 cameraCell, const PlaneSet& view)
 {
     const ZUvoCritter* body = object.getCritter();
@@ -245,14 +255,14 @@ int killObjectsFarAway(lua_State*, const LuaRef& params)
     // Chosen first and killed afterwards: a kill may run code that changes the level's objects.
     std::vector<GameObjTempl*> doomed;
     for (const auto& [name, templ] : g_gameObjTemplMgr.templates()) {
-        const fw::GameObjectBase* object = templ->getSpawned_GameObject();
+        fw::GameObjectBase* object = templ->getSpawned_GameObject();
         if (!object)
             continue;
         if (vec3LengthSq(templ->getPosition() - from) <= limit || seenFrom(*object, cameraCell, view))
             continue;
         if (!typeMatches(templ->typeName.c_str(), type ? objType.c_str() : nullptr))
             continue;
-        if (!worldObjectViewsStub::keepsFromFarAwayKill(object))
+        if (!keepsFromFarAwayKill(object))
             doomed.push_back(templ);
     }
     for (GameObjTempl* templ : doomed)

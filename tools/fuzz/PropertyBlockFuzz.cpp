@@ -23,6 +23,7 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
@@ -67,7 +68,8 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBTriggerPlayerTeleport::kTypeId,
                            GOBTriggerButton::kTypeId,
                            GOBTriggerButtonPuzzle::kTypeId,
-                           GOBTriggerPressurePlate::kTypeId};
+                           GOBTriggerPressurePlate::kTypeId,
+                           GOBSmashable::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

@@ -81,6 +81,13 @@ public:
     // For a non-zero key the castle-smash mode hears of the disturbance first; then, when prop is
     // pinned and not frozen, every smashable pinned under key is released.
     static void unpinByKey(GOBSmashable* prop, s32 key);
+    // The castle-smash mode's answer to a disturbed pin key (it restarts that key's timer); unset
+    // until the mode installs it.
+    using PinKeyDisturbedFn = void (*)(s32 key);
+    static PinKeyDisturbedFn pinKeyDisturbed;
+    // Hands the combat code the carried and thrown props (combat/CombatWorld.h) and a character's
+    // touch of a prop (combat/CombatHost.h's contact hit); the game's start-up calls it.
+    static void installCombatHooks();
 
     // ---- the game-object base ----
     bool getInterface(s32 interfaceId, void*& out) override;   // 4: transform, 0: the object
@@ -170,7 +177,8 @@ public:
     void drop();
     void registerContactListener();
     void unregisterContactListener();
-    void startShake(f32 time, f32 amplitude);
+    // The scripted shake ("cEffect_Anim_Shake"): time seconds, fading; a time of 0 sets the values.
+    virtual void startShake(f32 time, f32 amplitude);
     void getTransform(Vec3& position, Quat& rotation) const;
 
     // The combat-target face of the prop.
@@ -226,6 +234,9 @@ public:
 
 protected:
     void contactPointAdded(phys::ContactPointEvent& event);
+    bool damageGatePasses(const HitRecord& hit) const; // the "allowDamageBy" rule
+    void kick(const Vec3& direction);                   // every body along the blow and up
+    bool prepareImpulse();                              // false without a physics system
     void updateRumble(f32 sinceHitBefore);
     void updateShake(f32 dt);
     // Every effect that exists takes the matrix.

@@ -11,11 +11,11 @@
 #include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
-#include "script/commands/AICommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -99,13 +99,24 @@ fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
         character->isSetUp = !endsWith(templ.typeName, "_excluded");
         return character->gameObject();
     }
+    if (startsWith(templ.typeName, "smashable")) {
+        // A prop without "hitPoints" stands; a broken one has lost the hit points it had.
+        fw::GameObjectInitData record;
+        record.typeId = GOBSmashable::kTypeId;
+        record.position = templ.getPosition();
+        record.objectTemplate = &templ;
+        GOBSmashable* prop = GOBSmashable::of(GOBSmashable::create(&record));
+        manager.adopt(prop);
+        if (dead) {
+            prop->indestructible = 0;
+            prop->hitPoints = 0.0f;
+        }
+        manager.addToGroup(kGroupRemovedAtTeardown, prop);
+        return prop;
+    }
     auto* object = new Placed(templ.getPosition());
     manager.adopt(object);
     object->target.hitPoints = dead ? 0 : 1;
-    if (startsWith(templ.typeName, "smashable")) {
-        aiStandIns::addBreakableProp(object);
-        manager.addToGroup(kGroupRemovedAtTeardown, object);
-    }
     return object;
 }
 
@@ -141,7 +152,6 @@ protected:
         g_gameObjTemplMgr.setSpawnHook(spawnPlaced);
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
-        aiStandIns::clear();
         deletedHeld().clear();
         fighters.declare(L);
         aiBrain::install();
@@ -155,7 +165,6 @@ protected:
         scheduler.clear();
         cancelAllScriptTasks();
         scriptHost() = ScriptHost{};
-        aiStandIns::clear();
         LevelObjects::instance().destroyAll();
         GameObjectManager::instance().destroyAll();
         combatBrainHost::setMakers(nullptr, nullptr);

@@ -35,6 +35,7 @@
 #include "tests/support/PropSets.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +426,7 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
         {"far", "TROLL", "{30, 0, 0}", true},         {"far_child", "troll_big", "{0, 40, 0}", true},
         {"far_other", "knight", "{30, 0, 0}", false}, {"far_kept", "troll", "{0, 0, 30}", false},
         {"far_untyped", "", "{30, 0, 0}", false},     {"far_seen", "troll", "{30, 0, 0}", false},
+        {"far_prop", "troll", "{30, 0, 0}", true},
     };
     for (const auto& row : rows) {
         const std::string entry = std::string("cnd_GObjTempl_Update({goName = '") + row.name + "', t = '" +
@@ -434,12 +436,21 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
             g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(player->gameObject());
             continue;
         }
+        // The two breakable props: "far_kept" ignores the cull, "far_prop" does not.
+        if (std::strncmp(row.name, "far_", 4) == 0 &&
+            (std::strcmp(row.name + 4, "kept") == 0 || std::strcmp(row.name + 4, "prop") == 0)) {
+            const fw::GameObjectInitData unplaced;
+            GOBSmashable* prop = GOBSmashable::of(GOBSmashable::create(&unplaced));
+            GameObjectManager::instance().adopt(prop);
+            prop->readProperties({4.0f, 5.0f, 6.0f}, kQuatIdentity, {1.0f, 1.0f, 1.0f}, nullptr);
+            prop->ignoreKillCullCmd = std::strcmp(row.name, "far_kept") == 0;
+            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(prop);
+            continue;
+        }
         auto* object = new StandingObject;
         GameObjectManager::instance().adopt(object);
         g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(object);
     }
-    worldObjectViewsStub::setKeep(g_gameObjTemplMgr.findGameObjTempl("far_kept")->getSpawned_GameObject(),
-                                  true);
 
     ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll', minDistance = 5}) "
                   "cKillObjects_FarAway({minDistance = 0})"),
