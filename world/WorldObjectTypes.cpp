@@ -19,6 +19,7 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -76,7 +77,7 @@ const TypeRow kStartUpTypes[] = {
     {23, GOBTriggerButton::create},
     {47, GOBCombatGenerator::create},
     {38, GOBPickupUnique::create},
-    {18, nullptr}, // smash_cannon
+    {18, GOBSmash_Cannon::create},
     {19, EnemyCart::create},
     {30, GOBEffectConsole::create},
     {22, nullptr}, // PesterFairy, pester_fairy
@@ -101,6 +102,7 @@ const ClassRecordFunction kClassRecords[] = {
     &ZUvoGOBEffect::classRecord,
     &Actor::classRecord,
     &EnemyCart::classRecord,
+    &GOBSmash_Cannon::classRecord,
     &GOBCombatGenerator::classRecord,
     &ZUvoGOBTriggerBase::classRecord,
     &ZUvoGOBTriggerThing::classRecord,

@@ -1,39 +1,11 @@
-// STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the view
-// of the cannon; and the HUD's level title and help text (its puzzle-pickup counter is
-// ui/HudStandIns.h's). Each
-// keeps its owner's interface with the simplest behaviour: a view exists only where a test
-// attached one, so the game's own objects answer none (the coin pickups are
-// world/WorldObjectStandIns.h's). The world objects and the HUD replace these namespaces.
+// STAND-IN for what the HUD commands ask of work not built yet: the HUD's level title and help
+// text (its puzzle-pickup counter is ui/HudStandIns.h's), with the simplest behaviour. The HUD
+// replaces this namespace.
 #pragma once
 
 #include "core/String.h"
 #include "core/Types.h"
 #include "ui/HudStandIns.h"
-
-#include <string>
-#include <vector>
-
-namespace fw {
-class GameObjectBase;
-}
-namespace zym {
-class Cell;
-}
-
-namespace worldObjectViewsStub {
-
-struct CannonView {
-    f32 fireClock = 0.0f; // 1000000 fires on the next update; negative: automatic fire off
-};
-
-// The object's view of that kind; null for an object without one (every object of the game until
-// the world objects exist). The views are the tests', attached by object and not owned.
-CannonView* cannon(const fw::GameObjectBase* object);
-
-void attach(const fw::GameObjectBase* object, CannonView* view);
-void reset(); // every view forgotten
-
-} // namespace worldObjectViewsStub
 
 // The HUD's level title and help text (the puzzle-pickup counter's set-up and display, with the
 // counter itself, are ui/HudStandIns.h's).

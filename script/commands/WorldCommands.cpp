@@ -31,6 +31,7 @@
 #include "script/commands/WorldCommandStandIns.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
@@ -88,16 +89,12 @@ int setEnemyCart(lua_State*, const LuaRef& params)
 
 int setEnemyCannon(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::CannonView* cannon =
-        worldObjectViewsStub::cannon(liveObjectNamed(params.getString("object", nullptr)));
+    GOBSmash_Cannon* cannon = GOBSmash_Cannon::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cannon)
         return 0;
     if (params.getBool("forceFire", false))
-        cannon->fireClock = kCannonFireNow;
-    if (!params.getBool("enableAutoFire", true))
-        cannon->fireClock = kCannonAutoFireOff;
-    else if (cannon->fireClock < 0.0f)
-        cannon->fireClock = kCannonAutoFireRestart;
+        cannon->forceFire();
+    cannon->setAutoFire(params.getBool("enableAutoFire", true));
     return 0;
 }
 
@@ -225,7 +222,8 @@ bool keepsFromFarAwayKill(fw::GameObjectBase* object)
 {
     if (GOBSmashable* prop = GOBSmashable::of(object))
         return prop->ignoresKillCull();
-    const auto* complex = static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
+    const auto* complex =
+        static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
     return complex && complex->keepFlag;
 }
 

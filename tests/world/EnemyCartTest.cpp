@@ -8,6 +8,7 @@
 #include "gameobject/GameObjTempl.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/world/ActorFixture.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ protected:
         ActorWorld::SetUp();
         ASSERT_EQ(runScript(g_luaState, kPeasantTable), "");
         GameObjectFactory::registerType(EnemyCart::kTypeId, EnemyCart::create);
+        GameObjectFactory::registerType(GOBSmashable::kTypeId, GOBSmashable::create);
     }
     void TearDown() override
     {
@@ -39,6 +41,7 @@ protected:
         markers.clear();
         MarkerManager::instance().reset();
         GameObjectFactory::registry().erase(EnemyCart::kTypeId);
+        GameObjectFactory::registry().erase(GOBSmashable::kTypeId);
         ActorWorld::TearDown();
     }
 
@@ -88,6 +91,14 @@ protected:
         groups.back()->name = name;
         groups.back()->ids = std::move(ids);
         MarkerManager::instance().registerGroup(groups.back().get());
+    }
+    static std::vector<GOBSmashable*> bales()
+    {
+        std::vector<GOBSmashable*> found;
+        for (fw::GameObjectBase* object : GameObjectManager::instance().objects())
+            if (GOBSmashable* prop = GOBSmashable::of(object))
+                found.push_back(prop);
+        return found;
     }
     static f32 floorHeight(const Vec3& at)
     {
@@ -255,8 +266,8 @@ TEST_F(CartWorld, ThePeasantRidesBehindTheMiddleFacingThePlayerAndGoesWithTheCar
 }
 
 // The throw cycle: past the period with the player near, the peasant starts a throw; the timer
-// restarts and the release comes 0.65 s later. A player out of range is not thrown at, except on
-// a forced throw.
+// restarts and the release comes 0.65 s later, when the bale leaves 1.3 behind the cart's middle
+// and 0.5 up. A player out of range is not thrown at, except on a forced throw.
 TEST_F(CartWorld, AThrowStartsPastThePeriodOnlyInRangeOrWhenForced)
 {
     ASSERT_NE(player({0.0f, -20.0f, 0.0f}), nullptr);
@@ -277,8 +288,17 @@ TEST_F(CartWorld, AThrowStartsPastThePeriodOnlyInRangeOrWhenForced)
     EXPECT_FALSE(made->forceThrow);
     step(37);
     EXPECT_GT(made->throwDelay, 0.0f);
+    EXPECT_TRUE(bales().empty());
     step(2);
     EXPECT_EQ(made->throwDelay, 0.0f);
+    ASSERT_EQ(bales().size(), 1u);
+    Vec3 at;
+    Quat turn;
+    bales()[0]->getTransform(at, turn);
+    Vec3 forward;
+    quatAxisY(forward, made->cartRotation());
+    EXPECT_NEAR(vec3Dot(at - made->cartPosition(), forward), -1.3f, 1e-3f);
+    EXPECT_NEAR(at.z - made->cartPosition().z, 0.5f, 1e-3f);
 }
 
 } // namespace

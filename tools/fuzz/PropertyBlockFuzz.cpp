@@ -23,6 +23,7 @@
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -56,6 +57,7 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBBlockSliding::kTypeId,
                            Actor::kTypeId,
                            EnemyCart::kTypeId,
+                           GOBSmash_Cannon::kTypeId,
                            GOBEffectRope_0::kTypeId,
                            GOBCombatGenerator::kTypeId,
                            ZUvoGOBTriggerThing::kTypeId,

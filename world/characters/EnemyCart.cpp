@@ -14,6 +14,7 @@
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/World.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,13 @@ Quat lookAlong(const Vec3& direction)
     Quat q;
     quatFromForwardUp(q, direction, kUp);
     return q;
+}
+
+// A tuning value of the property set; a value that is not finite reads as the default.
+f32 finiteProp(const EnemyCart& cart, const char* name, f32 fallback)
+{
+    const f32 value = cart.getPropFloat(name, fallback);
+    return std::isfinite(value) ? value : fallback;
 }
 
 Vec3 forwardAxis(const Quat& q)
@@ -131,12 +139,25 @@ f32 horizontalDistance(const Vec3& a, const Vec3& b)
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-// STAND-IN until the smashable prop is built: the bale thrown from the point at the aim point.
+f32 spread()
+{
+    return crtRandomRange(-kOffsetSpread, kOffsetSpread);
+}
+
+// The hay bale from the point, thrown on an arc that lands on the aim point.
 void launchBale(const Vec3& at, const Quat& rotation, const Vec3& aim)
 {
-    (void)at;
-    (void)rotation;
-    (void)aim;
+    GOBSmashable* bale = GOBSmashable::spawn(at, EnemyCart::kBaleProps, {1.0f, 1.0f, 1.0f}, rotation);
+    if (!bale)
+        return;
+    const Vec3 offset = {spread(), spread(), spread()};
+    Vec3 from;
+    Quat turn;
+    bale->getTransform(from, turn);
+    const f32 rise = std::clamp(kRisePerUnit * horizontalDistance(from, aim), kRiseMin, kRiseMax);
+    Vec3 velocity;
+    ballisticVelocityForSpeed(velocity, from, aim, rise, kBaleGravity);
+    bale->applyImpulseAtOffset(velocity * crtRandomRange(kImpulseMin, kImpulseMax), offset);
 }
 
 [[maybe_unused]] const fw::RTTI& registered = EnemyCart::classRecord();
@@ -165,7 +186,7 @@ EnemyCart::EnemyCart(const ZUvoGameObjectInit& init) : ComplexObject(init)
     const fw::GameObjectInitData& record = init.data;
     const char* routeName = getPropString("pathRoute", nullptr);
     route.set(routeName ? MarkerManager::instance().findGroupByName(routeName) : nullptr);
-    distAheadOfPlayer = getPropFloat("distAheadOfPlayer", 0.0f);
+    distAheadOfPlayer = finiteProp(*this, "distAheadOfPlayer", 0.0f);
     throwTimer = kStartThrowTimer;
     throwDelay = 0.0f;
 
@@ -183,9 +204,9 @@ EnemyCart::EnemyCart(const ZUvoGameObjectInit& init) : ComplexObject(init)
     forceThrow = false;
     forceTaunt = false;
 
-    maxThrowDst = getPropFloat("maxThrowDst", 15.0f);
-    throwPeriod = getPropFloat("throwPeriod", 5.0f);
-    accelScaler = getPropFloat("accelScaler", 1.0f);
+    maxThrowDst = finiteProp(*this, "maxThrowDst", 15.0f);
+    throwPeriod = finiteProp(*this, "throwPeriod", 5.0f);
+    accelScaler = finiteProp(*this, "accelScaler", 1.0f);
     wheelSpeed = 0.0f;
 
     const char* model = getPropString("modelRes", nullptr);

@@ -35,6 +35,7 @@
 #include "tests/support/PropSets.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
@@ -90,7 +91,6 @@ protected:
         prepareBehaviorPools();
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
-        worldObjectViewsStub::reset();
         hudWorldStub::reset();
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         pickupSpawnStub::spawned().clear();
@@ -108,7 +108,6 @@ protected:
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
         setLevelScriptData(nullptr);
-        worldObjectViewsStub::reset();
         hudWorldStub::reset();
         pickupSpawnStub::spawned().clear();
         LevelFlow::instance().reset();
@@ -138,6 +137,21 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             scheduler.run(scheduler.currentTick + 1, 1.0f);
+    }
+
+    // A template entered through the level script whose live object is a cannon of no property
+    // set, never read (its timers are the test's).
+    GOBSmash_Cannon& liveCannon(const char* name)
+    {
+        const std::string entry =
+            std::string("cnd_GObjTempl_Update({goName = '") + name + "', t = 'smash_cannon'})";
+        EXPECT_EQ(run(entry.c_str()), "");
+        fw::GameObjectInitData record;
+        record.typeId = GOBSmash_Cannon::kTypeId;
+        auto* cannon = static_cast<GOBSmash_Cannon*>(GOBSmash_Cannon::create(&record));
+        GameObjectManager::instance().adopt(cannon);
+        g_gameObjTemplMgr.findGameObjTempl(name)->spawned.set(cannon);
+        return *cannon;
     }
 
     // A template entered through the level script, with a live object of the test's.
@@ -233,39 +247,41 @@ struct CannonCase {
 
 const CannonCase kCannonCases[] = {
     {"auto fire on leaves a running clock", 0.5f, "", 0.5f},
-    {"auto fire on restarts a stopped one", -1000000.0f, "", kCannonAutoFireRestart},
-    {"force fire", 0.5f, "forceFire = true", kCannonFireNow},
+    {"auto fire on restarts a stopped one", -1000000.0f, "", GOBSmash_Cannon::kAutoFireRestart},
+    {"auto fire on keeps a timer at zero", 0.0f, "", 0.0f},
+    {"force fire", 0.5f, "forceFire = true", GOBSmash_Cannon::kFireNow},
     {"force fire with auto fire off does not fire", 0.5f, "forceFire = true, enableAutoFire = false",
-     kCannonAutoFireOff},
-    {"auto fire off", 3.0f, "enableAutoFire = false", kCannonAutoFireOff},
+     GOBSmash_Cannon::kAutoFireOff},
+    {"auto fire off", 3.0f, "enableAutoFire = false", GOBSmash_Cannon::kAutoFireOff},
 };
 
 class EnemyCannonCommand : public WorldCommandsTest, public testing::WithParamInterface<CannonCase> {};
 
-TEST_P(EnemyCannonCommand, SetsTheFireClock)
+TEST_P(EnemyCannonCommand, SetsTheFireTimer)
 {
-    worldObjectViewsStub::CannonView cannon{GetParam().clockBefore};
-    worldObjectViewsStub::attach(&liveObject("cannon"), &cannon);
+    GOBSmash_Cannon& cannon = liveCannon("cannon");
+    cannon.fireTimer = GetParam().clockBefore;
     const std::string call =
         std::string("cObject_SetProp_Enemy_Cannon({object = 'cannon', ") + GetParam().arguments + "})";
     ASSERT_EQ(run(call.c_str()), "");
-    EXPECT_EQ(cannon.fireClock, GetParam().clockAfter);
+    EXPECT_EQ(cannon.fireTimer, GetParam().clockAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCannonCommand, testing::ValuesIn(kCannonCases),
                          caseName<CannonCase>);
 
-TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
+TEST_F(WorldCommandsTest, TuningNeedsALiveObjectOfTheKind)
 {
     Combat& prince = liveCharacter("prince", {0.0f, 0.0f, 0.0f});
-    worldObjectViewsStub::CannonView cannon{0.5f};
+    GOBSmash_Cannon& cannon = liveCannon("cannon");
+    cannon.fireTimer = 0.5f;
     run("cnd_GObjTempl_Update({goName = 'unspawned'})");
     ASSERT_EQ(run("cObject_SetProp_Enemy_Cannon({object = 'prince', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cannon({object = 'unspawned', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cannon({object = '', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cart({object = 'prince', forceThrow = true})"),
               "");
-    EXPECT_EQ(cannon.fireClock, 0.5f);
+    EXPECT_EQ(cannon.fireTimer, 0.5f);
 
     liveObject("statue");
     ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'statue'})"), "") << "no fighter: nothing";
