@@ -47,20 +47,7 @@ protected:
 
     template <typename Fill> EnemyCart* cart(Fill fill, const Vec3& at = {0.0f, 0.0f, 0.0f})
     {
-        resbuild::AttributeBlockWriter writer;
-        fill(writer);
-        blocks.push_back(writer.build());
-        nodes.push_back(std::make_unique<ObjectDefinitionNode>());
-        ObjectDefinitionNode& node = *nodes.back();
-        node.attributeBlock = blocks.back().data();
-        node.attributeBlockSize = u32(blocks.back().size());
-        node.name = "cart";
-        fw::GameObjectInitData record;
-        record.typeId = EnemyCart::kTypeId;
-        record.position = at;
-        record.definition = &node;
-        return EnemyCart::of(
-            GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr));
+        return EnemyCart::of(placedObject(EnemyCart::kTypeId, fill, at));
     }
     // A cart with a body on the route "road", driving while the player is within 30.
     EnemyCart* routeCart()

@@ -1,6 +1,7 @@
 #include "world/characters/EnemyCart.h"
 
 #include "body/Critter.h"
+#include "camera/CameraCommon.h"
 #include "combat/Combat.h"
 #include "combat/CombatKind.h"
 #include "core/Approach.h"
@@ -72,25 +73,11 @@ Quat lookAlong(const Vec3& direction)
     return q;
 }
 
-// A tuning value of the property set; a value that is not finite reads as the default.
+// A property value; one that is not finite (an infinity, not-a-number) reads as the default.
 f32 finiteProp(const EnemyCart& cart, const char* name, f32 fallback)
 {
     const f32 value = cart.getPropFloat(name, fallback);
     return std::isfinite(value) ? value : fallback;
-}
-
-Vec3 forwardAxis(const Quat& q)
-{
-    Vec3 axis;
-    quatAxisY(axis, q);
-    return axis;
-}
-
-Vec3 upAxis(const Quat& q)
-{
-    Vec3 axis;
-    quatAxisZ(axis, q);
-    return axis;
 }
 
 // The player's body position and velocity; zero without a player.
@@ -336,7 +323,7 @@ void EnemyCart::drive(f32 dt)
     const Vec3 u = d * (1.0f / std::max(h, 0.001f));
     velocity = velocity * (1.0f - std::min(kDampingRate * dt, kDampingMax));
     if (h > kArrivedDistance) {
-        const f32 s = std::max(vec3Dot(u, forwardAxis(rotation)), 0.0f);
+        const f32 s = std::max(vec3Dot(u, cameraCommon::forwardOf(rotation)), 0.0f);
         velocity = velocity + u * (s * s * s * accelScaler * kPushScale);
     }
 
@@ -380,7 +367,8 @@ void EnemyCart::spinWheels()
 void EnemyCart::peasantPose(Vec3& position, Quat& rotation) const
 {
     const Quat q = cartRotation();
-    position = cartPosition() - forwardAxis(q) * kPeasantBack + upAxis(q) * kPeasantUp;
+    position =
+        cartPosition() - cameraCommon::forwardOf(q) * kPeasantBack + cameraCommon::upOf(q) * kPeasantUp;
     rotation = lookAlong(vec3Normalized(playerState().position - position));
 }
 
@@ -441,5 +429,5 @@ void EnemyCart::releaseThrow(f32 dt)
         aim = player.position +
               player.velocity * std::min(kLeadPerUnit * vec3Length(cart - player.position), kLeadMax);
     }
-    launchBale(cart - forwardAxis(q) * kBaleBack + upAxis(q) * kBaleUp, q, aim);
+    launchBale(cart - cameraCommon::forwardOf(q) * kBaleBack + cameraCommon::upOf(q) * kBaleUp, q, aim);
 }

@@ -3,14 +3,12 @@
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"
 #include "core/RTTI.h"
-#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoLocation.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/physics/Action.h"
 #include "platform/physics/World.h"
-#include "scene/CellLookup.h"
 #include "scene/Node.h"
 #include "world/EffectBasic.h"
 
@@ -58,7 +56,7 @@ Vec3 axis(const Quat& q, int index)
     return out;
 }
 
-// A property value; one that is not finite reads as the default.
+// A property value; one that is not finite (an infinity, not-a-number) reads as the default.
 f32 finiteProp(const GOBSmash_Cannon& cannon, const char* name, f32 fallback)
 {
     const f32 value = cannon.getPropFloat(name, fallback);
@@ -119,25 +117,7 @@ const fw::RTTI& GOBSmash_Cannon::classRecord()
 GOBSmash_Cannon* GOBSmash_Cannon::spawn(const Vec3& position, const char* propertySetName, const Vec3& scale,
                                         const Quat& rotation)
 {
-    fw::GameObjectInitData record;
-    record.typeId = kTypeId;
-    record.secondId = -1;
-    record.position = position;
-    record.orientation = rotation;
-    record.scale = scale;
-    record.cell = zym::findCellAt(position);
-    fw::GameObjectBase* made =
-        GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
-    GOBSmash_Cannon* cannon = of(made);
-    if (!cannon) {
-        if (made)
-            GameObjectManager::instance().deleteObject(made);
-        return nullptr;
-    }
-    cannon->buildProperties(nullptr, propertySetName, nullptr);
-    cannon->name.assign(propertySetName ? propertySetName : "");
-    cannon->readProperties(position, rotation, scale, record.cell);
-    return cannon;
+    return of(GOBSmashable::spawn(position, propertySetName, scale, rotation, kTypeId));
 }
 
 GOBSmash_Cannon* GOBSmash_Cannon::of(fw::GameObjectBase* object)

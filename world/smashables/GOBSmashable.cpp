@@ -240,10 +240,10 @@ GOBSmashable::~GOBSmashable()
 }
 
 GOBSmashable* GOBSmashable::spawn(const Vec3& position, const char* propertySetName, const Vec3& scale,
-                                  const Quat& rotation)
+                                  const Quat& rotation, s32 typeId)
 {
     fw::GameObjectInitData record;
-    record.typeId = kTypeId;
+    record.typeId = typeId;
     record.secondId = -1;
     record.position = position;
     record.orientation = rotation;

@@ -72,8 +72,9 @@ public:
     static const fw::RTTI& classRecord(); // "GOBSmashable", child of "GameObject"
     // A new prop of type 17 in the cell holding the position, its properties from the named set
     // (its name too; null: none and ""), read at once; null when the factory makes none.
+    // typeId: a kind of prop, such as the cannon.
     static GOBSmashable* spawn(const Vec3& position, const char* propertySetName, const Vec3& scale,
-                               const Quat& rotation);
+                               const Quat& rotation, s32 typeId = kTypeId);
     // The object's answer to asSmashable; null for null and for every other object.
     static GOBSmashable* of(fw::GameObjectBase* object);
     // The first fighting character of group 12 that carries the player mark, or null.

@@ -138,6 +138,31 @@ TEST_F(CannonTest, TheFirstFuseLightsAfterTheWaitAndAPeriodOfThreeAndAHalfToSixA
     EXPECT_EQ(close->fuseTime, 0.0f) << "0.5 ahead is not in front";
 }
 
+// A spawned cannon reads its property set at once, through its own reading: the first wait and
+// period are drawn and it joins the cannons (group 23) once; it leaves them when it goes.
+TEST_F(CannonTest, ASpawnedCannonIsReadOnceAndJoinsTheCannons)
+{
+    const auto props =
+        makePropSet("cannon_props", "", {{"extraDelayBeforeShot", "10"}, {"maxShotPeriod", "2"}}, true);
+    GOBSmash_Cannon* gun =
+        GOBSmash_Cannon::spawn({0.0f, 0.0f, 1.0f}, "cannon_props", {1.0f, 1.0f, 1.0f}, kAlongX);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_TRUE(gun->initialised);
+    EXPECT_GE(gun->fireTimer, -14.0f);
+    EXPECT_LT(gun->fireTimer, -12.0f);
+    EXPECT_EQ(gun->maxShotPeriod, 2.0f);
+    EXPECT_GE(gun->shotPeriod, 1.4f);
+    EXPECT_LE(gun->shotPeriod, 2.6f);
+    GameObjectManager::ObjectList members;
+    GameObjectManager::instance().copyGroup(GOBSmash_Cannon::kGroupCannons, members);
+    EXPECT_EQ(members, GameObjectManager::ObjectList{gun});
+    GameObjectManager::instance().deleteObject(gun);
+    frame();
+    members.clear();
+    GameObjectManager::instance().copyGroup(GOBSmash_Cannon::kGroupCannons, members);
+    EXPECT_TRUE(members.empty());
+}
+
 // A forced shot lights at the next update with the player behind; one second later the fuse has
 // burnt down, the ball is out and the timer counts again from 0.
 TEST_F(CannonTest, AForcedShotFiresOneSecondLaterWhateverTheAim)
