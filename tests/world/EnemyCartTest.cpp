@@ -205,10 +205,12 @@ TEST_F(CartWorld, ACartWithoutABodyStandsStillAndStillThrows)
     marker(2, {0.0f, 6.0f, 0.0f});
     route("road", {1, 2});
     ASSERT_NE(player({0.0f, -3.0f, 0.0f}), nullptr);
-    EnemyCart* made = cart([](resbuild::AttributeBlockWriter& w) {
-        w.addText("pathRoute", "road");
-        w.addFloat("distAheadOfPlayer", 30.0f);
-    });
+    EnemyCart* made = cart(
+        [](resbuild::AttributeBlockWriter& w) {
+            w.addText("pathRoute", "road");
+            w.addFloat("distAheadOfPlayer", 30.0f);
+        },
+        {2.0f, 0.0f, 0.0f});
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getCritter(), nullptr);
     made->forceThrow = true;
@@ -219,9 +221,12 @@ TEST_F(CartWorld, ACartWithoutABodyStandsStillAndStillThrows)
     EXPECT_FALSE(made->forceTaunt);
     EXPECT_EQ(made->throwDelay, 0.0f);
     ASSERT_NE(Actor::of(made->peasant.target()), nullptr);
+    // It stands on the first marker, not where its record was placed, and answers that place.
     f32 aim[7];
     made->transformProvider.getAimTransform(aim);
+    EXPECT_EQ(aim[0], 0.0f);
     EXPECT_EQ(aim[1], 0.0f);
+    EXPECT_EQ(aim[6], made->cartRotation().w);
 }
 
 TEST_F(CartWorld, ThePeasantRidesBehindTheMiddleFacingThePlayerAndGoesWithTheCart)

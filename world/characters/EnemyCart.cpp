@@ -255,18 +255,24 @@ bool EnemyCart::queryInterface(s32 interfaceId, void*& out)
     return true;
 }
 
+void EnemyCart::getPosition(Vec3& out) const
+{
+    if (activeCritter)
+        ComplexObject::getPosition(out);
+    else
+        out = startPoint;
+}
+
+Quat EnemyCart::getOrientation() const
+{
+    return activeCritter ? ComplexObject::getOrientation() : targetRotation;
+}
+
 Vec3 EnemyCart::cartPosition() const
 {
-    if (!activeCritter)
-        return startPoint;
     Vec3 at;
     getPosition(at);
     return at;
-}
-
-Quat EnemyCart::cartRotation() const
-{
-    return activeCritter ? getOrientation() : targetRotation;
 }
 
 void EnemyCart::update(f32 dt)

@@ -49,8 +49,10 @@ public:
     void update(f32 dt) override;
 
     // The cart's place and heading: its body's, or the start point and heading without one.
+    void getPosition(Vec3& out) const override;
+    Quat getOrientation() const override;
     Vec3 cartPosition() const;
-    Quat cartRotation() const;
+    Quat cartRotation() const { return getOrientation(); }
 
     // The interface-4 answer: 0.45 of the body's height above the cart, and its rotation.
     Actor::TargetPoint transformProvider{*this};
