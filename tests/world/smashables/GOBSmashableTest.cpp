@@ -1,10 +1,14 @@
 #include "world/smashables/GOBSmashable.h"
 
+#include "combat/CharacterContact.h"
+#include "combat/Combat.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
+#include "script/ScriptState.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "world/WorldObjectStandIns.h"
@@ -548,6 +552,101 @@ TEST_F(SmashableTest, TheCombatCodeCarriesAndDropsAProp)
     f32 mass = 0.0f;
     EXPECT_TRUE(combatWorld::propFirstBodyMass(prop, mass));
     combatWorld::hooks() = saved;
+}
+
+// ---- the player, an enemy and the prop ----
+
+using commandfighters::CommandFighters;
+
+class SmashableFighterTest : public SmashableTest {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        fighters.declare(g_luaState);
+        player = CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
+        enemy = CommandFighters::character("walker", {4.0f, 0.0f, 0.0f});
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(enemy, nullptr);
+    }
+    void TearDown() override
+    {
+        GameObjectManager::instance().destroyAll();
+        fighters.forget();
+        closeScriptState();
+    }
+    HitRecord swingOf(Combat* striker)
+    {
+        HitRecord hit = bareHit();
+        hit.attacker = static_cast<AttackerObject*>(striker);
+        return hit;
+    }
+
+    CommandFighters fighters;
+    Combat* player = nullptr;
+    Combat* enemy = nullptr;
+};
+
+TEST_F(SmashableFighterTest, AnEnemySwingNeverDamagesAProp)
+{
+    for (const char* rule : {"", "throwAll", "manaAttack", "trollPower"}) {
+        GOBSmashable* prop = make([&](Writer& w) {
+            w.addFloat("hitPoints", 5.0f);
+            w.addText("allowDamageBy", rule);
+        });
+        HitRecord hit = swingOf(enemy);
+        hit.ranged = 1;
+        EXPECT_FALSE(prop->onHit(&hit)) << rule;
+        EXPECT_FLOAT_EQ(prop->hitPoints, 5.0f) << rule;
+        EXPECT_EQ(combatTargetOf(enemy->AttackerObject::lastStruck.target()), &prop->target)
+            << "the striker still records the prop";
+    }
+    GOBSmashable* prop = make([](Writer& w) { w.addFloat("hitPoints", 5.0f); });
+    HitRecord hit = swingOf(player);
+    EXPECT_TRUE(prop->onHit(&hit));
+}
+
+TEST_F(SmashableFighterTest, TrollPowerPropsNeedThePlayersPowerLevel)
+{
+    GOBSmashable* prop = make([](Writer& w) {
+        w.addFloat("hitPoints", 5.0f);
+        w.addText("allowDamageBy", "trollPower");
+    });
+    HitRecord hit = swingOf(player);
+    EXPECT_FALSE(prop->onHit(&hit));
+    player->AttackerObject::attackLevel = 1;
+    EXPECT_TRUE(prop->onHit(&hit));
+}
+
+TEST_F(SmashableFighterTest, AMovingPropHitsTheCharacterItRunsInto)
+{
+    GOBSmashable* prop = make(
+        [](Writer& w) {
+            w.addText("frozenInPlace", "never");
+            w.addBool("throwable", true);
+            w.addFloat("hitPoints", 10.0f);
+            w.addText("effectName", "fx/fx_loose");
+        },
+        {3.0f, 0.0f, 0.0f});
+    ASSERT_NE(prop->getFirstBody(), nullptr);
+    CharacterContact contact;
+    contact.position = {3.5f, 0.0f, 0.5f};
+    contact.normal = {4.0f, 0.0f, 0.0f}; // direction times speed
+    // At rest, the prop deals nothing, however fast the character ran into it.
+    prop->onCharacterContact(enemy->gameObject(), &contact, nullptr);
+    EXPECT_EQ(prop->timeSinceContactHit, GOBSmashable::kNoHitYet);
+    // Moving at 4 (above 0.7 x 5 for a character that is not the player), it strikes.
+    prop->getFirstBody()->setLinearVelocity({4.0f, 0.0f, 0.0f});
+    prop->onCharacterContact(enemy->gameObject(), &contact, nullptr);
+    EXPECT_EQ(prop->timeSinceContactHit, 0.0f);
+    EXPECT_EQ(enemy->CombatTarget::current.attacker, &prop->attacker);
+    EXPECT_TRUE(enemy->CombatTarget::current.ranged);
+    EXPECT_FLOAT_EQ(prop->target.current.hitDirection[0], -1.0f) << "the prop takes its share";
+    // A throwable prop never strikes the player.
+    const u32 before = player->CombatTarget::current.hitId;
+    prop->timeSinceContactHit = GOBSmashable::kNoHitYet;
+    prop->onCharacterContact(player->gameObject(), &contact, nullptr);
+    EXPECT_EQ(player->CombatTarget::current.hitId, before);
 }
 
 } // namespace
