@@ -1,8 +1,9 @@
 // STAND-IN for what the world-object, HUD and game commands ask of work not built yet: the views
-// of the enemy cart and the cannon; and the HUD's level title and help text (its puzzle-pickup counter is ui/HudStandIns.h's). Each
-// keeps its owner's interface with the simplest behaviour: a view exists only where a test
-// attached one, so the game's own objects answer none (the coin pickups are
-// world/WorldObjectStandIns.h's). The world objects and the HUD replace these namespaces.
+// of the enemy cart and the cannon, and the HUD's level title and help text (its puzzle-pickup
+// counter is ui/HudStandIns.h's). Each keeps its owner's interface with the simplest behaviour: a
+// view exists only where a test attached one, so the game's own objects answer none (the coin
+// pickups are world/WorldObjectStandIns.h's). The world objects and the HUD replace these
+// namespaces.
 #pragma once
 
 #include "core/String.h"

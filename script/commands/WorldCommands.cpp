@@ -225,7 +225,8 @@ bool keepsFromFarAwayKill(fw::GameObjectBase* object)
 {
     if (GOBSmashable* prop = GOBSmashable::of(object))
         return prop->ignoresKillCull();
-    const auto* complex = static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
+    const auto* complex =
+        static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
     return complex && complex->keepFlag;
 }
 

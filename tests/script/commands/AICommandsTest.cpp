@@ -81,9 +81,9 @@ bool endsWith(const std::string& text, const char* suffix)
 }
 
 // The template's type says what its object is: "combat..." a fighting character (of the kind
-// "walker", in the manager's group 12), "smashable..." a real breakable prop (it joins group 22 itself), anything else a
-// plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out of
-// the world and "_brainless" leaves a character without a brain (it never enters AI control).
+// "walker", in the manager's group 12), "smashable..." a real breakable prop (it joins group 22 itself),
+// anything else a plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out
+// of the world and "_brainless" leaves a character without a brain (it never enters AI control).
 fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
 {
     GameObjectManager& manager = GameObjectManager::instance();
