@@ -46,11 +46,11 @@
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBJumpMagnet.h"
-#include "world/smashables/GOBSmashable.h"
 #include "world/WorldHud.h"
 #include "world/WorldObjectStandIns.h"
 #include "world/characters/Actor.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 
 #include <cstdint>

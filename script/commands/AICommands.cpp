@@ -201,8 +201,7 @@ int queryInRadius(lua_State* L, const LuaRef& params)
                                             candidates);
     u32 count = 0;
     for (fw::GameObjectBase* object : candidates) {
-        const bool ofType =
-            combat ? Combat::of(object) != nullptr : GOBSmashable::of(object) != nullptr;
+        const bool ofType = combat ? Combat::of(object) != nullptr : GOBSmashable::of(object) != nullptr;
         count += ofType && counts(object, test);
     }
     return answer(L, params, count >= wanted);

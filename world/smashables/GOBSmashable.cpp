@@ -27,8 +27,8 @@
 #include "scene/World.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBEffect.h"
-#include "world/triggers/PlacedTrigger.h"
 #include "world/WorldObjectStandIns.h"
+#include "world/triggers/PlacedTrigger.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,8 +45,8 @@ constexpr int kHitTypeProjectile = 22;
 constexpr int kHitTypeMana = 36;
 constexpr int kHitTypeRangeCutoff = 57;
 
-constexpr f32 kHitInterval = 0.15f;   // seconds: at most one hit per interval
-constexpr f32 kRumbleLength = 0.65f;  // seconds of the damage rumble
+constexpr f32 kHitInterval = 0.15f;  // seconds: at most one hit per interval
+constexpr f32 kRumbleLength = 0.65f; // seconds of the damage rumble
 constexpr f32 kContactHitInterval = 2.0f;
 constexpr f32 kKickImpulse = 100.0f;
 constexpr f32 kKickLiftMin = 50.0f;
@@ -172,12 +172,14 @@ void toFloats(const Vec3& v, f32 out[3])
 // [-0.3, 0.3).
 Vec3 jitter(f32 k)
 {
-    return {k * crtRandomRange(-1.0f, 1.0f), k * crtRandomRange(-1.0f, 1.0f), k * crtRandomRange(-0.3f, 0.3f)};
+    return {k * crtRandomRange(-1.0f, 1.0f), k * crtRandomRange(-1.0f, 1.0f),
+            k * crtRandomRange(-0.3f, 0.3f)};
 }
 
 void playBlockSound()
 {
-    const auto* sound = static_cast<const SoundDefinition*>(ResourceManager::find(kBlockSound, kSoundDefinitionTag));
+    const auto* sound =
+        static_cast<const SoundDefinition*>(ResourceManager::find(kBlockSound, kSoundDefinitionTag));
     if (sound)
         SoundVoices::playOneShot(nullptr, sound, 0, Vec3{0.0f, 0.0f, 0.0f});
 }
@@ -490,8 +492,7 @@ bool GOBSmashable::onHit(HitRecord* hit)
     // A range cut-off only applies to an attacker with an owner to measure from.
     if (hasHitType(attack, kHitTypeRangeCutoff) && striker) {
         const f32 cutoff = attackPropertyValue(*attack, kHitTypeRangeCutoff);
-        if (cutoff != 0.0f &&
-            vec3LengthSq(combat::positionOf(striker) - currentPosition()) > cutoff * cutoff)
+        if (cutoff != 0.0f && vec3LengthSq(combat::positionOf(striker) - currentPosition()) > cutoff * cutoff)
             return false;
     }
     if (hasHitType(attack, kHitTypePickUp) && cancelAutoDeathOnPickup) {
@@ -621,14 +622,13 @@ void GOBSmashable::onCharacterContact(fw::GameObjectBase* other, const Character
         return;
     timeSinceContactHit = 0.0f;
     Combat* character = Combat::of(other);
-    if (!character || !character->isTargetable() ||
-        (onHitPlayer != HIT_PLAYER_DAMAGE_BASIC && !throwable))
+    if (!character || !character->isTargetable() || (onHitPlayer != HIT_PLAYER_DAMAGE_BASIC && !throwable))
         return;
     const s32 textureGroup = 0;
     HitRecord record;
     record.hitId = nextHitId();
-    record.attack = findAttackData("generic", other == player ? "med_hit" : "heavy_hit_knockdown", nullptr,
-                                   textureGroup);
+    record.attack =
+        findAttackData("generic", other == player ? "med_hit" : "heavy_hit_knockdown", nullptr, textureGroup);
     record.attacker = &attacker;
     record.target = character;
     record.ranged = 1;
@@ -651,8 +651,8 @@ void GOBSmashable::contactPointAdded(phys::ContactPointEvent& event)
     const phys::Vec4& n = event.point.separatingNormal;
     const Vec3 normal{n.x, n.y, n.z};
     const Vec3 at{event.point.position.x, event.point.position.y, event.point.position.z};
-    const f32 speed =
-        std::fabs(vec3Dot(game(event.bodyA->pointVelocity(kit(at))) - game(event.bodyB->pointVelocity(kit(at))), normal));
+    const f32 speed = std::fabs(vec3Dot(
+        game(event.bodyA->pointVelocity(kit(at))) - game(event.bodyB->pointVelocity(kit(at))), normal));
     const bool oneHitPoint = hitPoints == 1.0f;
     if (speed < kImpactSpeed && !oneHitPoint)
         return;
@@ -675,8 +675,9 @@ void GOBSmashable::contactPointAdded(phys::ContactPointEvent& event)
         if (tagB && prop->ownsEffectInstance(instanceB))
             b = prop;
     }
-    const f32 threshold =
-        a && b && (a->isThrowAutoTarget() || b->isThrowAutoTarget()) ? kImpactSpeedAutoTarget : kImpactSpeedDefault;
+    const f32 threshold = a && b && (a->isThrowAutoTarget() || b->isThrowAutoTarget())
+                              ? kImpactSpeedAutoTarget
+                              : kImpactSpeedDefault;
     if (speed < threshold && !oneHitPoint)
         return;
     if ((a && b) || speed > kImpactSpeedLone) {
@@ -1169,7 +1170,8 @@ bool isThrowTarget(fw::GameObjectBase* object)
     return prop && prop->isThrowAutoTarget();
 }
 
-void propContactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra)
+void propContactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact,
+                    void* extra)
 {
     if (GOBSmashable* prop = GOBSmashable::of(object))
         prop->onCharacterContact(character, static_cast<const CharacterContact*>(contact), extra);

@@ -171,7 +171,7 @@ public:
     // zeroes every body's velocities; then every body takes the impulse.
     void applyImpulse(const Vec3& impulse);
     void applyImpulseAtOffset(const Vec3& impulse, const Vec3& offset); // at each centre of mass + offset
-    void setBodiesKeyframed(); // while frozen
+    void setBodiesKeyframed();                                          // while frozen
     // Bodies dynamic and frozen cleared; nothing without a physics system.
     void makeDynamic();
     // The carrier lets go: the physics back in the world, dynamic.
@@ -236,8 +236,8 @@ public:
 protected:
     void contactPointAdded(phys::ContactPointEvent& event);
     bool damageGatePasses(const HitRecord& hit) const; // the "allowDamageBy" rule
-    void kick(const Vec3& direction);                   // every body along the blow and up
-    bool prepareImpulse();                              // false without a physics system
+    void kick(const Vec3& direction);                  // every body along the blow and up
+    bool prepareImpulse();                             // false without a physics system
     void updateRumble(f32 sinceHitBefore);
     void updateShake(f32 dt);
     // Every effect that exists takes the matrix.

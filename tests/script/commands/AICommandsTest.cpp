@@ -52,8 +52,8 @@ public:
     bool stopped = false;
 };
 
-// A level object standing where its template was placed; a breakable prop carries the combat
-// target that says whether it is broken.
+// A plain level object standing where its template was placed, with a combat target that says
+// whether it is broken.
 class Placed : public objecttest::PlainGameObject {
 public:
     explicit Placed(const Vec3& at) : at(at) {}
@@ -81,9 +81,9 @@ bool endsWith(const std::string& text, const char* suffix)
 }
 
 // The template's type says what its object is: "combat..." a fighting character (of the kind
-// "walker", in the manager's group 12), "smashable..." a breakable prop (group 22), anything else a
-// plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out of
-// the world and "_brainless" leaves a character without a brain (it never enters AI control).
+// "walker", in the manager's group 12), "smashable..." a real breakable prop (it joins group 22 itself),
+// anything else a plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out
+// of the world and "_brainless" leaves a character without a brain (it never enters AI control).
 fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
 {
     GameObjectManager& manager = GameObjectManager::instance();
@@ -111,7 +111,6 @@ fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
             prop->indestructible = 0;
             prop->hitPoints = 0.0f;
         }
-        manager.addToGroup(kGroupRemovedAtTeardown, prop);
         return prop;
     }
     auto* object = new Placed(templ.getPosition());

@@ -143,7 +143,8 @@ public:
 // A real breakable prop without an effect, whose messages and shakes go into the journal.
 class PropRecorder : public GOBSmashable {
 public:
-    PropRecorder(std::string name, Vec3 at) : GOBSmashable(ZUvoGameObjectInit("smashable")), name(std::move(name))
+    PropRecorder(std::string name, Vec3 at)
+        : GOBSmashable(ZUvoGameObjectInit("smashable")), name(std::move(name))
     {
         readProperties(at, kQuatIdentity, {1.0f, 1.0f, 1.0f}, nullptr);
     }

@@ -1,10 +1,14 @@
 #include "world/smashables/GOBSmashable.h"
 
+#include "combat/CharacterContact.h"
+#include "combat/Combat.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
+#include "script/ScriptState.h"
+#include "tests/script/commands/CommandFighters.h"
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "world/WorldObjectStandIns.h"
@@ -213,8 +217,8 @@ TEST_F(SmashableTest, FairyDustIsTruncatedAndCappedAtTen)
         bool present;
         f32 value;
         size_t pieces;
-    } cases[] = {{true, 3.9f, 3}, {true, 25.0f, 10}, {true, -1.0f, 10}, {false, 0.0f, 0},
-                 {true, std::nanf(""), 0}, {true, 1e30f, 10}};
+    } cases[] = {{true, 3.9f, 3},  {true, 25.0f, 10},        {true, -1.0f, 10},
+                 {false, 0.0f, 0}, {true, std::nanf(""), 0}, {true, 1e30f, 10}};
     for (const auto& c : cases) {
         fairyDustStub::spawned().clear();
         GOBSmashable* prop = make(
@@ -253,18 +257,10 @@ struct GateCase {
 };
 
 const GateCase kGateCases[] = {
-    {nullptr, 0, 0, -1, true},
-    {"throwAll", 0, 0, -1, false},
-    {"throwAll", 1, 0, -1, true},
-    {"throwChr", 1, 0, -1, true},
-    {"throwChr", 1, 1, -1, false},
-    {"throwSmashable", 1, 0, -1, false},
-    {"throwSmashable", 1, 1, -1, true},
-    {"manaAttack", 0, 0, 11, false},
-    {"manaAttack", 0, 0, 36, true},
-    {"strongAttack", 0, 0, 11, true},
-    {"strongAttack", 0, 0, 36, true},
-    {"STRONGATTACK", 0, 0, 12, false},
+    {nullptr, 0, 0, -1, true},          {"throwAll", 0, 0, -1, false},    {"throwAll", 1, 0, -1, true},
+    {"throwChr", 1, 0, -1, true},       {"throwChr", 1, 1, -1, false},    {"throwSmashable", 1, 0, -1, false},
+    {"throwSmashable", 1, 1, -1, true}, {"manaAttack", 0, 0, 11, false},  {"manaAttack", 0, 0, 36, true},
+    {"strongAttack", 0, 0, 11, true},   {"strongAttack", 0, 0, 36, true}, {"STRONGATTACK", 0, 0, 12, false},
     {"trollPower", 0, 0, -1, false}, // no player
 };
 
@@ -346,10 +342,8 @@ struct ReleaseCase {
 };
 
 const ReleaseCase kReleaseCases[] = {
-    {"tillHit", 10.0f, 4.0f, 1, false},
-    {"tillHit", 2.0f, 4.0f, 1, true},
-    {"tillDeath", 10.0f, 4.0f, 3, true},
-    {"tillDeath_NoDie", 10.0f, 4.0f, 3, false},
+    {"tillHit", 10.0f, 4.0f, 1, false},  {"tillHit", 2.0f, 4.0f, 1, true},
+    {"tillDeath", 10.0f, 4.0f, 3, true}, {"tillDeath_NoDie", 10.0f, 4.0f, 3, false},
     {"always", 10.0f, 4.0f, 0, true},
 };
 
@@ -375,7 +369,8 @@ TEST_P(SmashableRelease, FrozenModesFreeTheBodiesOnTheirHit)
         prop->update(0.2f);
         const bool released = c.hitsToRelease && i >= c.hitsToRelease;
         EXPECT_EQ(bool(prop->frozen), !released) << c.mode << " hit " << i;
-        EXPECT_EQ(prop->getFirstBody()->motionType() == phys::MOTION_FIXED, !released) << c.mode << " hit " << i;
+        EXPECT_EQ(prop->getFirstBody()->motionType() == phys::MOTION_FIXED, !released)
+            << c.mode << " hit " << i;
     }
     EXPECT_EQ(prop->isDead(), c.diesAtRelease) << c.mode;
 }
@@ -548,6 +543,173 @@ TEST_F(SmashableTest, TheCombatCodeCarriesAndDropsAProp)
     f32 mass = 0.0f;
     EXPECT_TRUE(combatWorld::propFirstBodyMass(prop, mass));
     combatWorld::hooks() = saved;
+}
+
+TEST_F(SmashableTest, TheEffectMoverMovesAFrozenPropsBodiesKeyframed)
+{
+    GOBSmashable* prop = make([](Writer& w) { w.addText("effectName", "fx/fx_loose"); });
+    EffectAnimationMessage move;
+    move.time = 1.0f;
+    move.vector = {0.0f, 3.0f, 0.0f};
+    ASSERT_TRUE(prop->handleMessage(move));
+    EXPECT_NE(prop->firstById(GOBSmashable::kBehaviorEffectMove), nullptr);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    Vec3 at;
+    prop->getPosition(at);
+    EXPECT_NEAR(at.y, 3.0f, 1e-3f);
+    EXPECT_TRUE(prop->frozen);
+}
+
+TEST_F(SmashableTest, TheScriptedShakeEndsWhereItStarted)
+{
+    GOBSmashable* prop = make(nullptr, {1.0f, 2.0f, 0.0f});
+    prop->startShake(0.25f, 5.0f);
+    prop->update(0.125f);
+    Vec3 at;
+    prop->getPosition(at);
+    EXPECT_GT(vec3LengthSq(at - Vec3{1.0f, 2.0f, 0.0f}), 0.0f) << "shaking";
+    EXPECT_LE(std::fabs(at.z), 0.5f * 5.0f * 0.1f * 0.3f + 1e-5f);
+    prop->update(0.125f);
+    prop->getPosition(at);
+    EXPECT_EQ(prop->shakeRemaining, 0.0f);
+    EXPECT_NEAR(at.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-6f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-6f);
+}
+
+TEST_F(SmashableTest, HardContactsBetweenPropsHitBoth)
+{
+    auto loose = [](Writer& w) {
+        w.addText("frozenInPlace", "never");
+        w.addFloat("hitPoints", 5.0f);
+        w.addBool("throwable", true);
+        w.addText("effectName", "fx/fx_loose");
+    };
+    GOBSmashable* a = make(loose, {0.0f, 0.0f, 0.0f});
+    GOBSmashable* b = make(loose, {0.0f, 4.0f, 0.0f});
+    phys::ContactPointEvent event{a->getFirstBody(), b->getFirstBody(), {}};
+    event.point.separatingNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    a->getFirstBody()->setLinearVelocity({0.0f, 4.0f, 0.0f});
+    b->getFirstBody()->setLinearVelocity({0.0f, -2.0f, 0.0f});
+    a->contactListener.contactPointAdded(event); // 6 apart: below the 7.5 two props need
+    EXPECT_FLOAT_EQ(a->hitPoints, 5.0f);
+    a->getFirstBody()->setLinearVelocity({0.0f, 6.0f, 0.0f});
+    a->contactListener.contactPointAdded(event);
+    EXPECT_FLOAT_EQ(a->hitPoints, 4.0f);
+    EXPECT_FLOAT_EQ(b->hitPoints, 4.0f);
+}
+
+TEST_F(SmashableTest, AOneHitPointPropThrownAtSomethingElseDiesShortlyAfter)
+{
+    GOBSmashable* prop = make([](Writer& w) {
+        w.addText("frozenInPlace", "never");
+        w.addFloat("hitPoints", 1.0f);
+        w.addText("effectName", "fx/fx_loose");
+    });
+    EffectHandle other;
+    NodeGraphInstance* instance = play("fx/fx_props", other, {0.0f, 6.0f, 0.0f});
+    ASSERT_NE(instance, nullptr);
+    phys::ContactPointEvent event{prop->getFirstBody(), &body(instance, 0), {}};
+    event.point.separatingNormal = {1.0f, 0.0f, 0.0f, 0.0f};
+    prop->contactListener.contactPointAdded(event); // at rest: only its one hit point lets it through
+    EXPECT_FLOAT_EQ(prop->timeTillDeath, 1.5f);
+    EXPECT_FLOAT_EQ(prop->hitPoints, 1.0f);
+}
+
+// ---- the player, an enemy and the prop ----
+
+using commandfighters::CommandFighters;
+
+class SmashableFighterTest : public SmashableTest {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        fighters.declare(g_luaState);
+        player = CommandFighters::player("walker", {0.0f, 0.0f, 0.0f});
+        enemy = CommandFighters::character("walker", {4.0f, 0.0f, 0.0f});
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(enemy, nullptr);
+    }
+    void TearDown() override
+    {
+        GameObjectManager::instance().destroyAll();
+        fighters.forget();
+        closeScriptState();
+    }
+    HitRecord swingOf(Combat* striker)
+    {
+        HitRecord hit = bareHit();
+        hit.attacker = static_cast<AttackerObject*>(striker);
+        return hit;
+    }
+
+    CommandFighters fighters;
+    Combat* player = nullptr;
+    Combat* enemy = nullptr;
+};
+
+TEST_F(SmashableFighterTest, AnEnemySwingNeverDamagesAProp)
+{
+    for (const char* rule : {"", "throwAll", "manaAttack", "trollPower"}) {
+        GOBSmashable* prop = make([&](Writer& w) {
+            w.addFloat("hitPoints", 5.0f);
+            w.addText("allowDamageBy", rule);
+        });
+        HitRecord hit = swingOf(enemy);
+        hit.ranged = 1;
+        EXPECT_FALSE(prop->onHit(&hit)) << rule;
+        EXPECT_FLOAT_EQ(prop->hitPoints, 5.0f) << rule;
+        EXPECT_EQ(combatTargetOf(enemy->AttackerObject::lastStruck.target()), &prop->target)
+            << "the striker still records the prop";
+    }
+    GOBSmashable* prop = make([](Writer& w) { w.addFloat("hitPoints", 5.0f); });
+    HitRecord hit = swingOf(player);
+    EXPECT_TRUE(prop->onHit(&hit));
+}
+
+TEST_F(SmashableFighterTest, TrollPowerPropsNeedThePlayersPowerLevel)
+{
+    GOBSmashable* prop = make([](Writer& w) {
+        w.addFloat("hitPoints", 5.0f);
+        w.addText("allowDamageBy", "trollPower");
+    });
+    HitRecord hit = swingOf(player);
+    EXPECT_FALSE(prop->onHit(&hit));
+    player->AttackerObject::attackLevel = 1;
+    EXPECT_TRUE(prop->onHit(&hit));
+}
+
+TEST_F(SmashableFighterTest, AMovingPropHitsTheCharacterItRunsInto)
+{
+    GOBSmashable* prop = make(
+        [](Writer& w) {
+            w.addText("frozenInPlace", "never");
+            w.addBool("throwable", true);
+            w.addFloat("hitPoints", 10.0f);
+            w.addText("effectName", "fx/fx_loose");
+        },
+        {3.0f, 0.0f, 0.0f});
+    ASSERT_NE(prop->getFirstBody(), nullptr);
+    CharacterContact contact;
+    contact.position = {3.5f, 0.0f, 0.5f};
+    contact.normal = {4.0f, 0.0f, 0.0f}; // direction times speed
+    // At rest, the prop deals nothing, however fast the character ran into it.
+    prop->onCharacterContact(enemy->gameObject(), &contact, nullptr);
+    EXPECT_EQ(prop->timeSinceContactHit, GOBSmashable::kNoHitYet);
+    // Moving at 4 (above 0.7 x 5 for a character that is not the player), it strikes.
+    prop->getFirstBody()->setLinearVelocity({4.0f, 0.0f, 0.0f});
+    prop->onCharacterContact(enemy->gameObject(), &contact, nullptr);
+    EXPECT_EQ(prop->timeSinceContactHit, 0.0f);
+    EXPECT_EQ(enemy->CombatTarget::current.attacker, &prop->attacker);
+    EXPECT_TRUE(enemy->CombatTarget::current.ranged);
+    EXPECT_FLOAT_EQ(prop->target.current.hitDirection[0], -1.0f) << "the prop takes its share";
+    // A throwable prop never strikes the player.
+    const u32 before = player->CombatTarget::current.hitId;
+    prop->timeSinceContactHit = GOBSmashable::kNoHitYet;
+    prop->onCharacterContact(player->gameObject(), &contact, nullptr);
+    EXPECT_EQ(player->CombatTarget::current.hitId, before);
 }
 
 } // namespace

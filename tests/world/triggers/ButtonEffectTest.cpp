@@ -30,10 +30,7 @@ protected:
         GameObjectFactory::registerType(GOBTriggerPressurePlate::kTypeId, GOBTriggerPressurePlate::create);
         GameObjectFactory::registerType(EffectBasic::kTypeId, EffectBasic::create);
     }
-    ~ButtonEffectTest() override
-    {
-        combatWorld::hooks() = savedWorld;
-    }
+    ~ButtonEffectTest() override { combatWorld::hooks() = savedWorld; }
 
     GOBTriggerButton* button(const char* effectName, const Vec3& at)
     {
