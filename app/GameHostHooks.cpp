@@ -53,6 +53,7 @@
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/PickupHooks.h"
 #include "world/projectiles/ProjectileHooks.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 
 #include <cstdint>
@@ -358,6 +359,7 @@ void installGameHostHooks()
     installWorldObjectStandIns();
     combatIcons::install();
     installPickupHooks();
+    GOBSmashable::installCombatHooks();
     GOBJumpMagnet::installCombatHooks();
     projectileHooks::install();
     installEffectHooks();
@@ -482,6 +484,16 @@ bool runNamedLevelScript(const char* name)
     return runLevelScript(g_luaState, name);
 }
 
+void countSmashedProp()
+{
+    ++LevelStats::instance().smashed;
+}
+
+void smashedObjective(const char* objectName)
+{
+    LevelStats::instance().onSmashed(objectName);
+}
+
 // The script sees the value as its unsigned word, as every engine-to-script number call does.
 void callScriptWithInt(const char* name, s32 value)
 {
@@ -499,6 +511,8 @@ void installCombatHitRows()
     rows.callLuaFunction = callScriptWithInt;
     rows.spawnFairyDust = FairyDust::spawnSpill;
     rows.playFairyDustOut = FairyDust::playOut;
+    rows.countSmashed = countSmashedProp;
+    rows.onSmashed = smashedObjective;
 }
 
 void clearCombatHitRows()

@@ -134,6 +134,8 @@ public:
     static Combat* findPlayerCombat();
     // The fighting character of an object (asKind(GameObjectKind::Combat)); null for others.
     static Combat* of(fw::GameObjectBase* object);
+    // The hit's damage: its attack's for its attacker, else the record's own.
+    static s32 hitDamage(const HitRecord& hit);
     f32 distSqToStoredPoint() const;
     Vec3 aimPoint() const;
     void getAimTransform(f32 out[7]) override;
@@ -205,8 +207,6 @@ private:
     // The two special characters' own hit rules; false rejects the hit.
     bool witchHit(HitRecord* hit);
     bool princeHit(HitRecord* hit);
-    // The hit's damage: its attack's for its attacker, else the record's own.
-    s32 hitDamage(const HitRecord& hit) const;
     // Hit points less damage x "chip", unless attribute 4 or without character data.
     void takeChipDamage(const HitRecord& hit);
     // The block's pushes: the attacker back (unless the hit has no recoil), this body along the blow.

@@ -325,7 +325,7 @@ void CombatControl::grabTarget(const CombatAttackData* attack, CombatTarget* tar
     } else if (combatWorld::isCarriableProp(targetObject)) {
         if (has(attack, kCarry))
             attacker->carried.set(targetObject);
-        combatWorld::runPropPickupScript(targetObject);
+        combatWorld::runPropOnDeathScript(targetObject);
         combatWorld::setObjectPhysicsInWorld(targetObject, false, true);
     }
     if (step && step->animIndex >= 0) {

@@ -196,7 +196,7 @@ bool Combat::interceptHit(HitRecord*)
     return true;
 }
 
-s32 Combat::hitDamage(const HitRecord& hit) const
+s32 Combat::hitDamage(const HitRecord& hit)
 {
     AttackerObject* attacker = hit.attacker;
     if (!hit.attack || !attacker)

@@ -455,4 +455,16 @@ void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const
         hitHooks().contactHit(object, character, contact, extra);
 }
 
+void countSmashed()
+{
+    if (hitHooks().countSmashed)
+        hitHooks().countSmashed();
+}
+
+void onSmashed(const char* objectName)
+{
+    if (hitHooks().onSmashed && objectName)
+        hitHooks().onSmashed(objectName);
+}
+
 } // namespace combatHost

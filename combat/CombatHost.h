@@ -209,6 +209,10 @@ struct HitHooks {
     // A touching object's own contact hit on the character (contact and extra passed as they come).
     void (*contactHit)(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact,
                        void* extra) = nullptr;
+    // A breakable prop destroyed: the level statistics' count, and the level goals that count
+    // destroyed objects of the prop's name.
+    void (*countSmashed)() = nullptr;
+    void (*onSmashed)(const char* objectName) = nullptr;
 };
 
 HitHooks& hitHooks();
@@ -225,5 +229,7 @@ void spawnFairyDust(const Vec3& position, const Quat& orientation, zym::Cell* ce
                     bool critical);
 void playFairyDustOut(const Vec3& position);
 void contactHit(fw::GameObjectBase* object, fw::GameObjectBase* character, const void* contact, void* extra);
+void countSmashed();
+void onSmashed(const char* objectName); // nothing for null
 
 } // namespace combatHost

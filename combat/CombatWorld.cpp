@@ -94,10 +94,10 @@ bool isCarriableProp(fw::GameObjectBase* object)
     return object && hooks().isCarriableProp && hooks().isCarriableProp(object);
 }
 
-void runPropPickupScript(fw::GameObjectBase* prop)
+void runPropOnDeathScript(fw::GameObjectBase* prop)
 {
-    if (prop && hooks().runPropPickupScript)
-        hooks().runPropPickupScript(prop);
+    if (prop && hooks().runPropOnDeathScript)
+        hooks().runPropOnDeathScript(prop);
 }
 
 void dropProp(fw::GameObjectBase* prop)

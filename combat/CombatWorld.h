@@ -62,8 +62,8 @@ using TriggerPromptActiveFn = bool (*)();
 using SpawnPickupFn = fw::GameObjectBase* (*)(const Quat& orientation, const Vec3& velocity,
                                               const Vec3& position, zym::Cell* cell, s32 pickupType,
                                               const char* effectName);
-// Carried props: whether the object is a breakable prop a character may carry; its pick-up
-// script (run once per prop when its flag is set); dropping it when the carrier is interrupted;
+// Carried props: whether the object is a breakable prop a character may carry; its "onDeath"
+// script when it is picked up (run once per prop); dropping it when the carrier is interrupted;
 // taking its physics out of the world or putting it back.
 using IsCarriablePropFn = bool (*)(fw::GameObjectBase* object);
 using PropActionFn = void (*)(fw::GameObjectBase* prop);
@@ -103,7 +103,7 @@ struct Hooks {
     TriggerPromptActiveFn triggerPromptActive = nullptr;
     SpawnPickupFn spawnPickup = nullptr;
     IsCarriablePropFn isCarriableProp = nullptr;
-    PropActionFn runPropPickupScript = nullptr;
+    PropActionFn runPropOnDeathScript = nullptr;
     PropActionFn dropProp = nullptr;
     SetObjectPhysicsInWorldFn setObjectPhysicsInWorld = nullptr;
     SetPropTransformFn setPropTransform = nullptr;
@@ -139,7 +139,7 @@ bool triggerPromptActive();
 fw::GameObjectBase* spawnPickup(const Quat& orientation, const Vec3& velocity, const Vec3& position,
                                 zym::Cell* cell, s32 pickupType, const char* effectName);
 bool isCarriableProp(fw::GameObjectBase* object);
-void runPropPickupScript(fw::GameObjectBase* prop);
+void runPropOnDeathScript(fw::GameObjectBase* prop);
 void dropProp(fw::GameObjectBase* prop);
 void setObjectPhysicsInWorld(fw::GameObjectBase* object, bool inWorld, bool activate);
 void setPropTransform(fw::GameObjectBase* prop, const Vec3& position, const Quat& orientation);

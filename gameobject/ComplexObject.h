@@ -84,6 +84,7 @@ public:
     ZUvoCritter* activeCritter = nullptr;
     SharedFlag* playerFlag = nullptr; // raised while the object is not a player character
     u8 isPlayer = 0;
+    u8 keepFlag = 0; // spares the object from the far-away kill command; nothing sets it yet
 
 private:
     void activate(ZUvoCritter* critter);

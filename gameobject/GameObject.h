@@ -10,6 +10,7 @@
 class AttackerObject;
 class CombatTarget;
 class EffectMover;
+class GOBSmashable;
 
 // The derived kinds a type query asks an object for; an object of the kind answers itself (or its
 // part of that kind), every other object null.
@@ -72,6 +73,8 @@ public:
     // What the effect mover behaviour moves: effect objects and breakable props answer their
     // mover; every other object null.
     virtual EffectMover* getEffectMover() { return nullptr; }
+    // The breakable prop an object is (the prop answers itself); null for every other object.
+    virtual GOBSmashable* asSmashable() { return nullptr; }
 
     // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
     // (so their callbacks never run), then it is killed and removed.

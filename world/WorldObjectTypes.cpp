@@ -16,6 +16,7 @@
 #include "world/GOBJumpMagnet.h"
 #include "world/ZUvoGOBEffect.h"
 #include "world/characters/Actor.h"
+#include "world/characters/EnemyCart.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/GOBPickupCoin.h"
@@ -24,6 +25,8 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmash_Cannon.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
@@ -53,7 +56,7 @@ const TypeRow kStaticTypes[] = {
     {14, EffectBasic::create}, // no type name: created by id only
     {15, Combat::create},
     {16, GOBCombatIcon::create},
-    {17, nullptr}, // smashable
+    {17, GOBSmashable::create},
     {20, Actor::create},
     {21, OBJFairyDust::create},
     {26, GOBTriggerPlayerRetry::create},
@@ -80,8 +83,8 @@ const TypeRow kStartUpTypes[] = {
     {23, GOBTriggerButton::create},
     {47, GOBCombatGenerator::create},
     {38, GOBPickupUnique::create},
-    {18, nullptr}, // smash_cannon
-    {19, nullptr}, // enemy_cart
+    {18, GOBSmash_Cannon::create},
+    {19, EnemyCart::create},
     {30, GOBEffectConsole::create},
     {22, PesterFairy::create},
     {24, GOBTriggerButtonPuzzle::create},
@@ -104,6 +107,8 @@ const ClassRecordFunction kClassRecords[] = {
     &Combat::classRecord,
     &ZUvoGOBEffect::classRecord,
     &Actor::classRecord,
+    &EnemyCart::classRecord,
+    &GOBSmash_Cannon::classRecord,
     &GOBCombatGenerator::classRecord,
     &ZUvoGOBTriggerBase::classRecord,
     &ZUvoGOBTriggerThing::classRecord,
@@ -111,6 +116,7 @@ const ClassRecordFunction kClassRecords[] = {
     &ZUvoGOBTriggerPlane_Legacy::classRecord,
     &ZUvoGOBPickupBase::classRecord,
     &GOBTriggerButton::classRecord,
+    &GOBSmashable::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -1,5 +1,6 @@
 #include "platform/physics/World.h"
 
+#include "platform/physics/Action.h"
 #include "platform/physics/BackendHeap.h"
 #include "platform/physics/Bridge.h"
 
@@ -239,6 +240,8 @@ void World::setGravity(Vec3 gravity)
 
 World::~World()
 {
+    while (!actionList.empty())
+        removeAction(actionList.back());
     while (!constraints.empty())
         removeConstraint(constraints.back());
     while (!phantomList.empty())
@@ -307,6 +310,9 @@ void World::removeEntity(RigidBody* body)
     for (EntityListener* listener : told)
         listener->entityRemoved(*body);
     forgetContacts(*body);
+    for (Action* action : std::vector<Action*>(actionList))
+        if (action->entity() == body)
+            removeAction(action);
     removeCollidable(*body);
     removeFrom(bodies, body);
     body->applyQuality();
@@ -347,6 +353,37 @@ void World::removeConstraint(Constraint* constraint)
         return;
     backend->world.removeConstraint(Bridge::joint(*constraint));
     constraint->removeReference();
+}
+
+void World::addAction(Action* action)
+{
+    if (!action || action->inWorld)
+        return;
+    action->addReference();
+    action->inWorld = this;
+    actionList.push_back(action);
+}
+
+void World::removeAction(Action* action)
+{
+    if (!action || action->inWorld != this)
+        return;
+    removeFrom(actionList, action);
+    action->inWorld = nullptr;
+    action->removeReference();
+}
+
+void World::applyActions(float dt)
+{
+    // An action may remove itself or another while it runs: each is held until the round ends.
+    const std::vector<Action*> round = actionList;
+    for (Action* action : round)
+        action->addReference();
+    for (Action* action : round)
+        if (action->inWorld == this && action->entity() && action->entity()->world() == this)
+            action->applyAction(dt);
+    for (Action* action : round)
+        action->removeReference();
 }
 
 void World::addSystem(PhysicsSystem* system)
@@ -432,6 +469,7 @@ void World::step(float dt)
         return;
     ++steps;
     integrateKeyframed(dt);
+    applyActions(dt);
     backend->world.stepSimulation(dt, 0, dt);
     clampVelocities();
     reportContacts();

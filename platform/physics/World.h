@@ -12,6 +12,7 @@
 
 namespace phys {
 
+class Action;
 class Constraint;
 class PhysicsSystem;
 struct WorldBackend;
@@ -86,6 +87,11 @@ public:
     void removePhantom(Phantom* phantom);
     void addConstraint(Constraint* constraint);
     void removeConstraint(Constraint* constraint);
+    // The world holds a reference to an added action and runs it every step until it is removed,
+    // its body leaves the world, or the world goes; an action already in a world is not added.
+    void addAction(Action* action);
+    void removeAction(Action* action);
+    const std::vector<Action*>& actions() const { return actionList; }
     void addSystem(PhysicsSystem* system);
     void removeSystem(PhysicsSystem* system);
     const std::vector<RigidBody*>& entities() const { return bodies; }
@@ -116,6 +122,7 @@ private:
     void addCollidable(Collidable& collidable, bool phantom);
     void removeCollidable(Collidable& collidable);
     void integrateKeyframed(float dt);
+    void applyActions(float dt);
     void clampVelocities();
     void reportContacts();
     void forgetContacts(const RigidBody& body);
@@ -132,6 +139,7 @@ private:
     std::vector<RigidBody*> bodies;       // one reference each
     std::vector<Phantom*> phantomList;    // one reference each
     std::vector<Constraint*> constraints; // one reference each
+    std::vector<Action*> actionList;      // one reference each, in the order added
     // By the two bodies' serials, lower first: the pairs that stop touching are told in that order.
     std::map<std::pair<std::uint32_t, std::uint32_t>, TrackedPair> touching;
     std::uint32_t steps = 0;

@@ -15,7 +15,7 @@
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
-#include "script/commands/AICommandStandIns.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <strings.h>
 
@@ -201,8 +201,7 @@ int queryInRadius(lua_State* L, const LuaRef& params)
                                             candidates);
     u32 count = 0;
     for (fw::GameObjectBase* object : candidates) {
-        const bool ofType =
-            combat ? Combat::of(object) != nullptr : aiStandIns::breakablePropOf(object) != nullptr;
+        const bool ofType = combat ? Combat::of(object) != nullptr : GOBSmashable::of(object) != nullptr;
         count += ofType && counts(object, test);
     }
     return answer(L, params, count >= wanted);

@@ -6,8 +6,8 @@
 #include "gameobject/ObjectMessage.h"
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
-#include "script/commands/EffectCommandStandIns.h"
 #include "world/GOBEffectAnimated.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <string>
 #include <strings.h>
@@ -140,8 +140,8 @@ int shake(lua_State*, const LuaRef& params)
         if (isEffectObject(object)) {
             const EffectAnimationMessage copy = message;
             object.handleMessage(copy);
-        } else if (effectViewStandIns::SmashableView* prop = effectViewStandIns::smashableView(&object)) {
-            prop->startShake(message.time, message.time, message.amount);
+        } else if (GOBSmashable* prop = GOBSmashable::of(&object)) {
+            prop->startShake(message.time, message.amount);
         }
     });
     return 0;

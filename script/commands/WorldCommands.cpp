@@ -30,6 +30,9 @@
 #include "script/commands/ScriptCommands.h"
 #include "script/commands/WorldCommandStandIns.h"
 #include "world/pickups/GOBPickupCoin.h"
+#include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmash_Cannon.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <strings.h>
@@ -70,8 +73,7 @@ void replaceWhenNotNegative(f32& field, const LuaRef& params, const char* key)
 
 int setEnemyCart(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::EnemyCartView* cart =
-        worldObjectViewsStub::enemyCart(liveObjectNamed(params.getString("object", nullptr)));
+    EnemyCart* cart = EnemyCart::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cart)
         return 0;
     replaceWhenNotNegative(cart->distAheadOfPlayer, params, "distAheadOfPlayer");
@@ -79,24 +81,20 @@ int setEnemyCart(lua_State*, const LuaRef& params)
     replaceWhenNotNegative(cart->throwPeriod, params, "throwPeriod");
     replaceWhenNotNegative(cart->accelScaler, params, "accelScaler");
     if (params.getBool("forceThrow", false))
-        cart->forceThrow = 1;
+        cart->forceThrow = true;
     if (params.getBool("forceTaunt", false))
-        cart->forceTaunt = 1;
+        cart->forceTaunt = true;
     return 0;
 }
 
 int setEnemyCannon(lua_State*, const LuaRef& params)
 {
-    worldObjectViewsStub::CannonView* cannon =
-        worldObjectViewsStub::cannon(liveObjectNamed(params.getString("object", nullptr)));
+    GOBSmash_Cannon* cannon = GOBSmash_Cannon::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cannon)
         return 0;
     if (params.getBool("forceFire", false))
-        cannon->fireClock = kCannonFireNow;
-    if (!params.getBool("enableAutoFire", true))
-        cannon->fireClock = kCannonAutoFireOff;
-    else if (cannon->fireClock < 0.0f)
-        cannon->fireClock = kCannonAutoFireRestart;
+        cannon->forceFire();
+    cannon->setAutoFire(params.getBool("enableAutoFire", true));
     return 0;
 }
 
@@ -219,6 +217,16 @@ u16 cellNumber(const zym::Cell* cell)
 
 // Seen: the object's body stands in the camera's cell (its number, or the one after it) and its
 // bounds reach into the camera's view.
+// A breakable prop that ignores the cull, or a complex object with its keep flag set.
+bool keepsFromFarAwayKill(fw::GameObjectBase* object)
+{
+    if (GOBSmashable* prop = GOBSmashable::of(object))
+        return prop->ignoresKillCull();
+    const auto* complex =
+        static_cast<const ComplexObject*>(GameObject::kindOf(object, GameObjectKind::ComplexObject));
+    return complex && complex->keepFlag;
+}
+
 bool seenFrom(const fw::GameObjectBase& object, u16 cameraCell, const PlaneSet& view)
 {
     const ZUvoCritter* body = object.getCritter();
@@ -245,14 +253,14 @@ int killObjectsFarAway(lua_State*, const LuaRef& params)
     // Chosen first and killed afterwards: a kill may run code that changes the level's objects.
     std::vector<GameObjTempl*> doomed;
     for (const auto& [name, templ] : g_gameObjTemplMgr.templates()) {
-        const fw::GameObjectBase* object = templ->getSpawned_GameObject();
+        fw::GameObjectBase* object = templ->getSpawned_GameObject();
         if (!object)
             continue;
         if (vec3LengthSq(templ->getPosition() - from) <= limit || seenFrom(*object, cameraCell, view))
             continue;
         if (!typeMatches(templ->typeName.c_str(), type ? objType.c_str() : nullptr))
             continue;
-        if (!worldObjectViewsStub::keepsFromFarAwayKill(object))
+        if (!keepsFromFarAwayKill(object))
             doomed.push_back(templ);
     }
     for (GameObjTempl* templ : doomed)

@@ -11,8 +11,3 @@
 constexpr u32 kSuperCoinValue = 10;
 constexpr const char* kCoinEffect = "fx/fx_pickup_coin";
 constexpr const char* kSuperCoinEffect = "fx/fx_pickup_coin_blue";
-
-// The fire clock values "cObject_SetProp_Enemy_Cannon" sets.
-constexpr f32 kCannonFireNow = 1000000.0f;
-constexpr f32 kCannonAutoFireRestart = 2.0f;
-constexpr f32 kCannonAutoFireOff = -1000000.0f;

@@ -175,11 +175,12 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's player retry count", [] { return combatHost::playerRetryCountQuery() != nullptr; }, true},
     {"the bodies' owner and player queries",
      [] { return thingOwnerQueries().owner != nullptr && thingOwnerQueries().isPlayer != nullptr; }, true},
-    {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust)",
+    {"the combat's hit rows (rumble, level goals, level scripts, script calls, fairy dust, smashed props)",
      [] {
          const combatHost::HitHooks& rows = combatHost::hitHooks();
          return rows.rumble && rows.countFlaggedHit && rows.runLevelScript && rows.callLuaFunction &&
-                rows.spawnFairyDust == FairyDust::spawnSpill && rows.playFairyDustOut == FairyDust::playOut;
+                rows.spawnFairyDust == FairyDust::spawnSpill && rows.playFairyDustOut == FairyDust::playOut &&
+                rows.countSmashed && rows.onSmashed;
      },
      true},
     {"the combat's coin pickups: spawnPickupObject's",
@@ -264,6 +265,14 @@ const StartUpHook kStartUpHooks[] = {
     {"the combat's waves: the wave projectile",
      [] { return combatWorld::hooks().spawnWave == projectileHooks::spawnWave; }, true},
     {"the combat's thrown props", [] { return combatWorld::hooks().throwCarriedProp != nullptr; }, true},
+    {"the combat's carried props: the smashable's",
+     [] {
+         const combatWorld::Hooks& hooks = combatWorld::hooks();
+         return hooks.isCarriableProp && hooks.runPropOnDeathScript && hooks.dropProp &&
+                hooks.setObjectPhysicsInWorld && hooks.setPropTransform && hooks.applyPropImpulse &&
+                hooks.propFirstBodyMass && hooks.isThrowTarget && combatHost::hitHooks().contactHit;
+     },
+     true},
     {"the combat's status icons: GOBCombatIcon",
      [] { return combatWorld::hooks().createCombatIcon == combatIcons::createCombatIcon; }, true},
     {"the combat's wand shots: ProjectileWand's",
@@ -557,8 +566,8 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 20, 21, 22, 23, 24, 25, 26, 27,
-                               28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 46, 47, 48, 49};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                               27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 46, 47, 48, 49};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {
@@ -566,6 +575,8 @@ const std::pair<const char*, const char*> kWorldObjectRecords[] = {
     {"ComplexObject", "GameObject"},
     {"GOBCombat", "ComplexObject"},
     {"GOBActor", "ComplexObject"},
+    {"GOBEnemyCart", "ComplexObject"},
+    {"GOBSmash_Cannon", "GOBSmashable"},
     {"GOBCombatGenerator", "GameObject"},
     {"ZUvoGOBEffect", "ZUvoGameObject"},
     {"GOBEffect", "GameObject"},
@@ -576,6 +587,7 @@ const std::pair<const char*, const char*> kWorldObjectRecords[] = {
     {"ZUvoGOBTriggerPlane_Legacy", "ZUvoGOBTriggerBase"},
     {"ZUvoGOBPickupBase", "ZUvoGOBTriggerThing"},
     {"GOBTriggerButton", "GOBEffect"},
+    {"GOBSmashable", "GameObject"},
 };
 
 TEST_F(GameStartUp, RegistersTheWorldObjectTypesAndTheirClassRecords)

@@ -4,6 +4,7 @@
 #include "combat/CharacterCustomStates.h"
 #include "combat/Combat.h"
 #include "combat/CombatKind.h"
+#include "combat/CombatWorld.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/body/RagdollFixtures.h"
 #include "tests/combat/CombatCharacterFixture.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -384,20 +387,24 @@ TEST_F(CombatFootDust, ARunAttacksOwnAnimationCountsAsMoving)
 
 TEST_F(CombatFlight, TheMovementStepKeepsThePhysicsOutForTenFramesAndTheLastPosition)
 {
-    installWorldObjectStandIns();
-    worldStub::requests().clear();
+    static std::vector<std::pair<s32, bool>> requests;
+    requests.clear();
+    const combatWorld::Hooks saved = combatWorld::hooks();
+    combatWorld::hooks().setObjectPhysicsInWorld = [](fw::GameObjectBase* object, bool inWorld, bool) {
+        requests.emplace_back(fw::GameObjectBase::idOf(object), inWorld);
+    };
     Combat& c = character({1.0f, 2.0f, controltest::kStanding});
     for (int i = 0; i < 12; ++i)
         c.lateUpdate(kStep);
+    combatWorld::hooks() = saved;
     EXPECT_EQ(c.physicsWarmupFrames, 10);
-    ASSERT_EQ(worldStub::requests().size(), 10u);
-    for (const worldStub::WorldRequest& r : worldStub::requests()) {
-        EXPECT_EQ(r.kind, "physics out");
-        EXPECT_EQ(r.ownerId, fw::GameObjectBase::idOf(c.gameObject()));
+    ASSERT_EQ(requests.size(), 10u);
+    for (const auto& [ownerId, inWorld] : requests) {
+        EXPECT_FALSE(inWorld);
+        EXPECT_EQ(ownerId, fw::GameObjectBase::idOf(c.gameObject()));
     }
     EXPECT_FLOAT_EQ(c.lastPosition.x, 1.0f);
     EXPECT_FLOAT_EQ(c.lastPosition.y, 2.0f);
-    worldStub::requests().clear();
 }
 
 class CombatRagdoll : public CombatFlight {

@@ -1,5 +1,7 @@
 #include "platform/physics/World.h"
 
+#include "platform/physics/Action.h"
+
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -583,4 +585,78 @@ TEST(PhysicsRigidBody, SetShapeResizesTheBodyInTheWorld)
     ball->removeEntityListener(&listener);
     twin->removeReference();
     small->removeReference();
+}
+
+// An action that removes itself from its world at its first step.
+struct OneShotAction : Action {
+    explicit OneShotAction(RigidBody* body) : Action(body) {}
+    void applyAction(float) override
+    {
+        ++runs;
+        world()->removeAction(this);
+    }
+    int runs = 0;
+};
+
+// An upward force of a quarter of the ball's weight, applied for each step's time, makes it fall
+// at three quarters of gravity; a second ball without the action falls at the full rate.
+TEST(PhysicsAction, AnAccelerationActionSlowsAFallForAsLongAsItsBodyStaysInTheWorld)
+{
+    Scene scene;
+    RigidBody* slowed = scene.addBody(Shape::createSphere(0.25f), {0, 0, 10}, MOTION_DYNAMIC);
+    RigidBody* free = scene.addBody(Shape::createSphere(0.25f), {5, 0, 10}, MOTION_DYNAMIC);
+    slowed->setMass(4.0f);
+    AccelerationAction* action = AccelerationAction::create(slowed, {0, 0, 0.25f * 9.8f});
+    ASSERT_NE(action, nullptr);
+    scene.world->addAction(action);
+    scene.world->addAction(action); // once only
+    EXPECT_EQ(action->world(), scene.world.get());
+    EXPECT_EQ(action->referenceCount(), 2);
+    action->removeReference();
+
+    scene.run(1.0f);
+    EXPECT_NEAR(slowed->linearVelocity().z, -0.75f * 9.8f, 0.05f);
+    EXPECT_NEAR(free->linearVelocity().z, -9.8f, 0.05f);
+
+    // The body leaving the world takes its action with it; the action held the body alive.
+    slowed->addReference();
+    scene.world->removeEntity(slowed);
+    EXPECT_TRUE(scene.world->actions().empty());
+    slowed->removeReference();
+    EXPECT_EQ(AccelerationAction::create(nullptr, {0, 0, 1}), nullptr);
+}
+
+TEST(PhysicsAction, AnActionMayRemoveItselfWhileTheStepRunsIt)
+{
+    Scene scene;
+    RigidBody* ball = scene.addBody(Shape::createSphere(0.25f), {0, 0, 10}, MOTION_DYNAMIC);
+    OneShotAction* action = new OneShotAction(ball);
+    action->addReference(); // the test's look after the world let it go
+    scene.world->addAction(action);
+    action->removeReference();
+    scene.run(0.1f);
+    EXPECT_EQ(action->runs, 1);
+    EXPECT_EQ(action->world(), nullptr);
+    EXPECT_EQ(action->referenceCount(), 1);
+    action->removeReference();
+}
+
+// A world that goes drops its actions and, with them, their bodies' references.
+TEST(PhysicsAction, TheWorldReleasesItsActionsWhenItGoes)
+{
+    RigidBody* ball = nullptr;
+    AccelerationAction* action = nullptr;
+    {
+        Scene scene;
+        ball = scene.addBody(Shape::createSphere(0.25f), {0, 0, 10}, MOTION_DYNAMIC);
+        ball->addReference();
+        action = AccelerationAction::create(ball, {0, 0, 1});
+        scene.world->addAction(action);
+    }
+    EXPECT_EQ(action->world(), nullptr);
+    EXPECT_EQ(action->referenceCount(), 1);
+    EXPECT_EQ(ball->referenceCount(), 2); // the test's and the action's
+    action->removeReference();
+    EXPECT_EQ(ball->referenceCount(), 1);
+    ball->removeReference();
 }

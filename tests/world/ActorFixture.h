@@ -53,8 +53,10 @@ protected:
         LifeWorld::TearDown();
     }
 
-    // An actor the factory builds from a placement whose definition carries the properties.
-    template <typename Fill> Actor* placedActor(Fill fill, const Vec3& at = {0.0f, 0.0f, 0.0f})
+    // An object of the type the factory builds from a placement whose definition carries the
+    // properties.
+    template <typename Fill>
+    fw::GameObjectBase* placedObject(s32 typeId, Fill fill, const Vec3& at = {0.0f, 0.0f, 0.0f})
     {
         resbuild::AttributeBlockWriter writer;
         fill(writer);
@@ -65,11 +67,14 @@ protected:
         node.attributeBlockSize = u32(blocks.back().size());
         node.name = "placement";
         fw::GameObjectInitData record;
-        record.typeId = Actor::kTypeId;
+        record.typeId = typeId;
         record.position = at;
         record.definition = &node;
-        return Actor::of(
-            GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr));
+        return GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
+    }
+    template <typename Fill> Actor* placedActor(Fill fill, const Vec3& at = {0.0f, 0.0f, 0.0f})
+    {
+        return Actor::of(placedObject(Actor::kTypeId, fill, at));
     }
     Actor* fighterActor(const Vec3& at = {0.0f, 0.0f, 0.0f})
     {

@@ -20,6 +20,7 @@
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldObjectTypes.h"
 #include "world/characters/Actor.h"
+#include "world/characters/EnemyCart.h"
 #include "world/characters/GOBCombatGenerator.h"
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/GOBPickupCoin.h"
@@ -27,6 +28,8 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smashables/GOBSmash_Cannon.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
@@ -58,6 +61,8 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBJumpMagnet::kTypeId,
                            GOBBlockSliding::kTypeId,
                            Actor::kTypeId,
+                           EnemyCart::kTypeId,
+                           GOBSmash_Cannon::kTypeId,
                            GOBEffectRope_0::kTypeId,
                            GOBCombatGenerator::kTypeId,
                            ZUvoGOBTriggerThing::kTypeId,
@@ -77,7 +82,9 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            OBJFairyDust::kPesterTypeId,
                            GOBPickupCoin::kTypeId,
                            GOBPickupCoin::kSecondTypeId,
-                           GOBPickupCoinPattern::kTypeId};
+                           GOBPickupCoinPattern::kTypeId,
+
+                           GOBSmashable::kTypeId};
 constexpr int kFrames = 3;
 constexpr f32 kFrameSeconds = 1.0f / 30.0f;
 

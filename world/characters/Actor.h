@@ -80,14 +80,15 @@ public:
 
     Critter* body() const;
 
-    // Interface 4: the point 0.45 of the body's height above the actor, and its orientation.
+    // Interface 4: the point 0.45 of the body's height above the object (an actor or a cart), and
+    // its orientation.
     class TargetPoint final : public AimTarget {
     public:
-        explicit TargetPoint(Actor& owner) : owner(owner) {}
+        explicit TargetPoint(ComplexObject& owner) : owner(owner) {}
         void getAimTransform(f32 out[7]) override;
 
     private:
-        Actor& owner;
+        ComplexObject& owner;
     };
 
     TargetPoint targetPoint{*this};

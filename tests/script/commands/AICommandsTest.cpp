@@ -11,11 +11,11 @@
 #include "script/LevelScriptManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
-#include "script/commands/AICommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -52,8 +52,8 @@ public:
     bool stopped = false;
 };
 
-// A level object standing where its template was placed; a breakable prop carries the combat
-// target that says whether it is broken.
+// A plain level object standing where its template was placed, with a combat target that says
+// whether it is broken.
 class Placed : public objecttest::PlainGameObject {
 public:
     explicit Placed(const Vec3& at) : at(at) {}
@@ -81,9 +81,9 @@ bool endsWith(const std::string& text, const char* suffix)
 }
 
 // The template's type says what its object is: "combat..." a fighting character (of the kind
-// "walker", in the manager's group 12), "smashable..." a breakable prop (group 22), anything else a
-// plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out of
-// the world and "_brainless" leaves a character without a brain (it never enters AI control).
+// "walker", in the manager's group 12), "smashable..." a real breakable prop (it joins group 22 itself),
+// anything else a plain object; "_dead" empties the hit points, "_excluded" marks a character on its way out
+// of the world and "_brainless" leaves a character without a brain (it never enters AI control).
 fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
 {
     GameObjectManager& manager = GameObjectManager::instance();
@@ -99,13 +99,23 @@ fw::GameObjectBase* spawnPlaced(GameObjTempl& templ)
         character->isSetUp = !endsWith(templ.typeName, "_excluded");
         return character->gameObject();
     }
+    if (startsWith(templ.typeName, "smashable")) {
+        // A prop without "hitPoints" stands; a broken one has lost the hit points it had.
+        fw::GameObjectInitData record;
+        record.typeId = GOBSmashable::kTypeId;
+        record.position = templ.getPosition();
+        record.objectTemplate = &templ;
+        GOBSmashable* prop = GOBSmashable::of(GOBSmashable::create(&record));
+        manager.adopt(prop);
+        if (dead) {
+            prop->indestructible = 0;
+            prop->hitPoints = 0.0f;
+        }
+        return prop;
+    }
     auto* object = new Placed(templ.getPosition());
     manager.adopt(object);
     object->target.hitPoints = dead ? 0 : 1;
-    if (startsWith(templ.typeName, "smashable")) {
-        aiStandIns::addBreakableProp(object);
-        manager.addToGroup(kGroupRemovedAtTeardown, object);
-    }
     return object;
 }
 
@@ -141,7 +151,6 @@ protected:
         g_gameObjTemplMgr.setSpawnHook(spawnPlaced);
         registerLevelScriptFunctions(L);
         registerGameScriptCommands(L);
-        aiStandIns::clear();
         deletedHeld().clear();
         fighters.declare(L);
         aiBrain::install();
@@ -155,7 +164,6 @@ protected:
         scheduler.clear();
         cancelAllScriptTasks();
         scriptHost() = ScriptHost{};
-        aiStandIns::clear();
         LevelObjects::instance().destroyAll();
         GameObjectManager::instance().destroyAll();
         combatBrainHost::setMakers(nullptr, nullptr);

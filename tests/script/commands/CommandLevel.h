@@ -2,7 +2,8 @@
 // groups and markers through the "cnd_" functions, and each spawned template becomes a recorder,
 // a game object (a real actor without a body for "actor") that writes every message, delayed animation and
 // view call it receives into one journal, under its template's name. The template's type picks the kinds the
-// object answers: "actor", "effect", "prop" (a breakable prop); anything else answers none. A template of
+// object answers: "actor", "effect"; anything else answers none, but "prop" spawns a real breakable prop
+// (without an effect) that journals its messages and shakes. A template of
 // type "animated" spawns a real animated effect, unplaced, that writes its messages into the journal too. A
 // live object stands 10 units above its template's placement.
 #pragma once
@@ -16,11 +17,11 @@
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "script/LevelScriptData.h"
 #include "script/LevelScriptManager.h"
-#include "script/commands/EffectCommandStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
 #include "world/GOBEffectAnimated.h"
 #include "world/characters/Actor.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <cstdio>
 #include <string>
@@ -97,7 +98,7 @@ inline std::string describe(const ObjectMessage& message)
 }
 
 // Over a plain game object, or over a real actor (without a body) for the "actor" templates.
-template <class Base> class RecorderOf : public Base, public effectViewStandIns::SmashableView {
+template <class Base> class RecorderOf : public Base {
 public:
     RecorderOf(std::string name, std::string type, Vec3 at)
         : Base(ZUvoGameObjectInit("recorder")), name(std::move(name)), type(std::move(type)), at(at)
@@ -128,21 +129,37 @@ public:
             return type == "actor" ? Base::asKind(kind) : nullptr;
         if (kind == GameObjectKind::EffectBased && type == "effect")
             return this;
-        if (kind == GameObjectKind::Smashable && type == "prop")
-            return static_cast<SmashableView*>(this);
         return nullptr;
     }
     void switchHeadLookOff() { note("head look off"); }
-    void startShake(f32 remaining, f32 total, f32 strength) override
-    {
-        note(format("shake %g %g %g", remaining, total, strength));
-    }
 
     void note(const std::string& what) { journal().push_back(name + ": " + what); }
 
     std::string name;
     std::string type;
     Vec3 at;
+};
+
+// A real breakable prop without an effect, whose messages and shakes go into the journal.
+class PropRecorder : public GOBSmashable {
+public:
+    PropRecorder(std::string name, Vec3 at)
+        : GOBSmashable(ZUvoGameObjectInit("smashable")), name(std::move(name))
+    {
+        readProperties(at, kQuatIdentity, {1.0f, 1.0f, 1.0f}, nullptr);
+    }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        journal().push_back(name + ": " + describe(message));
+        return true;
+    }
+    void startShake(f32 time, f32 amplitude) override
+    {
+        journal().push_back(name + ": " + format("shake %g %g", time, amplitude));
+        GOBSmashable::startShake(time, amplitude);
+    }
+
+    std::string name;
 };
 
 // An animated effect made without a node, so unplaced, whose messages go into the journal.
@@ -169,6 +186,8 @@ inline fw::GameObjectBase* spawnRecorder(GameObjTempl& templ)
     fw::GameObjectBase* object = nullptr;
     if (templ.typeName == "animated")
         object = new AnimatedRecorder(templ.name, at);
+    else if (templ.typeName == "prop")
+        object = new PropRecorder(templ.name, at);
     else if (templ.typeName == "actor")
         object = static_cast<ComplexObject*>(new RecorderOf<Actor>(templ.name, templ.typeName, at));
     else

@@ -88,11 +88,11 @@ TEST_F(EffectCommands, EachLiveGroupMemberReceivesOneMessage)
          "well: effect kind=0 space=0 axis=3 time=1 ease=0 loop=-1 v=1,0,0 amount=0 done="},
         // Effects take the shake message; the breakable prop shakes itself.
         {"cEffect_Anim_Shake{target = 'shakers', timeLength = 1.5, shakeFactor = 2}",
-         "crate: shake 1.5 1.5 2\n"
+         "crate: shake 1.5 2\n"
          "fan: effect kind=3 space=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done=\n"
          "vent: effect kind=3 space=0 axis=3 time=1.5 ease=0 loop=-1 v=0,0,0 amount=2 done="},
         {"cEffect_Anim_Shake{target = 'mixed', timeLength = 0}",
-         "crate: shake 0 0 1\n"
+         "crate: shake 0 1\n"
          "wheel: effect kind=3 space=0 axis=3 time=0 ease=0 loop=-1 v=0,0,0 amount=1 done="},
     };
     expectCases(cases);

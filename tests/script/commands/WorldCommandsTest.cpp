@@ -35,6 +35,10 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 #include "world/pickups/GOBPickupCoin.h"
+#include "world/WorldObjectStandIns.h"
+#include "world/characters/EnemyCart.h"
+#include "world/smashables/GOBSmash_Cannon.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +101,6 @@ protected:
         prepareBehaviorPools();
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
-        worldObjectViewsStub::reset();
         hudWorldStub::reset();
         hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
         GameObjectFactory::registerType(GOBPickupCoin::kTypeId, countCoin);
@@ -116,7 +119,6 @@ protected:
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
         setLevelScriptData(nullptr);
-        worldObjectViewsStub::reset();
         hudWorldStub::reset();
         GameObjectFactory::registerType(GOBPickupCoin::kTypeId, GOBPickupCoin::create);
         LevelFlow::instance().reset();
@@ -148,6 +150,21 @@ protected:
             scheduler.run(scheduler.currentTick + 1, 1.0f);
     }
 
+    // A template entered through the level script whose live object is a cannon of no property
+    // set, never read (its timers are the test's).
+    GOBSmash_Cannon& liveCannon(const char* name)
+    {
+        const std::string entry =
+            std::string("cnd_GObjTempl_Update({goName = '") + name + "', t = 'smash_cannon'})";
+        EXPECT_EQ(run(entry.c_str()), "");
+        fw::GameObjectInitData record;
+        record.typeId = GOBSmash_Cannon::kTypeId;
+        auto* cannon = static_cast<GOBSmash_Cannon*>(GOBSmash_Cannon::create(&record));
+        GameObjectManager::instance().adopt(cannon);
+        g_gameObjTemplMgr.findGameObjTempl(name)->spawned.set(cannon);
+        return *cannon;
+    }
+
     // A template entered through the level script, with a live object of the test's.
     StandingObject& liveObject(const char* name)
     {
@@ -172,39 +189,62 @@ protected:
 
 // --- Object tuning ------------------------------------------------------------------------------
 
+// A cart's tuning as the command leaves it.
+struct CartTuning {
+    f32 distAheadOfPlayer;
+    f32 maxThrowDst;
+    f32 throwPeriod;
+    f32 accelScaler;
+    bool forceThrow;
+    bool forceTaunt;
+};
+
 struct CartCase {
     const char* what;
     const char* arguments;
-    worldObjectViewsStub::EnemyCartView expected; // from {5, 6, 7, 8, throw 0, taunt 1}
+    CartTuning expected; // from {5, 6, 7, 8, throw false, taunt true}
 };
 
 const CartCase kCartCases[] = {
-    {"defaults change nothing", "", {5, 6, 7, 8, 0, 1}},
-    {"zero replaces", "throwPeriod = 0", {5, 6, 0, 8, 0, 1}},
-    {"minus one leaves", "throwPeriod = -1, accelScaler = 2.5", {5, 6, 7, 2.5f, 0, 1}},
+    {"defaults change nothing", "", {5, 6, 7, 8, false, true}},
+    {"zero replaces", "throwPeriod = 0", {5, 6, 0, 8, false, true}},
+    {"minus one leaves", "throwPeriod = -1, accelScaler = 2.5", {5, 6, 7, 2.5f, false, true}},
     {"every number",
      "distAheadOfPlayer = 1, maxThrowDst = 2, throwPeriod = 3, accelScaler = 4",
-     {1, 2, 3, 4, 0, 1}},
-    {"true requests", "forceThrow = true", {5, 6, 7, 8, 1, 1}},
-    {"false leaves a request", "forceThrow = false, forceTaunt = false", {5, 6, 7, 8, 0, 1}},
+     {1, 2, 3, 4, false, true}},
+    {"true requests", "forceThrow = true", {5, 6, 7, 8, true, true}},
+    {"false leaves a request", "forceThrow = false, forceTaunt = false", {5, 6, 7, 8, false, true}},
 };
 
 class EnemyCartCommand : public WorldCommandsTest, public testing::WithParamInterface<CartCase> {};
 
 TEST_P(EnemyCartCommand, SetsWhatIsGiven)
 {
-    worldObjectViewsStub::EnemyCartView cart{5, 6, 7, 8, 0, 1};
-    worldObjectViewsStub::attach(&liveObject("Cart01"), &cart);
+    // A cart of no property set and no body, the template's live object.
+    ASSERT_EQ(run("cnd_GObjTempl_Update({goName = 'Cart01', t = 'enemy_cart'})"), "");
+    fw::GameObjectInitData record;
+    record.typeId = EnemyCart::kTypeId;
+    EnemyCart* cart = EnemyCart::of(EnemyCart::create(&record));
+    ASSERT_NE(cart, nullptr);
+    GameObjectManager::instance().adopt(cart);
+    g_gameObjTemplMgr.findGameObjTempl("Cart01")->spawned.set(cart);
+    cart->distAheadOfPlayer = 5;
+    cart->maxThrowDst = 6;
+    cart->throwPeriod = 7;
+    cart->accelScaler = 8;
+    cart->forceThrow = false;
+    cart->forceTaunt = true;
+
     const std::string call =
         std::string("cObject_SetProp_Enemy_Cart({object = 'cart01', ") + GetParam().arguments + "})";
     ASSERT_EQ(run(call.c_str()), "");
-    const auto& expected = GetParam().expected;
-    EXPECT_EQ(cart.distAheadOfPlayer, expected.distAheadOfPlayer);
-    EXPECT_EQ(cart.maxThrowDst, expected.maxThrowDst);
-    EXPECT_EQ(cart.throwPeriod, expected.throwPeriod);
-    EXPECT_EQ(cart.accelScaler, expected.accelScaler);
-    EXPECT_EQ(cart.forceThrow, expected.forceThrow);
-    EXPECT_EQ(cart.forceTaunt, expected.forceTaunt);
+    const CartTuning& expected = GetParam().expected;
+    EXPECT_EQ(cart->distAheadOfPlayer, expected.distAheadOfPlayer);
+    EXPECT_EQ(cart->maxThrowDst, expected.maxThrowDst);
+    EXPECT_EQ(cart->throwPeriod, expected.throwPeriod);
+    EXPECT_EQ(cart->accelScaler, expected.accelScaler);
+    EXPECT_EQ(cart->forceThrow, expected.forceThrow);
+    EXPECT_EQ(cart->forceTaunt, expected.forceTaunt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCartCommand, testing::ValuesIn(kCartCases), caseName<CartCase>);
@@ -218,39 +258,41 @@ struct CannonCase {
 
 const CannonCase kCannonCases[] = {
     {"auto fire on leaves a running clock", 0.5f, "", 0.5f},
-    {"auto fire on restarts a stopped one", -1000000.0f, "", kCannonAutoFireRestart},
-    {"force fire", 0.5f, "forceFire = true", kCannonFireNow},
+    {"auto fire on restarts a stopped one", -1000000.0f, "", GOBSmash_Cannon::kAutoFireRestart},
+    {"auto fire on keeps a timer at zero", 0.0f, "", 0.0f},
+    {"force fire", 0.5f, "forceFire = true", GOBSmash_Cannon::kFireNow},
     {"force fire with auto fire off does not fire", 0.5f, "forceFire = true, enableAutoFire = false",
-     kCannonAutoFireOff},
-    {"auto fire off", 3.0f, "enableAutoFire = false", kCannonAutoFireOff},
+     GOBSmash_Cannon::kAutoFireOff},
+    {"auto fire off", 3.0f, "enableAutoFire = false", GOBSmash_Cannon::kAutoFireOff},
 };
 
 class EnemyCannonCommand : public WorldCommandsTest, public testing::WithParamInterface<CannonCase> {};
 
-TEST_P(EnemyCannonCommand, SetsTheFireClock)
+TEST_P(EnemyCannonCommand, SetsTheFireTimer)
 {
-    worldObjectViewsStub::CannonView cannon{GetParam().clockBefore};
-    worldObjectViewsStub::attach(&liveObject("cannon"), &cannon);
+    GOBSmash_Cannon& cannon = liveCannon("cannon");
+    cannon.fireTimer = GetParam().clockBefore;
     const std::string call =
         std::string("cObject_SetProp_Enemy_Cannon({object = 'cannon', ") + GetParam().arguments + "})";
     ASSERT_EQ(run(call.c_str()), "");
-    EXPECT_EQ(cannon.fireClock, GetParam().clockAfter);
+    EXPECT_EQ(cannon.fireTimer, GetParam().clockAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, EnemyCannonCommand, testing::ValuesIn(kCannonCases),
                          caseName<CannonCase>);
 
-TEST_F(WorldCommandsTest, TuningNeedsALiveObjectWithTheView)
+TEST_F(WorldCommandsTest, TuningNeedsALiveObjectOfTheKind)
 {
     Combat& prince = liveCharacter("prince", {0.0f, 0.0f, 0.0f});
-    worldObjectViewsStub::CannonView cannon{0.5f};
+    GOBSmash_Cannon& cannon = liveCannon("cannon");
+    cannon.fireTimer = 0.5f;
     run("cnd_GObjTempl_Update({goName = 'unspawned'})");
     ASSERT_EQ(run("cObject_SetProp_Enemy_Cannon({object = 'prince', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cannon({object = 'unspawned', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cannon({object = '', forceFire = true}) "
                   "cObject_SetProp_Enemy_Cart({object = 'prince', forceThrow = true})"),
               "");
-    EXPECT_EQ(cannon.fireClock, 0.5f);
+    EXPECT_EQ(cannon.fireTimer, 0.5f);
 
     liveObject("statue");
     ASSERT_EQ(run("cObject_SetProp_Enemy_PrinceAldric({object = 'statue'})"), "") << "no fighter: nothing";
@@ -411,6 +453,7 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
         {"far", "TROLL", "{30, 0, 0}", true},         {"far_child", "troll_big", "{0, 40, 0}", true},
         {"far_other", "knight", "{30, 0, 0}", false}, {"far_kept", "troll", "{0, 0, 30}", false},
         {"far_untyped", "", "{30, 0, 0}", false},     {"far_seen", "troll", "{30, 0, 0}", false},
+        {"far_prop", "troll", "{30, 0, 0}", true},
     };
     for (const auto& row : rows) {
         const std::string entry = std::string("cnd_GObjTempl_Update({goName = '") + row.name + "', t = '" +
@@ -420,12 +463,21 @@ TEST_F(WorldCommandsTest, KillObjectsFarAwayKillsUnseenObjectsOfTheTypeBeyondThe
             g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(player->gameObject());
             continue;
         }
+        // The two breakable props: "far_kept" ignores the cull, "far_prop" does not.
+        if (std::strncmp(row.name, "far_", 4) == 0 &&
+            (std::strcmp(row.name + 4, "kept") == 0 || std::strcmp(row.name + 4, "prop") == 0)) {
+            const fw::GameObjectInitData unplaced;
+            GOBSmashable* prop = GOBSmashable::of(GOBSmashable::create(&unplaced));
+            GameObjectManager::instance().adopt(prop);
+            prop->readProperties({4.0f, 5.0f, 6.0f}, kQuatIdentity, {1.0f, 1.0f, 1.0f}, nullptr);
+            prop->ignoreKillCullCmd = std::strcmp(row.name, "far_kept") == 0;
+            g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(prop);
+            continue;
+        }
         auto* object = new StandingObject;
         GameObjectManager::instance().adopt(object);
         g_gameObjTemplMgr.findGameObjTempl(row.name)->spawned.set(object);
     }
-    worldObjectViewsStub::setKeep(g_gameObjTemplMgr.findGameObjTempl("far_kept")->getSpawned_GameObject(),
-                                  true);
 
     ASSERT_EQ(run("cKillObjects_FarAway({objType = 'troll', minDistance = 5}) "
                   "cKillObjects_FarAway({minDistance = 0})"),

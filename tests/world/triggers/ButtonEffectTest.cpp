@@ -9,7 +9,7 @@
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "world/EffectBasic.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerPressurePlate.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +25,12 @@ protected:
     ButtonEffectTest()
     {
         savedWorld = combatWorld::hooks();
-        installWorldObjectStandIns();
-        worldStub::requests().clear();
+        GOBSmashable::installCombatHooks();
         GameObjectFactory::registerType(GOBTriggerButton::kTypeId, GOBTriggerButton::create);
         GameObjectFactory::registerType(GOBTriggerPressurePlate::kTypeId, GOBTriggerPressurePlate::create);
         GameObjectFactory::registerType(EffectBasic::kTypeId, EffectBasic::create);
     }
-    ~ButtonEffectTest() override
-    {
-        combatWorld::hooks() = savedWorld;
-        worldStub::requests().clear();
-    }
+    ~ButtonEffectTest() override { combatWorld::hooks() = savedWorld; }
 
     GOBTriggerButton* button(const char* effectName, const Vec3& at)
     {
@@ -78,7 +73,6 @@ TEST_F(ButtonEffectTest, TheEffectFollowsTheParameterBlockAndItsBodiesLeaveTheWo
     EXPECT_EQ(entryOf(instance)->world, nullptr);
     combatWorld::setObjectPhysicsInWorld(lever, true, false);
     EXPECT_EQ(entryOf(instance)->world, physics.world->kitWorld());
-    EXPECT_EQ(worldStub::requests().size(), 2u);
 
     GameObjectManager::instance().deleteObject(lever);
     GameObjectManager::instance().flushDeletes();
