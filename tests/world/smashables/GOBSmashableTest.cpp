@@ -132,6 +132,9 @@ TEST_F(SmashableTest, ARecordWithoutPlacementLeavesThePropUninitialised)
     EXPECT_FALSE(prop->initialised);
     EXPECT_TRUE(prop->mainEffect.isNull());
     EXPECT_FALSE(inSmashables(prop));
+    ObjectMessage death(GOBSmashable::kMessageDeathRequest);
+    EXPECT_TRUE(prop->handleMessage(death)) << "an uninitialised prop still dies";
+    EXPECT_TRUE(prop->isDead());
 
     GOBSmashable* placed = make([](Writer& w) { w.addText("frozenInPlace", "NEVER"); });
     EXPECT_TRUE(placed->initialised);
