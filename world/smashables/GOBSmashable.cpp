@@ -89,7 +89,7 @@ const KeywordValue kDamageBy[] = {
 const KeywordValue kOnHitPlayer[] = {{"damageBasic", GOBSmashable::HIT_PLAYER_DAMAGE_BASIC}};
 const KeywordValue kDamageReact[] = {{"rumble", GOBSmashable::DAMAGE_REACT_RUMBLE}};
 
-// The value of the keyword the text names (without regard to case); fallback for null or others.
+// The value of the keyword a property names (without regard to case); fallback for null or others.
 template <size_t N> s32 keyword(const char* text, const KeywordValue (&table)[N], s32 fallback)
 {
     if (!text)
