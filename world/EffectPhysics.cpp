@@ -1,15 +1,18 @@
 #include "world/EffectPhysics.h"
 
+#include "combat/CharacterContact.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsContactListener.h"
+#include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/EffectHandle.h"
 #include "scene/Node.h"
 #include "scene/NodeGraphInstance.h"
 #include "world/GOBEffect.h"
 #include "world/GOBEffectAnimated.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <cmath>
 
@@ -148,8 +151,29 @@ EffectHitListener::EffectHitListener(fw::GameObjectBase* owner, PhysicsFrame* fr
 
 void EffectHitListener::onBodyTouched(const phys::RigidBody& body)
 {
-    if (NodeGraphInstance* instance = effectInstanceOfBody(body))
-        hitFromInstance(instance);
+    NodeGraphInstance* instance = effectInstanceOfBody(body);
+    if (!instance)
+        return;
+    hitFromInstance(instance);
+    touchSmashable(body, instance);
+}
+
+void EffectHitListener::touchSmashable(const phys::RigidBody& body, const NodeGraphInstance* instance)
+{
+    GameObjectManager::ObjectList members;
+    GameObjectManager::instance().copyGroup(GOBSmashable::kGroupSmashables, members);
+    for (fw::GameObjectBase* member : members) {
+        GOBSmashable* prop = GOBSmashable::of(member);
+        if (!prop || !prop->ownsEffectInstance(instance))
+            continue;
+        // The touch at the body's place, moving as the character moves.
+        CharacterContact contact;
+        const phys::Vec3 at = body.position();
+        contact.position = {at.x, at.y, at.z};
+        contact.normal = frame ? frame->getVelocity() : Vec3{};
+        prop->onCharacterContact(owner, &contact, nullptr);
+        return;
+    }
 }
 
 void EffectHitListener::hitFromInstance(const NodeGraphInstance* instance)

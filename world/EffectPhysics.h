@@ -36,8 +36,8 @@ void rescaleEffectPhysics(NodeGraphInstance* instance, f32 newScale); // nothing
 NodeGraphInstance* effectInstanceOfBody(const phys::RigidBody& body);
 
 // Listens to a combat character's physics frame: a touch of a body that an animated effect
-// object's effect made lets that object hit the character. Touching anything else does nothing,
-// a physics chain's bodies among them.
+// object's effect made lets that object hit the character, and a breakable prop's body tells the
+// prop. Touching anything else does nothing, a physics chain's bodies among them.
 class EffectHitListener : public RecordingProxyListener {
 public:
     // frame: the owner's physics frame; not registered yet.
@@ -48,6 +48,9 @@ public:
     // The first member of the contact-damage group holding that instance hits the owner, when it
     // is an animated effect; nothing for null.
     void hitFromInstance(const NodeGraphInstance* instance);
+    // The breakable prop whose effect made the body hears the owner's touch (its contact: the
+    // body's place and the owner's velocity).
+    void touchSmashable(const phys::RigidBody& body, const NodeGraphInstance* instance);
 
     fw::GameObjectBase* owner; // not owned: the character keeps the listener
 };

@@ -89,7 +89,7 @@ const KeywordValue kDamageBy[] = {
 const KeywordValue kOnHitPlayer[] = {{"damageBasic", GOBSmashable::HIT_PLAYER_DAMAGE_BASIC}};
 const KeywordValue kDamageReact[] = {{"rumble", GOBSmashable::DAMAGE_REACT_RUMBLE}};
 
-// The value of the keyword the text names (without regard to case); fallback for null or others.
+// The value of the keyword a property names (without regard to case); fallback for null or others.
 template <size_t N> s32 keyword(const char* text, const KeywordValue (&table)[N], s32 fallback)
 {
     if (!text)
@@ -220,6 +220,8 @@ const fw::RTTI& GOBSmashable::classRecord()
 GOBSmashable::GOBSmashable(const ZUvoGameObjectInit& init) : GameObject(init)
 {
     const fw::GameObjectInitData& record = init.data;
+    // Every prop has a placement, so that an uninitialised one still answers where it is.
+    setLocation(new ZUvoLocation(record.position, record.orientation, record.cell));
     GameObjTempl* templ = record.objectTemplate;
     if (!templ && !record.definition)
         return;
@@ -410,7 +412,8 @@ void GOBSmashable::update(f32 dt)
         followBody();
     if (isDead() && mainEffect.isNull() && deathEffect.isNull() && debrisEffects[0].isNull() &&
         debrisEffects[1].isNull()) {
-        GameObjectManager::instance().deleteObject(this);
+        if (!pendingDelete)
+            GameObjectManager::instance().deleteObject(this);
         return;
     }
     if (onDamageReact == DAMAGE_REACT_RUMBLE && sinceHitBefore < kRumbleLength)

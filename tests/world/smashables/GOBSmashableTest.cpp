@@ -11,6 +11,7 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
+#include "world/EffectPhysics.h"
 #include "world/WorldObjectStandIns.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,9 @@ TEST_F(SmashableTest, ARecordWithoutPlacementLeavesThePropUninitialised)
     EXPECT_FALSE(prop->initialised);
     EXPECT_TRUE(prop->mainEffect.isNull());
     EXPECT_FALSE(inSmashables(prop));
+    ObjectMessage death(GOBSmashable::kMessageDeathRequest);
+    EXPECT_TRUE(prop->handleMessage(death)) << "an uninitialised prop still dies";
+    EXPECT_TRUE(prop->isDead());
 
     GOBSmashable* placed = make([](Writer& w) { w.addText("frozenInPlace", "NEVER"); });
     EXPECT_TRUE(placed->initialised);
@@ -710,6 +714,26 @@ TEST_F(SmashableFighterTest, AMovingPropHitsTheCharacterItRunsInto)
     prop->timeSinceContactHit = GOBSmashable::kNoHitYet;
     prop->onCharacterContact(player->gameObject(), &contact, nullptr);
     EXPECT_EQ(player->CombatTarget::current.hitId, before);
+}
+
+TEST_F(SmashableFighterTest, ThePlayerTouchingAPushablePropFromBelowOrAboveSetsThePushFlag)
+{
+    // The prop's first box sits right above the player, along the player's third axis.
+    GOBSmashable* prop = make(
+        [](Writer& w) {
+            w.addBool("pushable", true);
+            w.addText("effectName", "fx/fx_loose");
+        },
+        {1.0f, 0.0f, 1.0f});
+    ASSERT_NE(prop->getFirstBody(), nullptr);
+    EffectHitListener listener(player->gameObject(), nullptr);
+    player->pushing = false;
+    listener.onBodyTouched(*prop->getFirstBody());
+    EXPECT_TRUE(player->pushing);
+    GOBSmashable* plain = make([](Writer& w) { w.addText("effectName", "fx/fx_loose"); }, {1.0f, 0.0f, 1.0f});
+    player->pushing = false;
+    listener.onBodyTouched(*plain->getFirstBody());
+    EXPECT_FALSE(player->pushing);
 }
 
 } // namespace
