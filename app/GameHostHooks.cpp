@@ -48,7 +48,6 @@
 #include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
 #include "world/WorldHud.h"
-#include "world/WorldObjectStandIns.h"
 #include "world/characters/Actor.h"
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/PickupHooks.h"
@@ -356,7 +355,6 @@ void installGameHostHooks()
     thingOwnerQueries() = {thingOwnerObject, thingOfPlayer};
     registerCombatControlType();
     registerActorFlyerControlType();
-    installWorldObjectStandIns();
     combatIcons::install();
     installPickupHooks();
     GOBSmashable::installCombatHooks();

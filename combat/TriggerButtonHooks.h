@@ -1,7 +1,7 @@
 // What the lever pull, the chest and the push ask of the world objects above the combat code: the
 // trigger button's fire, reset, first parameter and prompt (world/triggers/GOBTriggerButton.h
-// answers them) and the coin pickups a chest throws out (world/WorldObjectStandIns.h's stand-in
-// records them until the coins exist). The game's start-up installs both. Unset, each call does
+// answers them) and the coin pickups a chest throws out (world/pickups/PickupHooks.h installs
+// spawnPickupObject's). The game's start-up installs both. Unset, each call does
 // nothing.
 #pragma once
 

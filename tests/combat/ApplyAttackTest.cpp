@@ -8,7 +8,8 @@
 #include "gameobject/GameObjectFactory.h"
 #include "tests/combat/ArenaFixture.h"
 #include "world/GOBCombatIcon.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/PickupHooks.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,8 @@ protected:
     void SetUp() override
     {
         Arena::SetUp();
-        installWorldObjectStandIns();
+        GOBSmashable::installCombatHooks();
+        installPickupHooks();
         combatIcons::install();
         GameObjectFactory::registerType(GOBCombatIcon::kTypeId, GOBCombatIcon::create);
     }

@@ -8,7 +8,8 @@
 #include "combat/CombatWorld.h"
 #include "tests/combat/ControlFixture.h"
 #include "tests/support/BasicEffects.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/PickupHooks.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ protected:
         ControlWorld::SetUp();
         combatButtonState().reset();
         moveCalls() = MoveCalls();
-        installWorldObjectStandIns();
+        GOBSmashable::installCombatHooks();
+        installPickupHooks();
         effecttest::useBasicEffects();
     }
     void TearDown() override

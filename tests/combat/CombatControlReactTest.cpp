@@ -12,7 +12,8 @@
 #include "gameobject/GameObjectFactory.h"
 #include "tests/combat/ControlFixture.h"
 #include "world/GOBCombatIcon.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/PickupHooks.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ protected:
         ControlWorld::SetUp();
         ASSERT_EQ(runScript(g_luaState, kProperties), "");
         CombatAttackProperties::loadList("react");
-        installWorldObjectStandIns();
+        GOBSmashable::installCombatHooks();
+        installPickupHooks();
         combatIcons::install();
         GameObjectFactory::registerType(GOBCombatIcon::kTypeId, GOBCombatIcon::create);
         // The body has the stun recoil, the stunned idle and the yawn (borrowing other clips).

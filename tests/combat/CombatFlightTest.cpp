@@ -9,7 +9,8 @@
 #include "tests/body/RagdollFixtures.h"
 #include "tests/combat/CombatCharacterFixture.h"
 #include "tests/support/BasicEffects.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/PickupHooks.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +266,8 @@ protected:
     void SetUp() override
     {
         CombatFlight::SetUp();
-        installWorldObjectStandIns();
+        GOBSmashable::installCombatHooks();
+        installPickupHooks();
         effecttest::useBasicEffects();
     }
     // The floor's sound material, as the level data sets it.

@@ -27,7 +27,7 @@
 #include "scene/World.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBEffect.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/FairyDust.h"
 #include "world/triggers/PlacedTrigger.h"
 
 #include <cmath>
@@ -733,7 +733,7 @@ void GOBSmashable::die()
     const u32 pieces = dust > u32(kMaxFairyDust) ? u32(kMaxFairyDust) : dust;
     const Vec3 above = currentPosition() + Vec3{0.0f, 0.0f, kDustRise};
     for (u32 i = 0; i < pieces; ++i)
-        fairyDustStub::spawn(above, getOrientation(), getCell(), 1.0f, 0.0f); // pickups: FairyDust::spawn
+        FairyDust::spawn(above, getOrientation(), getCell(), kMotePlain, 1.0f);
 
     if (!name.empty())
         combatHost::onSmashed(name.c_str());

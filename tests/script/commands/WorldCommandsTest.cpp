@@ -35,7 +35,6 @@
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
 #include "world/pickups/GOBPickupCoin.h"
-#include "world/WorldObjectStandIns.h"
 #include "world/characters/EnemyCart.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"

@@ -5,6 +5,7 @@
 #include "combat/CombatAttackData.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
 #include "script/ScriptState.h"
@@ -12,7 +13,7 @@
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "world/EffectPhysics.h"
-#include "world/WorldObjectStandIns.h"
+#include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,28 @@ protected:
         };
         rows.countSmashed = [] { ++levelLog().smashed; };
         rows.onSmashed = [](const char* name) { levelLog().smashedNames.emplace_back(name); };
-        fairyDustStub::spawned().clear();
+        clearMotes();
     }
     ~SmashableTest() override
     {
         combatHost::hitHooks() = savedHits;
-        fairyDustStub::spawned().clear();
+        clearMotes();
+    }
+
+    // The fairy-dust motes alive, in creation order.
+    static std::vector<OBJFairyDust*> motes()
+    {
+        std::vector<OBJFairyDust*> out;
+        for (fw::GameObjectBase* object : GameObjectManager::instance().objects())
+            if (auto* mote = dynamic_cast<OBJFairyDust*>(object))
+                out.push_back(mote);
+        return out;
+    }
+    static void clearMotes()
+    {
+        for (OBJFairyDust* mote : motes())
+            GameObjectManager::instance().deleteObject(mote);
+        GameObjectManager::instance().flushDeletes();
     }
 
     // A prop placed by a definition node with the properties the function writes, at the place.
@@ -224,7 +241,7 @@ TEST_F(SmashableTest, FairyDustIsTruncatedAndCappedAtTen)
     } cases[] = {{true, 3.9f, 3},  {true, 25.0f, 10},        {true, -1.0f, 10},
                  {false, 0.0f, 0}, {true, std::nanf(""), 0}, {true, 1e30f, 10}};
     for (const auto& c : cases) {
-        fairyDustStub::spawned().clear();
+        clearMotes();
         GOBSmashable* prop = make(
             [&](Writer& w) {
                 if (c.present)
@@ -232,10 +249,13 @@ TEST_F(SmashableTest, FairyDustIsTruncatedAndCappedAtTen)
             },
             {2.0f, 1.0f, 0.0f});
         prop->kill();
-        ASSERT_EQ(fairyDustStub::spawned().size(), c.pieces) << c.value;
-        for (const FairyDustSpawnStub& dust : fairyDustStub::spawned()) {
-            EXPECT_FLOAT_EQ(dust.position.z, 1.0f) << "raised by 1 on the up axis";
-            EXPECT_FLOAT_EQ(dust.amount, 1.0f);
+        const std::vector<OBJFairyDust*> spilt = motes();
+        ASSERT_EQ(spilt.size(), c.pieces) << c.value;
+        for (const OBJFairyDust* mote : spilt) {
+            Vec3 at;
+            mote->getPosition(at);
+            EXPECT_FLOAT_EQ(at.z, 1.0f) << "raised by 1 on the up axis";
+            EXPECT_FLOAT_EQ(mote->amount, 1.0f);
         }
     }
 }
