@@ -355,10 +355,11 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     const void* graph = ResourceManager::find(record.levelGraphName(), makeResourceTag("node"));
     ASSERT_NE(graph, nullptr);
     // The level's graph, the lanterns', the chain's, the blade's, the door's and the lever's effects
-    // of fx.res and its three effects of the fight (the hit's flash, the powered hit's and the
-    // block's sparks), and interface.res's three text box frame parts.
+    // of fx.res, its crate, coin and fairy-dust mote with the crate's and the mote's flashes, its
+    // three effects of the fight (the hit's flash, the powered hit's and the block's sparks), and
+    // interface.res's three text box frame parts.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 12u);
+    ASSERT_EQ(graphs.size(), 17u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());

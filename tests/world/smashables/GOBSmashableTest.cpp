@@ -5,6 +5,7 @@
 #include "combat/CombatAttackData.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
@@ -59,6 +60,7 @@ protected:
         };
         rows.countSmashed = [] { ++levelLog().smashed; };
         rows.onSmashed = [](const char* name) { levelLog().smashedNames.emplace_back(name); };
+        GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
         clearMotes();
     }
     ~SmashableTest() override
