@@ -39,6 +39,9 @@ bool RayCastCollector::admits(const phys::Collidable& collidable) const
 {
     const bool everything = (mask & (kRayBodiesAndPhantoms | kRayBodiesAndPhantomsToo)) != 0;
     if (collidable.type() == phys::COLLIDABLE_RIGID_BODY) {
+        // Nothing to pass over: every body is admitted without reading its properties.
+        if (everything && !ignore)
+            return true;
         const bool bound = collidable.hasProperty(PROPERTY_SCENE_OBJECT);
         if (!everything && !((mask & kRayBoundBodies) && bound))
             return false;
