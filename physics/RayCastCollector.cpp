@@ -27,7 +27,7 @@ const GameObject* PhysicsWorld::sceneObjectOwner(u64 sceneObject)
 
 RayCastCollector::RayCastCollector(u32 mask, const Vec3& from, const Vec3& to, phys::RayCastOutput* output,
                                    const std::vector<const GameObject*>* ignore)
-    : mask(mask), from{from.x, from.y, from.z}, to{to.x, to.y, to.z}, output(output), ignore(ignore)
+    : from{from.x, from.y, from.z}, mask(mask), to{to.x, to.y, to.z}, output(output), ignore(ignore)
 {}
 
 bool RayCastCollector::ignored(const GameObject* object) const
