@@ -45,13 +45,22 @@ void swingTwistLerp(Quat& out, const Quat& q0, const Quat& q1, f32 t, const Vec3
 
 } // namespace
 
+// Row r is quatAxis(r, q), written out: the placement of every moving effect and body builds one.
 void quatToMatrix33(Matrix44& m, const Quat& q)
 {
-    Vec3 axis;
-    for (int r = 0; r < 3; ++r) {
-        quatAxis(axis, r, q);
-        m.setRow(r, axis);
-    }
+    const f32 x = q.x;
+    const f32 y = q.y;
+    const f32 z = q.z;
+    const f32 w = q.w;
+    m.m[0][0] = 1.0f - 2.0f * (z * z + y * y);
+    m.m[0][1] = 2.0f * (z * w + y * x);
+    m.m[0][2] = 2.0f * (z * x - y * w);
+    m.m[1][0] = 2.0f * (x * y - z * w);
+    m.m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+    m.m[1][2] = 2.0f * (x * w + z * y);
+    m.m[2][0] = 2.0f * (y * w + x * z);
+    m.m[2][1] = 2.0f * (y * z - x * w);
+    m.m[2][2] = 1.0f - 2.0f * (y * y + x * x);
 }
 
 void mat44FromQuat(Matrix44& out, const Quat& q)

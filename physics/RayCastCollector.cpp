@@ -27,7 +27,7 @@ const GameObject* PhysicsWorld::sceneObjectOwner(u64 sceneObject)
 
 RayCastCollector::RayCastCollector(u32 mask, const Vec3& from, const Vec3& to, phys::RayCastOutput* output,
                                    const std::vector<const GameObject*>* ignore)
-    : mask(mask), from{from.x, from.y, from.z}, to{to.x, to.y, to.z}, output(output), ignore(ignore)
+    : from{from.x, from.y, from.z}, mask(mask), to{to.x, to.y, to.z}, output(output), ignore(ignore)
 {}
 
 bool RayCastCollector::ignored(const GameObject* object) const
@@ -39,6 +39,9 @@ bool RayCastCollector::admits(const phys::Collidable& collidable) const
 {
     const bool everything = (mask & (kRayBodiesAndPhantoms | kRayBodiesAndPhantomsToo)) != 0;
     if (collidable.type() == phys::COLLIDABLE_RIGID_BODY) {
+        // Nothing to pass over: every body is admitted without reading its properties.
+        if (everything && !ignore)
+            return true;
         const bool bound = collidable.hasProperty(PROPERTY_SCENE_OBJECT);
         if (!everything && !((mask & kRayBoundBodies) && bound))
             return false;

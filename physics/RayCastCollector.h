@@ -19,8 +19,10 @@ public:
 private:
     bool ignored(const GameObject* object) const;
 
-    u32 mask;
+    // The two ends sit at 8-byte offsets, where they are copied in the halves the callers
+    // wrote them.
     phys::Vec3 from;
+    u32 mask;
     phys::Vec3 to;
     phys::RayCastOutput* output;                  // not owned: the caster's
     const std::vector<const GameObject*>* ignore; // may be null

@@ -10,6 +10,20 @@
 
 #include <cstring>
 
+namespace {
+
+// The rotation with the position as translation, scaled when scale is not 1.
+void placementOf(Matrix44& out, const Vec3& position, const Quat& rotation, f32 scale)
+{
+    mat44Identity(out);
+    quatToMatrix33(out, rotation);
+    out.setRow(3, position);
+    if (scale != 1.0f)
+        mat44ScaleRows(out, {scale, scale, scale});
+}
+
+} // namespace
+
 EffectEmitter::EffectEmitter() = default;
 
 EffectEmitter::~EffectEmitter() = default; // the handle releases and unlinks itself
@@ -45,23 +59,22 @@ void EffectEmitter::placeAtNode(Node* node)
 
 void EffectEmitter::placementMatrix(Matrix44& out) const
 {
-    mat44Identity(out);
-    quatToMatrix33(out, rotation);
-    out.setRow(3, position);
-    if (scale != 1.0f)
-        mat44ScaleRows(out, {scale, scale, scale});
+    placementOf(out, position, rotation, scale);
 }
 
 void EffectEmitter::setTransform(const Vec3& at, const Quat& turn, f32 size)
 {
     zym::Cell* current = getCell();
     setCell(current ? zym::Cell::traceSegment(current, position, at) : nullptr);
-    position = at;
-    rotation = turn;
+    // The matrix is made from these copies, not read back from the members just written.
+    const Vec3 newPosition = at;
+    const Quat newRotation = turn;
+    position = newPosition;
+    rotation = newRotation;
     if (size != 1.0f)
         scale = size;
     Matrix44 matrix;
-    placementMatrix(matrix);
+    placementOf(matrix, newPosition, newRotation, scale);
     effect.setMatrix(matrix);
 }
 

@@ -73,6 +73,16 @@ void playGuarded(const char* name, f32& guard, f32 interval, const Vec3& positio
     voice->release();
 }
 
+// The mover stands where the effect was last placed, turned the same way.
+bool atEffect(const KnockbackMover& mover, const EffectEmitter& effect)
+{
+    const Vec3& p = mover.position;
+    const Quat& q = mover.orientation;
+    return p.x == effect.position.x && p.y == effect.position.y && p.z == effect.position.z &&
+           q.x == effect.rotation.x && q.y == effect.rotation.y && q.z == effect.rotation.z &&
+           q.w == effect.rotation.w;
+}
+
 // Marks the oldest live mote evicted once more than kLiveMoteCapacity are not.
 void enforceMoteLimit()
 {
@@ -295,7 +305,10 @@ void FairyDustBehavior::update(f32 dt)
 void FairyDustBehavior::hover(OBJFairyDust& mote)
 {
     KnockbackMover& mover = mote.mover;
-    mote.dustEffect.setTransform(mover.position, mover.orientation, 1.0f);
+    // A mote at rest leaves its effect where it stands: the same place gives the same cell and
+    // matrix.
+    if (!atEffect(mover, mote.dustEffect))
+        mote.dustEffect.setTransform(mover.position, mover.orientation, 1.0f);
     if (phase == 0) {
         if (vec3LengthSq(mover.velocity) < kStillSpeedSquared) {
             phase = 1;

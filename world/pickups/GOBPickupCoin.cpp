@@ -96,7 +96,8 @@ void CoinPickupBehavior::update(f32 dt)
         return;
     if (delay > 0.0f)
         delay -= dt;
-    if (Combat* player = Combat::findPlayerCombat(); player && delay <= 0.0f) {
+    // The player is looked for only once the coin can be taken.
+    if (Combat* player = delay <= 0.0f ? Combat::findPlayerCombat() : nullptr) {
         Vec3 at;
         player->getPosition(at);
         if (vec3LengthSq(at - coin->mover.position) < kReachSquared) {
