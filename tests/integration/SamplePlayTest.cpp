@@ -362,6 +362,8 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 // region's. Still held forward, he runs on there into the yard's left far corner: the view
 // follows him, the green lantern's light on the wall at the right, the yard's blue one out of
 // sight, and none of his tunic anywhere but in the middle.
+constexpr const char* kCoinTaken = "sample: the hero took a coin of ";
+
 TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
 {
     TempDir dir;
@@ -379,6 +381,15 @@ TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
     ASSERT_NE(sent, std::string::npos) << said;
     EXPECT_LT(raised, sent) << said;
     EXPECT_EQ(said.find("sample: the lever raised the door\n", raised + 1), std::string::npos) << "once";
+    // On his way through the hall he runs through its line of five coins, which each tell the
+    // level script as he takes them; the middle one is a dinar, and the coin pattern names those
+    // after it "pickup_coin", the name its node keeps.
+    int coins = 0;
+    for (size_t at = said.find(kCoinTaken); at != std::string::npos; at = said.find(kCoinTaken, at + 1))
+        ++coins;
+    EXPECT_EQ(coins, 5) << said;
+    EXPECT_NE(said.find("sample: the hero took a coin of pickup_coin\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("sample: the purse holds 0\n"), std::string::npos) << said;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
