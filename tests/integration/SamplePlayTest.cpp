@@ -356,14 +356,15 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     expectLanterns(frame);
 }
 
+// What the hall's coins tell the level script as the hero takes them (the name follows).
+constexpr const char* kCoinTaken = "sample: the hero took a coin of ";
+
 // Held on longer, forward and with the lever's button (the left shoulder, Q), the run ends in the
 // yard's right far corner, where the teleport region sends the hero under a blue fade to the
 // yard's left: the lever's line comes first (it raised the door he then ran through), then the
 // region's. Still held forward, he runs on there into the yard's left far corner: the view
 // follows him, the green lantern's light on the wall at the right, the yard's blue one out of
 // sight, and none of his tunic anywhere but in the middle.
-constexpr const char* kCoinTaken = "sample: the hero took a coin of ";
-
 TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
 {
     TempDir dir;
