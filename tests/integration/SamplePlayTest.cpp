@@ -356,6 +356,9 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
     expectLanterns(frame);
 }
 
+// What the hall's coins tell the level script as the hero takes them (the name follows).
+constexpr const char* kCoinTaken = "sample: the hero took a coin of ";
+
 // Held on longer, forward and with the lever's button (the left shoulder, Q), the run ends in the
 // yard's right far corner, where the teleport region sends the hero under a blue fade to the
 // yard's left: the lever's line comes first (it raised the door he then ran through), then the
@@ -379,6 +382,15 @@ TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
     ASSERT_NE(sent, std::string::npos) << said;
     EXPECT_LT(raised, sent) << said;
     EXPECT_EQ(said.find("sample: the lever raised the door\n", raised + 1), std::string::npos) << "once";
+    // On his way through the hall he runs through its line of five coins, which each tell the
+    // level script as he takes them; the middle one is a dinar, and the coin pattern names those
+    // after it "pickup_coin", the name its node keeps.
+    int coins = 0;
+    for (size_t at = said.find(kCoinTaken); at != std::string::npos; at = said.find(kCoinTaken, at + 1))
+        ++coins;
+    EXPECT_EQ(coins, 5) << said;
+    EXPECT_NE(said.find("sample: the hero took a coin of pickup_coin\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("sample: the purse holds 0\n"), std::string::npos) << said;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);

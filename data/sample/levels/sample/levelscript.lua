@@ -140,6 +140,21 @@ cnd_GObjGroups_Update({ groupName = "Hall", groupVis = true, groupAutoSpawn = tr
 cnd_Marker_Update({ mkID = 10, mkType = "waypoint", mkPos = { -3, 16, 0 } })
 cnd_MkGroups_Update({ groupName = "YardLeft", mk1 = 10 })
 
+-- A thread that says what the purse holds as the level starts and, looking every quarter of a
+-- second (15 frames), each time it has grown.
+function samplePurseThread()
+    local shown = cMemCard_getCash()
+    print("sample: the purse holds " .. shown)
+    while true do
+        coroutine.yield(15)
+        local cash = cMemCard_getCash()
+        if cash > shown then
+            shown = cash
+            print("sample: the purse holds " .. shown)
+        end
+    end
+end
+
 -- The lever's "onTriggered": the door rises 3 into the wall above its doorway in half a second.
 function sampleLeverPulled()
     print("sample: the lever raised the door")
@@ -193,6 +208,7 @@ function onLevelStart(levelName)
     cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleSentryThread" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
+    cnd_RunScript_NoWait({ scriptToCall = "samplePurseThread" })
 end
 
 -- The level checkpoint's script, run each time the hero has come back after a fall. The fall's
