@@ -735,9 +735,10 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
               "");
     const std::string script = std::string(kLevel) + "/levelscript";
     ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
-    // The sentry's thread made this count move from two to three, the blade's to four.
-    ASSERT_EQ(lua.value("#threads"), "4")
-        << "the level's start begins four: its own, the walker's, the sentry's, the blade's";
+    // The sentry's thread made this count move from two to three, the blade's to four, the
+    // purse's to five.
+    ASSERT_EQ(lua.value("#threads"), "5")
+        << "the level's start begins five: its own, the walker's, the sentry's, the blade's, the purse's";
     EXPECT_EQ(lua.value("select(2, coroutine.resume(startThread, threads[1]))"), "10") << "it sleeps first";
     EXPECT_EQ(lua.value("#printed"), "0");
     EXPECT_EQ(lua.value("coroutine.resume(startThread)"), "true");
@@ -747,8 +748,8 @@ TEST_F(SampleData, TheTimerStartsAThreadThatPrintsAfterItSleeps)
     EXPECT_EQ(lua.value("cameraTarget.transitionTime"), "0.5");
 
     ASSERT_EQ(lua.run(script.c_str(), "_G[timerFunction]()"), "");
-    ASSERT_EQ(lua.value("#threads"), "5");
-    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[5]))"), "30") << "it sleeps first";
+    ASSERT_EQ(lua.value("#threads"), "6");
+    EXPECT_EQ(lua.value("select(2, coroutine.resume(thread, threads[6]))"), "30") << "it sleeps first";
     EXPECT_EQ(lua.value("#texts"), "2");
     EXPECT_EQ(lua.value("coroutine.resume(thread)"), "true");
     EXPECT_EQ(lua.value("coroutine.status(thread)"), "dead");
@@ -1236,7 +1237,7 @@ TEST_F(SampleData, TheBladesThreadSetsTheCheckpointAndSwingsTheBladeForGood)
 
     ASSERT_EQ(lua.value("pcall(_G[checkpoint.onReSpawn])"), "true");
     EXPECT_EQ(lua.value("printed[#printed]"), "sample: the hero is back at the start");
-    EXPECT_EQ(lua.value("threads[5]"), "sampleBladeThread") << "swung again";
+    EXPECT_EQ(lua.value("threads[6]"), "sampleBladeThread") << "swung again";
 }
 
 // The level script's placed records on the game's own script state: the lamp's template and its
