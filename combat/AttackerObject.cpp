@@ -173,7 +173,8 @@ private:
         entry.position = combat::positionOf(object);
         const f32 aspect = body && body->species ? std::max(body->species->collisionAspectRatio, 1.0f) : 1.0f;
         const f32 radius = body && body->species ? body->species->baseCollisionRadius : 0.0f;
-        entry.reach = std::max(radius * aspect, body ? body->getRadius() : 0.0f) + kFighterReachSlack;
+        entry.reach = std::max({radius * aspect, body ? body->getRadius() : 0.0f, object->strikableReach()}) +
+                      kFighterReachSlack;
         xs.push_back(entry.position.x);
         ys.push_back(entry.position.y);
         zs.push_back(entry.position.z);
@@ -224,21 +225,25 @@ bool anyStrikableInReach(const FighterSnapshot& fighters, const Critter* self, u
     return false;
 }
 
-// The fighting targets whose character the shape's bodies hold, in the order the bodies were
-// found; the attacker's own character is left out.
+// The fighting targets whose character the shape's bodies hold, or who own such a body of their
+// own (a prop's), in the order the bodies were found; the attacker's own character is left out.
 void collectSweptTargets(const BodyList& bodies, const FighterSnapshot& fighters, const Critter* self,
                          std::vector<SweepCandidate>& out)
 {
     for (u32 i = 0; i < bodies.count; ++i) {
         for (const FighterSnapshot::Entry& e : fighters.entries) {
-            if (!e.phantom || e.phantom != bodies.bodies[i] || !e.object.target())
+            fw::GameObjectBase* object = e.object.target();
+            if (!object)
+                continue;
+            const bool phantom = e.phantom && e.phantom == bodies.bodies[i];
+            if (!phantom && (e.character || !object->ownsStrikableBody(bodies.bodies[i])))
                 continue;
             if (self && e.character == self)
                 break;
             const bool listed = std::any_of(out.begin(), out.end(),
                                             [&e](const SweepCandidate& c) { return c.target == e.target; });
             if (!listed)
-                out.push_back({e.target, nullptr});
+                out.push_back({e.target, phantom ? nullptr : object});
             break;
         }
     }

@@ -17,6 +17,9 @@ class Cell;
 }
 class ZUvoCritter;
 struct ObjectMessage;
+namespace phys {
+class Collidable;
+}
 
 namespace fw {
 
@@ -57,6 +60,11 @@ public:
     virtual const char* getTypeName() const = 0;
     virtual bool isZUvoObject() const { return false; }
     virtual ZUvoCritter* getCritter() const { return nullptr; }
+    // A body of the object's own that a swing may strike, such as a prop's rigid bodies; none by
+    // default (a character is struck through its character's phantom).
+    virtual bool ownsStrikableBody(const phys::Collidable* /*body*/) const { return false; }
+    // How far from the object's place its strikable bodies reach; 0 without any.
+    virtual f32 strikableReach() const { return 0.0f; }
     virtual void update(f32 /*dt*/) {}
     // Once a frame after every object's update, for the objects of the manager's late-update group.
     virtual void lateUpdate(f32 /*dt*/) {}

@@ -173,6 +173,8 @@ local function crate()
                  { name = "crate look", type = "platform", parent = "crate", values = { gameSolid = 0 },
                    parts = { geometry.boxPart({}, { -hx, -hy, -hz }, { hx, hy, hz }, kCrateWood) } },
              },
+             -- Asked to end as the crate breaks, the effect unloads at once.
+             connections = { { from = "control.requestUnload", to = "control.autoUnload" } },
              physics = { bodies = {
                  { name = "crate", box = kCrateHalf, position = { 0, 0, hz }, motion = "fixed" },
              } } }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,8 +154,8 @@ TEST(SamplePlay, TheSampleLevelIsReachedDrawnWithItsTextsAndLeftCleanly)
     // The sentry's template, its group and its round's two markers moved these counts, then the
     // blade's template and group and the checkpoint's marker.
     // The door's, the lever's and the teleport region's templates, their group and the region's
-    // marker moved them again.
-    EXPECT_NE(logged.find("level objects: 8 game objects, 6 template groups, 10 markers"), std::string::npos)
+    // marker moved them again, and the crate's template, its group and its coins' marker once more.
+    EXPECT_NE(logged.find("level objects: 9 game objects, 7 template groups, 11 markers"), std::string::npos)
         << logged;
     // The practice goblin stands there, and without input nobody strikes him.
     EXPECT_EQ(logged.find("struck by"), std::string::npos) << logged;
@@ -358,6 +359,10 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 
 // What the hall's coins tell the level script as the hero takes them (the name follows).
 constexpr const char* kCoinTaken = "sample: the hero took a coin of ";
+// The fairy dust's pick-up tone ("sounds/fairydust_in", fx.res), none of the music's notes, and
+// the windows of 1/20 s in which the mix is searched for it.
+constexpr f64 kDustTone = 1975.0;
+constexpr std::size_t kDustWindow = kCapturedMixRate / 20;
 
 // Held on longer, forward and with the lever's button (the left shoulder, Q), the run ends in the
 // yard's right far corner, where the teleport region sends the hero under a blue fade to the
@@ -403,6 +408,64 @@ TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
     EXPECT_EQ(frame.count(0, 0, 800, 600, glowBlue), 0) << "the blue lantern out of sight";
     // The mound's lit slope between him and the camera, across the bottom of the view.
     expectLitMound(frame, 0, 420, 480, 180);
+}
+
+// The crate's light wood as the yard's green lamp lights it: red and green high and close, with
+// some blue, which neither the goblins' yellow and orange (next to no blue) nor the lit floor and
+// walls (far more blue, or far less red) have.
+bool isCrateWood(u32 p)
+{
+    return red(p) > 200 && green(p) > 200 && blue(p) >= 60 && blue(p) <= 110 &&
+           std::abs(int(red(p)) - int(green(p))) < 30;
+}
+
+// The same run with the attack button tapped from the moment the hero, sent to the yard's left,
+// runs into the crate standing in its far corner: the crate breaks at the first blow that reaches
+// it, its "onDeath" throws five coins out of it, and the hero, standing there, takes them: the
+// purse, empty as the level starts, grows. The crate's three motes of fairy dust fly into him, and
+// the mix holds their pick-up tone. The last frame shows nothing of the crate.
+TEST(SamplePlay, TheHeroBreaksTheCrateAndTakesItsCoins)
+{
+    TempDir dir;
+    linkSampleData();
+    constexpr int kFrames = 1300;
+    std::vector<ButtonPress> presses = {{0, PAD_TRIGGER_LEFT1, kFrames}};
+    for (int at = 945; at < kFrames - 10; at += 20)
+        presses.push_back({at, PAD_SQUARE, 4});
+    writeWholeFile("crate.rec", buttonRecording(kFrames, presses, 0.0f, 1.0f));
+    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1300", "-capture", "frame.tga",
+                                                         "-playback", "crate.rec", "-soundcapture", "mix.wav",
+                                                         "levels/sample"});
+    const std::string said = readWholeFile("stdout.txt");
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
+    int coins = 0;
+    for (size_t at = said.find(kCoinTaken); at != std::string::npos; at = said.find(kCoinTaken, at + 1))
+        ++coins;
+    EXPECT_EQ(coins, 5) << said;
+    const size_t sent = said.find("sample: the hero was sent to the yard's left\n");
+    const size_t broke = said.find("sample: the crate broke\n");
+    ASSERT_NE(sent, std::string::npos) << said;
+    ASSERT_NE(broke, std::string::npos) << said;
+    EXPECT_LT(sent, broke) << said;
+    EXPECT_EQ(said.find("sample: the crate broke\n", broke + 1), std::string::npos) << "once";
+    const size_t start = said.find("sample: the purse holds 0\n");
+    const size_t grown = said.find("sample: the purse holds ", broke);
+    ASSERT_NE(start, std::string::npos) << said;
+    ASSERT_NE(grown, std::string::npos) << said;
+    EXPECT_GT(std::atoi(said.c_str() + grown + std::strlen("sample: the purse holds ")), 0) << said;
+
+    const std::vector<f32> mix = readMix("mix.wav");
+    ASSERT_FALSE(mix.empty());
+    f64 loudest = 0.0;
+    for (std::size_t from = 0; from + kDustWindow <= mix.size(); from += kDustWindow)
+        loudest = std::max(loudest, f64(amplitudeAt(mix, from, kDustWindow, kDustTone)));
+    EXPECT_GT(loudest, 0.1) << "the motes' pick-up tone";
+
+    const TgaImage frame = readTga("frame.tga");
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isCrateWood), 0) << "nothing of the crate";
 }
 
 // The walker's pale pink smock, lit or not: bluer than green and redder than blue, which nothing

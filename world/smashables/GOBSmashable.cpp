@@ -842,6 +842,27 @@ bool GOBSmashable::ownsBody(const phys::RigidBody* body) const
     return false;
 }
 
+bool GOBSmashable::ownsStrikableBody(const phys::Collidable* body) const
+{
+    return body && ownsBody(body->asRigidBody());
+}
+
+f32 GOBSmashable::strikableReach() const
+{
+    PhysicsSystemEntry* entry = physicsSystem();
+    if (!entry)
+        return 0.0f;
+    const Vec3 at = currentPosition();
+    f32 reach = 0.0f;
+    for (const phys::RigidBody* body : entry->system->rigidBodies()) {
+        const phys::Aabb box = body->shape().aabb(body->transform(), 0.0f);
+        const Vec3 lo = game(box.min), hi = game(box.max);
+        const Vec3 centre = (lo + hi) * 0.5f;
+        reach = std::max(reach, vec3Length(centre - at) + 0.5f * vec3Length(hi - lo));
+    }
+    return reach;
+}
+
 Vec3 GOBSmashable::getBodyVelocity() const
 {
     const phys::RigidBody* body = getFirstBody();

@@ -164,6 +164,9 @@ public:
     PhysicsSystemEntry* physicsSystem() const; // null without an effect or a system
     phys::RigidBody* getFirstBody() const;
     bool ownsBody(const phys::RigidBody* body) const;
+    // The prop's rigid bodies are what a swing strikes; their reach is measured from the prop's place.
+    bool ownsStrikableBody(const phys::Collidable* body) const override;
+    f32 strikableReach() const override;
     Vec3 getBodyVelocity() const;
     bool isAtRest() const;
     void setBodyActive(bool pin, s32 key);

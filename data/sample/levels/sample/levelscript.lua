@@ -140,6 +140,26 @@ cnd_GObjGroups_Update({ groupName = "Hall", groupVis = true, groupAutoSpawn = tr
 cnd_Marker_Update({ mkID = 10, mkType = "waypoint", mkPos = { -3, 16, 0 } })
 cnd_MkGroups_Update({ groupName = "YardLeft", mk1 = 10 })
 
+-- A crate at the yard's left, in the hero's way as he runs on from where the teleport region sets
+-- him down: a smashable prop playing "fx/fx_crate" (fx.res), broken by one blow, which spills three
+-- motes of fairy dust as it breaks and flashes "fx/fx_crate_break"; its "onDeath" throws five
+-- coins out of it.
+cNewGoProps({ name = "smashable" })
+cnd_GObjTempl_Update({ goName = "crate", goType = "smashable", goPos = { -4.4, 23, 0 },
+                       goProps = { effectName = "fx/fx_crate", hitPoints = 1, fairyDust = 3,
+                                   fxDeath = "fx/fx_crate_break", onDeath = "sampleCrateBroken",
+                                   cell = "yard" } })
+cnd_GObjGroups_Update({ groupName = "Crates", groupVis = true, groupAutoSpawn = true, go1 = "crate" })
+-- Where the crate's coins fly from: its place, which the crate's record forgets as it breaks.
+cnd_Marker_Update({ mkID = 11, mkType = "waypoint", mkPos = { -4.4, 23, 0.4 } })
+cnd_MkGroups_Update({ groupName = "Crate", mk1 = 11 })
+
+-- The crate's "onDeath": five coins thrown out of it, which the hero takes as he comes near them.
+function sampleCrateBroken()
+    print("sample: the crate broke")
+    cSpawn_Coins({ marker = "Crate.11", numCoins = 5 })
+end
+
 -- A thread that says what the purse holds as the level starts and, looking every quarter of a
 -- second (15 frames), each time it has grown.
 function samplePurseThread()
