@@ -3,6 +3,9 @@
 // the attack's hit types decide who else is struck.
 #include "combat/AttackerObject.h"
 
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/World.h"
 #include "tests/combat/ArenaFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,69 @@ TEST_F(Attacker, StrikesOncePerWindowAndAgainInASecondWindow)
     EXPECT_NE(dummy.target.taken[0].hitId, dummy.target.taken[1].hitId);
     EXPECT_EQ(dummy.target.taken[0].attacker, &hero.attacker);
     EXPECT_EQ(hero.attacker.struck.size(), 2u);
+}
+
+// A prop's target: no character, and so no line of sight to test; it keeps each record dealt.
+class PropTarget final : public CombatTarget {
+public:
+    bool isTargetable() override { return true; }
+    bool isCatchable() override { return false; }
+    bool isCharacter() override { return false; }
+    bool onHit(HitRecord* record) override
+    {
+        taken.push_back(*record);
+        return true;
+    }
+    std::vector<HitRecord> taken;
+};
+
+// A prop: no character, a fixed box body of its own standing in the world, and a combat target.
+class Prop final : public GameObject {
+public:
+    Prop(phys::World& world, const Vec3& at) : world(world)
+    {
+        phys::RigidBodyInfo info;
+        phys::Shape* shape = phys::Shape::createBox({0.4f, 0.4f, 0.4f});
+        info.shape = shape;
+        info.position = {at.x, at.y, at.z + 0.4f};
+        info.motionType = phys::MOTION_FIXED;
+        body = phys::RigidBody::create(info);
+        shape->removeReference();
+        world.addEntity(body);
+        place = at;
+        target.attach(this, "prop", 2);
+        GameObjectManager::instance().addToGroup(kPropGroup, this);
+    }
+    ~Prop() override
+    {
+        GameObjectManager::instance().removeFromGroup(kPropGroup, this);
+        world.removeEntity(body);
+        body->removeReference();
+    }
+    const char* getTypeName() const override { return "Prop"; }
+    void getPosition(Vec3& out) const override { out = place; }
+    Quat getOrientation() const override { return kQuatIdentity; }
+    zym::Cell* getCell() const override { return nullptr; }
+    CombatTarget* getCombatTarget() override { return &target; }
+    bool ownsStrikableBody(const phys::Collidable* collidable) const override { return collidable == body; }
+    f32 strikableReach() const override { return 0.8f; }
+
+    static constexpr s32 kPropGroup = 10;
+    phys::World& world;
+    phys::RigidBody* body = nullptr;
+    Vec3 place;
+    PropTarget target;
+};
+
+// A swing strikes a prop through the body it owns, within the reach the prop reports.
+TEST_F(Attacker, StrikesAPropThroughTheBodyItOwns)
+{
+    Fighter& hero = add(0, 0, 0);
+    Prop crate(*physics.kitWorld(), {0.0f, 0.9f, 0.0f});
+    ASSERT_TRUE(start(hero, "swing"));
+    run(hero, {{0.0f, 2}, {1.0f, 4}});
+    ASSERT_EQ(crate.target.taken.size(), 1u) << "once within the window";
+    EXPECT_EQ(crate.target.taken[0].attacker, &hero.attacker);
 }
 
 TEST_F(Attacker, NeverStrikesItsOwnTeamNorItself)
