@@ -129,6 +129,8 @@ public:
     // set of the object's own, which takes the value.
     const char* getPropString(const char* name, const char* defaultValue) const;
     f32 getPropFloat(const char* name, f32 defaultValue) const;
+    // The same, with a value that is not finite (an infinity, not-a-number) read as the default.
+    f32 getFinitePropFloat(const char* name, f32 defaultValue) const;
     bool getPropBool(const char* name, bool defaultValue) const;
     void setPropString(const char* name, const char* text, int length);
     void setPropFloat(const char* name, f32 value);

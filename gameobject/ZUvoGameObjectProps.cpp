@@ -7,6 +7,7 @@
 #include "core/ObjectAttributeBlock.h"
 #include "gameobject/Props.h"
 
+#include <cmath>
 #include <string>
 
 namespace zuvo {
@@ -57,6 +58,12 @@ f32 ZUvoGameObject::getPropFloat(const char* name, f32 defaultValue) const
     if (props)
         props->getFloat(name, value, defaultValue);
     return value;
+}
+
+f32 ZUvoGameObject::getFinitePropFloat(const char* name, f32 defaultValue) const
+{
+    const f32 value = getPropFloat(name, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 bool ZUvoGameObject::getPropBool(const char* name, bool defaultValue) const

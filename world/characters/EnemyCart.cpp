@@ -73,13 +73,6 @@ Quat lookAlong(const Vec3& direction)
     return q;
 }
 
-// A property value; one that is not finite (an infinity, not-a-number) reads as the default.
-f32 finiteProp(const EnemyCart& cart, const char* name, f32 fallback)
-{
-    const f32 value = cart.getPropFloat(name, fallback);
-    return std::isfinite(value) ? value : fallback;
-}
-
 // The player's body position and velocity; zero without a player.
 struct PlayerState {
     Vec3 position = {0.0f, 0.0f, 0.0f};
@@ -173,7 +166,7 @@ EnemyCart::EnemyCart(const ZUvoGameObjectInit& init) : ComplexObject(init)
     const fw::GameObjectInitData& record = init.data;
     const char* routeName = getPropString("pathRoute", nullptr);
     route.set(routeName ? MarkerManager::instance().findGroupByName(routeName) : nullptr);
-    distAheadOfPlayer = finiteProp(*this, "distAheadOfPlayer", 0.0f);
+    distAheadOfPlayer = getFinitePropFloat("distAheadOfPlayer", 0.0f);
     throwTimer = kStartThrowTimer;
     throwDelay = 0.0f;
 
@@ -191,9 +184,9 @@ EnemyCart::EnemyCart(const ZUvoGameObjectInit& init) : ComplexObject(init)
     forceThrow = false;
     forceTaunt = false;
 
-    maxThrowDst = finiteProp(*this, "maxThrowDst", 15.0f);
-    throwPeriod = finiteProp(*this, "throwPeriod", 5.0f);
-    accelScaler = finiteProp(*this, "accelScaler", 1.0f);
+    maxThrowDst = getFinitePropFloat("maxThrowDst", 15.0f);
+    throwPeriod = getFinitePropFloat("throwPeriod", 5.0f);
+    accelScaler = getFinitePropFloat("accelScaler", 1.0f);
     wheelSpeed = 0.0f;
 
     const char* model = getPropString("modelRes", nullptr);

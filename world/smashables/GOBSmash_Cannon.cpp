@@ -56,13 +56,6 @@ Vec3 axis(const Quat& q, int index)
     return out;
 }
 
-// A property value; one that is not finite (an infinity, not-a-number) reads as the default.
-f32 finiteProp(const GOBSmash_Cannon& cannon, const char* name, f32 fallback)
-{
-    const f32 value = cannon.getPropFloat(name, fallback);
-    return std::isfinite(value) ? value : fallback;
-}
-
 f32 spread()
 {
     return crtRandomRange(-kOffsetSpread, kOffsetSpread);
@@ -140,9 +133,9 @@ void GOBSmash_Cannon::readProperties(const Vec3& position, const Quat& rotation,
 void GOBSmash_Cannon::readCannonProperties()
 {
     fireTimer =
-        crtRandomRange(kFirstWaitMin, kFirstWaitMax) - finiteProp(*this, "extraDelayBeforeShot", 0.0f);
+        crtRandomRange(kFirstWaitMin, kFirstWaitMax) - getFinitePropFloat("extraDelayBeforeShot", 0.0f);
     fuseTime = 0.0f;
-    maxShotPeriod = finiteProp(*this, "maxShotPeriod", 5.0f);
+    maxShotPeriod = getFinitePropFloat("maxShotPeriod", 5.0f);
     drawShotPeriod();
     GameObjectManager& manager = GameObjectManager::instance();
     manager.removeFromGroup(kGroupCannons, this);
