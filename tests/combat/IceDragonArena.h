@@ -196,7 +196,7 @@ protected:
     // The dragon at (x, y) facing +y, its battle running in phase 0 with the "icedragon" data.
     IceDragonControl& dragon(f32 x = 0.0f, f32 y = 0.0f)
     {
-        owner = std::make_unique<DragonOwner>(*dragonSpecies, clock, Vec3{x, y, 1.0f});
+        owner = std::make_unique<DragonOwner>(*dragonSpecies, clock, Vec3{x, y, kStanding});
         IceDragonControl& d = *owner->dragon();
         d.characterData = CharacterData::find("icedragon", 0);
         d.health = 1000.0f;
