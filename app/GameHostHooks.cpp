@@ -8,6 +8,7 @@
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
+#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
@@ -371,9 +372,11 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     combatHost::setPlayerRetryCount(countPlayerRetry);
+    combatHost::setHudMessage(hudStub::addMessage);
     thingOwnerQueries() = {thingOwnerObject, thingOfPlayer};
     registerCombatControlType();
     registerActorFlyerControlType();
+    registerIceDragonControlType();
     combatIcons::install();
     installPickupHooks();
     GOBSmashable::installCombatHooks();
@@ -419,6 +422,7 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatHost::setPlayerRetryCount(nullptr);
+    combatHost::setHudMessage(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
