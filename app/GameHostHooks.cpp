@@ -20,8 +20,10 @@
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
 #include "body/Ragdoll.h"
+#include "camera/BossIceDragonCameraBehavior.h"
 #include "camera/CameraScript.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/Combat.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -298,6 +300,22 @@ Cameraman* applicationCameraman()
     return Cameraman::of(applicationCameraObject());
 }
 
+// The boss camera frames the body of the running battle's dragon and the player's character.
+bool activeDragonBody(Vec3& out)
+{
+    const IceDragonControl* dragon = IceDragonControl::current;
+    fw::GameObjectBase* body = dragon && dragonBattleActive ? dragon->ownerObject() : nullptr;
+    if (!body)
+        return false;
+    body->getPosition(out);
+    return true;
+}
+
+fw::GameObjectBase* bossCameraPlayer()
+{
+    return Combat::findPlayerCombat();
+}
+
 void installCharacterRows()
 {
     combatHost::CharacterRows& rows = combatHost::characterRows();
@@ -370,6 +388,7 @@ void installGameHostHooks()
     installChestHostRows();
     installCombatHitRows();
     installWorldHud();
+    bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
 
@@ -411,6 +430,7 @@ void clearGameHostHooks()
     clearChestHostRows();
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
+    bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }
 

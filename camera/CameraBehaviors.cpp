@@ -20,13 +20,14 @@
 #include <cfloat>
 #include <cmath>
 
-// The platformer camera's behaviours and object type register themselves as the program starts;
-// naming their registrars here keeps their files in the game's link.
+// The platformer camera's behaviours and object type, and the boss camera, register themselves as
+// the program starts; naming their registrars here keeps their files in the game's link.
 extern const void* const platformerCameraRegistrar;
 extern const void* const platformerFollowRegistrar;
 extern const void* const doOrientRegistrar;
 extern const void* const toPointRegistrar;
 extern const void* const railsRegistrar;
+extern const void* const bossIceDragonCameraRegistrar;
 
 namespace {
 
@@ -513,8 +514,12 @@ void install()
     BehaviorCreateRegistry& registry = BehaviorFactory::registry();
     registry.registerCreate(kCameraBasicFollowBehavior, makeOn<CameraBasicFollow>);
     registry.registerCreate(kCameraTrackTargetBehavior, makeOn<CameraTrackTarget>);
-    static const void* const linked[] = {platformerCameraRegistrar, platformerFollowRegistrar,
-                                         doOrientRegistrar, toPointRegistrar, railsRegistrar};
+    static const void* const linked[] = {platformerCameraRegistrar,
+                                         platformerFollowRegistrar,
+                                         doOrientRegistrar,
+                                         toPointRegistrar,
+                                         railsRegistrar,
+                                         bossIceDragonCameraRegistrar};
     (void)linked;
     ZUvoBeh_Cam_3Platformer::classRecord();
     ZUvoBeh_Cam_ToPoint::classRecord();

@@ -118,7 +118,7 @@ namespace cameraBehaviors {
 // The behaviour of one of the camera-man's own ids; null for another id.
 BehaviorBase* make(Cameraman& owner, BehaviorCommand& command);
 // At start-up: the camera-man's maker, the registry's entries for ids 1 and 2, and the
-// platformer camera's behaviours and object type linked in.
+// platformer camera's behaviours and object type and the boss camera linked in.
 void install();
 
 } // namespace cameraBehaviors

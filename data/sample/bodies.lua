@@ -492,6 +492,156 @@ function bodies.goblinClips(prefix)
     return append(clips, fighterClips(prefix, kGoblinRig))
 end
 
+-- The ice dragon's bones, each placed at the middle of the block it carries, since its
+-- ragdoll's bodies sit on their bones: a bone for each of the ten collision parts the dragon's
+-- control keeps on it ("root" the trunk, the knees the legs, the wrists the fore claws, the wings,
+-- the tail, the neck and the head), the jaw "head_jaw" where its breath comes from, and two
+-- shoulders ("l_shoulder", "r_shoulder") that swing the claws. It faces +y like the hero, its feet
+-- at 0.
+local kDragonBones = {
+    { name = "root", position = { 0, 0, 1.5 } },
+    { name = "tail", parent = "root", position = { 0, -1.75, -0.2 } },
+    { name = "L_knee", parent = "root", position = { -0.62, 0, -1.05 } },
+    { name = "R_knee", parent = "root", position = { 0.62, 0, -1.05 } },
+    { name = "neck", parent = "root", position = { 0, 1.1, 0.85 } },
+    { name = "head", parent = "neck", position = { 0, 0.6, 0.6 } },
+    { name = "head_jaw", parent = "head", position = { 0, 0.15, -0.35 } },
+    { name = "l_shoulder", parent = "root", position = { -0.75, 0.55, 0.3 } },
+    { name = "L_wrist", parent = "l_shoulder", position = { -0.1, 0.5, -0.9 } },
+    { name = "r_shoulder", parent = "root", position = { 0.75, 0.55, 0.3 } },
+    { name = "R_wrist", parent = "r_shoulder", position = { 0.1, 0.5, -0.9 } },
+    { name = "L_wing", parent = "root", position = { -1.6, -0.2, 0.9 } },
+    { name = "R_wing", parent = "root", position = { 1.6, -0.2, 0.9 } },
+}
+
+-- The absolute bind-pose place of each of the dragon's bones, by name.
+local function bonePlaces(bones)
+    local at = {}
+    for _, bone in ipairs(bones) do
+        local base = bone.parent and at[bone.parent] or { 0, 0, 0 }
+        local p = bone.position
+        at[bone.name] = { base[1] + p[1], base[2] + p[2], base[3] + p[3] }
+    end
+    return at
+end
+
+-- The half extents of the block each of the dragon's collision parts carries: the ragdoll body
+-- and the drawn block are one size.
+local kDragonParts = {
+    { name = "root", half = { 0.7, 1.0, 0.7 } },
+    { name = "L_knee", half = { 0.28, 0.3, 0.45 } },
+    { name = "R_knee", half = { 0.28, 0.3, 0.45 } },
+    { name = "neck", half = { 0.3, 0.4, 0.4 } },
+    { name = "head", half = { 0.4, 0.5, 0.3 } },
+    { name = "L_wrist", half = { 0.18, 0.4, 0.18 } },
+    { name = "R_wrist", half = { 0.18, 0.4, 0.18 } },
+    { name = "L_wing", half = { 0.9, 0.6, 0.08 } },
+    { name = "R_wing", half = { 0.9, 0.6, 0.08 } },
+    { name = "tail", half = { 0.25, 0.85, 0.22 } },
+}
+
+-- How far the dragon's claw strikes around its attack marker, on each axis.
+local kClawReach = { 0.8, 0.8, 0.8 }
+
+-- The ice dragon: pale blue blocks, a colour no other surface of the sample has, with a darker
+-- blue jaw; about 3.5 tall. Its ragdoll is one keyframed box per collision part, named after it,
+-- which the dragon's control keeps on the bones as the parts that the hero's blows strike.
+-- "m_attack" rests at the right claw and follows it through a swipe; its scale is the claw's
+-- reach.
+function bodies.iceDragon(name)
+    local palette = bonePalette(kDragonBones)
+    local index = {}
+    for i, bone in ipairs(kDragonBones) do
+        index[bone.name] = i - 1
+    end
+    local at = bonePlaces(kDragonBones)
+    local hide = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.42, 0.62, 0.95) }
+    local jaw = { palette = palette, vertices = {}, triangles = {}, shader = litShader(0.18, 0.3, 0.62) }
+    local ragdoll = { bodies = {}, constraints = {} }
+    for _, part in ipairs(kDragonParts) do
+        local c, h = at[part.name], part.half
+        addBox(hide, { c[1] - h[1], c[2] - h[2], c[3] - h[3] }, { c[1] + h[1], c[2] + h[2], c[3] + h[3] },
+            rigid(index[part.name]))
+        ragdoll.bodies[#ragdoll.bodies + 1] = { name = part.name, position = c, mass = 50, box = h }
+    end
+    local j = at.head_jaw
+    addBox(jaw, { j[1] - 0.3, j[2] - 0.35, j[3] - 0.1 }, { j[1] + 0.3, j[2] + 0.35, j[3] + 0.1 },
+        rigid(index.head_jaw))
+    return { name = name, type = "body", bones = kDragonBones,
+             markers = { { name = "m_head", position = at.head },
+                         { name = "m_attack", position = at.R_wrist, scale = kClawReach } },
+             models = { { format = 1, parts = { hide, jaw } } }, ragdoll = ragdoll }
+end
+
+-- The dragon's clips under prefix ("characters/icedragon/"), in 1/60 s: "bp_idle" breathes,
+-- looping; the turns swing the tail and step the legs; "attack_swipe" sweeps the right claw
+-- across in front of it over a second and "attack_doubleswipe" the right and then the left, the
+-- attack marker following each claw with its value 1 through the middle of each sweep (the hit
+-- window) and 0 otherwise; "roar" and "defeat_roar" rear the head; the recoils bend the trunk;
+-- "attack_wingblast" beats the wings, the marker's value 1 while they blow.
+function bodies.iceDragonClips(prefix)
+    local at = bonePlaces(kDragonBones)
+    local function key(value)
+        return { kClawReach[1], kClawReach[2], kClawReach[3], value }
+    end
+    -- The marker's value over keys: 1 from `on` to `off` (both in 1/60 s), 0 before and after.
+    local function window(on, off, last)
+        return { target = "m_attack", component = 4, times = { 1, on - 1, on, off, off + 1, last },
+                 keys = { key(0), key(0), key(1), key(1), key(0), key(0) } }
+    end
+    -- A claw's sweep from its shoulder: out to the side, across in front, back to rest.
+    local function sweep(shoulder, side, times)
+        return turn(shoulder, times, { kIdentity, quatZ(-0.6 * side), quatZ(0.9 * side), kIdentity })
+    end
+    local r, l = at.R_wrist, at.L_wrist
+    local function clawPath(claw, side)
+        return { claw, { claw[1] + 0.6 * side, claw[2] + 0.2, claw[3] }, { claw[1] - 1.4 * side, claw[2] + 0.6, claw[3] },
+                 claw }
+    end
+    local function clip(name, length, bones, markers)
+        return { name = prefix .. name, type = "banm", length = length, bones = bones, markers = markers }
+    end
+    local rest = { { target = "m_attack", component = 4, times = { 1 }, keys = { key(0) } } }
+    local swipeTimes = { 1, 20, 40, 60 }
+    local double = { 1, 20, 40, 60, 80, 100, 120 }
+    return {
+        clip("bp_idle", 2, { turn("root", { 60, 120 }, { kIdentity, quatX(0.03) }) }, rest),
+        clip("turn_left", 1, { turn("tail", { 1, 30, 60 }, { kIdentity, quatZ(-0.4), kIdentity }),
+                               turn("L_knee", { 1, 30, 60 }, { kIdentity, quatX(0.3), kIdentity }) }, rest),
+        clip("turn_right", 1, { turn("tail", { 1, 30, 60 }, { kIdentity, quatZ(0.4), kIdentity }),
+                                turn("R_knee", { 1, 30, 60 }, { kIdentity, quatX(0.3), kIdentity }) }, rest),
+        clip("attack_swipe", 1, { sweep("r_shoulder", 1, swipeTimes) },
+             { window(22, 40, 60),
+               { target = "m_attack", component = 8, times = swipeTimes, keys = clawPath(r, 1) } }),
+        clip("attack_doubleswipe", 2,
+             { turn("r_shoulder", double, { kIdentity, quatZ(-0.6), quatZ(0.9), kIdentity, kIdentity, kIdentity,
+                                            kIdentity }),
+               turn("l_shoulder", double, { kIdentity, kIdentity, kIdentity, kIdentity, quatZ(0.6), quatZ(-0.9),
+                                            kIdentity }) },
+             { { target = "m_attack", component = 4, times = { 1, 21, 22, 40, 41, 81, 82, 100, 101, 120 },
+                 keys = { key(0), key(0), key(1), key(1), key(0), key(0), key(1), key(1), key(0), key(0) } },
+               { target = "m_attack", component = 8, times = double,
+                 keys = { r, { r[1] + 0.6, r[2] + 0.2, r[3] }, { r[1] - 1.4, r[2] + 0.6, r[3] }, r,
+                          { l[1] - 0.6, l[2] + 0.2, l[3] }, { l[1] + 1.4, l[2] + 0.6, l[3] }, l } } }),
+        clip("roar", 1.5, { turn("neck", { 1, 30, 70, 90 }, { kIdentity, quatX(0.5), quatX(0.5), kIdentity }),
+                            turn("head_jaw", { 1, 30, 70, 90 }, { kIdentity, quatX(-0.5), quatX(-0.5), kIdentity }) },
+             rest),
+        clip("bp_recoil_01", 0.5, { turn("root", { 1, 8, 30 }, { kIdentity, quatX(-0.15), kIdentity }) }, rest),
+        clip("bp_recoil_02", 1, { turn("root", { 1, 12, 60 }, { kIdentity, quatX(-0.3), kIdentity }),
+                                  turn("neck", { 1, 12, 60 }, { kIdentity, quatX(-0.4), kIdentity }) }, rest),
+        clip("attack_wingblast", 2,
+             { turn("L_wing", { 1, 20, 40, 60, 80, 100, 120 },
+                    { kIdentity, quatY(0.6), quatY(-0.3), quatY(0.6), quatY(-0.3), quatY(0.6), kIdentity }),
+               turn("R_wing", { 1, 20, 40, 60, 80, 100, 120 },
+                    { kIdentity, quatY(-0.6), quatY(0.3), quatY(-0.6), quatY(0.3), quatY(-0.6), kIdentity }) },
+             { window(20, 100, 120) }),
+        clip("defeat_roar", 2, { turn("neck", { 1, 40, 100, 120 }, { kIdentity, quatX(0.7), quatX(0.7), kIdentity }),
+                                 turn("head_jaw", { 1, 40, 100, 120 }, { kIdentity, quatX(-0.6), quatX(-0.6), kIdentity }),
+                                 turn("root", { 1, 40, 100, 120 }, { kIdentity, quatX(-0.2), quatX(-0.2), kIdentity }) },
+             rest),
+    }
+end
+
 -- The banner's clip under prefix: "sway" swings the cloth from its rod and the lower half further,
 -- over three seconds, looping.
 function bodies.bannerClips(prefix)

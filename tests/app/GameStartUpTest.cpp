@@ -12,6 +12,7 @@
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
 #include "body/Critter.h"
+#include "camera/BossIceDragonCameraBehavior.h"
 #include "camera/CameraBehaviors.h"
 #include "camera/CameraScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
@@ -450,6 +451,10 @@ const StartUpHook kStartUpHooks[] = {
          return true;
      },
      false},
+    {"the boss camera's create function (behaviour 66)",
+     [] { return BehaviorFactory::registry().find(kBossIceDragonCameraBehavior) != nullptr; }, false},
+    {"the boss camera's dragon body and player rows",
+     [] { return bossCamera::hooks().dragonBody != nullptr && bossCamera::hooks().player != nullptr; }, true},
     {"the platformer camera's factory entry (type 5)",
      [] { return GameObjectFactory::registry().count(ZUvoCam_3Platformer::kTypeId) != 0; }, false},
     {"the class records of the platformer camera's behaviours",

@@ -1,7 +1,8 @@
 -- The sample's combat data, run by "lua/init": the tuning every fighter shares, the hero's three
 -- punches and his spin, the shared hit, the goblins' swipe, his one combo and one special move and
--- theirs, the practice goblin he spars with, and the walker's character row (its species is in
--- "lua/init").
+-- theirs, the practice goblin he spars with, the walker's character row (its species is in
+-- "lua/init"), and the ice dragon of the arena: its character row, its two swipes and its
+-- species.
 
 -- The tuning block, with the character a level starts the player as when it names none.
 combat_data_stuff = {
@@ -26,6 +27,9 @@ characterdata_list = {
     sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, alignment = 1 },
     practice_goblin = { name = "practice_goblin", hp = 20, basedmg = 2, alignment = 3, attributes = { 1 } },
     sample_walker = { name = "sample_walker", hp = 50, basedmg = 1, alignment = 2 },
+    -- The arena's ice dragon: the battle's health starts at its hp and its stages advance as the
+    -- hero's blows bring it down to 80 %, then 30 %, then nothing.
+    icedragon = { name = "icedragon", hp = 1000, basedmg = 10, alignment = 2 },
 }
 
 combatattackdata_list = {
@@ -40,6 +44,12 @@ combatattackdata_list = {
     { char = "generic", name = "unblockable_hit", atklvl = 3, damage = 1.0 },
     -- The goblins' one blow, which only a goblin that fights (the sentry) ever swings.
     { char = "practice_goblin", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0 },
+    -- The ice dragon's two claw attacks, each named after its clip: a swipe of the right claw
+    -- and a double swipe of both, each striking as hard as its "damage" within its clip's
+    -- window. The dragon's other attacks have no data here, so it only ever swipes.
+    { char = "icedragon", name = "attack_swipe", right_arm = true, atklvl = 2, damage = 10 },
+    { char = "icedragon", name = "attack_doubleswipe", right_arm = true, left_arm = true, atklvl = 2,
+      damage = 8 },
 }
 
 combodefs = {
@@ -70,6 +80,27 @@ cNewSpecies({
         mass = 60,
         gravityCoefficient = 1,
         maxGroundSpeed = 4,
+        maxSpeed = 20,
+    },
+})
+
+-- The arena's ice dragon: an actor of this resource is the battle's boss, its control the
+-- dragon's own ("IceDragonControl"), which faces the hero, swipes at him when he comes close and
+-- takes his blows on its collision parts. Its body is "characters/icedragon.res"; its physics
+-- frame is a ball of this radius, its body's origin at its feet that far below the ball's centre.
+cNewSpecies({
+    name = "icedragon",
+    controlType = "IceDragonControl",
+    boundRadius = 3,
+    baseCollisionRadius = 1.2,
+    anchorZ = -1.2,
+    turnSpeed = 120,
+    walkSpeed = 1,
+    runSpeed = 2,
+    physics = {
+        mass = 2000,
+        gravityCoefficient = 1,
+        maxGroundSpeed = 2,
         maxSpeed = 20,
     },
 })
