@@ -8,6 +8,7 @@
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
+#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
@@ -24,6 +25,7 @@
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
+#include "combat/IceDragonControl.h"
 #include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
@@ -352,9 +354,11 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     combatHost::setPlayerRetryCount(countPlayerRetry);
+    combatHost::setHudMessage(hudStub::addMessage);
     thingOwnerQueries() = {thingOwnerObject, thingOfPlayer};
     registerCombatControlType();
     registerActorFlyerControlType();
+    registerIceDragonControlType();
     combatIcons::install();
     installPickupHooks();
     GOBSmashable::installCombatHooks();
@@ -399,6 +403,7 @@ void clearGameHostHooks()
     combatHost::setStartCloseUp(nullptr);
     combatHost::setCountHooks(nullptr, nullptr);
     combatHost::setPlayerRetryCount(nullptr);
+    combatHost::setHudMessage(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};

@@ -14,6 +14,7 @@
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
 #include "combat/CombatWorld.h"
+#include "combat/IceDragonControl.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -84,6 +85,7 @@ const CombatTuning& tuning()
 struct SweepCandidate {
     CombatTarget* target;
     fw::GameObjectBase* object; // null for a target found through its character
+    bool part = false;          // found through a tagged collision part: struck where the swing is
 };
 
 // Slack on the fighters' reach: what they may move between the frame their places were taken and
@@ -231,6 +233,14 @@ void collectSweptTargets(const BodyList& bodies, const FighterSnapshot& fighters
                          std::vector<SweepCandidate>& out)
 {
     for (u32 i = 0; i < bodies.count; ++i) {
+        // A tagged collision part stands for the current ice dragon, wherever its owner stands.
+        if (CombatTarget* part = collisionPartTarget(bodies.bodies[i])) {
+            const bool listed = std::any_of(out.begin(), out.end(),
+                                            [part](const SweepCandidate& c) { return c.target == part; });
+            if (!listed)
+                out.push_back({part, nullptr, true});
+            continue;
+        }
         for (const FighterSnapshot::Entry& e : fighters.entries) {
             fw::GameObjectBase* object = e.object.target();
             if (!object)
@@ -567,7 +577,11 @@ void AttackerObject::resolveHits(f32 radius)
         return;
     const FighterSnapshot& fighters = FighterSnapshot::forTick(
         character->BodyInstanceList::scheduler ? character->BodyInstanceList::scheduler->currentTick : 0u);
-    if (!anyStrikableInReach(fighters, character, team, hitId, track.prevMarkerPos, track.markerPos, radius))
+    // A dragon's collision parts reach far from its place: while they are in the world, the
+    // query itself decides.
+    const bool partsInWorld = IceDragonControl::current && IceDragonControl::current->partsTagged;
+    if (!partsInWorld &&
+        !anyStrikableInReach(fighters, character, team, hitId, track.prevMarkerPos, track.markerPos, radius))
         return;
     overlapSphereOrCapsule(track.prevMarkerPos, track.markerPos, radius, shapeQuery);
     if (shapeQuery->count == 0)
@@ -604,7 +618,7 @@ void AttackerObject::resolveHits(f32 radius)
         const Vec3 p = combat::positionOf(targetOwner);
         Vec3 point = track.markerPos;
         Vec3 direction;
-        if (!targetOwner) {
+        if (!targetOwner || c.part) {
             direction = vec3Normalized(track.prevMarkerPos - track.markerPos);
         } else {
             if (c.object)

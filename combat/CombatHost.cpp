@@ -468,3 +468,25 @@ void onSmashed(const char* objectName)
 }
 
 } // namespace combatHost
+
+namespace combatHost {
+
+namespace {
+HudMessageFn hudMessageFn = nullptr;
+} // namespace
+
+void setHudMessage(HudMessageFn fn)
+{
+    hudMessageFn = fn;
+}
+HudMessageFn hudMessageQuery()
+{
+    return hudMessageFn;
+}
+void postHudMessage(s32 kind)
+{
+    if (hudMessageFn)
+        hudMessageFn(kind, 0);
+}
+
+} // namespace combatHost

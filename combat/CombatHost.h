@@ -233,3 +233,13 @@ void countSmashed();
 void onSmashed(const char* objectName); // nothing for null
 
 } // namespace combatHost
+
+// ---- the HUD's notifications ----
+namespace combatHost {
+// A HUD notification of the kind with all its other values 0 (kind 2: draw the ice dragon's meter
+// this frame); nothing unset.
+using HudMessageFn = void (*)(s32 kind, s32 value);
+void setHudMessage(HudMessageFn fn);
+HudMessageFn hudMessageQuery();
+void postHudMessage(s32 kind);
+} // namespace combatHost

@@ -1,9 +1,11 @@
 #include "combat/CombatTargeting.h"
 
+#include "body/CollisionParts.h"
 #include "body/Critter.h"
 #include "combat/AttackerObject.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatTarget.h"
+#include "combat/IceDragonControl.h"
 #include "core/Quat.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -196,12 +198,28 @@ fw::GameObjectBase* collisionOwnerOf(fw::GameObjectBase* object)
     return object->getCritter() || combatTargetOf(object) ? object : nullptr;
 }
 
+CombatTarget* collisionPartTarget(const phys::Collidable* body)
+{
+    IceDragonControl* dragon = IceDragonControl::current;
+    if (!body || !dragon || collisionPartIndex(*body, PROPERTY_COLLISION_PART) < 0)
+        return nullptr;
+    return dragon;
+}
+
 void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
                           const fw::GameObjectBase* skip)
 {
     for (u32 i = 0; i < bodies.count; ++i) {
         const ZUvoCritter* character = nullptr;
-        fw::GameObjectBase* object = objectOfBody(bodies.bodies[i], character);
+        CombatTarget* part = collisionPartTarget(bodies.bodies[i]);
+        fw::GameObjectBase* object = part ? part->getOwner() : objectOfBody(bodies.bodies[i], character);
+        if (part && object != skip) {
+            const bool listed = std::any_of(
+                out.begin(), out.end(), [part](const SweptTarget& found) { return found.target == part; });
+            if (!listed)
+                out.push_back({part, nullptr});
+            continue;
+        }
         if (!object || object == skip)
             continue;
         CombatTarget* target = combatTargetOf(object);

@@ -14,6 +14,9 @@ class CombatTarget;
 struct CombatTuning;
 struct BodyList;
 class ZUvoCritter;
+namespace phys {
+class Collidable;
+}
 
 namespace fw {
 class GameObjectBase;
@@ -47,10 +50,14 @@ struct SweptTarget {
     CombatTarget* target;
     const ZUvoCritter* character; // not owned
 };
+// The target a touched body stands for by itself: a tagged collision part (physics property 10)
+// is the current ice dragon's; null for every other body, and while no dragon lives.
+CombatTarget* collisionPartTarget(const phys::Collidable* body);
+
 // Appends, in the list's body order and once each, the combat targets that own the bodies: a
-// character shape gives the target of the fighter of groups 9 and 10 whose shape it is, a rigid
-// body bound to a scene object the target of that object's game object. The bodies of skip (may
-// be null) are passed over.
+// tagged collision part gives the current ice dragon's target, a character shape the target of
+// the fighter of groups 9 and 10 whose shape it is, a rigid body bound to a scene object the
+// target of that object's game object. The bodies of skip (may be null) are passed over.
 void collectCombatTargets(std::vector<SweptTarget>& out, const BodyList& bodies,
                           const fw::GameObjectBase* skip);
 

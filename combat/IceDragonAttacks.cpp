@@ -59,8 +59,7 @@ constexpr f32 kBreathEnd = 0.8f;
 constexpr f32 kBreathShotEnd = 0.75f; // its damaging puffs stop here
 constexpr f32 kBreathShotInterval = 0.15f;
 constexpr f32 kBreathEffectLife = 1.0f;
-constexpr s32 kBreathScriptLine = 2;
-constexpr const char* kBreathScript = "pvk_icecave_22";
+constexpr s32 kBreathScriptLine = 2; // "pvk_icecave_22", once per battle
 constexpr const char* kBreathEffect = "characters/icedragon/fx_ice_breath";
 constexpr const char* kSpitEffect = "characters/icedragon/fx_ice_attack";
 constexpr const char* kIcicleEffect = "fx/fx_falling_ice";
@@ -105,11 +104,6 @@ const CombatAttackData* dragonEntry(const char* key, const char* name, const cha
 {
     const s32 texgroup = 0;
     return findAttackData(key, name, suffix, texgroup);
-}
-
-s32 bossStage()
-{
-    return std::clamp(combatGlobals().bossStage, 0, IceDragonControl::kMaxPlayerDefeats);
 }
 
 Vec3 horizontalUnit(Vec3 v)
@@ -216,13 +210,7 @@ void backToNeutral(IceDragonControl& dragon)
 
 void IceDragonControl::playAttackAnim(s32 anim, bool loop, f32 speed, f32 blend, bool keepSpeed)
 {
-    ZUvoCritter* body = critterOf(ownerObject());
-    if (!body)
-        return;
-    body->playAnimIndex(anim, (loop ? PLAY_LOOP : PLAY_RESTART) | (blend == 0.0f ? PLAY_IMMEDIATE : 0u), nullptr, 0);
-    if (blend != 0.0f)
-        body->setFadeTime(blend);
-    body->setChannelSpeed(0, 0, keepSpeed ? 1.0f : speed);
+    playOwnerAnim(anim, loop, blend, keepSpeed ? 1.0f : speed);
 }
 
 // ---- the swipe and the bite ----
@@ -388,10 +376,7 @@ void IceDragonControl::startBreath()
         return;
     startEntry(*this, kStateBreath, "attack_icebreath");
     breathEffect.reset();
-    if (!scriptLinesPlayed[kBreathScriptLine]) {
-        scriptLinesPlayed[kBreathScriptLine] = true;
-        combatHost::runLevelScript(kBreathScript);
-    }
+    runLevelScriptOnce(kBreathScriptLine);
 }
 
 void IceDragonControl::stepBreath(f32 dt)
@@ -560,7 +545,7 @@ void IceDragonControl::stepRoar(f32 dt)
     // The ice falls on the player; with nobody to fall on, none falls.
     if (playerObject())
         combatWorld::spawnProjectile(kIcicleEffect, ownerObject(), attackData, bodyOf(*this), makeFallingIceLaunch());
-    icicleTimer = crtRandomRange(kIcicleIntervalMin, kIcicleIntervalMax) * kIcicleIntervalScales[bossStage()];
+    icicleTimer = crtRandomRange(kIcicleIntervalMin, kIcicleIntervalMax) * kIcicleIntervalScales[difficultyIndex()];
 }
 
 // ---- the wing blast ----

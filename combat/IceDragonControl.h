@@ -191,6 +191,29 @@ public:
     bool scriptLinesPlayed[3] = {false, false, false};
     CombatHitList* hitList = nullptr; // owned
 
+    // ---- control helpers ----
+    using Action = void (IceDragonControl::*)();
+    using StepAction = void (IceDragonControl::*)(f32 dt);
+    // The enter action setState runs for a state entered with the enter flag; null for none.
+    static Action enterActionOf(s32 state);
+    // The per-frame step of an attack state; null for every other state.
+    static StepAction attackStepOf(s32 state);
+    // The row of the difficulty tables: the player's defeats, 0..4.
+    static s32 difficultyIndex();
+    // The state step of the update: pause, invulnerability, the attack point, the dispatch.
+    void stepState(f32 dt);
+    void stepNeutral(f32 dt);
+    // The update's turn toward moveDirection and the motion handed to the physics frame.
+    void turnAndMove(f32 dt);
+    // The enter action of "roar": a roar with falling icicles.
+    void roarWithIcicles();
+    // Plays a standard animation on channel 0 with a blend time and sets the channel's speed.
+    void playOwnerAnim(s32 anim, bool loop, f32 blend, f32 channelSpeed);
+    // What one head hit takes from the health.
+    f32 headHitDamage(const HitRecord& hit) const;
+    // Runs the level script of the index (0 "pvk_icecave_20", 1 "_21", 2 "_22") once per activation.
+    void runLevelScriptOnce(s32 index);
+
     // ---- attack helpers ----
     // The world place of a marker of the body's first skinned instance; the body's own place
     // without the marker.

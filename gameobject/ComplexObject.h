@@ -6,7 +6,7 @@
 #pragma once
 
 #include "body/Critter.h"
-#include "gameobject/ComplexObjectStandIns.h"
+#include "body/ZUvoCritterControl.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectInitData.h"
 

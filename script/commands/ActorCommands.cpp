@@ -1,6 +1,7 @@
 #include "script/commands/ActorCommands.h"
 
 #include "app/Application.h"
+#include "combat/IceDragonControl.h"
 #include "core/IntrusiveList.h"
 #include "core/String.h"
 #include "gameobject/GameObjTempl.h"
@@ -13,7 +14,6 @@
 #include "script/LuaRef.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
-#include "script/commands/ActorCommandStandIns.h"
 #include "world/characters/Actor.h"
 
 #include <lua.hpp>
@@ -278,21 +278,23 @@ int teleport(lua_State*, const LuaRef& params)
 
 int iceDragonRoar(lua_State*, const LuaRef& params)
 {
-    if (IceDragonControl* control = currentIceDragonControl())
-        control->roar(params.getBool("fallingIcicles", false));
+    if (IceDragonControl* control = IceDragonControl::current) {
+        const bool fallingIcicles = params.getBool("fallingIcicles", false);
+        control->roar(&fallingIcicles);
+    }
     return 0;
 }
 
 int iceDragonLookSee(lua_State*, const LuaRef&)
 {
-    if (IceDragonControl* control = currentIceDragonControl())
+    if (IceDragonControl* control = IceDragonControl::current)
         control->lookSee();
     return 0;
 }
 
 int iceDragonTurnTo(lua_State*, const LuaRef& params)
 {
-    IceDragonControl* control = currentIceDragonControl();
+    IceDragonControl* control = IceDragonControl::current;
     if (!control)
         return 0;
     Vec3 point;
@@ -303,8 +305,7 @@ int iceDragonTurnTo(lua_State*, const LuaRef& params)
 
 int iceDragonActivate(lua_State*, const LuaRef&)
 {
-    if (IceDragonControl* control = currentIceDragonControl())
-        control->activate();
+    IceDragonControl::activate(IceDragonControl::current);
     return 0;
 }
 

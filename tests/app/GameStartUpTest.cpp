@@ -6,6 +6,7 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
+#include "app/level/LevelStandIns.h"
 #include "app/states/State_GamePlay.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
@@ -15,6 +16,7 @@
 #include "camera/CameraScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/IceDragonControl.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
 #include "combat/CombatControl.h"
@@ -211,6 +213,16 @@ const StartUpHook kStartUpHooks[] = {
          return made;
      },
      false},
+    {"the ice dragon's control type (\"IceDragonControl\")",
+     [] {
+         ZUvoCritterControl* control = createControl("IceDragonControl");
+         const bool made = control && &control->getClassRecord() == &IceDragonControl::classRecord();
+         delete control;
+         return made;
+     },
+     false},
+    {"the combat's HUD notification: hudStub::addMessage's",
+     [] { return combatHost::hudMessageQuery() == hudStub::addMessage; }, true},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");

@@ -111,13 +111,14 @@ inline resbuild::AnimTrackDesc windowTrack(const DragonClip& clip)
     return track;
 }
 
-// The dragon's body: the attack marker 2 ahead at hip height, the head and the jaw above it.
+// The dragon's body: the attack marker 2 ahead at hip height, the head above it and the jaw low
+// enough for its breath to reach a player 3 ahead.
 inline resbuild::BodyDescription dragonBody()
 {
     resbuild::BodyDescription body;
     body.bones = {bodytest::bone("root", -1, 0, 0, 1.0f), bodytest::bone("head", 0, 0, 1.5f, 2.0f)};
     body.markers = {bodytest::marker("m_attack", 0, 2.0f, 0.5f), bodytest::marker("head", 0, 1.5f, 2.0f),
-                    bodytest::marker("head_jaw", 0, 1.6f, 1.8f)};
+                    bodytest::marker("head_jaw", 0, 1.6f, 0.6f)};
     return body;
 }
 

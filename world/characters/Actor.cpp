@@ -8,6 +8,7 @@
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
+#include "combat/IceDragonControl.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
 #include "core/Truncate.h"
@@ -39,7 +40,6 @@ constexpr u32 kGroundRayFilter = 0x2010;
 constexpr f32 kStandAboveGround = 1.0f;
 constexpr const char* kKeepsHeight = "dragon";
 constexpr f32 kIceDragonHeight = -5.25f;
-constexpr s32 kInterfaceCombatControl = 10;
 constexpr s32 kInterfaceIceDragonControl = 11;
 
 constexpr f32 kTargetPointRise = 0.45f; // of the body's height
@@ -187,8 +187,10 @@ void Actor::setUp(const fw::GameObjectInitData& record)
     Critter* critter = body();
 
     void* iceDragon = nullptr;
-    if (queryInterface(kInterfaceIceDragonControl, iceDragon) && iceDragon)
+    if (queryInterface(kInterfaceIceDragonControl, iceDragon) && iceDragon) {
         at.z = kIceDragonHeight;
+        static_cast<IceDragonControl*>(static_cast<ZUvoCritterControl*>(iceDragon))->setOwner(this);
+    }
 
     PhysicsFrame* frame = critter ? critter->getPhysicsFrame() : nullptr;
     if (frame)

@@ -3,6 +3,7 @@
 #include "ai/NavBehaviors.h"
 #include "body/CharacterKind.h"
 #include "combat/CombatControl.h"
+#include "combat/IceDragonControl.h"
 #include "control/ControlFactory.h"
 #include "control/ZUvoBipedControl.h"
 #include "core/GameSchedulers.h"
@@ -355,7 +356,7 @@ ZUvoCritterControl* makeControl(const std::string& kind)
     if (kind == "combat")
         return new CombatControl;
     if (kind == "dragon")
-        return new Control_IceDragon;
+        return new IceDragonControl;
     if (kind == "dummy")
         return createControl("DummyControl");
     if (kind == "plain")

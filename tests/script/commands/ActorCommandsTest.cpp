@@ -1,6 +1,10 @@
 #include "script/commands/ActorCommands.h"
 
-#include "script/commands/ActorCommandStandIns.h"
+#include "body/CharacterKind.h"
+#include "body/Critter.h"
+#include "combat/IceDragonControl.h"
+#include "core/Scheduler.h"
+#include "tests/body/BodyFixtures.h"
 #include "tests/script/commands/CommandLevel.h"
 
 #include <gtest/gtest.h>
@@ -255,40 +259,82 @@ TEST_F(ActorCommands, WalkNavigateFollowAndWarpToMarkers)
     EXPECT_EQ(take(), "");
 }
 
-// The boss's control as the commands see it.
-class Dragon : public IceDragonControl {
-public:
-    void roar(bool fallingIcicles) override
+// The boss as the commands reach it: a real dragon control on a body of its own, owned by the
+// bard, standing at the origin and facing +y.
+struct DragonRig {
+    DragonRig() : body(resbuild::writeBody(bodytest::fourBoneBody()))
     {
-        commandlevel::journal().push_back(fallingIcicles ? "roar icicles" : "roar");
+        species.turnSpeed = 90.0f;
+        species.runSpeed = 4.0f;
+        species.body = &body.body();
+        species.anims.resize(ZUvoSpecies::kAnimCount);
+        AnimatedThingInit init;
+        init.species = &species;
+        init.scheduler = &clock;
+        critter = std::make_unique<ZUvoCritter>(init);
+        critter->create(0, &body.body(), -1, nullptr);
+        dragon = new IceDragonControl;
+        critter->control = dragon; // the body owns it
+        dragon->attach(critter.get());
     }
-    void lookSee() override { commandlevel::journal().push_back("look around"); }
-    void turnToPoint(const Vec3& point) override
+
+    Vec3 forward() const
     {
-        commandlevel::journal().push_back("turn " + commandlevel::point(point));
+        Vec3 f{};
+        quatAxisY(f, critter->getOrientation());
+        return f;
     }
-    void activate() override { commandlevel::journal().push_back("activate"); }
+
+    bodytest::Block body;
+    Scheduler clock;
+    ZUvoSpecies species;
+    std::unique_ptr<ZUvoCritter> critter;
+    IceDragonControl* dragon = nullptr;
 };
 
-TEST_F(ActorCommands, IceDragonCommandsGoToTheCurrentControl)
+TEST_F(ActorCommands, IceDragonCommandsReachTheCurrentDragonAndAnswerNothing)
 {
     const char* const calls =
         "cActor_IceDragon_Roar{fallingIcicles = true} cActor_IceDragon_Roar{} "
         "cActor_IceDragon_LookSee() cActor_IceDragon_TurnTo_Pt{lookAt_Marker = 'door.7'} "
-        "cActor_IceDragon_TurnTo_Pt{lookAt_Object = 'ghost'} cActor_IceDragon_TurnTo_Pt{} "
-        "cBoss_Ice_Dragon_Activate()";
-    ASSERT_EQ(script(calls), "");
-    EXPECT_EQ(take(), ""); // no boss in the level
-
-    Dragon dragon;
-    setCurrentIceDragonControl(&dragon);
-    EXPECT_EQ(script(calls), "");
-    EXPECT_EQ(take(), "roar icicles\nroar\nlook around\nturn 7,8,9\nturn 4,5,6\nturn 20,0,10\nactivate");
-
-    GameObjectManager::instance().player.reset();
-    EXPECT_EQ(script("cActor_IceDragon_TurnTo_Pt{}"), ""); // no point: no turn
+        "cActor_IceDragon_TurnTo_Pt{} cBoss_Ice_Dragon_Activate()";
+    ASSERT_EQ(IceDragonControl::current, nullptr);
+    ASSERT_EQ(script(calls), ""); // no boss in the level: nothing to reach
     EXPECT_EQ(take(), "");
-    setCurrentIceDragonControl(nullptr);
+
+    DragonRig rig;
+    ASSERT_EQ(IceDragonControl::current, rig.dragon);
+    rig.dragon->setOwner(objectOf("bard"));
+
+    // Every command gives the script no results.
+    EXPECT_EQ(script("assert(select('#', cActor_IceDragon_LookSee()) == 0)"), "");
+    EXPECT_EQ(rig.dragon->state, IceDragonControl::kStateLookAround);
+
+    // Without object or marker the dragon looks at the player (hero at 20, 0, 10), pitch included.
+    EXPECT_EQ(script("assert(select('#', cActor_IceDragon_TurnTo_Pt{}) == 0)"), "");
+    const Vec3 toHero = vec3Normalized(Vec3{20.0f, 0.0f, 10.0f});
+    EXPECT_NEAR(vec3Dot(rig.forward(), toHero), 1.0f, 1e-4f);
+    // An unknown object falls back to the marker door.7 at (7, 8, 9).
+    EXPECT_EQ(script("cActor_IceDragon_TurnTo_Pt{lookAt_Object = 'nobody', lookAt_Marker = 'door.7'}"), "");
+    const Vec3 toMarker = vec3Normalized(Vec3{7.0f, 8.0f, 9.0f});
+    EXPECT_NEAR(vec3Dot(rig.forward(), toMarker), 1.0f, 1e-4f);
+    GameObjectManager::instance().player.reset();
+    EXPECT_EQ(script("cActor_IceDragon_TurnTo_Pt{}"), ""); // no point: the dragon keeps its facing
+    EXPECT_NEAR(vec3Dot(rig.forward(), toMarker), 1.0f, 1e-4f);
+
+    EXPECT_EQ(script("assert(select('#', cActor_IceDragon_Roar{fallingIcicles = true}) == 0)"), "");
+
+    // Without a camera-man the activation does nothing at all; a battle already started is only
+    // made active again.
+    dragonBattleActive = false;
+    EXPECT_EQ(script("assert(select('#', cBoss_Ice_Dragon_Activate()) == 0)"), "");
+    EXPECT_FALSE(dragonBattleActive);
+    EXPECT_FALSE(rig.dragon->battleStarted);
+    rig.dragon->battleStarted = true;
+    EXPECT_EQ(script("cBoss_Ice_Dragon_Activate()"), "");
+    EXPECT_TRUE(dragonBattleActive);
+    dragonBattleActive = false;
+    EXPECT_EQ(take(), ""); // the bard, the dragon's owner, was sent nothing
 }
 
 } // namespace
