@@ -194,7 +194,8 @@ protected:
         }
     }
 
-    // The dragon at (x, y) facing +y, its battle running in phase 0 with the "icedragon" data.
+    // The dragon at (x, y) facing +y, its battle running in phase 0 with the "icedragon" data; it
+    // chooses no attack of its own for a long while.
     IceDragonControl& dragon(f32 x = 0.0f, f32 y = 0.0f)
     {
         owner = std::make_unique<DragonOwner>(*dragonSpecies, clock, Vec3{x, y, kStanding});
@@ -202,6 +203,7 @@ protected:
         d.characterData = CharacterData::find("icedragon", 0);
         d.health = 1000.0f;
         d.battleStarted = true;
+        d.attackCooldown = 1000.0f;
         dragonBattleActive = true;
         return d;
     }

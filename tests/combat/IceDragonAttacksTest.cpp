@@ -161,8 +161,11 @@ TEST_P(IceDragonPound, StrikesOnlyThoseOnTheGround)
 
     EXPECT_EQ(hero.target.taken.size(), c.hits);
     EXPECT_EQ(d.attackStage, 1);
-    const std::vector<f32> shake = {0.125f, 0.03f, 0.015f, 0.1f};
-    EXPECT_EQ(g_shake, shake) << "the pound shakes the camera either way";
+    // The pound shakes the camera either way, a hundredth of a second later.
+    const f32* asked = combatGlobals().shakeValues;
+    EXPECT_EQ(std::vector<f32>(asked, asked + 4), (std::vector<f32>{0.125f, 0.1f, 0.015f, 0.03f}));
+    combatGlobals().updateDelayedShake(0.02f);
+    EXPECT_EQ(g_shake, (std::vector<f32>{0.125f, 0.03f, 0.015f, 0.1f}));
     if (c.hits) {
         const HitRecord& hit = hero.target.taken[0];
         EXPECT_EQ(hit.hitDirection[2], 1.0f);
