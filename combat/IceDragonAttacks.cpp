@@ -59,8 +59,7 @@ constexpr f32 kBreathEnd = 0.8f;
 constexpr f32 kBreathShotEnd = 0.75f; // its damaging puffs stop here
 constexpr f32 kBreathShotInterval = 0.15f;
 constexpr f32 kBreathEffectLife = 1.0f;
-constexpr s32 kBreathScriptLine = 2;
-constexpr const char* kBreathScript = "pvk_icecave_22";
+constexpr s32 kBreathScriptLine = 2; // "pvk_icecave_22", once per battle
 constexpr const char* kBreathEffect = "characters/icedragon/fx_ice_breath";
 constexpr const char* kSpitEffect = "characters/icedragon/fx_ice_attack";
 constexpr const char* kIcicleEffect = "fx/fx_falling_ice";
@@ -107,24 +106,21 @@ const CombatAttackData* dragonEntry(const char* key, const char* name, const cha
     return findAttackData(key, name, suffix, texgroup);
 }
 
-s32 bossStage()
-{
-    return std::clamp(combatGlobals().bossStage, 0, IceDragonControl::kMaxPlayerDefeats);
-}
-
 Vec3 horizontalUnit(Vec3 v)
 {
     v.z = 0.0f;
     return vec3Normalized(v);
 }
 
-// The hit and block sounds sound low while the player's troll power runs.
+// The player's troll power runs.
 bool playerPowered()
 {
     return combat::getAttackLevel(combat::attackerOf(playerObject())) != 0;
 }
 
-void playVictimSound(CombatTarget& victim, const Vec3& at, f32 pitch)
+// The sound of the victim's material at the place: a hit's pitch is drawn, a block's is high;
+// both sound low while the player's troll power runs. A missing sound is skipped.
+void playVictimSound(CombatTarget& victim, const Vec3& at, bool blocked)
 {
     const std::string name = pickHitSound(victim);
     const auto* wave = static_cast<const SoundDefinition*>(ResourceManager::find(name.c_str(), kSoundDefinitionTag));
@@ -136,8 +132,11 @@ void playVictimSound(CombatTarget& victim, const Vec3& at, f32 pitch)
     if (voice->is3D())
         voice->setPosition(at);
     voice->play(0.0f);
-    voice->setPitch(playerPowered() ? kPoweredPitch : pitch);
+    f32 pitch = blocked ? kBlockPitch : crtRandomRange(-1.0f / 3.0f, 0.0f);
     voice->setVolume(crtRandomRange(-6.0f, 0.0f));
+    if (playerPowered())
+        pitch = kPoweredPitch;
+    voice->setPitch(pitch);
     voice->release();
 }
 
@@ -216,13 +215,7 @@ void backToNeutral(IceDragonControl& dragon)
 
 void IceDragonControl::playAttackAnim(s32 anim, bool loop, f32 speed, f32 blend, bool keepSpeed)
 {
-    ZUvoCritter* body = critterOf(ownerObject());
-    if (!body)
-        return;
-    body->playAnimIndex(anim, (loop ? PLAY_LOOP : PLAY_RESTART) | (blend == 0.0f ? PLAY_IMMEDIATE : 0u), nullptr, 0);
-    if (blend != 0.0f)
-        body->setFadeTime(blend);
-    body->setChannelSpeed(0, 0, keepSpeed ? 1.0f : speed);
+    playOwnerAnim(anim, loop, blend, keepSpeed ? 1.0f : speed);
 }
 
 // ---- the swipe and the bite ----
@@ -362,7 +355,7 @@ void IceDragonControl::hitTakenEffects(CombatTarget* victim, const Vec3& positio
 {
     if (!victim)
         return;
-    playVictimSound(*victim, position, crtRandomRange(-1.0f / 3.0f, 0.0f));
+    playVictimSound(*victim, position, false);
     fw::GameObjectBase* victimObject = victim->getOwner();
     combatWorld::spawnBasicEffect(kHitEffect, victimObject ? victimObject->getCell() : nullptr, position,
                                   kQuatIdentity, kEffectLife, kEffectFade, kEffectScale);
@@ -374,7 +367,7 @@ void IceDragonControl::blockEffects(CombatTarget* victim, const Quat& orientatio
         return;
     fw::GameObjectBase* victimObject = victim->getOwner();
     const Vec3 at = combat::positionOf(victimObject);
-    playVictimSound(*victim, at, kBlockPitch);
+    playVictimSound(*victim, at, true);
     for (const char* effect : kBlockEffects)
         combatWorld::spawnBasicEffect(effect, victimObject ? victimObject->getCell() : nullptr, at, orientation,
                                       kEffectLife, kEffectFade, kEffectScale);
@@ -388,10 +381,7 @@ void IceDragonControl::startBreath()
         return;
     startEntry(*this, kStateBreath, "attack_icebreath");
     breathEffect.reset();
-    if (!scriptLinesPlayed[kBreathScriptLine]) {
-        scriptLinesPlayed[kBreathScriptLine] = true;
-        combatHost::runLevelScript(kBreathScript);
-    }
+    runLevelScriptOnce(kBreathScriptLine);
 }
 
 void IceDragonControl::stepBreath(f32 dt)
@@ -560,7 +550,7 @@ void IceDragonControl::stepRoar(f32 dt)
     // The ice falls on the player; with nobody to fall on, none falls.
     if (playerObject())
         combatWorld::spawnProjectile(kIcicleEffect, ownerObject(), attackData, bodyOf(*this), makeFallingIceLaunch());
-    icicleTimer = crtRandomRange(kIcicleIntervalMin, kIcicleIntervalMax) * kIcicleIntervalScales[bossStage()];
+    icicleTimer = crtRandomRange(kIcicleIntervalMin, kIcicleIntervalMax) * kIcicleIntervalScales[difficultyIndex()];
 }
 
 // ---- the wing blast ----

@@ -111,13 +111,14 @@ inline resbuild::AnimTrackDesc windowTrack(const DragonClip& clip)
     return track;
 }
 
-// The dragon's body: the attack marker 2 ahead at hip height, the head and the jaw above it.
+// The dragon's body: the attack marker 2 ahead at hip height, the head above it and the jaw low
+// enough for its breath to reach a player 3 ahead.
 inline resbuild::BodyDescription dragonBody()
 {
     resbuild::BodyDescription body;
     body.bones = {bodytest::bone("root", -1, 0, 0, 1.0f), bodytest::bone("head", 0, 0, 1.5f, 2.0f)};
     body.markers = {bodytest::marker("m_attack", 0, 2.0f, 0.5f), bodytest::marker("head", 0, 1.5f, 2.0f),
-                    bodytest::marker("head_jaw", 0, 1.6f, 1.8f)};
+                    bodytest::marker("head_jaw", 0, 1.6f, 0.6f)};
     return body;
 }
 
@@ -193,7 +194,8 @@ protected:
         }
     }
 
-    // The dragon at (x, y) facing +y, its battle running in phase 0 with the "icedragon" data.
+    // The dragon at (x, y) facing +y, its battle running in phase 0 with the "icedragon" data; it
+    // chooses no attack of its own for a long while.
     IceDragonControl& dragon(f32 x = 0.0f, f32 y = 0.0f)
     {
         owner = std::make_unique<DragonOwner>(*dragonSpecies, clock, Vec3{x, y, kStanding});
@@ -201,6 +203,7 @@ protected:
         d.characterData = CharacterData::find("icedragon", 0);
         d.health = 1000.0f;
         d.battleStarted = true;
+        d.attackCooldown = 1000.0f;
         dragonBattleActive = true;
         return d;
     }
@@ -215,32 +218,17 @@ protected:
         return hero;
     }
 
-    // A frame of the control tests, then every game object's update.
-    void step()
+    // A frame of the control tests, then every game object's update (the shots fly there).
+    void frame() override
     {
-        frame();
+        ControlWorld::frame();
         GameObjectManager::instance().updateAll(kStep);
-    }
-    void steps(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            step();
-    }
-    // Frames until the test answers true, at most limit; the frames it took (limit + 1: never).
-    template <typename Test> int stepUntil(int limit, Test done)
-    {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (done())
-                return i;
-        }
-        return limit + 1;
     }
 
     // The dragon's attack state runs to its end (back in neutral), at most limit frames.
     int runAttack(IceDragonControl& d, int limit = 300)
     {
-        return stepUntil(limit, [&] { return d.state == IceDragonControl::kStateNeutral; });
+        return runUntil(limit, [&] { return d.state == IceDragonControl::kStateNeutral; });
     }
 
     static s32 playing(const IceDragonControl& d) { return d.character ? d.character->currentAnimIndex[0] : 0; }
