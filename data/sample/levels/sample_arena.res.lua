@@ -48,7 +48,7 @@ return {
             values = { enable = 0, followPlayer = 0, fov = math.rad(60) } },
           -- Where the player starts: in the near half of the room, facing the far wall and the
           -- dragon.
-          { name = "start place", type = "transform", values = { translateX = 0, translateY = -6,
+          { name = "start place", type = "transform", values = { translateX = 0, translateY = -4,
                                                                  translateZ = kFloor } },
           { name = "startspot", type = "locator", parent = "start place", cells = { kCave } },
           -- Two near-white lamps over the middle of the room, one over each half; their ids are the
