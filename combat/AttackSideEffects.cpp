@@ -65,9 +65,9 @@ void defaultLauncher(ProjectileLaunch& launch, fw::GameObjectBase* owner)
     Vec3 forward;
     quatAxisY(forward, q);
     launch.aimPoint = launch.position + forward * 5.0f;
-    launch.values[0] = 0.1f;
-    launch.values[1] = 0.5f;
-    launch.values[2] = 10.0f;
+    launch.values[kLaunchValueRadius] = 0.1f;
+    launch.values[kLaunchValueFlightTime] = 0.5f;
+    launch.values[kLaunchValueLifetime] = 10.0f;
     launch.onHit = projectileHit;
     launch.scale = 1.0f;
 }
@@ -87,6 +87,8 @@ bool deliverProjectileHit(fw::GameObjectBase* projectile, CombatTarget* target, 
         return false;
     ProjectileView shot;
     if (!combatWorld::viewProjectile(projectile, shot) || !shot.attack)
+        return false;
+    if (rule.admits && !rule.admits(shot, *target))
         return false;
     HitRecord record;
     record.hitId = nextHitId();
@@ -108,6 +110,8 @@ bool deliverProjectileHit(fw::GameObjectBase* projectile, CombatTarget* target, 
     record.rangedKind = 0;
     if (rule.applyAttack)
         applyAttack(combatGlobals().tuning, record, nullptr, *target, nullptr);
+    if (rule.complete)
+        rule.complete(record, shot);
     target->deliverHit(record);
     return true;
 }

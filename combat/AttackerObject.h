@@ -62,16 +62,30 @@ struct AttackTrack {
     void reset();
 };
 
+// Bits of ProjectileLaunch::flags, the shot spawner's own.
+constexpr u32 kLaunchFollowGround = 0x1;
+constexpr u32 kLaunchNoCollision = 0x4; // plain flight: no wall, ground or bounce steps
+constexpr u32 kLaunchUseVelocity = 0x8; // start with ProjectileLaunch::direction as the velocity
+
+// The indices of ProjectileLaunch::values.
+constexpr int kLaunchValueRadius = 0;     // the touch radius
+constexpr int kLaunchValueFlightTime = 1; // seconds the launch solver takes to the aim point; 0: no solve
+constexpr int kLaunchValueLifetime = 2;   // seconds
+
 // The launch description a launcher fills and the shot spawner takes.
 struct ProjectileLaunch {
     Vec3 position = {0.0f, 0.0f, 0.0f};
-    Vec3 direction = {0.0f, 0.0f, 0.0f};
+    Vec3 direction = {0.0f, 0.0f, 0.0f}; // the start velocity, used with kLaunchUseVelocity
     Quat orientation = {0.0f, 0.0f, 0.0f, 1.0f};
     Vec3 gravity = {0.0f, 0.0f, 0.0f};
     Vec3 aimPoint = {0.0f, 0.0f, 0.0f};
-    f32 values[3] = {0.0f, 0.0f, 0.0f};
+    f32 values[3] = {0.0f, 0.0f, 0.0f}; // by the kLaunchValue indices
     bool (*onHit)(fw::GameObjectBase* projectile, CombatTarget* target) = nullptr;
     f32 scale = 0.0f;
+    u32 flags = 0;
+    // The hit id of every hit the shot delivers (several shots of one swing share it, so a target
+    // takes one of them); 0: the spawner draws a new one.
+    u32 hitSerial = 0;
 };
 using ProjectileLauncher = void (*)(ProjectileLaunch& launch, fw::GameObjectBase* owner);
 
@@ -84,6 +98,7 @@ struct ProjectileView {
     Vec3 velocity = {0.0f, 0.0f, 0.0f};
     const CombatAttackData* attack = nullptr;
     fw::GameObjectBase* firer = nullptr;
+    u32 hitId = 0; // the shot's hit id
 };
 
 // The hit of a flying shot: true with no target or when delivered; false for a target not
@@ -91,15 +106,18 @@ struct ProjectileView {
 bool projectileHit(fw::GameObjectBase* projectile, CombatTarget* target);
 
 // How a shot's hit is made: whose attacker part strikes (by the firing object), whether the
-// attack is applied to the record before it is delivered, and the share of the shot's velocity
-// that becomes the knockback.
+// attack is applied to the record before it is delivered, the share of the shot's velocity that
+// becomes the knockback, and for shots of their own kind a further test of the target (false:
+// nothing is delivered) and the last word on the record.
 struct ProjectileHitRule {
     AttackerObject* (*attackerOf)(fw::GameObjectBase* firer) = nullptr;
     bool applyAttack = false;
     f32 knockbackScale = 1.0f;
+    bool (*admits)(const ProjectileView& shot, CombatTarget& target) = nullptr;
+    void (*complete)(HitRecord& record, const ProjectileView& shot) = nullptr;
 };
 // The one body of every shot's hit callback: true with no target or when delivered; false for a
-// target not targetable or a shot without attack data.
+// target not targetable, one the rule turns away, or a shot without attack data.
 bool deliverProjectileHit(fw::GameObjectBase* projectile, CombatTarget* target,
                           const ProjectileHitRule& rule);
 

@@ -14,7 +14,7 @@
 #include "combat/CombatMaths.h"
 #include "combat/CombatTarget.h"
 #include "combat/CombatTargeting.h"
-#include "combat/IceDragonStandIns.h"
+#include "combat/IceDragonControl.h"
 #include "physics/PhysicsFrame.h"
 #include "script/ScriptCall.h"
 
@@ -36,8 +36,6 @@ constexpr f32 kLeapUntargetedTime = 0.6f;
 constexpr s32 kHitTypeChain = 15;
 constexpr s32 kLeapRangeProperty = 18;
 constexpr s32 kSlotFlail = 97; // "bp_flail"
-constexpr s32 kDragonBlowAction = 8;
-constexpr s32 kDragonBlowEnding = 2;
 
 // A distance below this would give the leap no flight time (log10 1 is 0), one above it an arc
 // the leap was never tuned for.
@@ -347,8 +345,8 @@ bool customStateFlail(const f32* dt, CombatControl* control, CustomMove* move)
         move->subState = 1;
     }
     if (move->subState == 1) {
-        const iceDragonStandIn::BattleView* dragon = iceDragonStandIn::currentBattle();
-        if (!dragon || dragon->actionId != kDragonBlowAction || dragon->actionStage == kDragonBlowEnding)
+        const IceDragonControl* dragon = IceDragonControl::current;
+        if (!dragon || dragon->state != IceDragonControl::kStateWingBlast || dragon->attackStage >= 2)
             move->subState = 2;
     }
     if (move->subState == 2) {

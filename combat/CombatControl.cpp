@@ -15,6 +15,7 @@
 #include "combat/CombatMaths.h"
 #include "combat/CombatOwner.h"
 #include "combat/CombatTarget.h"
+#include "combat/IceDragonControl.h"
 #include "control/ControlFactory.h"
 #include "core/Quat.h"
 #include "core/Random.h"
@@ -246,6 +247,9 @@ void CombatControl::setMoveSpeed(f32 target, bool smooth)
 {
     if (hitStopRuns() || speedLocked || (target != 0.0f && !canMove()))
         return;
+    // The ice dragon's wing blast holds back whoever walks against it.
+    if (dragonBattleActive)
+        target *= IceDragonControl::wingBlastSpeedScale(character);
     if (smooth) {
         if (target > speed)
             speed = std::fmin(target, speed + kSpeedRise * frameTime);

@@ -65,9 +65,10 @@ void Combat::launchProjectile(ProjectileLaunch& out, fw::GameObjectBase* gameObj
     out.orientation = record.orientation;
     out.gravity = record.gravity;
     out.aimPoint = record.targetPoint;
-    out.values[0] = record.spread;
-    out.values[1] = record.flightTime;
-    out.values[2] = record.range;
+    out.values[kLaunchValueRadius] = record.spread;
+    out.values[kLaunchValueFlightTime] = record.flightTime;
+    out.values[kLaunchValueLifetime] = record.range;
+    out.flags = record.flags;
     out.onHit = record.onHit;
     out.scale = record.scale;
 }

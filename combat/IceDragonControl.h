@@ -213,6 +213,14 @@ public:
     f32 headHitDamage(const HitRecord& hit) const;
     // Runs the level script of the index (0 "pvk_icecave_20", 1 "_21", 2 "_22") once per activation.
     void runLevelScriptOnce(s32 index);
+
+    // ---- attack helpers ----
+    // The world place of a marker of the body's first skinned instance; the body's own place
+    // without the marker.
+    static void markerPlacement(const ZUvoCritter& body, const char* name, Vec3& position, Quat& orientation);
+    // The orientation turned 20 degrees down about its own X axis, as the breath and the head shot
+    // leave their markers; unchanged for a degenerate axis.
+    static Quat tiltedDown(const Quat& q);
 };
 
 // The battle is running: gates the dragon's update and the HUD's meter. Every new dragon clears it.

@@ -94,6 +94,7 @@ public:
     void setDynamicFriction(float value) { settings.dynamicFriction = value; }
     void setStaticFriction(float value) { settings.staticFriction = value; }
     const CharacterProxyInfo& info() const { return settings; }
+    void setMaxSlope(float radians) { settings.maxSlope = radians; }
 
     // Whether moving along direction (unit length) is stopped by a walkable surface (supported),
     // only by steeper ones (sliding) or not at all.

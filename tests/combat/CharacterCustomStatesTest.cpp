@@ -9,7 +9,7 @@
 #include "combat/CombatKnockback.h"
 #include "combat/CombatWorld.h"
 #include "combat/HitEffects.h"
-#include "combat/IceDragonStandIns.h"
+#include "combat/IceDragonControl.h"
 #include "core/DebugOption.h"
 #include "render/DebugText.h"
 #include "tests/combat/ControlFixture.h"
@@ -126,7 +126,6 @@ protected:
     {
         combatWorld::hooks().createCombatIcon = nullptr;
         combatHost::setDifficulty(nullptr);
-        iceDragonStandIn::setCurrentBattle(nullptr);
         InputManager::instance()->pad(0).clear();
         combatButtonState().reset();
         ControlWorld::TearDown();
@@ -874,8 +873,9 @@ TEST_F(CustomStates, SuperJumpWindsUpFliesAndLands)
 TEST_F(CustomStates, FlailWaitsForContactThenForTheBlowToEnd)
 {
     Fighter& hero = speciesFighter("ctl_fighter");
-    iceDragonStandIn::BattleView battle{8, 0};
-    iceDragonStandIn::setCurrentBattle(&battle);
+    std::unique_ptr<IceDragonControl> dragon(new IceDragonControl);
+    dragon->state = IceDragonControl::kStateWingBlast;
+    dragon->attackStage = 1;
     install(hero, customStateFlail, 0);
     CombatControl& ctl = hero.ctl();
     hero.frame()->contactCount = 0;
@@ -889,7 +889,30 @@ TEST_F(CustomStates, FlailWaitsForContactThenForTheBlowToEnd)
     ctl.tick(&kStep);
     EXPECT_EQ(ctl.customStateFn, customStateFlail);
 
-    battle.actionStage = 2;
+    dragon->attackStage = 2;
+    ctl.tick(&kStep);
+    EXPECT_EQ(ctl.customStateFn, nullptr);
+}
+
+TEST_F(CustomStates, FlailEndsWhenTheDragonLeavesItsBlowOrIsGone)
+{
+    Fighter& hero = speciesFighter("ctl_fighter");
+    std::unique_ptr<IceDragonControl> dragon(new IceDragonControl);
+    dragon->state = IceDragonControl::kStateWingBlast;
+    install(hero, customStateFlail, 0);
+    CombatControl& ctl = hero.ctl();
+    hero.frame()->contactCount = 1;
+    ctl.tick(&kStep);
+    ASSERT_EQ(ctl.customStateFn, customStateFlail);
+    dragon->state = IceDragonControl::kStateNeutral;
+    ctl.tick(&kStep);
+    EXPECT_EQ(ctl.customStateFn, nullptr);
+
+    install(hero, customStateFlail, 0);
+    dragon->state = IceDragonControl::kStateWingBlast;
+    ctl.tick(&kStep);
+    ASSERT_EQ(ctl.customStateFn, customStateFlail);
+    dragon.reset();
     ctl.tick(&kStep);
     EXPECT_EQ(ctl.customStateFn, nullptr);
 }

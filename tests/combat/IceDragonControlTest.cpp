@@ -744,18 +744,16 @@ TEST_F(DragonWorld, TurningToItsOwnPlaceKeepsTheFacingAndTheKillDefeats)
 
 TEST_F(DragonWorld, APlayersSwingStrikesTheDragonThroughACollisionPart)
 {
-    // The player faces +y; the dragon's root part stands 1 ahead at the swing's height.
+    // The player faces +y; the dragon's root part stands 1 ahead at the height of the swing.
     Fighter& hero = player(0.0f, 0.0f);
-    hero.owner.player = true;
-    DragonOwner& owner = makeDragon({0.0f, 1.0f, controltest::kStanding + 0.5f});
+    DragonOwner& owner = makeDragon({0.0f, 1.0f, controltest::kStanding});
     IceDragonControl& dragon = *owner.dragon();
     activate(&dragon);
     dragon.attackCooldown = 100.0f;
     run(5);
     ASSERT_EQ(dragon.headHits, 0);
-    CombatControl& c = hero.ctl();
-    ASSERT_TRUE(c.canAcceptAttack(60));
-    c.enterAttack(60);
+    ASSERT_TRUE(hero.attacker.startAttack("attack_1", nullptr, hero.body->findAnimIndex("attack_1"), PLAY_RESTART,
+                                          hero.body.get()));
     runUntil(60, [&] { return dragon.headHits > 0; });
     EXPECT_EQ(dragon.headHits, 1) << "one swing, one hit";
     EXPECT_FLOAT_EQ(dragon.health, 999.0f);

@@ -4,8 +4,10 @@
 #include "world/characters/Actor.h"
 
 #include "body/HeadLook.h"
+#include "combat/IceDragonControl.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/ObjectMessage.h"
+#include "physics/PhysicsFrame.h"
 #include "tests/world/ActorFixture.h"
 
 #include <gtest/gtest.h>
@@ -222,3 +224,41 @@ TEST_F(ActorWorld, DestructionRunsTheDeathScriptAndLeavesTheGroups)
 }
 
 } // namespace
+
+namespace actortest {
+namespace {
+
+TEST_F(ActorWorld, AnActorWhoseBodyMakesTheIceDragonBecomesTheDragonsOwner)
+{
+    registerIceDragonControlType();
+    ASSERT_EQ(runScript(g_luaState, R"(
+        icedragon = {}
+        for k, v in pairs(ctl_fighter) do icedragon[k] = v end
+        icedragon.name = "icedragon"
+        icedragon.controlType = "IceDragonControl"
+        cNewSpecies(icedragon)
+    )"),
+              "");
+    Actor* actor =
+        placedActor([](resbuild::AttributeBlockWriter& w) { w.addText("resourceName", "icedragon"); });
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->body(), nullptr);
+    IceDragonControl* dragon = IceDragonControl::current;
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_EQ(static_cast<ZUvoCritterControl*>(dragon), actor->body()->control);
+    EXPECT_EQ(dragon->ownerObject(), actor);
+    EXPECT_NE(dragon->attackMarker, nullptr) << "found once the owner is set";
+    ASSERT_NE(actor->body()->getPhysicsFrame(), nullptr);
+    EXPECT_TRUE(actor->body()->getPhysicsFrame()->characterCollisionOff);
+    EXPECT_EQ(actor->body()->getRadius(), 0.0f);
+
+    // A plain actor's body makes no dragon and nothing is owned.
+    Actor* plain = fighterActor({3.0f, 0.0f, 0.0f});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(IceDragonControl::current, dragon);
+    GameObjectManager::instance().destroyAll();
+    EXPECT_EQ(IceDragonControl::current, nullptr);
+}
+
+} // namespace
+} // namespace actortest

@@ -16,11 +16,13 @@ ProjectileParams paramsOf(const ProjectileLaunch& launch)
     params.rotation = launch.orientation;
     params.acceleration = launch.gravity;
     params.target = launch.aimPoint;
-    params.radius = launch.values[0];
-    params.flightTime = launch.values[1];
-    params.lifetime = launch.values[2];
+    params.radius = launch.values[kLaunchValueRadius];
+    params.flightTime = launch.values[kLaunchValueFlightTime];
+    params.lifetime = launch.values[kLaunchValueLifetime];
+    params.flags = launch.flags;
     params.onHit = launch.onHit;
     params.scale = launch.scale;
+    params.hitSerial = launch.hitSerial;
     return params;
 }
 
@@ -51,6 +53,7 @@ bool viewProjectile(fw::GameObjectBase* projectile, ProjectileView& out)
     out.velocity = shot->mover.velocity;
     out.attack = shot->attackData;
     out.firer = shot->owner.target();
+    out.hitId = shot->hitId;
     return true;
 }
 

@@ -90,7 +90,7 @@ ProjectileSimple* ProjectileSimple::spawn(const char* effectName, fw::GameObject
     shot->setPlacement(start, launch.rotation, cell);
     shot->effectActive = true;
     shot->startEffect(effectName, nullptr);
-    shot->hitId = nextHitId();
+    shot->hitId = launch.hitSerial != 0 ? launch.hitSerial : nextHitId();
     shot->owner.set(ownerObject);
     shot->attackData = attack;
     shot->params = launch;

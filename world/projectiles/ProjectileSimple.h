@@ -7,6 +7,7 @@
 // lifetime runs out; its effect then plays out for 0.5 s and the object deletes itself.
 #pragma once
 
+#include "combat/AttackerObject.h"
 #include "combat/KnockbackMover.h"
 #include "world/GOBEffect.h"
 
@@ -14,10 +15,10 @@ class CombatTarget;
 struct BodyList;
 struct CombatAttackData;
 
-// Bits of ProjectileParams::flags.
-constexpr u32 kProjectileFollowGround = 0x1;
-constexpr u32 kProjectileNoCollision = 0x4; // plain flight: no wall, ground or bounce steps
-constexpr u32 kProjectileUseVelocity = 0x8; // start with ProjectileParams::velocity
+// Bits of ProjectileParams::flags: the launch's own (combat/AttackerObject.h).
+constexpr u32 kProjectileFollowGround = kLaunchFollowGround;
+constexpr u32 kProjectileNoCollision = kLaunchNoCollision; // plain flight: no wall, ground or bounce steps
+constexpr u32 kProjectileUseVelocity = kLaunchUseVelocity; // start with ProjectileParams::velocity
 
 // What a creator fills to launch a simple projectile: everything 0 except the rotation (identity)
 // and the scale (1.0).
@@ -34,6 +35,7 @@ struct ProjectileParams {
     // What a touch does: target null for a wall. True: the touch counts.
     bool (*onHit)(fw::GameObjectBase* projectile, CombatTarget* target) = nullptr;
     f32 scale = 1.0f;
+    u32 hitSerial = 0; // the hit id of every hit; 0: a new one at the spawn
 };
 
 class ProjectileSimple final : public GOBEffect {
