@@ -3,6 +3,7 @@
 // level's camera and frames the dragon and the hero together, and a blow of the hero's on the
 // dragon is counted as a head hit, which the level script prints as the battle publishes it.
 #include "input/PadState.h"
+#include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/TempDir.h"
@@ -10,23 +11,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
 constexpr const char* kLevel = "levels/sample_arena";
 constexpr int kFrames = 1200;
 
-void linkSampleData()
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
-        fs::create_symlink(entry.path(), entry.path().filename());
-}
+using samplerun::expectCleanRun;
+using samplerun::linkSampleData;
 
 // The dragon's pale blue blocks, lit or in shade: a blue nothing else in the arena has (its
 // floor, ledge and walls are greys and browns under near-white lamps, its sky a dark violet).
@@ -41,41 +35,10 @@ bool isTunic(u32 p)
     return red(p) > 150 && blue(p) > 100 && green(p) < 70 && red(p) > blue(p) + 10;
 }
 
-struct ArenaRun {
-    int exitCode = -1;
-    std::string printed;
-    std::string logged;
-    bool crashed = false;
-    TgaImage frame;
-};
-
 // The program on the arena for kFrames frames, with the recording played back when one is given.
-ArenaRun runArena(const std::string& recording)
+samplerun::Run runArena(const std::string& recording)
 {
-    std::vector<std::string> arguments = {"-headless", "-frames", std::to_string(kFrames), "-capture",
-                                          "frame.tga"};
-    if (!recording.empty()) {
-        writeWholeFile("arena.rec", recording);
-        arguments.insert(arguments.end(), {"-playback", "arena.rec"});
-    }
-    arguments.push_back(kLevel);
-    ArenaRun run;
-    run.exitCode = runProgram(BROLKHAVEN_PROGRAM, arguments);
-    run.printed = readWholeFile("stdout.txt");
-    run.logged = readWholeFile("log.txt");
-    run.crashed = fs::exists("crashlog.txt");
-    if (fs::exists("frame.tga"))
-        run.frame = readTga("frame.tga");
-    return run;
-}
-
-void expectCleanRun(const ArenaRun& run)
-{
-    EXPECT_EQ(run.exitCode, 0) << run.printed;
-    EXPECT_FALSE(run.crashed) << readWholeFile("crashlog.txt");
-    EXPECT_NE(run.logged.find("GameFlow: entered \"game play\""), std::string::npos) << run.logged;
-    ASSERT_EQ(run.frame.width, 800);
-    ASSERT_EQ(run.frame.height, 600);
+    return samplerun::runSample(kLevel, kFrames, recording);
 }
 
 // Left alone, the hero stands at the start spot while the battle starts: both level variables are
@@ -84,7 +47,7 @@ TEST(SampleArena, TheBossCameraFramesTheDragonAndTheHero)
 {
     TempDir dir;
     linkSampleData();
-    const ArenaRun run = runArena("");
+    const samplerun::Run run = runArena("");
     expectCleanRun(run);
     EXPECT_NE(run.printed.find("sample_arena: the battle begins\n"), std::string::npos) << run.printed;
     EXPECT_NE(run.printed.find("sample_arena: icedragonBattleProgress 0\n"), std::string::npos)
@@ -125,7 +88,7 @@ TEST(SampleArena, TheHerosBlowOnTheDragonIsAHeadHit)
     const std::string recording = stickRecording(kWalkFrom, 0.0f, 0.0f) +
                                   stickRecording(kWalkUntil - kWalkFrom, 0.0f, 1.0f) +
                                   buttonRecording(kFrames - kWalkUntil, presses);
-    const ArenaRun run = runArena(recording);
+    const samplerun::Run run = runArena(recording);
     expectCleanRun(run);
     EXPECT_NE(run.printed.find("sample_arena: icedragonHeadHits 1\n"), std::string::npos)
         << run.printed << run.logged;

@@ -277,6 +277,38 @@ TEST_F(SampleData, TheWalkersGreetingOpensTheJawOnItsNotesAndClosesItInItsRests)
         EXPECT_LT(line->lipValueAt(rest), peak / 10) << "a rest at " << rest << " s";
 }
 
+// The value of a body's marker in a clip at time t.
+f32 markerValueAt(const BodyResource& body, int marker, const Animation& clip, f32 t)
+{
+    f32 sample[kPoseComponents] = {};
+    Animation::sampleMarker(&body.marker(marker), &clip, t, sample, 0, kPoseComponents);
+    return sample[POSE_WEIGHT];
+}
+
+// Where a marker's value stands at 0.5 or more (a fighter's hit window), sampled `samples` + 1
+// times over the clip: each window's first and last time above, in order.
+struct MarkerWindow {
+    f32 rise = -1.0f;
+    f32 fall = -1.0f; // the first sample below again; -1 while the window is still open
+};
+
+std::vector<MarkerWindow> markerWindows(const BodyResource& body, int marker, const Animation& clip,
+                                        int samples)
+{
+    std::vector<MarkerWindow> windows;
+    bool open = false;
+    for (int i = 0; i <= samples; ++i) {
+        const f32 t = clip.length * f32(i) / f32(samples);
+        const bool now = markerValueAt(body, marker, clip, t) >= 0.5f;
+        if (now && !open)
+            windows.push_back({t, -1.0f});
+        else if (!now && open)
+            windows.back().fall = t;
+        open = now;
+    }
+    return windows;
+}
+
 // The ice dragon's body: a bone for each of the ten collision parts its control keeps on the
 // body, the jaw its breath comes from under its head, the attack marker, and a ragdoll, whose
 // bodies the parts are.
@@ -322,21 +354,9 @@ TEST_F(SampleData, TheIceDragonsSwipesOpenTheirHitWindowsMidSwing)
         const auto* clip =
             static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
         ASSERT_NE(clip, nullptr) << name;
-        const auto weightAt = [&](f32 t) {
-            f32 sample[kPoseComponents] = {};
-            Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
-            return sample[POSE_WEIGHT];
-        };
-        EXPECT_LT(weightAt(0.0f), 0.5f) << name;
-        EXPECT_LT(weightAt(clip->length), 0.5f) << name;
-        int rises = 0;
-        bool open = false;
-        for (int i = 0; i <= 240; ++i) {
-            const bool now = weightAt(clip->length * f32(i) / 240.0f) >= 0.5f;
-            rises += now && !open;
-            open = now;
-        }
-        EXPECT_EQ(rises, windows) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, 0.0f), 0.5f) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, clip->length), 0.5f) << name;
+        EXPECT_EQ(markerWindows(*body, marker, *clip, 240).size(), std::size_t(windows)) << name;
     }
 }
 
@@ -375,36 +395,15 @@ TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
         const auto* clip =
             static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
         ASSERT_NE(clip, nullptr) << name;
-        const auto weightAt = [&](f32 t) {
-            f32 sample[kPoseComponents] = {};
-            Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
-            return sample[POSE_WEIGHT];
-        };
-        EXPECT_LT(weightAt(0.0f), 0.5f) << name;
-        EXPECT_LT(weightAt(clip->length), 0.5f) << name;
-        // Sampled every 1/120 s: one rise, one fall, with the rise before the middle and the fall
-        // after it.
-        int rises = 0, falls = 0;
-        f32 rise = -1.0f, fall = -1.0f;
-        bool above = false;
-        for (int i = 0; i <= 120; ++i) {
-            const f32 t = clip->length * f32(i) / 120.0f;
-            const bool now = weightAt(t) > 0.5f;
-            if (now && !above) {
-                ++rises;
-                rise = t;
-            } else if (!now && above) {
-                ++falls;
-                fall = t;
-            }
-            above = now;
-        }
-        EXPECT_EQ(rises, 1) << name;
-        EXPECT_EQ(falls, 1) << name;
-        EXPECT_GT(rise, 0.05f) << name;
-        EXPECT_LT(rise, 0.5f * clip->length) << name;
-        EXPECT_GT(fall, 0.4f * clip->length) << name;
-        EXPECT_LT(fall, clip->length) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, 0.0f), 0.5f) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, clip->length), 0.5f) << name;
+        // Sampled every 1/120 s: one window, rising before the middle and falling after it.
+        const std::vector<MarkerWindow> windows = markerWindows(*body, marker, *clip, 120);
+        ASSERT_EQ(windows.size(), 1u) << name;
+        EXPECT_GT(windows[0].rise, 0.05f) << name;
+        EXPECT_LT(windows[0].rise, 0.5f * clip->length) << name;
+        EXPECT_GT(windows[0].fall, 0.4f * clip->length) << name;
+        EXPECT_LT(windows[0].fall, clip->length) << name;
     }
 }
 
