@@ -112,13 +112,15 @@ Vec3 horizontalUnit(Vec3 v)
     return vec3Normalized(v);
 }
 
-// The hit and block sounds sound low while the player's troll power runs.
+// The player's troll power runs.
 bool playerPowered()
 {
     return combat::getAttackLevel(combat::attackerOf(playerObject())) != 0;
 }
 
-void playVictimSound(CombatTarget& victim, const Vec3& at, f32 pitch)
+// The sound of the victim's material at the place: a hit's pitch is drawn, a block's is high;
+// both sound low while the player's troll power runs. A missing sound is skipped.
+void playVictimSound(CombatTarget& victim, const Vec3& at, bool blocked)
 {
     const std::string name = pickHitSound(victim);
     const auto* wave = static_cast<const SoundDefinition*>(ResourceManager::find(name.c_str(), kSoundDefinitionTag));
@@ -130,8 +132,11 @@ void playVictimSound(CombatTarget& victim, const Vec3& at, f32 pitch)
     if (voice->is3D())
         voice->setPosition(at);
     voice->play(0.0f);
-    voice->setPitch(playerPowered() ? kPoweredPitch : pitch);
+    f32 pitch = blocked ? kBlockPitch : crtRandomRange(-1.0f / 3.0f, 0.0f);
     voice->setVolume(crtRandomRange(-6.0f, 0.0f));
+    if (playerPowered())
+        pitch = kPoweredPitch;
+    voice->setPitch(pitch);
     voice->release();
 }
 
@@ -350,7 +355,7 @@ void IceDragonControl::hitTakenEffects(CombatTarget* victim, const Vec3& positio
 {
     if (!victim)
         return;
-    playVictimSound(*victim, position, crtRandomRange(-1.0f / 3.0f, 0.0f));
+    playVictimSound(*victim, position, false);
     fw::GameObjectBase* victimObject = victim->getOwner();
     combatWorld::spawnBasicEffect(kHitEffect, victimObject ? victimObject->getCell() : nullptr, position,
                                   kQuatIdentity, kEffectLife, kEffectFade, kEffectScale);
@@ -362,7 +367,7 @@ void IceDragonControl::blockEffects(CombatTarget* victim, const Quat& orientatio
         return;
     fw::GameObjectBase* victimObject = victim->getOwner();
     const Vec3 at = combat::positionOf(victimObject);
-    playVictimSound(*victim, at, kBlockPitch);
+    playVictimSound(*victim, at, true);
     for (const char* effect : kBlockEffects)
         combatWorld::spawnBasicEffect(effect, victimObject ? victimObject->getCell() : nullptr, at, orientation,
                                       kEffectLife, kEffectFade, kEffectScale);

@@ -182,7 +182,7 @@ public:
     Vec3 wingBlastFacingScales = {0.0f, 0.0f, 0.0f};
     Vec3 wingBlastBackScales = {0.0f, 0.0f, 0.0f};
     Vec3 wingBlastCharacterForces = {0.0f, 0.0f, 0.0f};
-    WeakObjectRef<fw::GameObjectBase> breathEffect; // the ice-breath effect, kept between breaths
+    WeakObjectRef<fw::GameObjectBase> breathEffect; // the breath's effect (it lives 1 s); each breath lets go of it
     bool battleStarted = false;
     bool iciclesOff = false;
     bool wingBlastAfterHit = false;

@@ -13,7 +13,10 @@ struct Message {
     s32 kind;
     s32 value;
 };
-// Posts a notification; kept in a list for tests, which empty it.
+// The notification the ice dragon posts every frame its meter is shown.
+constexpr s32 kBossMeterMessage = 2;
+// Posts a notification; kept in a list for tests, which empty it. A boss-meter notification equal
+// to the last one kept is not kept again.
 void addMessage(s32 kind, s32 value);
 std::vector<Message>& messages();
 } // namespace hudStub

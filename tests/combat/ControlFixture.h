@@ -303,8 +303,8 @@ protected:
     }
 
     // One fixed frame: the pad, every control's tick, the world's step (the bodies run their
-    // controls' update), then every attacker.
-    void frame()
+    // controls' update), then every attacker. A world with more in it adds its own part.
+    virtual void frame()
     {
         feedPad();
         const f32 dt = kStep;

@@ -218,32 +218,17 @@ protected:
         return hero;
     }
 
-    // A frame of the control tests, then every game object's update.
-    void step()
+    // A frame of the control tests, then every game object's update (the shots fly there).
+    void frame() override
     {
-        frame();
+        ControlWorld::frame();
         GameObjectManager::instance().updateAll(kStep);
-    }
-    void steps(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            step();
-    }
-    // Frames until the test answers true, at most limit; the frames it took (limit + 1: never).
-    template <typename Test> int stepUntil(int limit, Test done)
-    {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (done())
-                return i;
-        }
-        return limit + 1;
     }
 
     // The dragon's attack state runs to its end (back in neutral), at most limit frames.
     int runAttack(IceDragonControl& d, int limit = 300)
     {
-        return stepUntil(limit, [&] { return d.state == IceDragonControl::kStateNeutral; });
+        return runUntil(limit, [&] { return d.state == IceDragonControl::kStateNeutral; });
     }
 
     static s32 playing(const IceDragonControl& d) { return d.character ? d.character->currentAnimIndex[0] : 0; }

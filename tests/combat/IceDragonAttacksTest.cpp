@@ -94,7 +94,7 @@ TEST_P(IceDragonSwipe, StrikesThePlayerOncePerSwing)
     const SwipeCase& c = GetParam();
     IceDragonControl& d = dragon();
     Fighter& hero = player(0.0f, 3.0f);
-    steps(2);
+    run(2);
     seedForSwipe(c.doubleSwipe);
     d.setState(IceDragonControl::kStateSwipe, true);
     EXPECT_EQ(playing(d), c.anim);
@@ -118,23 +118,55 @@ TEST_F(IceDragonAttacks, WithoutAPlayerTheSwipeStrikesNobody)
 {
     IceDragonControl& d = dragon();
     Fighter& bystander = fighter(0.0f, 3.0f);
-    steps(2);
+    run(2);
     seedForSwipe(false);
     d.setState(IceDragonControl::kStateSwipe, true);
     runAttack(d);
     EXPECT_TRUE(bystander.target.taken.empty());
 }
 
+struct SpawnedEffect {
+    std::string name;
+    Vec3 at;
+    f32 life;
+};
+std::vector<SpawnedEffect> g_effects;
+void recordEffect(const char* name, zym::Cell*, const Vec3& position, const Quat&, f32 time, f32, f32, u32, bool)
+{
+    g_effects.push_back({name, position, time});
+}
+
+TEST_F(IceDragonAttacks, AHitTakenFlashesWhereItStruckABlockSparksAtTheVictim)
+{
+    IceDragonControl& d = dragon();
+    Fighter& hero = player(0.0f, 3.0f);
+    combatWorld::hooks().spawnBasicEffect = recordEffect;
+    g_effects.clear();
+    d.hitTakenEffects(&hero.target, {0.0f, 2.2f, 1.0f});
+    ASSERT_EQ(g_effects.size(), 1u);
+    EXPECT_EQ(g_effects[0].name, "fx/fx_hit_trollpower");
+    EXPECT_EQ(g_effects[0].at.y, 2.2f);
+
+    g_effects.clear();
+    d.blockEffects(&hero.target, kQuatIdentity);
+    ASSERT_EQ(g_effects.size(), 2u);
+    EXPECT_EQ(g_effects[0].name, "fx/fx_block");
+    EXPECT_EQ(g_effects[1].name, "levels/corwys_quest/3_ice_cave/fx/fx_corwy_shield_sparks");
+    EXPECT_EQ(g_effects[1].at.y, hero.body->getPosition().y);
+    d.hitTakenEffects(nullptr, {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(g_effects.size(), 2u);
+}
+
 TEST_F(IceDragonAttacks, TheBiteTurnsToThePlayerBeforeItBites)
 {
     IceDragonControl& d = dragon();
     Fighter& hero = player(3.0f, 0.0f); // to the dragon's right
-    steps(2);
+    run(2);
     d.setState(IceDragonControl::kStateBite, true);
-    step();
+    frame();
     EXPECT_EQ(d.attackData, nullptr) << "still turning";
     EXPECT_EQ(playing(d), 15) << "turn_right";
-    const int turned = stepUntil(240, [&] { return d.attackData != nullptr; });
+    const int turned = runUntil(240, [&] { return d.attackData != nullptr; });
     ASSERT_LE(turned, 240);
     EXPECT_EQ(playing(d), kAnimBite);
     ASSERT_LE(runAttack(d), 120);
@@ -154,7 +186,7 @@ TEST_P(IceDragonPound, StrikesOnlyThoseOnTheGround)
     const PoundCase& c = GetParam();
     IceDragonControl& d = dragon();
     Fighter& hero = player(0.0f, 6.0f);
-    steps(10);
+    run(10);
     hero.body->warpTo({0.0f, 6.0f, c.height}, hero.body->getOrientation(), nullptr);
     d.setState(IceDragonControl::kStatePound, true);
     ASSERT_LE(runAttack(d), 120);
@@ -184,9 +216,10 @@ TEST_F(IceDragonAttacks, ASpitInTheFirstPhaseEndsAtOnce)
     player(0.0f, 6.0f);
     d.phase = 0;
     d.setState(IceDragonControl::kStateSpit, true);
-    step();
+    frame();
     EXPECT_EQ(d.state, IceDragonControl::kStateNeutral);
-    steps(60);
+    d.attackCooldown = 1000.0f; // no attack of its own choosing follows
+    run(60);
     EXPECT_EQ(shotsFlying(), 0);
 }
 
@@ -197,7 +230,7 @@ TEST_F(IceDragonAttacks, ALaterSpitShootsOnceAtThePlayer)
     d.phase = 1;
     d.setState(IceDragonControl::kStateSpit, true);
     int shotAt = 0;
-    const int frames = stepUntil(120, [&] {
+    const int frames = runUntil(120, [&] {
         if (!shotAt && shotsFlying() > 0)
             shotAt = 1;
         return d.state == IceDragonControl::kStateNeutral;
@@ -205,7 +238,8 @@ TEST_F(IceDragonAttacks, ALaterSpitShootsOnceAtThePlayer)
     ASSERT_LE(frames, 120);
     EXPECT_EQ(shotAt, 1);
     EXPECT_EQ(d.attackStage, 1);
-    steps(60);
+    d.attackCooldown = 1000.0f;
+    run(60);
     EXPECT_EQ(hero.target.taken.size(), 1u) << "the shot flies to the player";
 }
 
@@ -221,7 +255,7 @@ TEST_F(IceDragonAttacks, AScriptedRoarWithoutIciclesPlaysAtSpeedOneAndDropsNothi
     EXPECT_EQ(playing(d), kAnimRoar);
     EXPECT_FLOAT_EQ(channelSpeed(d), 1.0f);
     int most = 0;
-    const int frames = stepUntil(240, [&] {
+    const int frames = runUntil(240, [&] {
         most = std::max(most, shotsFlying());
         return d.state == IceDragonControl::kStateNeutral;
     });
@@ -238,7 +272,7 @@ TEST_F(IceDragonAttacks, ARoarWithIciclesDropsThemOnThePlayer)
     EXPECT_FLOAT_EQ(channelSpeed(d), d.animSpeedScale());
     int dropped = 0;
     s32 flying = 0;
-    stepUntil(240, [&] {
+    runUntil(240, [&] {
         const s32 now = shotsFlying();
         if (now > flying)
             dropped += now - flying;
@@ -254,11 +288,11 @@ TEST_F(IceDragonAttacks, ABreathStrikesThePlayerOnceAndRunsItsScriptOnce)
 {
     IceDragonControl& d = dragon();
     Fighter& hero = player(0.0f, 3.0f);
-    steps(2);
+    run(2);
     bool blew = false;
     for (int breath = 1; breath <= 2; ++breath) {
         d.setState(IceDragonControl::kStateBreath, true);
-        const int frames = stepUntil(240, [&] {
+        const int frames = runUntil(240, [&] {
             blew = blew || d.breathEffect.target() != nullptr;
             return d.state == IceDragonControl::kStateNeutral;
         });
@@ -276,11 +310,11 @@ TEST_P(IceDragonWithoutData, ReturnsToNeutral)
 {
     IceDragonControl& d = dragon();
     player(0.0f, 3.0f);
-    steps(2);
+    run(2);
     freeAttackData();
     d.phase = 1;
     d.setState(GetParam(), true);
-    EXPECT_LE(stepUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
+    EXPECT_LE(runUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, IceDragonWithoutData,
@@ -291,12 +325,12 @@ INSTANTIATE_TEST_SUITE_P(Attacks, IceDragonWithoutData,
 TEST_F(IceDragonAttacks, AnAimedAttackWithoutAPlayerReturnsToNeutral)
 {
     IceDragonControl& d = dragon();
-    steps(2);
+    run(2);
     d.setState(IceDragonControl::kStateBreath, true);
-    EXPECT_LE(stepUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
+    EXPECT_LE(runUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
     d.attackCooldown = 10.0f;
     d.setState(IceDragonControl::kStateBite, true);
-    EXPECT_LE(stepUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
+    EXPECT_LE(runUntil(3, [&] { return d.state == IceDragonControl::kStateNeutral; }), 3);
 }
 
 TEST_F(IceDragonAttacks, TheWingBlastBlowsOnceAndEndsItsBrace)
@@ -306,14 +340,14 @@ TEST_F(IceDragonAttacks, TheWingBlastBlowsOnceAndEndsItsBrace)
     d.battleProgress = 2;
     d.advanceCount = 2;
     d.wingBlastCharacterForces = {4.0f, 6.0f, 8.0f};
-    steps(5);
+    run(5);
     d.setState(IceDragonControl::kStateWingBlast, true);
-    const int opened = stepUntil(60, [&] { return d.attackStage == 1; });
+    const int opened = runUntil(60, [&] { return d.attackStage == 1; });
     ASSERT_LE(opened, 60);
     EXPECT_EQ(hero.ctl().customStateFn, customStateFlail);
-    const int closed = stepUntil(90, [&] { return d.attackStage == 2; });
+    const int closed = runUntil(90, [&] { return d.attackStage == 2; });
     ASSERT_LE(closed, 90);
-    steps(2);
+    run(2);
     EXPECT_EQ(hero.ctl().customStateFn, nullptr) << "the brace ends with the blow";
     EXPECT_LE(runAttack(d), 60);
 }

@@ -14,6 +14,7 @@
 #include "gameobject/Cameraman.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/body/RagdollFixtures.h"
+#include "tests/combat/CombatLifeFixture.h"
 #include "tests/combat/ControlFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,13 @@ Cameraman* testCameraman = nullptr;
 std::vector<std::string> levelScripts;
 std::vector<std::pair<s32, s32>> hudMessages;
 
-class DragonWorld : public controltest::ControlWorld {
+// The dragon's world on either of the control tests' worlds (the plain one, or the one whose
+// fighters are real fighting characters).
+template <typename Base> class DragonWorldOf : public Base {
 protected:
     void SetUp() override
     {
-        ControlWorld::SetUp();
+        Base::SetUp();
         ASSERT_EQ(runScript(g_luaState, kDragonTables), "");
         CharacterData::load();
         registerIceDragonControlType();
@@ -154,7 +157,7 @@ protected:
         combatGlobals().bossStage = 0;
         dragonBattleActive = false;
         dragonSpecies.reset();
-        ControlWorld::TearDown();
+        Base::TearDown();
         if (dragonGroup) {
             dragonGroup->unloadAll();
             destroyResourceGroup(dragonGroup);
@@ -163,13 +166,13 @@ protected:
 
     DragonOwner& makeDragon(const Vec3& at = {0.0f, 0.0f, controltest::kStanding})
     {
-        owners.push_back(std::make_unique<DragonOwner>(*dragonSpecies, clock, at));
+        owners.push_back(std::make_unique<DragonOwner>(*dragonSpecies, this->clock, at));
         return *owners.back();
     }
     // The player: a fighter the combat globals name.
     Fighter& player(f32 x, f32 y)
     {
-        Fighter& f = fighter(x, y);
+        Fighter& f = this->fighter(x, y);
         combatGlobals().player.set(&f);
         return f;
     }
@@ -221,6 +224,9 @@ private:
 
     ResourceGroup* dragonGroup = nullptr;
 };
+
+using DragonWorld = DragonWorldOf<controltest::ControlWorld>;
+using DragonLifeWorld = DragonWorldOf<lifetest::LifeWorld>;
 
 // ---- the control and its lifetime ----
 
@@ -759,6 +765,51 @@ TEST_F(DragonWorld, APlayersSwingStrikesTheDragonThroughACollisionPart)
     EXPECT_FLOAT_EQ(dragon.health, 999.0f);
     run(30);
     EXPECT_EQ(dragon.headHits, 1);
+}
+
+// The head hit of a player's heavy or flagged attack pulses the first pad; a plain one, or one of
+// a computer-driven character, does not.
+TEST_F(DragonLifeWorld, APlayersHeavyOrFlaggedHitRumblesTheFirstPad)
+{
+    Combat* hero = character("ctl_fighter", {0.0f, 30.0f, 0.0f});
+    ASSERT_NE(hero, nullptr);
+    combatGlobals().player.set(hero->gameObject());
+    IceDragonControl& dragon = *makeDragon().dragon();
+    activate(&dragon);
+    CombatAttackData plain;
+    CombatAttackData heavy;
+    heavy.hittype = u64(1) << 11;
+    CombatAttackData flagged;
+    flagged.hittype = u64(1) << 3;
+    const struct {
+        s32 mode;
+        const CombatAttackData* attack;
+        bool rumbles;
+    } cases[] = {
+        {kControlModePlayer, &heavy, true}, {kControlModePlayer, &flagged, true},
+        {kControlModePlayer, &plain, false}, {kControlModeAI, &heavy, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " hit types " << c.attack->hittype);
+        hero->setControlMode(c.mode, true);
+        combatHost::clearLastRumble();
+        HitRecord hit = plainHit();
+        hit.attack = c.attack;
+        hit.attacker = static_cast<AttackerObject*>(hero);
+        dragon.setState(IceDragonControl::kStateNeutral, false);
+        dragon.hitInvulnerableTime = 0.0f;
+        dragon.deliverHit(hit);
+        const combatHost::RumblePulse pulse = combatHost::lastRumble(0);
+        if (c.rumbles) {
+            EXPECT_EQ(pulse.low, 0.0f);
+            EXPECT_EQ(pulse.high, 1.0f);
+            EXPECT_FLOAT_EQ(pulse.hold, 0.2f);
+            EXPECT_FLOAT_EQ(pulse.fade, 0.05f);
+        } else {
+            EXPECT_EQ(pulse.high, 0.0f);
+        }
+    }
+    EXPECT_EQ(dragon.headHits, 4);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(IceDragonLaunches, AFlyingPuffCarriesTheBreathsSerial)
     launch.hitSerial = nextHitId();
     const CombatAttackData* breath = findAttackData("icedragon", "attack_icebreath", nullptr, 0);
     ASSERT_NE(combatWorld::spawnProjectile(nullptr, owner.get(), breath, d.character, launch), nullptr);
-    const int frames = stepUntil(60, [&] { return !hero.target.taken.empty(); });
+    const int frames = runUntil(60, [&] { return !hero.target.taken.empty(); });
     ASSERT_LE(frames, 60);
     EXPECT_EQ(hero.target.taken[0].hitId, launch.hitSerial);
 }

@@ -329,3 +329,26 @@ TEST_F(LevelStatsTest, ForLevelFunctionsCountTheProfilesBits)
 }
 
 } // namespace
+
+namespace {
+
+// The ice dragon posts its meter's notification every frame of a battle: the list keeps one entry
+// for each run of them, and every other notification as it comes.
+TEST(HudMessages, ABossMeterRunIsKeptOnceAndOtherNotificationsEachTime)
+{
+    hudStub::messages().clear();
+    for (int frame = 0; frame < 600; ++frame)
+        hudStub::addMessage(hudStub::kBossMeterMessage, 0);
+    hudStub::addMessage(3, 7);
+    hudStub::addMessage(3, 7);
+    hudStub::addMessage(hudStub::kBossMeterMessage, 0);
+    hudStub::addMessage(hudStub::kBossMeterMessage, 0);
+    const std::vector<std::pair<s32, s32>> expected = {{2, 0}, {3, 7}, {3, 7}, {2, 0}};
+    std::vector<std::pair<s32, s32>> kept;
+    for (const hudStub::Message& message : hudStub::messages())
+        kept.push_back({message.kind, message.value});
+    EXPECT_EQ(kept, expected);
+    hudStub::messages().clear();
+}
+
+} // namespace
