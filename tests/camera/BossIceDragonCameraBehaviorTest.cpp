@@ -14,6 +14,7 @@
 #include "physics/PhysicsFrame.h"
 #include "scene/CameraStack.h"
 #include "script/ScriptState.h"
+#include "tests/camera/CameramanTestSupport.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/GameObjects.h"
@@ -27,9 +28,13 @@
 
 namespace {
 
+using cameratest::expectNear;
+using cameratest::expectSameRotation;
+using cameratest::orientationOf;
+using cameratest::positionOf;
+using cameratest::TestCameraman;
+
 constexpr f32 kStep = 1.0f / 60.0f;
-constexpr f32 kPi = 3.14159265f;
-constexpr f32 kDeg = kPi / 180.0f;
 
 // A character body whose physics frame is the test's own, not one it made and owns.
 class FrameBody final : public Critter {
@@ -79,41 +84,6 @@ bool dragonBody(Vec3& out)
 fw::GameObjectBase* playerCharacter()
 {
     return fight ? fight->player : nullptr;
-}
-
-// A camera-man that can lose its camera interface.
-class TestCameraman final : public Cameraman {
-public:
-    bool queryInterface(s32 id, void*& out) override
-    {
-        if (noCamera && (id == kInterfaceCamera || id == kInterfacePlacement)) {
-            out = nullptr;
-            return false;
-        }
-        return Cameraman::queryInterface(id, out);
-    }
-    bool noCamera = false;
-};
-
-Vec3 positionOf(Cameraman& camera)
-{
-    Vec3 p;
-    camera.getCamera()->getPosition(p);
-    return p;
-}
-
-Quat orientationOf(Cameraman& camera)
-{
-    Quat q;
-    camera.getCamera()->getOrientation(q);
-    return q;
-}
-
-void expectNear(const Vec3& a, const Vec3& b, f32 tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 // The camera looks along the unit direction of v.
@@ -276,9 +246,7 @@ TEST_P(BossCameraWithoutPose, TheCameraStaysWhereItWas)
     GetParam().spoil(state, camera, *behavior);
     run(3);
     expectNear(positionOf(camera), before);
-    const Quat after = orientationOf(camera);
-    EXPECT_NEAR(std::fabs(after.x * aim.x + after.y * aim.y + after.z * aim.z + after.w * aim.w), 1.0f,
-                1e-5f);
+    expectSameRotation(orientationOf(camera), aim, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossCameraWithoutPose, testing::ValuesIn(kSpoilCases),
@@ -292,8 +260,7 @@ TEST_F(BossCamera, StartedWithoutAPoseItTakesTheOriginAndTheIdentity)
     camera.getCamera()->setPosition({4, 5, 6});
     start();
     expectNear(positionOf(camera), {0, 0, 0});
-    const Quat q = orientationOf(camera);
-    EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-6f);
+    expectSameRotation(orientationOf(camera), kQuatIdentity, 1e-6f);
 }
 
 TEST_F(BossCamera, TheListenerStandsOnThePlayerWithTheCamerasOrientation)
@@ -307,10 +274,7 @@ TEST_F(BossCamera, TheListenerStandsOnThePlayerWithTheCamerasOrientation)
     run();
     ASSERT_NE(SoundSystem::listenerPosition(), nullptr);
     expectNear(*SoundSystem::listenerPosition(), {8, 0, 0});
-    const Quat aim = orientationOf(camera);
-    const Quat heard = *SoundSystem::listenerOrientation();
-    EXPECT_NEAR(std::fabs(heard.x * aim.x + heard.y * aim.y + heard.z * aim.z + heard.w * aim.w), 1.0f,
-                1e-5f);
+    expectSameRotation(*SoundSystem::listenerOrientation(), orientationOf(camera), 1e-5f);
     expectNear(*SoundSystem::listenerVelocity(), {0, 0, 0});
     EXPECT_GT(vec3Length(positionOf(camera) - *SoundSystem::listenerPosition()), 1.0f)
         << "the listener is the player's, not the camera's";

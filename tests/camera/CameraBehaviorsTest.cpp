@@ -17,6 +17,7 @@
 #include "scene/CameraStack.h"
 #include "script/ScriptState.h"
 #include "tests/body/BodyFixtures.h"
+#include "tests/camera/CameramanTestSupport.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GameObjects.h"
@@ -30,6 +31,13 @@
 
 namespace {
 
+using cameratest::expectNear;
+using cameratest::expectSameRotation;
+using cameratest::Focus;
+using cameratest::orientationOf;
+using cameratest::positionOf;
+using cameratest::TestCameraman;
+
 constexpr f32 kStep = 1.0f / 60.0f;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kDeg = kPi / 180.0f;
@@ -37,17 +45,6 @@ constexpr f32 kDeg = kPi / 180.0f;
 constexpr const char* kDistanceOption = "camera/basic follow/distance from target";
 constexpr const char* kLockOption = "camera/basic follow/lock target offset";
 constexpr const char* kInvertOption = "camera/basic follow/RightXY/invert";
-
-// A focus point as a followed object (or a camera) answers it through interface 4.
-class Focus final : public AimTarget {
-public:
-    void getAimTransform(f32 out[7]) override
-    {
-        const f32 transform[7] = {at.x, at.y, at.z, 0.0f, 0.0f, 0.0f, 1.0f};
-        std::copy(transform, transform + 7, out);
-    }
-    Vec3 at = {0.0f, 0.0f, 0.0f};
-};
 
 // An object the test moves by hand; it answers a focus when given one.
 class Target final : public objecttest::PlainObject {
@@ -61,54 +58,6 @@ public:
     Vec3 at = {0.0f, 0.0f, 0.0f};
     Focus* focus = nullptr;
 };
-
-// A camera-man that can lose its camera interface, or answer a focus of its own as the
-// platformer camera does.
-class TestCameraman final : public Cameraman {
-public:
-    bool queryInterface(s32 id, void*& out) override
-    {
-        if (noCamera && (id == kInterfaceCamera || id == kInterfacePlacement)) {
-            out = nullptr;
-            return false;
-        }
-        if (id == kInterfaceFocus) {
-            out = focus;
-            return focus != nullptr;
-        }
-        return Cameraman::queryInterface(id, out);
-    }
-    bool noCamera = false;
-    Focus* focus = nullptr;
-};
-
-Vec3 positionOf(Cameraman& camera)
-{
-    Vec3 p;
-    camera.getCamera()->getPosition(p);
-    return p;
-}
-
-Quat orientationOf(Cameraman& camera)
-{
-    Quat q;
-    camera.getCamera()->getOrientation(q);
-    return q;
-}
-
-void expectNear(const Vec3& a, const Vec3& b, f32 tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-// Same rotation: q and -q count as one.
-void expectSameRotation(const Quat& a, const Quat& b, f32 tolerance = 1e-4f)
-{
-    const f32 dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    EXPECT_NEAR(dot, 1.0f, tolerance);
-}
 
 void addPoint(BehaviorCommand& command, const Vec3& v)
 {

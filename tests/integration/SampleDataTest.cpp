@@ -127,14 +127,25 @@ protected:
         return found;
     }
 
+    // The sample level's record as its file loaded, with its size; null (and 0) when it did not.
+    std::pair<const void*, u32> sampleLevelRecord() const
+    {
+        const void* record = ResourceManager::find(kLevel, makeResourceTag("levl"));
+        for (const auto& loadedRecord : levelSizes.sizes)
+            if (record && loadedRecord.first == record)
+                return loadedRecord;
+        return {nullptr, 0};
+    }
+
     // The sample level record's navigation mesh, built into `mesh`.
     testing::AssertionResult buildLevelMesh(NavMesh& mesh) const
     {
-        if (levelSizes.sizes.size() != 1)
-            return testing::AssertionFailure() << levelSizes.sizes.size() << " level records loaded";
+        const auto [record, recordSize] = sampleLevelRecord();
+        if (!record)
+            return testing::AssertionFailure() << "the sample level's record did not load";
         const u8* block = nullptr;
         std::size_t size = 0;
-        if (!findLevelNavMeshBlock(levelSizes.sizes[0].first, levelSizes.sizes[0].second, block, size))
+        if (!findLevelNavMeshBlock(record, recordSize, block, size))
             return testing::AssertionFailure() << "the level record names no navigation block";
         if (!mesh.build(block, size))
             return testing::AssertionFailure() << "the level's navigation block is refused";
@@ -266,6 +277,89 @@ TEST_F(SampleData, TheWalkersGreetingOpensTheJawOnItsNotesAndClosesItInItsRests)
         EXPECT_LT(line->lipValueAt(rest), peak / 10) << "a rest at " << rest << " s";
 }
 
+// The value of a body's marker in a clip at time t.
+f32 markerValueAt(const BodyResource& body, int marker, const Animation& clip, f32 t)
+{
+    f32 sample[kPoseComponents] = {};
+    Animation::sampleMarker(&body.marker(marker), &clip, t, sample, 0, kPoseComponents);
+    return sample[POSE_WEIGHT];
+}
+
+// Where a marker's value stands at 0.5 or more (a fighter's hit window), sampled `samples` + 1
+// times over the clip: each window's first and last time above, in order.
+struct MarkerWindow {
+    f32 rise = -1.0f;
+    f32 fall = -1.0f; // the first sample below again; -1 while the window is still open
+};
+
+std::vector<MarkerWindow> markerWindows(const BodyResource& body, int marker, const Animation& clip,
+                                        int samples)
+{
+    std::vector<MarkerWindow> windows;
+    bool open = false;
+    for (int i = 0; i <= samples; ++i) {
+        const f32 t = clip.length * f32(i) / f32(samples);
+        const bool now = markerValueAt(body, marker, clip, t) >= 0.5f;
+        if (now && !open)
+            windows.push_back({t, -1.0f});
+        else if (!now && open)
+            windows.back().fall = t;
+        open = now;
+    }
+    return windows;
+}
+
+// The ice dragon's body: a bone for each of the ten collision parts its control keeps on the
+// body, the jaw its breath comes from under its head, the attack marker, and a ragdoll, whose
+// bodies the parts are.
+TEST_F(SampleData, TheIceDragonsBodyHasABoneForEachCollisionPart)
+{
+    const auto* body = static_cast<const BodyResource*>(
+        ResourceManager::find("characters/icedragon", makeResourceTag("body")));
+    ASSERT_NE(body, nullptr);
+    for (const char* part :
+         {"root", "L_knee", "R_knee", "neck", "head", "L_wrist", "R_wrist", "L_wing", "R_wing", "tail"})
+        EXPECT_GE(body->findBoneIndex(part), 0) << part;
+    const int jaw = body->findBoneIndex("head_jaw");
+    ASSERT_GE(jaw, 0);
+    EXPECT_STREQ(body->boneName(body->bone(jaw).parent), "head");
+    EXPECT_GE(body->findMarkerIndex("m_attack"), 0);
+    EXPECT_FALSE(body->ragdollPackfile.isNone()) << "a ragdoll";
+    for (const char* clip : {"bp_idle", "turn_left", "turn_right", "attack_swipe", "attack_doubleswipe",
+                             "roar", "bp_recoil_01", "bp_recoil_02", "attack_wingblast", "defeat_roar"}) {
+        EXPECT_NE(AnimNameTable::find(clip), 0) << clip;
+        const std::string name = std::string("characters/icedragon/") + clip;
+        const auto* animation =
+            static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
+        ASSERT_NE(animation, nullptr) << name;
+        EXPECT_GT(animation->length, 0.0f) << name;
+    }
+}
+
+// The dragon's attack marker opens its hit window (a value of 0.5 or more, which the dragon's
+// control reads) once in a swipe and in a wing blast and twice in a double swipe, never at a
+// clip's start or end, and stays shut through the clips that strike nothing.
+TEST_F(SampleData, TheIceDragonsSwipesOpenTheirHitWindowsMidSwing)
+{
+    const auto* body = static_cast<const BodyResource*>(
+        ResourceManager::find("characters/icedragon", makeResourceTag("body")));
+    ASSERT_NE(body, nullptr);
+    const int marker = body->findMarkerIndex("m_attack");
+    ASSERT_GE(marker, 0);
+    const std::pair<const char*, int> kWindows[] = {
+        {"attack_swipe", 1}, {"attack_doubleswipe", 2}, {"attack_wingblast", 1}, {"bp_idle", 0},
+        {"roar", 0},         {"turn_left", 0}};
+    for (const auto& [clipName, windows] : kWindows) {
+        const std::string name = std::string("characters/icedragon/") + clipName;
+        const auto* clip =
+            static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, 0.0f), 0.5f) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, clip->length), 0.5f) << name;
+        EXPECT_EQ(markerWindows(*body, marker, *clip, 240).size(), std::size_t(windows)) << name;
+    }
+}
+
 // Each fighter's body has every clip of its control under the name its species looks the
 // standard animation up by, and each of those names is one of the standard animations.
 TEST_F(SampleData, BothFightersHaveTheClipsTheirControlPlays)
@@ -301,47 +395,27 @@ TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
         const auto* clip =
             static_cast<const Animation*>(ResourceManager::find(name.c_str(), makeResourceTag("banm")));
         ASSERT_NE(clip, nullptr) << name;
-        const auto weightAt = [&](f32 t) {
-            f32 sample[kPoseComponents] = {};
-            Animation::sampleMarker(&body->marker(marker), clip, t, sample, 0, kPoseComponents);
-            return sample[POSE_WEIGHT];
-        };
-        EXPECT_LT(weightAt(0.0f), 0.5f) << name;
-        EXPECT_LT(weightAt(clip->length), 0.5f) << name;
-        // Sampled every 1/120 s: one rise, one fall, with the rise before the middle and the fall
-        // after it.
-        int rises = 0, falls = 0;
-        f32 rise = -1.0f, fall = -1.0f;
-        bool above = false;
-        for (int i = 0; i <= 120; ++i) {
-            const f32 t = clip->length * f32(i) / 120.0f;
-            const bool now = weightAt(t) > 0.5f;
-            if (now && !above) {
-                ++rises;
-                rise = t;
-            } else if (!now && above) {
-                ++falls;
-                fall = t;
-            }
-            above = now;
-        }
-        EXPECT_EQ(rises, 1) << name;
-        EXPECT_EQ(falls, 1) << name;
-        EXPECT_GT(rise, 0.05f) << name;
-        EXPECT_LT(rise, 0.5f * clip->length) << name;
-        EXPECT_GT(fall, 0.4f * clip->length) << name;
-        EXPECT_LT(fall, clip->length) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, 0.0f), 0.5f) << name;
+        EXPECT_LT(markerValueAt(*body, marker, *clip, clip->length), 0.5f) << name;
+        // Sampled every 1/120 s: one window, rising before the middle and falling after it.
+        const std::vector<MarkerWindow> windows = markerWindows(*body, marker, *clip, 120);
+        ASSERT_EQ(windows.size(), 1u) << name;
+        EXPECT_GT(windows[0].rise, 0.05f) << name;
+        EXPECT_LT(windows[0].rise, 0.5f * clip->length) << name;
+        EXPECT_GT(windows[0].fall, 0.4f * clip->length) << name;
+        EXPECT_LT(windows[0].fall, clip->length) << name;
     }
 }
 
 TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 {
+    // The sample level and the ice dragon's arena.
     const auto levels = resourcesOf(makeResourceTag("levl"));
-    ASSERT_EQ(levels.size(), 1u);
-    ASSERT_EQ(levelSizes.sizes.size(), 1u);
-    ASSERT_EQ(levelSizes.sizes[0].first, levels[0].second);
-    const auto& record = *static_cast<const LevelRecord*>(levels[0].second);
-    const u32 size = levelSizes.sizes[0].second;
+    ASSERT_EQ(levels.size(), 2u);
+    ASSERT_EQ(levelSizes.sizes.size(), 2u);
+    const auto [loaded, size] = sampleLevelRecord();
+    ASSERT_NE(loaded, nullptr);
+    const auto& record = *static_cast<const LevelRecord*>(loaded);
     ASSERT_EQ(zym::checkLevelCells(&record, size), nullptr);
     ASSERT_EQ(checkLevelRecord(&record, size), nullptr);
 
@@ -356,10 +430,10 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     ASSERT_NE(graph, nullptr);
     // The level's graph, the lanterns', the chain's, the blade's, the door's and the lever's effects
     // of fx.res, its crate, coin and fairy-dust mote with the crate's and the mote's flashes, its
-    // three effects of the fight (the hit's flash, the powered hit's and the block's sparks), and
-    // interface.res's three text box frame parts.
+    // three effects of the fight (the hit's flash, the powered hit's and the block's sparks),
+    // interface.res's three text box frame parts, and the arena's graph.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 17u);
+    ASSERT_EQ(graphs.size(), 18u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());

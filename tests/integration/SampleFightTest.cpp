@@ -2,6 +2,7 @@
 // practice goblin (the attack button, pad slot 0, pressed twice a second from a recording played
 // back one frame a tick) until the goblin falls; the goblin's death script says he is beaten, his
 // body fades and is removed, and six seconds after his fall a new goblin fades in at his spot.
+#include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/TempDir.h"
@@ -9,21 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
-
-void linkSampleData()
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator(kSampleBuild))
-        fs::create_symlink(entry.path(), entry.path().filename());
-}
+using samplerun::expectCleanRun;
+using samplerun::linkSampleData;
 
 constexpr const char* kBeaten = "sample: the practice goblin is beaten\n";
 constexpr const char* kBack = "sample: the practice goblin is back\n";
@@ -62,42 +55,11 @@ bool isGoblin(u32 p)
 const int kSpotX = 420, kSpotY = 270, kSpotW = 100, kSpotH = 130;
 const int kRightX = 420, kRightY = 240, kRightW = 380, kRightH = 360;
 
-struct SampleRun {
-    int exitCode = -1;
-    std::string printed;
-    std::string logged;
-    bool crashed = false;
-    TgaImage frame;
-};
-
 // The program on the sample level for that many frames, with the presses played back or
 // without input; its output, its log and its last frame.
-SampleRun runSample(int frames, bool pressing)
+samplerun::Run runSample(int frames, bool pressing)
 {
-    std::vector<std::string> arguments = {"-headless", "-frames", std::to_string(frames), "-capture",
-                                          "frame.tga"};
-    if (pressing) {
-        writeWholeFile("presses.rec", pressingRecording(frames));
-        arguments.insert(arguments.end(), {"-playback", "presses.rec"});
-    }
-    arguments.push_back("levels/sample");
-    SampleRun run;
-    run.exitCode = runProgram(BROLKHAVEN_PROGRAM, arguments);
-    run.printed = readWholeFile("stdout.txt");
-    run.logged = readWholeFile("log.txt");
-    run.crashed = fs::exists("crashlog.txt");
-    if (fs::exists("frame.tga"))
-        run.frame = readTga("frame.tga");
-    return run;
-}
-
-void expectCleanRun(const SampleRun& run)
-{
-    EXPECT_EQ(run.exitCode, 0) << run.printed;
-    EXPECT_FALSE(run.crashed) << readWholeFile("crashlog.txt");
-    EXPECT_NE(run.logged.find("GameFlow: entered \"game play\""), std::string::npos) << run.logged;
-    ASSERT_EQ(run.frame.width, 800);
-    ASSERT_EQ(run.frame.height, 600);
+    return samplerun::runSample("levels/sample", frames, pressing ? pressingRecording(frames) : "");
 }
 
 // The whole fight: the goblin is struck, beaten (once) and back (once, after the beating), and the
@@ -106,7 +68,7 @@ TEST(SampleFight, TheBeatenGoblinIsRemovedAndANewOneComesBack)
 {
     TempDir dir;
     linkSampleData();
-    const SampleRun run = runSample(kFramesUntilBack, true);
+    const samplerun::Run run = runSample(kFramesUntilBack, true);
     expectCleanRun(run);
     EXPECT_NE(run.logged.find("combat: practice_goblin struck by "), std::string::npos) << run.logged;
     const size_t beaten = run.printed.find(kBeaten);
@@ -126,7 +88,7 @@ TEST(SampleFight, BetweenTheRemovalAndTheReturnNoGoblinIsSeen)
 {
     TempDir dir;
     linkSampleData();
-    const SampleRun run = runSample(kFramesUntilGone, true);
+    const samplerun::Run run = runSample(kFramesUntilGone, true);
     expectCleanRun(run);
     EXPECT_NE(run.printed.find(kBeaten), std::string::npos) << run.printed << run.logged;
     EXPECT_EQ(run.printed.find(kBack), std::string::npos) << run.printed;
@@ -139,7 +101,7 @@ TEST(SampleFight, WithoutInputTheGoblinStandsAndNothingIsSaid)
 {
     TempDir dir;
     linkSampleData();
-    const SampleRun run = runSample(kFramesUntilBack, false);
+    const samplerun::Run run = runSample(kFramesUntilBack, false);
     expectCleanRun(run);
     EXPECT_EQ(run.logged.find("struck by"), std::string::npos) << run.logged;
     EXPECT_EQ(run.printed.find(kBeaten), std::string::npos) << run.printed;

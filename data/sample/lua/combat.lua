@@ -24,7 +24,7 @@ pushback_strength_table = {
 -- One row of hit points and base damage per fighter. The practice goblin falls to one combo of the
 -- hero's three punches; the walker is on a side of its own.
 characterdata_list = {
-    sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, alignment = 1 },
+    sample_hero = { name = "sample_hero", hp = 300, basedmg = 4, jumpcount = 2, jumpimpulse = 1.3, alignment = 1 },
     practice_goblin = { name = "practice_goblin", hp = 20, basedmg = 2, alignment = 3, attributes = { 1 } },
     sample_walker = { name = "sample_walker", hp = 50, basedmg = 1, alignment = 2 },
     -- The arena's ice dragon: the battle's health starts at its hp and its stages advance as the

@@ -18,8 +18,8 @@ local kFloor = -5.25
 -- speed factor facing the dragon and with his back to it, and the push along the ground.
 bossIceDragon = {
     ledgeCameraHeight = kFloor + 1,
-    normalCam = { 4, 14, 12, 8, 7, 17, 3, 4, 0.45, 0.3, 2.5, 2.5 },
-    ledgeCam = { 4, 14, 20, 14, 7, 16, 5, 6, 0.45, 0.35, 2.5, 3 },
+    normalCam = { 4, 14, 14, 10, 10, 20, 2.5, 3, 0.4, 0.35, 0.8, 0.5 },
+    ledgeCam = { 4, 14, 14, 10, 9, 17, 3.5, 4, 0.5, 0.4, 0.5, 0.5 },
     combatSpeedScalesFacingDragonDuringWingBlast = { 0.5, 0.4, 0.3 },
     combatSpeedScalesWithBackToDragonDuringWingBlast = { 1.0, 0.9, 0.8 },
     wingBlastCharacterForces = { 4, 6, 8 },
