@@ -17,6 +17,7 @@
 #include "combat/IceDragonControl.h"
 #include "gameobject/GameObjectFactory.h"
 #include "tests/combat/ControlFixture.h"
+#include "tests/combat/IceDragonOwner.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectBasic.h"
 #include "world/projectiles/ProjectileHooks.h"
@@ -121,42 +122,6 @@ inline resbuild::BodyDescription dragonBody()
                     bodytest::marker("head_jaw", 0, 1.6f, 0.6f)};
     return body;
 }
-
-// The game object that owns the dragon's body, as the actor does in the game.
-class DragonOwner final : public GameObject {
-public:
-    DragonOwner(const ZUvoSpecies& species, Scheduler& clock, const Vec3& at)
-    {
-        AnimatedThingInit init;
-        init.species = &species;
-        init.scheduler = &clock;
-        init.position = at;
-        body = std::make_unique<Critter>(init);
-        body->setup(init);
-        if (IceDragonControl* d = dragon())
-            d->setOwner(this);
-    }
-    ~DragonOwner() override
-    {
-        if (IceDragonControl* d = dragon())
-            d->setOwner(nullptr);
-    }
-
-    const char* getTypeName() const override { return "DragonOwner"; }
-    ZUvoCritter* getCritter() const override { return body.get(); }
-    void getPosition(Vec3& out) const override { out = body->getPosition(); }
-    Quat getOrientation() const override { return body->getOrientation(); }
-    zym::Cell* getCell() const override { return nullptr; }
-
-    IceDragonControl* dragon() const
-    {
-        ZUvoCritterControl* c = body->control;
-        return c && &c->getClassRecord() == &IceDragonControl::classRecord() ? static_cast<IceDragonControl*>(c)
-                                                                             : nullptr;
-    }
-
-    std::unique_ptr<Critter> body;
-};
 
 class DragonArena : public controltest::ControlWorld {
 protected:

@@ -16,6 +16,7 @@
 #include "tests/body/RagdollFixtures.h"
 #include "tests/combat/CombatLifeFixture.h"
 #include "tests/combat/ControlFixture.h"
+#include "tests/combat/IceDragonOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -76,42 +77,7 @@ resbuild::BodyDescription dragonBody()
     return body;
 }
 
-// The dragon's owning object: a game object whose body makes the dragon's control, which the
-// object then owns as the actor does.
-class DragonOwner final : public GameObject {
-public:
-    DragonOwner(const ZUvoSpecies& species, Scheduler& clock, const Vec3& at)
-    {
-        AnimatedThingInit init;
-        init.species = &species;
-        init.scheduler = &clock;
-        init.position = at;
-        body = std::make_unique<Critter>(init);
-        body->setup(init);
-        if (IceDragonControl* d = dragon())
-            d->setOwner(this);
-    }
-    const char* getTypeName() const override { return "DragonOwner"; }
-    ZUvoCritter* getCritter() const override { return body.get(); }
-    void getPosition(Vec3& out) const override { out = body->getPosition(); }
-    Quat getOrientation() const override { return body->getOrientation(); }
-    zym::Cell* getCell() const override { return nullptr; }
-
-    IceDragonControl* dragon() const
-    {
-        ZUvoCritterControl* c = body->control;
-        return c && &c->getClassRecord() == &IceDragonControl::classRecord() ? static_cast<IceDragonControl*>(c)
-                                                                             : nullptr;
-    }
-    Vec3 forward() const
-    {
-        Vec3 f{};
-        quatAxisY(f, body->getOrientation());
-        return f;
-    }
-
-    std::unique_ptr<Critter> body;
-};
+using dragontest::DragonOwner;
 
 bool same(const Vec3& a, const Vec3& b)
 {
