@@ -95,9 +95,14 @@ void spriteCorners(Point c, Point h, Point corners[4])
     corners[3] = {c.x - h.x, c.y + h.y};
 }
 
+// Keeps the sprite in the drawn record while recording is on (defined with the record below).
+void recordSprite(gfx::TextureRecord* texture, f32 x, f32 y, const f32 size[2], u32 flags,
+                  const f32 colour[4]);
+
 void rotatedSprite(const f32 size[2], gfx::TextureRecord* texture, f32 x, f32 y, f32 angle, u32 flags,
                    const f32 colour[4], const Point uv[4])
 {
+    recordSprite(texture, x, y, size, flags, colour);
     const Point c = screenPoint(x, y), h = halfExtents(size);
     setState(flags, colour, texture);
     Point corners[4];
@@ -177,6 +182,18 @@ Drawn2D drawnOf(Drawn2D::Kind kind, f32 x, f32 y, u32 flags, const f32 colour[4]
     return drawn;
 }
 
+void recordSprite(gfx::TextureRecord* texture, f32 x, f32 y, const f32 size[2], u32 flags,
+                  const f32 colour[4])
+{
+    if (!recordingDrawn)
+        return;
+    Drawn2D drawn = drawnOf(Drawn2D::SPRITE, x, y, flags, colour);
+    drawn.texture = texture;
+    drawn.halfX = size[0];
+    drawn.halfY = size[1];
+    drawn2D().push_back(std::move(drawn));
+}
+
 } // namespace
 
 void setDrawn2DRecording(bool on)
@@ -193,13 +210,7 @@ std::vector<Drawn2D>& drawn2D()
 void drawSprite2D(const u32& flags, const f32 size[2], gfx::TextureRecord* texture, f32 x, f32 y,
                   const f32 colour[4])
 {
-    if (recordingDrawn) {
-        Drawn2D drawn = drawnOf(Drawn2D::SPRITE, x, y, flags, colour);
-        drawn.texture = texture;
-        drawn.halfX = size[0];
-        drawn.halfY = size[1];
-        drawn2D().push_back(std::move(drawn));
-    }
+    recordSprite(texture, x, y, size, flags, colour);
     Point c = screenPoint(x, y);
     if (flags & kSpriteSnap)
         c = {std::floor(c.x), std::floor(c.y)};
@@ -212,6 +223,7 @@ void drawSprite2D(const u32& flags, const f32 size[2], gfx::TextureRecord* textu
 void drawSpriteUV2D(const u32& flags, const f32 uvUpperRight[2], const f32 uvLowerLeft[2],
                     gfx::TextureRecord* texture, f32 x, f32 y, const f32 size[2], const f32 colour[4])
 {
+    recordSprite(texture, x, y, size, flags, colour);
     Point c = screenPoint(x, y);
     if (flags & kSpriteSnap)
         c = {std::floor(c.x), std::floor(c.y)};
@@ -240,6 +252,7 @@ void drawSpriteRotatedT2D(const f32 size[2], gfx::TextureRecord* texture, f32 x,
 void drawWipe2D(f32 fraction, const f32 size[2], f32 x, f32 y, gfx::TextureRecord* texture,
                 const f32 sweptColour[4], const f32 restColour[4], const u32& flags, const bool& hands)
 {
+    recordSprite(texture, x, y, size, flags, sweptColour);
     const int q = std::clamp(int(std::floor(fraction * 4.0f)), 0, 3);
     const f32 t = (fraction - f32(q) / 4.0f) * 4.0f;
     const f32 s = std::clamp(size[0] / std::max(size[1], 0.0001f), 0.001f, 0.999f);

@@ -79,7 +79,8 @@ void drawTexture2D(gfx::TextureRecord* texture, f32 x, f32 y, const f32 colour[4
 void flush2D();
 
 // What the sprites, texts and flushes above were asked, in order, kept while the record is on (off
-// by default): what a screen drew, readable without a window or pixels. A sprite keeps its texture,
+// by default): what a screen drew, readable without a window or pixels. Every sprite kind (plain,
+// with a texture rectangle, rotated, wipe with its swept colour) keeps its texture,
 // centre, half size, flags and colour; a text its font as given, text, position, scale, flags and
 // colour.
 struct Drawn2D {
