@@ -5,6 +5,7 @@
 #include "core/ResourceManager.h"
 #include "render/Draw2D.h"
 #include "render/Frame.h"
+#include "render/PrimBatch.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
 #include "script/LuaRef.h"
@@ -185,6 +186,8 @@ bool Hud::load()
     loadTextures();
     bodyFont = static_cast<const Font*>(ResourceManager::find("interface/plain regular28", kFontTag));
     titleFont = static_cast<const Font*>(ResourceManager::find("interface/tessmoor handsc bold24", kFontTag));
+    HitSymbols::instance().load();
+    HealthOverlay::instance().load();
     sparkleTimer = 0.0f;
     for (HudDustParticle& p : dust)
         p = HudDustParticle{};
@@ -227,6 +230,8 @@ void Hud::unload()
     for (gfx::TextureRecord*& t : textures)
         t = nullptr;
     bodyFont = titleFont = nullptr;
+    HitSymbols::instance().reset();
+    HealthOverlay::instance().reset();
     active = false;
 }
 
@@ -249,6 +254,8 @@ void Hud::update(f32 dt)
         pickupIcon < kHudNoPickupIcon && (pickupCount != 0 || (pickupShowZero && pickupTarget > 1));
     approach(pickupFade, pickupShown ? 1.0f : 0.0f, pickupShown ? dt : 0.5f * dt);
     updateMessages(dt);
+    HitSymbols::instance().update(dt, in);
+    HealthOverlay::instance().update(dt, in);
     updateShake(dt);
     updateGauge(dt, in);
 
@@ -498,6 +505,8 @@ void Hud::draw()
     drawSubtitles();
     drawLevelTitle();
     drawHelpText(in, messageEnvelope);
+    HitSymbols::instance().draw();
+    HealthOverlay::instance().draw();
     flush2D();
 }
 
@@ -821,4 +830,190 @@ void Hud::drawTextWithButtons(f32 x, f32 y, const char* text, const f32 colour[4
         const char* close = std::strchr(at, '>');
         position = close ? close + 1 : at + std::strlen(at);
     }
+}
+
+HealthOverlay& HealthOverlay::instance()
+{
+    static HealthOverlay overlay;
+    return overlay;
+}
+
+void HealthOverlay::load()
+{
+    midTexture = findTexture("interface/health_screen.tif");
+    lowTexture = findTexture("interface/health_screen_2.tif");
+    midIntensity = lowIntensity = pulseClock = 0.0f;
+    active = true;
+}
+
+void HealthOverlay::reset()
+{
+    active = false;
+    midTexture = lowTexture = nullptr;
+}
+
+void HealthOverlay::update(f32 dt, const HudFrameInputs& in)
+{
+    const bool playerActive = in.hasPlayer && in.playerActive;
+    const f32 h = f32(in.health) / f32(std::max(1, in.maximumHealth));
+    if (h < 0.2f && playerActive) {
+        if (lowIntensity == 0.0f && dt != 0.0f)
+            buildRing(lowRing, 1.5f);
+        lowIntensity = std::min(1.0f, lowIntensity + 2.0f * dt);
+    } else {
+        lowIntensity = std::max(0.0f, lowIntensity - 2.0f * dt);
+    }
+    if (in.hasPlayer && h >= 0.2f && h < 0.5f && playerActive) {
+        if (midIntensity == 0.0f && dt != 0.0f)
+            buildRing(midRing, 0.75f);
+        midIntensity = std::min(1.0f, midIntensity + 2.0f * dt);
+    } else {
+        midIntensity = std::max(0.0f, midIntensity - 2.0f * dt);
+    }
+    pulseClock = midIntensity == 0.0f && lowIntensity == 0.0f ? 0.0f : pulseClock + dt;
+}
+
+void HealthOverlay::buildRing(HealthRingTriangle ring[kHealthRingTriangles], f32 scale)
+{
+    const f32 a = 0.2f * scale, b = 0.3f * scale;
+    struct P {
+        f32 x, y;
+    };
+    const P o1{-0.01f, -0.01f}, o2{1.01f, -0.01f}, o3{1.01f, 1.01f}, o4{-0.01f, 1.01f};
+    const P i1{b, b}, i2{0.5f, a}, i3{1 - b, b}, i4{1 - a, 0.5f}, i5{1 - b, 1 - b}, i6{0.5f, 1 - a},
+        i7{b, 1 - b}, i8{a, 0.5f};
+    struct V {
+        P p;
+        f32 u, v;
+    };
+    const V tris[kHealthRingTriangles][3] = {
+        {{o1, 0, 0}, {i2, 2, 1}, {i1, 0, 1}}, {{o1, 0, 0}, {o2, 4, 0}, {i2, 2, 1}},
+        {{i2, 2, 1}, {o2, 4, 0}, {i3, 4, 1}}, {{o2, 4, 0}, {o3, 0, 0}, {i4, 2, 1}},
+        {{o2, 4, 0}, {i4, 2, 1}, {i3, 4, 1}}, {{i4, 2, 1}, {o3, 0, 0}, {i5, 0, 1}},
+        {{i6, 2, 1}, {i5, 0, 1}, {o3, 0, 0}}, {{i6, 2, 1}, {o3, 0, 0}, {o4, 4, 0}},
+        {{i7, 4, 1}, {i6, 2, 1}, {o4, 4, 0}}, {{o1, 0, 0}, {i1, 0, 1}, {i8, 2, 1}},
+        {{o1, 0, 0}, {i8, 2, 1}, {o4, 4, 0}}, {{i8, 2, 1}, {i7, 4, 1}, {o4, 4, 0}}};
+    const f32* viewport = gfx::getViewportRect();
+    const f32 w = std::trunc(viewport[2]), h = std::trunc(viewport[3]);
+    for (int t = 0; t < kHealthRingTriangles; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const V& v = tris[t][k];
+            ring[t].position[k][0] = w * v.p.x - 0.5f * w;
+            ring[t].position[k][1] = h * (1.0f - v.p.y) - 0.5f * h;
+            ring[t].uv[k][0] = v.u;
+            ring[t].uv[k][1] = v.v;
+        }
+    }
+}
+
+void HealthOverlay::draw()
+{
+    if (midIntensity == 0.0f && lowIntensity == 0.0f)
+        return;
+    const f32 t = 0.85f * pulseClock;
+    const f32 pulse = 0.7f + 0.2f * std::sin(kTwoPi * (t - std::floor(t)));
+    const struct {
+        f32 intensity;
+        gfx::TextureRecord* texture;
+        const HealthRingTriangle* ring;
+    } rings[2] = {{midIntensity, midTexture, midRing}, {lowIntensity, lowTexture, lowRing}};
+    for (const auto& r : rings) {
+        if (r.intensity == 0.0f)
+            continue;
+        const f32 colour[4] = {1.0f, 1.0f, 1.0f, std::min(1.0f, pulse * r.intensity)};
+        PrimBatch::setRenderState(0x180, colour, r.texture, 0.0f);
+        for (int i = 0; i < kHealthRingTriangles; ++i) {
+            const HealthRingTriangle& tri = r.ring[i];
+            PrimBatch::addTriUV2D(tri.position[0], tri.position[1], tri.position[2], tri.uv[0], tri.uv[1],
+                                  tri.uv[2]);
+        }
+    }
+    PrimBatch::flush();
+}
+
+HitSymbols& HitSymbols::instance()
+{
+    static HitSymbols hitSymbols;
+    return hitSymbols;
+}
+
+void HitSymbols::load()
+{
+    texture = findTexture("interface/hit_symbol_00.tif");
+    intensity = spawnTimer = 0.0f;
+    for (HitSymbol& s : symbols)
+        s = HitSymbol{};
+    active = true;
+}
+
+void HitSymbols::reset()
+{
+    active = false;
+    texture = nullptr;
+}
+
+void HitSymbols::update(f32 dt, const HudFrameInputs& in)
+{
+    const bool wanted = in.hasPlayer && !in.powerUse && in.powerLevel >= 1;
+    if (wanted) {
+        intensity = std::min(1.0f, intensity + 2.0f * dt);
+    } else if (intensity != 0.0f) {
+        intensity -= dt;
+        if (intensity <= 0.0f) {
+            intensity = 0.0f;
+            for (HitSymbol& s : symbols)
+                s = HitSymbol{};
+        }
+    }
+    spawnTimer += dt;
+    if (intensity == 0.0f)
+        return;
+    for (HitSymbol& s : symbols) {
+        if (s.alpha == 0.0f)
+            continue;
+        s.life -= dt;
+        s.alpha = s.life > 0.0f ? std::min(1.0f, s.alpha + 4.0f * dt) : std::max(0.0f, s.alpha - 2.0f * dt);
+        s.halfHeight += 0.1f * dt;
+    }
+    if (spawnTimer <= 0.025f)
+        return;
+    for (int i = kHitSymbols - 1; i >= 0; --i) {
+        HitSymbol& s = symbols[i];
+        if (s.alpha != 0.0f)
+            continue;
+        spawnTimer = 0.0f;
+        const f32 r = randomRange(0.0f, 1.0f);
+        s.angle = kTwoPi * (r < 0.875f ? r + 0.125f : r - 0.875f);
+        if (r < 0.25f)
+            s.x = 0.07f + 0.93f * 4.0f * r, s.y = 0.07f;
+        else if (r < 0.5f)
+            s.x = 0.93f, s.y = 0.07f + 0.93f * 4.0f * (r - 0.25f);
+        else if (r < 0.75f)
+            s.x = 0.07f + 0.93f * (1.0f - 4.0f * (r - 0.5f)), s.y = 0.93f;
+        else
+            s.x = 0.07f, s.y = 0.07f + 0.93f * (1.0f - 4.0f * (r - 0.75f));
+        s.alpha = 0.001f;
+        s.life = randomRange(0.4f, 0.6f);
+        s.halfHeight = randomRange(0.06f, 0.1f);
+        s.halfWidth = randomRange(0.12f, 0.14f);
+        s.red = randomRange(0.3f, 1.0f);
+        s.green = randomRange(0.3f, 1.0f);
+        s.blue = randomRange(0.3f, 1.0f);
+        return;
+    }
+}
+
+void HitSymbols::draw()
+{
+    if (intensity == 0.0f)
+        return;
+    for (const HitSymbol& s : symbols) {
+        if (s.life == 0.0f)
+            continue;
+        const f32 c = s.alpha * intensity;
+        const f32 colour[4] = {s.red * c, s.green * c, s.blue * c, c};
+        const f32 size[2] = {s.halfWidth, s.halfHeight};
+        drawSpriteRotatedT2D(size, texture, s.x, s.y, s.angle, 0x141, colour);
+    }
+    PrimBatch::flush();
 }

@@ -64,6 +64,11 @@ struct HudFrameInputs {
     f32 zoomChangedSeconds = 100000.0f; // since the zoom last changed
     const char* levelPath = "";         // the current level path, e.g. "levels/sample"
     f32 frameTime = 0.0f;               // the application's frame time (seconds)
+    s32 health = 0;                     // the player's current and maximum health
+    s32 maximumHealth = 0;
+    s32 powerLevel = 0; // the player's power level and power-use flag
+    bool powerUse = false;
+    bool playerActive = false; // the application's player-active flag, or the player has its control
 };
 namespace hudHost {
 using FrameInputsFn = void (*)(HudFrameInputs& inputs);
@@ -82,6 +87,58 @@ struct BossMeter {
 using BossMeterFn = void (*)(BossMeter& meter);
 void setBossMeter(BossMeterFn fn); // unset: the boss bar is never drawn
 } // namespace hudHost
+
+// The screen-edge vignette that pulses while the player's health is low: two rings of 12 triangles,
+// in pixels from the screen centre with y up.
+struct HealthRingTriangle {
+    f32 position[3][2];
+    f32 uv[3][2];
+};
+constexpr int kHealthRingTriangles = 12;
+
+struct HealthOverlay {
+    static HealthOverlay& instance();
+    void load();
+    void reset(); // inactive, no textures
+    void update(f32 dt, const HudFrameInputs& in);
+    void draw();
+    // The ring for the current screen size; scale widens its inner edge.
+    static void buildRing(HealthRingTriangle ring[kHealthRingTriangles], f32 scale);
+
+    bool active = false;
+    gfx::TextureRecord* midTexture = nullptr; // "interface/health_screen.tif"
+    gfx::TextureRecord* lowTexture = nullptr; // "interface/health_screen_2.tif"
+    f32 midIntensity = 0.0f;
+    f32 lowIntensity = 0.0f;
+    f32 pulseClock = 0.0f;
+    HealthRingTriangle midRing[kHealthRingTriangles] = {};
+    HealthRingTriangle lowRing[kHealthRingTriangles] = {};
+};
+
+// Coloured symbols racing along the screen border while the player holds a power level.
+struct HitSymbol {
+    f32 alpha = 0.0f; // 0: free
+    f32 life = 0.0f;
+    f32 x = 0.0f, y = 0.0f;
+    f32 halfWidth = 0.0f, halfHeight = 0.0f;
+    f32 angle = 0.0f;
+    f32 red = 0.0f, green = 0.0f, blue = 0.0f;
+};
+constexpr int kHitSymbols = 32;
+
+struct HitSymbols {
+    static HitSymbols& instance();
+    void load();
+    void reset(); // inactive, no texture
+    void update(f32 dt, const HudFrameInputs& in);
+    void draw();
+
+    bool active = false;
+    gfx::TextureRecord* texture = nullptr; // "interface/hit_symbol_00.tif"
+    f32 intensity = 0.0f;
+    f32 spawnTimer = 0.0f;
+    HitSymbol symbols[kHitSymbols];
+};
 
 struct Hud {
     static Hud& instance();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,68 @@ TEST_F(HudTest, AShakeWithoutDelayStartsAtOnce)
     hud.update(0.25f);
     EXPECT_FLOAT_EQ(started, 3.0f);
     hudHost::setShake(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudTest, LowHealthBringsInTheLowRingBuiltForTheScreenOfTheMoment)
+{
+    HealthOverlay& overlay = HealthOverlay::instance();
+    frameInputs.hasPlayer = true;
+    frameInputs.playerActive = true;
+    frameInputs.maximumHealth = 100;
+    frameInputs.health = 40;
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(overlay.midIntensity, 0.5f);
+    EXPECT_FLOAT_EQ(overlay.lowIntensity, 0.0f);
+
+    const f32 wide[4] = {0.0f, 0.0f, 800.0f, 600.0f};
+    gfx::setViewportRect(wide);
+    frameInputs.health = 10;
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(overlay.midIntensity, 0.0f);
+    EXPECT_FLOAT_EQ(overlay.lowIntensity, 0.5f);
+    // The first triangle's outer corner (-0.01, -0.01) in pixels from the centre, y up.
+    EXPECT_NEAR(overlay.lowRing[0].position[0][0], -408.0f, 1e-3f);
+    EXPECT_NEAR(overlay.lowRing[0].position[0][1], 306.0f, 1e-3f);
+    // Its inner point I2 (0.5, 0.2 x 1.5).
+    EXPECT_NEAR(overlay.lowRing[0].position[1][1], 300.0f - 0.3f * 600.0f, 1e-3f);
+
+    frameInputs.playerActive = false; // an inactive player shows no rings
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(overlay.lowIntensity, 0.0f);
+    EXPECT_FLOAT_EQ(overlay.pulseClock, 0.0f);
+}
+
+TEST_F(HudTest, APowerLevelSendsSymbolsAlongTheBorderUntilItGoes)
+{
+    HitSymbols& symbols = HitSymbols::instance();
+    frameInputs.hasPlayer = true;
+    frameInputs.powerLevel = 1;
+    for (int i = 0; i < 4; ++i)
+        hud.update(0.03f);
+    EXPECT_NEAR(symbols.intensity, 0.24f, 1e-5f);
+    int alive = 0;
+    for (const HitSymbol& s : symbols.symbols) {
+        if (s.alpha == 0.0f)
+            continue;
+        ++alive;
+        const bool onBorder = std::fabs(s.x - 0.07f) < 1e-5f || std::fabs(s.x - 0.93f) < 1e-5f ||
+                              std::fabs(s.y - 0.07f) < 1e-5f || std::fabs(s.y - 0.93f) < 1e-5f;
+        EXPECT_TRUE(onBorder) << s.x << ", " << s.y;
+    }
+    EXPECT_EQ(alive, 4);
+    EXPECT_NE(symbols.symbols[kHitSymbols - 1].alpha, 0.0f); // the highest-numbered free slot first
+
+    frameInputs.powerUse = true; // using the power hides them: the intensity falls by dt
+    hud.update(0.2f);
+    EXPECT_NEAR(symbols.intensity, 0.04f, 1e-5f);
+    hud.update(0.1f);
+    EXPECT_FLOAT_EQ(symbols.intensity, 0.0f);
+    for (const HitSymbol& s : symbols.symbols)
+        EXPECT_EQ(s.alpha, 0.0f);
 }
 
 } // namespace
