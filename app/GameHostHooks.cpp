@@ -47,6 +47,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
 #include "ui/HudStandIns.h"
+#include "ui/hud/Hud.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
 #include "world/GOBCombatIcon.h"
@@ -423,6 +424,8 @@ void clearGameHostHooks()
     combatHost::setCountHooks(nullptr, nullptr);
     combatHost::setPlayerRetryCount(nullptr);
     combatHost::setHudMessage(nullptr);
+    combatHost::setPromptActive(nullptr);
+    hudHost::setFrameInputs(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
@@ -473,13 +476,28 @@ void clearHudPuzzleCounter()
     hudWorldStub::setPuzzlePickupCounter(nullptr, false, false, 0, nullptr, nullptr, nullptr);
 }
 
+// What the story HUD reads each frame: the frame time, the level path and the player's dust.
+void hudFrameInputs(HudFrameInputs& in)
+{
+    if (g_app) {
+        in.frameTime = g_app->getFrameTime();
+        in.levelPath = g_app->getLevelName();
+    }
+    if (const Combat* player = Combat::findPlayerCombat()) {
+        in.hasPlayer = true;
+        in.dustMeter = player->fairyDust();
+    }
+}
+
 void installWorldHud()
 {
+    hudHost::setFrameInputs(hudFrameInputs);
     worldHud::Hooks& hooks = worldHud::hooks();
-    hooks.setHelpPrompt = Hud::setHelpPrompt;
+    hooks.setHelpPrompt = hudHost::showButtonPrompt;
     hooks.puzzleCounter = hudPuzzleCounter;
     hooks.clearPuzzleCounter = clearHudPuzzleCounter;
-    combatWorld::hooks().triggerPromptActive = Hud::isPromptActive;
+    combatWorld::hooks().triggerPromptActive = hudHost::promptActive;
+    combatHost::setPromptActive(hudHost::promptActive);
 }
 
 } // namespace

@@ -1,9 +1,6 @@
-// STAND-INS for the HUD's parts that the pickups, the world commands and the world objects reach
-// before the HUD exists: the fairy-dust highlight and the puzzle-pickup counter with its display,
-// and the help prompt the world objects set in every frame it applies. Each keeps the HUD's
-// interface with the simplest behaviour (the state kept, nothing drawn); the HUD replaces them.
-// The prompt is stepped once a frame as the HUD's draw steps it, so that it stays up only while it
-// is asked for.
+// STAND-INS for the HUD's parts that the pickups and the world commands reach before they are on
+// the HUD: the fairy-dust highlight and the puzzle-pickup counter with its display. Each keeps the
+// HUD's interface with the simplest behaviour (the state kept, nothing drawn); the HUD replaces them.
 #pragma once
 
 #include "core/String.h"
@@ -37,26 +34,3 @@ HudPuzzleDisplayStub& puzzleDisplay();
 void setPuzzlePickupCounter(const char* itemType, bool active, bool showZero, u32 target,
                             const char* variable, const char* onChange, const char* onReached);
 } // namespace hudWorldStub
-
-// The one help prompt the HUD keeps: an icon number, a text (63 characters) and two flags.
-constexpr int kHudHelpPromptTextCapacity = 64;
-struct HudHelpPromptStub {
-    s32 icon = 0;  // asked for since the last draw; 0: none
-    s32 shown = 0; // asked for before the last draw; 0: none
-    FixedString<kHudHelpPromptTextCapacity> text;
-    bool first = false;
-    bool second = false;
-    s32 timerRestarts = 0; // the display timer restarts when the first flag was clear before
-};
-namespace Hud {
-// Null text is the empty text.
-void setHelpPrompt(s32 icon, const char* text, bool first, bool second);
-// A prompt asked for since or before the last draw, unless its second flag lets the game's input
-// through: the combat translator's gate.
-bool isPromptActive();
-} // namespace Hud
-namespace hudPromptStub {
-HudHelpPromptStub& helpPrompt(); // tests reset it
-// The draw's step of the prompt: the request becomes the shown prompt and is consumed.
-void drawStep();
-} // namespace hudPromptStub

@@ -20,7 +20,7 @@ struct PuzzleCounterReading {
 };
 
 struct Hooks {
-    // Hud::setHelpPrompt: the icon, the text (null: none) and the two flags, for this frame.
+    // The HUD's button prompt: the kind, the text (null: none) and the two flags, for this frame.
     void (*setHelpPrompt)(s32 icon, const char* text, bool first, bool second) = nullptr;
     // The counter as the HUD keeps it.
     PuzzleCounterReading (*puzzleCounter)() = nullptr;

@@ -18,6 +18,7 @@
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
+#include "ui/hud/Hud.h"
 
 #include <cmath>
 
@@ -80,7 +81,7 @@ void State_GamePlay::onEnter(const char*)
     if (smashMode()) {
         hudStubs::multiplayerHudBegin();
     } else {
-        hudStubs::hudBegin();
+        Hud::instance().load();
     }
     if (g_app) {
         g_app->resetTotalTime();
@@ -92,8 +93,8 @@ void State_GamePlay::onEnter(const char*)
 
 void State_GamePlay::onExit(const char*)
 {
-    if (hudStubs::hudActive()) {
-        hudStubs::hudEnd();
+    if (Hud::instance().active) {
+        Hud::instance().unload();
     }
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudEnd();
@@ -106,8 +107,8 @@ void State_GamePlay::update(f32 dt, bool covered)
     if (covered) {
         return;
     }
-    if (hudStubs::hudActive()) {
-        hudStubs::hudUpdate(dt);
+    if (Hud::instance().active) {
+        Hud::instance().update(dt);
     }
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudUpdate(dt);
@@ -214,8 +215,8 @@ void State_GamePlay::renderPass3(bool covered)
     if (covered) {
         return;
     }
-    if (hudStubs::hudActive()) {
-        hudStubs::hudDraw();
+    if (Hud::instance().active) {
+        Hud::instance().draw();
     }
     if (hudStubs::multiplayerHudActive()) {
         hudStubs::multiplayerHudDraw();

@@ -14,40 +14,15 @@
 #include "scene/Node.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
-#include "ui/HudStandIns.h"
 
 namespace hudStubs {
 namespace {
-bool hud = false;
 bool multiplayerHud = false;
 } // namespace
 
-bool hudActive()
-{
-    return hud;
-}
 bool multiplayerHudActive()
 {
     return multiplayerHud;
-}
-void hudBegin()
-{
-    hud = true;
-    standin::note("hud.begin");
-}
-void hudEnd()
-{
-    hud = false;
-    standin::note("hud.end");
-}
-void hudUpdate(f32)
-{
-    standin::note("hud.update");
-}
-void hudDraw()
-{
-    standin::note("hud.draw");
-    hudPromptStub::drawStep();
 }
 void multiplayerHudBegin()
 {

@@ -13,15 +13,9 @@
 #include <string>
 #include <vector>
 
-// HUDs, the pause menu and the castle-smash game, until the HUDs, the pause menu and the
-// castle-smash mode land.
+// The multiplayer HUD, the pause menu and the castle-smash game, until they land.
 namespace hudStubs {
-bool hudActive();
 bool multiplayerHudActive();
-void hudBegin();
-void hudEnd();
-void hudUpdate(f32 dt);
-void hudDraw();
 void multiplayerHudBegin();
 void multiplayerHudEnd();
 void multiplayerHudUpdate(f32 dt);

@@ -17,13 +17,13 @@
 #include "camera/CameraScript.h"
 #include "camera/ZUvoCam_3Platformer.h"
 #include "combat/ActorFlyerControl.h"
-#include "combat/IceDragonControl.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
 #include "combat/CombatControl.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatKind.h"
 #include "combat/CombatWorld.h"
+#include "combat/IceDragonControl.h"
 #include "combat/TriggerButtonHooks.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "control/ControlFactory.h"
@@ -60,6 +60,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/HudStandIns.h"
+#include "ui/hud/Hud.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
@@ -313,11 +314,13 @@ const StartUpHook kStartUpHooks[] = {
      },
      true},
     {"the world objects' help prompt: the HUD's",
-     [] { return worldHud::hooks().setHelpPrompt == Hud::setHelpPrompt; }, true},
+     [] { return worldHud::hooks().setHelpPrompt == hudHost::showButtonPrompt; }, true},
     {"the world objects' puzzle-pickup counter",
      [] { return worldHud::hooks().puzzleCounter && worldHud::hooks().clearPuzzleCounter; }, true},
     {"the combat translator's trigger prompt: the HUD's",
-     [] { return combatWorld::hooks().triggerPromptActive == Hud::isPromptActive; }, true},
+     [] { return combatWorld::hooks().triggerPromptActive == hudHost::promptActive; }, true},
+    {"the combat host's prompt gate: the HUD's",
+     [] { return combatHost::promptActiveQuery() == hudHost::promptActive; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
@@ -583,8 +586,8 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                               27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 46, 47, 48, 49};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                               26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 46, 47, 48, 49};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

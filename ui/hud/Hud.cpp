@@ -144,6 +144,14 @@ void setBossMeter(BossMeterFn fn)
 {
     bossMeterFn = fn;
 }
+void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough)
+{
+    Hud::instance().showButtonPrompt(kind, text, mash, passThrough);
+}
+bool promptActive()
+{
+    return Hud::instance().isPromptActive();
+}
 } // namespace hudHost
 
 Hud& Hud::instance()

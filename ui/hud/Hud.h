@@ -86,6 +86,9 @@ struct BossMeter {
 };
 using BossMeterFn = void (*)(BossMeter& meter);
 void setBossMeter(BossMeterFn fn); // unset: the boss bar is never drawn
+// The one HUD's prompt, for the hook rows of the world objects and the combat translator.
+void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough);
+bool promptActive();
 } // namespace hudHost
 
 // The screen-edge vignette that pulses while the player's health is low: two rings of 12 triangles,

@@ -155,7 +155,7 @@ TEST_F(GamePlayStateTest, NoZoomControlWithoutCameraOrInCastleSmash)
     camera.reset();
     pressZoom();
     EXPECT_EQ(g_zoomTarget, kZoomNormal);
-    EXPECT_EQ(callCount("hud.update"), 1) << "the HUD still runs";
+    EXPECT_GT(Hud::instance().meterTimer, 100000.0f) << "the HUD still runs";
     EXPECT_FLOAT_EQ(styleBadgeTime(), styleTime() - kFrame) << "the style meter still ticks";
     camera = std::make_unique<Cameraman>();
     const f32 lens = fieldOfView();
@@ -168,26 +168,28 @@ TEST_F(GamePlayStateTest, NoZoomControlWithoutCameraOrInCastleSmash)
 TEST_F(GamePlayStateTest, PausedStopsTheStyleMeterCoveredStopsEverything)
 {
     app.pauseSimulation();
+    const f32 meterTimer = Hud::instance().meterTimer;
     state.update(kFrame, false);
     EXPECT_FLOAT_EQ(styleBadgeTime(), styleTime()) << "no style meter tick while paused";
-    EXPECT_EQ(callCount("hud.update"), 1);
+    EXPECT_FLOAT_EQ(Hud::instance().meterTimer, meterTimer + kFrame) << "the HUD runs";
     app.resumeSimulation();
     standin::clearCalls();
     state.update(kFrame, true);
     state.renderPass3(true);
     state.renderPass1(true);
     EXPECT_TRUE(standin::calls().empty());
-    EXPECT_TRUE(hudStubs::hudActive()) << "covered is not exited";
+    EXPECT_FLOAT_EQ(Hud::instance().meterTimer, meterTimer + kFrame) << "a covered HUD stands still";
+    EXPECT_TRUE(Hud::instance().active) << "covered is not exited";
 }
 
 TEST_F(GamePlayStateTest, CastleSmashLevelUsesItsOwnHud)
 {
     state.onExit("loading");
-    EXPECT_FALSE(hudStubs::hudActive());
+    EXPECT_FALSE(Hud::instance().active);
     LevelFlow::instance().smashMode = 1;
     state.onEnter("loading");
     EXPECT_TRUE(hudStubs::multiplayerHudActive());
-    EXPECT_FALSE(hudStubs::hudActive());
+    EXPECT_FALSE(Hud::instance().active);
     state.renderPass1(false);
     EXPECT_EQ(callCount("multiplayerHud.drawView"), 1);
 }

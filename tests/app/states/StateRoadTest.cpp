@@ -103,7 +103,7 @@ TEST_F(StateRoadTest, CommandLineLevelGoesIntoGamePlay)
     EXPECT_STREQ(app.getLevelName(), "levels/docks");
     EXPECT_EQ(LevelFlow::instance().phase, LEVEL_PHASE_STORY_RUNNING);
     EXPECT_NE(Combat::findPlayerCombat(), nullptr);
-    EXPECT_TRUE(hudStubs::hudActive());
+    EXPECT_TRUE(Hud::instance().active);
     EXPECT_FALSE(app.isInputBlocked());
     EXPECT_EQ(app.loadRequests, 1);
     EXPECT_EQ(app.moviesPlayed, 4) << "logo movies 1 to 4";

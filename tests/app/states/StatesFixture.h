@@ -15,6 +15,7 @@
 #include "input/PadState.h"
 #include "render/Draw2D.h"
 #include "tests/support/NodeGraphs.h"
+#include "ui/hud/Hud.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,8 @@ inline void resetStateStandIns()
     gameValues() = GameValues();
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     releasePadButtons();
-    if (hudStubs::hudActive())
-        hudStubs::hudEnd();
+    if (Hud::instance().active)
+        Hud::instance().unload();
     if (hudStubs::multiplayerHudActive())
         hudStubs::multiplayerHudEnd();
     LevelFlow::instance().reset();
