@@ -1,5 +1,6 @@
 #include "ui/hud/Hud.h"
 
+#include "combat/IceDragonControl.h"
 #include "core/Approach.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
@@ -90,7 +91,20 @@ constexpr PromptRow kPrompts[14] = {{-1, nullptr},
 
 hudHost::FrameInputsFn frameInputsFn = nullptr;
 hudHost::ShakeFn shakeFn = nullptr;
-hudHost::BossMeterFn bossMeterFn = nullptr;
+// The ice dragon's bar: shown while a dragon is current and its battle is on.
+void currentDragonMeter(hudHost::BossMeter& meter)
+{
+    const IceDragonControl* dragon = IceDragonControl::current;
+    if (!dragon || !dragonBattleActive)
+        return;
+    meter.shown = true;
+    meter.health = dragon->healthFraction();
+    meter.maximumHealth = 1.0f;
+    meter.fill = dragon->meterTextures[1];
+    meter.frame = dragon->meterTextures[2];
+}
+
+hudHost::BossMeterFn bossMeterFn = currentDragonMeter;
 
 f32 clamp01(f32 v)
 {
@@ -142,7 +156,7 @@ void setShake(ShakeFn fn)
 }
 void setBossMeter(BossMeterFn fn)
 {
-    bossMeterFn = fn;
+    bossMeterFn = fn ? fn : currentDragonMeter;
 }
 void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough)
 {
@@ -530,8 +544,7 @@ f32 Hud::drawMessages()
             sprite(textures[kHudQuestComplete], 0.5f, 0.19f * e - 0.1f, 0.2f, 0.085f, kWhite, kSpriteSnap);
         } else if (m.kind == HUD_MSG_BOSS_METER) {
             hudHost::BossMeter boss;
-            if (bossMeterFn)
-                bossMeterFn(boss);
+            bossMeterFn(boss);
             if (!boss.shown)
                 continue;
             const f32 r = boss.maximumHealth > 0.0f ? clamp01(boss.health / boss.maximumHealth) : 0.0f;

@@ -85,7 +85,8 @@ struct BossMeter {
     gfx::TextureRecord* frame = nullptr;
 };
 using BossMeterFn = void (*)(BossMeter& meter);
-void setBossMeter(BossMeterFn fn); // unset: the boss bar is never drawn
+// Null: the current ice dragon's bar (IceDragonControl::current while dragonBattleActive).
+void setBossMeter(BossMeterFn fn);
 // The one HUD's prompt, for the hook rows of the world objects and the combat translator.
 void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough);
 bool promptActive();
