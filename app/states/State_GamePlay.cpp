@@ -18,6 +18,7 @@
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cmath>
 
@@ -227,8 +228,8 @@ void State_GamePlay::renderPass3(bool covered)
     if (hudStubs::castleSmashActive()) {
         hudStubs::castleSmashDraw();
     }
-    if (hudStubs::pauseMenuOpen()) {
-        hudStubs::pauseMenuDraw();
+    if (PauseMenu::instance().open) {
+        PauseMenu::instance().draw();
     }
     if (g_drawPhysicsTimers && g_drawPhysicsTimers->value != 0) {
         drawTimingSamples();

@@ -71,15 +71,10 @@ void multiplayerHudDrawView()
 {
     standin::note("multiplayerHud.drawView");
 }
-bool pauseMenuOpen()
-{
-    return false;
-}
 bool errorMessageBusy()
 {
     return false;
 }
-void pauseMenuDraw() {}
 void clearHudTextKey()
 {
     standin::note("hud.clearTextKey");

@@ -60,6 +60,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/HudStandIns.h"
+#include "ui/hud/PauseMenu.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
@@ -318,6 +319,15 @@ const StartUpHook kStartUpHooks[] = {
      [] { return worldHud::hooks().puzzleCounter && worldHud::hooks().clearPuzzleCounter; }, true},
     {"the combat translator's trigger prompt: the HUD's",
      [] { return combatWorld::hooks().triggerPromptActive == Hud::isPromptActive; }, true},
+    {"the pause menu's application rows",
+     [] {
+         const PauseMenuHost& rows = pauseMenuHost();
+         return rows.inputBlocked && rows.castleSmashGameType && rows.framesPerSecond && rows.interfaceGroup &&
+                rows.playerMapping && rows.isPaused && rows.pause && rows.resume && rows.questPlace &&
+                rows.questCount && rows.questSavedDone && rows.questTexts && rows.requestMenuWithSave &&
+                rows.requestRestart;
+     },
+     true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
