@@ -5,9 +5,9 @@
 #include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "ui/hud/PauseMenu.h"
 #include "render/text/UIUnits.h"
 #include "render/Frame.h"
+#include "ui/hud/PauseMenu.h"
 
 namespace {
 

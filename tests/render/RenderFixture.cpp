@@ -4,12 +4,12 @@
 #include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "ui/hud/PauseMenu.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cstdio>
 #include <cstdlib>
