@@ -35,6 +35,7 @@
 #include "scene/draw/FallbackShadows.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/PrintText.h"
+#include "ui/hud/PauseMenu.h"
 #include "ui/widgets/TextWidget.h"
 #include "ui/widgets/WidgetFactory.h"
 
@@ -159,6 +160,11 @@ void Application::configureDisplay()
 {
     displaySettings->setAppFlag(kAppFlagGlowSource, true);
     displaySettings->setAppFlag(kAppFlagDownsampleChain, true);
+}
+
+bool Application::pauseMenuOpen()
+{
+    return PauseMenu::instance().open;
 }
 
 const char* Application::getLanguageName(s32 id)

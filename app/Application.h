@@ -204,6 +204,7 @@ public:
     virtual bool isPaused() { return paused; }
     virtual void pause() { paused = true; }
     virtual void unpause() { paused = false; }
+    bool pauseMenuOpen() override; // the in-game pause menu's open flag
     virtual void setPendingValue(u32 value);
     virtual void stopRumble() { rumble.stop(); }
     virtual void setFirstMenuFlag(bool on) { firstMenuFlag = on; }

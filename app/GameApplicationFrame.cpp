@@ -26,6 +26,7 @@
 #include "scene/draw/Renderer.h"
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,10 +152,11 @@ void GameApplication::frameUpdate(f32 dt)
         const bool allowed = isLevelRunning() && LevelFlow::instance().exitRemaining == 0.0f &&
                              (!castleSmashStub::active || castleSmashStub::state < kCastleSmashRoundEnd);
         if (requested && allowed) {
-            if (!uiGameStub::pauseMenuOpen())
-                uiGameStub::openPauseMenu();
+            PauseMenu& menu = PauseMenu::instance();
+            if (!menu.open)
+                menu.openMenu();
             else
-                uiGameStub::closePauseMenu();
+                menu.close();
         }
     }
     Combat::advanceRing();

@@ -41,6 +41,7 @@
 #include "script/ScriptObjectList.h"
 #include "script/ScriptState.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cmath>
 #include <cstdio>
@@ -118,7 +119,7 @@ void GameApplication::requestLevel(const char* levelPath)
     // The path may live in a field the steps below rewrite.
     const FixedString<fw::kAppNameCapacity> path(levelPath);
     callOptionalGlobal("gotoMenu_None", nullptr, 0);
-    uiGameStub::resetPauseMenu();
+    PauseMenu::instance().reset();
     LevelFlow::instance().teardown();
     castleSmashStub::reset();
     if (isLevelRunning())

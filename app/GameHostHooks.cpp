@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
+#include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
 #include "app/level/LevelStandIns.h"
@@ -389,6 +390,7 @@ void installGameHostHooks()
     installChestHostRows();
     installCombatHitRows();
     installWorldHud();
+    installPauseMenuRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
@@ -433,6 +435,7 @@ void clearGameHostHooks()
     clearChestHostRows();
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
+    clearPauseMenuRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }

@@ -4,7 +4,6 @@
 
 #include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
-#include "render/DeviceStubs.h"
 #include "render/DisplayHost.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
@@ -180,7 +179,7 @@ void Device::onActivate()
     if (!app || !app->isPaused())
         return;
     g_windowActive = true;
-    if (PauseMenuStub::open)
+    if (app->pauseMenuOpen())
         return; // the game stays paused under its pause menu
     app->unpause();
     MusicThemeManager::instance().resume(kMusicFadeSeconds);

@@ -3,7 +3,6 @@
 #include "render/Device.h"
 
 #include "platform/gfx/Gpu.h"
-#include "render/DeviceStubs.h"
 #include "render/DisplayHost.h"
 #include "render/DisplaySettings.h"
 

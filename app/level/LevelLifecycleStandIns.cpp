@@ -12,28 +12,6 @@ void resetPerLevelState()
 } // namespace objectStub
 
 namespace uiGameStub {
-namespace {
-bool pauseMenu = false;
-}
-bool pauseMenuOpen()
-{
-    return pauseMenu;
-}
-void openPauseMenu()
-{
-    note("ui.openPauseMenu");
-    pauseMenu = true;
-}
-void closePauseMenu()
-{
-    note("ui.closePauseMenu");
-    pauseMenu = false;
-}
-void resetPauseMenu()
-{
-    note("ui.resetPauseMenu");
-    pauseMenu = false;
-}
 void drawLoadingScreen()
 {
     note("ui.drawLoadingScreen");

@@ -1,6 +1,6 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
 // level record's node-graph definition, game objects and behaviour factories, the user interface's
-// scene cell and pause menu, the castle-smash mode and the physics contact listeners. Each keeps its
+// scene cell, the castle-smash mode and the physics contact listeners. Each keeps its
 // owner's interface with the "nothing there" answer and notes its call in the framework's stand-in
 // log (standin::note), so tests can check the order. The owners' own work replaces this pair.
 #pragma once
@@ -22,13 +22,8 @@ namespace objectStub {
 void resetPerLevelState();
 } // namespace objectStub
 
-// The user interface: the pause menu, the popup, the loading screen, the text-box settings and the
-// menu screens.
+// The user interface: the popup, the loading screen, the text-box settings and the menu screens.
 namespace uiGameStub {
-bool pauseMenuOpen();
-void openPauseMenu();
-void closePauseMenu();
-void resetPauseMenu();
 void drawLoadingScreen();
 bool popupOpen();
 void drawPopup();

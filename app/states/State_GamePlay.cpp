@@ -19,6 +19,7 @@
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cmath>
 
@@ -228,8 +229,8 @@ void State_GamePlay::renderPass3(bool covered)
     if (hudStubs::castleSmashActive()) {
         hudStubs::castleSmashDraw();
     }
-    if (hudStubs::pauseMenuOpen()) {
-        hudStubs::pauseMenuDraw();
+    if (PauseMenu::instance().open) {
+        PauseMenu::instance().draw();
     }
     if (g_drawPhysicsTimers && g_drawPhysicsTimers->value != 0) {
         drawTimingSamples();

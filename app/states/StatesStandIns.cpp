@@ -46,15 +46,10 @@ void multiplayerHudDrawView()
 {
     standin::note("multiplayerHud.drawView");
 }
-bool pauseMenuOpen()
-{
-    return false;
-}
 bool errorMessageBusy()
 {
     return false;
 }
-void pauseMenuDraw() {}
 void clearHudTextKey()
 {
     standin::note("hud.clearTextKey");

@@ -1,6 +1,6 @@
 // STAND-INS for what the states of the road into a level (initial, intro, save-data, loading,
-// game play) and the level flow ask of work not built yet: the interface's widget scale, the HUDs
-// and the pause menu, the named generators and the castle-smash game. Each
+// game play) and the level flow ask of work not built yet: the interface's widget scale, the HUDs,
+// the named generators and the castle-smash game. Each
 // keeps its owner's interface with the "none" answer (no player, no HUD drawn) and, while the call
 // log of app/FrameworkStandIns is on, notes the call so tests can check the order. The owners' own
 // work replaces each namespace here with the real calls.
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// The multiplayer HUD, the pause menu and the castle-smash game, until they land.
+// The multiplayer HUD and the castle-smash game, until they land.
 namespace hudStubs {
 bool multiplayerHudActive();
 void multiplayerHudBegin();
@@ -21,9 +21,7 @@ void multiplayerHudEnd();
 void multiplayerHudUpdate(f32 dt);
 void multiplayerHudDraw();
 void multiplayerHudDrawView();
-bool pauseMenuOpen();
 bool errorMessageBusy(); // the error-message task shows a message; false
-void pauseMenuDraw();
 void clearHudTextKey();
 bool castleSmashActive();
 void castleSmashDraw();

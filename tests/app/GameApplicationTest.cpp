@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
+#include "app/PauseMenuRows.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
@@ -31,6 +32,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
+#include "ui/hud/PauseMenu.h"
 
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
@@ -280,6 +282,32 @@ TEST_P(GameApplicationRestart, RedirectsOrRestartsTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GameApplicationRestart, testing::ValuesIn(kRestartCases));
+
+// The pause menu's restart: the request is served by the next frame's level reload, which closes
+// the menu and lets the game run again.
+TEST_F(GameApplicationTest, ThePauseMenusRestartReloadsTheLevelWithTheMenuClosed)
+{
+    createScriptState();
+    app->startedUp = true;
+    app->setLevelName("levels/sample");
+    installPauseMenuRows();
+    PauseMenu& menu = PauseMenu::instance();
+    menu.openMenu();
+    EXPECT_TRUE(menu.open);
+    EXPECT_TRUE(app->isSimulationPaused());
+    ASSERT_NE(pauseMenuHost().requestRestart, nullptr);
+    pauseMenuHost().requestRestart(); // the restart page's "yes"
+    EXPECT_TRUE(app->restartRequested);
+    EXPECT_TRUE(menu.open); // the reload, not the menu, ends it
+    app->preUpdate(0.0f);
+    EXPECT_FALSE(app->restartRequested);
+    EXPECT_FALSE(menu.open);
+    EXPECT_FALSE(app->isSimulationPaused());
+    EXPECT_STREQ(app->getLevelName(), "levels/sample");
+    EXPECT_STREQ(nextStateName(), "game play");
+    clearPauseMenuRows();
+    LevelFlow::instance().reset();
+}
 
 TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)
 {

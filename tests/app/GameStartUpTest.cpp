@@ -61,6 +61,7 @@
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/HudStandIns.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/PauseMenu.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/GOBCombatIcon.h"
 #include "world/GOBJumpMagnet.h"
@@ -321,6 +322,15 @@ const StartUpHook kStartUpHooks[] = {
      [] { return combatWorld::hooks().triggerPromptActive == hudHost::promptActive; }, true},
     {"the combat host's prompt gate: the HUD's",
      [] { return combatHost::promptActiveQuery() == hudHost::promptActive; }, true},
+    {"the pause menu's application rows",
+     [] {
+         const PauseMenuHost& rows = pauseMenuHost();
+         return rows.inputBlocked && rows.castleSmashGameType && rows.framesPerSecond && rows.interfaceGroup &&
+                rows.playerMapping && rows.isPaused && rows.pause && rows.resume && rows.questPlace &&
+                rows.questCount && rows.questSavedDone && rows.questTexts && rows.requestMenuWithSave &&
+                rows.requestRestart;
+     },
+     true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

@@ -5,9 +5,9 @@
 #include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "render/DeviceStubs.h"
 #include "render/text/UIUnits.h"
 #include "render/Frame.h"
+#include "ui/hud/PauseMenu.h"
 
 namespace {
 
@@ -133,11 +133,11 @@ TEST_F(RenderTest, LosingTheFocusPausesGameAndMusicAndRegainingItResumesThem)
 TEST_F(RenderTest, UnderThePauseMenuRegainingTheFocusLeavesTheGamePaused)
 {
     send(win::WM_ACTIVATE, win::WA_INACTIVE);
-    PauseMenuStub::open = true;
+    PauseMenu::instance().open = true;
     send(win::WM_ACTIVATE, win::WA_ACTIVE);
     EXPECT_TRUE(g_app->isPaused());
     EXPECT_TRUE(g_windowActive);
-    PauseMenuStub::open = false;
+    PauseMenu::instance().open = false;
     g_app->unpause();
     MusicThemeManager::instance().resume(0.0f);
 }

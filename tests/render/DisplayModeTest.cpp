@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "render/DeviceStubs.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,6 @@
 #include "core/Scheduler.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "render/DeviceStubs.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Material.h"

@@ -4,12 +4,12 @@
 #include "audio/MusicThemeManager.h"
 #include "platform/gfx/Gpu.h"
 #include "platform/window/Window.h"
-#include "render/DeviceStubs.h"
 #include "render/Frame.h"
 #include "render/GfxInit.h"
 #include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
+#include "ui/hud/PauseMenu.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,7 @@ void RenderTest::SetUp()
 {
     gpu::resetHeadlessAdapter();
     testApplication();
-    PauseMenuStub::open = false;
+    PauseMenu::instance().open = false;
     MusicThemeManager::instance().resume(0.0f);
     startRenderer(startSettings());
     ASSERT_NE(gfx::g_device, nullptr);
