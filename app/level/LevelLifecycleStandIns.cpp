@@ -73,7 +73,3 @@ void installEntityRemovalHook()
     note("physics.installEntityRemovalHook");
 }
 } // namespace physicsGameStub
-
-namespace frontEndStub {
-bool singlePlayerLaunching = false;
-} // namespace frontEndStub

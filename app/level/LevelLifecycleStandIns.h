@@ -59,8 +59,3 @@ void reset();
 namespace physicsGameStub {
 void installEntityRemovalHook();
 } // namespace physicsGameStub
-
-// The front end's launch flag, which slides the loading screen in over the menu.
-namespace frontEndStub {
-extern bool singlePlayerLaunching;
-} // namespace frontEndStub

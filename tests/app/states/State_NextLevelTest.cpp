@@ -4,6 +4,7 @@
 
 #include "app/level/LevelStats.h"
 #include "app/states/MemCardStates.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_NextLevel.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
@@ -234,7 +235,10 @@ TEST_F(NextLevelTest, EndScreenCountsUpAndHandsOnTheNextLevel)
     flow.render2D();
     EXPECT_EQ(sprites().size(), 6u);
     EXPECT_EQ(drawn2D().back().kind, Drawn2D::FLUSH);
-    EXPECT_EQ(callCount("menu.drawBackdrops"), 1);
+    EXPECT_EQ(callCount("mouse.show"), 1); // the backdrops at rest
+    // Without the front end's end-of-level art the end-of-game backdrop takes its entries.
+    EXPECT_NE(backdropTexture(6), nullptr);
+    EXPECT_EQ(backdropTexture(3), backdropTexture(6));
 
     ASSERT_EQ(run("stateNextLevel_MenuDone()"), "");
     EXPECT_TRUE(levelApp.requested.empty());
