@@ -179,8 +179,9 @@ void drawBackdrops()
 
 void MenuState::onEnter(const char*)
 {
+    // The front-end menus may be created and driven from here on.
     if (UIManager* manager = g_app ? g_app->getUIManager() : nullptr)
-        manager->inputSuspended = 0;
+        manager->disabled = 0;
     gameValues().inFrontEnd = true;
     singlePlayerLaunching = false;
     waitingForMenuRes = false;

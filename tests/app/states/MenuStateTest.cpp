@@ -11,6 +11,7 @@
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
 #include "tools/resbuild/SurfaceWriter.h"
+#include "ui/widgets/UIManager.h"
 
 namespace {
 
@@ -227,7 +228,10 @@ protected:
 TEST_F(MenuStateTest, WaitsForTheFrontEndFileBehindTheLoadingScreen)
 {
     writeFrontEndFile();
+    ASSERT_NE(app.uiManager, nullptr);
+    app.uiManager->disabled = 1;
     enter();
+    EXPECT_EQ(app.uiManager->disabled, 0); // the first menu can be built
     EXPECT_TRUE(gameValues().inFrontEnd);
     EXPECT_TRUE(state->waitingForMenuRes);
     EXPECT_NE(group->findRecord("MENU_FRONT.RES"), nullptr); // the load is under way
