@@ -182,11 +182,18 @@ public:
     // The widget-region hover pass: whether the last pass, and the one before, hovered nothing.
     bool nothingHovered = true;
     bool nothingHoveredBefore = true;
+    // Whether the pause menu is open (the update runs over a paused game only then); the pause
+    // menu fills it. Null: closed.
+    bool (*pauseMenuOpen)() = nullptr;
+    // Set once the back function ran for the right button's current press.
+    bool backCalledForPress = false;
+    // Counts region-list restarts: a pass that called a script stops when it changed.
+    u32 regionGeneration = 0;
 
 private:
     bool leftWentDown();
     bool leftWentUp();
-    void hoverNewWidgetRegion(WidgetRegion& region);
+    void hoverNewWidgetRegion(const WidgetRegion& region);
     void drawPointer(f32 x, f32 y);
 
     MouseDevice* customDevice = nullptr; // not owned
