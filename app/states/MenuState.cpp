@@ -6,7 +6,6 @@
 #include "app/GameValues.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
-#include "app/states/MenuMouseStandIns.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
@@ -14,6 +13,7 @@
 #include "render/Frame.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
+#include "ui/mouse/Mouse.h"
 #include "ui/widgets/UIManager.h"
 
 #include <algorithm>
@@ -169,12 +169,12 @@ void drawBackdrops()
     const MenuBackdrops& b = menuBackdrops();
     if (b.slide == 0.0f) {
         drawBackdrop(b.current, 0.5f, 0.502f);
-        menuMouseStub::setActive(true);
+        Mouse::instance().setActive(true);
         return;
     }
     drawBackdrop(b.current, 0.5f + b.slide, 0.5f);
     drawBackdrop(b.next, b.slide - 0.5f, 0.5f);
-    menuMouseStub::setActive(false);
+    Mouse::instance().setActive(false);
 }
 
 void MenuState::onEnter(const char*)
@@ -211,7 +211,7 @@ void MenuState::gotoFirstMenu()
     } else {
         callOptionalGlobal("gotoMenu_Main", nullptr, 0);
     }
-    menuMouseStub::loadCursor();
+    Mouse::instance().loadCursor();
     waitingForMenuRes = false;
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
 #include "tools/resbuild/SurfaceWriter.h"
+#include "ui/mouse/Mouse.h"
 #include "ui/widgets/UIManager.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct Textures {
 
 void resetBackdrops()
 {
+    Mouse::instance().resetState();
     menuBackdrops() = MenuBackdrops();
     menuAnimationStep = 0.0f;
     singlePlayerLaunching = false;
@@ -77,7 +79,7 @@ TEST_F(MenuBackdropsTest, SlideLastsPointFourSecondsAndDrawsBothBackdrops)
     const f32 slide = menuBackdrops().slide;
     EXPECT_FLOAT_EQ(slide, kBackdropSlideStart + 0.5f);
 
-    standin::clearCalls();
+    Mouse::instance().setActive(true);
     const auto sliding = drawNow();
     ASSERT_EQ(sliding.size(), 2u);
     EXPECT_EQ(sliding[0].texture, textures.at(0)); // the old one leaves to the right
@@ -89,7 +91,7 @@ TEST_F(MenuBackdropsTest, SlideLastsPointFourSecondsAndDrawsBothBackdrops)
         EXPECT_FLOAT_EQ(sprite.y, 0.5f);
         EXPECT_EQ(sprite.flags, 4u);
     }
-    EXPECT_EQ(callCount("mouse.hide"), 1);
+    EXPECT_FALSE(Mouse::instance().isActive()); // hidden while sliding
 
     EXPECT_EQ(updatesToSettle(), 4); // eight updates of 0.05 s in all
     EXPECT_EQ(menuBackdrops().current, 2u);
@@ -98,7 +100,10 @@ TEST_F(MenuBackdropsTest, SlideLastsPointFourSecondsAndDrawsBothBackdrops)
     EXPECT_EQ(resting[0].texture, textures.at(2));
     EXPECT_FLOAT_EQ(resting[0].x, 0.5f);
     EXPECT_FLOAT_EQ(resting[0].halfX, 0.502f);
-    EXPECT_EQ(callCount("mouse.show"), 1);
+    EXPECT_TRUE(Mouse::instance().isActive()); // shown at rest
+    Mouse::instance().hideForGameEnd();
+    drawNow();
+    EXPECT_FALSE(Mouse::instance().isActive()); // unless it is no longer allowed
 }
 
 TEST_F(MenuBackdropsTest, SecondCallMidSlideRestartsFromTheCurrentBackdrop)
@@ -247,7 +252,7 @@ TEST_F(MenuStateTest, WaitsForTheFrontEndFileBehindTheLoadingScreen)
     flow.update(kFrame);
     EXPECT_FALSE(state->waitingForMenuRes);
     EXPECT_EQ(calls("gotoMenu_Main"), 1);
-    EXPECT_EQ(callCount("mouse.loadCursor"), 1);
+    EXPECT_TRUE(Mouse::instance().loaded);
     EXPECT_NE(backdropTexture(0), nullptr);
     EXPECT_NE(backdropTexture(1), nullptr);
     EXPECT_EQ(backdropTexture(5), nullptr);
@@ -274,14 +279,14 @@ TEST_F(MenuStateTest, DemoModeOpensTheMarketingScreenOnceThenTheDemoMenu)
     enter();
     EXPECT_EQ(calls("gotoMenu_MktScreen1"), 1);
     EXPECT_FALSE(app.getFirstMenuFlag());
-    EXPECT_EQ(callCount("mouse.loadCursor"), 0);
+    EXPECT_FALSE(Mouse::instance().loaded); // the marketing screen has no pointer
     EXPECT_EQ(profile().demoMode, 0);
     leave();
     enter();
     EXPECT_EQ(calls("gotoMenu_Demo"), 1);
     EXPECT_EQ(calls("gotoMenu_Main"), 0);
     EXPECT_EQ(profile().demoMode, 1);
-    EXPECT_EQ(callCount("mouse.loadCursor"), 1);
+    EXPECT_TRUE(Mouse::instance().loaded);
 }
 
 TEST_F(MenuStateTest, CoveredUpdateOnlyStopsTheAnimationAndLeavingClearsTheFlags)
