@@ -34,10 +34,6 @@ void resetPauseMenu()
     note("ui.resetPauseMenu");
     pauseMenu = false;
 }
-void drawLoadingScreen()
-{
-    note("ui.drawLoadingScreen");
-}
 bool popupOpen()
 {
     return false;

@@ -22,14 +22,12 @@ namespace objectStub {
 void resetPerLevelState();
 } // namespace objectStub
 
-// The user interface: the pause menu, the popup, the loading screen, the text-box settings and the
-// menu screens.
+// The user interface: the pause menu, the popup, the text-box settings and the menu screens.
 namespace uiGameStub {
 bool pauseMenuOpen();
 void openPauseMenu();
 void closePauseMenu();
 void resetPauseMenu();
-void drawLoadingScreen();
 bool popupOpen();
 void drawPopup();
 void destroyMenuScreens();
