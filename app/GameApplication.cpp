@@ -17,6 +17,7 @@
 #include "app/states/IntroState.h"
 #include "app/states/LoadingState.h"
 #include "app/states/MemCardStates.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_GamePlay.h"
 #include "app/states/State_Movie.h"
 #include "app/states/State_NextLevel.h"
@@ -107,7 +108,7 @@ const StateRow kGameStates[] = {
     {"initial", createState<InitialState>},
     {"intro", createState<IntroState>},
     {"loading", createState<LoadingState>},
-    {"menustate", createPendingState},
+    {"menustate", createState<MenuState>},
     {"movie", createState<State_Movie>},
     {"next level", createState<State_NextLevel>},
     {"game play", createState<State_GamePlay>},

@@ -221,7 +221,7 @@ void GameApplication::renderUserInterface()
     Application::renderUserInterface();
     if (menuRequested) {
         screen2D::begin2D();
-        uiGameStub::drawLoadingScreen();
+        drawLoadingScreen(0.0f, 0.0f);
         menuRequested = false;
     }
     screen2D::begin2D();

@@ -10,6 +10,7 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_NextLevel.h"
 #include "camera/CameraScript.h"
 #include "combat/CombatKind.h"
@@ -122,6 +123,7 @@ void GameApplication::registerLuaGlobals(lua_State* L)
     registerLevelStatsScripts(L);
     registerLoadingScripts(L);
     registerLevelLaunchScripts(L);
+    registerMenuStateScripts(L);
     registerPickupCommands(L);
     registerAIDefaultsFunction(L);
     registerNextLevelScripts(L);

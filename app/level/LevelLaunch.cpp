@@ -10,6 +10,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_Movie.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
@@ -167,6 +168,6 @@ void launchWithVoiceLine()
     SoundVoice* voice = sound ? SoundVoices::startAt(nullptr, soundDefinition(sound), kLaunchVoiceGroup,
                                                      Vec3{0.0f, 0.0f, 0.0f}, 0.0f)
                               : nullptr;
-    frontEndStub::singlePlayerLaunching = true;
+    singlePlayerLaunching = true;
     new DismissOwnerTask(voice);
 }

@@ -12,10 +12,6 @@ void resetPerLevelState()
 } // namespace objectStub
 
 namespace uiGameStub {
-void drawLoadingScreen()
-{
-    note("ui.drawLoadingScreen");
-}
 bool popupOpen()
 {
     return false;
@@ -51,7 +47,3 @@ void installEntityRemovalHook()
     note("physics.installEntityRemovalHook");
 }
 } // namespace physicsGameStub
-
-namespace frontEndStub {
-bool singlePlayerLaunching = false;
-} // namespace frontEndStub

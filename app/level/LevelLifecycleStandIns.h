@@ -22,9 +22,8 @@ namespace objectStub {
 void resetPerLevelState();
 } // namespace objectStub
 
-// The user interface: the popup, the loading screen, the text-box settings and the menu screens.
+// The user interface: the popup, the text-box settings and the menu screens.
 namespace uiGameStub {
-void drawLoadingScreen();
 bool popupOpen();
 void drawPopup();
 void destroyMenuScreens();
@@ -54,8 +53,3 @@ void reset();
 namespace physicsGameStub {
 void installEntityRemovalHook();
 } // namespace physicsGameStub
-
-// The front end's launch flag, which slides the loading screen in over the menu.
-namespace frontEndStub {
-extern bool singlePlayerLaunching;
-} // namespace frontEndStub

@@ -4,6 +4,8 @@
 #include "app/Application.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/SaveStandIns.h"
+#include "app/states/LoadingState.h"
+#include "app/states/MenuState.h"
 #include "combat/StyleMeter.h"
 #include "core/DataFormat.h"
 #include "core/ReleaseHandle.h"
@@ -435,8 +437,8 @@ void MemcardManager::setLeavingLanguage(s32 menuValue)
             runScriptResource(resource, g_luaState);
     for (const char* call : kLanguageTextCalls)
         runScriptText(call);
-    languageStub::refreshFrontEndBackdrops();
-    languageStub::loadingScrollImage = ResourceManager::find(kLoadingScrollImage, makeResourceTag("surf"));
+    loadBackdrops();
+    loadingScreen().titleScroll = ResourceManager::find(kLoadingScrollImage, makeResourceTag("surf"));
     StyleMeter::instance().loadConfig();
     languageStub::questCompleteImage = ResourceManager::find(kQuestCompleteImage, makeResourceTag("surf"));
     pushGameState(kMemcardLoadAutoState);

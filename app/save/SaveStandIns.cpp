@@ -2,9 +2,6 @@
 
 namespace languageStub {
 
-void* loadingScrollImage = nullptr;
 void* questCompleteImage = nullptr;
-
-void refreshFrontEndBackdrops() {}
 
 } // namespace languageStub

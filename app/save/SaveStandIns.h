@@ -1,13 +1,9 @@
-// STAND-INS for what a language switch refreshes beyond the script texts, in subsystems not built
-// yet: the front end's backdrops and two localised pictures. Each keeps
-// its owner's interface and the simplest behaviour that owner gives; the owners' own work replaces
-// them.
+// STAND-IN for what a language switch refreshes beyond the script texts in the HUD, which is not
+// built yet: the quest notice's localised picture. It keeps its owner's interface and the simplest
+// behaviour that owner gives; the HUD's own work replaces it.
 #pragma once
 
-// What a language switch refreshes beyond the script texts.
 namespace languageStub {
-void refreshFrontEndBackdrops();
-// The two pictures the loading screen and the quest notice show, found again by name ('surf').
-extern void* loadingScrollImage;
+// The picture the quest notice shows, found again by name ('surf').
 extern void* questCompleteImage;
 } // namespace languageStub

@@ -7,7 +7,7 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
-#include "app/states/NextLevelStandIns.h"
+#include "app/states/MenuState.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
@@ -198,7 +198,7 @@ void State_NextLevel::update(f32 dt, bool covered)
     }
     if (endScreenActive) {
         runCoinCount(dt);
-        menuStateStub::updateBackdrops(dt);
+        updateBackdrops(dt);
     }
 }
 
@@ -220,7 +220,7 @@ void State_NextLevel::openEndScreen()
 {
     if (UIManager* manager = g_app ? g_app->getUIManager() : nullptr)
         manager->inputSuspended = 0;
-    menuStateStub::loadBackdrops();
+    loadBackdrops();
     coinIcon = findInEndOfLevelGroup(kCoinIcon, kSurfaceTag);
     countSound = soundDefinition(findInEndOfLevelGroup(kCountSound, kSoundDefinitionTag));
     callOptionalGlobal("gotoMenu_EndOfLevel_1", nullptr, 0);
@@ -306,7 +306,7 @@ void State_NextLevel::renderPass3(bool)
 {
     if (!endScreenActive)
         return;
-    menuStateStub::drawBackdrops();
+    drawBackdrops();
     if (coinsMax == 0)
         return;
     // A missing icon leaves the piles undrawn: a null texture would draw plain quads.

@@ -22,7 +22,7 @@
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
-#include "ui/widgets/MouseStandIns.h"
+#include "ui/mouse/Mouse.h"
 #include "ui/widgets/UIManager.h"
 #include "ui/widgets/Widget.h"
 
@@ -469,6 +469,6 @@ void registerScriptUtilityFunctions(lua_State* L)
     lua_setglobal(L, "randomSound");
     registerUIManagerLua(L, g_app ? g_app->getUIManager() : nullptr);
     registerWidgetLuaGlobals(L);
-    mouseStub::registerMouseLua(L);
+    registerMouseLua(L);
     registerKeyMappingScripts(L);
 }

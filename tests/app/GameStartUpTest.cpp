@@ -437,6 +437,20 @@ const StartUpHook kStartUpHooks[] = {
          return registered;
      },
      false},
+    // The front end's script functions, registered with the application's globals.
+    {"the script functions \"menu_SetBckGnd_Image_Index\" and \"enableFlavorDialog\"",
+     [] {
+         if (!g_luaState)
+             return false;
+         bool registered = true;
+         for (const char* name : {"menu_SetBckGnd_Image_Index", "enableFlavorDialog"}) {
+             lua_getglobal(g_luaState, name);
+             registered = registered && lua_iscfunction(g_luaState, -1);
+             lua_pop(g_luaState, 1);
+         }
+         return registered;
+     },
+     false},
     // The AI.
     {"the fighting characters' makers: the AI brain and the attack-slot coordinator",
      [] {

@@ -21,10 +21,17 @@ std::unordered_set<const Widget*>& liveWidgets()
     return widgets;
 }
 
+u64 nextWidgetSerial()
+{
+    static u64 serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
 Widget::Widget(UIManager* owner)
-    : aspect(uiUnitsHeight != 0.0f ? uiUnitsWidth / uiUnitsHeight : 0.0f), owner(owner)
+    : aspect(uiUnitsHeight != 0.0f ? uiUnitsWidth / uiUnitsHeight : 0.0f), owner(owner),
+      serial(nextWidgetSerial())
 {
     liveWidgets().insert(this);
 }

@@ -129,6 +129,8 @@ public:
     // The deferred delete: guards held on this widget, and a delete asked for meanwhile.
     s32 operationDepth = 0;
     u8 deletePending = 0;
+    // Unique over the run: tells a widget from a later one at the same address (weak references).
+    const u64 serial;
 };
 
 // Held for the length of any widget operation that can run a script. While one is held,

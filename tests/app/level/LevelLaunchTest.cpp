@@ -6,6 +6,7 @@
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_Movie.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
@@ -109,7 +110,7 @@ TEST(LevelLaunch, TheVoiceLineSilencesTheFourthEffectsBusAndTheLaunchWaitsForIt)
     launchWithVoiceLine();
     EXPECT_FLOAT_EQ(SoundVoices::globalLink().child(BUS_SPECIAL_EFFECTS).volume, -100.0f);
     EXPECT_FLOAT_EQ(SoundVoices::globalLink().child(BUS_INTERFACE).volume, 0.0f);
-    EXPECT_TRUE(frontEndStub::singlePlayerLaunching);
+    EXPECT_TRUE(singlePlayerLaunching);
     ASSERT_EQ(SoundVoices::activeCount(), 1);
     SoundVoice* voice = SoundVoices::firstActive();
     EXPECT_EQ(voice->bus, AudioBus::get(BUS_INTERFACE));
@@ -124,7 +125,7 @@ TEST(LevelLaunch, TheVoiceLineSilencesTheFourthEffectsBusAndTheLaunchWaitsForIt)
     closeScriptState();
     gameScheduler = nullptr;
     LevelFlow::instance().reset();
-    frontEndStub::singlePlayerLaunching = false;
+    singlePlayerLaunching = false;
     SoundVoices::globalLink().child(BUS_SPECIAL_EFFECTS).setVolume(0.0f);
     SoundVoices::destroyAll();
     group->unloadAll();

@@ -1,7 +1,12 @@
 #include "app/Application.h"
+#include "app/states/LoadingState.h"
+#include "app/states/MenuState.h"
 #include "core/ResourceManager.h"
 #include "platform/input/KeyCodes.h"
 #include "tests/app/save/SaveFixture.h"
+#include "tests/support/ResourceFiles.h"
+#include "tools/resbuild/ResourceFileWriter.h"
+#include "tools/resbuild/SurfaceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +282,13 @@ TEST_F(OptionValues, SwitchingTheLanguageReloadsItsTextsAndTheProfile)
     ResourceGroup* group = createResourceGroup(1 << 12, 4);
     app.addResourceGroup(2, group);
     group->load("loc/eng/levels/docks.res", false, true);
+    resbuild::ResourceFileWriter writer;
+    resbuild::SurfaceDescription texel;
+    texel.frames = {{resbuild::argbTexels({0xFFFFFFFF})}};
+    writer.add(kMainBackdrop, makeResourceTag("surf"), resbuild::writeSurface(texel));
+    writer.add("loc/eng/textures/loading_scroll.tif", makeResourceTag("surf"), resbuild::writeSurface(texel));
+    writeResourceFile(kFrontEndFile, writer);
+    group->load(kFrontEndFile, false, true);
     app.calls.clear();
     const std::string error = run(R"(texts = {}
         function endoflevel_stats_setText() texts[#texts + 1] = 'stats' end
@@ -297,6 +309,11 @@ TEST_F(OptionValues, SwitchingTheLanguageReloadsItsTextsAndTheProfile)
     EXPECT_EQ(eval("table.concat(texts, ' ')"), "stats list parchments puzzle");
     EXPECT_EQ(eval("next(dialogueLines)"), "nil");
     EXPECT_EQ(pushedStates(), std::vector<std::string>{kMemcardLoadAutoState});
+    // The pictures that depend on the language are found again.
+    EXPECT_NE(backdropTexture(0), nullptr);
+    EXPECT_NE(loadingScreen().titleScroll, nullptr);
+    menuBackdrops() = MenuBackdrops();
+    loadingScreen() = LoadingScreen();
     destroyResourceGroup(group);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/level/LevelStats.h"
 #include "app/states/MemCardStates.h"
+#include "app/states/MenuState.h"
 #include "app/states/State_NextLevel.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
@@ -15,6 +16,7 @@
 #include "tests/support/ResourceFiles.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
+#include "ui/mouse/Mouse.h"
 
 #include <cmath>
 
@@ -234,7 +236,11 @@ TEST_F(NextLevelTest, EndScreenCountsUpAndHandsOnTheNextLevel)
     flow.render2D();
     EXPECT_EQ(sprites().size(), 6u);
     EXPECT_EQ(drawn2D().back().kind, Drawn2D::FLUSH);
-    EXPECT_EQ(callCount("menu.drawBackdrops"), 1);
+    EXPECT_TRUE(Mouse::instance().isActive()); // the backdrops at rest show the pointer
+    Mouse::instance().resetState();
+    // Without the front end's end-of-level art the end-of-game backdrop takes its entries.
+    EXPECT_NE(backdropTexture(6), nullptr);
+    EXPECT_EQ(backdropTexture(3), backdropTexture(6));
 
     ASSERT_EQ(run("stateNextLevel_MenuDone()"), "");
     EXPECT_TRUE(levelApp.requested.empty());
