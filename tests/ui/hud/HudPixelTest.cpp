@@ -19,6 +19,7 @@ constexpr u32 kMagenta = 0xFFFF00FF;
 constexpr u32 kOrange = 0xFFFF8000;
 constexpr u32 kPurple = 0xFF8000FF;
 constexpr u32 kWhite = 0xFFFFFFFF;
+constexpr u32 kBlack = 0xFF000000;
 constexpr u32 kGold = 0xFFE6CC80;       // (0.9, 0.8, 0.5)
 constexpr u32 kHelpYellow = 0xFFFFFF80; // (1, 1, 0.5)
 constexpr u32 kHelpBand = 0xFF333333;   // black at 0.6 over the grey
@@ -35,7 +36,9 @@ protected:
     {
         OverlayPixelTest::SetUp();
         ASSERT_EQ(runScript(g_luaState, R"(dialogueLines = {
-            sec_menus = { menus_24 = { text = "Open" } },
+            sec_menus = { menus_24 = { text = "Open" }, menus_311 = { text = "Now entering" },
+                          loc_yard = { text = "The Old Yard" } },
+            sec_levellist = { title_yard = { text = "Keeper of the Yard" } },
             sec_sample = { help_jump = { text = "Press <X> to jump" } } })"),
                   "");
         frameInputs = HudFrameInputs{};
@@ -200,6 +203,44 @@ TEST_F(HudPixelTest, TheHelpLineBandsTheTopCentresItsTextAndIconAndHidesGaugeAnd
     EXPECT_EQ(ink(kGreen, 0, 0, 639, 479).count, 0);
     EXPECT_EQ(ink(kGold, 400, 95, 639, 125).count, 0);
     EXPECT_TRUE(colourNear(pixel(592, 55), kYellow));
+}
+
+TEST_F(HudPixelTest, TheLevelTitleLiesBetweenBarsOfItsWidthAndSubtitlesCentreAtTheBottom)
+{
+    hud.showLevelTitle("title_yard", "loc_yard");
+    hud.titleTimer = 1.5f; // title and location both fully in
+    hud.draw();
+    capture();
+    // "Keeper of the Yard": 18 glyphs, 180 pixels; bars of half width 90 + 0.1 of the screen.
+    for (f32 y : {0.33f, 0.17f}) {
+        const Ink bar = ink(kWhite, 0, int(y * 480.0f) - 3, 639, int(y * 480.0f) + 3);
+        ASSERT_GT(bar.count, 0) << y;
+        EXPECT_NEAR(bar.left, 320 - 154, 2) << y;
+        EXPECT_NEAR(bar.right, 320 + 154, 2) << y;
+        EXPECT_LE(bar.bottom - bar.top, 2) << y;
+    }
+    const Ink title = ink(kWhite, 0, 90, 639, 150);
+    ASSERT_GT(title.count, 0);
+    EXPECT_NEAR(title.centreX(), 318, 2);
+    EXPECT_NEAR(title.bottom, 135, 1); // the baseline y 0.28, ink one pixel below it
+    EXPECT_GT(ink(kWhite, 0, 380, 639, 395).count, 0) << "the location's heading at y 0.82";
+    EXPECT_GT(ink(kWhite, 0, 415, 639, 430).count, 0) << "the location at y 0.89";
+
+    // Two subtitle lines, outlined and centred, at y 0.84 and 0.9 over the title's end.
+    clearGrey();
+    hud.titleTimer = 0.0f;
+    hud.setSubtitle("the keeper of the yard waits by the gate where the lanterns burn low tonight", nullptr);
+    ASSERT_FALSE(hud.subtitleLines[1].empty());
+    hud.subtitleFade = 1.0f;
+    hud.draw();
+    capture();
+    for (f32 y : {0.84f, 0.9f}) {
+        const Ink line = ink(kWhite, 0, int(y * 480.0f) - 8, 639, int(y * 480.0f) + 2);
+        ASSERT_GT(line.count, 0) << y;
+        EXPECT_NEAR(line.centreX(), 318, 3) << y;
+        EXPECT_EQ(pixel(line.left - 1, line.bottom - 1), kBlack) << "its outline, " << y;
+    }
+    EXPECT_EQ(ink(kWhite, 0, 0, 639, 380).count, 0);
 }
 
 } // namespace
