@@ -197,6 +197,29 @@ TEST_F(MouseTest, RegionsSkipDeletedWidgetsAndTakeOnlyLiveLightUserdata)
     EXPECT_TRUE(Mouse::instance().scriptRegions.empty());
 }
 
+TEST_F(MouseTest, AWidgetOutsideAnyTreeIsHoveredButSelectsNothing)
+{
+    auto* loose = new CompositeWidget(manager.get());
+    auto* face = new Widget(manager.get());
+    face->size = {0.4f, 0.2f};
+    loose->addChild(face);
+    pushWidget(L, loose);
+    lua_setglobal(L, "loose");
+    run("mainMouseEventContainer() registerMouseEvents(loose, 0, false, 1)"); // a column too
+    device.pointAt(0.0f, -5.0f);
+    frame();
+    device.pointAt(250.0f, 0.0f); // and off it: the first region has no list to clear
+    frame();
+    EXPECT_EQ(list->getSelectedIndex(), -1);
+    run("mainMouseEventContainer() registerMouseEvents(loose)");
+    device.pointAt(0.0f, -5.0f);
+    frame();
+    EXPECT_TRUE(Mouse::instance().widgetRegions[0].hovered);
+    destroyWidget(loose);
+    frame(); // its region is skipped from now on
+    EXPECT_EQ(Mouse::instance().widgetRegions[0].widget.get(), nullptr);
+}
+
 TEST_F(MouseTest, AScriptRegionCallsItsFunctionOncePerPress)
 {
     run("scenesMouseEventContainer() registerLuaFunctionMouseEvents(b2, 'goBack')");
