@@ -222,6 +222,12 @@ function onLevelStart(levelName)
     if help then
         help.activate = 1
     end
+    -- The HUD: the level's title and where the hero stands, the help line (which hides the gauge
+    -- and the coins until the timer clears it) and the counter of the level's three keys, shown
+    -- from none found.
+    cHUD_Display_LevelTitle({ locTitle = "sample", locLocation = "loc_sample" })
+    cHUD_Display_HelpString({ locKey = "help_jump" })
+    cGame_Puzzle_Pickups({ active = true, type = "item_key", targetCount = 3, showZeroInHud = true })
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
@@ -450,6 +456,8 @@ end
 -- Called by name when the timer's three seconds are up.
 function sampleLevelTimer()
     dprint("levelscript: the timer ran")
+    -- The help line has been read.
+    cHUD_Display_HelpString({ locKey = "" })
     -- The welcome dialog goes when nobody has closed it.
     if sampleWelcome then
         pop_menu()
