@@ -84,8 +84,10 @@ local entries = {
     -- The pause menu: the quest scroll's parchment, the title's flourish and the quest's check.
     flat("interface/menu_scroll_side.tif", 16, 64, 0xFFE8D8A8),
     flat("interface/menu_scroll_middle.tif", 16, 64, 0xFFE8D8A8),
+    -- The flourish stands beside the title, its inner part clear: a gold diamond, then a line
+    -- out to its outer end (the one left of the title is drawn mirrored).
     images.screenSurface("interface/title_flourish_01.tif", 32, 16, function(x, y)
-        if y >= 6 and y <= 9 then
+        if math.abs(x - 17) + math.abs(y - 7.5) <= 3.5 or (x >= 20 and y >= 7 and y <= 8) then
             return 0xFFD8A830
         end
         return kClear

@@ -18,7 +18,9 @@
 -- the hero is in the hall it hears him, comes for him over the navigation mesh and fights him,
 -- and a thread says when it has reached him. A blade left of the start spot swings back and forth
 -- about its post; a touch of it fells the hero, and when he is back at the start spot the level's
--- checkpoint script says so. The level's camera follows the hero.
+-- checkpoint script says so. The level's camera follows the hero. As the level starts the HUD
+-- shows its title and the hero's whereabouts, a help line until the timer runs and a counter of
+-- the level's three keys.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
