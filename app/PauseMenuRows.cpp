@@ -7,6 +7,7 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
+#include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "ui/hud/PauseMenu.h"
 
@@ -20,6 +21,19 @@ bool inputBlocked()
 s32 castleSmashGameType()
 {
     return castleSmashStub::active ? castleSmashStub::setup.gameType : -1;
+}
+
+// The level camera's mode: only the castle-smash match camera has one; story play answers 0.
+s32 cameraMode()
+{
+    return castleSmashStub::active ? castleSmashStub::cameraMode : 0;
+}
+
+// The input manager's game keys: off while the menu reads the pads (the keyboard then drives the
+// menu through its fixed menu keys), back on when it closes.
+void setGameInput(bool on)
+{
+    InputManager::instance()->setGameKeysActive(on);
 }
 
 f32 framesPerSecond()
@@ -104,6 +118,7 @@ void installPauseMenuRows()
     PauseMenuHost& rows = pauseMenuHost();
     rows.inputBlocked = inputBlocked;
     rows.castleSmashGameType = castleSmashGameType;
+    rows.cameraMode = cameraMode;
     rows.framesPerSecond = framesPerSecond;
     rows.interfaceGroup = interfaceGroup;
     rows.playerMapping = playerMapping;
@@ -116,6 +131,7 @@ void installPauseMenuRows()
     rows.questTexts = questTexts;
     rows.requestMenuWithSave = requestMenuWithSave;
     rows.requestRestart = requestRestart;
+    rows.setGameInput = setGameInput;
 }
 
 void clearPauseMenuRows()

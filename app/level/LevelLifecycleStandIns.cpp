@@ -30,6 +30,7 @@ namespace castleSmashStub {
 bool active = false;
 s32 state = 0;
 MatchSetup setup;
+s32 cameraMode = 0;
 void update(f32)
 {
     note("castleSmash.update");
@@ -38,6 +39,7 @@ void reset()
 {
     note("castleSmash.reset");
     active = false;
+    cameraMode = 0;
 }
 } // namespace castleSmashStub
 

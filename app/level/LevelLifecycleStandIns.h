@@ -44,6 +44,9 @@ struct MatchSetup {
 extern bool active;
 extern s32 state;
 extern MatchSetup setup;
+// The match camera's mode (1 intro, 2 overview, 3 play and the alternative views); 0 while the
+// mode has no camera. The pause menu refuses navigation and accept in the overview.
+extern s32 cameraMode;
 void update(f32 dt);
 void reset();
 } // namespace castleSmashStub

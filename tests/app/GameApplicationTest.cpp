@@ -23,6 +23,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
+#include "input/InputManager.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/GameObjectNode.h"
@@ -39,6 +40,7 @@
 
 #include "tests/app/PlayerFixture.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/Fonts.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/PropSets.h"
@@ -305,8 +307,44 @@ TEST_F(GameApplicationTest, ThePauseMenusRestartReloadsTheLevelWithTheMenuClosed
     EXPECT_FALSE(app->isSimulationPaused());
     EXPECT_STREQ(app->getLevelName(), "levels/sample");
     EXPECT_STREQ(nextStateName(), "game play");
+
+    // Any level change closes it the same way.
+    menu.openMenu();
+    app->requestLevel("levels/sample_arena");
+    EXPECT_FALSE(menu.open);
+    EXPECT_FALSE(app->isSimulationPaused());
     clearPauseMenuRows();
     LevelFlow::instance().reset();
+}
+
+// While the menu is open the keyboard leaves the game keys for the fixed menu keys; the level
+// camera's mode comes from the castle-smash match camera, the only one that has one.
+TEST_F(GameApplicationTest, ThePauseMenuTakesTheKeyboardFromTheGameAndReadsTheMatchCamera)
+{
+    installPauseMenuRows();
+    FontResource font{letterFont(10, testGlyph(' ', 10))};
+    Font::setDefault(font.font());
+    InputManager* input = InputManager::instance();
+    input->setGameKeysActive(true);
+    PauseMenu& menu = PauseMenu::instance();
+    menu.openMenu();
+    menu.draw();
+    EXPECT_FALSE(input->gameKeysActive);
+    menu.close();
+    EXPECT_TRUE(input->gameKeysActive);
+    menu.reset();
+
+    const PauseMenuHost& rows = pauseMenuHost();
+    ASSERT_NE(rows.cameraMode, nullptr);
+    EXPECT_EQ(rows.cameraMode(), 0);
+    castleSmashStub::active = true;
+    castleSmashStub::cameraMode = 2;
+    EXPECT_EQ(rows.cameraMode(), 2);
+    castleSmashStub::reset();
+    EXPECT_EQ(rows.cameraMode(), 0);
+    input->setGameKeysActive(false);
+    Font::setDefault(nullptr);
+    clearPauseMenuRows();
 }
 
 TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)

@@ -325,10 +325,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the pause menu's application rows",
      [] {
          const PauseMenuHost& rows = pauseMenuHost();
-         return rows.inputBlocked && rows.castleSmashGameType && rows.framesPerSecond && rows.interfaceGroup &&
-                rows.playerMapping && rows.isPaused && rows.pause && rows.resume && rows.questPlace &&
-                rows.questCount && rows.questSavedDone && rows.questTexts && rows.requestMenuWithSave &&
-                rows.requestRestart;
+         return rows.inputBlocked && rows.castleSmashGameType && rows.cameraMode && rows.setGameInput &&
+                rows.framesPerSecond && rows.interfaceGroup && rows.playerMapping && rows.isPaused &&
+                rows.pause && rows.resume && rows.questPlace && rows.questCount && rows.questSavedDone &&
+                rows.questTexts && rows.requestMenuWithSave && rows.requestRestart;
      },
      true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},

@@ -10,6 +10,7 @@
 #include "render/Frame.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
+#include "ui/mouse/Mouse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +60,12 @@ void setGameInput(bool on)
         g_host.setGameInput(on);
 }
 
+// The pointer shows only while the mouse is allowed; a pointer hidden for good stays hidden.
 void setPointerActive(bool on)
 {
-    if (g_host.mouseSetActive)
-        g_host.mouseSetActive(on);
+    Mouse& mouse = Mouse::instance();
+    if (mouse.isAllowed())
+        mouse.setActive(on);
 }
 
 void playSound(const char* name)
@@ -247,7 +250,7 @@ void PauseMenu::update(f32 dt)
 
     if (menuActive) {
         const bool wasOnEntry = !pointerOffEntries;
-        hoveredId = g_host.mouseHoveredId ? g_host.mouseHoveredId() : -1;
+        hoveredId = Mouse::instance().getHoveredId();
         if (hoveredId >= 0 || wasOnEntry) {
             s32& selection = page == kPausePageEntries ? mainSelection : confirmSelection;
             if (selection != hoveredId) {
@@ -289,7 +292,7 @@ void PauseMenu::scanPlayer(int player, f32 dt)
 
     clickAccepted = false;
     if (clickArmed && menuActive) {
-        clickAccepted = g_host.mouseLeftPressed && g_host.mouseLeftPressed();
+        clickAccepted = Mouse::instance().leftPressed();
         if (clickAccepted)
             clickArmed = false;
     }
@@ -355,12 +358,10 @@ void PauseMenu::drawEntry(const char* key, f32 y, bool selected, f32 unselectedS
     const f32 scale = selected ? (1.2f + pulse) * s : unselectedScale * s;
     const char* text = getTextByKey(key);
     drawText2D(font, text, 0.5f, y, selected ? selectedColour : plainColour, scale, kTextCentre | kTextShadow);
-    if (g_host.mouseAddRectRegion) {
-        const f32* viewport = gfx::getViewportRect();
-        const f32 width = Font::getTextWidth(text, font) * scale;
-        const f32 height = static_cast<f32>(font->lineHeight) * scale;
-        g_host.mouseAddRectRegion(0.5f * viewport[2], y * viewport[3], width, height, id);
-    }
+    // The pointer's region: centred on the text, as wide as it and one line high, in pixels.
+    const f32 width = Font::getTextWidth(text, font) * scale;
+    const f32 height = static_cast<f32>(font->lineHeight) * scale;
+    Mouse::instance().addRectRegion(0.5f, y, width, height, id);
 }
 
 void PauseMenu::drawQuestLog()
@@ -416,8 +417,7 @@ void PauseMenu::draw()
     const f32 dimSize[2] = {0.5f, 0.5f};
     const f32 dim[4] = {0.0f, 0.0f, 0.0f, 0.75f * fade};
     drawSprite2D(0, dimSize, nullptr, 0.5f, 0.5f, dim);
-    if (g_host.mouseBeginRectRegions)
-        g_host.mouseBeginRectRegions();
+    Mouse::instance().beginRectRegions();
 
     const f32 white[4] = {1.0f, 1.0f, 1.0f, fade};
     const f32 flourishSize[2] = {0.117f, 0.045f};
@@ -437,8 +437,7 @@ void PauseMenu::draw()
         if (story && !quests[0].questText.empty())
             drawQuestLog();
     } else {
-        if (g_host.mouseBeginRectRegions)
-            g_host.mouseBeginRectRegions();
+        Mouse::instance().beginRectRegions();
         drawText2D(font, getTextByKey(page == kPausePageQuit ? kQuitQuestion : kRestartQuestion), 0.5f, 0.31f, white,
                    1.1f * s, kTextCentre | kTextShadow);
         drawEntry(kYes, 0.46f, confirmSelection == 0, 0.95f, 0);
@@ -448,8 +447,7 @@ void PauseMenu::draw()
     if (menuActive) {
         setGameInput(false);
         setPointerActive(true);
-        if (g_host.mouseUpdate)
-            g_host.mouseUpdate();
+        Mouse::instance().update();
     }
     flush2D();
 }

@@ -5,7 +5,10 @@
 // open the application is paused, so the menu advances itself from its draw.
 //
 // What it needs of the application above it comes through pauseMenuHost(), whose rows the game's
-// start-up fills; an unset row answers as a plain running story level with nothing behind it.
+// start-up fills; an unset row answers as a plain running story level with nothing behind it. The
+// pointer is the front-end mouse's (Mouse::instance()): the menu adds one rectangle region per
+// entry or option it draws, reads the hovered one and the left press back, and keeps the pointer
+// active while it takes input.
 #pragma once
 
 #include "core/Types.h"
@@ -67,17 +70,8 @@ struct PauseMenuHost {
     void (*questTexts)(s32 index, std::string& quest, std::string& marker) = nullptr;
     void (*requestMenuWithSave)() = nullptr;
     void (*requestRestart)() = nullptr;
-    // The input manager's game-input flag.
+    // The input manager's game-input flag: cleared while the menu takes the pads, set on close.
     void (*setGameInput)(bool on) = nullptr;
-
-    // STAND-IN rows for the front-end mouse, until it lands: its hovered region, left press,
-    // rectangle regions, update and active flag. Unset: no pointer.
-    s32 (*mouseHoveredId)() = nullptr;
-    bool (*mouseLeftPressed)() = nullptr;
-    void (*mouseBeginRectRegions)() = nullptr;
-    void (*mouseAddRectRegion)(f32 x, f32 y, f32 width, f32 height, s32 id) = nullptr;
-    void (*mouseUpdate)() = nullptr;
-    void (*mouseSetActive)(bool active) = nullptr; // only when the pointer is allowed
 };
 PauseMenuHost& pauseMenuHost();
 

@@ -8,6 +8,7 @@
 #include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "render/text/UIUnits.h"
+#include "ui/hud/PauseMenu.h"
 #include "ui/widgets/ContainerWidget.h"
 #include "ui/widgets/UIManager.h"
 #include "ui/widgets/Widget.h"
@@ -248,7 +249,7 @@ void Mouse::update()
     MouseDevice& dev = device();
     if (!loaded || !active)
         return;
-    if (dev.applicationPaused() && !(pauseMenuOpen && pauseMenuOpen()))
+    if (dev.applicationPaused() && !PauseMenu::instance().open)
         return;
     f32 x = 0.0f, y = 0.0f;
     getCursorCentered(&x, &y);

@@ -122,7 +122,8 @@ public:
     // Looks the cursor textures up once (later calls do nothing) and reads the menu-bar height.
     void loadCursor();
     // Once per menu frame after the top menu is drawn (and from the pause menu's draw): draws the
-    // pointer and runs the hover passes.
+    // pointer and runs the hover passes. Over a paused game it runs only while the pause menu is
+    // open.
     void update();
     // From the UI manager's input step while active, in this order.
     void clickWidgetRegions();
@@ -164,7 +165,7 @@ public:
     void callScriptFunction(const char* name);
 
     // --- data ----------------------------------------------------------------------------------
-    gfx::TextureRecord* cursorTexture = nullptr; // not owned: "interface/mouse_icon.tif"
+    gfx::TextureRecord* cursorTexture = nullptr;      // not owned: "interface/mouse_icon.tif"
     gfx::TextureRecord* drawnCursorTexture = nullptr; // not owned: the same, looked up again; drawn
     std::vector<WidgetRegion> widgetRegions;
     std::vector<ScriptRegion> scriptRegions;
@@ -182,9 +183,6 @@ public:
     // The widget-region hover pass: whether the last pass, and the one before, hovered nothing.
     bool nothingHovered = true;
     bool nothingHoveredBefore = true;
-    // Whether the pause menu is open (the update runs over a paused game only then); the pause
-    // menu fills it. Null: closed.
-    bool (*pauseMenuOpen)() = nullptr;
     // Set once the back function ran for the right button's current press.
     bool backCalledForPress = false;
     // Counts region-list restarts: a pass that called a script stops when it changed.

@@ -6,6 +6,8 @@
 #include "render/text/Font.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/Fonts.h"
+#include "tests/support/MouseDevices.h"
+#include "ui/mouse/Mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +32,6 @@ struct HostRecord {
     s32 menuRequests = 0;
     s32 restartRequests = 0;
     bool gameInput = true;
-    s32 hovered = -1;
-    bool leftPressed = false;
-    std::vector<s32> regionIds;
     InputMapping* mappings[2] = {};
 };
 HostRecord host;
@@ -69,10 +68,6 @@ void installHost()
     h.requestMenuWithSave = [] { ++host.menuRequests; };
     h.requestRestart = [] { ++host.restartRequests; };
     h.setGameInput = [](bool on) { host.gameInput = on; };
-    h.mouseHoveredId = [] { return host.hovered; };
-    h.mouseLeftPressed = [] { return host.leftPressed; };
-    h.mouseBeginRectRegions = [] { host.regionIds.clear(); };
-    h.mouseAddRectRegion = [](f32, f32, f32, f32, s32 id) { host.regionIds.push_back(id); };
 }
 
 // A pad of one player with the menu's buttons mapped: accept on cross, back on circle, close on
@@ -116,6 +111,8 @@ protected:
         host = HostRecord{};
         host.mappings[0] = &player0.mapping;
         installHost();
+        Mouse::instance().resetState();
+        Mouse::instance().setDevice(&mouse);
         Font::setDefault(defaultFont.font());
         menu().reset();
         drawn2D().clear();
@@ -127,6 +124,8 @@ protected:
         drawn2D().clear();
         menu().reset();
         pauseMenuHost() = PauseMenuHost{};
+        Mouse::instance().resetState();
+        Mouse::instance().setDevice(nullptr);
         Font::setDefault(nullptr);
         ScriptFixture::TearDown();
     }
@@ -145,6 +144,7 @@ protected:
     {
         drawn2D().clear();
         menu().draw();
+        mouse.endFrame();
     }
     // One frame with a button of player 0 pressed in it.
     void pressFrame(int slot)
@@ -174,8 +174,20 @@ protected:
         return d && d->colour[0] == 0.27f && d->colour[1] == 0.89f;
     }
 
+    // The ids of the pointer's rectangles, in the order the menu added them.
+    static std::vector<s32> regionIds()
+    {
+        std::vector<s32> ids;
+        for (const Mouse::RectRegion& region : Mouse::instance().rectRegions)
+            ids.push_back(region.id);
+        return ids;
+    }
+    // The centred pixel height of a text the menu draws at the screen fraction y.
+    f32 pointerY(f32 y) const { return (1.0f - 2.0f * y + 0.032f) * f32(mouse.height) / 2.0f; }
+
     FontResource defaultFont{letterFont(10, testGlyph(' ', 10))};
     TestPad player0;
+    TestMouseDevice mouse{640, 480};
 };
 
 TEST_F(PauseMenuTest, OpeningPausesAndDrawsTheStoryEntriesAfterTheFade)
@@ -188,7 +200,7 @@ TEST_F(PauseMenuTest, OpeningPausesAndDrawsTheStoryEntriesAfterTheFade)
     frame();
     EXPECT_NEAR(menu().fade, kPauseFadeInRate * kFrame, 1e-6f);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Story paused", "Resume", "Quit", "Restart"}));
-    EXPECT_EQ(host.regionIds, (std::vector<s32>{0, 1, 2}));
+    EXPECT_EQ(regionIds(), (std::vector<s32>{0, 1, 2}));
     EXPECT_FALSE(host.gameInput);
     ASSERT_FALSE(drawn2D().empty());
     EXPECT_EQ(drawn2D().front().kind, Drawn2D::SPRITE); // the dim first
@@ -272,7 +284,7 @@ TEST_F(PauseMenuTest, QuitPageAsksAndYesUnloadsAndRequestsTheMenuWithASave)
     EXPECT_EQ(menu().confirmSelection, -1);
     frame();
     EXPECT_EQ(texts(), (std::vector<std::string>{"Story paused", "Quit now?", "yes", "no"}));
-    EXPECT_EQ(host.regionIds, (std::vector<s32>{0, 1}));
+    EXPECT_EQ(regionIds(), (std::vector<s32>{0, 1}));
 
     // Any direction toggles between yes and no; -1 becomes yes.
     player0.pad.dpad = {0.0f, 1.0f};
@@ -413,25 +425,91 @@ TEST_F(PauseMenuTest, WithoutItsOwnFontTheMenuTakesTheDefaultAndStillCloses)
 
 TEST_F(PauseMenuTest, ThePointerSelectsByHoverAndAClickAcceptsOnce)
 {
+    Mouse& pointer = Mouse::instance();
+    pointer.loadCursor();
+    mouse.paused = true; // the menu paused the game: the pointer runs because the menu is open
     openReady();
-    host.hovered = 1;
-    frame();
+    EXPECT_TRUE(pointer.isActive());
+    EXPECT_TRUE(pointer.menuIs(MOUSE_MENU_RECT_MODE));
+
+    mouse.pointAt(0.0f, pointerY(0.28f)); // over "Quit"
+    frame();                              // the pointer's pass finds the entry
+    EXPECT_EQ(pointer.getHoveredId(), 1);
+    frame(); // the menu reads it in its next update
     EXPECT_EQ(menu().mainSelection, 1);
     EXPECT_EQ(menu().repeatTimer, kFrame); // reset by the hover, then one frame counted
+    EXPECT_TRUE(selectedLook("Quit"));
+
     // Leaving every entry clears the selection once; the pad may select after that.
-    host.hovered = -1;
+    mouse.pointAt(0.0f, 0.0f);
+    frame();
     frame();
     EXPECT_EQ(menu().mainSelection, -1);
     menu().mainSelection = 2;
     frame();
     EXPECT_EQ(menu().mainSelection, 2);
 
-    host.hovered = 1;
-    host.leftPressed = true;
-    frame(); // hover selects entry 1, the click accepts it
+    // A press over an entry accepts it once, with the hover of the same frame.
+    mouse.pointAt(0.0f, pointerY(0.28f));
+    frame();
+    mouse.down[0] = true;
+    frame();
     EXPECT_EQ(menu().page, kPausePageQuit);
     EXPECT_EQ(pauseMenuState::hoveredId, -1);
     EXPECT_TRUE(pauseMenuState::clickArmed);
+    EXPECT_EQ(regionIds(), (std::vector<s32>{0, 1})); // the page's own regions: yes and no
+
+    // Held over "yes", the same press does nothing more; a new one accepts.
+    mouse.pointAt(0.0f, pointerY(0.46f));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(menu().confirmSelection, 0);
+    EXPECT_EQ(host.menuRequests, 0);
+    EXPECT_TRUE(menu().open);
+    mouse.down[0] = false;
+    frame();
+    mouse.down[0] = true;
+    frame();
+    EXPECT_EQ(host.menuRequests, 1);
+    EXPECT_FALSE(menu().open);
+    EXPECT_FALSE(pointer.isActive()); // the pointer leaves with the menu
+}
+
+TEST_F(PauseMenuTest, APointerHiddenForGoodStaysHiddenAndIgnored)
+{
+    Mouse& pointer = Mouse::instance();
+    pointer.loadCursor();
+    pointer.hideForGameEnd();
+    openReady();
+    EXPECT_FALSE(pointer.isActive());
+    mouse.pointAt(0.0f, pointerY(0.28f));
+    frame();
+    frame();
+    EXPECT_EQ(pointer.getHoveredId(), -1);
+    EXPECT_EQ(menu().mainSelection, -1);
+}
+
+TEST_F(PauseMenuTest, CameraModeTwoRefusesNavigationAndAcceptButNotTheBackButton)
+{
+    static s32 cameraMode = 2;
+    pauseMenuHost().cameraMode = [] { return cameraMode; };
+    openReady();
+    player0.pad.dpad = {1.0f, 0.0f};
+    frame();
+    EXPECT_EQ(menu().mainSelection, -1);
+    player0.releaseAll();
+    menu().mainSelection = 1;
+    pressFrame(PAD_X);
+    EXPECT_EQ(menu().page, kPausePageEntries);
+    pressFrame(PAD_CIRCLE);
+    EXPECT_TRUE(menu().closing);
+
+    cameraMode = 3; // any other mode navigates
+    menu().reset();
+    openReady();
+    player0.pad.dpad = {1.0f, 0.0f};
+    frame();
+    EXPECT_EQ(menu().mainSelection, 0);
 }
 
 TEST_F(PauseMenuTest, NothingMovesWhileInputIsBlocked)
