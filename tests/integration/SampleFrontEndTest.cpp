@@ -5,7 +5,7 @@
 // The stick then runs the hero forward through the hall's five coins (about frame 700 to 730) to
 // the far door, and Start, which Escape also gives, pauses the game. Runs of four lengths capture
 // the main menu, the level's first seconds with its title and help line, the coin counter once
-// the help line has gone, and the pause menu.
+// the help line has gone, and the pause menu; another recording goes to the credits instead.
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
@@ -29,6 +29,8 @@ constexpr int kMenuFrames = 480;   // the main menu, before Accept
 constexpr int kTitleFrames = 680;  // the title, the location and the help line, 1.6 s into the level
 constexpr int kCoinsFrames = 830;  // the help line gone, the coins' counter still in
 constexpr int kPauseFrames = 980;  // the pause menu faded in
+constexpr int kCreditsStick = 480; // the stick down for six frames, then Accept at kPlayPress
+constexpr int kCreditsFrames = 780; // the roll's first lines up
 
 std::string frontEndRecording()
 {
@@ -142,6 +144,30 @@ TEST(SampleFrontEnd, WithNoLevelNamedTheMainMenuOpensOverItsBackdrop)
     EXPECT_GT(frame.count(330, 275, 140, 45, isSelectedGold), 200) << "\"Play\", selected";
     EXPECT_GT(frame.count(300, 325, 200, 45, isLilac), 200) << "\"Credits\"";
     EXPECT_EQ(frame.count(300, 325, 200, 45, isSelectedGold), 0) << "\"Credits\" not selected";
+}
+
+// The stick down moves the selection to "Credits" and Accept chooses it: the wine-red backdrop
+// slides in and the roll's lines come up from the bottom, the headings in the bold font's gold.
+TEST(SampleFrontEnd, CreditsRollsItsLinesOverTheCreditsBackdrop)
+{
+    TempDir dir;
+    samplerun::linkSampleData();
+    std::string recording = buttonRecording(kCreditsStick, {});
+    recording += stickRecording(6, 0.0f, -1.0f);
+    recording += buttonRecording(kCreditsFrames, {{kPlayPress - kCreditsStick - 6, PAD_X, 8}});
+    const SampleRun run = samplerun::runSample("", kCreditsFrames, recording);
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_NE(run.printed.find("menus: credits\n"), std::string::npos) << run.printed;
+    EXPECT_EQ(run.logged.find("GameFlow: entered \"game play\""), std::string::npos) << run.logged;
+    ASSERT_EQ(run.frame.width, 800);
+
+    const TgaImage& frame = run.frame;
+    EXPECT_GT(frame.count(0, 0, 800, 300, [](u32 p) { return near(p, 0x4C, 0x14, 0x24, 10); }), 230000)
+        << "the credits' backdrop, empty above the roll";
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isIndigo), 0) << "the main backdrop slid away";
+    EXPECT_GT(frame.count(0, 300, 800, 300, isSelectedGold), 500) << "the headings";
+    EXPECT_GT(frame.count(0, 300, 800, 300, [](u32 p) { return near(p, 230, 230, 242, 25); }), 1000)
+        << "the lines under them";
 }
 
 // Accept on "Play" launches the sample level from the menu: the log passes from the front end to

@@ -176,7 +176,7 @@ local kCreditLines = {
 -- goes back to the main menu.
 function gotoMenu_Credits()
     menu_SetBckGnd_Image_Index(5)
-    frontEndRoll = cCredits_Create(600, -320, -300, 320)
+    frontEndRoll = cCredits_Create(600, 0, -300, 300)
     frontEndRoll:setDirection("bottom")
     frontEndRoll:scrollSpeed(60)
     for _, line in ipairs(kCreditLines) do
