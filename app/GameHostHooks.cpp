@@ -249,6 +249,7 @@ f32 profileFairyScale(const char* name)
 void payIntoPurse(u32 coins)
 {
     currentProfile().addDinars(coins);
+    Hud::instance().coinTimer = 0.0f; // the saved coin total changed
 }
 
 // A change of the player's dust meter shows the HUD's gauge in full and restarts its hold.

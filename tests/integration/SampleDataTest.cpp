@@ -788,7 +788,7 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
 }
 
-// As the level starts its script shows on the HUD its title and location, a help line (its
+// As play begins the level script shows on the HUD its title and location, a help line (its
 // "<X>" the pad's cross button) and a counter of three keys from none, each key naming a text of
 // "lua/menus" (within the HUD's key lengths, 15 and 23 characters) or its item's icon; the timer
 // clears the help line.
@@ -797,7 +797,7 @@ TEST_F(SampleData, TheLevelScriptShowsItsTitleHelpLineAndKeyCounterOnTheHud)
     RecordingState lua;
     ASSERT_EQ(lua.run("lua/menus", ""), "");
     const std::string script = std::string(kLevel) + "/levelscript";
-    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample')"), "");
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample') sampleShowHud()"), "");
     EXPECT_EQ(lua.value("dialogueLines.sec_levellist[hudTitle.locTitle].text"), "The Sample Keep");
     EXPECT_EQ(lua.value("type(dialogueLines.sec_menus[hudTitle.locLocation].text)"), "string");
     EXPECT_EQ(lua.value("type(dialogueLines.sec_menus.menus_311.text)"), "string") << "the location's heading";

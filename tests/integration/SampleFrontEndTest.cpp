@@ -1,11 +1,14 @@
 // The road from the front end into the sample level, end to end: the program on the built sample
 // data, headless, with no level named and player 1's pad played back, counting frames. The main
 // menu opens over its backdrop a little after the legal screen and the loading; Accept held over
-// a few frames chooses "Play" (its first button), and the sample level starts about frame 585.
-// The stick then runs the hero forward through the hall's five coins (about frame 700 to 730) to
-// the far door, and Start, which Escape also gives, pauses the game. Runs of four lengths capture
-// the main menu, the level's first seconds with its title and help line, the coin counter once
-// the help line has gone, and the pause menu; another recording goes to the credits instead.
+// a few frames chooses "Play" (its first button), and the sample level starts about frame 564.
+// From just after Accept the stick is held forward with the lever's button (the left shoulder),
+// as the sample's own play test holds them: the hero runs through the hall, raises the door, is
+// sent to the yard's left and runs into the crate, which the attack button, tapped from then on,
+// breaks; he takes its coins (about frame 1290). Then Start, which Escape also gives, pauses the
+// game. Runs of four lengths capture the main menu, the level's first second with its title bars,
+// help line and key counter, the coin counter after the crate's coins, and the pause menu; another
+// recording goes to the credits instead.
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
@@ -14,28 +17,34 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using SampleRun = samplerun::Run;
 
 constexpr int kPlayPress = 500;    // Accept on the main menu, held for ten frames
-constexpr int kRunFrom = 590;      // the stick forward, once the level has started
-constexpr int kRunTo = 880;        // and released in front of the hall's far door
-constexpr int kPausePress = 900;   // Start, held for six frames
-constexpr int kRecordedFrames = 1100;
+constexpr int kRunFrom = 520;      // the stick forward and the left shoulder held from here
+constexpr int kRunTo = 1473;       // to here
+constexpr int kAttackFrom = 1118;  // the attack button tapped every 20 frames, for 4, from here
+constexpr int kAttackTo = 1460;
+constexpr int kPausePress = 1500;  // Start, held for six frames
+constexpr int kRecordedFrames = 1700;
 
 constexpr int kMenuFrames = 480;   // the main menu, before Accept
-constexpr int kTitleFrames = 680;  // the title, the location and the help line, 1.6 s into the level
-constexpr int kCoinsFrames = 830;  // the help line gone, the coins' counter still in
-constexpr int kPauseFrames = 980;  // the pause menu faded in
+constexpr int kTitleFrames = 630;  // the title bars, the help line and the key counter, 1.1 s in
+constexpr int kCoinsFrames = 1300; // the crate's coins taken, the coin counter in
+constexpr int kPauseFrames = 1580; // the pause menu faded in
 constexpr int kCreditsStick = 480; // the stick down for six frames, then Accept at kPlayPress
 constexpr int kCreditsFrames = 780; // the roll's first lines up
 
 std::string frontEndRecording()
 {
     std::string recording = buttonRecording(kRunFrom, {{kPlayPress, PAD_X, 10}});
-    recording += stickRecording(kRunTo - kRunFrom, 0.0f, 1.0f);
+    std::vector<ButtonPress> run = {{0, PAD_TRIGGER_LEFT1, kRunTo - kRunFrom}};
+    for (int at = kAttackFrom; at < kAttackTo; at += 20)
+        run.push_back({at - kRunFrom, PAD_SQUARE, 4});
+    recording += buttonRecording(kRunTo - kRunFrom, run, 0.0f, 1.0f);
     recording += buttonRecording(kRecordedFrames - kRunTo, {{kPausePress - kRunTo, PAD_START, 6}});
     return recording;
 }
@@ -171,9 +180,9 @@ TEST(SampleFrontEnd, CreditsRollsItsLinesOverTheCreditsBackdrop)
 }
 
 // Accept on "Play" launches the sample level from the menu: the log passes from the front end to
-// play, and the HUD shows the level's title between its two bars, the help line in its dark band
-// along the top with the cross button in place of "<X>", and the key counter (under the band) with
-// its digits.
+// play, and the HUD shows the level's title bars, the help line in its dark band along the top
+// with the cross button in place of "<X>", and the key counter (under the band) with its digits.
+// The welcome dialog, sliding in from the left, covers the title itself and the lower bar's left.
 TEST(SampleFrontEnd, PlayStartsTheSampleLevelWithItsTitleHelpLineAndKeyCounter)
 {
     TempDir dir;
@@ -188,37 +197,36 @@ TEST(SampleFrontEnd, PlayStartsTheSampleLevelWithItsTitleHelpLineAndKeyCounter)
     EXPECT_NE(run.printed.find("sample: the level-start thread woke\n"), std::string::npos) << run.printed;
 
     const TgaImage& frame = run.frame;
-    // The title's bars, two pixels high at 0.17 and 0.33 of the height, at least 160 wide.
-    EXPECT_GT(frame.count(330, 100, 140, 5, isWhite), 200) << "the bar above the title";
-    EXPECT_GT(frame.count(330, 196, 140, 5, isWhite), 200) << "the bar below it";
-    EXPECT_GT(frame.count(250, 145, 300, 45, isWhite), 300) << "the title between them";
+    // The title's bars, two pixels high at 0.17 and 0.33 of the height, 0.1 of the width longer
+    // than the title at each end.
+    EXPECT_GT(frame.count(180, 99, 440, 4, isWhite), 800) << "the bar above the title";
+    EXPECT_GT(frame.count(602, 196, 22, 5, isWhite), 30) << "the bar below it, right of the dialog";
+    EXPECT_EQ(frame.count(630, 99, 60, 4, isWhite), 0) << "the bars' right end";
     // The help band: its text and the cross button between "Press" and "to jump".
     EXPECT_GT(frame.count(300, 7, 200, 50, isCrossBlue), 150) << "the cross button";
     EXPECT_GT(frame.count(200, 20, 400, 35, isHelpYellow), 150) << "the help line's text";
     // The key counter at the top right: its icon and "0 / 3" left of it, dimmed by the band.
-    EXPECT_GT(frame.count(710, 15, 60, 60, isDimmedKeyCyan), 300) << "the key icon";
-    EXPECT_GT(frame.count(600, 40, 100, 40, isDigitGold), 0) << "the counter's digits, over the band";
+    EXPECT_GT(frame.count(710, 15, 60, 60, isDimmedKeyCyan), 800) << "the key icon, under the band";
+    EXPECT_GT(frame.count(710, 15, 60, 60, isKeyCyan), 150) << "and below it";
+    EXPECT_GT(frame.count(600, 30, 100, 40, isDigitGold), 40) << "the counter's digits";
 }
 
-// The coins the hero runs through feed the coin counter, which slides in below the key counter
-// once the help line has gone (it hides the coins while it shows).
+// The crate's coins, which the hero takes, fill the purse, and the coin counter slides in below
+// the key counter (the help line, which hides it, went long before).
 TEST(SampleFrontEnd, TheCoinsTheHeroTakesShowInTheCoinCounter)
 {
     TempDir dir;
     const SampleRun run = runFrontEnd(kCoinsFrames);
     samplerun::expectCleanRun(run);
-    int coins = 0;
-    for (size_t at = run.printed.find("sample: the hero took a coin of "); at != std::string::npos;
-         at = run.printed.find("sample: the hero took a coin of ", at + 1))
-        ++coins;
-    EXPECT_EQ(coins, 5) << run.printed;
+    const size_t broke = run.printed.find("sample: the crate broke\n");
+    ASSERT_NE(broke, std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find("sample: the purse holds 12\n", broke), std::string::npos) << run.printed;
 
     const TgaImage& frame = run.frame;
     EXPECT_EQ(frame.count(300, 7, 200, 50, isCrossBlue), 0) << "the help line is gone";
-    EXPECT_GT(frame.count(710, 15, 60, 60, isKeyCyan), 600) << "the key icon, undimmed";
-    EXPECT_GT(frame.count(600, 40, 100, 40, isDigitGold), 60) << "\"0 / 3\"";
-    EXPECT_GT(frame.count(685, 95, 64, 64, isCoinGold), 600) << "the coin below the key";
-    EXPECT_GT(frame.count(560, 110, 125, 40, isDigitGold), 40) << "the purse's total left of it";
+    EXPECT_GT(frame.count(710, 15, 60, 60, isKeyCyan), 1200) << "the key icon, undimmed";
+    EXPECT_GT(frame.count(685, 95, 64, 64, isCoinGold), 1500) << "the coin below the key";
+    EXPECT_GT(frame.count(630, 110, 55, 35, isDigitGold), 30) << "the purse's total left of it";
 }
 
 // Start pauses: the dimmed game under the menu's title and its three entries, and the quest
