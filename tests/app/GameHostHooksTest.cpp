@@ -217,6 +217,12 @@ TEST(GameHostHooks, TheHudReadsThePlayerTheCoinsAndTheZoomAndShakesOnTrollPower)
     EXPECT_NEAR(hud.shakeDelay, 0.55f - 0.0001f, 1e-6f) << "the shake waits out its delay";
     hud.shakeDelay = 0.0f;
 
+    // A coin the hero takes goes into the purse and brings the coin counter in.
+    hud.coinTimer = 100000.0f;
+    combatHost::addToPurse(3);
+    EXPECT_EQ(currentProfile().dinars, 1237u);
+    EXPECT_EQ(hud.coinTimer, 0.0f);
+
     g_zoomTarget = kZoomNormal;
     g_zoomTargetAge = 0.0f;
     currentProfile().dinars = savedCoins;
