@@ -63,9 +63,7 @@ void setGameInput(bool on)
 // The pointer shows only while the mouse is allowed; a pointer hidden for good stays hidden.
 void setPointerActive(bool on)
 {
-    Mouse& mouse = Mouse::instance();
-    if (mouse.isAllowed())
-        mouse.setActive(on);
+    Mouse::instance().setActive(on);
 }
 
 void playSound(const char* name)
