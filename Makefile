@@ -1,5 +1,5 @@
 # The two commands of the README, and the benchmarks.
-#   make play   build a release tree and start the game on the bundled sample data
+#   make play   build a release tree and start the game on the bundled sample data, in its front end
 #   make data   build the sample data only, into build/release/data
 #   make test   build a sanitized debug tree and run every test
 #   make bench  build a release tree with the benchmarks, run them and print their ratios' table
@@ -29,11 +29,12 @@ build/bench/build.ninja: | deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBROLKHAVEN_TESTS=OFF \
 		-DBROLKHAVEN_BENCH=ON $(CMAKE_FLAGS)
 
-# `make play` starts the sample level from the sample data's folder, build/release/data. Without a
-# display the game runs headless for PLAY_FRAMES frames (paced at 60 a second: the legal screen,
-# the loading and some seconds of the level) and leaves its last frame in PLAY_CAPTURE, whose path
-# the program prints.
-PLAY_LEVEL ?= levels/sample
+# `make play` starts the game from the sample data's folder, build/release/data, in the front end;
+# `make play PLAY_LEVEL=levels/sample` starts in that level instead. Without a display the game
+# runs headless for PLAY_FRAMES frames (paced at 60 a second: the legal screen, the loading and
+# some seconds of the menu or the level) and leaves its last frame in PLAY_CAPTURE, whose path the
+# program prints.
+PLAY_LEVEL ?=
 PLAY_FRAMES ?= 1200
 PLAY_CAPTURE ?= $(CURDIR)/build/release/play-capture.tga
 PLAY_HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,yes)

@@ -11,7 +11,6 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelObjectFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
 #include "audio/SoundVoices.h"
 #include "combat/Combat.h"

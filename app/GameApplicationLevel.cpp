@@ -11,7 +11,6 @@
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelObjectFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"

@@ -6,10 +6,10 @@
 #include "app/GameApplication.h"
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
+#include "app/GameValues.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
@@ -24,8 +24,10 @@
 #include "camera/BossIceDragonCameraBehavior.h"
 #include "camera/CameraScript.h"
 #include "combat/ActorFlyerControl.h"
+#include "combat/AttackerObject.h"
 #include "combat/Combat.h"
 #include "combat/CombatControl.h"
+#include "combat/CombatGlobals.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
 #include "combat/IceDragonControl.h"
@@ -47,7 +49,6 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/CameraCommands.h"
-#include "ui/HudStandIns.h"
 #include "ui/hud/Hud.h"
 #include "world/CombatWorldHooks.h"
 #include "world/EffectPhysics.h"
@@ -61,7 +62,10 @@
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -245,11 +249,13 @@ f32 profileFairyScale(const char* name)
 void payIntoPurse(u32 coins)
 {
     currentProfile().addDinars(coins);
+    Hud::instance().coinTimer = 0.0f; // the saved coin total changed
 }
 
+// A change of the player's dust meter shows the HUD's gauge in full and restarts its hold.
 void startHudDustHighlight()
 {
-    hudPickupsStub::fairyDustHighlight() = kHudDustHighlightSeconds;
+    Hud::instance().meterTimer = 1.0f;
 }
 
 f32 profileDamageScale(const char* name)
@@ -374,7 +380,8 @@ void installGameHostHooks()
     combatHost::setStartCloseUp(startMoveCloseUp);
     combatHost::setCountHooks(countTrollPower, countSpecialMove);
     combatHost::setPlayerRetryCount(countPlayerRetry);
-    combatHost::setHudMessage(hudStub::addMessage);
+    combatHost::setHudMessage(hudHost::addMessage);
+    combatHost::setTrollPowerHudEffect(hudHost::scheduleShake);
     thingOwnerQueries() = {thingOwnerObject, thingOfPlayer};
     registerCombatControlType();
     registerActorFlyerControlType();
@@ -426,8 +433,10 @@ void clearGameHostHooks()
     combatHost::setCountHooks(nullptr, nullptr);
     combatHost::setPlayerRetryCount(nullptr);
     combatHost::setHudMessage(nullptr);
+    combatHost::setTrollPowerHudEffect(nullptr);
     combatHost::setPromptActive(nullptr);
     hudHost::setFrameInputs(nullptr);
+    hudHost::setShake(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
@@ -464,37 +473,61 @@ void clearChestHostRows()
 
 } // namespace
 
-// The world objects' HUD: the help prompt and the puzzle-pickup counter of the HUD's stand-ins;
-// the combat translator's trigger prompt is the HUD's prompt.
+// The world objects' HUD: the help prompt and the puzzle-pickup counter are the story HUD's; the
+// combat translator's trigger prompt is the HUD's prompt.
 namespace {
 
 worldHud::PuzzleCounterReading hudPuzzleCounter()
 {
-    const PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
-    return {hudWorldStub::puzzleDisplay().icon, counter.count, counter.required};
+    const Hud& hud = Hud::instance();
+    return {hud.pickupIcon, hud.pickupCount, hud.pickupTarget};
 }
 
 void clearHudPuzzleCounter()
 {
-    hudWorldStub::setPuzzlePickupCounter(nullptr, false, false, 0, nullptr, nullptr, nullptr);
+    Hud::instance().setPuzzlePickupCounter(false, false, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
-// What the story HUD reads each frame: the frame time, the level path and the player's dust.
+// The two lead characters wear the plain gauge art; their species names start with theirs.
+bool isLeadCharacter(const char* species)
+{
+    for (const char* lead : {"brolk", "lirra"})
+        if (species && std::strncmp(species, lead, std::strlen(lead)) == 0)
+            return true;
+    return false;
+}
+
+// What the story HUD reads each frame: the frame time and the level path, the saved coin total,
+// the camera zoom, power level 1's dust, and the player's dust, health, power level and control.
 void hudFrameInputs(HudFrameInputs& in)
 {
     if (g_app) {
         in.frameTime = g_app->getFrameTime();
         in.levelPath = g_app->getLevelName();
     }
-    if (const Combat* player = Combat::findPlayerCombat()) {
-        in.hasPlayer = true;
-        in.dustMeter = player->fairyDust();
-    }
+    in.coinTotal = currentProfile().dinars;
+    in.cameraZoom = g_zoomTarget;
+    in.zoomChangedSeconds = g_zoomTargetAge;
+    const std::vector<TrollPowerLevel>& levels = combatGlobals().trollPowerLevels;
+    if (levels.size() > 1)
+        in.powerLevelOneDust = std::max(1.0f, f32(levels[1].count));
+    Combat* player = Combat::findPlayerCombat();
+    if (!player)
+        return;
+    in.hasPlayer = true;
+    in.dustMeter = player->fairyDust();
+    in.leadCharacter = isLeadCharacter(playerCharacter::speciesName());
+    in.health = player->hitPoints;
+    in.maximumHealth = player->maxHitPoints;
+    in.powerLevel = s32(combat::getAttackLevel(player));
+    in.powerUse = player->levelDisabled != 0;
+    in.playerActive = gameValues().playerControl || player->control() != nullptr;
 }
 
 void installWorldHud()
 {
     hudHost::setFrameInputs(hudFrameInputs);
+    hudHost::setShake(applicationShake);
     worldHud::Hooks& hooks = worldHud::hooks();
     hooks.setHelpPrompt = hudHost::showButtonPrompt;
     hooks.puzzleCounter = hudPuzzleCounter;

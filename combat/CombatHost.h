@@ -84,7 +84,8 @@ void setPlayerRetryCount(CountFn fn);
 CountFn playerRetryCountQuery();
 void countPlayerRetry();
 
-// The HUD's troll-power effect (strength, length); nothing until the HUD answers it.
+// The HUD's troll-power effect: the camera shake of that strength after a delay of length seconds;
+// nothing until the HUD answers it.
 using TrollPowerHudEffectFn = void (*)(f32 a, f32 b);
 void setTrollPowerHudEffect(TrollPowerHudEffectFn fn);
 TrollPowerHudEffectFn trollPowerHudEffectQuery();

@@ -8,13 +8,20 @@
 
 void puzzleReceiveItem(const char* itemType, PuzzlePickupCounter& counter)
 {
-    if (!itemType || strcasecmp(itemType, counter.expectedItem.c_str()) != 0)
+    puzzleReceiveItem(itemType, counter.expectedItem.c_str(), counter.count, counter.required,
+                      counter.variable.c_str(), counter.perItemScript.c_str(), counter.doneScript.c_str());
+}
+
+void puzzleReceiveItem(const char* itemType, const char* expectedItem, u32& count, u32 required,
+                       const char* variable, const char* perItemScript, const char* doneScript)
+{
+    if (!itemType || strcasecmp(itemType, expectedItem) != 0)
         return;
-    ++counter.count;
-    if (!counter.variable.empty())
-        callLevelVariableChange(counter.variable.c_str(), f32(counter.count));
-    if (!counter.perItemScript.empty())
-        runLevelScript(g_luaState, counter.perItemScript.c_str());
-    if (counter.count == counter.required && !counter.doneScript.empty())
-        runLevelScript(g_luaState, counter.doneScript.c_str());
+    const u32 received = ++count;
+    if (*variable)
+        callLevelVariableChange(variable, f32(received));
+    if (*perItemScript)
+        runLevelScript(g_luaState, perItemScript);
+    if (received == required && *doneScript)
+        runLevelScript(g_luaState, doneScript);
 }

@@ -23,3 +23,7 @@ struct PuzzlePickupCounter {
 // there is fatal), the per-item script starts, and the done script starts on the item that makes
 // the count equal the number needed. Scripts start on a later tick, never inside the call.
 void puzzleReceiveItem(const char* itemType, PuzzlePickupCounter& counter);
+// The same for a counter kept in fields of its own (the HUD's): count is raised in place, before
+// the level variable hears of it; an empty text names no variable or script.
+void puzzleReceiveItem(const char* itemType, const char* expectedItem, u32& count, u32 required,
+                       const char* variable, const char* perItemScript, const char* doneScript);

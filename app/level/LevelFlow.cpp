@@ -21,6 +21,7 @@
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
 #include "script/commands/LevelExitCommands.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 
 #include <cmath>
@@ -326,7 +327,7 @@ void LevelFlow::startDeathCleanUp()
     resetLevelScriptVars(false);
     removeLevelCharacters();
     cleanUpObjectsAfterDeath();
-    hudStubs::clearHudTextKey();
+    Hud::instance().setHelpString(nullptr);
     respawnPending = 1;
     fadeElapsed = kFadeStart;
     fadeOutTime = 0.0f;

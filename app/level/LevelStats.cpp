@@ -1,9 +1,7 @@
 #include "app/level/LevelStats.h"
 
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
 #include "app/states/LoadingState.h"
 #include "core/DataFormat.h"
 #include "gameobject/GameObjTempl.h"
@@ -11,6 +9,7 @@
 #include "script/LuaRef.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
+#include "ui/hud/Hud.h"
 
 #include <strings.h>
 
@@ -292,6 +291,12 @@ void LevelStats::countPickups()
     }
 }
 
+void LevelStats::postProgress(s32 index) const
+{
+    const AchievementEntry& entry = entries[index];
+    Hud::instance().addMessage(HUD_MSG_QUEST_PRTROLLSS, index, s32(entry.progress), s32(entry.target), 0.0f);
+}
+
 void LevelStats::advance(u32 id, bool notify)
 {
     if (id == ACHIEVEMENT_NONE)
@@ -306,7 +311,7 @@ void LevelStats::advance(u32 id, bool notify)
             continue;
         ++entry.progress;
         if (notify)
-            hudStub::addMessage(kHudAchievementProgress, s32(entry.progress));
+            postProgress(i);
         if (entry.progress >= entry.target)
             complete(i, false);
     }
@@ -331,7 +336,7 @@ void LevelStats::onSmashed(const char* objectName)
             strcasecmp(entry.param.c_str(), objectName) != 0)
             continue;
         ++entry.progress;
-        hudStub::addMessage(kHudAchievementProgress, s32(entry.progress));
+        postProgress(i);
         if (entry.progress >= entry.target)
             complete(i, false);
     }
@@ -357,7 +362,7 @@ void LevelStats::complete(s32 index, bool silent)
     if (index < 0 || index >= kAchievementSlots || entries[index].achieved)
         return;
     entries[index].achieved = 1;
-    hudStub::addMessage(kHudAchievementCompleted, index);
+    Hud::instance().addMessage(HUD_MSG_QUEST_COMPLETE, 0, 0, 0, 0.0f);
     // A commentary track that replaces the level's music is not interrupted by the jingle.
     if (!silent && std::strcmp(currentCommentaryTrack(kCommentaryProbe), kCommentaryProbe) == 0)
         playMusicTheme(kQuestJingle);

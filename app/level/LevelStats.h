@@ -44,10 +44,6 @@ constexpr int kAchievementSlots = 5;
 constexpr int kAchievementParamCapacity = 48; // 47 characters
 constexpr u32 kUnknownPlace = 0xFFFFFFFF;     // a chapter or level the level list does not give
 
-// HUD notification kinds.
-constexpr s32 kHudAchievementCompleted = 1;
-constexpr s32 kHudAchievementProgress = 3;
-
 struct AchievementEntry {
     u8 achieved = 0; // now or in an earlier visit
     u32 id = ACHIEVEMENT_NONE;
@@ -123,6 +119,8 @@ public:
 
 private:
     bool placeKnown() const { return chapter < 8 && level < 8; }
+    // The HUD's quest-progress notice of the entry: its slot, new progress and target.
+    void postProgress(s32 index) const;
 };
 
 // The texts "achievement_Text" returns.

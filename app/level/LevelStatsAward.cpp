@@ -1,10 +1,8 @@
 // The end-of-level pay: each statistic of the level is worth the pounds per unit of the script
 // table "endoflevel_stats.poundsFor_List", scaled by the difficulty. The screen counts the lines up
 // by raising the cap it passes; every call recomputes from the counters and the profile.
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
 #include "core/DataFormat.h"
 #include "render/Draw2D.h"
 #include "script/LuaRef.h"

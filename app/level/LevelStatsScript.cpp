@@ -1,10 +1,8 @@
 // The script globals of the achievements and the end-of-level statistics: the end-of-level screen,
 // the level menus and the quest list read the current level's record and the profile through them.
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
 #include "core/DataFormat.h"
 #include "render/Draw2D.h"
 #include "script/ScriptNumbers.h"

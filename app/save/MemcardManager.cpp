@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/GameFlow.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "core/DebugOption.h"
 #include "core/Log.h"

@@ -3,7 +3,6 @@
 // mouse scale, the language).
 #include "app/Application.h"
 #include "app/save/MemcardManager.h"
-#include "app/save/SaveStandIns.h"
 #include "app/states/LoadingState.h"
 #include "app/states/MenuState.h"
 #include "combat/StyleMeter.h"
@@ -15,6 +14,7 @@
 #include "render/Draw2D.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
+#include "ui/hud/Hud.h"
 
 #include <cstring>
 
@@ -178,7 +178,6 @@ constexpr const char* kLanguageScriptResources[] = {"loc/eng/dialog/sec_menus",
 constexpr const char* kLanguageTextCalls[] = {"endoflevel_stats_setText()", "levelList_setText()",
                                               "parchments_setText()", "puzzle_items_setText()"};
 constexpr const char* kLoadingScrollImage = "loc/eng/textures/loading_scroll.tif";
-constexpr const char* kQuestCompleteImage = "loc/eng/textures/quest_complete.tif";
 
 const OptionRow* findOption(const char* name)
 {
@@ -440,6 +439,6 @@ void MemcardManager::setLeavingLanguage(s32 menuValue)
     loadBackdrops();
     loadingScreen().titleScroll = ResourceManager::find(kLoadingScrollImage, makeResourceTag("surf"));
     StyleMeter::instance().loadConfig();
-    languageStub::questCompleteImage = ResourceManager::find(kQuestCompleteImage, makeResourceTag("surf"));
+    Hud::instance().loadLanguageTextures();
     pushGameState(kMemcardLoadAutoState);
 }

@@ -50,10 +50,6 @@ bool errorMessageBusy()
 {
     return false;
 }
-void clearHudTextKey()
-{
-    standin::note("hud.clearTextKey");
-}
 bool castleSmashActive()
 {
     return false;

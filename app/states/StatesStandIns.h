@@ -22,7 +22,6 @@ void multiplayerHudUpdate(f32 dt);
 void multiplayerHudDraw();
 void multiplayerHudDrawView();
 bool errorMessageBusy(); // the error-message task shows a message; false
-void clearHudTextKey();
 bool castleSmashActive();
 void castleSmashDraw();
 void castleSmashReset();

@@ -1,10 +1,13 @@
 -- "interface.res", resident for the whole run: the fonts, the loading screen's background, the
 -- welcome dialog's panel, and the text boxes' frame: three small 'node' resources (background,
 -- corner and border), each one platform whose one part's material holds the part's picture, and
--- the help box's icon.
+-- the help box's icon; the HUD's, the pause menu's and the pointer's pictures (interface/hud.lua).
 local images = include("images.lua")
 
 local entries = include("interface/fonts.lua")
+for _, entry in ipairs(include("interface/hud.lua")) do
+    entries[#entries + 1] = entry
+end
 
 -- A quiet two-colour gradient behind the loading screen's texts.
 entries[#entries + 1] = images.screenSurface("interface/loading.tif", 64, 64, function(x, y)

@@ -22,9 +22,9 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/PlayerCommands.h"
 #include "script/commands/ScriptCommands.h"
+#include "ui/hud/Hud.h"
 
 #include <lua.hpp>
 
@@ -52,7 +52,7 @@ void settleLevel()
     stats.onLevelEnd();
     MemcardManager::instance().recordLevelFinished(currentLevelPath(), gameValues().levelVersion.c_str());
     currentProfile().addDinars(stats.computeAward(0xFFFFFFFF, LevelAwardTexts{}));
-    hudCoinsStub::resetCoinCounter();
+    Hud::instance().coinTimer = 0.0f; // the saved coin total changed
 }
 
 void leaveDemoLevel()

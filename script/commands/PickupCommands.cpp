@@ -14,8 +14,8 @@
 #include "gameobject/ZUvoGameObject.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 
 #include <lua.hpp>
@@ -92,7 +92,7 @@ int takeMoney(lua_State* L, u32 value, u32 LevelStats::*counter)
         return 0;
     currentProfile().addDinars(value);
     ++(LevelStats::instance().*counter);
-    hudCoinsStub::resetCoinCounter();
+    Hud::instance().coinTimer = 0.0f; // the saved coin total changed
     templ->pickupState = kPickupCollected;
     return 0;
 }
@@ -170,7 +170,7 @@ int cPickup_PuzzleItem(lua_State* L)
         return 0;
     const char* itemType = nullptr;
     const bool typed = objectProperty(*templ->getSpawned_GameObject(), "puzzleItemType", itemType);
-    puzzleReceiveItem(typed ? itemType : nullptr, hudPickupsStub::puzzleCounter());
+    Hud::instance().receivePuzzleItem(typed ? itemType : nullptr);
     return 0;
 }
 

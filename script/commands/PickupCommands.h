@@ -10,8 +10,6 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
-#include "script/PuzzlePickupCounter.h"
-#include "ui/HudStandIns.h"
 
 #include <vector>
 

@@ -28,7 +28,7 @@
 #include "script/commands/LevelExitCommands.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
-#include "script/commands/WorldCommandStandIns.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/GOBPickupCoin.h"
 #include "world/characters/EnemyCart.h"
 #include "world/smashables/GOBSmash_Cannon.h"
@@ -37,6 +37,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -348,16 +349,14 @@ int spawnCoins(lua_State*, const LuaRef& params)
 
 int displayLevelTitle(lua_State*, const LuaRef& params)
 {
-    HudLevelTitleStub& title = hudWorldStub::levelTitle();
-    title.titleKey.assign(params.getString("locTitle", nullptr));
-    title.locationKey.assign(params.getString("locLocation", nullptr));
-    title.displayClock = 0.001f;
+    const decltype(Hud::titleKey) title(params.getString("locTitle", nullptr));
+    Hud::instance().showLevelTitle(title.c_str(), params.getString("locLocation", nullptr));
     return 0;
 }
 
 int displayHelpString(lua_State*, const LuaRef& params)
 {
-    hudWorldStub::helpKey().assign(params.getString("locKey", nullptr));
+    Hud::instance().setHelpString(params.getString("locKey", nullptr));
     return 0;
 }
 
@@ -367,12 +366,12 @@ int puzzlePickups(lua_State*, const LuaRef& params)
     const bool active = params.getBool("active", false);
     const bool showZero = params.getBool("showZeroInHud", false);
     const s32 target = scriptInteger(params.getFloat("targetCount", 1.0f));
-    const FixedString<kPuzzleCounterTextCapacity> type(params.getString("type", ""));
-    const FixedString<kPuzzleCounterTextCapacity> variable(params.getString("variable", ""));
-    const FixedString<kPuzzleCounterTextCapacity> onChange(params.getString("onChange", ""));
-    const FixedString<kPuzzleCounterTextCapacity> onReached(params.getString("onReachedTarget", ""));
-    hudWorldStub::setPuzzlePickupCounter(type.c_str(), active, showZero, u32(target), variable.c_str(),
-                                         onChange.c_str(), onReached.c_str());
+    const decltype(Hud::pickupType) type(params.getString("type", ""));
+    const decltype(Hud::pickupType) variable(params.getString("variable", ""));
+    const decltype(Hud::pickupType) onChange(params.getString("onChange", ""));
+    const decltype(Hud::pickupType) onReached(params.getString("onReachedTarget", ""));
+    Hud::instance().setPuzzlePickupCounter(active, showZero, u32(std::max(target, 0)), type.c_str(), variable.c_str(),
+                                           onChange.c_str(), onReached.c_str());
     return 0;
 }
 

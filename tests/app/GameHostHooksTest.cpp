@@ -5,6 +5,7 @@
 #include "app/GameValues.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
+#include "app/save/MemcardManager.h"
 #include "app/states/State_GamePlay.h"
 #include "audio/SoundVoicesScript.h"
 #include "camera/CameraScript.h"
@@ -15,18 +16,21 @@
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CameraStack.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/support/GameObjects.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <cstdint>
 
 namespace {
 
-class Critter : public GameObject {
+class PlacedCritter : public GameObject {
 public:
     const char* getTypeName() const override { return "critter"; }
 };
@@ -37,7 +41,7 @@ TEST(GameHostHooks, PhysicsFindsThePlacedObjectOwningASceneObject)
 {
     installGameHostHooks();
     GameObjectManager& manager = GameObjectManager::instance();
-    auto* placed = new Critter;
+    auto* placed = new PlacedCritter;
     auto* plain = new objecttest::PlainObject;
     manager.adopt(placed);
     manager.adopt(plain);
@@ -167,4 +171,62 @@ TEST(GameHostHooks, TheCameraRowsAnswerTheCameramanOnTopAndTheApplicationsCamera
     world.cameraStack = nullptr;
     clearGameHostHooks();
     EXPECT_EQ(currentCameraQuery(), nullptr);
+}
+
+// The story HUD reads the game's own values each frame: the player fighter, the saved coins, the
+// zoom and power level 1's dust; the player's troll power schedules the HUD's shake.
+TEST(GameHostHooks, TheHudReadsThePlayerTheCoinsAndTheZoomAndShakesOnTrollPower)
+{
+    installGameHostHooks();
+    ASSERT_NE(hudHost::frameInputsQuery(), nullptr);
+    HudFrameInputs in;
+    hudHost::frameInputsQuery()(in);
+    EXPECT_FALSE(in.hasPlayer);
+
+    apptest::PlayerSpecies species;
+    Combat* hero = apptest::PlayerSpecies::makePlayer("lirra_troll", {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(hero, nullptr);
+    hero->hitPoints = 30;
+    hero->dustPouch.fairyDust = 42.5f;
+    const std::vector<TrollPowerLevel> savedLevels = combatGlobals().trollPowerLevels;
+    combatGlobals().trollPowerLevels = {TrollPowerLevel{0}, TrollPowerLevel{70}, TrollPowerLevel{140}};
+    const u32 savedCoins = currentProfile().dinars;
+    currentProfile().dinars = 1234;
+    g_zoomTarget = kZoomNear;
+    g_zoomTargetAge = 0.5f;
+
+    in = HudFrameInputs{};
+    hudHost::frameInputsQuery()(in);
+    EXPECT_TRUE(in.hasPlayer);
+    EXPECT_FLOAT_EQ(in.dustMeter, 42.5f);
+    EXPECT_TRUE(in.leadCharacter);
+    EXPECT_EQ(in.health, 30);
+    EXPECT_EQ(in.maximumHealth, hero->maxHitPoints);
+    EXPECT_GT(in.maximumHealth, 30);
+    EXPECT_FLOAT_EQ(in.powerLevelOneDust, 70.0f);
+    EXPECT_EQ(in.coinTotal, 1234u);
+    EXPECT_FLOAT_EQ(in.cameraZoom, kZoomNear);
+    EXPECT_FLOAT_EQ(in.zoomChangedSeconds, 0.5f);
+    EXPECT_EQ(in.powerLevel, 0);
+    EXPECT_TRUE(in.playerActive);
+
+    Hud& hud = Hud::instance();
+    hud.shakeDelay = 0.0f;
+    combatHost::startTrollPowerHudEffect(1.0f, 0.55f);
+    EXPECT_FLOAT_EQ(hud.shakeMagnitude, 1.0f);
+    EXPECT_NEAR(hud.shakeDelay, 0.55f - 0.0001f, 1e-6f) << "the shake waits out its delay";
+    hud.shakeDelay = 0.0f;
+
+    // A coin the hero takes goes into the purse and brings the coin counter in.
+    hud.coinTimer = 100000.0f;
+    combatHost::addToPurse(3);
+    EXPECT_EQ(currentProfile().dinars, 1237u);
+    EXPECT_EQ(hud.coinTimer, 0.0f);
+
+    g_zoomTarget = kZoomNormal;
+    g_zoomTargetAge = 0.0f;
+    currentProfile().dinars = savedCoins;
+    combatGlobals().trollPowerLevels = savedLevels;
+    clearGameHostHooks();
+    EXPECT_EQ(hudHost::frameInputsQuery(), nullptr);
 }

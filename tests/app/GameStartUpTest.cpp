@@ -6,7 +6,6 @@
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
-#include "app/level/LevelStandIns.h"
 #include "app/states/State_GamePlay.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
@@ -59,7 +58,6 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
-#include "ui/HudStandIns.h"
 #include "ui/hud/Hud.h"
 #include "ui/hud/PauseMenu.h"
 #include "ui/text/TextBoxManager.h"
@@ -224,8 +222,14 @@ const StartUpHook kStartUpHooks[] = {
          return made;
      },
      false},
-    {"the combat's HUD notification: hudStub::addMessage's",
-     [] { return combatHost::hudMessageQuery() == hudStub::addMessage; }, true},
+    {"the combat's HUD notification: the HUD's message slots",
+     [] { return combatHost::hudMessageQuery() == hudHost::addMessage; }, true},
+    {"the combat's troll-power effect: the HUD's delayed shake",
+     [] { return combatHost::trollPowerHudEffectQuery() == hudHost::scheduleShake; }, true},
+    {"the HUD's frame inputs (player, coins, zoom, level, frame time)",
+     [] { return hudHost::frameInputsQuery() != nullptr; }, true},
+    {"the HUD's camera shake: the combat's", [] { return hudHost::shakeQuery() && hudHost::shakeQuery() == combatHost::shakeQuery(); },
+     true},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");

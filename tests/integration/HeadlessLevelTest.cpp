@@ -185,7 +185,11 @@ TEST(HeadlessLevel, CommandLineLevelRunsIntoGamePlayRunsItsScriptAndDrawsItsMesh
     EXPECT_EQ(frame.count(340, 240, 120, 120, isRed), 120 * 120) << "the quad covers the middle";
     const int allRed = frame.count(0, 0, 800, 600, isRed);
     EXPECT_EQ(allRed, frame.count(250, 150, 300, 300, isRed)) << "all of it lies near the centre";
-    EXPECT_EQ(frame.count(0, 0, 800, 600, [](u32 p) { return green(p) > 128; }), 0)
+    // The HUD's camera-zoom icon shows in the first second of play: its box at (0.9, 0.9), half
+    // size (0.035, 0.045), is white here, where the level has no HUD art.
+    const auto isGreen = [](u32 p) { return green(p) > 128; };
+    const int hudIcon = frame.count(691, 512, 58, 56, isGreen); // a pixel of rounding round it
+    EXPECT_EQ(frame.count(0, 0, 800, 600, isGreen) - hudIcon, 0)
         << "the second cell's yellow quad is not seen from the first";
 }
 

@@ -409,10 +409,10 @@ TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
 
 TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 {
-    // The sample level and the ice dragon's arena.
+    // The sample level, the ice dragon's arena and the front end's level.
     const auto levels = resourcesOf(makeResourceTag("levl"));
-    ASSERT_EQ(levels.size(), 2u);
-    ASSERT_EQ(levelSizes.sizes.size(), 2u);
+    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_EQ(levelSizes.sizes.size(), 3u);
     const auto [loaded, size] = sampleLevelRecord();
     ASSERT_NE(loaded, nullptr);
     const auto& record = *static_cast<const LevelRecord*>(loaded);
@@ -431,9 +431,9 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     // The level's graph, the lanterns', the chain's, the blade's, the door's and the lever's effects
     // of fx.res, its crate, coin and fairy-dust mote with the crate's and the mote's flashes, its
     // three effects of the fight (the hit's flash, the powered hit's and the block's sparks),
-    // interface.res's three text box frame parts, and the arena's graph.
+    // interface.res's three text box frame parts, the arena's graph and the front end level's.
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 18u);
+    ASSERT_EQ(graphs.size(), 19u);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());
@@ -714,6 +714,11 @@ public:
         EXPECT_EQ(runScript(L, "function cSetCameraData(t) cameraSettings = t end"
                                " function cCamera_SetTarget_Player(t) cameraTarget = t or {} end"),
                   "");
+        // What the script asks of the HUD, kept as it gives it.
+        EXPECT_EQ(runScript(L, "function cHUD_Display_LevelTitle(t) hudTitle = t end"
+                               " function cHUD_Display_HelpString(t) hudHelp = t.locKey end"
+                               " function cGame_Puzzle_Pickups(t) hudPuzzle = t end"),
+                  "");
         // The welcome dialog's widgets belong to the interface, which is not here: no menu opens.
         for (const char* name : {"createWidget", "makeVector", "pop_menu"})
             lua_register(L, name, recordNothing);
@@ -781,6 +786,30 @@ TEST_F(SampleData, TheLevelScriptWalksTheKeeperAndItsTimerHasItWave)
     ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
     EXPECT_EQ(lua.value("nodes.keeper.activeAnim"), "3") << "wave";
     EXPECT_EQ(lua.value("nodes.keeper.loopAnim"), "0") << "once";
+}
+
+// As play begins the level script shows on the HUD its title and location, a help line (its
+// "<X>" the pad's cross button) and a counter of three keys from none, each key naming a text of
+// "lua/menus" (within the HUD's key lengths, 15 and 23 characters) or its item's icon; the timer
+// clears the help line.
+TEST_F(SampleData, TheLevelScriptShowsItsTitleHelpLineAndKeyCounterOnTheHud)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/menus", ""), "");
+    const std::string script = std::string(kLevel) + "/levelscript";
+    ASSERT_EQ(lua.run(script.c_str(), "onLevelStart('levels/sample') sampleShowHud()"), "");
+    EXPECT_EQ(lua.value("dialogueLines.sec_levellist[hudTitle.locTitle].text"), "The Sample Keep");
+    EXPECT_EQ(lua.value("type(dialogueLines.sec_menus[hudTitle.locLocation].text)"), "string");
+    EXPECT_EQ(lua.value("type(dialogueLines.sec_menus.menus_311.text)"), "string") << "the location's heading";
+    EXPECT_EQ(lua.value("#hudTitle.locTitle <= 15 and #hudTitle.locLocation <= 15"), "true");
+    EXPECT_EQ(lua.value("dialogueLines.sec_sample[hudHelp].text"), "Press <X> to jump");
+    EXPECT_EQ(lua.value("#hudHelp <= 23"), "true");
+    EXPECT_EQ(lua.value("hudPuzzle.active"), "true");
+    EXPECT_EQ(lua.value("hudPuzzle.showZeroInHud"), "true");
+    EXPECT_EQ(lua.value("hudPuzzle.targetCount"), "3");
+    EXPECT_EQ(lua.value("puzzle_items[hudPuzzle.type].icon"), "interface/icon_key.tif");
+    ASSERT_EQ(lua.value("pcall(_G[timerFunction])"), "true");
+    EXPECT_EQ(lua.value("hudHelp"), "") << "the timer clears the help line";
 }
 
 // As the level starts its script tunes the follow camera: behind the hero and a little above

@@ -32,8 +32,8 @@ inline void linkSampleData()
         fs::create_symlink(entry.path(), entry.path().filename());
 }
 
-// The program on the level for that many frames, capturing the last one; the recording's bytes
-// are played back when not empty.
+// The program on the level (none: the front end) for that many frames, capturing the last one;
+// the recording's bytes are played back when not empty.
 inline Run runSample(const std::string& level, int frames, const std::string& recording)
 {
     namespace fs = std::filesystem;
@@ -43,7 +43,8 @@ inline Run runSample(const std::string& level, int frames, const std::string& re
         writeWholeFile("input.rec", recording);
         arguments.insert(arguments.end(), {"-playback", "input.rec"});
     }
-    arguments.push_back(level);
+    if (!level.empty())
+        arguments.push_back(level);
     Run run;
     run.exitCode = runProgram(BROLKHAVEN_PROGRAM, arguments);
     run.printed = readWholeFile("stdout.txt");

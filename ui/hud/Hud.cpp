@@ -10,6 +10,7 @@
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
 #include "script/LuaRef.h"
+#include "script/PuzzlePickupCounter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr f32 kTwoPi = 6.28318530718f;
 constexpr f32 kFourPi = 2.0f * kTwoPi;
+constexpr f32 kBossMeterHoldSeconds = 0.5f; // the end of a message's fade-in
 constexpr f32 kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr f32 kGold[3] = {0.9f, 0.8f, 0.5f};
 const ResourceTag kTextureTag = makeResourceTag("surf");
@@ -154,6 +156,14 @@ void setShake(ShakeFn fn)
 {
     shakeFn = fn;
 }
+FrameInputsFn frameInputsQuery()
+{
+    return frameInputsFn;
+}
+ShakeFn shakeQuery()
+{
+    return shakeFn;
+}
 void setBossMeter(BossMeterFn fn)
 {
     bossMeterFn = fn ? fn : currentDragonMeter;
@@ -165,6 +175,14 @@ void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough)
 bool promptActive()
 {
     return Hud::instance().isPromptActive();
+}
+void addMessage(s32 kind, s32 index)
+{
+    Hud::instance().addMessage(kind, index, 0, 0, 0.0f);
+}
+void scheduleShake(f32 magnitude, f32 delay)
+{
+    Hud::instance().scheduleShake(magnitude, delay);
 }
 } // namespace hudHost
 
@@ -221,6 +239,11 @@ void Hud::loadButtonTextures()
 {
     for (int i = kHudSquare; i <= kHudR; ++i)
         textures[i] = findTexture(kTextureNames[i]);
+}
+
+void Hud::loadLanguageTextures()
+{
+    textures[kHudQuestComplete] = findTexture(kTextureNames[kHudQuestComplete]);
 }
 
 void Hud::loadTextures()
@@ -400,6 +423,17 @@ void Hud::scheduleShake(f32 magnitude, f32 delay)
 
 void Hud::addMessage(s32 kind, s32 index, s32 count, s32 total, f32 delay)
 {
+    // The boss bar is posted in every frame it shows: one slot stands for the run. A repeat holds
+    // that slot fully shown (its fade-in kept, its fade-out put off), so the bar lives 3.0 s past
+    // its last post and leaves the other slots to the quest notices.
+    if (kind == HUD_MSG_BOSS_METER) {
+        for (HudMessage& m : messages) {
+            if (m.kind == HUD_MSG_BOSS_METER) {
+                m.elapsed = std::min(m.elapsed, kBossMeterHoldSeconds);
+                return;
+            }
+        }
+    }
     if (kind == HUD_MSG_QUEST_COMPLETE || kind == HUD_MSG_QUEST_PRTROLLSS) {
         // Quest index outside 0..4 has no icon: nothing to show.
         if (kind == HUD_MSG_QUEST_PRTROLLSS &&
@@ -510,6 +544,12 @@ void Hud::setPuzzlePickupCounter(bool on, bool showZero, u32 target, const char*
     pickupVariable.assign(variable);
     pickupOnChange.assign(onChange);
     pickupOnReachedTarget.assign(onReachedTarget);
+}
+
+void Hud::receivePuzzleItem(const char* itemType)
+{
+    puzzleReceiveItem(itemType, pickupType.c_str(), pickupCount, pickupTarget, pickupVariable.c_str(),
+                      pickupOnChange.c_str(), pickupOnReachedTarget.c_str());
 }
 
 void Hud::draw()

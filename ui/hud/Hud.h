@@ -73,9 +73,11 @@ struct HudFrameInputs {
 namespace hudHost {
 using FrameInputsFn = void (*)(HudFrameInputs& inputs);
 void setFrameInputs(FrameInputsFn fn);
+FrameInputsFn frameInputsQuery();
 // The camera shake's start (the six values of the application's shake); nothing unset.
 using ShakeFn = void (*)(f32 strength, f32 a, f32 b, f32 c, f32 d, f32 e);
 void setShake(ShakeFn fn);
+ShakeFn shakeQuery();
 // The boss bar: exists and switched on, health, maximum health, fill and frame textures.
 struct BossMeter {
     bool shown = false;
@@ -90,6 +92,10 @@ void setBossMeter(BossMeterFn fn);
 // The one HUD's prompt, for the hook rows of the world objects and the combat translator.
 void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough);
 bool promptActive();
+// A notification of that kind and index with the other values 0 and no delay (the boss's kind 2).
+void addMessage(s32 kind, s32 index);
+// The camera shake the player's troll power starts after its delay (Hud::scheduleShake).
+void scheduleShake(f32 magnitude, f32 delay);
 } // namespace hudHost
 
 // The screen-edge vignette that pulses while the player's health is low: two rings of 12 triangles,
@@ -152,6 +158,8 @@ struct Hud {
     void update(f32 dt);
     void draw();
 
+    // Kinds 1 and 3 queue behind the shown ones; kind 3 needs quest icon index (0..4) loaded. A
+    // kind 2 while one is kept renews that one instead of taking a slot.
     void addMessage(s32 kind, s32 index, s32 count, s32 total, f32 delay);
     void insertMessage(s32 kind, s32 index, s32 count, s32 total, f32 delay);
     // Null text is the empty text; the prompt stays only while it is asked for every frame.
@@ -162,6 +170,9 @@ struct Hud {
     void setHelpString(const char* key);
     void setPuzzlePickupCounter(bool on, bool showZero, u32 target, const char* type, const char* variable,
                                 const char* onChange, const char* onReachedTarget);
+    // A puzzle item taken: one of the counter's type (case aside) advances it, sets the level
+    // variable and starts the counter's scripts (puzzleReceiveItem).
+    void receivePuzzleItem(const char* itemType);
     void scheduleShake(f32 magnitude, f32 delay);
     void updateShake(f32 step);
     // Text with "<SQUARE>", "<CIRCLE>", "<TRIANGLE>", "<X>", "<L>" and "<R>" drawn as button icons,
@@ -171,6 +182,8 @@ struct Hud {
 
     // Loads the six button textures (the loading screen draws help text without a loaded HUD).
     void loadButtonTextures();
+    // Finds the localised quest-complete banner again (a language switch).
+    void loadLanguageTextures();
 
 private:
     void loadTextures();

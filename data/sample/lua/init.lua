@@ -107,8 +107,33 @@ function levelList_getNextLevel_FromIndex(chapterIndex, levelIndex)
     return { levelFile = next.levelFile, levelVersion = next.levelVersion }
 end
 
+-- The sample level's quests, which its pause menu lists: finish it, talk to the keeper and gather
+-- three motes of fairy dust.
+local kSampleQuests = {
+    chapterIndex = 1, levelIndex = 1,
+    type_0 = "finisher", pf_0 = 1,
+    type_1 = "custom_cindral", ps_1 = "Talk to the keeper",
+    type_2 = "fairies", pf_2 = 3,
+}
+
+function levelList_getAchievements_FromLevelFile(levelFile, version)
+    if levelFile == "levels/sample" then
+        return kSampleQuests
+    end
+    return nil
+end
+
+function levelList_getAchievements_FromIndex(chapterIndex, levelIndex)
+    if chapterIndex == 1 and levelIndex == 1 then
+        return kSampleQuests
+    end
+    return nil
+end
+
 -- The fighters' combat data, and the character a level starts the player as when it names none.
 require("lua/combat")
+-- The front end's menus and the game's texts.
+require("lua/menus")
 
 -- Player 1's pad: the left stick (which W, A, S and D also drive) moves the character.
 controllerMaps = {

@@ -1,5 +1,4 @@
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "tests/app/save/SaveFixture.h"
 

@@ -1,9 +1,9 @@
 #include "app/level/LevelStats.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelStandIns.h"
 #include "app/states/LoadingState.h"
 #include "gameobject/GameObjTempl.h"
 #include "tests/app/save/SaveFixture.h"
+#include "ui/hud/Hud.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,10 @@ protected:
         SaveScriptFixture::SetUp();
         ASSERT_EQ(run(kLevelList), "");
         LevelStats::instance() = LevelStats();
-        hudStub::messages().clear();
+        clearHud();
+        // The quest icons count as loaded: the progress notices need them.
+        for (int i = 0; i < 5; ++i)
+            Hud::instance().textures[kHudQuestIconFirst + i] = kLoadedIcon;
         g_gameObjTemplMgr.reset();
         LevelFlow::instance().levelMenuIndex = -1;
         setNextLevelPath("levels/docks");
@@ -43,6 +46,7 @@ protected:
         setNextLevelPath("");
         placed.clear();
         g_gameObjTemplMgr.reset();
+        clearHud();
         SaveScriptFixture::TearDown();
     }
 
@@ -69,10 +73,22 @@ protected:
     std::vector<s32> hudKinds()
     {
         std::vector<s32> kinds;
-        for (const hudStub::Message& message : hudStub::messages())
-            kinds.push_back(message.kind);
+        for (const HudMessage& message : Hud::instance().messages)
+            if (message.kind != 0)
+                kinds.push_back(message.kind);
         return kinds;
     }
+    static void clearHud()
+    {
+        Hud& hud = Hud::instance();
+        for (HudMessage& message : hud.messages)
+            message = HudMessage{};
+        for (gfx::TextureRecord*& texture : hud.textures)
+            texture = nullptr; // the test icons are no textures
+    }
+
+    // An icon that is only ever compared with null.
+    static inline gfx::TextureRecord* const kLoadedIcon = reinterpret_cast<gfx::TextureRecord*>(alignof(void*) * 4);
 
     std::vector<std::unique_ptr<GameObjTempl>> placed;
 };
@@ -110,7 +126,7 @@ TEST_F(LevelStatsTest, ALevelTheListDoesNotPlaceHasEverythingAchieved)
     EXPECT_EQ(stats().entries[1].achieved, 1);
     stats().onFinisher();
     stats().onLevelEnd();
-    EXPECT_TRUE(hudStub::messages().empty());
+    EXPECT_TRUE(hudKinds().empty());
     EXPECT_EQ(stats().questsDone, 0u);
 }
 
@@ -121,10 +137,10 @@ TEST_F(LevelStatsTest, TheFifthPirateCompletesThePirateQuest)
         stats().onCharacterDied("pirate_captain");
     stats().onCharacterDied("gnome_1");
     EXPECT_EQ(stats().entries[0].progress, 4u);
-    EXPECT_TRUE(hudStub::messages().empty()); // deaths post no progress notice
+    EXPECT_TRUE(hudKinds().empty()); // deaths post no progress notice
     stats().onCharacterDied("pirate_deckhand");
     EXPECT_EQ(stats().entries[0].achieved, 1);
-    EXPECT_EQ(hudKinds(), std::vector<s32>{kHudAchievementCompleted});
+    EXPECT_EQ(hudKinds(), std::vector<s32>{HUD_MSG_QUEST_COMPLETE});
     EXPECT_EQ(jingles(), "quest_complete");
     EXPECT_EQ(stats().questsDone, 1u);
     EXPECT_TRUE(profile().hasAchievement(1, 4, 0));
@@ -165,9 +181,11 @@ TEST_F(LevelStatsTest, PickupTotalsComeFromTheLevelsObjects)
     EXPECT_EQ(stats().entries[1].progress, 0u);
 
     stats().advance(ACHIEVEMENT_EXPLORER);
-    ASSERT_EQ(hudStub::messages().size(), 1u);
-    EXPECT_EQ(hudStub::messages()[0].kind, kHudAchievementProgress);
-    EXPECT_EQ(hudStub::messages()[0].value, 3);
+    ASSERT_EQ(hudKinds(), std::vector<s32>{HUD_MSG_QUEST_PRTROLLSS});
+    const HudMessage& notice = Hud::instance().messages[0];
+    EXPECT_EQ(notice.index, 0); // the entry's slot
+    EXPECT_EQ(notice.count, 3);
+    EXPECT_EQ(notice.total, 5);
 }
 
 // The totals of 0 of a level whose pickups were not counted: the pickups award nothing and leave
@@ -189,7 +207,7 @@ TEST_F(LevelStatsTest, PickupEntriesWithATotalOfZeroAwardNothing)
         EXPECT_EQ(stats().entries[slot].progress, 0u) << slot;
         EXPECT_FALSE(profile().hasAchievement(1, 3, slot)) << slot;
     }
-    EXPECT_TRUE(hudStub::messages().empty());
+    EXPECT_TRUE(hudKinds().empty());
     EXPECT_EQ(jingles(), "");
     EXPECT_EQ(stats().questsDone, 0u);
 
@@ -219,7 +237,7 @@ TEST_F(LevelStatsTest, PerfectNeedsNoRetryAndCompletesSilently)
     stats().onLevelEnd();
     EXPECT_EQ(stats().entries[0].achieved, 1);
     EXPECT_EQ(jingles(), "");
-    EXPECT_EQ(hudKinds(), std::vector<s32>{kHudAchievementCompleted});
+    EXPECT_EQ(hudKinds(), std::vector<s32>{HUD_MSG_QUEST_COMPLETE});
     EXPECT_TRUE(profile().hasAchievement(3, 1, 0));
 }
 
@@ -326,29 +344,6 @@ TEST_F(LevelStatsTest, ForLevelFunctionsCountTheProfilesBits)
     EXPECT_EQ(run("c, n = achievement_Stats_ForLevel(9, 9)"), "");
     EXPECT_EQ(eval("c .. '/' .. n"), "2/3");
     EXPECT_EQ(LevelStats::completedForLevel(profile(), kUnknownPlace, 2, 3), 3);
-}
-
-} // namespace
-
-namespace {
-
-// The ice dragon posts its meter's notification every frame of a battle: the list keeps one entry
-// for each run of them, and every other notification as it comes.
-TEST(HudMessages, ABossMeterRunIsKeptOnceAndOtherNotificationsEachTime)
-{
-    hudStub::messages().clear();
-    for (int frame = 0; frame < 600; ++frame)
-        hudStub::addMessage(hudStub::kBossMeterMessage, 0);
-    hudStub::addMessage(3, 7);
-    hudStub::addMessage(3, 7);
-    hudStub::addMessage(hudStub::kBossMeterMessage, 0);
-    hudStub::addMessage(hudStub::kBossMeterMessage, 0);
-    const std::vector<std::pair<s32, s32>> expected = {{2, 0}, {3, 7}, {3, 7}, {2, 0}};
-    std::vector<std::pair<s32, s32>> kept;
-    for (const hudStub::Message& message : hudStub::messages())
-        kept.push_back({message.kind, message.value});
-    EXPECT_EQ(kept, expected);
-    hudStub::messages().clear();
 }
 
 } // namespace

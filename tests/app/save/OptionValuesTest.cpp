@@ -7,6 +7,7 @@
 #include "tests/support/ResourceFiles.h"
 #include "tools/resbuild/ResourceFileWriter.h"
 #include "tools/resbuild/SurfaceWriter.h"
+#include "ui/hud/Hud.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,8 @@ TEST_F(OptionValues, SwitchingTheLanguageReloadsItsTextsAndTheProfile)
     texel.frames = {{resbuild::argbTexels({0xFFFFFFFF})}};
     writer.add(kMainBackdrop, makeResourceTag("surf"), resbuild::writeSurface(texel));
     writer.add("loc/eng/textures/loading_scroll.tif", makeResourceTag("surf"), resbuild::writeSurface(texel));
+    writer.add("loc/eng/textures/quest_complete.tif", makeResourceTag("surf"), resbuild::writeSurface(texel));
+    Hud::instance().textures[kHudQuestComplete] = nullptr;
     writeResourceFile(kFrontEndFile, writer);
     group->load(kFrontEndFile, false, true);
     app.calls.clear();
@@ -312,6 +315,8 @@ TEST_F(OptionValues, SwitchingTheLanguageReloadsItsTextsAndTheProfile)
     // The pictures that depend on the language are found again.
     EXPECT_NE(backdropTexture(0), nullptr);
     EXPECT_NE(loadingScreen().titleScroll, nullptr);
+    EXPECT_NE(Hud::instance().textures[kHudQuestComplete], nullptr) << "the HUD's quest-complete banner";
+    Hud::instance().textures[kHudQuestComplete] = nullptr;
     menuBackdrops() = MenuBackdrops();
     loadingScreen() = LoadingScreen();
     destroyResourceGroup(group);

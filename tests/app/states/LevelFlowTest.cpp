@@ -7,11 +7,11 @@
 #include "body/AnimNameTable.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptData.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/NodeGraphs.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/GOBPickupCoin.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
@@ -305,9 +305,11 @@ TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
     const f32 orientation[4] = {0.0f, 0.0f, 0.0f, -2.0f}; // not normalised, w negative
     levelFlow.setCheckpoint(false, position, orientation, "afterRespawn", nullptr);
     EXPECT_EQ(std::string(levelFlow.checkpointCharacter.c_str()), "lirra_troll");
+    Hud::instance().setHelpString("help_jump");
     apptest::PlayerSpecies::killPlayer();
     for (int i = 0; i < 300 && !levelFlow.respawnPending; ++i)
         frame();
+    EXPECT_TRUE(Hud::instance().helpKey.empty()) << "the death's clean-up empties the help line";
     scripts.forget();
     standin::clearCalls();
     levelFlow.update(kFrame);
@@ -361,13 +363,13 @@ TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)
     ASSERT_NO_FATAL_FAILURE(startStoryLevel());
     levelFlow.exitSkipMenus = 1;
     levelFlow.exitRemaining = levelFlow.exitDuration = 0.5f;
-    hudCoinsStub::coinCounter() = 7; // the advance resets the HUD's coin display
+    Hud::instance().coinTimer = 7.0f; // the advance shows the HUD's coin counter again
     levelFlow.update(0.25f);
     EXPECT_NEAR(levelFlow.overlayAlpha, 0.5f, 1e-5f);
-    EXPECT_EQ(hudCoinsStub::coinCounter(), 7);
+    EXPECT_EQ(Hud::instance().coinTimer, 7.0f);
     apptest::PlayerSpecies::killPlayer();
     levelFlow.update(0.3f);
-    EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
+    EXPECT_EQ(Hud::instance().coinTimer, 0.0f);
     EXPECT_EQ(levelFlow.exitRemaining, 0.0f);
     EXPECT_EQ(levelFlow.deadTime, 0.0f) << "the rest of the frame is skipped";
 }

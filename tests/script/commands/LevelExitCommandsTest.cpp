@@ -14,13 +14,13 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptState.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/app/states/StatesFixture.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
+#include "ui/hud/Hud.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -68,7 +68,7 @@ protected:
         LevelStats::instance().clear();
         currentProfile().reset();
         MarkerManager::instance().reset();
-        hudCoinsStub::coinCounter() = 0;
+        Hud::instance().coinTimer = 100000.0f;
         g_showEndOfLevelMenus = false;
     }
     void TearDown() override
@@ -173,11 +173,11 @@ TEST_F(LevelExitTest, AdvancePaysTheBonusSaturatingAndResetsTheCoinDisplay)
     stats.questsDone = 10;
     const u32 award = stats.computeAward(0xFFFFFFFF, LevelAwardTexts{});
     ASSERT_GE(award, 6u);
-    hudCoinsStub::coinCounter() = 40;
+    Hud::instance().coinTimer = 40.0f;
     currentProfile().dinars = 100;
     gotoNextLevel(nullptr);
     EXPECT_EQ(currentProfile().dinars, 100 + award);
-    EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
+    EXPECT_EQ(Hud::instance().coinTimer, 0.0f);
     EXPECT_TRUE(g_showEndOfLevelMenus) << "no flag: the menus are shown";
 
     currentProfile().dinars = 4294967290u;

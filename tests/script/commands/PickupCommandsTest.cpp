@@ -1,7 +1,6 @@
 #include "script/commands/PickupCommands.h"
 
 #include "app/GameApplication.h"
-#include "app/level/LevelStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/StatesStandIns.h"
@@ -12,12 +11,12 @@
 #include "gameobject/GameObjectManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTask.h"
-#include "script/commands/LevelExitStandIns.h"
 #include "script/commands/ScriptCommands.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/GameObjects.h"
 #include "tests/support/PropSets.h"
+#include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +67,12 @@ void clearMotes()
     GameObjectManager::instance().flushDeletes();
 }
 
+// The HUD's gauge timer while nothing poked it: hidden.
+constexpr f32 kGaugeUntouched = 100000.0f;
+
 void startHighlight()
 {
-    hudPickupsStub::fairyDustHighlight() = kHudDustHighlightSeconds;
+    Hud::instance().meterTimer = 1.0f;
 }
 
 class PickupCommandsTest : public ScriptFixture {
@@ -91,14 +93,13 @@ protected:
         LevelStats::instance() = LevelStats();
         currentProfile().reset();
         fighters.declare(L);
-        hudPickupsStub::fairyDustHighlight() = 0.0f;
-        hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
+        Hud::instance().meterTimer = kGaugeUntouched;
+        Hud::instance().setPuzzlePickupCounter(false, false, 0, nullptr, nullptr, nullptr, nullptr);
         GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
         combatHost::characterRows().startDustHighlight = startHighlight;
         clearMotes();
         LevelStats::instance().parchmentFound = 0;
-        hudCoinsStub::coinCounter() = 0;
-        hudStub::messages().clear();
+        Hud::instance().coinTimer = 100000.0f;
     }
     void TearDown() override
     {
@@ -185,12 +186,12 @@ TEST_F(PickupCommandsTest, CoinsAndDinarsPayAndMarkTheirTemplate)
     GameObjTempl& coin = livePickup("Coin01");
     livePickup("dinar01");
     currentProfile().dinars = 7;
-    hudCoinsStub::coinCounter() = 42;
+    Hud::instance().coinTimer = 42.0f;
     ASSERT_EQ(run("cPickup_Coin('COIN01') cPickup_Dinar('dinar01')"), "");
     EXPECT_EQ(currentProfile().dinars, 7u + 3u + 10u);
     EXPECT_EQ(LevelStats::instance().coins, 1u);
     EXPECT_EQ(LevelStats::instance().dinars, 1u);
-    EXPECT_EQ(hudCoinsStub::coinCounter(), 0);
+    EXPECT_EQ(Hud::instance().coinTimer, 0.0f);
     EXPECT_EQ(coin.pickupState, kPickupCollected);
     EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("dinar01")->pickupState, kPickupCollected);
 }
@@ -211,10 +212,10 @@ TEST_F(PickupCommandsTest, MoneyNeedsALiveObjectAndSaturates)
 {
     templateNamed("unspawned");
     currentProfile().dinars = 4294967294u;
-    hudCoinsStub::coinCounter() = 9;
+    Hud::instance().coinTimer = 9.0f;
     ASSERT_EQ(run("cPickup_Coin('unspawned') cPickup_Coin('nothing') cPickup_Coin() cPickup_Dinar(12)"), "");
     EXPECT_EQ(currentProfile().dinars, 4294967294u);
-    EXPECT_EQ(hudCoinsStub::coinCounter(), 9);
+    EXPECT_EQ(Hud::instance().coinTimer, 9.0f);
     EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("unspawned")->pickupState, 0);
     livePickup("12"); // a number names the template of its text
     ASSERT_EQ(run("cPickup_Dinar(12) cPickup_Coin('12')"), "");
@@ -285,7 +286,7 @@ TEST_F(PickupCommandsTest, FoodHealsGivesFairyDustAndCounts)
     ASSERT_EQ(run("cPickup_Turkey()"), "");
     EXPECT_EQ(player->hitPoints, 80);
     EXPECT_FLOAT_EQ(player->dustPouch.fairyDust, 34.5f);
-    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 1.0f);
+    EXPECT_EQ(Hud::instance().meterTimer, 1.0f);
     ASSERT_EQ(run("cPickup_Ham() cPickup_Fish()"), "");
     EXPECT_FLOAT_EQ(player->dustPouch.fairyDust, 100.0f); // 167.5 capped at the last level's count
     EXPECT_EQ(progress(0), 3u);
@@ -318,11 +319,11 @@ TEST_F(PickupCommandsTest, TheOnionFillsTheSpecialMeterWhileThePouchCollects)
     ASSERT_EQ(run("cPickup_Onion() cPickup_Turkey()"), "");
     EXPECT_EQ(player->dustPouch.specialCharge, 0.25f);
     EXPECT_EQ(player->dustPouch.fairyDust, 0.0f);
-    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
+    EXPECT_EQ(Hud::instance().meterTimer, kGaugeUntouched);
     player->dustPouch.spillsDust = true;
     ASSERT_EQ(run("cPickup_Onion()"), "");
     EXPECT_EQ(player->dustPouch.specialCharge, 1.0f);
-    EXPECT_EQ(hudPickupsStub::fairyDustHighlight(), 0.0f);
+    EXPECT_EQ(Hud::instance().meterTimer, kGaugeUntouched);
 }
 
 TEST_F(PickupCommandsTest, AParchmentIsRecordedOnceThenTurnsIntoFairyDust)
@@ -411,20 +412,16 @@ TEST_F(PickupCommandsTest, ChalicesOutOfRangeCountAsHad)
 
 TEST_F(PickupCommandsTest, PuzzleItemsOfTheCountersTypeAdvanceIt)
 {
-    PuzzlePickupCounter& counter = hudPickupsStub::puzzleCounter();
-    counter.expectedItem.assign("Gear");
-    counter.required = 2;
-    counter.variable.assign("gears");
-    counter.perItemScript.assign("gearTaken");
-    counter.doneScript.assign("allGears");
+    Hud& hud = Hud::instance();
+    hud.setPuzzlePickupCounter(true, false, 2, "Gear", "gears", "gearTaken", "allGears");
     livePickup("gear1", {{"puzzleItemType", "gEAR"}});
     livePickup("gear2", {{"puzzleItemType", "gear"}});
     livePickup("bolt", {{"puzzleItemType", "bolt"}});
     livePickup("untyped");
     ASSERT_EQ(run("cPickup_PuzzleItem('bolt') cPickup_PuzzleItem('untyped') cPickup_PuzzleItem('none')"), "");
-    EXPECT_EQ(counter.count, 0u);
+    EXPECT_EQ(hud.pickupCount, 0u);
     ASSERT_EQ(run("cPickup_PuzzleItem('gear1')"), "");
-    EXPECT_EQ(counter.count, 1u);
+    EXPECT_EQ(hud.pickupCount, 1u);
     EXPECT_EQ(run("assert(vars.gears == 1)"), "");
     ASSERT_EQ(run("cPickup_PuzzleItem('gear2')"), "");
     tick(2);

@@ -28,12 +28,13 @@
 #include "script/ZUvoBeh_Timer.h"
 #include "script/commands/PickupCommands.h"
 #include "script/commands/ScriptCommands.h"
-#include "script/commands/WorldCommandStandIns.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/scene/SceneFixtures.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/PropSets.h"
+#include "ui/hud/Hud.h"
+#include "world/WorldHud.h"
 #include "world/pickups/GOBPickupCoin.h"
 #include "world/characters/EnemyCart.h"
 #include "world/smashables/GOBSmash_Cannon.h"
@@ -50,6 +51,16 @@
 #include <vector>
 
 namespace {
+
+// The HUD's level title, help line and puzzle counter as a new level has them.
+void clearHudNotices()
+{
+    Hud& hud = Hud::instance();
+    hud.showLevelTitle(nullptr, nullptr);
+    hud.titleTimer = 0.0f;
+    hud.setHelpString(nullptr);
+    hud.setPuzzlePickupCounter(false, false, 0, nullptr, nullptr, nullptr, nullptr);
+}
 
 // An object standing at (4, 5, 6), turned half about z, in the cell the test gives; it answers
 // the kind the test gives (none by default) and can start behaviours.
@@ -100,8 +111,7 @@ protected:
         prepareBehaviorPools();
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
-        hudWorldStub::reset();
-        hudPickupsStub::puzzleCounter() = PuzzlePickupCounter();
+        clearHudNotices();
         GameObjectFactory::registerType(GOBPickupCoin::kTypeId, countCoin);
         coinsMade = 0;
         fighters.declare(L);
@@ -118,7 +128,7 @@ protected:
         g_gameObjTemplMgr.reset();
         MarkerManager::instance().reset();
         setLevelScriptData(nullptr);
-        hudWorldStub::reset();
+        clearHudNotices();
         GameObjectFactory::registerType(GOBPickupCoin::kTypeId, GOBPickupCoin::create);
         LevelFlow::instance().reset();
         LevelStats::instance() = LevelStats();
@@ -664,23 +674,26 @@ TEST_F(WorldCommandsTest, HudKeysAreCutToTheirCapacity)
     ASSERT_EQ(run("cHUD_Display_LevelTitle({locTitle = 'TITLE_FOREST_LONG_NAME', locLocation = 'LOC_GLADE'}) "
                   "cHUD_Display_HelpString({locKey = 'HELP_JUMP_AND_GLIDE_OVER_THE_GAP'})"),
               "");
-    EXPECT_STREQ(hudWorldStub::levelTitle().titleKey.c_str(), "TITLE_FOREST_LO");
-    EXPECT_STREQ(hudWorldStub::levelTitle().locationKey.c_str(), "LOC_GLADE");
-    EXPECT_EQ(hudWorldStub::levelTitle().displayClock, 0.001f);
-    EXPECT_STREQ(hudWorldStub::helpKey().c_str(), "HELP_JUMP_AND_GLIDE_OVE");
+    const Hud& hud = Hud::instance();
+    EXPECT_STREQ(hud.titleKey.c_str(), "TITLE_FOREST_LO");
+    EXPECT_STREQ(hud.locationKey.c_str(), "LOC_GLADE");
+    EXPECT_EQ(hud.titleTimer, 0.001f);
+    EXPECT_STREQ(hud.helpKey.c_str(), "HELP_JUMP_AND_GLIDE_OVE");
     ASSERT_EQ(run("cHUD_Display_HelpString({})"), "");
-    EXPECT_STREQ(hudWorldStub::helpKey().c_str(), "");
+    EXPECT_STREQ(hud.helpKey.c_str(), "");
 }
 
 TEST_F(WorldCommandsTest, PuzzleCounterRunsOnReachedTargetOnlyOnTheTargetCount)
 {
     liveObject("shoe").props = shoeProps.get(); // not the object's own
-    hudPickupsStub::puzzleCounter().count = 5;
+    Hud& hud = Hud::instance();
+    hud.pickupCount = 5;
     ASSERT_EQ(run("cGame_Puzzle_Pickups({active = true, targetCount = 3.7, type = 'item_shoe', "
                   "variable = 'shoes', onChange = 'onShoe', onReachedTarget = 'onAllShoes'})"),
               "");
-    EXPECT_EQ(hudPickupsStub::puzzleCounter().count, 0u);
-    EXPECT_EQ(hudWorldStub::puzzleDisplay().icon, kPuzzleIconShoe);
+    EXPECT_EQ(hud.pickupCount, 0u);
+    EXPECT_EQ(hud.pickupTarget, 3u);
+    EXPECT_EQ(hud.pickupIcon, worldHud::kPuzzleIconShoe);
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(run("cPickup_PuzzleItem('shoe')"), "");
     tick(5);
@@ -688,22 +701,24 @@ TEST_F(WorldCommandsTest, PuzzleCounterRunsOnReachedTargetOnlyOnTheTargetCount)
     EXPECT_EQ(scriptValue(L, "vars.shoes"), "4");
 }
 
-TEST_F(WorldCommandsTest, PuzzleIconComesFromTheTypeOnlyWhenActive)
+TEST_F(WorldCommandsTest, PuzzleIconComesFromTheTypeOnlyWhenActiveAndTheTargetIsNeverNegative)
 {
     const struct {
         const char* arguments;
         s32 icon;
     } cases[] = {
-        {"active = true, type = 'item_key'", kPuzzleIconKey},
-        {"active = true, type = 'ITEM_HORSESHOE'", kPuzzleIconHorseshoe},
-        {"active = true, type = 'item_coin'", kPuzzleIconCoin},
-        {"active = false, type = 'item_shoe'", kPuzzleIconCoin},
-        {"active = true, type = 'item_gem'", kPuzzleIconGeneral},
+        {"active = true, type = 'item_key'", worldHud::kPuzzleIconKey},
+        {"active = true, type = 'ITEM_HORSESHOE'", worldHud::kPuzzleIconHorseshoe},
+        {"active = true, type = 'item_coin'", worldHud::kPuzzleIconCoin},
+        {"active = false, type = 'item_shoe'", kHudNoPickupIcon},
+        {"active = true, type = 'item_gem'", kHudNoPickupIcon},
+        {"active = true, targetCount = -2, type = 'item_key'", worldHud::kPuzzleIconKey},
     };
     for (const auto& row : cases) {
         const std::string call = std::string("cGame_Puzzle_Pickups({") + row.arguments + "})";
         ASSERT_EQ(run(call.c_str()), "");
-        EXPECT_EQ(hudWorldStub::puzzleDisplay().icon, row.icon) << row.arguments;
+        EXPECT_EQ(Hud::instance().pickupIcon, row.icon) << row.arguments;
+        EXPECT_LE(Hud::instance().pickupTarget, 1u) << "a negative target is none: " << row.arguments;
     }
 }
 

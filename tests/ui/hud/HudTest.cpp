@@ -96,10 +96,32 @@ protected:
 TEST_F(HudTest, ASixthMessageIsDroppedWhileFiveSlotsAreBusy)
 {
     for (int i = 0; i < 6; ++i)
-        hud.addMessage(HUD_MSG_BOSS_METER, 0, i, 0, 0.0f);
+        hud.addMessage(HUD_MSG_QUEST_COMPLETE, 0, i, 0, 0.0f);
     EXPECT_EQ(slotsUsed(), 5);
     for (const HudMessage& m : hud.messages)
         EXPECT_NE(m.count, 5);
+}
+
+// The boss posts its bar in every frame of a battle: one slot is kept for the run, held fully shown,
+// and the bar stays 3.0 s after the last post.
+TEST_F(HudTest, TheBossBarPostedEveryFrameKeepsOneSlotAndOutlivesItsLastPostByThreeSeconds)
+{
+    hud.textures[kHudQuestIconFirst] = kLoadedIcon;
+    for (int i = 0; i < 120; ++i) {
+        hud.addMessage(HUD_MSG_BOSS_METER, 0, 0, 0, 0.0f);
+        hud.update(0.25f);
+    }
+    EXPECT_EQ(slotsUsed(), 1);
+    EXPECT_FLOAT_EQ(hud.messages[0].elapsed, 0.75f); // held at 0.5 before this frame's step
+    hud.addMessage(HUD_MSG_QUEST_PRTROLLSS, 0, 1, 2, 0.0f);
+    hud.addMessage(HUD_MSG_BOSS_METER, 0, 0, 0, 0.0f);
+    EXPECT_EQ(slotsUsed(), 2) << "the quest notice finds a slot during the battle";
+    EXPECT_FLOAT_EQ(hud.messages[0].elapsed, 0.5f);
+    for (int step = 0; step < 11; ++step)
+        hud.update(0.25f);
+    EXPECT_EQ(hud.messages[0].kind, HUD_MSG_BOSS_METER);
+    hud.update(0.25f);
+    EXPECT_EQ(hud.messages[0].kind, 0);
 }
 
 TEST_F(HudTest, QuestMessagesAddedTogetherShowOneAfterAnother)

@@ -18,7 +18,9 @@
 -- the hero is in the hall it hears him, comes for him over the navigation mesh and fights him,
 -- and a thread says when it has reached him. A blade left of the start spot swings back and forth
 -- about its post; a touch of it fells the hero, and when he is back at the start spot the level's
--- checkpoint script says so. The level's camera follows the hero.
+-- checkpoint script says so. The level's camera follows the hero. As play begins the HUD shows
+-- the level's title and the hero's whereabouts, a help line until the timer runs and a counter of
+-- the level's three keys.
 
 -- The lines stay for two minutes of game time, so the last frame of a short headless run
 -- still shows them.
@@ -358,7 +360,17 @@ function sampleStartThread()
     -- The level's camera follows the hero from here on (his fighting control points it at him
     -- as he spawns; this keeps it on him should anything else have taken it).
     cCamera_SetTarget_Player({ transitionTime = 0.5 })
+    sampleShowHud()
     sampleOpenWelcome()
+end
+
+-- The HUD, which play sets up afresh as it begins: the level's title and where the hero stands,
+-- the help line (which hides the gauge and the coins until the level's timer clears it) and the
+-- counter of the level's three keys, shown from none found.
+function sampleShowHud()
+    cHUD_Display_LevelTitle({ locTitle = "sample", locLocation = "loc_sample" })
+    cHUD_Display_HelpString({ locKey = "help_jump" })
+    cGame_Puzzle_Pickups({ active = true, type = "item_key", targetCount = 3, showZeroInHud = true })
 end
 
 -- How long the walker's thread sleeps before it sends the walker off, in frames: the walker's
@@ -450,6 +462,8 @@ end
 -- Called by name when the timer's three seconds are up.
 function sampleLevelTimer()
     dprint("levelscript: the timer ran")
+    -- The help line has been read.
+    cHUD_Display_HelpString({ locKey = "" })
     -- The welcome dialog goes when nobody has closed it.
     if sampleWelcome then
         pop_menu()

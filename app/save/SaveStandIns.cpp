@@ -1,7 +1,0 @@
-#include "app/save/SaveStandIns.h"
-
-namespace languageStub {
-
-void* questCompleteImage = nullptr;
-
-} // namespace languageStub
