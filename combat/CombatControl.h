@@ -416,6 +416,9 @@ private:
     void endAttack();
     void exitThrow();
     void exitDizzy(s32 newState);
+    // The guard, attack, strong and mana entries of the player's fighter show the HUD's gauge in
+    // full (combatHost::startDustHighlight).
+    void showPlayerGauge() const;
 
 public:
     // --- fields, in order ---

@@ -133,8 +133,15 @@ void bookkeepCombo(AttackerObject* attacker, s32 step)
 
 using namespace movesets;
 
+void CombatControl::showPlayerGauge() const
+{
+    if (owner && owner->isPlayer())
+        combatHost::startDustHighlight();
+}
+
 void CombatControl::enterAttack(s32 trigger)
 {
+    showPlayerGauge();
     AttackerObject* attacker = ownerAttacker();
     const s32 phase = attacker ? attacker->phase : 0;
     const bool confirmed = attacker && attacker->hitFrames != 0;
@@ -326,11 +333,13 @@ void enterChargedMove(CombatControl& c, const ChargedKind& k, s32 trigger)
 
 void CombatControl::enterStrong(s32 trigger)
 {
+    showPlayerGauge();
     enterChargedMove(*this, kStrongKind, trigger);
 }
 
 void CombatControl::enterMana(s32 trigger)
 {
+    showPlayerGauge();
     enterChargedMove(*this, kManaKind, trigger);
 }
 

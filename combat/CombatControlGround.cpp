@@ -388,6 +388,7 @@ void CombatControl::updateSpawn(const f32* dt, CombatStateRecord* self)
 
 void CombatControl::enterGuard()
 {
+    showPlayerGauge();
     const CharacterData* data = owner ? owner->characterData() : nullptr;
     if (!(data && (data->attributes & kMovesWhileGuarding)))
         halt();

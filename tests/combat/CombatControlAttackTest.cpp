@@ -750,4 +750,24 @@ TEST_P(ChargedEntry, StartsWhereAllowed)
 INSTANTIATE_TEST_SUITE_P(Entries, ChargedEntry, testing::ValuesIn(kEntryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The player's guard, attack, strong and mana entries show the HUD's gauge in full; another
+// fighter's leave it alone.
+int gaugeShows = 0;
+TEST_F(AttackWorld, ThePlayersStateEntriesShowTheHudsGauge)
+{
+    combatHost::characterRows().startDustHighlight = [] { ++gaugeShows; };
+    Fighter& f = hero(50.0f);
+    run(5);
+    for (const bool player : {false, true}) {
+        gaugeShows = 0;
+        pouch.player = player;
+        f.ctl().enterGuard();
+        f.ctl().enterAttack(kPress);
+        f.ctl().enterStrong(kPress);
+        f.ctl().enterMana(kPress);
+        EXPECT_EQ(gaugeShows, player ? 4 : 0) << (player ? "the player" : "another fighter");
+    }
+    combatHost::characterRows().startDustHighlight = nullptr;
+}
+
 } // namespace

@@ -103,7 +103,9 @@ TEST_F(SampleStory, TheSecondStatementShowsWithItsOneResponse)
     EXPECT_GT(frame.count(450, 70, 300, 35, isWhite), 400) << "the keeper's second words";
     EXPECT_GT(frame.count(80, 115, 300, 35, isWhite), 600) << "the response";
     EXPECT_GT(frame.count(40, 115, 35, 35, isWhite), 50) << "the cursor";
-    EXPECT_EQ(frame.count(40, 160, 300, 35, isWhite), 0) << "no second response";
+    // Left of the level's title, which the HUD shows from x 256 on in the level's first four
+    // seconds.
+    EXPECT_EQ(frame.count(40, 160, 210, 35, isWhite), 0) << "no second response";
 }
 
 TEST_F(SampleStory, ThePuppetShowPlaysWithItsWhiteSubtitleLowOnTheScreen)
