@@ -62,8 +62,11 @@
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -437,6 +440,7 @@ void clearGameHostHooks()
     combatHost::setPromptActive(nullptr);
     hudHost::setFrameInputs(nullptr);
     hudHost::setShake(nullptr);
+    dialogueHost::setSubtitleRow(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
     combatHost::characterRows() = combatHost::CharacterRows{};
@@ -524,8 +528,42 @@ void hudFrameInputs(HudFrameInputs& in)
     in.playerActive = gameValues().playerControl || player->control() != nullptr;
 }
 
+// A spoken line's subtitle, looked up by "locDialog_LookupText" (section "sec_" and the level name
+// after its first '/', key the sound name after its first '/') while the profile shows subtitles;
+// the text after the first '>' of the answer when it holds one. It lasts as long as the speaker.
+void showDialogueSubtitle(const char* soundRes, BehaviorBase* speaker)
+{
+    lua_State* L = g_luaState;
+    if (!L || !g_app || !soundRes || !soundRes[0] || currentProfile().subtitles == 0)
+        return;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
+    const bool callable = lua_isfunction(L, -1);
+    lua_settop(L, top);
+    if (!callable)
+        return;
+    const char* level = g_app->getLevelName();
+    const char* levelSlash = level ? std::strchr(level, '/') : nullptr;
+    if (!levelSlash)
+        return;
+    char section[128];
+    std::snprintf(section, sizeof section, "sec_%s", levelSlash + 1);
+    const char* soundSlash = std::strchr(soundRes, '/');
+    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
+    lua_pushstring(L, section);
+    lua_pushstring(L, soundSlash ? soundSlash + 1 : "");
+    scriptCallOrDie(L, 2, 1);
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        const char* text = lua_tostring(L, -1);
+        const char* mark = std::strchr(text, '>');
+        Hud::instance().setSubtitle(mark ? mark + 1 : text, speaker);
+    }
+    lua_settop(L, top);
+}
+
 void installWorldHud()
 {
+    dialogueHost::setSubtitleRow(showDialogueSubtitle);
     hudHost::setFrameInputs(hudFrameInputs);
     hudHost::setShake(applicationShake);
     worldHud::Hooks& hooks = worldHud::hooks();

@@ -12,6 +12,8 @@
 
 namespace {
 
+dialogueHost::SubtitleFn g_subtitleRow = nullptr;
+
 // The record is in the registry from the start, so kind-of tests of derived classes reach it.
 [[maybe_unused]] const fw::RTTI& registered = GameObject::classRecord();
 
@@ -43,6 +45,15 @@ bool watches(BehaviorBase* candidate, const BehaviorBase* watched)
 }
 
 } // namespace
+
+void dialogueHost::setSubtitleRow(SubtitleFn fn)
+{
+    g_subtitleRow = fn;
+}
+dialogueHost::SubtitleFn dialogueHost::subtitleRowQuery()
+{
+    return g_subtitleRow;
+}
 
 const fw::RTTI& GameObject::classRecord()
 {
@@ -142,7 +153,9 @@ bool GameObject::handleMessage(const ObjectMessage& message)
         command.addString(dialog.soundRes);
         command.addFunction(LuaRef());
         command.addBool(true);
-        startWithCallback(command, dialog.onDone);
+        BehaviorBase* speaker = startWithCallback(command, dialog.onDone);
+        if (dialogueHost::SubtitleFn row = dialogueHost::subtitleRowQuery())
+            row(dialog.soundRes, speaker);
         return true;
     }
     case kMessageTurnToPoint:

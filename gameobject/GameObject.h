@@ -12,6 +12,14 @@ class CombatTarget;
 class EffectMover;
 class GOBSmashable;
 
+// What a spoken line shows under it. The start-up installs the row that looks up the line's
+// subtitle and shows it for the behaviour speaking it (null when none was made); unset, nothing.
+namespace dialogueHost {
+using SubtitleFn = void (*)(const char* soundRes, BehaviorBase* speaker);
+void setSubtitleRow(SubtitleFn fn);
+SubtitleFn subtitleRowQuery();
+} // namespace dialogueHost
+
 // The derived kinds a type query asks an object for; an object of the kind answers itself (or its
 // part of that kind), every other object null.
 enum class GameObjectKind {

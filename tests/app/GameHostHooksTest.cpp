@@ -16,8 +16,10 @@
 #include "gameobject/GameObjectManager.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/CameraStack.h"
+#include "script/ScriptState.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/support/GameObjects.h"
+#include "tests/support/Scripts.h"
 #include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 
@@ -229,4 +231,70 @@ TEST(GameHostHooks, TheHudReadsThePlayerTheCoinsAndTheZoomAndShakesOnTrollPower)
     combatGlobals().trollPowerLevels = savedLevels;
     clearGameHostHooks();
     EXPECT_EQ(hudHost::frameInputsQuery(), nullptr);
+}
+
+// A spoken line shows the subtitle the level's texts give it, when the profile shows subtitles:
+// the message handler passes the line and its behaviour to the row the start-up installs.
+TEST(GameHostHooks, ASpokenLineShowsItsLookedUpSubtitleWhileSubtitlesAreOn)
+{
+    installGameHostHooks();
+    const dialogueHost::SubtitleFn row = dialogueHost::subtitleRowQuery();
+    ASSERT_NE(row, nullptr);
+    createScriptState();
+    runScript(g_luaState, "asked = ''\n"
+                          "function locDialog_LookupText(section, key) asked = section .. ' ' .. key\n"
+                          "  if key == 'plain' then return 'Just words' end\n"
+                          "  if key == 'number' then return 5 end\n"
+                          "  return '<e:smile>Welcome to the yard' end");
+    fw::Application app;
+    app.setLevelName("levels/sample");
+    Profile& profile = currentProfile();
+    const u32 savedSubtitles = profile.subtitles;
+    Hud& hud = Hud::instance();
+    struct Case {
+        const char* name;
+        bool application;
+        u32 subtitles;
+        const char* level;
+        const char* sound;
+        const char* shown; // null: the subtitle is left as it was
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"the text after the tag", true, 1, "levels/sample", "keeper/hello", "Welcome to the yard",
+         "sec_sample hello"},
+        {"a text without a tag", true, 1, "levels/sample", "keeper/plain", "Just words", "sec_sample plain"},
+        {"a sound without a folder asks an empty key", true, 1, "levels/sample", "hello", "Welcome to the yard",
+         "sec_sample "},
+        {"an answer that is no text", true, 1, "levels/sample", "keeper/number", nullptr, "sec_sample number"},
+        {"subtitles off", true, 0, "levels/sample", "keeper/hello", nullptr, ""},
+        {"a level name without a folder", true, 1, "sample", "keeper/hello", nullptr, ""},
+        {"no application", false, 1, "levels/sample", "keeper/hello", nullptr, ""},
+        {"an empty sound", true, 1, "levels/sample", "", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runScript(g_luaState, "asked = ''");
+        hud.setSubtitle("before", nullptr);
+        app.setLevelName(c.level);
+        profile.subtitles = c.subtitles;
+        g_app = c.application ? &app : nullptr;
+        row(c.sound, nullptr);
+        g_app = nullptr;
+        EXPECT_STREQ(hud.subtitleLines[0].c_str(), c.shown ? c.shown : "before");
+        EXPECT_EQ(scriptGlobal(g_luaState, "asked"), c.asked);
+    }
+    runScript(g_luaState, "locDialog_LookupText = nil");
+    profile.subtitles = 1;
+    g_app = &app;
+    app.setLevelName("levels/sample");
+    hud.setSubtitle("before", nullptr);
+    row("keeper/hello", nullptr);
+    EXPECT_STREQ(hud.subtitleLines[0].c_str(), "before") << "no lookup function: no subtitle";
+    g_app = nullptr;
+    hud.setSubtitle(nullptr, nullptr);
+    profile.subtitles = savedSubtitles;
+    closeScriptState();
+    clearGameHostHooks();
+    EXPECT_EQ(dialogueHost::subtitleRowQuery(), nullptr);
 }

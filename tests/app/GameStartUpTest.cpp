@@ -226,6 +226,7 @@ const StartUpHook kStartUpHooks[] = {
      [] { return combatHost::hudMessageQuery() == hudHost::addMessage; }, true},
     {"the combat's troll-power effect: the HUD's delayed shake",
      [] { return combatHost::trollPowerHudEffectQuery() == hudHost::scheduleShake; }, true},
+    {"a spoken line's subtitle: the HUD's", [] { return dialogueHost::subtitleRowQuery() != nullptr; }, true},
     {"the HUD's frame inputs (player, coins, zoom, level, frame time)",
      [] { return hudHost::frameInputsQuery() != nullptr; }, true},
     {"the HUD's camera shake: the combat's", [] { return hudHost::shakeQuery() && hudHost::shakeQuery() == combatHost::shakeQuery(); },

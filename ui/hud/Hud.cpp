@@ -495,7 +495,7 @@ void copyLine(FixedString<63>& line, const char* text, int count)
 }
 } // namespace
 
-void Hud::setSubtitle(const char* text, fw::GameObjectBase* owner)
+void Hud::setSubtitle(const char* text, HandleTarget* owner)
 {
     for (auto& line : subtitleLines)
         line.clear();

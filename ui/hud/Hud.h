@@ -165,7 +165,9 @@ struct Hud {
     // Null text is the empty text; the prompt stays only while it is asked for every frame.
     void showButtonPrompt(s32 kind, const char* text, bool mash, bool passThrough);
     bool isPromptActive() const;
-    void setSubtitle(const char* text, fw::GameObjectBase* owner);
+    // The owner is what speaks the line (a behaviour or an object): the subtitle fades out once it
+    // is gone.
+    void setSubtitle(const char* text, HandleTarget* owner);
     void showLevelTitle(const char* title, const char* location);
     void setHelpString(const char* key);
     void setPuzzlePickupCounter(bool on, bool showZero, u32 target, const char* type, const char* variable,
@@ -236,7 +238,7 @@ public:
     f32 shakeDelay = 0.0f;
     FixedString<63> subtitleLines[3];
     f32 subtitleFade = 0.0f;
-    WeakObjectRef<fw::GameObjectBase> subtitleOwner;
+    WeakObjectRef<HandleTarget> subtitleOwner;
     FixedString<24> helpKey;
     f32 titleTimer = 0.0f;
     FixedString<16> titleKey, locationKey;

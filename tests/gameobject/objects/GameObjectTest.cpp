@@ -181,6 +181,29 @@ TEST_F(GameObjectMessages, StopBehaviorKillsEveryBehaviourOfTheIdAndTheirWatcher
     actor.updateFrame(1.0f / 60.0f); // the stacks delete what was removed
 }
 
+// The spoken line's subtitle goes to the start-up's row with the behaviour that speaks it.
+TEST_F(GameObjectMessages, ALineAsksTheSubtitleRowWithItsSpeaker)
+{
+    static std::string line;
+    static BehaviorBase* speaker = nullptr;
+    dialogueHost::setSubtitleRow([](const char* soundRes, BehaviorBase* behavior) {
+        line = soundRes;
+        speaker = behavior;
+    });
+    Actor actor;
+    PlayDialogMessage dialog;
+    setMessageText(dialog.soundRes, "keeper/hello");
+    EXPECT_TRUE(actor.handleMessage(dialog));
+    EXPECT_EQ(line, "keeper/hello");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_EQ(speaker, actor.firstById(16));
+    dialogueHost::setSubtitleRow(nullptr);
+    line.clear();
+    EXPECT_TRUE(actor.handleMessage(dialog)) << "without a row the line still plays";
+    EXPECT_EQ(line, "");
+    actor.updateFrame(1.0f / 60.0f);
+}
+
 TEST_F(GameObjectMessages, TeleportWarpsExclusivelyWithoutCallback)
 {
     Actor actor;
