@@ -9,13 +9,16 @@
 // game. Runs of four lengths capture the main menu, the level's first second with its title bars,
 // help line and key counter, the coin counter after the crate's coins, and the pause menu; another
 // recording goes to the credits instead.
+#include "input/InputManager.h"
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,11 @@ bool isPlum(u32 p)
 bool isEntryText(u32 p)
 {
     return red(p) > 200 && green(p) > 200 && blue(p) > 200;
+}
+// The selected entry's green (0.27 0.89 0.27).
+bool isSelectedGreen(u32 p)
+{
+    return near(p, 69, 227, 69, 40);
 }
 
 TEST(SampleFrontEnd, WithNoLevelNamedTheMainMenuOpensOverItsBackdrop)
@@ -255,6 +263,31 @@ TEST(SampleFrontEnd, StartPausesWithTheMenuAndTheLevelsQuests)
             << "quest " << row;
     EXPECT_EQ(frame.count(195, 338 + 39 * 3, 250, 24, [](u32 p) { return red(p) < 60 && green(p) < 60; }), 0)
         << "no fourth quest";
+}
+
+// The stick held down (back) on the open menu moves its selection: the menu takes input once its
+// fade passes 0.9, about 0.67 s after Start; from no selection "next" takes the first entry, and
+// the held stick steps again 0.325 s later, to the second.
+TEST(SampleFrontEnd, AHeldStickMovesThePauseMenusSelection)
+{
+    constexpr int kStickFrom = 1560;
+    constexpr int kStickFrames = 30;
+    constexpr int kFrames = 1600;
+    TempDir dir;
+    samplerun::linkSampleData();
+    std::string recording = frontEndRecording();
+    for (int i = kStickFrom; i < kStickFrom + kStickFrames; ++i) {
+        const f32 back = -1.0f;
+        std::memcpy(&recording[size_t(i) * sizeof(InputRecordFrame) + offsetof(InputRecordFrame, sticks[1])], &back,
+                    sizeof back);
+    }
+    const SampleRun run = samplerun::runSample("", kFrames, recording);
+    samplerun::expectCleanRun(run);
+
+    const TgaImage& frame = run.frame;
+    EXPECT_EQ(frame.count(200, 95, 400, 30, isSelectedGreen), 0) << "the first entry, passed";
+    EXPECT_GT(frame.count(200, 143, 400, 30, isSelectedGreen), 500) << "the second entry, selected";
+    EXPECT_EQ(frame.count(200, 191, 400, 30, isSelectedGreen), 0) << "the third entry";
 }
 
 } // namespace

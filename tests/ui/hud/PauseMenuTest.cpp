@@ -260,6 +260,38 @@ TEST_F(PauseMenuTest, FromNoSelectionNextTakesTheFirstAndPreviousTheLast)
     }
 }
 
+// The left stick counts once a component passes 0.5 and then wins over the direction pad; a
+// stick at 0.5 or nearer the centre leaves the step to the pad. Right, then down, mean next.
+TEST_F(PauseMenuTest, TheLeftStickPastHalfStepsBeforeTheDirectionPad)
+{
+    struct Case {
+        const char* what;
+        Vec2 stick;
+        Vec2 dpad;
+        s32 expected; // from no selection: 0 next, 2 previous, -1 no step
+    };
+    const Case cases[] = {
+        {"stick back", {0.0f, -1.0f}, {0.0f, 0.0f}, 0},
+        {"stick forward", {0.0f, 1.0f}, {0.0f, 0.0f}, 2},
+        {"stick left", {-0.6f, 0.0f}, {0.0f, 0.0f}, 2},
+        {"stick right and forward: right counts", {0.7f, 0.7f}, {0.0f, 0.0f}, 0},
+        {"stick at 0.5", {0.0f, 0.5f}, {0.0f, 0.0f}, -1},
+        {"stick at 0.4 0.4, longer than 0.5", {0.4f, -0.4f}, {0.0f, 0.0f}, -1},
+        {"stick at 0.5: the pad counts", {0.0f, 0.5f}, {1.0f, 0.0f}, 0},
+        {"stick forward over the pad's right", {0.0f, 0.6f}, {1.0f, 0.0f}, 2},
+    };
+    for (const Case& c : cases) {
+        player0.releaseAll();
+        menu().reset();
+        openReady();
+        ASSERT_EQ(menu().mainSelection, -1);
+        player0.pad.leftStick = c.stick;
+        player0.pad.dpad = c.dpad;
+        frame();
+        EXPECT_EQ(menu().mainSelection, c.expected) << c.what;
+    }
+}
+
 TEST_F(PauseMenuTest, CastleSmashHasTwoEntriesItsOwnTitleAndNoQuestLog)
 {
     host.smashGameType = 0;
