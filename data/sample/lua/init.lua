@@ -107,8 +107,8 @@ function levelList_getNextLevel_FromIndex(chapterIndex, levelIndex)
     return { levelFile = next.levelFile, levelVersion = next.levelVersion }
 end
 
--- The sample level's quests, which its pause menu lists: finish it, talk to the keeper and gather
--- three motes of fairy dust.
+-- The sample level's quests, which its pause menu lists: land a finishing blow, talk to the keeper
+-- and free three fairies.
 local kSampleQuests = {
     chapterIndex = 1, levelIndex = 1,
     type_0 = "finisher", pf_0 = 1,

@@ -45,8 +45,8 @@ dialogueLines.sec_menus = lines({
     loc_sample = "The keeper's gate",
     -- The quests: each title with its target, and a quest's count and its done mark.
     menus_ach_completist = "Break %d %s",
-    menus_ach_finisher = "Finish the level %d time",
-    menus_ach_fairies = "Gather %d fairy dust",
+    menus_ach_finisher = "Land %d finishing blow",
+    menus_ach_fairies = "Free %d fairies",
     menus_ach_trollpower = "Use the troll power %d times",
     menus_ach_explorer = "Find %d chalices",
     menus_ach_perfect = "Finish without a fall",
