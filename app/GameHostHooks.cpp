@@ -536,20 +536,19 @@ void showDialogueSubtitle(const char* soundRes, BehaviorBase* speaker)
     lua_State* L = g_luaState;
     if (!L || !g_app || !soundRes || !soundRes[0] || currentProfile().subtitles == 0)
         return;
-    const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
-    const bool callable = lua_isfunction(L, -1);
-    lua_settop(L, top);
-    if (!callable)
-        return;
     const char* level = g_app->getLevelName();
     const char* levelSlash = level ? std::strchr(level, '/') : nullptr;
     if (!levelSlash)
         return;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
     char section[128];
     std::snprintf(section, sizeof section, "sec_%s", levelSlash + 1);
     const char* soundSlash = std::strchr(soundRes, '/');
-    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
     lua_pushstring(L, section);
     lua_pushstring(L, soundSlash ? soundSlash + 1 : "");
     scriptCallOrDie(L, 2, 1);
