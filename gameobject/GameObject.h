@@ -11,6 +11,11 @@ class AttackerObject;
 class CombatTarget;
 class EffectMover;
 class GOBSmashable;
+class GOBMultiWeapon;
+class GOBMultiSmash_Brick;
+class GOBMultiSmash_Target;
+class GOBMultiSmash_Tower;
+class GOBMultiSmash_Ammo;
 
 // What a spoken line shows under it. The start-up installs the row that looks up the line's
 // subtitle and shows it for the behaviour speaking it (null when none was made); unset, nothing.
@@ -83,6 +88,13 @@ public:
     virtual EffectMover* getEffectMover() { return nullptr; }
     // The breakable prop an object is (the prop answers itself); null for every other object.
     virtual GOBSmashable* asSmashable() { return nullptr; }
+    // The castle-smash kind queries: each castle-smash class answers itself for its own query
+    // (targets and towers also answer the brick query); every other object null.
+    virtual GOBMultiWeapon* asMultiWeapon() { return nullptr; }
+    virtual GOBMultiSmash_Brick* asMultiBrick() { return nullptr; }
+    virtual GOBMultiSmash_Target* asMultiTarget() { return nullptr; }
+    virtual GOBMultiSmash_Tower* asMultiTower() { return nullptr; }
+    virtual GOBMultiSmash_Ammo* asMultiAmmo() { return nullptr; }
 
     // Until the object runs no behaviour of the id: the first one's on-done watchers are removed
     // (so their callbacks never run), then it is killed and removed.

@@ -1,0 +1,4 @@
+#include "multiplayer/smash/MultiSmashGame.h"
+
+void handleGameEvent(const NetEvent_GameEvent&) {}
+void handlePowerupEvent(const NetEvent_PowerupEvent&) {}

@@ -1,0 +1,3 @@
+#include "multiplayer/smash/MultiSmashGame.h"
+
+void MultiSmashGame::drawOverlay() {}
