@@ -2,7 +2,6 @@
 // castle-smash mode's frame drivers, the pendulum gravity, the pause button, the sound pauses, the
 // loading condition of the game's groups and the game's user-interface pass.
 #include "app/GameApplication.h"
-
 #include "app/GameFlow.h"
 #include "app/GameFlowCalls.h"
 #include "app/Screen2D.h"
@@ -19,6 +18,7 @@
 #include "core/DebugMenu.h"
 #include "core/ResourceManager.h"
 #include "core/Vector.h"
+#include "multiplayer/smash/MultiSmashGame.h"
 #include "render/Frame.h"
 #include "render/Movie.h"
 #include "scene/CameraStack.h"
@@ -26,6 +26,7 @@
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
 #include "ui/hud/PauseMenu.h"
+#include "world/smash/SmashRecord.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,8 +38,8 @@ constexpr f32 kGravity = -9.81f;
 constexpr f32 kPendulumWakeReach = 20.0f;
 constexpr f32 kPauseCooldown = 1.0f;
 constexpr int kPauseAction = 10;
-constexpr s32 kCastleAttackGameType = 2; // single player against the computer
-constexpr s32 kCastleSmashRoundEnd = 7;
+constexpr u32 kCastleAttackGameType = 2; // single player against the computer
+constexpr u32 kCastleSmashRoundEnd = smash::MS_ROUND_OVER;
 constexpr s32 kGroupsTheLevelWaitsFor[] = {1, 2, 5};
 
 // A restart of one of these levels in that version goes to another level in version "default".
@@ -111,8 +112,8 @@ void GameApplication::preUpdate(f32 dt)
         combatGlobals().update(dt);
     if (LevelFlow::instance().active && !isSimulationPaused())
         LevelFlow::instance().update(dt);
-    if (castleSmashStub::active && !isSimulationPaused())
-        castleSmashStub::update(dt);
+    if (smash::smashRecord().active && !isSimulationPaused())
+        MultiSmashGame::instance().update(dt);
     Application::preUpdate(dt);
 }
 
@@ -146,10 +147,11 @@ void GameApplication::frameUpdate(f32 dt)
         pauseToggleCooldown -= dt;
     } else if (!isInputBlocked() && isLevelPhaseRunning()) {
         bool requested = pausePressed(getUpdater(0));
-        if (!requested && castleSmashStub::active && castleSmashStub::setup.gameType != kCastleAttackGameType)
+        const smash::SmashRecord& match = smash::smashRecord();
+        if (!requested && match.active && match.gameType != kCastleAttackGameType)
             requested = pausePressed(getUpdater(1));
         const bool allowed = isLevelRunning() && LevelFlow::instance().exitRemaining == 0.0f &&
-                             (!castleSmashStub::active || castleSmashStub::state < kCastleSmashRoundEnd);
+                             (!match.active || match.state < kCastleSmashRoundEnd);
         if (requested && allowed) {
             PauseMenu& menu = PauseMenu::instance();
             if (!menu.open)

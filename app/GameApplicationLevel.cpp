@@ -3,7 +3,6 @@
 // level-object spawn hook with its population limit, the level graph's game-object spawn hook, the level
 // list's menu index and the volumes.
 #include "app/GameApplication.h"
-
 #include "ai/stats/AIStats.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
@@ -30,6 +29,7 @@
 #include "gameobject/Props.h"
 #include "gameobject/ScriptNames.h"
 #include "gameobject/behavior/BehaviorFactory.h"
+#include "multiplayer/smash/MultiSmashGame.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
 #include "scene/NodeGraphRegistry.h"
@@ -99,7 +99,7 @@ f32 busVolumeFor(u32 setting, f32 scale)
 void GameApplication::requestMenu(bool saveFirst)
 {
     LevelFlow::instance().teardown();
-    castleSmashStub::reset();
+    MultiSmashGame::instance().reset();
     menuRequested = true;
     gfx::releaseAllRenderTargets();
     setNextStateName("menustate");
@@ -120,7 +120,7 @@ void GameApplication::requestLevel(const char* levelPath)
     callOptionalGlobal("gotoMenu_None", nullptr, 0);
     PauseMenu::instance().reset();
     LevelFlow::instance().teardown();
-    castleSmashStub::reset();
+    MultiSmashGame::instance().reset();
     if (isLevelRunning())
         endLevel();
     setLevelName(path.c_str());

@@ -1,5 +1,4 @@
 #include "app/PauseMenuRows.h"
-
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "app/GameApplication.h"
@@ -10,6 +9,7 @@
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "ui/hud/PauseMenu.h"
+#include "world/smash/SmashRecord.h"
 
 namespace {
 
@@ -20,13 +20,14 @@ bool inputBlocked()
 
 s32 castleSmashGameType()
 {
-    return castleSmashStub::active ? castleSmashStub::setup.gameType : -1;
+    const smash::SmashRecord& match = smash::smashRecord();
+    return match.active ? s32(match.gameType) : -1;
 }
 
 // The level camera's mode: only the castle-smash match camera has one; story play answers 0.
 s32 cameraMode()
 {
-    return castleSmashStub::active ? castleSmashStub::cameraMode : 0;
+    return smash::smashRecord().active ? castleSmashStub::cameraMode : 0;
 }
 
 // The input manager's game keys: off while the menu reads the pads (the keyboard then drives the

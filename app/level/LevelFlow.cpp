@@ -1,5 +1,4 @@
 #include "app/level/LevelFlow.h"
-
 #include "app/Application.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
@@ -15,6 +14,7 @@
 #include "combat/CombatKind.h"
 #include "core/Quat.h"
 #include "gameobject/GameObjectManager.h"
+#include "multiplayer/smash/MultiSmashGame.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/LevelScriptData.h"
@@ -451,7 +451,7 @@ void LevelFlow::runLoadScripts()
 void LevelFlow::runPhase(LevelPhase p)
 {
     if (phase == LEVEL_PHASE_SMASH_RUNNING) {
-        hudStubs::castleSmashReset();
+        MultiSmashGame::instance().reset();
     }
     phase = p;
     const bool editing = g_app && g_app->isCindralMode();
@@ -493,7 +493,7 @@ void LevelFlow::runPhase(LevelPhase p)
             runAutoSpawns();
             autoRunLevelScripts();
         }
-        hudStubs::castleSmashStart();
+        MultiSmashGame::instance().start();
     }
 }
 

@@ -1,5 +1,4 @@
 #include "app/level/LevelLaunch.h"
-
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
@@ -17,6 +16,7 @@
 #include "core/ResourceManager.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptNumbers.h"
+#include "world/smash/SmashRecord.h"
 
 #include <cstring>
 
@@ -133,13 +133,13 @@ void setupCastleAttackMatch(const char* levelPath)
     const bool prison = std::strstr(levelPath, "prison") != nullptr;
     const Profile& profile = currentProfile();
     const s32 d = profile.fixedNormalDifficulty ? 2 : s32(profile.difficulty);
-    castleSmashStub::MatchSetup& setup = castleSmashStub::setup;
-    setup.side1Character = 0;
-    setup.side1CastleStyle = prison ? 1 : 0;
-    setup.side2Character = 1;
-    setup.side2CastleStyle = prison ? 1 : 0;
+    smash::SmashRecord& setup = smash::smashRecord();
+    setup.character[0] = 0;
+    setup.castleType[0] = prison ? 1 : 0;
+    setup.character[1] = 1;
+    setup.castleType[1] = prison ? 1 : 0;
     setup.gameType = 2;
-    setup.timeLimit = s32(f32((prison ? 160 : 105) - (d - 2) * 25));
+    setup.timeLimit = u32(f32((prison ? 160 : 105) - (d - 2) * 25));
     s32 count = prison ? 8 : 4;
     if (!profile.fixedNormalDifficulty) {
         if (profile.difficulty >= 3)
@@ -147,7 +147,7 @@ void setupCastleAttackMatch(const char* levelPath)
         else if (profile.difficulty <= 1)
             count = prison ? 6 : 3;
     }
-    setup.countLimit = count;
+    setup.targetTowers = u32(count);
     setup.rounds = 1;
 }
 

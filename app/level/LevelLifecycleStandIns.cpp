@@ -27,20 +27,7 @@ void destroyMenuScreens()
 } // namespace uiGameStub
 
 namespace castleSmashStub {
-bool active = false;
-s32 state = 0;
-MatchSetup setup;
 s32 cameraMode = 0;
-void update(f32)
-{
-    note("castleSmash.update");
-}
-void reset()
-{
-    note("castleSmash.reset");
-    active = false;
-    cameraMode = 0;
-}
 } // namespace castleSmashStub
 
 namespace physicsGameStub {

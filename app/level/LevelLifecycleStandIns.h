@@ -29,26 +29,10 @@ void drawPopup();
 void destroyMenuScreens();
 } // namespace uiGameStub
 
-// The castle-smash mode and its match set-up values.
+// The castle-smash match camera's mode (1 intro, 2 overview, 3 play and the alternative views);
+// 0 while the mode has no camera. The pause menu refuses navigation and accept in the overview.
 namespace castleSmashStub {
-struct MatchSetup {
-    s32 side1Character = 0;
-    s32 side1CastleStyle = 0;
-    s32 side2Character = 0;
-    s32 side2CastleStyle = 0;
-    s32 gameType = 0;
-    s32 timeLimit = 0;
-    s32 countLimit = 0;
-    s32 rounds = 0;
-};
-extern bool active;
-extern s32 state;
-extern MatchSetup setup;
-// The match camera's mode (1 intro, 2 overview, 3 play and the alternative views); 0 while the
-// mode has no camera. The pause menu refuses navigation and accept in the overview.
 extern s32 cameraMode;
-void update(f32 dt);
-void reset();
 } // namespace castleSmashStub
 
 // The physics world's entity-removal hook, which takes a leaving body out of the level trigger

@@ -1,5 +1,4 @@
 #include "app/states/State_GamePlay.h"
-
 #include "app/Application.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelStats.h"
@@ -15,11 +14,14 @@
 #include "gameobject/Cameraman.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
+#include "multiplayer/smash/MultiSmashGame.h"
 #include "physics/PhysicsContactListener.h"
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/MultiHud.h"
 #include "ui/hud/PauseMenu.h"
+#include "world/smash/SmashRecord.h"
 
 #include <cmath>
 
@@ -80,7 +82,7 @@ void State_GamePlay::onEnter(const char*)
     g_zoomTarget = kZoomNormal;
     resetCameraFraming();
     if (smashMode()) {
-        hudStubs::multiplayerHudBegin();
+        MultiHud::instance().load();
     } else {
         Hud::instance().load();
     }
@@ -97,8 +99,8 @@ void State_GamePlay::onExit(const char*)
     if (Hud::instance().active) {
         Hud::instance().unload();
     }
-    if (hudStubs::multiplayerHudActive()) {
-        hudStubs::multiplayerHudEnd();
+    if (MultiHud::instance().loaded) {
+        MultiHud::instance().unload();
     }
     PhysicsContactListener::instance().clear();
 }
@@ -111,8 +113,8 @@ void State_GamePlay::update(f32 dt, bool covered)
     if (Hud::instance().active) {
         Hud::instance().update(dt);
     }
-    if (hudStubs::multiplayerHudActive()) {
-        hudStubs::multiplayerHudUpdate(dt);
+    if (MultiHud::instance().loaded) {
+        MultiHud::instance().update(dt);
     }
     PhysicsContactListener::instance().update(dt);
     g_zoomTargetAge += dt;
@@ -219,15 +221,15 @@ void State_GamePlay::renderPass3(bool covered)
     if (Hud::instance().active) {
         Hud::instance().draw();
     }
-    if (hudStubs::multiplayerHudActive()) {
-        hudStubs::multiplayerHudDraw();
+    if (MultiHud::instance().loaded) {
+        MultiHud::instance().draw();
     }
     LevelFlow& flow = LevelFlow::instance();
     if (flow.active) {
         flow.drawOverlay();
     }
-    if (hudStubs::castleSmashActive()) {
-        hudStubs::castleSmashDraw();
+    if (smash::smashRecord().active) {
+        MultiSmashGame::instance().drawOverlay();
     }
     if (PauseMenu::instance().open) {
         PauseMenu::instance().draw();
@@ -244,7 +246,7 @@ void State_GamePlay::renderPass1(bool covered)
         return;
     }
     drawObjectsInView();
-    if (hudStubs::multiplayerHudActive()) {
-        hudStubs::multiplayerHudDrawView();
+    if (MultiHud::instance().loaded) {
+        MultiHud::instance().drawAttackArrows();
     }
 }

@@ -16,52 +16,9 @@
 #include "script/ScriptNumbers.h"
 
 namespace hudStubs {
-namespace {
-bool multiplayerHud = false;
-} // namespace
-
-bool multiplayerHudActive()
-{
-    return multiplayerHud;
-}
-void multiplayerHudBegin()
-{
-    multiplayerHud = true;
-    standin::note("multiplayerHud.begin");
-}
-void multiplayerHudEnd()
-{
-    multiplayerHud = false;
-    standin::note("multiplayerHud.end");
-}
-void multiplayerHudUpdate(f32)
-{
-    standin::note("multiplayerHud.update");
-}
-void multiplayerHudDraw()
-{
-    standin::note("multiplayerHud.draw");
-}
-void multiplayerHudDrawView()
-{
-    standin::note("multiplayerHud.drawView");
-}
 bool errorMessageBusy()
 {
     return false;
-}
-bool castleSmashActive()
-{
-    return false;
-}
-void castleSmashDraw() {}
-void castleSmashReset()
-{
-    standin::note("castleSmash.reset");
-}
-void castleSmashStart()
-{
-    standin::note("castleSmash.start");
 }
 } // namespace hudStubs
 

@@ -13,19 +13,9 @@
 #include <string>
 #include <vector>
 
-// The multiplayer HUD and the castle-smash game, until they land.
+// The error-message task, until it lands.
 namespace hudStubs {
-bool multiplayerHudActive();
-void multiplayerHudBegin();
-void multiplayerHudEnd();
-void multiplayerHudUpdate(f32 dt);
-void multiplayerHudDraw();
-void multiplayerHudDrawView();
 bool errorMessageBusy(); // the error-message task shows a message; false
-bool castleSmashActive();
-void castleSmashDraw();
-void castleSmashReset();
-void castleSmashStart();
 } // namespace hudStubs
 
 // The named generators of the level graphs' "gameObject" nodes and the castle-smash mode's

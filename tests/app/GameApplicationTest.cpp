@@ -4,6 +4,7 @@
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "world/smash/SmashRecord.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/IntroState.h"
@@ -337,10 +338,11 @@ TEST_F(GameApplicationTest, ThePauseMenuTakesTheKeyboardFromTheGameAndReadsTheMa
     const PauseMenuHost& rows = pauseMenuHost();
     ASSERT_NE(rows.cameraMode, nullptr);
     EXPECT_EQ(rows.cameraMode(), 0);
-    castleSmashStub::active = true;
+    smash::smashRecord().active = true;
     castleSmashStub::cameraMode = 2;
     EXPECT_EQ(rows.cameraMode(), 2);
-    castleSmashStub::reset();
+    smash::smashRecord().active = false;
+    castleSmashStub::cameraMode = 0;
     EXPECT_EQ(rows.cameraMode(), 0);
     input->setGameKeysActive(false);
     Font::setDefault(nullptr);

@@ -4,6 +4,7 @@
 #include "app/level/FunctionTimer.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLifecycleStandIns.h"
+#include "world/smash/SmashRecord.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/MenuState.h"
@@ -58,14 +59,15 @@ TEST_P(CastleAttackMatch, SetUpFollowsPlaceAndDifficulty)
     profile.difficulty = c.difficulty;
     profile.fixedNormalDifficulty = c.fixedNormal;
     setupCastleAttackMatch(c.path);
-    const castleSmashStub::MatchSetup& setup = castleSmashStub::setup;
-    EXPECT_EQ(setup.side1CastleStyle, c.castleStyle);
-    EXPECT_EQ(setup.side2CastleStyle, c.castleStyle);
-    EXPECT_EQ(setup.timeLimit, c.timeLimit);
-    EXPECT_EQ(setup.countLimit, c.countLimit);
-    EXPECT_EQ(setup.gameType, 2);
-    EXPECT_EQ(setup.rounds, 1);
-    EXPECT_EQ(setup.side2Character, 1);
+    const smash::SmashRecord& setup = smash::smashRecord();
+    EXPECT_EQ(setup.castleType[0], u32(c.castleStyle));
+    EXPECT_EQ(setup.castleType[1], u32(c.castleStyle));
+    EXPECT_EQ(setup.timeLimit, u32(c.timeLimit));
+    EXPECT_EQ(setup.targetTowers, u32(c.countLimit));
+    EXPECT_EQ(setup.gameType, 2u);
+    EXPECT_EQ(setup.rounds, 1u);
+    EXPECT_EQ(setup.character[0], 0u);
+    EXPECT_EQ(setup.character[1], 1u);
     profile.difficulty = 1;
     profile.fixedNormalDifficulty = 0;
 }
@@ -142,12 +144,12 @@ TEST(LevelLaunch, PuppetShowGoesToTheMovieEvenDuringALevel)
     launchNextLevelSinglePlayer();
     EXPECT_STREQ(movieName(), "movies/puppetshows/intro");
     setNextLevelPath("levels/castle_attack/prison");
-    castleSmashStub::setup = {};
+    smash::smashRecord().gameType = 0;
     launchNextLevelSinglePlayer();
-    EXPECT_EQ(castleSmashStub::setup.gameType, 0) << "no level launch while a level flow is active";
+    EXPECT_EQ(smash::smashRecord().gameType, 0u) << "no level launch while a level flow is active";
     flow.active = false;
     launchNextLevelSinglePlayer();
-    EXPECT_EQ(castleSmashStub::setup.gameType, 2);
+    EXPECT_EQ(smash::smashRecord().gameType, 2u);
     EXPECT_TRUE(flow.smashMode);
     EXPECT_EQ(flow.phase, LEVEL_PHASE_LOADING);
     flow.reset();

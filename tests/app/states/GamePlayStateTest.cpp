@@ -188,10 +188,10 @@ TEST_F(GamePlayStateTest, CastleSmashLevelUsesItsOwnHud)
     EXPECT_FALSE(Hud::instance().active);
     LevelFlow::instance().smashMode = 1;
     state.onEnter("loading");
-    EXPECT_TRUE(hudStubs::multiplayerHudActive());
+    EXPECT_TRUE(MultiHud::instance().loaded);
     EXPECT_FALSE(Hud::instance().active);
-    state.renderPass1(false);
-    EXPECT_EQ(callCount("multiplayerHud.drawView"), 1);
+    state.onExit("loading");
+    EXPECT_FALSE(MultiHud::instance().loaded);
 }
 
 // The objects of group 7 draw themselves once per view, in the group's order; a covered view

@@ -14,6 +14,7 @@
 #include "ui/hud/Hud.h"
 #include "world/pickups/FairyDust.h"
 #include "world/pickups/GOBPickupCoin.h"
+#include "world/smash/SmashRecord.h"
 #include "world/triggers/GOBTriggerPlayerRegions.h"
 
 #include <cmath>
@@ -341,7 +342,7 @@ TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
     EXPECT_FALSE(levelFlow.launchStoryLevel("levels/docks")) << "the other kind";
     EXPECT_EQ(levelFlow.phase, LEVEL_PHASE_NONE);
     levelFlow.runPhase(LEVEL_PHASE_SMASH_RUNNING);
-    EXPECT_EQ(callCount("castleSmash.start"), 1);
+    EXPECT_TRUE(smash::smashRecord().active) << "the smash phase starts the mode";
     for (int i = 0; i < 400; ++i)
         levelFlow.update(kFrame);
     EXPECT_EQ(levelFlow.deadTime, 0.0f);
@@ -355,7 +356,7 @@ TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)
     ASSERT_FALSE(ran.empty());
     EXPECT_EQ(ran.back(), "smashRespawn");
     levelFlow.teardown();
-    EXPECT_EQ(callCount("castleSmash.reset"), 1) << "leaving the smash phase resets the game";
+    EXPECT_FALSE(smash::smashRecord().active) << "leaving the smash phase resets the mode";
 }
 
 TEST_F(LevelFlowTest, ExitFadeRunsTheLevelAdvanceAndStopsTheFrame)

@@ -10,6 +10,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
 #include "app/states/StatesStandIns.h"
+#include "ui/hud/MultiHud.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/PadState.h"
@@ -132,8 +133,8 @@ inline void resetStateStandIns()
     releasePadButtons();
     if (Hud::instance().active)
         Hud::instance().unload();
-    if (hudStubs::multiplayerHudActive())
-        hudStubs::multiplayerHudEnd();
+    if (MultiHud::instance().loaded)
+        MultiHud::instance().unload();
     LevelFlow::instance().reset();
     setNextLevelPath("levels/basic_level");
     setNextLevelVersion("default");
