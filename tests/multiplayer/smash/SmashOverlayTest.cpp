@@ -4,6 +4,7 @@
 
 #include "render/Draw2D.h"
 #include "tests/ui/hud/OverlayPixelFixture.h"
+#include "tests/ui/hud/SmashHudFixture.h"
 #include "ui/hud/MultiHud.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,7 @@ protected:
 
     std::vector<Drawn2D> draw()
     {
-        drawn2D().clear();
-        MultiSmashGame::instance().drawOverlay();
-        std::vector<Drawn2D> out;
-        for (const Drawn2D& d : drawn2D())
-            if (d.kind != Drawn2D::FLUSH)
-                out.push_back(d);
-        drawn2D().clear();
-        return out;
+        return recordDrawn([] { MultiSmashGame::instance().drawOverlay(); });
     }
     static std::vector<Shown> texts(const std::vector<Drawn2D>& drawn)
     {
@@ -92,13 +86,6 @@ protected:
             if (d.kind == Drawn2D::TEXT)
                 out.push_back({d.text, d.x, d.y});
         return out;
-    }
-    static const Drawn2D* spriteAt(const std::vector<Drawn2D>& drawn, f32 x, f32 y)
-    {
-        for (const Drawn2D& d : drawn)
-            if (d.kind == Drawn2D::SPRITE && std::abs(d.x - x) < 1e-4f && std::abs(d.y - y) < 1e-4f)
-                return &d;
-        return nullptr;
     }
     static void expectTexts(const std::vector<Shown>& actual, const std::vector<Shown>& expected)
     {

@@ -7,11 +7,10 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "render/Draw2D.h"
-#include "scene/CameraStack.h"
-#include "scene/SceneContext.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/hud/OverlayPixelFixture.h"
+#include "tests/ui/hud/SmashHudFixture.h"
 #include "tools/resbuild/SurfaceWriter.h"
 #include "world/smash/SmashRecord.h"
 
@@ -27,11 +26,6 @@ constexpr u32 kYellow = 0xFFFFFF00;
 constexpr u32 kCyan = 0xFF00FFFF;
 constexpr u32 kMagenta = 0xFFFF00FF;
 constexpr u32 kOrange = 0xFFFF8000;
-
-class StillCamera final : public CameraObject {
-public:
-    zym::Cell* currentCell() const override { return nullptr; }
-};
 
 ResourceGroup* answeredGroup = nullptr;
 ResourceGroup* answerGroup(s32 key)
@@ -54,20 +48,11 @@ protected:
         r.roundWins[0] = 0;
         r.roundWins[1] = 1;
         r.wind = Vec3{0.0f, 0.0f, 0.0f};
-        savedScene = sceneContext();
-        scene = savedScene ? savedScene : &ownScene;
-        savedStack = scene->cameraStack;
-        scene->cameraStack = &cameras;
-        setSceneContext(scene);
-        cameras.push(&camera);
     }
     void TearDown() override
     {
         hud.unload();
         multiHudHost() = MultiHudHost{};
-        cameras.clear();
-        scene->cameraStack = savedStack;
-        setSceneContext(savedScene);
         smash::smashRecord().active = false;
         smash::smashRecord().roundWins[1] = 0;
         OverlayPixelTest::TearDown();
@@ -88,13 +73,8 @@ protected:
         hud.titleFont = hud.bodyFont = font.font();
     }
 
+    CameraOnStack view;
     MultiHud hud;
-    StillCamera camera;
-    CameraStack cameras;
-    SceneContext ownScene;
-    SceneContext* savedScene = nullptr;
-    SceneContext* scene = nullptr;
-    CameraStack* savedStack = nullptr;
 };
 
 TEST_F(MultiHudPixelTest, TheDividerRunsDownTheMiddleBetweenThePortraits)

@@ -8,9 +8,8 @@
 #include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "render/text/UIUnits.h"
-#include "scene/CameraStack.h"
-#include "scene/SceneContext.h"
 #include "tests/script/ScriptFixture.h"
+#include "tests/ui/hud/SmashHudFixture.h"
 #include "world/smash/GOBMultiWeapon.h"
 #include "world/smash/SmashRecord.h"
 
@@ -22,11 +21,6 @@
 namespace {
 
 constexpr f32 A = 4.0f / 3.0f;
-
-class StillCamera final : public CameraObject {
-public:
-    zym::Cell* currentCell() const override { return nullptr; }
-};
 
 // A weapon that answers its kind query whatever the weapon class itself answers.
 class ShownWeapon final : public GOBMultiWeapon {
@@ -67,12 +61,6 @@ protected:
                       "menus_162 = { text = 'Tower rebuilt' } } }"),
                   "");
         resetRecord(smash::smashRecord());
-        savedScene = sceneContext();
-        scene = savedScene ? savedScene : &ownScene;
-        savedStack = scene->cameraStack;
-        scene->cameraStack = &cameras;
-        setSceneContext(scene);
-        cameras.push(&camera);
         hud.load();
         drawn2D().clear();
         setDrawn2DRecording(true);
@@ -81,9 +69,6 @@ protected:
     {
         setDrawn2DRecording(false);
         drawn2D().clear();
-        cameras.clear();
-        scene->cameraStack = savedStack;
-        setSceneContext(savedScene);
         resetRecord(smash::smashRecord());
         smash::smashRecord().active = false;
         ScriptFixture::TearDown();
@@ -91,28 +76,7 @@ protected:
 
     std::vector<Drawn2D> drawOnly()
     {
-        drawn2D().clear();
-        hud.draw();
-        std::vector<Drawn2D> out;
-        for (const Drawn2D& d : drawn2D())
-            if (d.kind != Drawn2D::FLUSH)
-                out.push_back(d);
-        drawn2D().clear();
-        return out;
-    }
-    static const Drawn2D* textAt(const std::vector<Drawn2D>& drawn, f32 x, f32 y)
-    {
-        for (const Drawn2D& d : drawn)
-            if (d.kind == Drawn2D::TEXT && std::abs(d.x - x) < 1e-4f && std::abs(d.y - y) < 1e-4f)
-                return &d;
-        return nullptr;
-    }
-    static const Drawn2D* spriteAt(const std::vector<Drawn2D>& drawn, f32 x, f32 y)
-    {
-        for (const Drawn2D& d : drawn)
-            if (d.kind == Drawn2D::SPRITE && std::abs(d.x - x) < 1e-4f && std::abs(d.y - y) < 1e-4f)
-                return &d;
-        return nullptr;
+        return recordDrawn([&] { hud.draw(); });
     }
     static std::vector<std::string> textsNear(const std::vector<Drawn2D>& drawn, f32 y)
     {
@@ -123,18 +87,13 @@ protected:
         return out;
     }
 
+    CameraOnStack view;
     MultiHud hud;
-    StillCamera camera;
-    CameraStack cameras;
-    SceneContext ownScene;
-    SceneContext* savedScene = nullptr;
-    SceneContext* scene = nullptr;
-    CameraStack* savedStack = nullptr;
 };
 
 TEST_F(MultiHudTest, NothingIsDrawnWithoutACurrentCamera)
 {
-    cameras.clear();
+    view.cameras.clear();
     hud.addNotice(1, 0);
     EXPECT_TRUE(drawOnly().empty());
 }
