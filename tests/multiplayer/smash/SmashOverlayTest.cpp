@@ -214,8 +214,12 @@ TEST_F(SmashOverlayTest, AfterFiveLostAttemptsTheLeavePromptShowsTheButtonTheMod
     expectTexts(texts(drawn), {{"Try again", 0.42f, 0.66f}, {"Press", 0.4f, 0.77f}});
     const Drawn2D* leave = spriteAt(drawn, 0.35f, 0.75f);
     ASSERT_NE(leave, nullptr);
-    ASSERT_EQ(kLeaveButton, PAD_TRIANGLE);
-    EXPECT_EQ(leave->texture, MultiHud::instance().texture(MultiHud::kTriangleButtonTexture));
+    const int picture = kLeaveButton == PAD_TRIANGLE ? MultiHud::kTriangleButtonTexture
+                        : kLeaveButton == PAD_CIRCLE ? MultiHud::kCircleButtonTexture
+                        : kLeaveButton == PAD_SQUARE ? MultiHud::kSquareButtonTexture
+                                                     : MultiHud::kCrossButtonTexture;
+    ASSERT_NE(MultiHud::instance().texture(picture), nullptr);
+    EXPECT_EQ(leave->texture, MultiHud::instance().texture(picture));
 }
 
 TEST_F(SmashOverlayTest, TheTurnPromptNamesThePlayerWhoseViewComesNext)
