@@ -7,6 +7,7 @@
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
 #include "app/GameValues.h"
+#include "app/MultiHudRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
@@ -401,6 +402,7 @@ void installGameHostHooks()
     installCombatHitRows();
     installWorldHud();
     installPauseMenuRows();
+    installMultiHudRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
@@ -449,6 +451,7 @@ void clearGameHostHooks()
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
+    clearMultiHudRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }
