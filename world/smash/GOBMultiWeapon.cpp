@@ -14,10 +14,8 @@
 #include "input/PadState.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/physics/World.h"
-#include "scene/EffectHandle.h"
 #include "scene/Node.h"
 #include "scene/NodeGraphInstance.h"
-#include "scene/SceneContext.h"
 #include "scene/nodes/TransformNode.h"
 #include "world/EffectBasic.h"
 #include "world/PlacedEffectSpawn.h"
@@ -565,9 +563,7 @@ void GOBMultiWeapon::releaseAmmo()
 
 void GOBMultiWeapon::EffectSource::getCells(CellIdList& cells) const
 {
-    const zym::Cell* cell = owner.location ? owner.zuvo::ZUvoGameObject::getCell() : nullptr;
-    const SceneContext* context = sceneContext();
-    cells = cellListOf(cell && context ? context->getCellId(cell) : kNoCellId);
+    cells = locationCells(owner);
 }
 
 void GOBMultiWeapon::EffectSource::getEffectInputs(std::vector<f32>& values)
@@ -579,12 +575,7 @@ void GOBMultiWeapon::EffectSource::getEffectInputs(std::vector<f32>& values)
 
 void GOBMultiWeapon::TransformProvider::getAimTransform(f32 out[7])
 {
-    Vec3 at;
-    owner.getPosition(at);
-    const Quat turn = owner.getOrientation();
-    const f32 transform[7] = {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w};
-    for (int i = 0; i < 7; ++i)
-        out[i] = transform[i];
+    writePlacement(owner, out);
 }
 
 MultiAmmoFlightAction* MultiAmmoFlightAction::create(phys::RigidBody* body)

@@ -133,7 +133,7 @@ protected:
         resbuild::PhysicsPackfile rock;
         rock.addBody("rock", rock.addSphere(0.3f), phys::MOTION_DYNAMIC, 0, 0, 0, 3.0f);
         rock.addSystemOfAll("rock");
-        addEffect(writer, "fx/fx_test_rock", {graphNode("transform", "root")}, rock);
+        add(writer, "fx/fx_test_rock", {graphNode("transform", "root")}, rock);
         writeResourceFile("weapon-effects.res", writer);
         weaponGroup = createResourceGroup(1 << 20, 8);
         weaponGroup->load("weapon-effects.res", false, true);
@@ -229,24 +229,12 @@ protected:
 
     static void addWeaponEffect(resbuild::ResourceFileWriter& writer, const char* name)
     {
-        addEffect(writer, name,
-                  {graphNode("effectControl", "control"), graphNode("transform", "pEmitter1",
-                                                                    {{"translateX", kEmitterOffset.x},
-                                                                     {"translateY", kEmitterOffset.y},
-                                                                     {"translateZ", kEmitterOffset.z}})},
-                  {});
-    }
-    static void addEffect(resbuild::ResourceFileWriter& writer, const char* name,
-                          std::vector<resbuild::NodeDescription> nodes,
-                          const resbuild::PhysicsPackfile& bodies)
-    {
-        resbuild::NodeGraphDescription description;
-        description.nodes = std::move(nodes);
-        description.physics = bodies;
-        resbuild::ResourceData graph;
-        std::string error;
-        ASSERT_TRUE(resbuild::writeNodeGraph(description, graph, error)) << error;
-        writer.add(name, kNodeGraphTag, graph);
+        add(writer, name,
+            {graphNode("effectControl", "control"), graphNode("transform", "pEmitter1",
+                                                              {{"translateX", kEmitterOffset.x},
+                                                               {"translateY", kEmitterOffset.y},
+                                                               {"translateZ", kEmitterOffset.z}})},
+            {});
     }
 
     ResourceGroup* weaponGroup = nullptr;
