@@ -357,7 +357,8 @@ void GOBMultiWeapon::readControls(f32 dt, bool fireHeld, const InputMapping& map
     if (loadedAmmunition() && fireTimer == 0.0f && loadProgress == 1.0f && fireHeld) {
         if (drawAmount == 0.0f)
             playSound(isCatapult ? kCatapultDrawSound : kCrossbowDrawSound);
-        drawAmount += speed() * dt * kDrawRate;
+        // The draw stops at the full draw, so the shot it posts has at most that power.
+        drawAmount = std::min(drawAmount + speed() * dt * kDrawRate, kFullDraw);
     }
 
     const Vec2* stickValue = mapping.getStick(kTurnStick);
@@ -409,6 +410,9 @@ void GOBMultiWeapon::lateUpdate(f32)
 
 void GOBMultiWeapon::launch(f32 power)
 {
+    // A power that is not a number would carry into the bodies' velocities.
+    if (!std::isfinite(power))
+        return;
     GOBSmashable* ammo = loadedAmmunition();
     if (!ammo || loadProgress != 1.0f)
         ammo = reloadAmmo(1.0f, nullptr);

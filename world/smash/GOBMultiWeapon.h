@@ -82,7 +82,8 @@ public:
     GOBMultiWeapon* asMultiWeapon() override { return this; }
 
     // Loads at once when nothing full is loaded (nothing more when that fails), marks the
-    // ammunition launched, tells the mode, and starts the throw with the power.
+    // ammunition launched, tells the mode, and starts the throw with the power. A power that is
+    // not finite launches nothing.
     void launch(f32 power);
     // Turns toward the rotation over 0.55 / k seconds.
     void aimAt(const Quat& rotation);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -245,7 +246,8 @@ protected:
 
 // The kind comes from the effect's name; the launch point sits over the "pEmitter1" node (the
 // crossbow's half a unit further along the node's forward row), or 1 above a weapon without an
-// effect. The weapon joins groups 24 and 8 and answers its transform as interface 4.
+// effect. The weapon joins groups 24 and 8 and answers its transform as interface 4; it leaves
+// both when it goes, and its loaded ammunition stays.
 TEST_F(MultiWeaponTest, TheEffectNameDecidesTheKindAndTheEmitterTheLaunchPoint)
 {
     struct Case {
@@ -290,9 +292,13 @@ TEST_F(MultiWeaponTest, TheEffectNameDecidesTheKindAndTheEmitterTheLaunchPoint)
         EXPECT_EQ(inputs[0], 0.0f);
         EXPECT_EQ(inputs[1], c.catapult ? 2.0f : 4.0f);
         EXPECT_EQ(inputs[2], -1.0f);
+        const WeakObjectRef<fw::GameObjectBase> rock(made->loadedAmmunition());
+        ASSERT_NE(rock.target(), nullptr);
         GameObjectManager::instance().deleteObject(made);
         GameObjectManager::instance().flushDeletes();
         EXPECT_FALSE(inGroup(GOBMultiWeapon::kGroupWeapons, made));
+        EXPECT_FALSE(inGroup(GOBMultiWeapon::kGroupLateUpdate, made));
+        EXPECT_NE(rock.target(), nullptr) << "the weapon lets its ammunition be";
     }
 }
 
@@ -412,8 +418,7 @@ TEST_F(MultiWeaponTest, AFullDrawFiresAtOnceAndSoDoesLosingControl)
     }
     ASSERT_EQ(g_host.shots.size(), 1u);
     EXPECT_EQ(firedAt, int(std::ceil(2.0f / (2.0f * kStep) - 1e-3f))) << "a crossbow draws 2.0 in 0.5 s";
-    EXPECT_GE(g_host.shots[0].power, 2.0f);
-    EXPECT_LT(g_host.shots[0].power, 2.0f + 2.0f * kStep);
+    EXPECT_EQ(g_host.shots[0].power, 2.0f) << "the draw stops at 2.0";
     EXPECT_EQ(made->drawAmount, 0.0f);
     // The throw cycle runs: holding on draws nothing until the new ammunition is full.
     frames(10);
@@ -435,8 +440,8 @@ TEST_F(MultiWeaponTest, AFullDrawFiresAtOnceAndSoDoesLosingControl)
     EXPECT_EQ(other->drawAmount, 0.0f);
 }
 
-// A launch marks the throw and tells the mode; the ammunition leaves 0.55 / k seconds later, and
-// after 4 / k seconds the weapon loads anew.
+// A launch marks the throw and tells the mode (a power that is not finite launches nothing); the ammunition
+// leaves 0.55 / k seconds later, and after 4 / k seconds the weapon loads anew.
 TEST_F(MultiWeaponTest, ALaunchReleasesAfterItsWindupAndReloadsAfterItsCycle)
 {
     struct Case {
@@ -451,6 +456,9 @@ TEST_F(MultiWeaponTest, ALaunchReleasesAfterItsWindupAndReloadsAfterItsCycle)
         GOBSmashable* rock = made->loadedAmmunition();
         ASSERT_NE(rock, nullptr);
         g_host.fired.clear();
+        made->launch(std::numeric_limits<f32>::quiet_NaN());
+        EXPECT_TRUE(g_host.fired.empty()) << "a power that is not a number launches nothing";
+        EXPECT_EQ(made->fireTimer, 0.0f);
         made->launch(1.0f);
         ASSERT_EQ(g_host.fired.size(), 1u);
         EXPECT_EQ(g_host.fired[0], static_cast<fw::GameObjectBase*>(made));
