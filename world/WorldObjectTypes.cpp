@@ -25,6 +25,7 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -68,7 +69,7 @@ const TypeRow kStaticTypes[] = {
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
     {37, GOBPickupPuzzleItem::create},
-    {40, nullptr}, // multi_weapon
+    {40, GOBMultiWeapon::create},
     {41, nullptr}, // multi_smash_brick
     {43, nullptr}, // multi_smash_tower
     {44, nullptr}, // multi_smash_ammo

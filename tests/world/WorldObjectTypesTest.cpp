@@ -46,7 +46,7 @@ TEST(WorldObjectTypes, IdsWithoutAClassCreateNothing)
     for (s32 id : {2, 3, 4, 10, 11, 12, 13, 0, 50})
         EXPECT_EQ(createType(id), nullptr) << "type " << id;
     // Classes not built yet register nothing either: a script start-up type and a static one.
-    for (s32 id : {42, 40, 41})
+    for (s32 id : {42, 41})
         EXPECT_EQ(createType(id), nullptr) << "type " << id;
     EXPECT_EQ(GameObjectManager::instance().objects().size(), before);
 }

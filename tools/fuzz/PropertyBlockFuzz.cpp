@@ -28,6 +28,7 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -83,6 +84,7 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBPickupCoin::kTypeId,
                            GOBPickupCoin::kSecondTypeId,
                            GOBPickupCoinPattern::kTypeId,
+                           GOBMultiWeapon::kTypeId,
 
                            GOBSmashable::kTypeId};
 constexpr int kFrames = 3;
