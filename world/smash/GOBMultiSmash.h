@@ -46,7 +46,10 @@ public:
     Vec3 spawnPosition{};
     Vec3 spawnUp{};
     s32 side = 0;
-    Vec3 extraExtents{}; // added to the half extents when a tower rebuild clears its site
+    // The castle builder records a wall brick's half extents (zero: none); a tower rebuild clears
+    // the bricks whose box, grown by extraExtents, meets the site.
+    Vec3 halfExtents{};
+    Vec3 extraExtents{};
     // Set while the effect's system is the brick's; null once stopped. Only a flag: the live
     // registry entry is looked up on each use, so an effect that went cannot leave it dangling.
     PhysicsSystemEntry* physicsEntry = nullptr; // not owned
