@@ -5,6 +5,7 @@
 
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
+#include "gameobject/ObjectMessage.h"
 #include "gameobject/Props.h"
 #include "tests/support/PropSets.h"
 #include "tests/world/EffectPhysicsFixture.h"
@@ -51,6 +52,19 @@ s32 countCode(s32 code)
     return s32(std::count_if(gameEvents().begin(), gameEvents().end(),
                              [code](const Posted& e) { return e.code == code; }));
 }
+
+// A side's castle character: it keeps the dialogue it is told to speak.
+class Speaker : public GameObject {
+public:
+    const char* getTypeName() const override { return "Speaker"; }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        if (message.id == kMessagePlayDialog)
+            spoken.emplace_back(static_cast<const PlayDialogMessage&>(message).soundRes);
+        return true;
+    }
+    std::vector<std::string> spoken;
+};
 
 constexpr s32 kTypes[] = {GOBMultiSmash_Brick::kTypeId, GOBMultiSmash_Target::kTypeId,
                           GOBMultiSmash_Tower::kTypeId, GOBMultiSmash_Ammo::kTypeId,
@@ -117,6 +131,11 @@ protected:
             powerupEvents().push_back({side, flag, kind});
         };
         resetRecord(true);
+        smashHost::rows().getNarrationPath = [](s32 character, const char* line) {
+            static std::string path;
+            path = "voice" + std::to_string(character) + "_" + line;
+            return path.c_str();
+        };
     }
     ~MultiSmashTest() override
     {
@@ -140,6 +159,8 @@ protected:
         record.shotInFlight = playing;
         record.gameType = 0;
         record.hitFlash[0] = record.hitFlash[1] = 0.0f;
+        record.sideActor[0].set(nullptr);
+        record.sideActor[1].set(nullptr);
     }
     // The ended effects go, as the game's world deletes them after a frame.
     void reap()
@@ -201,6 +222,16 @@ protected:
         ammo->launched = true;
         ammo->applyImpulse({0.0f, 0.0f, -0.01f});
         return ammo;
+    }
+
+    // The side's character, speaking with the character id 7 + side.
+    Speaker* speakerFor(s32 side)
+    {
+        auto* speaker = new Speaker;
+        GameObjectManager::instance().adopt(speaker);
+        smash::smashRecord().sideActor[side].set(speaker);
+        smash::smashRecord().character[side] = u32(7 + side);
+        return speaker;
     }
 
     ResourceGroup* propGroup = nullptr;
@@ -491,6 +522,51 @@ TEST_F(MultiSmashTest, AShotReachingTheOtherPlayerSpotFlashesThatSideAndEndsOnce
     EXPECT_EQ(countCode(10), 0) << "it touched nothing";
 }
 
+// A normal rock whose first contact is with an enemy target tower, landing between 6.5 and 10.5
+// above the tower's origin, makes its thrower's character speak "multiplayer_6".
+struct TopHitCase {
+    const char* what;
+    const char* rock;
+    bool target;
+    s32 towerSide;
+    f32 height;
+    bool speaks;
+};
+
+const TopHitCase kTopHitCases[] = {
+    {"on top", GOBMultiSmash_Ammo::kDefaultRock, true, 1, 8.0f, true},
+    {"too low", GOBMultiSmash_Ammo::kDefaultRock, true, 1, 6.5f, false},
+    {"too high", GOBMultiSmash_Ammo::kDefaultRock, true, 1, 10.5f, false},
+    {"a gold rock", "multi_smash_ammo_rock_1", true, 1, 8.0f, false},
+    {"not a target", GOBMultiSmash_Ammo::kDefaultRock, false, 1, 8.0f, false},
+    {"its own tower", GOBMultiSmash_Ammo::kDefaultRock, true, 0, 8.0f, false},
+};
+
+class TopHit : public MultiSmashTest, public testing::WithParamInterface<TopHitCase> {};
+
+TEST_P(TopHit, MakesTheThrowerSpeak)
+{
+    const TopHitCase& c = GetParam();
+    Speaker* thrower = speakerFor(0);
+    GOBMultiSmash_Tower* tower =
+        GOBMultiSmash_Tower::spawn("tower_a", {}, kQuatIdentity, {1, 1, 1}, c.towerSide);
+    ASSERT_NE(tower, nullptr);
+    if (c.target)
+        tower->makeTarget();
+    GOBMultiSmash_Ammo* rock =
+        GOBMultiSmash_Ammo::spawn(kQuatIdentity, 0, {0, 0, c.height}, c.rock, {1, 1, 1});
+    ASSERT_NE(rock, nullptr);
+    phys::ContactPointEvent event{rock->getFirstBody(), tower->getFirstBody(), {}};
+    rock->contacts.contactPointAdded(event);
+    EXPECT_EQ(thrower->spoken,
+              c.speaks ? std::vector<std::string>{"voice7_multiplayer_6"} : std::vector<std::string>{})
+        << c.what;
+    EXPECT_EQ(countCode(10), 1) << c.what;
+    EXPECT_EQ(countCode(14), 0) << c.what << ": the shot struck a castle piece";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopHit, testing::ValuesIn(kTopHitCases));
+
 // ---- balloons ----
 
 struct KindCase {
@@ -548,6 +624,7 @@ TEST_F(MultiSmashTest, OnlyAmmunitionPopsABalloon)
         GOBMultiSmash_Powerup::spawn("multi_smash_powerup", 1, {6, 0, 2}, kQuatIdentity, {1, 1, 1});
     ASSERT_NE(hitByBrick, nullptr);
     ASSERT_NE(hitByRock, nullptr);
+    Speaker* side1 = speakerFor(1);
     GOBMultiSmash_Brick* brick =
         GOBMultiSmash_Brick::spawn("brick_a", {-6, 0, 3.4f}, kQuatIdentity, {1, 1, 1}, 0);
     ASSERT_NE(brick, nullptr);
@@ -562,6 +639,7 @@ TEST_F(MultiSmashTest, OnlyAmmunitionPopsABalloon)
     EXPECT_EQ(powerupEvents()[0].side, 1);
     EXPECT_EQ(powerupEvents()[0].flag, 0);
     EXPECT_EQ(powerupEvents()[0].kind, hitByRock->kind);
+    EXPECT_EQ(side1->spoken, std::vector<std::string>{"voice8_multiplayer_7"});
     EXPECT_TRUE(hitByRock->isDead()) << "the rock's blow broke it";
     run(2.0f);
     EXPECT_EQ(powerupEvents().size(), 1u);
