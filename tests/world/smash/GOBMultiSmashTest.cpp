@@ -522,6 +522,29 @@ TEST_F(MultiSmashTest, AShotReachingTheOtherPlayerSpotFlashesThatSideAndEndsOnce
     EXPECT_EQ(countCode(10), 0) << "it touched nothing";
 }
 
+// The level's world reaches 35 to either side along x: within 6 of that, a thrown rock's countdown
+// is cut to 0.1 s; a loaded rock has none, and none is started.
+TEST_F(MultiSmashTest, AShotNearTheWorldsEdgeBreaksWithinATenthOfASecond)
+{
+    GOBMultiSmash_Ammo* thrown = thrownRock(0, {30.0f, 0.0f, 5.0f});
+    GOBMultiSmash_Ammo* loaded = GOBMultiSmash_Ammo::spawn(kQuatIdentity, 0, {-30.0f, 0.0f, 5.0f},
+                                                           GOBMultiSmash_Ammo::kDefaultRock, {1, 1, 1});
+    GOBMultiSmash_Ammo* inside = thrownRock(0, {28.0f, 0.0f, 5.0f});
+    ASSERT_NE(thrown, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(inside, nullptr);
+    thrown->timeTillDeath = inside->timeTillDeath = 8.0f;
+    frame();
+    EXPECT_LE(thrown->timeTillDeath, 0.1f);
+    EXPECT_GT(thrown->timeTillDeath, 0.0f);
+    EXPECT_EQ(loaded->timeTillDeath, 0.0f);
+    EXPECT_GT(inside->timeTillDeath, 7.0f);
+    const WeakObjectRef<fw::GameObjectBase> breaking(thrown);
+    run(0.2f);
+    EXPECT_EQ(breaking.target(), nullptr);
+    EXPECT_EQ(countCode(14), 1) << "its breaking ended the shot";
+}
+
 // A normal rock whose first contact is with an enemy target tower, landing between 6.5 and 10.5
 // above the tower's origin, makes its thrower's character speak "multiplayer_6".
 struct TopHitCase {
