@@ -4,13 +4,11 @@
 #include "core/RTTI.h"
 #include "core/Random.h"
 #include "core/String.h"
-#include "gameobject/GameObjectFactory.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
-#include "scene/CellLookup.h"
 #include "scene/EffectHandle.h"
 #include "scene/SceneContext.h"
 #include "world/EffectBasic.h"
@@ -765,32 +763,19 @@ GOBMultiSmash_Powerup* GOBMultiSmash_Powerup::spawn(const char* definitionName, 
                                                     const Vec3& position, const Quat& rotation,
                                                     const Vec3& scale)
 {
-    fw::GameObjectInitData record;
-    record.typeId = kTypeId;
-    record.secondId = -1;
-    record.position = position;
-    record.orientation = rotation;
-    record.scale = scale;
-    record.cell = zym::findCellAt(position);
-    fw::GameObjectBase* made =
-        GameObjectFactory::createWithAttributes(&record, &GameObjectManager::instance(), nullptr);
-    GOBMultiSmash_Powerup* balloon = of(made);
-    if (!balloon) {
-        if (made)
-            GameObjectManager::instance().deleteObject(made);
+    auto* balloon = spawnAs<GOBMultiSmash_Powerup>(kTypeId, definitionName, position, rotation, scale);
+    if (!balloon)
         return nullptr;
-    }
-    balloon->buildProperties(nullptr, definitionName, nullptr);
-    balloon->name.assign(definitionName ? definitionName : "");
     balloon->age = balloon->poppedTime = 0.0f;
     balloon->contactCount = 0;
     balloon->spawnPosition = position;
     balloon->side = side;
     balloon->kind =
         chooseKind(smash::smashRecord().gameType, smashHost::isSideTrailing(side), randomRange(0.0f, 1.0f));
+    // The kind's look replaces whatever the definition shows.
     const char* look = balloonEffect(balloon->kind);
     balloon->setPropString("effectName", look, int(std::strlen(look)));
-    balloon->readProperties(position, rotation, scale, record.cell);
+    balloon->setEffect(look);
     holdBodies(*balloon);
     attachContacts(*balloon, balloon->contacts, balloon->contactsAttached);
     return balloon;
