@@ -29,6 +29,7 @@
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/smash/GOBMultiWeapon.h"
+#include "world/smash/GOBMultiSmash.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -85,6 +86,11 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBPickupCoin::kSecondTypeId,
                            GOBPickupCoinPattern::kTypeId,
                            GOBMultiWeapon::kTypeId,
+                           GOBMultiSmash_Brick::kTypeId,
+                           GOBMultiSmash_Target::kTypeId,
+                           GOBMultiSmash_Tower::kTypeId,
+                           GOBMultiSmash_Ammo::kTypeId,
+                           GOBMultiSmash_Powerup::kTypeId,
 
                            GOBSmashable::kTypeId};
 constexpr int kFrames = 3;
