@@ -25,6 +25,8 @@ public:
     virtual const char* typeName() const = 0;
     // The byte count serialise writes.
     virtual u32 wireSize() const = 0;
+    // Gives the class its type number; the prototype table does it when it registers one.
+    virtual void setTypeId(u32 id) = 0;
 };
 
 // Supplies typeId and typeName from two statics of each concrete class.
@@ -32,6 +34,7 @@ template <typename Event> class NetEventClass : public NetEvent {
 public:
     u32 typeId() const override { return sTypeId; }
     const char* typeName() const override { return sTypeName; }
+    void setTypeId(u32 id) override { sTypeId = id; }
     static u32 sTypeId;
     static const char* sTypeName;
 };
@@ -48,7 +51,7 @@ public:
     u32 wireSize() const override { return 72; }
 
     u32 peerId = 0;
-    char name[kNameCapacity] = {};
+    char name[kNameCapacity] = {}; // read names end in a zero whatever the sender wrote
     u32 slot = 0;
 };
 
@@ -75,7 +78,7 @@ public:
     void applyLocal() const;
 
     u32 kind = 0; // 0 re-check the lobby settings, 1 set one setting
-    u32 word = 0;
+    u32 word = 0; // carried, not used
     u32 setting = 0;
     u32 value = 0;
 };
@@ -100,6 +103,8 @@ public:
     void deserialise(ByteReader& in) override;
     bool apply(Peer* from) override;
     u32 wireSize() const override { return 12; }
+    // What a peer's copy must hold to be carried out: side 0 or 1.
+    bool peerFieldsValid() const;
 
     u32 side = 0;
     u32 flag = 0; // carried out only when 0
@@ -113,6 +118,10 @@ public:
     void deserialise(ByteReader& in) override;
     bool apply(Peer* from) override;
     u32 wireSize() const override { return 29; }
+    // What a peer's copy must hold to be carried out: side 0 or 1, a finite power of 0 to 2 and a
+    // finite aim.
+    bool peerFieldsValid() const;
+    static constexpr f32 kMaxPower = 2.0f;
 
     u8 catapult = 0;
     u32 side = 0;
@@ -128,6 +137,9 @@ public:
     void deserialise(ByteReader& in) override;
     bool apply(Peer* from) override;
     u32 wireSize() const override { return 48; }
+    // What a peer's copy must hold to be carried out: side 0 or 1 in the codes that name a side
+    // in word1, and finite values in the floats its code reads.
+    bool peerFieldsValid() const;
 
     u32 code = 0; // 0..16
     u32 word1 = 0;
@@ -153,3 +165,11 @@ void releaseAll();
 u32 count();
 NetEvent* at(u32 index); // null past the count
 } // namespace netPrototypes
+
+// What the set-up event asks of the match lobby (the "netmatch" state, above this layer). The
+// lobby's start-up fills the rows; an unset row makes the event do nothing.
+struct NetLobbyHost {
+    void (*validateSettings)() = nullptr;
+    void (*setSetting)(u32 setting, u32 value) = nullptr; // setting 0..7
+};
+NetLobbyHost& netLobbyHost();
