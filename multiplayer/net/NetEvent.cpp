@@ -3,25 +3,46 @@
 #include "multiplayer/net/NetSession.h"
 #include "multiplayer/smash/MultiSmashGame.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// Each field goes out as its little-endian image and comes back with the reader's clamped read:
-// when the data ends inside a field, the bytes past the end keep what the field held.
-void putU8(ByteBuffer& out, u8 value)
+// Each field goes out as its little-endian image, gathered so that an event reaches the buffer in
+// one write, and comes back with the reader's clamped read: when the data ends inside a field, the
+// bytes past the end keep what the field held.
+class WireWriter {
+public:
+    static constexpr u32 kLargestEvent = 132;
+
+    explicit WireWriter(ByteBuffer& out) : out(out) {}
+    void write(const void* data, u32 size)
+    {
+        assert(used + size <= kLargestEvent);
+        std::memcpy(bytes + used, data, size);
+        used += size;
+    }
+    void finish() { out.write(bytes, used); }
+
+private:
+    ByteBuffer& out;
+    u8 bytes[kLargestEvent];
+    u32 used = 0;
+};
+
+void putU8(WireWriter& out, u8 value)
 {
     out.write(&value, 1);
 }
 
-void putU32(ByteBuffer& out, u32 value)
+void putU32(WireWriter& out, u32 value)
 {
     const u8 bytes[4] = {u8(value), u8(value >> 8), u8(value >> 16), u8(value >> 24)};
     out.write(bytes, 4);
 }
 
-void putF32(ByteBuffer& out, f32 value)
+void putF32(WireWriter& out, f32 value)
 {
     u32 bits;
     std::memcpy(&bits, &value, 4);
@@ -36,7 +57,12 @@ void getU8(ByteReader& in, u8& value)
 void getU32(ByteReader& in, u32& value)
 {
     u8 bytes[4] = {u8(value), u8(value >> 8), u8(value >> 16), u8(value >> 24)};
-    in.read(bytes, 4);
+    if (in.remaining() >= 4) {
+        std::memcpy(bytes, in.position, 4);
+        in.position += 4;
+    } else {
+        in.read(bytes, 4);
+    }
     value = u32(bytes[0]) | u32(bytes[1]) << 8 | u32(bytes[2]) << 16 | u32(bytes[3]) << 24;
 }
 
@@ -48,7 +74,7 @@ void getF32(ByteReader& in, f32& value)
     std::memcpy(&value, &bits, 4);
 }
 
-template <u32 N> void putF32s(ByteBuffer& out, const f32 (&values)[N])
+template <u32 N> void putF32s(WireWriter& out, const f32 (&values)[N])
 {
     for (f32 value : values)
         putF32(out, value);
@@ -89,11 +115,13 @@ PeerJoinEvent::PeerJoinEvent()
     sTypeName = "PeerJoinEvent";
 }
 
-void PeerJoinEvent::serialise(ByteBuffer& out) const
+void PeerJoinEvent::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU32(out, peerId);
     out.write(name, kNameCapacity);
     putU32(out, slot);
+    out.finish();
 }
 
 void PeerJoinEvent::deserialise(ByteReader& in)
@@ -126,10 +154,12 @@ PeerLeaveEvent::PeerLeaveEvent()
     sTypeName = "PeerLeaveEvent";
 }
 
-void PeerLeaveEvent::serialise(ByteBuffer& out) const
+void PeerLeaveEvent::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU32(out, peerId);
     putU32(out, slot);
+    out.finish();
 }
 
 void PeerLeaveEvent::deserialise(ByteReader& in)
@@ -160,12 +190,14 @@ NetEvent_GameSetup::NetEvent_GameSetup()
     sTypeName = "NetEvent_GameSetup";
 }
 
-void NetEvent_GameSetup::serialise(ByteBuffer& out) const
+void NetEvent_GameSetup::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU32(out, kind);
     putU32(out, word);
     putU32(out, setting);
     putU32(out, value);
+    out.finish();
 }
 
 void NetEvent_GameSetup::deserialise(ByteReader& in)
@@ -197,10 +229,12 @@ NetEvent_LaunchGame::NetEvent_LaunchGame()
     std::memset(text, 0, sizeof text);
 }
 
-void NetEvent_LaunchGame::serialise(ByteBuffer& out) const
+void NetEvent_LaunchGame::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     out.write(text, kTextCapacity);
     putU32(out, seed);
+    out.finish();
 }
 
 void NetEvent_LaunchGame::deserialise(ByteReader& in)
@@ -220,11 +254,13 @@ NetEvent_PowerupEvent::NetEvent_PowerupEvent()
     sTypeName = "NetEvent_PowerupEvent";
 }
 
-void NetEvent_PowerupEvent::serialise(ByteBuffer& out) const
+void NetEvent_PowerupEvent::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU32(out, side);
     putU32(out, flag);
     putU32(out, kind);
+    out.finish();
 }
 
 void NetEvent_PowerupEvent::deserialise(ByteReader& in)
@@ -251,13 +287,15 @@ NetEvent_WeaponEvent::NetEvent_WeaponEvent()
     sTypeName = "NetEvent_WeaponEvent";
 }
 
-void NetEvent_WeaponEvent::serialise(ByteBuffer& out) const
+void NetEvent_WeaponEvent::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU8(out, catapult);
     putU32(out, side);
     putU32(out, action);
     putF32(out, power);
     putF32s(out, aim);
+    out.finish();
 }
 
 void NetEvent_WeaponEvent::deserialise(ByteReader& in)
@@ -286,8 +324,9 @@ NetEvent_GameEvent::NetEvent_GameEvent()
     sTypeName = "NetEvent_GameEvent";
 }
 
-void NetEvent_GameEvent::serialise(ByteBuffer& out) const
+void NetEvent_GameEvent::serialise(ByteBuffer& buffer) const
 {
+    WireWriter out(buffer);
     putU32(out, code);
     putU32(out, word1);
     putU32(out, word2);
@@ -295,6 +334,7 @@ void NetEvent_GameEvent::serialise(ByteBuffer& out) const
     putU32(out, word4);
     putF32s(out, vector);
     putF32s(out, quaternion);
+    out.finish();
 }
 
 void NetEvent_GameEvent::deserialise(ByteReader& in)
