@@ -208,9 +208,15 @@ void NetEvent_GameSetup::deserialise(ByteReader& in)
     getU32(in, value);
 }
 
-bool NetEvent_GameSetup::apply(Peer*)
+bool NetEvent_GameSetup::peerFieldsValid() const
 {
-    applyLocal();
+    return kind != 1 || setting < kSettings;
+}
+
+bool NetEvent_GameSetup::apply(Peer* from)
+{
+    if (!from || peerFieldsValid())
+        applyLocal();
     return true;
 }
 
@@ -243,9 +249,10 @@ void NetEvent_LaunchGame::deserialise(ByteReader& in)
     getU32(in, seed);
 }
 
-bool NetEvent_LaunchGame::apply(Peer*)
+bool NetEvent_LaunchGame::apply(Peer* from)
 {
-    launchMultiplayerLevel(*this);
+    if (!from || peerFieldsValid())
+        launchMultiplayerLevel(*this);
     return true;
 }
 

@@ -76,6 +76,9 @@ public:
     u32 wireSize() const override { return 16; }
     // The same dispatch for posters that apply the event directly.
     void applyLocal() const;
+    // What a peer's copy must hold to be carried out: a setting index of 0 to 7 in kind 1.
+    bool peerFieldsValid() const;
+    static constexpr u32 kSettings = 8;
 
     u32 kind = 0; // 0 re-check the lobby settings, 1 set one setting
     u32 word = 0; // carried, not used
@@ -86,11 +89,14 @@ public:
 class NetEvent_LaunchGame final : public NetEventClass<NetEvent_LaunchGame> {
 public:
     static constexpr u32 kTextCapacity = 128;
+    static constexpr u32 kSeeds = 32;
     NetEvent_LaunchGame();
     void serialise(ByteBuffer& out) const override;
     void deserialise(ByteReader& in) override;
     bool apply(Peer* from) override;
     u32 wireSize() const override { return 132; }
+    // What a peer's copy must hold to be carried out: a seed of 0 to 31.
+    bool peerFieldsValid() const { return seed < kSeeds; }
 
     char text[kTextCapacity] = {};
     u32 seed = 0; // 0..31 into the shared random table

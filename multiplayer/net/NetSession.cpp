@@ -42,6 +42,39 @@ bool getS64(ByteReader& in, s64& value)
     return true;
 }
 
+// The peer table and the session list share their bookkeeping: records flagged inUse.
+template <typename Record, u32 N> Record* firstFree(Record (&records)[N])
+{
+    for (Record& record : records)
+        if (!record.inUse)
+            return &record;
+    return nullptr;
+}
+
+template <typename Record, u32 N> u32 countInUse(const Record (&records)[N])
+{
+    u32 used = 0;
+    for (const Record& record : records)
+        used += record.inUse;
+    return used;
+}
+
+// Moves the records in use to the front in their order: move(to, from) copies a record over a
+// free one and leaves the moved-from record free.
+template <typename Record, u32 N, typename Move> void compactInUse(Record (&records)[N], Move move)
+{
+    for (u32 i = 0; i < N; ++i) {
+        if (records[i].inUse)
+            continue;
+        u32 j = i + 1;
+        while (j < N && !records[j].inUse)
+            ++j;
+        if (j == N)
+            return;
+        move(records[i], records[j]);
+    }
+}
+
 void copyName(char* destination, const char* name)
 {
     std::memset(destination, 0, Peer::kNameCapacity);
@@ -201,10 +234,7 @@ Peer* NetSession::findPeer(u32 id)
 
 Peer* NetSession::firstFreePeer()
 {
-    for (Peer& peer : peers)
-        if (!peer.inUse)
-            return &peer;
-    return nullptr;
+    return firstFree(peers);
 }
 
 Peer* NetSession::peerAt(u32 index)
@@ -214,24 +244,12 @@ Peer* NetSession::peerAt(u32 index)
 
 u32 NetSession::peerCount() const
 {
-    u32 used = 0;
-    for (const Peer& peer : peers)
-        used += peer.inUse;
-    return used;
+    return countInUse(peers);
 }
 
 void NetSession::compactPeers()
 {
-    for (u32 i = 0; i < kPeerCapacity; ++i) {
-        if (peers[i].inUse)
-            continue;
-        u32 j = i + 1;
-        while (j < kPeerCapacity && !peers[j].inUse)
-            ++j;
-        if (j == kPeerCapacity)
-            return;
-        Peer& to = peers[i];
-        Peer& from = peers[j];
+    compactInUse(peers, [this](Peer& to, Peer& from) {
         to.id = from.id;
         std::memcpy(to.name, from.name, sizeof to.name);
         to.events.takeFrom(from.events);
@@ -247,7 +265,7 @@ void NetSession::compactPeers()
         follow(seats);
         for (SeatTable& entry : sessions)
             follow(entry);
-    }
+    });
 }
 
 void NetSession::clearPeers()
@@ -269,10 +287,7 @@ void NetSession::setLocalName(const char* name)
 
 SeatTable* NetSession::firstFreeSession()
 {
-    for (SeatTable& entry : sessions)
-        if (!entry.inUse)
-            return &entry;
-    return nullptr;
+    return firstFree(sessions);
 }
 
 SeatTable* NetSession::sessionAt(u32 index)
@@ -282,10 +297,7 @@ SeatTable* NetSession::sessionAt(u32 index)
 
 u32 NetSession::sessionCount() const
 {
-    u32 used = 0;
-    for (const SeatTable& entry : sessions)
-        used += entry.inUse;
-    return used;
+    return countInUse(sessions);
 }
 
 void NetSession::clearSessions()
@@ -304,17 +316,10 @@ SeatTable* NetSession::findSessionByHost(u32 hostId)
 
 void NetSession::compactSessions()
 {
-    for (u32 i = 0; i < kSessionCapacity; ++i) {
-        if (sessions[i].inUse)
-            continue;
-        u32 j = i + 1;
-        while (j < kSessionCapacity && !sessions[j].inUse)
-            ++j;
-        if (j == kSessionCapacity)
-            return;
-        sessions[i] = sessions[j];
-        sessions[j].inUse = false;
-    }
+    compactInUse(sessions, [](SeatTable& to, SeatTable& from) {
+        to = from;
+        from.inUse = false;
+    });
 }
 
 void NetSession::expireSessions(f32 dt)

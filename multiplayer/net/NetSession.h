@@ -184,7 +184,10 @@ public:
     // Reads one incoming datagram from the peer; nothing when go is false. False when a message
     // stopped it; the peer's silence is reset only when every message was read.
     bool parsePacket(Peer& peer, ByteReader& reader, bool go = true);
-    // Reads one peer packet and applies the events not yet applied, in order.
+    // Reads one peer packet and applies the events not yet applied, in order. An event whose
+    // apply refuses it, or that the peer may not send (mayApplyFrom), is counted as received and
+    // stops the packet. A packet that skips event numbers, names more than 64 events, ends inside
+    // its header or an event, or names no prototype is refused there: false, nothing more read.
     bool readPeerPacket(ByteReader& reader, Peer& peer);
     // Takes a round-trip sample from the counter value the peer echoed back.
     static void updateRoundTrip(EventRing& ring, s64 echo);

@@ -1,5 +1,7 @@
 #include "multiplayer/net/NetEvent.h"
 
+#include "multiplayer/net/NetSession.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -277,13 +279,26 @@ TEST(NetEvent_GameSetup, KindZeroRechecksTheLobbyKindOneSetsASettingOthersNothin
     ASSERT_EQ(lobbyCalls.settings.size(), 1u);
     EXPECT_EQ(lobbyCalls.settings[0], std::make_pair(4u, 2u));
 
-    lobby = NetLobbyHost{};
+    // From a peer, a setting past the lobby's eight is carried no further; the local road is
+    // left to the lobby.
+    Peer peer;
     event.kind = 1;
+    event.setting = 8;
+    EXPECT_TRUE(event.apply(&peer));
+    EXPECT_EQ(lobbyCalls.settings.size(), 1u);
+    event.setting = 6;
+    EXPECT_TRUE(event.apply(&peer));
+    event.setting = 8;
+    event.applyLocal();
+    ASSERT_EQ(lobbyCalls.settings.size(), 3u);
+    EXPECT_EQ(lobbyCalls.settings[1], std::make_pair(6u, 2u));
+
+    lobby = NetLobbyHost{};
     EXPECT_TRUE(event.apply(nullptr)) << "an unset lobby row does nothing";
     lobby = saved;
 }
 
-TEST(NetEventPeerFields, SidesPowersAndFloatsAPeerMaySend)
+TEST(NetEventPeerFields, SettingsSeedsSidesPowersAndFloatsAPeerMaySend)
 {
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
     const f32 inf = std::numeric_limits<f32>::infinity();
@@ -305,6 +320,21 @@ TEST(NetEventPeerFields, SidesPowersAndFloatsAPeerMaySend)
         EXPECT_EQ(event.peerFieldsValid(), c.valid)
             << "side " << c.side << " power " << c.power << " aim " << c.aimX;
     }
+
+    NetEvent_GameSetup setup;
+    setup.kind = 1;
+    setup.setting = 7;
+    EXPECT_TRUE(setup.peerFieldsValid());
+    setup.setting = 8;
+    EXPECT_FALSE(setup.peerFieldsValid());
+    setup.kind = 0;
+    EXPECT_TRUE(setup.peerFieldsValid()) << "a re-check names no setting";
+
+    NetEvent_LaunchGame launch;
+    launch.seed = 31;
+    EXPECT_TRUE(launch.peerFieldsValid());
+    launch.seed = 32;
+    EXPECT_FALSE(launch.peerFieldsValid());
 
     NetEvent_PowerupEvent powerup;
     powerup.side = 1;
