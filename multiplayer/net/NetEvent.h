@@ -20,7 +20,8 @@ public:
     // Reads the fields in wire order; a field the data ends inside keeps what it held.
     virtual void deserialise(ByteReader& in) = 0;
     // Performs the event; `from` is the peer whose packet carried it, null on the local road.
-    // False stops the reading of the rest of that packet.
+    // False stops the reading of the rest of that packet. A peer's event whose fields fail the
+    // class's peerFieldsValid is dropped without effect (and answers true).
     virtual bool apply(Peer* from) = 0;
     virtual const char* typeName() const = 0;
     // The byte count serialise writes.
@@ -165,8 +166,9 @@ constexpr u32 kCapacity = 16;
 bool registerPrototype(NetEvent* prototype);
 // Registers the seven classes in their fixed order: PeerJoinEvent, PeerLeaveEvent,
 // NetEvent_GameSetup, NetEvent_LaunchGame, NetEvent_PowerupEvent, NetEvent_WeaponEvent,
-// NetEvent_GameEvent. Start-up calls it once.
+// NetEvent_GameEvent. Start-up calls it; what was registered before is released first.
 void registerAll();
+// Frees every prototype and gives their classes the number 0 again.
 void releaseAll();
 u32 count();
 NetEvent* at(u32 index); // null past the count
