@@ -41,6 +41,7 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "multiplayer/net/NetEvent.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -500,6 +501,13 @@ const StartUpHook kStartUpHooks[] = {
      [] {
          const MultiHudHost& rows = multiHudHost();
          return rows.resourceGroup && rows.framesPerSecond && rows.levelIndex;
+     },
+     true},
+    {"the net events' prototype table, the seven classes numbered in their order",
+     [] {
+         return netPrototypes::count() == 7 && PeerJoinEvent().typeId() == 1 &&
+                NetEvent_GameEvent().typeId() == 7 && netPrototypes::at(6) &&
+                std::string(netPrototypes::at(6)->typeName()) == "NetEvent_GameEvent";
      },
      true},
 };
