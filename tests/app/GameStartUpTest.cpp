@@ -41,6 +41,7 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "multiplayer/CameramanBehavior63.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -485,6 +486,8 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the boss camera's create function (behaviour 66)",
      [] { return BehaviorFactory::registry().find(kBossIceDragonCameraBehavior) != nullptr; }, false},
+    {"the castle-smash camera's create function (behaviour 63)",
+     [] { return BehaviorFactory::registry().find(CameramanBehavior63::kBehaviorId) != nullptr; }, false},
     {"the boss camera's dragon body and player rows",
      [] { return bossCamera::hooks().dragonBody != nullptr && bossCamera::hooks().player != nullptr; }, true},
     {"the platformer camera's factory entry (type 5)",
