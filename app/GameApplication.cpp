@@ -39,6 +39,7 @@
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
 #include "input/InputMapping.h"
+#include "multiplayer/net/NetEvent.h"
 #include "physics/NavPhysicsFrame.h"
 #include "platform/os/FileSystem.h"
 #include "render/text/Font.h"
@@ -194,6 +195,7 @@ GameApplication::~GameApplication()
     g_gameFlow = nullptr;
     delete g_rumbleTask;
     g_rumbleTask = nullptr;
+    netPrototypes::releaseAll();
     // The hooks answer the game instance's scheduler and camera stack, which go next.
     clearGameHostHooks();
     // The physics frames' view of the navigation mesh goes with the game.
@@ -316,6 +318,8 @@ void GameApplication::startUp()
     installLevelObjects();
     installTemplateHooks();
     worldObjectTypes::registerAll();
+    // The net events' prototypes, numbered in one fixed order (every peer registers the same).
+    netPrototypes::registerAll();
     if (ResourceGroup* fx = getResourceGroup(kFxGroup))
         fx->load("fx.res", true, false);
 

@@ -42,6 +42,7 @@
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
 #include "multiplayer/CameramanBehavior63.h"
+#include "multiplayer/net/NetEvent.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -498,6 +499,13 @@ const StartUpHook kStartUpHooks[] = {
                 fw::RTTI::findByName("ZUvoBeh_Cam_ToPoint") && fw::RTTI::findByName("ZUvoBeh_Cam_DoOrient");
      },
      false},
+    {"the net events' prototype table, the seven classes numbered in their order",
+     [] {
+         return netPrototypes::count() == 7 && PeerJoinEvent().typeId() == 1 &&
+                NetEvent_GameEvent().typeId() == 7 && netPrototypes::at(6) &&
+                std::string(netPrototypes::at(6)->typeName()) == "NetEvent_GameEvent";
+     },
+     true},
 };
 
 class GameStartUp : public testing::Test {

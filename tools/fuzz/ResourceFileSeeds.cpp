@@ -1,12 +1,14 @@
 // Writes the seed corpora of the fuzz targets into the folder it is given, one folder per target:
 // ResourceFile/ small files from resbuild with every part of the format in use, ObjectSet/ object-set
 // streams written from the fixture set of tools/fuzz/ObjectSetTargets.h, PropertyBlock/ property
-// blocks from resbuild's writer, and <type>/ for
+// blocks from resbuild's writer, NetPacket/ datagrams a peer's session writes
+// (tools/fuzz/NetPacketTargets.h), and <type>/ for
 // each per-type target (tools/fuzz/ResourceTypeTargets.cpp) the resources of that type from the
 // sample's manifests, each file split down to that type, the types its records find by name and what
 // they reference, and from small fixtures here for the types the sample does not use yet.
 #include "core/ByteBuffer.h"
 #include "core/DataTable.h"
+#include "tools/fuzz/NetPacketTargets.h"
 #include "tools/fuzz/ObjectSetTargets.h"
 #include "tools/fuzz/ResourceTypeTargets.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
@@ -119,6 +121,20 @@ bool writeObjectSetSeeds(const std::string& folder)
     if (!ok)
         std::fprintf(stderr, "ResourceFile_seeds: object-set seeds not written\n");
     return ok;
+}
+
+bool writeNetPacketSeeds(const std::string& folder)
+{
+    bool ok = true;
+    const std::vector<std::vector<u8>> datagrams = netPacketFuzz::seedDatagrams();
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+        ByteBuffer buffer;
+        buffer.write(datagrams[i].data(), u32(datagrams[i].size()));
+        ok &= saveBytes(folder, "datagram" + std::to_string(i) + ".bin", buffer);
+    }
+    if (!ok || datagrams.empty())
+        std::fprintf(stderr, "ResourceFile_seeds: net packet seeds not written\n");
+    return ok && !datagrams.empty();
 }
 
 // An empty block, one of each type, a repeated name with a type no reader knows, the properties
@@ -307,6 +323,7 @@ int main(int argc, char** argv)
     bool ok = writeContainerSeeds(folder + "/ResourceFile");
     ok &= writeObjectSetSeeds(folder + "/ObjectSet");
     ok &= writePropertyBlockSeeds(folder + "/PropertyBlock");
+    ok &= writeNetPacketSeeds(folder + "/NetPacket");
 
     const std::filesystem::path sample = BROLKHAVEN_SAMPLE_DATA;
     for (const auto& file : std::filesystem::recursive_directory_iterator(sample)) {
