@@ -15,6 +15,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/State_NetMatch.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
@@ -40,6 +41,7 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "multiplayer/net/NetEvent.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
@@ -370,6 +372,8 @@ void installGameHostHooks()
     setPlayerPoseQuery(playerCharacter::pose);
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
+    // The castle-smash set-up event's lobby: the set-up screen's re-check and set-setting.
+    netLobbyHost() = {netMatchLobby::validateSettings, netMatchLobby::setSetting};
     combatHost::setDifficulty(profileDifficulty);
     combatHost::setGameSpeedHooks(applicationGameSpeed, setApplicationGameSpeed);
     combatHost::setShake(applicationShake);
@@ -443,6 +447,7 @@ void clearGameHostHooks()
     dialogueHost::setSubtitleRow(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
+    netLobbyHost() = NetLobbyHost{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);
     clearChestHostRows();

@@ -182,12 +182,15 @@ s32 steppedOption(s32 row, bool raise)
     }
 }
 
-// A changed option takes the set-up event's road: {kind 1, row, value} applied at once.
-// STAND-IN: until the set-up event's lobby rows are filled at start-up, the option is set here
-// directly, as the event's set-setting row will do.
+// A changed option takes the set-up event's road: {kind 1, row, value} applied at once; the
+// event's set-setting row (start-up fills it) stores it.
 void applySetupEvent(s32 row, s32 value)
 {
-    netMatchLobby::setSetting(u32(row), u32(value));
+    NetEvent_GameSetup event;
+    event.kind = 1;
+    event.setting = u32(row);
+    event.value = u32(value);
+    event.applyLocal();
 }
 
 void refreshScreen()

@@ -7,6 +7,7 @@
 #include "app/GameApplication.h"
 #include "app/World.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/State_NetMatch.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -487,6 +488,12 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the boss camera's create function (behaviour 66)",
      [] { return BehaviorFactory::registry().find(kBossIceDragonCameraBehavior) != nullptr; }, false},
+    {"the castle-smash set-up event's lobby rows: the set-up screen's",
+     [] {
+         return netLobbyHost().validateSettings == netMatchLobby::validateSettings &&
+                netLobbyHost().setSetting == netMatchLobby::setSetting;
+     },
+     true},
     {"the castle-smash camera's create function (behaviour 63)",
      [] { return BehaviorFactory::registry().find(CameramanBehavior63::kBehaviorId) != nullptr; }, false},
     {"the boss camera's dragon body and player rows",

@@ -10,6 +10,7 @@
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "input/InputManager.h"
+#include "multiplayer/net/NetEvent.h"
 #include "script/ScriptState.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/Scripts.h"
@@ -52,6 +53,7 @@ protected:
         resetLobbyOptions();
         currentProfile().reset();
         InputManager::instance()->setGameKeysActive(false);
+        netLobbyHost() = {netMatchLobby::validateSettings, netMatchLobby::setSetting}; // as start-up does
         createScriptState();
         registerNetMatchScripts(g_luaState);
         ASSERT_EQ(runScript(g_luaState, kMenuScripts), "");
@@ -62,6 +64,7 @@ protected:
     void TearDown() override
     {
         closeScriptState();
+        netLobbyHost() = NetLobbyHost{};
         currentProfile().reset();
         resetLobbyOptions();
         StatesFixture::TearDown();
@@ -346,9 +349,12 @@ TEST_F(NetMatchLobby, TheSetUpEventSetsOnlyValuesInRangeAndOnlyInTheState)
     EXPECT_EQ(calls("refreshed"), before + 1);
     netMatchLobby::setSetting(7, 8);
     EXPECT_EQ(record.targetTowers, 8u);
-    // The re-check: a character the profile lost falls back with the other, and the screen shows it.
+    // The re-check event: a character the profile lost falls back with the other, and the screen
+    // shows it.
     record.character[1] = 4;
-    netMatchLobby::validateSettings();
+    NetEvent_GameSetup recheck;
+    recheck.kind = 0;
+    recheck.applyLocal();
     EXPECT_EQ(record.character[0], 0u);
     EXPECT_EQ(record.character[1], 1u);
     EXPECT_EQ(calls("refreshed"), before + 3);
