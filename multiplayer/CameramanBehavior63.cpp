@@ -95,20 +95,6 @@ Quat turnedAboutOwnZ(const Quat& q, f32 angle)
     return out;
 }
 
-Vec3 axisY(const Quat& q)
-{
-    Vec3 out;
-    quatAxisY(out, q);
-    return out;
-}
-
-Vec3 axisZ(const Quat& q)
-{
-    Vec3 out;
-    quatAxisZ(out, q);
-    return out;
-}
-
 Vec3 rotated(const Quat& q, const Vec3& v)
 {
     Vec3 out;
@@ -342,17 +328,18 @@ bool CameramanBehavior63::computeIntroPose(Vec3& position, Quat& orientation) co
     }
     if (mode == kModeOrbit) {
         const f32 s = std::min(modeTime * 0.4f / kPi, 1.0f);
-        const Vec3 around = rotated(rotationZ(2.0f * kPi * easeInOut(s)), -axisY(q));
+        const Vec3 around = rotated(rotationZ(2.0f * kPi * easeInOut(s)), -cameraCommon::forwardOf(q));
         const f32 g0 = std::clamp(0.25f * modeTime, 0.0f, 1.0f);
         const f32 g = g0 * g0;
-        position = k + (2.5f + 10.0f * g) * around + (0.4f - 0.1f * g) * axisZ(q);
+        position = k + (2.5f + 10.0f * g) * around + (0.4f - 0.1f * g) * cameraCommon::upOf(q);
         orientation = lookToward(position, k + Vec3{0.0f, 0.0f, 1.35f * g});
         return true;
     }
     // The fly-in (mode 1, and any mode below play the castle-smash mode does not name).
     const f32 t = std::clamp(0.35f * modeTime, 0.0f, 1.0f);
     const f32 u = 1.0f - std::sqrt(t);
-    position = k - (2.5f + 5.0f * u) * axisY(q) + (0.25f + 0.5f * u) * axisZ(q);
+    position =
+        k - (2.5f + 5.0f * u) * cameraCommon::forwardOf(q) + (0.25f + 0.5f * u) * cameraCommon::upOf(q);
     orientation = lookToward(position, k);
     return true;
 }
@@ -379,7 +366,7 @@ bool CameramanBehavior63::computePlayPose(Vec3& position, Quat& orientation) con
         t = p;
         r = q;
     }
-    const Vec3 ry = axisY(r);
+    const Vec3 ry = cameraCommon::forwardOf(r);
     const Vec3 behind = t - kBehindLocator * ry;
     const Quat rBase = turnedAboutOwnZ(r, row.turn * kPi);
     const Vec3 o = lerp(kPlayOffset, row.offset, e);
@@ -406,7 +393,7 @@ bool CameramanBehavior63::computePlayPose(Vec3& position, Quat& orientation) con
     const f32 d = kPlayDistance + e * (distance - kPlayDistance);
     const Vec3 pivot = lerp(p, anchor, e) + Vec3{0.0f, 0.0f, kPivotRaise * (1.0f + e * (k - 1.0f))};
     const Quat view = slerp(q, rView, e);
-    const Vec3 viewY = axisY(view);
+    const Vec3 viewY = cameraCommon::forwardOf(view);
     Vec3 ahead = {viewY.x, viewY.y, 0.0f};
     if (vec3LengthSq(ahead) > 0.0f)
         ahead = ahead * (1.0f / vec3Length(ahead));
