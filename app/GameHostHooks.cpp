@@ -9,6 +9,7 @@
 #include "app/GameValues.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
+#include "app/SmashHostRows.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
@@ -401,6 +402,7 @@ void installGameHostHooks()
     installCombatHitRows();
     installWorldHud();
     installPauseMenuRows();
+    installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
@@ -449,6 +451,7 @@ void clearGameHostHooks()
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
+    clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }
