@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObject.h"
+#include "gameobject/ObjectMessage.h"
 #include "input/PadState.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/SmashAppHost.h"
@@ -979,6 +981,69 @@ TEST_F(MultiSmashScriptTest, TheLaunchPicksTheArenasLevelAndKeepsTheSeed)
         EXPECT_EQ(smash::smashRecord().randomIndex, 17u);
     }
     EXPECT_EQ(scriptNumber(g_luaState, "menus"), 4.0);
+}
+
+// ---- the side actors' lines ----
+
+// A side actor that keeps the lines it is given.
+class Speaker final : public GameObject {
+public:
+    const char* getTypeName() const override { return "Speaker"; }
+    bool handleMessage(const ObjectMessage& message) override
+    {
+        if (message.id == kMessagePlayDialog)
+            lines.emplace_back(static_cast<const PlayDialogMessage&>(message).soundRes);
+        else
+            lines.emplace_back("message " + std::to_string(message.id));
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+class SideActorTest : public MultiSmashStateTest {
+protected:
+    SideActorTest()
+    {
+        SmashRecord& r = smash::smashRecord();
+        r.character[0] = 2;
+        r.character[1] = 3;
+        r.sideActor[0].set(&actors[0]);
+        r.sideActor[1].set(&actors[1]);
+    }
+    Speaker actors[2];
+};
+
+TEST_F(SideActorTest, TheOnePlayerIntroLineIsSideZerosCharacters)
+{
+    SmashRecord& r = in(smash::MS_INTRO);
+    r.gameType = kGameTypeOnePlayer;
+    game.update(2.3f);
+    EXPECT_EQ(actors[0].lines, (std::vector<std::string>{"loc/eng/multiplayer03/lir_multiplayer_1"}));
+    EXPECT_TRUE(actors[1].lines.empty());
+    EXPECT_EQ(r.introActor, &actors[0]);
+    EXPECT_EQ(r.state, u32(smash::MS_INTRO)) << "the line's frame";
+    game.update(0.1f);
+    EXPECT_EQ(r.state, u32(smash::MS_OVERVIEW)) << "the speaker runs no dialogue";
+}
+
+TEST_F(SideActorTest, ATargetTowerDownMakesItsOwnSideSpeak)
+{
+    smash::smashRecord().gameType = kGameTypeOnePlayer; // side 0's actor always reacts
+    game.onTargetTowerDown(0, 1);
+    game.onTargetTowerDown(0, 0);
+    game.onTargetTowerDown(1, 1);
+    game.onTargetTowerDown(2, 1);
+    EXPECT_EQ(actors[0].lines, (std::vector<std::string>{"loc/eng/multiplayer03/lir_multiplayer_4",
+                                                         "loc/eng/multiplayer03/lir_multiplayer_3"}));
+    EXPECT_TRUE(actors[1].lines.empty());
+}
+
+TEST_F(SideActorTest, TheIntroClearsSideZerosLookTarget)
+{
+    in(smash::MS_NONE);
+    game.setState(smash::MS_INTRO);
+    EXPECT_EQ(actors[0].lines, (std::vector<std::string>{"message 19"}));
+    EXPECT_TRUE(actors[1].lines.empty());
 }
 
 } // namespace
