@@ -585,15 +585,7 @@ namespace {
 
 void rumblePad(s32 pad, const combatHost::RumblePulse& pulse)
 {
-    RumbleTask* task = gameRumbleTask();
-    if (!task || pad < 0 || pad >= kPlayerSlots)
-        return;
-    RumbleRamp& ramp = task->ramps[pad];
-    ramp.left = pulse.low;
-    ramp.right = pulse.high;
-    ramp.holdTime = pulse.hold;
-    ramp.fadeTime = pulse.fade;
-    ramp.timer = 0.0f;
+    startRumbleRamp(pad, pulse.low, pulse.high, pulse.hold, pulse.fade);
 }
 
 bool runNamedLevelScript(const char* name)

@@ -51,19 +51,6 @@ PadState* playerPad(s32 player)
     return mapping && mapping->isEnabled() ? mapping->getPadState() : nullptr;
 }
 
-void startRumble(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime)
-{
-    RumbleTask* task = gameRumbleTask();
-    if (!task || player < 0 || player >= kPlayerSlots)
-        return;
-    RumbleRamp& ramp = task->ramps[player];
-    ramp.left = left;
-    ramp.right = right;
-    ramp.holdTime = holdTime;
-    ramp.fadeTime = fadeTime;
-    ramp.timer = 0.0f;
-}
-
 } // namespace
 
 void installSmashHostRows()
@@ -78,7 +65,7 @@ void installSmashHostRows()
     rows.teardownLevel = teardownLevel;
     rows.gotoNextLevel = gotoNextListedLevel;
     rows.playerPad = playerPad;
-    rows.startRumble = startRumble;
+    rows.startRumble = startRumbleRamp;
     installSmashHost();
 }
 

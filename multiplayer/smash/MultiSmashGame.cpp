@@ -261,15 +261,8 @@ f32 pieceIntactness(u32 groupId)
 void playSmashSound(const char* name, u32 flags)
 {
     const auto* wave = static_cast<const SoundDefinition*>(ResourceManager::find(name, kSoundDefinitionTag));
-    if (!wave)
-        return;
-    SoundVoice* voice = SoundVoices::start(nullptr, wave, flags);
-    if (!voice)
-        return;
-    if (voice->is3D())
-        voice->setPosition(Vec3{0.0f, 0.0f, 0.0f});
-    voice->play(0.0f);
-    voice->release();
+    if (wave)
+        SoundVoices::playOneShot(nullptr, wave, flags, Vec3{0.0f, 0.0f, 0.0f});
 }
 
 void playNarration(const char* name)
