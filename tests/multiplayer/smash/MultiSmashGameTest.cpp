@@ -874,7 +874,10 @@ TEST_F(MultiSmashStateTest, PlayMovesTheWindAndRunsDownTriplePoints)
     SmashRecord& r = in(smash::MS_PLAY);
     r.windAngle = 1.0f;
     r.tripleTime[1] = 0.05f;
+    r.powerupTimer = 0.05f;
     game.update(0.1f);
+    EXPECT_GE(r.powerupTimer, 18.0f) << "the next balloons come after 18 to 22 s";
+    EXPECT_LT(r.powerupTimer, 22.0f);
     EXPECT_FLOAT_EQ(r.windAngle, 1.0015f);
     EXPECT_EQ(r.wind.x, computeWind(r.windAngle).x);
     EXPECT_EQ(r.tripleTime[1], 0.0f);
@@ -907,6 +910,41 @@ TEST_F(MultiSmashStateTest, LeavingTheMatchGoesBackToTheLobbyOnlyFromTheMatchsEn
     EXPECT_FALSE(r.active);
     EXPECT_EQ(r.state, u32(smash::MS_NONE));
     EXPECT_EQ(r.score[0], 0u);
+}
+
+TEST_F(MultiSmashStateTest, TheSamplerVisitsThreeSlotsOfEachTableEveryFifthOfASecond)
+{
+    const Quat identity{0.0f, 0.0f, 0.0f, 1.0f};
+    for (u32 i = 0; i < 6; ++i) {
+        game.addPiece(true, 0, 10 + i, Vec3{}, identity);
+        game.addPiece(false, 0, 20 + i, Vec3{}, identity);
+    }
+    // No bricks stand for any piece here, so each visited piece reports 0, unless it reads 0 already.
+    smash::smashRecord().pieces[1][4].health = 0.0f;
+    const auto visited = [] {
+        std::vector<u32> groups;
+        for (const RaisedEvent& e : g_raised) {
+            EXPECT_EQ(e.code, 1u);
+            EXPECT_EQ(floatOf(e.word4), 0.0f);
+            EXPECT_EQ(e.word1, e.word2 < 20 ? 0u : 1u) << "the side of the table";
+            groups.push_back(e.word2);
+        }
+        g_raised.clear();
+        return groups;
+    };
+    game.samplePieces(0.1f);
+    EXPECT_TRUE(visited().empty());
+    game.samplePieces(0.1f);
+    EXPECT_EQ(visited(), (std::vector<u32>{10, 11, 12, 23, 25})) << "side 1 from the advanced cursor";
+    game.samplePieces(0.2f);
+    EXPECT_EQ(visited(), (std::vector<u32>{13, 14, 15, 20, 21, 22})) << "slot 6 is free: back to 0";
+    game.samplePieces(0.2f);
+    EXPECT_EQ(visited(), (std::vector<u32>{10, 11, 12, 23, 25}));
+
+    smash::smashRecord().gameType = kGameTypeOnePlayer;
+    game.samplePieces(0.2f);
+    EXPECT_EQ(visited(), (std::vector<u32>{13, 14, 15}))
+        << "the one-player game samples side 0's castle only";
 }
 
 // ---- launch and music through the script state ----
