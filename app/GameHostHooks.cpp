@@ -9,6 +9,7 @@
 #include "app/GameValues.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
+#include "app/SmashHostRows.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
@@ -405,6 +406,7 @@ void installGameHostHooks()
     installCombatHitRows();
     installWorldHud();
     installPauseMenuRows();
+    installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
@@ -454,6 +456,7 @@ void clearGameHostHooks()
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
+    clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }
@@ -587,15 +590,7 @@ namespace {
 
 void rumblePad(s32 pad, const combatHost::RumblePulse& pulse)
 {
-    RumbleTask* task = gameRumbleTask();
-    if (!task || pad < 0 || pad >= kPlayerSlots)
-        return;
-    RumbleRamp& ramp = task->ramps[pad];
-    ramp.left = pulse.low;
-    ramp.right = pulse.high;
-    ramp.holdTime = pulse.hold;
-    ramp.fadeTime = pulse.fade;
-    ramp.timer = 0.0f;
+    startRumbleRamp(pad, pulse.low, pulse.high, pulse.hold, pulse.fade);
 }
 
 bool runNamedLevelScript(const char* name)
