@@ -146,8 +146,6 @@ const CastleCameraRegistrar registrar;
 extern const void* const castleCameraRegistrar;
 const void* const castleCameraRegistrar = &registrar;
 
-CameramanBehavior63::MarkerQuery CameramanBehavior63::markerQuery = smash::findPlayerByIndex;
-
 void* CameramanBehavior63::operator new(std::size_t size)
 {
     void* block = size <= std::size_t(INT_MAX) ? memAllocZeroedNoCheck(u32(size)) : nullptr;
@@ -311,7 +309,7 @@ bool CameramanBehavior63::computeIntroPose(Vec3& position, Quat& orientation) co
     fw::GameObjectBase* actor = smash::smashRecord().sideActor[side == 1 ? 1 : 0].target();
     Vec3 base;
     Quat q;
-    if (!actor || !markerQuery || !markerQuery(side, 0, base, &q))
+    if (!actor || !smash::findPlayerByIndex(side, 0, base, &q))
         return false;
     Vec3 k;
     actor->getPosition(k);
@@ -362,7 +360,7 @@ bool CameramanBehavior63::computePlayPose(Vec3& position, Quat& orientation) con
     const f32 e = mode >= kModePlay ? easeInOut(viewBlend) : 0.0f;
     Vec3 t = p;
     Quat r = q;
-    if (!markerQuery || !markerQuery(1 - side, 1, t, &r)) {
+    if (!smash::findPlayerByIndex(1 - side, 1, t, &r)) {
         t = p;
         r = q;
     }

@@ -40,11 +40,6 @@ public:
     static constexpr f32 kNarrowestZoom = 15.0f;   // degrees
     static constexpr f32 kWidestZoom = 45.0f;
 
-    // The "player_%d" marker lookup the poses use (set, index, position, orientation): the
-    // castle-smash record's marker sets; tests put their own in its place.
-    using MarkerQuery = bool (*)(s32 markerSet, s32 index, Vec3& position, Quat* orientation);
-    static MarkerQuery markerQuery;
-
     // Zero-filled from the process heap; a heap that cannot give the block ends the program with
     // "Out of memory -- allocation of %d bytes failed.".
     static void* operator new(std::size_t size);

@@ -8,6 +8,7 @@
 #include "camera/adapter/CameramanCamera.h"
 #include "combat/ZUvoPadTranslator.h"
 #include "gameobject/Cameraman.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/BehaviorFactory.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,23 +47,61 @@ public:
     Quat turn = kQuatIdentity;
 };
 
-// The level's "player_%d" marker sets as the test lays them out: two sets of two markers.
-struct MarkerSpot {
-    bool present = false;
-    Vec3 position = {0.0f, 0.0f, 0.0f};
-    Quat orientation = kQuatIdentity;
-};
-MarkerSpot g_markers[2][2];
+// The level's "player_%d" marker sets as the test lays them out: sets 0 and 1 of two markers
+// each; a missing marker keeps its place in its set's id list.
+class LevelMarkers {
+public:
+    LevelMarkers() { MarkerManager::instance().activate(); }
+    ~LevelMarkers()
+    {
+        groups.clear();
+        markers.clear();
+        MarkerManager::instance().reset();
+    }
+    void place(int set, int index, const Vec3& at, const Quat& q = kQuatIdentity)
+    {
+        spots[set][index] = {true, at, q};
+        rebuild();
+    }
+    void remove(int set, int index)
+    {
+        spots[set][index].present = false;
+        rebuild();
+    }
 
-bool testMarkers(s32 set, s32 index, Vec3& position, Quat* orientation)
-{
-    if (set < 0 || set > 1 || index < 0 || index > 1 || !g_markers[set][index].present)
-        return false;
-    position = g_markers[set][index].position;
-    if (orientation)
-        *orientation = g_markers[set][index].orientation;
-    return true;
-}
+private:
+    struct Spot {
+        bool present = false;
+        Vec3 at = {0.0f, 0.0f, 0.0f};
+        Quat q = kQuatIdentity;
+    };
+    void rebuild()
+    {
+        groups.clear();
+        markers.clear();
+        for (int set = 0; set < 2; ++set) {
+            auto& group = groups.emplace_back(std::make_unique<MarkerGroup>());
+            group->name = "player_" + std::to_string(set);
+            for (int index = 0; index < 2; ++index) {
+                const s32 id = 10 * set + index + 1;
+                group->ids.push_back(id);
+                const Spot& spot = spots[set][index];
+                if (!spot.present)
+                    continue;
+                Vec3 x, y, z;
+                quatAxisX(x, spot.q);
+                quatAxisY(y, spot.q);
+                quatAxisZ(z, spot.q);
+                markers.emplace_back(std::make_unique<Marker>())
+                    ->init(false, "player", id, spot.at, x, y, z, nullptr);
+            }
+            MarkerManager::instance().registerGroup(group.get());
+        }
+    }
+    Spot spots[2][2];
+    std::vector<std::unique_ptr<Marker>> markers;
+    std::vector<std::unique_ptr<MarkerGroup>> groups;
+};
 
 // Player slot 0's input mapping over the test's pad; the other slots have none.
 InputMapping* g_mapping = nullptr;
@@ -96,11 +136,8 @@ public:
     void SetUp() override
     {
         scene.cameraStack = &stack;
-        for (auto& set : g_markers)
-            for (MarkerSpot& spot : set)
-                spot = MarkerSpot{};
-        g_markers[0][0] = {true, {0.0f, -20.0f, 0.0f}, kQuatIdentity};
-        CameramanBehavior63::markerQuery = testMarkers;
+        levelMarkers = std::make_unique<LevelMarkers>();
+        levelMarkers->place(0, 0, {0.0f, -20.0f, 0.0f});
         mapping.pad = &pad;
         pad.clear();
         g_mapping = &mapping;
@@ -116,7 +153,7 @@ public:
         smash::smashRecord().sideActor[0].reset();
         playerInputMappingHook = nullptr;
         g_mapping = nullptr;
-        CameramanBehavior63::markerQuery = smash::findPlayerByIndex;
+        levelMarkers.reset();
         GameObjectManager::instance().flushDeletes();
         scene.cameraStack = nullptr;
     }
@@ -154,6 +191,7 @@ public:
     Standing actor;
     InputMapping mapping;
     PadState pad{};
+    std::unique_ptr<LevelMarkers> levelMarkers;
 };
 
 TEST_F(CastleCamera, StartsFromTheRegistryInTheFlyInAndHoldsTheListenerFlagWhileItLives)
@@ -187,7 +225,7 @@ TEST_F(CastleCamera, ConstructionAppliesTheFlyInPoseOrTheOriginWithoutIt)
 
 TEST_F(CastleCamera, TheFlyInArrivesBehindTheCharacterAndNeitherIntroModeEndsByItself)
 {
-    g_markers[0][0].orientation = turnZ(0.5f * kPi); // Y turned onto -X
+    levelMarkers->place(0, 0, {0.0f, -20.0f, 0.0f}, turnZ(0.5f * kPi)); // Y turned onto -X
     CameramanBehavior63* behavior = start();
     run(60); // 3 s, past the 1/0.35 s of the flight
     EXPECT_EQ(behavior->mode, CameramanBehavior63::kModeFlyIn);
@@ -292,7 +330,7 @@ TEST_F(CastleCamera, TheViewBlendRisesWhileHeldAndPlayReturnsOnlyWhenItIsBackToZ
 
 TEST_F(CastleCamera, TheFullBackViewStandsBehindTheOtherSidesSecondMarker)
 {
-    g_markers[1][1] = {true, {0.0f, 100.0f, 0.0f}, kQuatIdentity};
+    levelMarkers->place(1, 1, {0.0f, 100.0f, 0.0f});
     CameramanBehavior63* behavior = startInPlay();
     hold({1});
     run(30);
@@ -366,7 +404,7 @@ TEST_F(CastleCamera, WithoutPadFollowedObjectCharacterOrMarkerTheCameraStays)
         +[](CastleCamera& t) { t.mapping.pad = nullptr; },
         +[](CastleCamera& t) { t.camera.setTarget(nullptr); },
         +[](CastleCamera&) { smash::smashRecord().sideActor[0].reset(); },
-        +[](CastleCamera&) { g_markers[0][0].present = false; },
+        +[](CastleCamera& t) { t.levelMarkers->remove(0, 0); },
     };
     int index = 0;
     for (auto spoil : spoilers) {
