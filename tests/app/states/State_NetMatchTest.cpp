@@ -24,7 +24,8 @@ namespace {
 
 // The menu scripts the state calls, each counting its calls.
 constexpr const char* kMenuScripts = R"(
-    opened, refreshed, backToMain = 0, 0, 0
+    opened, refreshed, backToMain, launched = 0, 0, 0, 0
+    function gotoMenu_None() launched = launched + 1 end
     function gotoMenu_MultiPlayer_1() opened = opened + 1 end
     function menuMultiPlayer_1_Update() refreshed = refreshed + 1 end
     function gotoMenu_Main_WithStateSwitch() backToMain = backToMain + 1 end
@@ -327,6 +328,17 @@ TEST_F(NetMatchLobby, StartCountsAfterOneAndAHalfSecondsAndBackAfterOne)
     flow.update(0.2f); // 1.6 s
     EXPECT_TRUE(InputManager::instance()->gameKeysActive) << "the launch sets the key remapping";
     EXPECT_EQ(record.character[1], 0u) << "side 2 moved off side 1's character, past the locked 3 and 4";
+}
+
+TEST_F(NetMatchLobby, TheScriptsLaunchInAnyStateWithAMatchValueBelowThirtyTwo)
+{
+    for (int i = 0; i < 40; ++i) {
+        smash::smashRecord().randomIndex = 99;
+        ASSERT_EQ(runScript(g_luaState, "cState_NetMatch_GameSetup_Launch()"), "");
+        EXPECT_LT(smash::smashRecord().randomIndex, 32u);
+    }
+    EXPECT_EQ(calls("launched"), 40) << "the launch event ran each time";
+    EXPECT_EQ(record.character[1], 1u) << "different characters stay";
 }
 
 TEST_F(NetMatchLobby, TheSetUpEventSetsOnlyValuesInRangeAndOnlyInTheState)
