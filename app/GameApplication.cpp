@@ -20,6 +20,7 @@
 #include "app/states/MenuState.h"
 #include "app/states/State_GamePlay.h"
 #include "app/states/State_Movie.h"
+#include "app/states/State_NetMatch.h"
 #include "app/states/State_NextLevel.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
@@ -58,6 +59,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+extern const void* const castleCameraRegistrar;
+
 namespace {
 
 // Resource groups of the game: key, budget, file records, in creation order.
@@ -86,14 +89,6 @@ constexpr f32 kEnvironmentVolumeExtent = 1000.0f;
 // Only the full game's data set holds the end-of-game menus.
 constexpr const char* kEndGameMenuFile = "menu_end_game.res";
 
-// A game state whose own class is not built yet: every hook keeps the base's default.
-class PendingGameState final : public zuvo::ZUvoGameState {};
-
-zuvo::ZUvoGameState* createPendingState()
-{
-    return new PendingGameState;
-}
-
 template <typename State> zuvo::ZUvoGameState* createState()
 {
     return new State;
@@ -118,7 +113,7 @@ const StateRow kGameStates[] = {
     {"memcard readstats", createState<State_MemCard_ReadStats>},
     {"memcard delete", createState<State_MemCard_Delete>},
     {"memcard setup", createState<State_MemCard_Setup>},
-    {"netmatch", createPendingState},
+    {"netmatch", createState<State_NetMatch>},
     {"dialogstate", createState<DialogState>},
 };
 
@@ -283,8 +278,11 @@ void GameApplication::startUp()
     aiBrain::install();
     // The navigation behaviours 45 to 47 of the complex objects.
     navBehaviors::install();
-    // The camera-man's behaviours, the platformer camera and its behaviours.
+    // The camera-man's behaviours, the platformer camera and its behaviours, and the castle-smash
+    // camera (behaviour 63), which registers itself: naming its registrar keeps it in the link.
     cameraBehaviors::install();
+    static const void* const linkedCameras[] = {castleCameraRegistrar};
+    (void)linkedCameras;
     registerQueryNames();
     registerGameObjectTypeNames();
 

@@ -11,6 +11,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/MenuState.h"
+#include "app/states/State_NetMatch.h"
 #include "app/states/State_NextLevel.h"
 #include "camera/CameraScript.h"
 #include "combat/CombatKind.h"
@@ -126,6 +127,7 @@ void GameApplication::registerLuaGlobals(lua_State* L)
     registerMenuStateScripts(L);
     registerPickupCommands(L);
     registerAIDefaultsFunction(L);
+    registerNetMatchScripts(L);
     registerNextLevelScripts(L);
     registerAll(L, kApplicationFunctions);
     registerGameFlowScripts(L);

@@ -10,12 +10,14 @@
 #include "app/MultiHudRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
+#include "app/SmashHostRows.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/State_NetMatch.h"
 #include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
@@ -41,6 +43,7 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "multiplayer/net/NetEvent.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
@@ -371,6 +374,8 @@ void installGameHostHooks()
     setPlayerPoseQuery(playerCharacter::pose);
     registerContactTrigger();
     combatHost::setDifficultyScale(profileAttackScale);
+    // The castle-smash set-up event's lobby: the set-up screen's re-check and set-setting.
+    netLobbyHost() = {netMatchLobby::validateSettings, netMatchLobby::setSetting};
     combatHost::setDifficulty(profileDifficulty);
     combatHost::setGameSpeedHooks(applicationGameSpeed, setApplicationGameSpeed);
     combatHost::setShake(applicationShake);
@@ -403,6 +408,7 @@ void installGameHostHooks()
     installWorldHud();
     installPauseMenuRows();
     installMultiHudRows();
+    installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     installed = true;
 }
@@ -445,6 +451,7 @@ void clearGameHostHooks()
     dialogueHost::setSubtitleRow(nullptr);
     thingOwnerQueries() = ThingOwnerQueries{};
     combatWorld::hooks() = combatWorld::Hooks{};
+    netLobbyHost() = NetLobbyHost{};
     combatHost::characterRows() = combatHost::CharacterRows{};
     combatWorld::setSpawnActor(nullptr);
     clearChestHostRows();
@@ -452,6 +459,7 @@ void clearGameHostHooks()
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
     clearMultiHudRows();
+    clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     installed = false;
 }
@@ -585,15 +593,7 @@ namespace {
 
 void rumblePad(s32 pad, const combatHost::RumblePulse& pulse)
 {
-    RumbleTask* task = gameRumbleTask();
-    if (!task || pad < 0 || pad >= kPlayerSlots)
-        return;
-    RumbleRamp& ramp = task->ramps[pad];
-    ramp.left = pulse.low;
-    ramp.right = pulse.high;
-    ramp.holdTime = pulse.hold;
-    ramp.fadeTime = pulse.fade;
-    ramp.timer = 0.0f;
+    startRumbleRamp(pad, pulse.low, pulse.high, pulse.hold, pulse.fade);
 }
 
 bool runNamedLevelScript(const char* name)

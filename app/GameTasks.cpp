@@ -176,3 +176,16 @@ void performanceTick(f32 dt)
     performanceTimer += 0.5f;
     gameContextStub::refreshCameraTransform();
 }
+
+void startRumbleRamp(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime)
+{
+    RumbleTask* task = gameRumbleTask();
+    if (!task || player < 0 || player >= kPlayerSlots)
+        return;
+    RumbleRamp& ramp = task->ramps[player];
+    ramp.left = left;
+    ramp.right = right;
+    ramp.holdTime = holdTime;
+    ramp.fadeTime = fadeTime;
+    ramp.timer = 0.0f;
+}

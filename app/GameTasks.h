@@ -84,6 +84,8 @@ public:
 
 // The game's one rumble task; null before the start-up makes it and after the application ends.
 RumbleTask* gameRumbleTask();
+// Starts the player's ramp (0..4) on the game's rumble task; nothing without the task.
+void startRumbleRamp(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime);
 
 // Called by the frame update: while "diagnostics/log performance data" is on, every half second
 // the current camera's transform is read and set again.

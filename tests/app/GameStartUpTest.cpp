@@ -7,6 +7,7 @@
 #include "app/GameApplication.h"
 #include "app/World.h"
 #include "app/states/State_GamePlay.h"
+#include "app/states/State_NetMatch.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"
@@ -41,7 +42,9 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "multiplayer/CameramanBehavior63.h"
 #include "multiplayer/net/NetEvent.h"
+#include "multiplayer/smash/SmashAppHost.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -69,6 +72,8 @@
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
 #include "world/projectiles/ProjectileWand.h"
+#include "world/smash/SmashRecord.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -338,6 +343,24 @@ const StartUpHook kStartUpHooks[] = {
                 rows.questTexts && rows.requestMenuWithSave && rows.requestRestart;
      },
      true},
+    {"the castle-smash mode's application rows",
+     [] {
+         const smashAppHost::Rows& rows = smashAppHost::rows();
+         return rows.endSplitScreen && rows.setNextLevelPath && rows.setNextLevelVersion &&
+                rows.setNextStateName && rows.loadNextLevel && rows.changeState && rows.teardownLevel &&
+                rows.gotoNextLevel && rows.playerPad && rows.startRumble;
+     },
+     true},
+    {"the castle props' rows of the castle-smash mode",
+     [] {
+         const smashHost::Rows& rows = smashHost::rows();
+         return rows.raiseGameEvent && rows.raiseWeaponEvent && rows.raisePowerupEvent &&
+                rows.onWeaponFired && rows.isSideTrailing && rows.getNarrationPath && rows.cameraBlendTime &&
+                rows.setFollowedObject && rows.pauseMenuShown;
+     },
+     true},
+    {"the smashables' pin-key note: the castle-smash mode's",
+     [] { return GOBSmashable::pinKeyDisturbed != nullptr; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},
@@ -487,6 +510,14 @@ const StartUpHook kStartUpHooks[] = {
      false},
     {"the boss camera's create function (behaviour 66)",
      [] { return BehaviorFactory::registry().find(kBossIceDragonCameraBehavior) != nullptr; }, false},
+    {"the castle-smash set-up event's lobby rows: the set-up screen's",
+     [] {
+         return netLobbyHost().validateSettings == netMatchLobby::validateSettings &&
+                netLobbyHost().setSetting == netMatchLobby::setSetting;
+     },
+     true},
+    {"the castle-smash camera's create function (behaviour 63)",
+     [] { return BehaviorFactory::registry().find(CameramanBehavior63::kBehaviorId) != nullptr; }, false},
     {"the boss camera's dragon body and player rows",
      [] { return bossCamera::hooks().dragonBody != nullptr && bossCamera::hooks().player != nullptr; }, true},
     {"the platformer camera's factory entry (type 5)",
