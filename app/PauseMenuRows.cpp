@@ -2,12 +2,13 @@
 #include "app/Application.h"
 #include "app/FrameTimer.h"
 #include "app/GameApplication.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
+#include "multiplayer/CameramanBehavior63.h"
+#include "multiplayer/smash/MultiSmashGame.h"
 #include "ui/hud/PauseMenu.h"
 #include "world/smash/SmashRecord.h"
 
@@ -27,7 +28,10 @@ s32 castleSmashGameType()
 // The level camera's mode: only the castle-smash match camera has one; story play answers 0.
 s32 cameraMode()
 {
-    return smash::smashRecord().active ? castleSmashStub::cameraMode : 0;
+    if (!smash::smashRecord().active)
+        return 0;
+    const CameramanBehavior63* camera = MultiSmashGame::instance().getCameraBehavior(0);
+    return camera ? camera->mode : 0;
 }
 
 // The input manager's game keys: off while the menu reads the pads (the keyboard then drives the

@@ -26,10 +26,6 @@ void destroyMenuScreens()
 }
 } // namespace uiGameStub
 
-namespace castleSmashStub {
-s32 cameraMode = 0;
-} // namespace castleSmashStub
-
 namespace physicsGameStub {
 void installEntityRemovalHook()
 {

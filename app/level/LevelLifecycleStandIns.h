@@ -1,6 +1,6 @@
 // STAND-INS for what the level lifecycle and the game application ask of work not built yet: the
 // level record's node-graph definition, game objects and behaviour factories, the user interface's
-// scene cell, the castle-smash mode and the physics contact listeners. Each keeps its
+// scene cell and the physics contact listeners. Each keeps its
 // owner's interface with the "nothing there" answer and notes its call in the framework's stand-in
 // log (standin::note), so tests can check the order. The owners' own work replaces this pair.
 #pragma once
@@ -28,12 +28,6 @@ bool popupOpen();
 void drawPopup();
 void destroyMenuScreens();
 } // namespace uiGameStub
-
-// The castle-smash match camera's mode (1 intro, 2 overview, 3 play and the alternative views);
-// 0 while the mode has no camera. The pause menu refuses navigation and accept in the overview.
-namespace castleSmashStub {
-extern s32 cameraMode;
-} // namespace castleSmashStub
 
 // The physics world's entity-removal hook, which takes a leaving body out of the level trigger
 // objects' lists: nothing to install until the level's trigger objects land.

@@ -3,8 +3,6 @@
 #include "app/PauseMenuRows.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelLifecycleStandIns.h"
-#include "world/smash/SmashRecord.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/IntroState.h"
@@ -24,7 +22,9 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/LevelObjects.h"
 #include "gameobject/ScriptNames.h"
+#include "gameobject/behavior/BehaviorCommand.h"
 #include "input/InputManager.h"
+#include "multiplayer/CameramanBehavior63.h"
 #include "render/Frame.h"
 #include "scene/NodeGraph.h"
 #include "scene/nodes/GameObjectNode.h"
@@ -35,11 +35,13 @@
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
 #include "ui/hud/PauseMenu.h"
+#include "world/smash/SmashRecord.h"
 
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
 #include "tests/app/PlayerFixture.h"
+#include "tests/camera/CameramanTestSupport.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/Fonts.h"
 #include "tests/support/GameObjects.h"
@@ -338,12 +340,21 @@ TEST_F(GameApplicationTest, ThePauseMenuTakesTheKeyboardFromTheGameAndReadsTheMa
     const PauseMenuHost& rows = pauseMenuHost();
     ASSERT_NE(rows.cameraMode, nullptr);
     EXPECT_EQ(rows.cameraMode(), 0);
-    smash::smashRecord().active = true;
-    castleSmashStub::cameraMode = 2;
-    EXPECT_EQ(rows.cameraMode(), 2);
-    smash::smashRecord().active = false;
-    castleSmashStub::cameraMode = 0;
-    EXPECT_EQ(rows.cameraMode(), 0);
+    smash::SmashRecord& match = smash::smashRecord();
+    match.active = true;
+    EXPECT_EQ(rows.cameraMode(), 0) << "no match camera yet";
+    {
+        cameratest::TestCameraman camera;
+        BehaviorCommand command(CameramanBehavior63::kBehaviorId, nullptr, 1);
+        auto* behavior = static_cast<CameramanBehavior63*>(camera.startBehavior(command).target());
+        ASSERT_NE(behavior, nullptr);
+        match.cameras[0].set(&camera);
+        behavior->setMode(2);
+        EXPECT_EQ(rows.cameraMode(), 2) << "side 0's castle camera";
+        match.active = false;
+        EXPECT_EQ(rows.cameraMode(), 0);
+        match.cameras[0].reset();
+    }
     input->setGameKeysActive(false);
     Font::setDefault(nullptr);
     clearPauseMenuRows();
