@@ -40,6 +40,7 @@
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
+#include "multiplayer/smash/SmashRound.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
@@ -344,6 +345,23 @@ void installCharacterRows()
     installActorSpawn();
 }
 
+// The castle-smash round's split screen: the viewport's rectangle on the application, split
+// screen on, and the viewport's camera-man back.
+fw::GameObjectBase* smashViewportCamera(s32 viewport, const f32 rectangle[4])
+{
+    GameApplication* app = gameApplication();
+    if (!app || viewport < 0 || viewport >= kViewCameras)
+        return nullptr;
+    app->setViewCamera(viewport, rectangle);
+    app->splitScreen = true;
+    return app->viewCameras[viewport].camera.target();
+}
+
+ResourceGroup* applicationResourceGroup(s32 key)
+{
+    return g_app ? g_app->getResourceGroup(key) : nullptr;
+}
+
 } // namespace
 // The fighting character's hit rows (at the end of this file).
 void installCombatHitRows();
@@ -402,6 +420,7 @@ void installGameHostHooks()
     installWorldHud();
     installPauseMenuRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
+    smashRound::appRows() = {smashViewportCamera, applicationResourceGroup};
     installed = true;
 }
 
@@ -450,6 +469,7 @@ void clearGameHostHooks()
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
     bossCamera::hooks() = bossCamera::Hooks{};
+    smashRound::appRows() = smashRound::AppRows{};
     installed = false;
 }
 

@@ -10,6 +10,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/MultiSmashGame.h"
+#include "multiplayer/smash/SmashRound.h"
 #include "ui/hud/MultiHud.h"
 #include "world/smash/GOBMultiSmash.h"
 #include "world/smash/GOBMultiWeapon.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr Vec3 kUp = {0.0f, 0.0f, 1.0f};
 constexpr Vec3 kUnitScale = {1.0f, 1.0f, 1.0f};
 constexpr u32 kRebuildPrice = 1000;
-constexpr f32 kRebuildDepth = 15.0f;       // a rebuilt tower rises from this far below its slot
-constexpr f32 kSiteHeight = 25.0f;         // the cleared segment, up from the slot's place
-constexpr f32 kSiteMargin = 1.25f;         // added to every half extent of a brick's box
+constexpr f32 kRebuildDepth = 15.0f; // a rebuilt tower rises from this far below its slot
+constexpr f32 kSiteHeight = 25.0f;   // the cleared segment, up from the slot's place
+constexpr f32 kSiteMargin = 1.25f;   // added to every half extent of a brick's box
 constexpr f32 kQuarterTurnSine = 0.70710677f;
 
 constexpr u32 kNoticeTargetDown = 1;
@@ -57,14 +58,18 @@ f32 floatFromWord(u32 word)
     return value;
 }
 
-bool isSide0(s32 side) { return side == 0; }
+bool isSide0(s32 side)
+{
+    return side == 0;
+}
 
 // ---- game events; side is word1, checked to be 0 or 1 for the rows that take one ----
 
 void registerPiece(MultiSmashGame& game, const NetEvent_GameEvent& event, s32 side)
 {
     const Vec3 position = {event.vector[0], event.vector[1], event.vector[2]};
-    const Quat orientation = {event.quaternion[0], event.quaternion[1], event.quaternion[2], event.quaternion[3]};
+    const Quat orientation = {event.quaternion[0], event.quaternion[1], event.quaternion[2],
+                              event.quaternion[3]};
     game.addPiece(isSide0(side), event.word2 & 0xFFu, event.word3, position, orientation);
 }
 
@@ -145,12 +150,30 @@ void blastMarker(MultiSmashGame&, const NetEvent_GameEvent& event, s32 side)
     MultiHud::instance().addMarker(marker);
 }
 
-void setExtraFlag(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.record().extraFlag = true; }
-void nextRound(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.startNextRound(); }
-void leaveMatch(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.leaveMatch(); }
-void shotOver(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.endShot(); }
-void turnPressed(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.enterTurnRelease(); }
-void turnReleased(MultiSmashGame& game, const NetEvent_GameEvent&, s32) { game.swapWeapons(); }
+void setExtraFlag(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.record().extraFlag = true;
+}
+void nextRound(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.startNextRound();
+}
+void leaveMatch(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.leaveMatch();
+}
+void shotOver(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.endShot();
+}
+void turnPressed(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.enterTurnRelease();
+}
+void turnReleased(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
+{
+    game.swapWeapons();
+}
 
 struct GameEventRow {
     bool takesSide;
@@ -159,10 +182,10 @@ struct GameEventRow {
 
 // By code.
 constexpr GameEventRow kGameEvents[] = {
-    {true, registerPiece}, {true, setPieceHealth}, {true, setPieceTarget}, {true, targetDown},
-    {true, sideWins},      {false, beginCountdown}, {false, setWindAngle}, {true, addPoints},
-    {true, buyTowerRebuild}, {true, towerRebuilt}, {true, blastMarker},  {false, setExtraFlag},
-    {false, nextRound},    {false, leaveMatch},    {false, shotOver},     {false, turnPressed},
+    {true, registerPiece},   {true, setPieceHealth},  {true, setPieceTarget}, {true, targetDown},
+    {true, sideWins},        {false, beginCountdown}, {false, setWindAngle},  {true, addPoints},
+    {true, buyTowerRebuild}, {true, towerRebuilt},    {true, blastMarker},    {false, setExtraFlag},
+    {false, nextRound},      {false, leaveMatch},     {false, shotOver},      {false, turnPressed},
     {false, turnReleased},
 };
 static_assert(std::size(kGameEvents) == 17, "game event codes 0..16");
@@ -181,37 +204,6 @@ void loadAmmunition(s32 side, s32 level)
     }
 }
 
-// The segment from `from` up by `height` meets the box (centre, rotation, half extents).
-bool segmentMeetsBox(const Vec3& from, f32 height, const Vec3& centre, const Quat& rotation, const Vec3& halfExtents)
-{
-    const Quat inverse = {-rotation.x, -rotation.y, -rotation.z, rotation.w};
-    Vec3 start;
-    Vec3 direction;
-    quatRotateVector(start, inverse, from - centre);
-    quatRotateVector(direction, inverse, height * kUp);
-    f32 enter = 0.0f;
-    f32 leave = 1.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        const f32 s = start[axis];
-        const f32 d = direction[axis];
-        const f32 h = halfExtents[axis];
-        if (std::fabs(d) < 1e-9f) {
-            if (s < -h || s > h)
-                return false;
-            continue;
-        }
-        f32 t0 = (-h - s) / d;
-        f32 t1 = (h - s) / d;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
-    }
-    return true;
-}
-
 // Destroys every castle brick whose first body's box, each half extent 1.25 larger, meets the
 // vertical segment that the rebuilt tower will rise into.
 void clearTowerSite(const Vec3& site)
@@ -226,7 +218,7 @@ void clearTowerSite(const Vec3& site)
         Quat rotation;
         if (!brick || brick->pendingDelete || !brick->getFirstBodyTransform(position, rotation))
             continue;
-        if (segmentMeetsBox(site, kSiteHeight, position, rotation, brick->extraExtents + margin))
+        if (smashRound::segmentMeetsBox(site, kSiteHeight, position, rotation, brick->extraExtents + margin))
             brick->kill();
     }
 }
@@ -244,7 +236,10 @@ bool towerStands(u32 groupId)
     return false;
 }
 
-bool isDestroyedTarget(const smash::PieceSlot& slot) { return slot.used && slot.isTarget && slot.health == 0.0f; }
+bool isDestroyedTarget(const smash::PieceSlot& slot)
+{
+    return slot.used && slot.isTarget && slot.health == 0.0f;
+}
 
 // A tower of the slot's piece rises from below its place, with the slot's group id, as a target.
 void raiseTower(MultiSmashGame& game, s32 side, const smash::PieceSlot& slot)
@@ -273,9 +268,11 @@ void raiseTower(MultiSmashGame& game, s32 side, const smash::PieceSlot& slot)
 void rebuildTower(MultiSmashGame& game, s32 side)
 {
     const smash::PieceSlot* slots = game.record().castle(isSide0(side));
-    const int destroyed = static_cast<int>(std::count_if(slots, slots + smash::kPieceSlots, isDestroyedTarget));
+    const int destroyed =
+        static_cast<int>(std::count_if(slots, slots + smash::kPieceSlots, isDestroyedTarget));
     if (destroyed > 0) {
-        int skip = std::clamp(static_cast<int>(randomRange(0.0f, static_cast<f32>(destroyed))), 0, destroyed - 1);
+        int skip =
+            std::clamp(static_cast<int>(randomRange(0.0f, static_cast<f32>(destroyed))), 0, destroyed - 1);
         for (int i = 0; i < smash::kPieceSlots; ++i) {
             const smash::PieceSlot& slot = slots[i];
             if (!isDestroyedTarget(slot))
@@ -306,7 +303,10 @@ void oilSplat(MultiSmashGame& game, s32 side)
     game.record().oilEffect[1 - side] = 1.0f;
 }
 
-void goldAmmunition(MultiSmashGame&, s32 side) { loadAmmunition(side, 1); }
+void goldAmmunition(MultiSmashGame&, s32 side)
+{
+    loadAmmunition(side, 1);
+}
 
 void cowAmmunition(MultiSmashGame&, s32 side)
 {
@@ -314,19 +314,66 @@ void cowAmmunition(MultiSmashGame&, s32 side)
     loadAmmunition(side, 2);
 }
 
-void fireAmmunition(MultiSmashGame&, s32 side) { loadAmmunition(side, 3); }
-void points500(MultiSmashGame& game, s32 side) { game.postGameEvent(side, 500); }
-void points1000(MultiSmashGame& game, s32 side) { game.postGameEvent(side, 1000); }
-void triplePoints(MultiSmashGame& game, s32 side) { game.startTripleTime(side); }
+void fireAmmunition(MultiSmashGame&, s32 side)
+{
+    loadAmmunition(side, 3);
+}
+void points500(MultiSmashGame& game, s32 side)
+{
+    game.postGameEvent(side, 500);
+}
+void points1000(MultiSmashGame& game, s32 side)
+{
+    game.postGameEvent(side, 1000);
+}
+void triplePoints(MultiSmashGame& game, s32 side)
+{
+    game.startTripleTime(side);
+}
 
 // By kind - 1.
 constexpr void (*kPowerups[])(MultiSmashGame& game, s32 side) = {
-    pirateLaugh, oilSplat, rebuildTower, goldAmmunition, cowAmmunition,
-    fireAmmunition, points500, points1000, triplePoints,
+    pirateLaugh,    oilSplat,  rebuildTower, goldAmmunition, cowAmmunition,
+    fireAmmunition, points500, points1000,   triplePoints,
 };
 static_assert(std::size(kPowerups) == 9, "power-up kinds 1..9");
 
 } // namespace
+
+namespace smashRound {
+
+bool segmentMeetsBox(const Vec3& from, f32 height, const Vec3& centre, const Quat& rotation,
+                     const Vec3& halfExtents)
+{
+    const Quat inverse = {-rotation.x, -rotation.y, -rotation.z, rotation.w};
+    Vec3 start;
+    Vec3 direction;
+    quatRotateVector(start, inverse, from - centre);
+    quatRotateVector(direction, inverse, height * kUp);
+    f32 enter = 0.0f;
+    f32 leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const f32 s = start[axis];
+        const f32 d = direction[axis];
+        const f32 h = halfExtents[axis];
+        if (std::fabs(d) < 1e-9f) {
+            if (s < -h || s > h)
+                return false;
+            continue;
+        }
+        f32 t0 = (-h - s) / d;
+        f32 t1 = (h - s) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+} // namespace smashRound
 
 void handleGameEvent(const NetEvent_GameEvent& event)
 {

@@ -170,7 +170,8 @@ struct PieceSite {
 void placeBrick(const PieceSite& site, const char* name, const Vec3& position, const Quat& orientation,
                 bool recordExtents)
 {
-    GOBMultiSmash_Brick* brick = GOBMultiSmash_Brick::spawn(name, position, orientation, kUnitScale, site.side);
+    GOBMultiSmash_Brick* brick =
+        GOBMultiSmash_Brick::spawn(name, position, orientation, kUnitScale, site.side);
     if (!brick)
         return;
     markCastlePiece(*brick, site.groupId);
@@ -199,12 +200,13 @@ constexpr WallShape kWideWall = {-6.692f, kHalfRow, 4, 5, -2.456f, 12.494f};
 constexpr WallShape kNarrowWall = {-1.673f, kHalfRow, 4, 2, -2.456f, 2.456f};
 
 // along and rise are unit directions; closer the orientation of the turned bricks.
-void layWall(const PieceSite& site, const WallShape& shape, const Vec3& base, const Vec3& along, const Vec3& rise,
-             const Quat& orientation, const Quat& closer)
+void layWall(const PieceSite& site, const WallShape& shape, const Vec3& base, const Vec3& along,
+             const Vec3& rise, const Quat& orientation, const Quat& closer)
 {
     for (int row = 0; row < shape.rows; ++row) {
         const bool odd = (row & 1) != 0;
-        const Vec3 start = base + (static_cast<f32>(row) * kRowHeight) * rise + (odd ? kHalfBrick : 0.0f) * along;
+        const Vec3 start =
+            base + (static_cast<f32>(row) * kRowHeight) * rise + (odd ? kHalfBrick : 0.0f) * along;
         const int columns = odd ? shape.columns - 1 : shape.columns;
         for (int column = 0; column < columns; ++column)
             placeStandardBrick(site, start + (static_cast<f32>(column) * kBrickLength) * along, orientation);
@@ -216,7 +218,8 @@ void layWall(const PieceSite& site, const WallShape& shape, const Vec3& base, co
 }
 
 // Kinds 0 to 2: upright walls centred on the piece's place.
-void layUprightWall(const PieceSite& site, const WallShape& shape, const Vec3& position, const Quat& orientation)
+void layUprightWall(const PieceSite& site, const WallShape& shape, const Vec3& position,
+                    const Quat& orientation)
 {
     const Vec3 along = axisX(orientation);
     const Vec3 base = position + shape.baseAlong * along + shape.baseRise * kUp;
@@ -231,8 +234,8 @@ void layButtress(const PieceSite& site, const Vec3& position, const Quat& orient
     const Quat across = turned(orientation, kHalfPi);
     const Vec3 start = position + kHalfRow * forward;
     for (int row = 0; row < 3; ++row) {
-        const Vec3 rowStart = start + (static_cast<f32>(row) * kRowHeight) * kUp +
-                              (row == 1 ? 0.0f : kHalfBrick) * forward;
+        const Vec3 rowStart =
+            start + (static_cast<f32>(row) * kRowHeight) * kUp + (row == 1 ? 0.0f : kHalfBrick) * forward;
         const int bricks = static_cast<int>(2.0f - 0.5f * static_cast<f32>(row));
         for (int column = 0; column < bricks; ++column)
             placeStandardBrick(site, rowStart + (static_cast<f32>(column) * kBrickLength) * along, across);
@@ -261,7 +264,8 @@ void layGatehouse(MultiSmashGame& game, const PieceSite& site, const Vec3& posit
     const char* pillar = getPieceObjectName(site.castleType, kPillarBrick);
     placeBrick(site, pillar, position + 4.2f * along + 3.1f * up, orientation, false);
     placeBrick(site, pillar, position - 4.2f * along + 3.1f * up, orientation, false);
-    placeBrick(site, getPieceObjectName(site.castleType, kLintelBrick), position + 7.1f * up, orientation, false);
+    placeBrick(site, getPieceObjectName(site.castleType, kLintelBrick), position + 7.1f * up, orientation,
+               false);
     const Quat closer = quarterTurnAboutOwnZ(orientation);
     for (const f32 middle : {-8.5f, 8.5f}) {
         const Vec3 base = position + middle * along + kNarrowWall.baseAlong * along + kHalfRow * up;
@@ -278,8 +282,8 @@ void layGatehouse(MultiSmashGame& game, const PieceSite& site, const Vec3& posit
 struct CastlePiece {
     u32 kind;
     bool onSecondAnchor;
-    f32 along; // along the anchor's X
-    f32 forward; // along the anchor's Y
+    f32 along;       // along the anchor's X
+    f32 forward;     // along the anchor's Y
     bool turnedBack; // base orientation turned a quarter turn clockwise (the mirrored corner)
 };
 
@@ -290,10 +294,8 @@ constexpr CastlePiece kPlainCastle[] = {
     {PIECE_BUTTRESSED_RUN, true, 0.0f, 0.0f, false},
 };
 constexpr CastlePiece kPrisonCastle[] = {
-    {PIECE_WIDE_SECTION, false, -25.0f, -12.0f, false},
-    {PIECE_WIDE_SECTION, false, 25.0f, -12.0f, false},
-    {PIECE_GATEHOUSE, false, 0.0f, 2.0f, false},
-    {PIECE_WIDE_SECTION, true, -17.0f, 0.0f, false},
+    {PIECE_WIDE_SECTION, false, -25.0f, -12.0f, false}, {PIECE_WIDE_SECTION, false, 25.0f, -12.0f, false},
+    {PIECE_GATEHOUSE, false, 0.0f, 2.0f, false},        {PIECE_WIDE_SECTION, true, -17.0f, 0.0f, false},
     {PIECE_WIDE_SECTION, true, 17.0f, 0.0f, false},
 };
 constexpr CastlePiece kFireCastle[] = {
@@ -382,8 +384,10 @@ void setUpCameras(smash::SmashRecord& record)
 void placeWeapons(smash::SmashRecord& record, s32 side, const Vec3& base, const Quat& facing)
 {
     const Vec3 along = axisX(facing);
-    GOBMultiWeapon* catapult = GOBMultiWeapon::spawnMultiWeapon(kCatapultName, base + 2.0f * along, facing, side);
-    GOBMultiWeapon* crossbow = GOBMultiWeapon::spawnMultiWeapon(kCrossbowName, base - 2.0f * along, facing, side);
+    GOBMultiWeapon* catapult =
+        GOBMultiWeapon::spawnMultiWeapon(kCatapultName, base + 2.0f * along, facing, side);
+    GOBMultiWeapon* crossbow =
+        GOBMultiWeapon::spawnMultiWeapon(kCrossbowName, base - 2.0f * along, facing, side);
     if (catapult)
         catapult->isControlled = true;
     record.weapons[2 * side] = catapult;
@@ -471,8 +475,8 @@ void MultiSmashGame::buildCastle(s32 side, u32 castleType)
         chooseTargetTowers(*this, side);
 }
 
-void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& position, const Quat& baseOrientation,
-                                s32 side, const Quat& pieceOrientation)
+void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& position,
+                                const Quat& baseOrientation, s32 side, const Quat& pieceOrientation)
 {
     const f32 spacing = castleType == 1 ? 3.2f : 1.5f;
     const Vec3 along = axisX(baseOrientation);
@@ -484,8 +488,8 @@ void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& posit
     }
     switch (pieceKind) {
     case PIECE_FOOTED_WALL:
-        placeBrick(site, getPieceObjectName(castleType, kFootingBrick), position + kHalfRow * kUp, baseOrientation,
-                   true);
+        placeBrick(site, getPieceObjectName(castleType, kFootingBrick), position + kHalfRow * kUp,
+                   baseOrientation, true);
         layUprightWall(site, kFootedWall, position, baseOrientation);
         break;
     case PIECE_WIDE_WALL:
@@ -512,7 +516,8 @@ void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& posit
         const f32 towerReach = 2.0f * spacing + 13.384f;
         buildPiece(castleType, PIECE_FOOTED_WALL, position + wallReach * along, baseOrientation, side,
                    pieceOrientation);
-        buildPiece(castleType, PIECE_FOOTED_WALL, position + wallReach * otherAlong, other, side, pieceOrientation);
+        buildPiece(castleType, PIECE_FOOTED_WALL, position + wallReach * otherAlong, other, side,
+                   pieceOrientation);
         for (const Vec3& at : {position, position + towerReach * along, position + towerReach * otherAlong})
             buildPiece(castleType, PIECE_TOWER, at, baseOrientation, side, pieceOrientation);
         break;

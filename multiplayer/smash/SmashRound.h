@@ -3,7 +3,9 @@
 // without world objects: the group ids and the pick of the target towers.
 #pragma once
 
+#include "core/Quat.h"
 #include "core/Types.h"
+#include "core/Vector.h"
 
 #include <vector>
 
@@ -36,5 +38,10 @@ u32 nextGroupId();
 // next number is tried. At most min(towerCount, wanted) places; fewer only when 32 picks in a row
 // find none (the shared table then repeats itself, so none ever would).
 std::vector<u32> pickTargetTowers(u32 towerCount, u32 wanted);
+
+// The tower rebuild's site test: the segment from `from` straight up by `height` meets the box of
+// the half extents about centre, turned by rotation (a unit quaternion).
+bool segmentMeetsBox(const Vec3& from, f32 height, const Vec3& centre, const Quat& rotation,
+                     const Vec3& halfExtents);
 
 } // namespace smashRound

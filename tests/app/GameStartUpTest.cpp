@@ -41,6 +41,7 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "multiplayer/smash/SmashRound.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -487,6 +488,9 @@ const StartUpHook kStartUpHooks[] = {
      [] { return BehaviorFactory::registry().find(kBossIceDragonCameraBehavior) != nullptr; }, false},
     {"the boss camera's dragon body and player rows",
      [] { return bossCamera::hooks().dragonBody != nullptr && bossCamera::hooks().player != nullptr; }, true},
+    {"the castle-smash round's split screen and resource group rows",
+     [] { return smashRound::appRows().setViewportCamera != nullptr && smashRound::appRows().resourceGroup != nullptr; },
+     true},
     {"the platformer camera's factory entry (type 5)",
      [] { return GameObjectFactory::registry().count(ZUvoCam_3Platformer::kTypeId) != 0; }, false},
     {"the class records of the platformer camera's behaviours",
