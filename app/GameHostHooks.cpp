@@ -7,6 +7,7 @@
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
 #include "app/GameValues.h"
+#include "app/MultiHudRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
 #include "app/World.h"
@@ -419,6 +420,7 @@ void installGameHostHooks()
     installCombatHitRows();
     installWorldHud();
     installPauseMenuRows();
+    installMultiHudRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     smashRound::appRows() = {smashViewportCamera, applicationResourceGroup};
     installed = true;
@@ -468,6 +470,7 @@ void clearGameHostHooks()
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
+    clearMultiHudRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     smashRound::appRows() = smashRound::AppRows{};
     installed = false;

@@ -60,6 +60,7 @@
 #include "script/ScriptState.h"
 #include "script/commands/GameObjectScriptApi.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/MultiHud.h"
 #include "ui/hud/PauseMenu.h"
 #include "ui/text/TextBoxManager.h"
 #include "world/GOBCombatIcon.h"
@@ -499,6 +500,12 @@ const StartUpHook kStartUpHooks[] = {
                 fw::RTTI::findByName("ZUvoBeh_Cam_ToPoint") && fw::RTTI::findByName("ZUvoBeh_Cam_DoOrient");
      },
      false},
+    {"the castle-smash HUD's resource groups, frame rate and level index",
+     [] {
+         const MultiHudHost& rows = multiHudHost();
+         return rows.resourceGroup && rows.framesPerSecond && rows.levelIndex;
+     },
+     true},
 };
 
 class GameStartUp : public testing::Test {
