@@ -358,11 +358,6 @@ fw::GameObjectBase* smashViewportCamera(s32 viewport, const f32 rectangle[4])
     return app->viewCameras[viewport].camera.target();
 }
 
-ResourceGroup* applicationResourceGroup(s32 key)
-{
-    return g_app ? g_app->getResourceGroup(key) : nullptr;
-}
-
 } // namespace
 // The fighting character's hit rows (at the end of this file).
 void installCombatHitRows();
@@ -422,7 +417,7 @@ void installGameHostHooks()
     installPauseMenuRows();
     installMultiHudRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
-    smashRound::appRows() = {smashViewportCamera, applicationResourceGroup};
+    smashRound::appRows() = {smashViewportCamera};
     installed = true;
 }
 

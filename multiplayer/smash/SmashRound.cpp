@@ -403,11 +403,12 @@ void placeActor(smash::SmashRecord& record, s32 side, const Vec3& base, const Qu
 
 void findScrolls(smash::SmashRecord& record)
 {
-    const smashRound::AppRows& app = smashRound::appRows();
-    ResourceGroup* group = app.resourceGroup ? app.resourceGroup(kScrollResourceGroup) : nullptr;
+    // The application's group 2, shared with the HUD's art; without the row every group is searched.
+    const MultiHudHost& host = multiHudHost();
+    const ResourceGroup* group = host.resourceGroup ? host.resourceGroup(kScrollResourceGroup) : nullptr;
     const ResourceTag surface = makeResourceTag("surf");
-    record.victoryScroll = group ? ResourceManager::find(kVictoryScrollName, surface, group) : nullptr;
-    record.defeatScroll = group ? ResourceManager::find(kDefeatScrollName, surface, group) : nullptr;
+    record.victoryScroll = ResourceManager::find(kVictoryScrollName, surface, group);
+    record.defeatScroll = ResourceManager::find(kDefeatScrollName, surface, group);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The castle-smash round set-up's face toward the application above it (the split-screen views
-// and the resource group of the result scrolls), and the castle builder's steps that answer
-// without world objects: the group ids and the pick of the target towers.
+// The castle-smash round set-up's face toward the application above it (the split-screen views),
+// and the castle builder's steps that answer without world objects: the group ids, the pick of
+// the target towers and the tower rebuild's site test.
 #pragma once
 
 #include "core/Quat.h"
@@ -12,19 +12,16 @@
 namespace fw {
 class GameObjectBase;
 }
-class ResourceGroup;
 
 namespace smashRound {
 
 // What the round set-up asks of the application; the game's start-up installs the rows. Unset,
-// the round gets no split screen and finds no scrolls.
+// the round gets no split screen.
 struct AppRows {
     // Sets the viewport's rectangle (pixels: x, y, width, height) and switches the split screen on;
     // answers the viewport's camera-man: 0 the application's, 1 a second one made on first use.
     // Null when there is none.
     fw::GameObjectBase* (*setViewportCamera)(s32 viewport, const f32 rectangle[4]) = nullptr;
-    // The application's resource group of that number; null when it has none.
-    ResourceGroup* (*resourceGroup)(s32 key) = nullptr;
 };
 AppRows& appRows();
 
