@@ -9,6 +9,7 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+#include "input/PadState.h"
 #include "world/smash/SmashRecord.h"
 
 namespace fw {
@@ -18,6 +19,17 @@ class NetEvent_GameEvent;
 class NetEvent_LaunchGame;
 class NetEvent_PowerupEvent;
 class NetEvent_WeaponEvent;
+class CameramanBehavior63;
+
+// The pad button that moves past a finished round or match and ends a turn.
+constexpr int kCrossButton = PAD_X;
+// The pad button that leaves the one-player level after five failed attempts; the overlay's
+// prompt shows this button's picture.
+constexpr int kLeaveButton = PAD_TRIANGLE;
+// Local players: two on the split screen, one in the one-player game.
+constexpr int kLocalPlayers = 2;
+// The one-player target game: side 0 alone against side 1's castle of targets.
+constexpr u32 kGameTypeOnePlayer = 2;
 
 class MultiSmashGame {
 public:
@@ -37,7 +49,8 @@ public:
     void startNextRound();
     void playMusic(s32 selector);
     const char* getNarrationPath(u32 character, const char* line);
-    u32 nextSharedRandom();
+    // The next number of the shared table of 32 values in [0, 1), the same on every machine.
+    f32 nextSharedRandom();
     void addScore(s32 side, u32 points);
     void subtractScore(s32 side, u32 points);
     void postGameEvent(s32 side, u32 points);
@@ -61,11 +74,29 @@ public:
     // Restarts the key's 4 s timer, or takes the first free entry; nothing when all are in use.
     void notePinKey(s32 key);
 
+    // Game events of the piece tables, raised at once: code 0 (a piece built for a side), 1 (its
+    // intactness, 0..1) and 2 (its target flag).
+    void raisePieceAdded(s32 side, u32 kind, u32 groupId, const Vec3& position, const Quat& orientation);
+    void raisePieceHealth(s32 side, u32 groupId, f32 health);
+    void raisePieceTarget(s32 side, u32 groupId, bool target);
+
+    // The side's camera behaviour (on its camera object), or null.
+    CameramanBehavior63* getCameraBehavior(s32 side);
+    // Puts each existing side camera into the mode (1 intro, 2 overview, 3 play).
+    void setCameraModes(s32 mode);
+
+    // Small reads. A side outside 0..1 reads 0; a slot outside 0..23 reads null.
+    u32 score(s32 side) const;
+    u32 roundWins(s32 side) const;
+    f32 tripleTime(s32 side) const;
+    const smash::PieceSlot* pieceSlot(bool side0Castle, int index) const;
+    bool isOnePlayerGame() const;
+
     // ---- round set-up and castle building ----
     void setupRound();
     void buildCastle(s32 side, u32 castleType);
-    void buildPiece(u32 castleType, u32 pieceKind, const Vec3& position, const Quat& baseOrientation, s32 side,
-                    const Quat& pieceOrientation);
+    void buildPiece(u32 castleType, u32 pieceKind, const Vec3& position, const Quat& baseOrientation,
+                    s32 side, const Quat& pieceOrientation);
     void removeSideBricks(s32 side);
 
     // ---- the full-screen captions over the split screen ----
@@ -87,6 +118,16 @@ void handlePowerupEvent(const NetEvent_PowerupEvent& event);
 // Raises a game event: builds it and hands it to handleGameEvent at once.
 void raiseGameEvent(u32 code, u32 word1 = 0, u32 word2 = 0, u32 word3 = 0, u32 word4 = 0,
                     const Vec3& vector = Vec3{}, const Quat& quaternion = Quat{0.0f, 0.0f, 0.0f, 1.0f});
+
+// Plays a named 'wave' sound on a free voice of the bus flags (narration 1, power-ups 0), at the
+// origin when positional and bound to no object; a missing sound or no free voice plays nothing.
+void playSmashSound(const char* name, u32 flags);
+// A narration line of the mode (voice flags 1).
+void playNarration(const char* name);
+
+// Sees every game event raised on this machine just before it is applied (null: none); for
+// tests and tools that follow a match.
+void setGameEventTap(void (*tap)(const NetEvent_GameEvent& event));
 
 // The tables of the castle builder and the sides' characters.
 const char* getPieceObjectName(u32 castleType, u32 kind);

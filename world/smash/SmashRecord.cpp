@@ -1,5 +1,9 @@
 #include "world/smash/SmashRecord.h"
 
+#include "gameobject/GameObjTempl.h"
+
+#include <cstdio>
+
 namespace smash {
 
 bool isPlayState(u32 state)
@@ -20,11 +24,19 @@ SmashRecord& smashRecord()
 
 bool findPlayerByIndex(s32 markerSet, s32 index, Vec3& position, Quat* orientation)
 {
-    (void)markerSet;
-    (void)index;
-    (void)position;
-    (void)orientation;
-    return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "player_%d", markerSet);
+    MarkerManager& markers = MarkerManager::instance();
+    const MarkerGroup* set = markers.findGroupByName(name);
+    if (!set || index < 0 || std::size_t(index) >= set->ids.size())
+        return false;
+    const Marker* marker = markers.findById(set->ids[std::size_t(index)]);
+    if (!marker)
+        return false;
+    if (orientation)
+        getObjectOrientationQuat(*orientation, marker->transform);
+    position = marker->getPosition();
+    return true;
 }
 
 } // namespace smash
