@@ -138,9 +138,3 @@ Vec3 computeWind(f32 angle);
 
 // Fills smashHost's rows with the mode's answers; the game's start-up calls it.
 void installSmashHost();
-
-// added by a61-hud
-// The pad button that leaves the one-player level after five failed attempts; the overlay's
-// prompt shows this button's picture.
-#include "input/PadState.h"
-constexpr s32 kLeaveButton = PAD_TRIANGLE;

@@ -2,10 +2,7 @@
 // kind. The same handlers apply the events raised here and those read from a peer, so every
 // field is checked as outside input: a side other than 0 or 1, a code or kind outside the tables
 // and a float argument that is not finite do nothing.
-#include "audio/SoundDefinition.h"
-#include "audio/SoundVoices.h"
 #include "core/Random.h"
-#include "core/ResourceManager.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
 #include "multiplayer/net/NetEvent.h"
@@ -40,16 +37,8 @@ constexpr const char* kOilSplat = "menus/ingame_multiplayer/sounds/oil_splat";
 constexpr const char* kCowPickup = "menus/ingame_multiplayer/sounds/cow_pickup";
 constexpr const char* kTowerRebuilt = "menus/ingame_multiplayer/sounds/crossbow_draw_back";
 
-// Narration plays on voice flags 1, the power-up sounds on 0.
-constexpr u32 kNarrationVoiceFlags = 1;
+// The power-up sounds play on voice flags 0.
 constexpr u32 kPowerupVoiceFlags = 0;
-
-void playSound(const char* name, u32 flags)
-{
-    const auto* sound = static_cast<const SoundDefinition*>(ResourceManager::find(name, kSoundDefinitionTag));
-    if (sound)
-        SoundVoices::playOneShot(nullptr, sound, flags, Vec3{0.0f, 0.0f, 0.0f});
-}
 
 f32 floatFromWord(u32 word)
 {
@@ -103,7 +92,7 @@ void targetDown(MultiSmashGame& game, const NetEvent_GameEvent& event, s32 side)
 void sideWins(MultiSmashGame& game, const NetEvent_GameEvent&, s32 side)
 {
     game.endRound(side);
-    playSound(kSideWinsNarration[side], kNarrationVoiceFlags);
+    playNarration(kSideWinsNarration[side]);
 }
 
 void beginCountdown(MultiSmashGame& game, const NetEvent_GameEvent&, s32)
@@ -260,7 +249,7 @@ void raiseTower(MultiSmashGame& game, s32 side, const smash::PieceSlot& slot)
         tower->raise();
     }
     raiseGameEvent(9, static_cast<u32>(side));
-    playSound(kTowerRebuilt, kPowerupVoiceFlags);
+    playSmashSound(kTowerRebuilt, kPowerupVoiceFlags);
 }
 
 // Rebuilds one of the side's destroyed target towers, chosen at random among those whose tower is
@@ -292,14 +281,14 @@ void rebuildTower(MultiSmashGame& game, s32 side)
 
 void pirateLaugh(MultiSmashGame& game, s32 side)
 {
-    playSound(kPirateLaugh, kPowerupVoiceFlags);
+    playSmashSound(kPirateLaugh, kPowerupVoiceFlags);
     if (side == 0)
         game.record().pirateEffect = 1.0f;
 }
 
 void oilSplat(MultiSmashGame& game, s32 side)
 {
-    playSound(kOilSplat, kPowerupVoiceFlags);
+    playSmashSound(kOilSplat, kPowerupVoiceFlags);
     game.record().oilEffect[1 - side] = 1.0f;
 }
 
@@ -310,7 +299,7 @@ void goldAmmunition(MultiSmashGame&, s32 side)
 
 void cowAmmunition(MultiSmashGame&, s32 side)
 {
-    playSound(kCowPickup, kPowerupVoiceFlags);
+    playSmashSound(kCowPickup, kPowerupVoiceFlags);
     loadAmmunition(side, 2);
 }
 

@@ -48,7 +48,7 @@ std::vector<u32> pickTargetTowers(u32 towerCount, u32 wanted)
     std::vector<u32> order;
     u32 fruitless = 0;
     while (order.size() < count && fruitless < kFruitlessPicks) {
-        const f32 u = static_cast<f32>(MultiSmashGame::instance().nextSharedRandom());
+        const f32 u = MultiSmashGame::instance().nextSharedRandom();
         const u32 skip = std::min(static_cast<u32>(std::max(u * static_cast<f32>(towerCount), 0.0f)),
                                   std::max(towerCount, 1u) - 1);
         u32 seen = 0;
@@ -341,13 +341,13 @@ void chooseTargetTowers(MultiSmashGame& game, s32 side)
     for (const u32 place : smashRound::pickTargetTowers(count, game.record().targetTowers)) {
         GOBMultiSmash_Tower* tower = towers[place];
         tower->makeTarget();
-        raiseGameEvent(2, static_cast<u32>(side), static_cast<u32>(tower->pinKey), 1);
+        game.raisePieceTarget(side, static_cast<u32>(tower->pinKey), true);
     }
 }
 
 // Stops the camera-man's standard camera, starts the castle-smash camera on it for the side and
 // points it at the side's catapult.
-void startSideCamera(smash::SmashRecord& record, fw::GameObjectBase* cameraObject, s32 side,
+void startSideCamera(MultiSmashGame& game, fw::GameObjectBase* cameraObject, s32 side,
                      fw::GameObjectBase* catapult)
 {
     Cameraman* cameraman = Cameraman::of(cameraObject);
@@ -355,18 +355,19 @@ void startSideCamera(smash::SmashRecord& record, fw::GameObjectBase* cameraObjec
         return;
     cameraman->killById(kStandardCameraBehavior);
     BehaviorCommand command(CameramanBehavior63::kBehaviorId, nullptr, 1);
-    const WeakObjectRef<BehaviorBase> behavior = cameraman->startBehavior(command);
-    record.cameras[side].set(cameraman);
+    cameraman->startBehavior(command);
+    game.record().cameras[side].set(cameraman);
     cameraman->setTarget(catapult);
-    if (auto* camera = dynamic_cast<CameramanBehavior63*>(behavior.target()))
+    if (CameramanBehavior63* camera = game.getCameraBehavior(side))
         camera->setSide(side);
 }
 
-void setUpCameras(smash::SmashRecord& record)
+void setUpCameras(MultiSmashGame& game)
 {
+    const smash::SmashRecord& record = game.record();
     fw::GameObjectBase* catapults[smash::kSides] = {record.weapons[0], record.weapons[2]};
     if (record.gameType == 2) {
-        startSideCamera(record, combatHost::cameraman(), 0, catapults[0]);
+        startSideCamera(game, combatHost::cameraman(), 0, catapults[0]);
         return;
     }
     const smashRound::AppRows& app = smashRound::appRows();
@@ -376,7 +377,7 @@ void setUpCameras(smash::SmashRecord& record)
     const f32 half = 0.5f * screen[0];
     for (s32 side = 0; side < smash::kSides; ++side) {
         const f32 rectangle[4] = {static_cast<f32>(side) * half, 0.0f, half, screen[1]};
-        startSideCamera(record, app.setViewportCamera(side, rectangle), side, catapults[side]);
+        startSideCamera(game, app.setViewportCamera(side, rectangle), side, catapults[side]);
     }
 }
 
@@ -446,7 +447,7 @@ void MultiSmashGame::setupRound()
         buildCastle(1, state.castleType[1]);
     }
 
-    setUpCameras(state);
+    setUpCameras(*this);
     findScrolls(state);
     playMusic(0);
 }
@@ -485,7 +486,7 @@ void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& posit
     if (pieceKind <= PIECE_GATEHOUSE) {
         site.groupId = smashRound::nextGroupId();
         const Quat& registered = pieceKind == PIECE_TOWER ? pieceOrientation : baseOrientation;
-        raiseGameEvent(0, static_cast<u32>(side), pieceKind, site.groupId, 0, position, registered);
+        raisePieceAdded(side, pieceKind, site.groupId, position, registered);
     }
     switch (pieceKind) {
     case PIECE_FOOTED_WALL:
