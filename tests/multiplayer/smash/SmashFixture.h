@@ -39,6 +39,10 @@ inline void clearMatch()
     }
     for (fw::GameObjectBase*& weapon : record.weapons)
         weapon = nullptr;
+    for (int side = 0; side < smash::kSides; ++side) {
+        record.cameras[side].reset();
+        record.sideActor[side].reset();
+    }
     MultiHud& hud = MultiHud::instance();
     hud.standingTargets[0] = hud.standingTargets[1] = 0;
     for (MinimapMarker& marker : hud.markers)

@@ -1,12 +1,26 @@
 #include "multiplayer/smash/SmashRound.h"
+
+#include "combat/CombatHost.h"
+#include "gameobject/Cameraman.h"
+#include "gameobject/GameObjTempl.h"
+#include "gameobject/GameObjectManager.h"
+#include "gameobject/behavior/Behavior.h"
+#include "gameobject/behavior/BehaviorCommand.h"
+#include "gameobject/behavior/BehaviorFactory.h"
+#include "multiplayer/CameramanBehavior63.h"
 #include "multiplayer/smash/MultiSmashGame.h"
+#include "render/Frame.h"
+#include "scene/CameraStack.h"
 #include "tests/multiplayer/smash/SmashFixture.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/support/GameObjects.h"
 #include "ui/hud/MultiHud.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -265,6 +279,149 @@ TEST_F(RoundSetUp, MissingBaseMarkersStopTheSetUp)
     EXPECT_EQ(smashtest::usedSlots(true) + smashtest::usedSlots(false), 0);
     for (fw::GameObjectBase* weapon : record.weapons)
         EXPECT_EQ(weapon, nullptr);
+}
+
+// The level's "player_0" and "player_1" marker sets (base, anchor A, anchor B), camera-men on the
+// scene's camera stack, and a stand-in for the castle camera (behaviour 63) that notes where it
+// was started.
+class MarkedRound : public SmashTest {
+protected:
+    MarkedRound()
+    {
+        scene.cameraStack = &stack;
+        MarkerManager::instance().activate();
+        savedCamera = BehaviorFactory::registry().find(CameramanBehavior63::kBehaviorId);
+        BehaviorFactory::registry().registerCreate(CameramanBehavior63::kBehaviorId, startCastleCamera);
+        savedRows = smashRound::appRows();
+        savedCameraman = combatHost::characterRows().cameraman;
+        startedOn().clear();
+    }
+    ~MarkedRound() override
+    {
+        BehaviorFactory::registry().registerCreate(CameramanBehavior63::kBehaviorId, savedCamera);
+        smashRound::appRows() = savedRows;
+        combatHost::characterRows().cameraman = savedCameraman;
+        cameramen.clear();
+        groups.clear();
+        markers.clear();
+        MarkerManager::instance().reset();
+        GameObjectManager::instance().flushDeletes();
+        scene.cameraStack = nullptr;
+    }
+
+    static std::vector<fw::GameObjectBase*>& startedOn()
+    {
+        static std::vector<fw::GameObjectBase*> objects;
+        return objects;
+    }
+    static BehaviorBase* startCastleCamera(fw::GameObjectBase* object, BehaviorCommand& command)
+    {
+        startedOn().push_back(object);
+        return new objecttest::Counting(command);
+    }
+
+    // One marker set: a marker per place, each with its X and Y axes.
+    void markerSet(const char* name, std::initializer_list<std::pair<Vec3, Vec3>> places)
+    {
+        std::vector<s32> ids;
+        for (const auto& [at, x] : places) {
+            const s32 id = nextId++;
+            const Vec3 y = {-x.y, x.x, 0.0f};
+            markers.emplace_back(std::make_unique<Marker>())
+                ->init(false, "player", id, at, x, y, {0, 0, 1}, nullptr);
+            ids.push_back(id);
+        }
+        auto& group = groups.emplace_back(std::make_unique<MarkerGroup>());
+        group->name = name;
+        group->ids = std::move(ids);
+        MarkerManager::instance().registerGroup(group.get());
+    }
+
+    Cameraman* cameraman() { return cameramen.emplace_back(std::make_unique<Cameraman>()).get(); }
+
+    scenetest::SceneContextScope scene;
+    CameraStack stack;
+    std::vector<std::unique_ptr<Marker>> markers;
+    std::vector<std::unique_ptr<MarkerGroup>> groups;
+    std::vector<std::unique_ptr<Cameraman>> cameramen;
+    s32 nextId = 500;
+    BehaviorCreateFunction savedCamera = nullptr;
+    smashRound::AppRows savedRows;
+    Cameraman* (*savedCameraman)() = nullptr;
+};
+
+// Each piece stands on its own anchor, along that anchor's axes: the prison castle's first wide
+// section at A - 12 Y - 25 X on a turned anchor A, its fourth at B - 17 X.
+TEST_F(MarkedRound, PiecesStandOnTheirAnchors)
+{
+    markerSet("player_1", {{{0, 0, 0}, {1, 0, 0}}, {{100, 0, 0}, {0, 1, 0}}, {{0, 50, 0}, {1, 0, 0}}});
+    record.gameType = 1;
+    game.buildCastle(1, 1);
+    ASSERT_EQ(registeredKinds(1), "144144544144144");
+    EXPECT_TRUE(near(record.pieces[1][0].position, {112.0f, -25.0f, 0.0f}));
+    EXPECT_TRUE(near(record.pieces[1][6].position, {98.0f, 0.0f, 0.0f})) << "the gatehouse at A + 2 Y";
+    EXPECT_TRUE(near(record.pieces[1][9].position, {-17.0f, 50.0f, 0.0f}));
+    EXPECT_TRUE(sameRotation(record.pieces[1][9].orientation, kQuatIdentity));
+}
+
+// The split screen: each half of the screen gets its camera-man, each starts the castle camera
+// and the record keeps both; both castles stand, each with its own castle type.
+TEST_F(MarkedRound, TwoPlayerRoundSplitsTheScreenBetweenTwoCameras)
+{
+    markerSet("player_0", {{{0, 0, 0}, {1, 0, 0}}});
+    markerSet("player_1", {{{0, 200, 0}, {-1, 0, 0}}});
+    static Cameraman* views[2];
+    static f32 rectangles[2][4];
+    views[0] = cameraman();
+    views[1] = cameraman();
+    smashRound::appRows().setViewportCamera = [](s32 viewport,
+                                                 const f32 rectangle[4]) -> fw::GameObjectBase* {
+        std::copy(rectangle, rectangle + 4, rectangles[viewport]);
+        return views[viewport];
+    };
+    record.gameType = 0;
+    record.castleType[0] = 0;
+    record.castleType[1] = 1;
+    game.setupRound();
+
+    EXPECT_EQ(record.cameras[0].target(), views[0]);
+    EXPECT_EQ(record.cameras[1].target(), views[1]);
+    EXPECT_EQ(startedOn(), (std::vector<fw::GameObjectBase*>{views[0], views[1]}));
+    EXPECT_TRUE(views[0]->contains(CameramanBehavior63::kBehaviorId));
+    const f32 half = 0.5f * gfx::getScreenSize()[0];
+    EXPECT_EQ(rectangles[0][0], 0.0f);
+    EXPECT_EQ(rectangles[0][2], half);
+    EXPECT_EQ(rectangles[1][0], half);
+    EXPECT_EQ(rectangles[1][3], gfx::getScreenSize()[1]);
+    EXPECT_EQ(smashtest::usedSlots(true), 22);
+    EXPECT_EQ(smashtest::usedSlots(false), 15);
+    EXPECT_TRUE(record.shotInFlight);
+    EXPECT_EQ(record.unusedWord, -1);
+}
+
+// The one-player game builds only side 1's castle, with side 0's castle type, and starts the
+// castle camera on the application's camera-man alone.
+TEST_F(MarkedRound, OnePlayerRoundBuildsOneCastleWithOneCamera)
+{
+    markerSet("player_0", {{{0, 0, 0}, {1, 0, 0}}});
+    markerSet("player_1", {{{0, 200, 0}, {-1, 0, 0}}});
+    static Cameraman* application;
+    application = cameraman();
+    combatHost::characterRows().cameraman = [] { return application; };
+    smashRound::appRows().setViewportCamera = [](s32, const f32*) -> fw::GameObjectBase* {
+        ADD_FAILURE() << "no split screen in the one-player game";
+        return nullptr;
+    };
+    record.gameType = 2;
+    record.castleType[0] = 2;
+    record.castleType[1] = 0;
+    game.setupRound();
+
+    EXPECT_EQ(record.cameras[0].target(), application);
+    EXPECT_EQ(record.cameras[1].target(), nullptr);
+    EXPECT_EQ(startedOn().size(), 1u);
+    EXPECT_EQ(smashtest::usedSlots(true), 0);
+    EXPECT_EQ(smashtest::usedSlots(false), 17);
 }
 
 } // namespace
