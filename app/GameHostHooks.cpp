@@ -10,6 +10,7 @@
 #include "app/MultiHudRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
+#include "app/SmashHostRows.h"
 #include "app/World.h"
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
@@ -416,6 +417,7 @@ void installGameHostHooks()
     installWorldHud();
     installPauseMenuRows();
     installMultiHudRows();
+    installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
     smashRound::appRows() = {smashViewportCamera};
     installed = true;
@@ -466,6 +468,7 @@ void clearGameHostHooks()
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
     clearMultiHudRows();
+    clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};
     smashRound::appRows() = smashRound::AppRows{};
     installed = false;

@@ -612,39 +612,658 @@ void setGameEventTap(void (*tap)(const NetEvent_GameEvent& event))
     g_gameEventTap = tap;
 }
 
-// Remaining bodies: the state machine comes in the next step.
-void MultiSmashGame::reset() {}
+// ---- lifecycle ----
+
+void MultiSmashGame::reset()
+{
+    SmashRecord& r = record();
+    r.state = smash::MS_NONE;
+    r.active = false;
+    for (int side = 0; side < smash::kSides; ++side) {
+        for (PieceSlot& slot : r.pieces[side])
+            slot = PieceSlot{};
+        r.score[side] = 0;
+        if (fw::GameObjectBase* actor = r.sideActor[side].target())
+            GameObjectManager::instance().deleteObject(actor);
+        r.sideActor[side].reset();
+    }
+    r.victoryScroll = nullptr;
+    r.defeatScroll = nullptr;
+    r.introActor = nullptr;
+    leavingLevel = false;
+    smashAppHost::endSplitScreen();
+}
+
 bool MultiSmashGame::start()
 {
+    SmashRecord& r = record();
+    r.state = smash::MS_NONE;
+    r.windAngle = 0.0f;
+    r.wind = Vec3{0.0f, 0.0f, 0.0f};
+    r.tripleTime[0] = r.tripleTime[1] = 0.0f;
+    r.sampleClock = 0.0f;
+    r.sampleCursor = 0;
+    r.stateTime = 0.0f;
+    r.powerupTimer = 15.0f;
+    r.lastRoundWinner = -1;
+    r.introActor = nullptr;
+    for (smash::PendingActivation& entry : r.pendingActivations)
+        entry = smash::PendingActivation{};
+    for (smash::PinKey& entry : r.pinKeys)
+        entry = smash::PinKey{};
+    retryCount = 0;
+    leavingLevel = false;
+    r.unusedByte = 0;
+    r.randomIndex = u32(randomRange(0.0f, 32.0f));
+    setState(smash::MS_INTRO);
+    r.active = true;
     return true;
 }
+
 void MultiSmashGame::setState(u32 newState)
 {
-    record().state = newState;
+    SmashRecord& r = record();
+    const u32 oldState = r.state;
+    if (oldState == smash::MS_ROUND_OVER || oldState == smash::MS_MATCH_OVER)
+        playMusic(0);
+    r.state = newState;
+    if (!(r.active && smash::isPlayState(newState))) {
+        r.stateTime = 0.0f;
+        r.stateCounter = 0;
+    }
+    logPrintf("castle smash state %u\n", newState);
+
+    switch (newState) {
+    case smash::MS_INTRO: {
+        r.windAngle = randomRange(0.0f, kTwoPi);
+        r.wind = computeWind(r.windAngle);
+        for (smash::PendingActivation& entry : r.pendingActivations)
+            entry = smash::PendingActivation{};
+        setupRound();
+        setCameraModes(1);
+        if (fw::GameObjectBase* actor = getSideObject(0)) {
+            HeadLookMessage lookAtNothing;
+            actor->handleMessage(lookAtNothing);
+        }
+        break;
+    }
+    case smash::MS_OVERVIEW:
+        setCameraModes(2);
+        playNarration(r.gameType == 1 ? kNarrationOverviewTimed : kNarrationOverview);
+        break;
+    case smash::MS_ROUND_INTRO: {
+        const u32 played = r.roundWins[0] + r.roundWins[1];
+        if (r.rounds > 1 && played < 5) {
+            char name[smash::kNarrationPathCapacity];
+            std::snprintf(name, sizeof name, kRoundNarrationFormat, int(8 + played));
+            playNarration(name);
+        }
+        break;
+    }
+    case smash::MS_PLAY:
+        if (!smash::isPlayState(oldState)) {
+            r.tenSecondsWarned = false;
+            r.tieWarned = false;
+        }
+        r.tripleTime[0] = r.tripleTime[1] = 0.0f;
+        break;
+    case smash::MS_ROUND_OVER:
+        r.extraFlag = false;
+        r.tripleTime[0] = r.tripleTime[1] = 0.0f;
+        [[fallthrough]];
+    case smash::MS_MATCH_OVER:
+        playMusic(1);
+        clearHudEffects();
+        break;
+    default:
+        break;
+    }
 }
-void MultiSmashGame::update(f32) {}
-void MultiSmashGame::endRound(s32) {}
-void MultiSmashGame::leaveMatch() {}
-void MultiSmashGame::startNextRound() {}
-void MultiSmashGame::playMusic(s32) {}
-void MultiSmashGame::endShot() {}
-void MultiSmashGame::enterTurnRelease() {}
-void MultiSmashGame::swapWeapons() {}
-fw::GameObjectBase* MultiSmashGame::getSideObject(s32)
+
+void MultiSmashGame::endRound(s32 winner)
 {
+    SmashRecord& r = record();
+    if (!isPlaying() || !validSide(winner))
+        return;
+    MultiHud::instance().standingTargets[otherSide(winner)] = 0;
+    if (r.gameType == kGameTypeOnePlayer)
+        playNarration(winner == 0 ? kNarrationPlayerWon : kNarrationPlayerLost);
+    r.lastRoundWinner = winner;
+    ++r.roundWins[winner];
+    const u32 half = r.rounds / 2;
+    setState(r.roundWins[0] > half || r.roundWins[1] > half ? smash::MS_MATCH_OVER : smash::MS_ROUND_OVER);
+}
+
+// ---- the per-frame step ----
+
+namespace {
+
+int localPlayers()
+{
+    return smash::smashRecord().gameType == kGameTypeOnePlayer ? 1 : kLocalPlayers;
+}
+
+bool crossHeld(s32 player)
+{
+    const PadState* pad = smashAppHost::playerPad(player);
+    return pad && padHeld(*pad, kCrossButton);
+}
+
+// The actor that speaks for the match: side 0's, or side 1's when a coin says so outside the
+// one-player game.
+s32 reactingSide()
+{
+    if (smash::smashRecord().gameType != kGameTypeOnePlayer && randomInt(2) != 0)
+        return 1;
+    return 0;
+}
+
+// The record's intro actor when it is still one of the side actors.
+fw::GameObjectBase* liveIntroActor()
+{
+    SmashRecord& r = smash::smashRecord();
+    for (int side = 0; side < smash::kSides; ++side)
+        if (r.introActor && r.sideActor[side].target() == r.introActor)
+            return r.introActor;
     return nullptr;
 }
-fw::GameObjectBase* MultiSmashGame::getCamera(s32)
+
+void spawnBalloon(s32 side, s32 markerSet)
 {
+    Vec3 position;
+    Quat orientation;
+    if (!smash::findPlayerByIndex(markerSet, 3, position, &orientation))
+        return;
+    Vec3 across;
+    quatAxisX(across, orientation);
+    const f32 offset = randomRange(-35.0f, 35.0f);
+    position = position + across * offset;
+    position.z -= 1.0f;
+    const f32 half = 0.70710677f; // sin and cos of pi/4: a quarter turn about the vertical
+    Quat turned;
+    quatMultiply(turned, orientation, Quat{0.0f, 0.0f, half, half});
+    GOBMultiSmash_Powerup::spawn("multi_smash_powerup", side, position, turned, Vec3{1.0f, 1.0f, 1.0f});
+}
+
+// Counts the entry's time down; once it is up the entry settles its brick group and is freed, or
+// waits again while a member still moves.
+template <typename Entry> void countDownSettling(Entry& entry, u32 groupId, f32& timer, f32 dt)
+{
+    timer -= dt;
+    if (timer > 0.0f)
+        return;
+    if (settleGroup(s32(groupId)))
+        entry = Entry{};
+    else
+        timer = kActivationRetrySeconds;
+}
+
+} // namespace
+
+void MultiSmashGame::update(f32 dt)
+{
+    SmashRecord& r = record();
+    const f32 before = r.stateTime;
+    r.stateTime += dt;
+    switch (r.state) {
+    case smash::MS_INTRO:
+        updateIntro(before);
+        break;
+    case smash::MS_OVERVIEW:
+        if (r.stateTime >= kOverviewSeconds) {
+            setCameraModes(3);
+            setState(smash::MS_ROUND_INTRO);
+        }
+        break;
+    case smash::MS_ROUND_INTRO:
+        if (r.stateTime > (r.rounds > 1 ? 2.5f : 1.0f) && r.stateCounter == 0) {
+            setState(smash::MS_COUNTDOWN);
+            ++r.stateCounter;
+        }
+        break;
+    case smash::MS_COUNTDOWN:
+        if (r.stateTime > kCountdownSeconds) {
+            r.stateTime = 0.0f;
+            setState(smash::MS_PLAY);
+        }
+        samplePieces(dt);
+        break;
+    case smash::MS_PLAY:
+    case smash::MS_SHOT:
+        updatePlay(dt);
+        break;
+    case smash::MS_ROUND_OVER:
+        samplePieces(dt);
+        for (s32 player = 0; player < localPlayers() && r.state == smash::MS_ROUND_OVER; ++player)
+            if (crossHeld(player) && r.stateTime > kButtonGuardSeconds)
+                raiseGameEvent(kEventNextRound, u32(player));
+        break;
+    case smash::MS_MATCH_OVER:
+        samplePieces(dt);
+        updateMatchOver();
+        break;
+    case smash::MS_TURN_PRESS:
+        for (s32 player = 0; player < localPlayers(); ++player) {
+            PadState* pad = smashAppHost::playerPad(player);
+            if (pad && padHeld(*pad, kCrossButton) && r.stateTime > kButtonGuardSeconds) {
+                raiseGameEvent(kEventTurnPress, u32(player));
+                r.turnPlayer = player;
+                inputUpdateLatch(*pad, kCrossButton);
+            }
+        }
+        break;
+    case smash::MS_TURN_RELEASE:
+        for (s32 player = 0; player < localPlayers() && r.state == smash::MS_TURN_RELEASE; ++player) {
+            PadState* pad = smashAppHost::playerPad(player);
+            if (pad && !padHeld(*pad, kCrossButton) && player == r.turnPlayer) {
+                raiseGameEvent(kEventTurnRelease, u32(player));
+                inputUpdateLatch(*pad, kCrossButton);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MultiSmashGame::updateIntro(f32 before)
+{
+    SmashRecord& r = record();
+    if (before < kIntroLineSeconds && r.stateTime >= kIntroLineSeconds) {
+        const s32 side = reactingSide();
+        fw::GameObjectBase* actor = getSideObject(side);
+        r.introActor = actor;
+        if (actor) {
+            speak(actor, r.character[side], "multiplayer_1");
+            playObjectAnim(actor, kAnimIntroLine, false, kAnimBlend);
+        }
+        return;
+    }
+    if (r.stateTime <= kIntroLineSeconds)
+        return;
+    fw::GameObjectBase* actor = liveIntroActor();
+    const Actor* speaker = Actor::of(actor);
+    if (actor && ((speaker && speaker->isPlayingOtherAnim()) || runsPlayDialogue(actor)))
+        return;
+    setState(smash::MS_OVERVIEW);
+}
+
+void MultiSmashGame::updatePlay(f32 dt)
+{
+    SmashRecord& r = record();
+    r.windAngle += dt * 0.015f;
+    r.wind = computeWind(r.windAngle);
+    for (f32& left : r.tripleTime)
+        if (left != 0.0f)
+            left = std::max(left - dt, 0.0f);
+
+    r.powerupTimer -= dt;
+    if (r.powerupTimer <= 0.0f) {
+        spawnBalloon(0, 1);
+        spawnBalloon(1, 0);
+        r.powerupTimer = randomRange(18.0f, 22.0f);
+    }
+
+    for (smash::PendingActivation& entry : r.pendingActivations)
+        if (entry.groupId != 0)
+            countDownSettling(entry, entry.groupId, entry.delay, dt);
+    for (smash::PinKey& entry : r.pinKeys)
+        if (entry.timer > 0.0f)
+            countDownSettling(entry, u32(entry.key), entry.timer, dt);
+
+    samplePieces(dt);
+
+    const f32 limit = f32(r.timeLimit);
+    switch (r.gameType) {
+    case 0:
+        for (s32 side = 0; side < smash::kSides; ++side)
+            if (smash::isPlayState(r.state) && r.score[side] >= kTowerRebuildPrice &&
+                hasDestroyedTarget(r.pieces[side]))
+                raiseGameEvent(kEventBuyTower, u32(side));
+        break;
+    case 1:
+        if (limit < r.stateTime) {
+            if (r.score[0] != r.score[1]) {
+                endRound(r.score[1] > r.score[0] ? 1 : 0);
+            } else if (!r.tieWarned) {
+                playNarration(kNarrationTie);
+                r.tieWarned = true;
+            }
+        }
+        break;
+    case kGameTypeOnePlayer: {
+        const bool timeUp = limit < r.stateTime;
+        if (timeUp || GOBMultiSmash_Tower::countStanding(1, false) == 0)
+            endRound(GOBMultiSmash_Tower::countStanding(1, true) > 0 ? 1 : 0);
+        break;
+    }
+    default:
+        break;
+    }
+    if ((r.gameType == 1 || r.gameType == kGameTypeOnePlayer) && limit - r.stateTime < 10.0f &&
+        !r.tenSecondsWarned) {
+        playNarration(kNarrationTenSeconds);
+        r.tenSecondsWarned = true;
+    }
+}
+
+void MultiSmashGame::updateMatchOver()
+{
+    SmashRecord& r = record();
+    const bool guardPassed = r.stateTime > kButtonGuardSeconds;
+    for (s32 player = 0; player < localPlayers() && r.state == smash::MS_MATCH_OVER; ++player) {
+        const PadState* pad = smashAppHost::playerPad(player);
+        if (!pad)
+            continue;
+        if (padHeld(*pad, kCrossButton) && guardPassed) {
+            if (r.gameType != kGameTypeOnePlayer) {
+                raiseGameEvent(kEventLeaveMatch, u32(player));
+            } else if (r.lastRoundWinner == 0) {
+                leaveOnePlayerLevel();
+            } else {
+                ++retryCount;
+                if (retryCount == 2)
+                    r.timeLimit += 15;
+                else if (retryCount == 4)
+                    r.timeLimit += 35;
+                startNextRound();
+            }
+        } else if (retryCount >= 5 && padHeld(*pad, kLeaveButton) && guardPassed) {
+            leaveOnePlayerLevel();
+        }
+    }
+}
+
+void MultiSmashGame::leaveOnePlayerLevel()
+{
+    // The level runs on until the next one is loaded, the button perhaps still held: asked once.
+    if (leavingLevel)
+        return;
+    leavingLevel = true;
+    retryCount = 0;
+    gfx::releaseAllRenderTargets();
+    smashAppHost::gotoNextLevel(true);
+}
+
+// ---- launch and match flow ----
+
+void launchMultiplayerLevel(const NetEvent_LaunchGame& event)
+{
+    callOptionalGlobal("gotoMenu_None", nullptr, 0);
+    SmashRecord& r = smash::smashRecord();
+    r.randomIndex = event.seed;
+    const char* path = r.mapChoice == 0   ? "levels/multiplayer/multiplayer02"
+                       : r.mapChoice == 2 ? "levels/multiplayer/multiplayer01"
+                                          : "levels/multiplayer/multiplayer03";
+    smashAppHost::setNextLevelPath(path);
+    smashAppHost::setNextLevelVersion("default");
+    smashAppHost::setNextStateName("game play");
+    smashAppHost::loadNextLevel();
+}
+
+void MultiSmashGame::leaveMatch()
+{
+    if (record().state != smash::MS_MATCH_OVER)
+        return;
+    smashAppHost::teardownLevel();
+    reset();
+    smashAppHost::setNextStateName("netmatch");
+    smashAppHost::setNextLevelPath("levels/menu");
+    smashAppHost::changeState("loading", 0.0f, false);
+}
+
+void MultiSmashGame::startNextRound()
+{
+    SmashRecord& r = record();
+    r.extraFlag = false;
+    for (int side = 0; side < smash::kSides; ++side) {
+        r.score[side] = 0;
+        for (PieceSlot& slot : r.pieces[side])
+            slot = PieceSlot{};
+    }
+    for (fw::GameObjectBase* object : groupMembers(GOBMultiSmash_Ammo::kGroupAmmo)) {
+        GameObject* game = GameObject::of(object);
+        if (game && game->asMultiAmmo())
+            GameObjectManager::instance().deleteObject(object);
+    }
+    for (fw::GameObjectBase* object : groupMembers(GOBMultiWeapon::kGroupWeapons))
+        if (GOBMultiWeapon* weapon = asWeapon(object))
+            weapon->resetCharge();
+    removeSideBricks(0);
+    removeSideBricks(1);
+    if (r.gameType != kGameTypeOnePlayer) {
+        buildCastle(0, r.castleType[0]);
+        buildCastle(1, r.castleType[1]);
+    } else {
+        buildCastle(1, r.castleType[0]);
+    }
+    setState(smash::MS_ROUND_INTRO);
+}
+
+void MultiSmashGame::playMusic(s32 selector)
+{
+    const SmashRecord& r = record();
+    const char* theme = nullptr;
+    if (selector == 0) {
+        if (r.gameType == kGameTypeOnePlayer) {
+            theme = r.mapChoice == 0 ? "castle_attack_1" : "castle_attack_2";
+        } else {
+            const f32 draw = randomRange(0.0f, 1.0f);
+            theme = draw < 0.33f ? "castle_attack_1" : draw < 0.66f ? "castle_attack_2" : "castle_attack_3";
+        }
+    } else if (selector == 1) {
+        theme = r.lastRoundWinner == 0 ? "mp_win" : "mp_lose";
+    }
+    if (!theme)
+        return;
+    const ScriptArgument args[1] = {scriptTextArgument(theme)};
+    callOptionalGlobal("playMusicTheme", args, 1);
+}
+
+// ---- turns ----
+
+void MultiSmashGame::endShot()
+{
+    SmashRecord& r = record();
+    if (r.state != smash::MS_PLAY && r.state != smash::MS_SHOT)
+        return;
+    r.turnPlayer = -1;
+    r.shotInFlight = false;
+    setState(smash::MS_TURN_PRESS);
+}
+
+void MultiSmashGame::enterTurnRelease()
+{
+    setState(smash::MS_TURN_RELEASE);
+}
+
+void MultiSmashGame::swapWeapons()
+{
+    SmashRecord& r = record();
+    r.viewsSwapped = r.viewsSwapped == 0 ? 1 : 0;
+    const auto flipped = [](s32 player) { return player == 0 ? 1 : player == 1 ? 0 : player; };
+    for (fw::GameObjectBase* object : r.weapons)
+        if (GOBMultiWeapon* weapon = liveWeapon(object))
+            weapon->playerIndex = flipped(weapon->playerIndex);
+    for (s32 side = 0; side < smash::kSides; ++side)
+        if (CameramanBehavior63* camera = getCameraBehavior(side))
+            camera->playerIndex = flipped(camera->playerIndex);
+    setState(smash::MS_PLAY);
+}
+
+// ---- the side objects ----
+
+fw::GameObjectBase* MultiSmashGame::getSideObject(s32 side)
+{
+    return validSide(side) ? record().sideActor[side].target() : nullptr;
+}
+
+fw::GameObjectBase* MultiSmashGame::getCamera(s32 side)
+{
+    return validSide(side) ? record().cameras[side].target() : nullptr;
+}
+
+CameramanBehavior63* MultiSmashGame::getCameraBehavior(s32 side)
+{
+    fw::GameObjectBase* camera = getCamera(side);
+    if (!camera)
+        return nullptr;
+    // The index itself, not the set's walk: a camera's behaviours may be walking meanwhile.
+    for (const BehaviorSet::IndexEntry& entry : camera->byId)
+        if (entry.id == CameramanBehavior63::kBehaviorId)
+            if (auto* behavior = dynamic_cast<CameramanBehavior63*>(entry.behavior))
+                return behavior;
     return nullptr;
 }
-CameramanBehavior63* MultiSmashGame::getCameraBehavior(s32)
+
+void MultiSmashGame::setCameraModes(s32 mode)
 {
-    return nullptr;
+    for (s32 side = 0; side < smash::kSides; ++side)
+        if (CameramanBehavior63* camera = getCameraBehavior(side))
+            camera->setMode(mode);
 }
-void MultiSmashGame::setCameraModes(s32) {}
-void MultiSmashGame::onTargetTowerDown(s32, s32) {}
-void MultiSmashGame::onWeaponFired(fw::GameObjectBase*) {}
-void launchMultiplayerLevel(const NetEvent_LaunchGame&) {}
-void handleWeaponEvent(const NetEvent_WeaponEvent&) {}
-void installSmashHost() {}
+
+void MultiSmashGame::onTargetTowerDown(s32 side, s32 lineSelector)
+{
+    if (!validSide(side))
+        return;
+    MultiHud::instance().decStandingTargets(side);
+    const s32 reacting = reactingSide();
+    fw::GameObjectBase* actor = getSideObject(reacting);
+    if (!actor)
+        return;
+    if (reacting == side) {
+        if (!runsPlayDialogue(actor))
+            speak(actor, record().character[reacting], lineSelector == 1 ? "multiplayer_4" : "multiplayer_3");
+        playObjectAnim(actor, kAnimOwnTowerDown, false, kAnimBlend);
+    } else {
+        playObjectAnim(actor, kAnimOtherTowerDown, false, kAnimBlend);
+    }
+}
+
+void MultiSmashGame::onWeaponFired(fw::GameObjectBase* weapon)
+{
+    const GOBMultiWeapon* fired = asWeapon(weapon);
+    if (!fired || !validSide(fired->side))
+        return;
+    fw::GameObjectBase* actor = getSideObject(fired->side);
+    if (!actor)
+        return;
+    if (randomRange(0.0f, 1.0f) < 0.33f)
+        speak(actor, record().character[fired->side], "multiplayer_2");
+    playObjectAnim(actor, kAnimFired, false, kAnimBlend);
+}
+
+void handleWeaponEvent(const NetEvent_WeaponEvent& event)
+{
+    // The event may come from a peer: sides 0 and 1, a power the weapons can give.
+    if (event.side > 1 || !std::isfinite(event.power) || event.power < 0.0f || event.power > 2.0f)
+        return;
+    const bool catapult = event.catapult != 0;
+    GOBMultiWeapon* weapon = nullptr;
+    for (fw::GameObjectBase* object : groupMembers(GOBMultiWeapon::kGroupWeapons)) {
+        GOBMultiWeapon* candidate = asWeapon(object);
+        if (candidate && candidate->side == s32(event.side) && candidate->isCatapult == catapult) {
+            weapon = candidate;
+            break;
+        }
+    }
+    if (!weapon)
+        return;
+    if (event.action == 0)
+        weapon->launch(event.power);
+    if (event.side != 0)
+        weapon->aimAt(Quat{event.aim[0], event.aim[1], event.aim[2], event.aim[3]});
+    SmashRecord& r = smash::smashRecord();
+    if (r.gameType != kGameTypeOnePlayer) {
+        r.shotInFlight = true;
+        MultiSmashGame::instance().setState(smash::MS_SHOT);
+    }
+}
+
+// ---- what the castle props ask of the mode ----
+
+namespace {
+
+void hostRaiseGameEvent(const smashHost::GameEventArgs& args)
+{
+    raiseGameEvent(u32(args.code), u32(args.a), u32(args.b), u32(args.c), u32(args.d), args.vector,
+                   args.rotation);
+}
+
+void hostRaiseWeaponEvent(bool isCatapult, s32 side, s32 action, f32 power, const Quat& rotation)
+{
+    NetEvent_WeaponEvent event;
+    event.catapult = isCatapult ? 1 : 0;
+    event.side = u32(side);
+    event.action = u32(action);
+    event.power = power;
+    event.aim[0] = rotation.x;
+    event.aim[1] = rotation.y;
+    event.aim[2] = rotation.z;
+    event.aim[3] = rotation.w;
+    handleWeaponEvent(event);
+}
+
+void hostRaisePowerupEvent(s32 side, s32 flag, s32 kind)
+{
+    NetEvent_PowerupEvent event;
+    event.side = u32(side);
+    event.flag = u32(flag);
+    event.kind = u32(kind);
+    handlePowerupEvent(event);
+}
+
+void hostWeaponFired(fw::GameObjectBase* weapon)
+{
+    MultiSmashGame::instance().onWeaponFired(weapon);
+}
+
+bool hostSideTrailing(s32 side)
+{
+    return MultiSmashGame::instance().isSideTrailing(side);
+}
+
+const char* hostNarrationPath(s32 character, const char* line)
+{
+    return MultiSmashGame::instance().getNarrationPath(u32(character), line);
+}
+
+f32 hostCameraBlendTime(s32 side)
+{
+    const CameramanBehavior63* camera = MultiSmashGame::instance().getCameraBehavior(side);
+    return camera ? camera->targetBlendTime : 1.0f;
+}
+
+void hostSetFollowedObject(s32 side, fw::GameObjectBase* object)
+{
+    if (Cameraman* cameraman = Cameraman::of(MultiSmashGame::instance().getCamera(side)))
+        cameraman->setTarget(object);
+}
+
+bool hostPauseMenuShown()
+{
+    return PauseMenu::instance().open;
+}
+
+void hostPinKeyDisturbed(s32 key)
+{
+    MultiSmashGame::instance().notePinKey(key);
+}
+
+} // namespace
+
+void installSmashHost()
+{
+    smashHost::Rows& rows = smashHost::rows();
+    rows.raiseGameEvent = hostRaiseGameEvent;
+    rows.raiseWeaponEvent = hostRaiseWeaponEvent;
+    rows.raisePowerupEvent = hostRaisePowerupEvent;
+    rows.onWeaponFired = hostWeaponFired;
+    rows.isSideTrailing = hostSideTrailing;
+    rows.getNarrationPath = hostNarrationPath;
+    rows.cameraBlendTime = hostCameraBlendTime;
+    rows.setFollowedObject = hostSetFollowedObject;
+    rows.pauseMenuShown = hostPauseMenuShown;
+    GOBSmashable::pinKeyDisturbed = hostPinKeyDisturbed;
+}

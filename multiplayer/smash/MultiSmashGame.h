@@ -107,6 +107,14 @@ public:
 
 private:
     MultiSmashGame();
+    // The parts of update: the intro's line and its wait, one frame of play, the end of a match.
+    void updateIntro(f32 stateTimeBefore);
+    void updatePlay(f32 dt);
+    void updateMatchOver();
+    // The one-player game won (or given up): on to the next level of the list.
+    void leaveOnePlayerLevel();
+
+    bool leavingLevel = false; // the one-player level's leave was asked for
 };
 
 // The event handlers and the launch (the events' apply forwards to these).

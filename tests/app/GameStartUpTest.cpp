@@ -41,6 +41,7 @@
 #include "gameobject/NavBehaviorHost.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "input/InputManager.h"
+#include "multiplayer/smash/SmashAppHost.h"
 #include "multiplayer/smash/SmashRound.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
@@ -69,6 +70,8 @@
 #include "world/ZUvoGOBEffect.h"
 #include "world/projectiles/ProjectileHooks.h"
 #include "world/projectiles/ProjectileWand.h"
+#include "world/smash/SmashRecord.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include "tests/support/Scripts.h"
 #include "tests/support/TempDir.h"
@@ -338,6 +341,24 @@ const StartUpHook kStartUpHooks[] = {
                 rows.questTexts && rows.requestMenuWithSave && rows.requestRestart;
      },
      true},
+    {"the castle-smash mode's application rows",
+     [] {
+         const smashAppHost::Rows& rows = smashAppHost::rows();
+         return rows.endSplitScreen && rows.setNextLevelPath && rows.setNextLevelVersion &&
+                rows.setNextStateName && rows.loadNextLevel && rows.changeState && rows.teardownLevel &&
+                rows.gotoNextLevel && rows.playerPad && rows.startRumble;
+     },
+     true},
+    {"the castle props' rows of the castle-smash mode",
+     [] {
+         const smashHost::Rows& rows = smashHost::rows();
+         return rows.raiseGameEvent && rows.raiseWeaponEvent && rows.raisePowerupEvent &&
+                rows.onWeaponFired && rows.isSideTrailing && rows.getNarrationPath && rows.cameraBlendTime &&
+                rows.setFollowedObject && rows.pauseMenuShown;
+     },
+     true},
+    {"the smashables' pin-key note: the castle-smash mode's",
+     [] { return GOBSmashable::pinKeyDisturbed != nullptr; }, true},
     {"the level script data", [] { return levelScriptData() != nullptr; }, false},
     {"DebugModeController::instance().createRootWindow",
      [] { return DebugModeController::instance().createRootWindow != nullptr; }, false},

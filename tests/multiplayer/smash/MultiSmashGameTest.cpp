@@ -1,8 +1,13 @@
 #include "multiplayer/smash/MultiSmashGame.h"
 
+#include "core/Log.h"
 #include "gameobject/GameObjTempl.h"
+#include "input/PadState.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/SmashAppHost.h"
+#include "script/ScriptState.h"
+#include "tests/support/Scripts.h"
+#include "ui/hud/MultiHud.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,7 @@ protected:
         g_rumbles.clear();
         setGameEventTap(recordEvent);
         smashAppHost::rows() = smashAppHost::Rows{};
+        MultiSmashGame::instance().reset();
         smashAppHost::rows().startRumble = recordRumble;
     }
     ~MultiSmashGameTest() override
@@ -503,6 +509,476 @@ TEST_F(FindPlayerTest, TheIndexedMarkerOfTheSidesSetGivesItsPlaceAndOrientation)
     EXPECT_FALSE(smash::findPlayerByIndex(1, -1, position));
     EXPECT_FALSE(smash::findPlayerByIndex(0, 0, position)) << "no set player_0";
     EXPECT_EQ(position.x, 7.0f) << "a miss leaves the position";
+}
+
+// ---- the state machine ----
+
+// Two pads the test holds buttons on, the application's calls recorded.
+PadState g_pads[2];
+std::vector<std::string> g_appCalls;
+
+PadState* injectedPad(s32 player)
+{
+    return player >= 0 && player < 2 ? &g_pads[player] : nullptr;
+}
+
+void hold(int player, int button, bool down)
+{
+    g_pads[player].value[button] = down ? 1.0f : 0.0f;
+}
+
+class MultiSmashStateTest : public MultiSmashGameTest {
+protected:
+    MultiSmashStateTest()
+    {
+        for (PadState& pad : g_pads)
+            pad.clear();
+        g_appCalls.clear();
+        smashAppHost::Rows& rows = smashAppHost::rows();
+        rows.playerPad = injectedPad;
+        rows.setNextLevelPath = [](const char* path) { g_appCalls.push_back(std::string("path ") + path); };
+        rows.setNextLevelVersion = [](const char* v) { g_appCalls.push_back(std::string("version ") + v); };
+        rows.setNextStateName = [](const char* name) { g_appCalls.push_back(std::string("state ") + name); };
+        rows.loadNextLevel = [] { g_appCalls.push_back("load"); };
+        rows.changeState = [](const char* name, f32 delay, bool clear) {
+            g_appCalls.push_back(std::string("change ") + name + (delay == 0.0f ? " now" : " later") +
+                                 (clear ? " cleared" : ""));
+        };
+        rows.teardownLevel = [] { g_appCalls.push_back("teardown"); };
+        rows.gotoNextLevel = [](bool skip) {
+            g_appCalls.push_back(skip ? "next level, menus skipped" : "next level");
+        };
+        rows.endSplitScreen = [] { g_appCalls.push_back("one view"); };
+        MultiHud::instance().standingTargets[0] = 3;
+        MultiHud::instance().standingTargets[1] = 3;
+    }
+
+    // Active in the state with its clock at the time; no entry action runs.
+    SmashRecord& in(u32 state, f32 stateTime = 0.0f)
+    {
+        SmashRecord& r = smash::smashRecord();
+        r.active = true;
+        r.state = state;
+        r.stateTime = stateTime;
+        r.stateCounter = 0;
+        r.powerupTimer = 1000.0f; // no balloons
+        return r;
+    }
+
+    std::vector<u32> raisedCodes() const
+    {
+        std::vector<u32> codes;
+        for (const RaisedEvent& e : g_raised)
+            codes.push_back(e.code);
+        return codes;
+    }
+};
+
+TEST_F(MultiSmashStateTest, RoundsGoToTheMatchOnceASideHasMoreThanHalf)
+{
+    SmashRecord& r = in(smash::MS_PLAY);
+    r.rounds = 3;
+    game.endRound(0);
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_OVER)) << "1-0";
+    EXPECT_EQ(r.lastRoundWinner, 0);
+    EXPECT_EQ(MultiHud::instance().standingTargets[1], 0u) << "the loser's towers are all down";
+    EXPECT_EQ(MultiHud::instance().standingTargets[0], 3u);
+
+    game.endRound(1);
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_OVER)) << "outside play a round cannot end";
+    r.state = smash::MS_SHOT;
+    game.endRound(1);
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_OVER)) << "1-1";
+    EXPECT_EQ(r.lastRoundWinner, 1);
+    r.state = smash::MS_TURN_PRESS;
+    game.endRound(2);
+    game.endRound(-1);
+    EXPECT_EQ(r.state, u32(smash::MS_TURN_PRESS)) << "no such side";
+    game.endRound(0);
+    EXPECT_EQ(r.state, u32(smash::MS_MATCH_OVER)) << "2-1";
+    EXPECT_EQ(r.roundWins[0], 2u);
+    EXPECT_EQ(r.roundWins[1], 1u);
+    EXPECT_EQ(game.getMatchWinner(), 0);
+
+    r.roundWins[0] = r.roundWins[1] = 0;
+    r.rounds = 1;
+    r.state = smash::MS_PLAY;
+    game.endRound(1);
+    EXPECT_EQ(r.state, u32(smash::MS_MATCH_OVER)) << "one round: the first win decides";
+}
+
+TEST_F(MultiSmashStateTest, TheClockRunsOnAcrossThePlayStatesOnly)
+{
+    SmashRecord& r = in(smash::MS_PLAY, 12.0f);
+    r.stateCounter = 4;
+    for (const u32 state : {smash::MS_SHOT, smash::MS_TURN_PRESS, smash::MS_TURN_RELEASE, smash::MS_PLAY}) {
+        game.setState(state);
+        EXPECT_EQ(r.stateTime, 12.0f) << state;
+    }
+    game.setState(smash::MS_COUNTDOWN);
+    EXPECT_EQ(r.stateTime, 0.0f);
+    EXPECT_EQ(r.stateCounter, 0u);
+    r.stateTime = 5.0f;
+    r.active = false;
+    game.setState(smash::MS_PLAY);
+    EXPECT_EQ(r.stateTime, 0.0f) << "an inactive mode always restarts the clock";
+}
+
+TEST_F(MultiSmashStateTest, TheRoundsWarningsAreClearedOnlyWhenPlayFollowsTheCountdown)
+{
+    SmashRecord& r = in(smash::MS_TURN_RELEASE, 20.0f);
+    r.tenSecondsWarned = r.tieWarned = true;
+    r.tripleTime[0] = 5.0f;
+    game.setState(smash::MS_PLAY);
+    EXPECT_TRUE(r.tenSecondsWarned);
+    EXPECT_TRUE(r.tieWarned);
+    EXPECT_EQ(r.tripleTime[0], 0.0f) << "play always starts without triple points";
+    r.state = smash::MS_COUNTDOWN;
+    game.setState(smash::MS_PLAY);
+    EXPECT_FALSE(r.tenSecondsWarned);
+    EXPECT_FALSE(r.tieWarned);
+}
+
+TEST_F(MultiSmashStateTest, EachStateChangeWritesOneLogLine)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    setLogHook([](const char* text) { lines.emplace_back(text); });
+    in(smash::MS_PLAY);
+    game.setState(smash::MS_SHOT);
+    game.setState(smash::MS_TURN_PRESS);
+    setLogHook(nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "castle smash state 10\n");
+    EXPECT_EQ(lines[1], "castle smash state 11\n");
+}
+
+TEST_F(MultiSmashStateTest, TheIntroWaitsForItsLineThenTheOverviewForItsFlight)
+{
+    SmashRecord& r = in(smash::MS_INTRO);
+    game.update(2.0f);
+    game.update(0.25f); // crosses 2.25 s: the line is spoken (no actor here)
+    EXPECT_EQ(r.state, u32(smash::MS_INTRO));
+    EXPECT_EQ(r.introActor, nullptr);
+    game.update(0.01f);
+    EXPECT_EQ(r.state, u32(smash::MS_OVERVIEW)) << "no actor to wait for";
+    EXPECT_EQ(r.stateTime, 0.0f);
+
+    for (int i = 0; i < 56; ++i)
+        game.update(0.1f);
+    EXPECT_EQ(r.state, u32(smash::MS_OVERVIEW)) << r.stateTime;
+    game.update(0.005f);
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_INTRO));
+}
+
+TEST_F(MultiSmashStateTest, TheRoundIntroLastsLongerInAMatchOfRoundsThenTheCountdownThreeSeconds)
+{
+    struct Case {
+        u32 rounds;
+        f32 wait;
+    };
+    for (const Case c : {Case{3, 2.5f}, Case{1, 1.0f}}) {
+        SmashRecord& r = in(smash::MS_ROUND_INTRO);
+        r.rounds = c.rounds;
+        game.update(c.wait);
+        EXPECT_EQ(r.state, u32(smash::MS_ROUND_INTRO)) << c.rounds;
+        game.update(0.01f);
+        EXPECT_EQ(r.state, u32(smash::MS_COUNTDOWN)) << c.rounds;
+        EXPECT_EQ(r.stateCounter, 1u);
+    }
+    SmashRecord& r = smash::smashRecord();
+    game.update(2.0f);
+    game.update(1.0f);
+    EXPECT_EQ(r.state, u32(smash::MS_COUNTDOWN)) << "exactly 3 s is not past";
+    game.update(0.01f);
+    EXPECT_EQ(r.state, u32(smash::MS_PLAY));
+    EXPECT_EQ(r.stateTime, 0.0f) << "play's clock starts at 0";
+}
+
+TEST_F(MultiSmashStateTest, ATurnIsPressedThenReleasedByTheSamePlayer)
+{
+    SmashRecord& r = in(smash::MS_TURN_PRESS, 0.4f);
+    hold(0, PAD_X, true);
+    hold(1, PAD_X, true);
+    game.update(0.05f);
+    EXPECT_TRUE(g_raised.empty()) << "the play clock is not yet past 0.5 s";
+    game.update(0.1f);
+    EXPECT_EQ(raisedCodes(), (std::vector<u32>{15, 15})) << "both players pressed in the same frame";
+    EXPECT_EQ(g_raised[1].word1, 1u);
+    EXPECT_EQ(r.turnPlayer, 1) << "the second one takes the turn";
+    EXPECT_EQ(g_pads[1].latch[PAD_X], 1) << "the press is consumed";
+
+    // Event 15's effect, then the release: only the turn player's counts.
+    game.enterTurnRelease();
+    g_raised.clear();
+    hold(0, PAD_X, false);
+    game.update(0.1f);
+    EXPECT_TRUE(g_raised.empty());
+    hold(1, PAD_X, false);
+    game.update(0.1f);
+    EXPECT_EQ(raisedCodes(), (std::vector<u32>{16}));
+
+    // Event 16's effect: the views swap and play goes on with the same clock.
+    const f32 clock = r.stateTime;
+    game.swapWeapons();
+    EXPECT_EQ(r.viewsSwapped, 1u);
+    EXPECT_EQ(r.state, u32(smash::MS_PLAY));
+    EXPECT_EQ(r.stateTime, clock);
+    game.swapWeapons();
+    EXPECT_EQ(r.viewsSwapped, 0u);
+}
+
+TEST_F(MultiSmashStateTest, AShotEndsOnlyFromPlay)
+{
+    SmashRecord& r = in(smash::MS_SHOT, 7.0f);
+    r.turnPlayer = 1;
+    r.shotInFlight = true;
+    game.endShot();
+    EXPECT_EQ(r.state, u32(smash::MS_TURN_PRESS));
+    EXPECT_EQ(r.turnPlayer, -1);
+    EXPECT_FALSE(r.shotInFlight);
+    EXPECT_EQ(r.stateTime, 7.0f);
+    r.turnPlayer = 0;
+    game.endShot();
+    EXPECT_EQ(r.turnPlayer, 0) << "a second end-of-shot report changes nothing";
+}
+
+TEST_F(MultiSmashStateTest, AFinishedRoundOrMatchMovesOnWithTheCrossAfterHalfASecond)
+{
+    SmashRecord& r = in(smash::MS_ROUND_OVER, 0.3f);
+    hold(1, PAD_X, true);
+    game.update(0.1f);
+    EXPECT_TRUE(g_raised.empty());
+    game.update(0.2f);
+    ASSERT_FALSE(g_raised.empty());
+    EXPECT_EQ(g_raised[0].code, 12u);
+
+    g_raised.clear();
+    in(smash::MS_MATCH_OVER, 1.0f);
+    game.update(0.1f);
+    ASSERT_FALSE(g_raised.empty());
+    EXPECT_EQ(g_raised[0].code, 13u);
+
+    // The one-player game reads the first pad only.
+    g_raised.clear();
+    r.gameType = kGameTypeOnePlayer;
+    in(smash::MS_ROUND_OVER, 1.0f);
+    game.update(0.1f);
+    EXPECT_TRUE(g_raised.empty());
+}
+
+TEST_F(MultiSmashStateTest, FailedOnePlayerAttemptsEarnMoreTimeAndThenALeaveButton)
+{
+    SmashRecord& r = playing(kGameTypeOnePlayer);
+    r.timeLimit = 100;
+    r.lastRoundWinner = 1;
+    hold(0, PAD_X, true);
+    const u32 limits[] = {100, 115, 115, 150, 150};
+    for (u32 attempt = 1; attempt <= 5; ++attempt) {
+        in(smash::MS_MATCH_OVER, 0.6f);
+        game.update(0.01f);
+        EXPECT_EQ(MultiSmashGame::retryCount, attempt);
+        EXPECT_EQ(r.timeLimit, limits[attempt - 1]) << "after failure " << attempt;
+        EXPECT_EQ(r.state, u32(smash::MS_ROUND_INTRO)) << "the round is played again";
+    }
+    EXPECT_TRUE(g_appCalls.empty());
+
+    hold(0, PAD_X, false);
+    hold(0, kLeaveButton, true);
+    in(smash::MS_MATCH_OVER, 0.3f);
+    game.update(0.1f);
+    EXPECT_TRUE(g_appCalls.empty()) << "not before half a second";
+    game.update(0.2f);
+    EXPECT_EQ(g_appCalls, (std::vector<std::string>{"next level, menus skipped"}));
+    EXPECT_EQ(MultiSmashGame::retryCount, 0u);
+    game.update(0.1f);
+    EXPECT_EQ(g_appCalls.size(), 1u) << "the level is left once";
+}
+
+TEST_F(MultiSmashStateTest, TheLeaveButtonNeedsFiveFailures)
+{
+    SmashRecord& r = playing(kGameTypeOnePlayer);
+    r.lastRoundWinner = 1;
+    MultiSmashGame::retryCount = 4;
+    hold(0, kLeaveButton, true);
+    in(smash::MS_MATCH_OVER, 1.0f);
+    game.update(0.1f);
+    EXPECT_TRUE(g_appCalls.empty());
+    EXPECT_EQ(r.state, u32(smash::MS_MATCH_OVER));
+}
+
+TEST_F(MultiSmashStateTest, AWonOnePlayerLevelGoesOnToTheNextLevel)
+{
+    SmashRecord& r = playing(kGameTypeOnePlayer);
+    r.lastRoundWinner = 0;
+    MultiSmashGame::retryCount = 3;
+    hold(0, PAD_X, true);
+    in(smash::MS_MATCH_OVER, 1.0f);
+    game.update(0.1f);
+    EXPECT_EQ(g_appCalls, (std::vector<std::string>{"next level, menus skipped"}));
+    EXPECT_EQ(MultiSmashGame::retryCount, 0u);
+}
+
+TEST_F(MultiSmashStateTest, TheTimedGameEndsAtTheLimitUnlessTied)
+{
+    SmashRecord& r = playing(1);
+    r.rounds = 3;
+    r.timeLimit = 60;
+    in(smash::MS_PLAY, 59.95f);
+    r.tenSecondsWarned = true;
+    r.score[0] = r.score[1] = 300;
+    game.update(0.1f);
+    EXPECT_EQ(r.state, u32(smash::MS_PLAY)) << "a tie plays on";
+    EXPECT_TRUE(r.tieWarned);
+    game.update(5.0f);
+    EXPECT_EQ(r.state, u32(smash::MS_PLAY));
+    r.score[1] = 301;
+    game.update(0.01f);
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_OVER));
+    EXPECT_EQ(r.lastRoundWinner, 1);
+}
+
+TEST_F(MultiSmashStateTest, TheTenSecondsWarningComesOncePerRound)
+{
+    SmashRecord& r = playing(1);
+    r.timeLimit = 60;
+    in(smash::MS_PLAY, 49.0f);
+    game.update(0.5f);
+    EXPECT_FALSE(r.tenSecondsWarned);
+    game.update(0.6f);
+    EXPECT_TRUE(r.tenSecondsWarned);
+}
+
+TEST_F(MultiSmashStateTest, AThousandPointsBuyBackADestroyedTargetTower)
+{
+    SmashRecord& r = playing(0);
+    in(smash::MS_PLAY, 1.0f);
+    game.addPiece(true, smash::kPieceTower, 4, Vec3{}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    game.addPiece(false, smash::kPieceTower, 5, Vec3{}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    game.setPieceTarget(true, 4, true);
+    game.setPieceTarget(false, 5, true);
+    r.pieces[1][0].health = 0.0f;
+    r.score[0] = 1000;
+    game.update(0.01f);
+    EXPECT_TRUE(g_raised.empty()) << "side 0 has no destroyed target tower";
+    r.pieces[0][0].health = 0.0f;
+    game.update(0.01f);
+    ASSERT_EQ(raisedCodes(), (std::vector<u32>{8}));
+    EXPECT_EQ(g_raised[0].word1, 0u);
+}
+
+TEST_F(MultiSmashStateTest, PlayMovesTheWindAndRunsDownTriplePoints)
+{
+    SmashRecord& r = in(smash::MS_PLAY);
+    r.windAngle = 1.0f;
+    r.tripleTime[1] = 0.05f;
+    game.update(0.1f);
+    EXPECT_FLOAT_EQ(r.windAngle, 1.0015f);
+    EXPECT_EQ(r.wind.x, computeWind(r.windAngle).x);
+    EXPECT_EQ(r.tripleTime[1], 0.0f);
+}
+
+TEST_F(MultiSmashStateTest, ASettledActivationIsFreedWhenItsTimeIsUp)
+{
+    in(smash::MS_PLAY);
+    game.scheduleActivation(12);
+    game.notePinKey(13);
+    game.update(3.9f);
+    SmashRecord& r = smash::smashRecord();
+    EXPECT_EQ(r.pendingActivations[0].groupId, 12u);
+    EXPECT_GT(r.pinKeys[0].timer, 0.0f);
+    game.update(0.2f);
+    EXPECT_EQ(r.pendingActivations[0].groupId, 0u);
+    EXPECT_EQ(r.pinKeys[0].timer, 0.0f);
+}
+
+TEST_F(MultiSmashStateTest, LeavingTheMatchGoesBackToTheLobbyOnlyFromTheMatchsEnd)
+{
+    SmashRecord& r = in(smash::MS_ROUND_OVER);
+    game.leaveMatch();
+    EXPECT_TRUE(g_appCalls.empty());
+    r.state = smash::MS_MATCH_OVER;
+    r.score[0] = 700;
+    game.leaveMatch();
+    EXPECT_EQ(g_appCalls, (std::vector<std::string>{"teardown", "one view", "state netmatch",
+                                                    "path levels/menu", "change loading now"}));
+    EXPECT_FALSE(r.active);
+    EXPECT_EQ(r.state, u32(smash::MS_NONE));
+    EXPECT_EQ(r.score[0], 0u);
+}
+
+// ---- launch and music through the script state ----
+
+class MultiSmashScriptTest : public MultiSmashStateTest {
+protected:
+    void SetUp() override
+    {
+        createScriptState();
+        ASSERT_EQ(runScript(g_luaState,
+                            "themes = {} function playMusicTheme(name) themes[#themes + 1] = name end "
+                            "menus = 0 function gotoMenu_None() menus = menus + 1 end"),
+                  "");
+    }
+    void TearDown() override { closeScriptState(); }
+    std::string themes() { return scriptValue(g_luaState, "table.concat(themes, ' ')"); }
+};
+
+TEST_F(MultiSmashScriptTest, TheEndMusicIsTheWinThemeOnlyWhenSideZeroWonTheLastRound)
+{
+    SmashRecord& r = smash::smashRecord();
+    for (const s32 winner : {0, 1, -1}) {
+        r.lastRoundWinner = winner;
+        game.playMusic(1);
+    }
+    game.playMusic(7);
+    EXPECT_EQ(themes(), "mp_win mp_lose mp_lose");
+}
+
+TEST_F(MultiSmashScriptTest, TheRoundMusicOfTheOnePlayerGameFollowsTheArena)
+{
+    SmashRecord& r = smash::smashRecord();
+    r.gameType = kGameTypeOnePlayer;
+    r.mapChoice = 0;
+    game.playMusic(0);
+    r.mapChoice = 2;
+    game.playMusic(0);
+    r.gameType = 0;
+    game.playMusic(0);
+    const std::string played = themes();
+    EXPECT_EQ(played.substr(0, 32), "castle_attack_1 castle_attack_2 ");
+    EXPECT_EQ(played.substr(32, 14), "castle_attack_");
+}
+
+TEST_F(MultiSmashScriptTest, LeavingARoundsEndStartsTheRoundMusic)
+{
+    in(smash::MS_MATCH_OVER);
+    smash::smashRecord().gameType = kGameTypeOnePlayer;
+    game.setState(smash::MS_COUNTDOWN);
+    EXPECT_EQ(themes(), "castle_attack_1");
+}
+
+TEST_F(MultiSmashScriptTest, TheLaunchPicksTheArenasLevelAndKeepsTheSeed)
+{
+    struct Case {
+        u32 mapChoice;
+        const char* path;
+    };
+    const Case cases[] = {{0, "levels/multiplayer/multiplayer02"},
+                          {1, "levels/multiplayer/multiplayer03"},
+                          {2, "levels/multiplayer/multiplayer01"},
+                          {9, "levels/multiplayer/multiplayer03"}};
+    for (const Case& c : cases) {
+        g_appCalls.clear();
+        smash::smashRecord().mapChoice = c.mapChoice;
+        NetEvent_LaunchGame launch;
+        launch.seed = 17;
+        launchMultiplayerLevel(launch);
+        EXPECT_EQ(g_appCalls, (std::vector<std::string>{std::string("path ") + c.path, "version default",
+                                                        "state game play", "load"}))
+            << c.mapChoice;
+        EXPECT_EQ(smash::smashRecord().randomIndex, 17u);
+    }
+    EXPECT_EQ(scriptNumber(g_luaState, "menus"), 4.0);
 }
 
 } // namespace
