@@ -218,7 +218,7 @@ void Application::frameUpdate(f32 dt)
     Vec3 position = {0.0f, 0.0f, 0.0f};
     Quat orientation = kQuatIdentity;
     listenerPlacement(position, orientation);
-    if (listenerOwnedByApplication)
+    if (defaultListenerEnabled)
         SoundSystem::setListener(position, orientation, {0.0f, 0.0f, 0.0f});
 
     if (simulationRuns) {

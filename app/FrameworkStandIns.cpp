@@ -57,4 +57,3 @@ void refreshCameraTransform()
 }
 } // namespace gameContextStub
 
-bool listenerOwnedByApplication = true;

@@ -32,6 +32,3 @@ void setCameraScreenSize(f32 width, f32 height);
 // The current camera's world transform, read and set again; nothing without a camera.
 void refreshCameraTransform();
 } // namespace gameContextStub
-
-// Whether the application sets the sound listener; a camera behaviour clears it while it exists.
-extern bool listenerOwnedByApplication;

@@ -10,6 +10,8 @@
 #include "core/StepClock.h"
 #include "platform/os/Os.h"
 
+bool defaultListenerEnabled = true;
+
 namespace {
 
 constexpr f32 kDopplerScale = 1.0f;

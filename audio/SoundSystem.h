@@ -42,3 +42,8 @@ public:
     // The task's work without the re-queue: every instance, the changed flag, the output.
     static void update();
 };
+
+// Whether the application's frame places the sound listener itself (true at program start). A
+// camera that places the listener at its own pose (the castle-smash camera) clears it while it
+// lives and sets it again when it goes.
+extern bool defaultListenerEnabled;

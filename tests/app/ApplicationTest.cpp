@@ -454,10 +454,10 @@ TEST_F(FrameLoop, TheListenerHearsFromTheTopCameraEachPass)
     pass(1.0);
     expectNear(*SoundSystem::listenerPosition(), {0.0f, 0.0f, 107.0f}, "after the camera moved");
     // A camera behaviour that owns the listener keeps the frame's hands off it.
-    listenerOwnedByApplication = false;
+    defaultListenerEnabled = false;
     camera.view = camera.stand = {-50.0f, 0.0f, 0.0f};
     pass(1.0);
-    listenerOwnedByApplication = true;
+    defaultListenerEnabled = true;
     expectNear(*SoundSystem::listenerPosition(), {0.0f, 0.0f, 107.0f}, "owned by a camera behaviour");
 
     fw::setGameInstance(nullptr);
