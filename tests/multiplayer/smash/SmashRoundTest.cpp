@@ -424,4 +424,26 @@ TEST_F(MarkedRound, OnePlayerRoundBuildsOneCastleWithOneCamera)
     EXPECT_EQ(smashtest::usedSlots(false), 17);
 }
 
+// With the castle camera itself behind id 63, each camera-man's camera is set to its side.
+TEST_F(MarkedRound, EachCastleCameraServesItsSide)
+{
+    markerSet("player_0", {{{0, 0, 0}, {1, 0, 0}}});
+    markerSet("player_1", {{{0, 200, 0}, {-1, 0, 0}}});
+    BehaviorFactory::registry().registerCreate(CameramanBehavior63::kBehaviorId, savedCamera);
+    static Cameraman* views[2];
+    views[0] = cameraman();
+    views[1] = cameraman();
+    smashRound::appRows().setViewportCamera = [](s32 viewport, const f32*) -> fw::GameObjectBase* {
+        return views[viewport];
+    };
+    record.gameType = 1;
+    game.setupRound();
+    CameramanBehavior63* cameras[2] = {game.getCameraBehavior(0), game.getCameraBehavior(1)};
+    ASSERT_NE(cameras[0], nullptr);
+    ASSERT_NE(cameras[1], nullptr);
+    EXPECT_EQ(cameras[0]->side, 0);
+    EXPECT_EQ(cameras[1]->side, 1);
+    EXPECT_EQ(cameras[1]->playerIndex, 1);
+}
+
 } // namespace
