@@ -25,6 +25,7 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
+#include "world/smash/GOBMultiSmash.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -69,10 +70,10 @@ const TypeRow kStaticTypes[] = {
     {36, ProjectileWave::create},
     {37, GOBPickupPuzzleItem::create},
     {40, nullptr}, // multi_weapon
-    {41, nullptr}, // multi_smash_brick
-    {43, nullptr}, // multi_smash_tower
-    {44, nullptr}, // multi_smash_ammo
-    {45, nullptr}, // multi_smash_powerup
+    {41, GOBMultiSmash_Brick::create},
+    {43, GOBMultiSmash_Tower::create},
+    {44, GOBMultiSmash_Ammo::create},
+    {45, GOBMultiSmash_Powerup::create},
     {46, GOBBlockSliding::create},
     {48, GOBPickupCoin::create},
     {49, GOBPickupCoin::create},
@@ -90,7 +91,7 @@ const TypeRow kStartUpTypes[] = {
     {24, GOBTriggerButtonPuzzle::create},
     {25, GOBTriggerPressurePlate::create},
     {27, GOBTriggerPlayerTeleport::create},
-    {42, nullptr}, // multi_smash_target
+    {42, GOBMultiSmash_Target::create},
     {32, GOBEffectRope_0::create},
     {39, GOBPickupCoinPattern::create},
 };
@@ -117,6 +118,11 @@ const ClassRecordFunction kClassRecords[] = {
     &ZUvoGOBPickupBase::classRecord,
     &GOBTriggerButton::classRecord,
     &GOBSmashable::classRecord,
+    &GOBMultiSmash_Brick::classRecord,
+    &GOBMultiSmash_Target::classRecord,
+    &GOBMultiSmash_Tower::classRecord,
+    &GOBMultiSmash_Ammo::classRecord,
+    &GOBMultiSmash_Powerup::classRecord,
 };
 
 template <size_t N> void registerRows(const TypeRow (&rows)[N])

@@ -45,8 +45,8 @@ TEST(WorldObjectTypes, IdsWithoutAClassCreateNothing)
     const size_t before = GameObjectManager::instance().objects().size();
     for (s32 id : {2, 3, 4, 10, 11, 12, 13, 0, 50})
         EXPECT_EQ(createType(id), nullptr) << "type " << id;
-    // Classes not built yet register nothing either: a script start-up type and a static one.
-    for (s32 id : {42, 40, 41})
+    // A class not built yet registers nothing either.
+    for (s32 id : {40})
         EXPECT_EQ(createType(id), nullptr) << "type " << id;
     EXPECT_EQ(GameObjectManager::instance().objects().size(), before);
 }
@@ -99,6 +99,8 @@ const ChainCase kChains[] = {
     {"ZUvoGOBEffect", {"ZUvoGOBEffect", "ZUvoGameObject"}},
     {"GOBEffect", {"GOBEffect", "GameObject", "ZUvoGameObject"}},
     {"GOBEffectBasic", {"GOBEffectBasic", "GameObject", "ZUvoGameObject"}},
+    {"GOBMultiSmash_Tower",
+     {"GOBMultiSmash_Tower", "GOBMultiSmash_Brick", "GOBSmashable", "GameObject", "ZUvoGameObject"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, WorldObjectRecords, testing::ValuesIn(kChains));
