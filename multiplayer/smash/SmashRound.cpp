@@ -5,6 +5,7 @@
 #include "multiplayer/smash/SmashRound.h"
 
 #include "body/AnimatedThing.h"
+#include "camera/CameraCommon.h"
 #include "combat/CombatHost.h"
 #include "core/ResourceManager.h"
 #include "gameobject/Cameraman.h"
@@ -71,6 +72,10 @@ std::vector<u32> pickTargetTowers(u32 towerCount, u32 wanted)
 
 namespace {
 
+using cameraCommon::forwardOf; // an orientation's Y axis
+using cameraCommon::rightOf;   // its X axis
+using cameraCommon::upOf;      // its Z axis
+
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kHalfPi = 0.5f * kPi;
 constexpr Vec3 kUp = {0.0f, 0.0f, 1.0f};
@@ -111,27 +116,6 @@ constexpr const char* kVictoryScrollName = "loc/eng/multiplayer03/victory_scroll
 constexpr const char* kDefeatScrollName = "loc/eng/multiplayer03/defeat_scroll.tif";
 constexpr s32 kScrollResourceGroup = 2;
 constexpr s32 kStandardCameraBehavior = 5;
-
-Vec3 axisX(const Quat& q)
-{
-    Vec3 out;
-    quatAxisX(out, q);
-    return out;
-}
-
-Vec3 axisY(const Quat& q)
-{
-    Vec3 out;
-    quatAxisY(out, q);
-    return out;
-}
-
-Vec3 axisZ(const Quat& q)
-{
-    Vec3 out;
-    quatAxisZ(out, q);
-    return out;
-}
 
 // The orientation turned by the angle about the world's vertical through its own position.
 Quat turned(const Quat& orientation, f32 angle)
@@ -221,7 +205,7 @@ void layWall(const PieceSite& site, const WallShape& shape, const Vec3& base, co
 void layUprightWall(const PieceSite& site, const WallShape& shape, const Vec3& position,
                     const Quat& orientation)
 {
-    const Vec3 along = axisX(orientation);
+    const Vec3 along = rightOf(orientation);
     const Vec3 base = position + shape.baseAlong * along + shape.baseRise * kUp;
     layWall(site, shape, base, along, kUp, orientation, turned(orientation, kHalfPi));
 }
@@ -229,8 +213,8 @@ void layUprightWall(const PieceSite& site, const WallShape& shape, const Vec3& p
 // Kind 3: three rows of bricks turned across, stepping back, then two bricks along the wall.
 void layButtress(const PieceSite& site, const Vec3& position, const Quat& orientation)
 {
-    const Vec3 along = axisX(orientation);
-    const Vec3 forward = axisY(orientation);
+    const Vec3 along = rightOf(orientation);
+    const Vec3 forward = forwardOf(orientation);
     const Quat across = turned(orientation, kHalfPi);
     const Vec3 start = position + kHalfRow * forward;
     for (int row = 0; row < 3; ++row) {
@@ -258,8 +242,8 @@ void placeTower(const PieceSite& site, const Vec3& position, const Quat& pieceOr
 void layGatehouse(MultiSmashGame& game, const PieceSite& site, const Vec3& position, const Quat& orientation,
                   const Quat& pieceOrientation, f32 spacing)
 {
-    const Vec3 along = axisX(orientation);
-    const Vec3 up = axisZ(orientation);
+    const Vec3 along = rightOf(orientation);
+    const Vec3 up = upOf(orientation);
     placeBrick(site, kDoorsName, position + 2.6f * up, orientation, false);
     const char* pillar = getPieceObjectName(site.castleType, kPillarBrick);
     placeBrick(site, pillar, position + 4.2f * along + 3.1f * up, orientation, false);
@@ -384,7 +368,7 @@ void setUpCameras(MultiSmashGame& game)
 // The side's catapult (selected) and crossbow beside its base point, into its two weapon slots.
 void placeWeapons(smash::SmashRecord& record, s32 side, const Vec3& base, const Quat& facing)
 {
-    const Vec3 along = axisX(facing);
+    const Vec3 along = rightOf(facing);
     GOBMultiWeapon* catapult =
         GOBMultiWeapon::spawnMultiWeapon(kCatapultName, base + 2.0f * along, facing, side);
     GOBMultiWeapon* crossbow =
@@ -469,7 +453,7 @@ void MultiSmashGame::buildCastle(s32 side, u32 castleType)
             smash::findPlayerByIndex(side, 2, anchor, &facing);
             onSecond = true;
         }
-        const Vec3 at = anchor + piece.along * axisX(facing) + piece.forward * axisY(facing);
+        const Vec3 at = anchor + piece.along * rightOf(facing) + piece.forward * forwardOf(facing);
         const Quat base = piece.turnedBack ? turned(facing, -kHalfPi) : facing;
         buildPiece(castleType, piece.kind, at, base, side, facing);
     }
@@ -481,7 +465,7 @@ void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& posit
                                 const Quat& baseOrientation, s32 side, const Quat& pieceOrientation)
 {
     const f32 spacing = castleType == 1 ? 3.2f : 1.5f;
-    const Vec3 along = axisX(baseOrientation);
+    const Vec3 along = rightOf(baseOrientation);
     PieceSite site = {castleType, side, 0};
     if (pieceKind <= PIECE_GATEHOUSE) {
         site.groupId = smashRound::nextGroupId();
@@ -513,7 +497,7 @@ void MultiSmashGame::buildPiece(u32 castleType, u32 pieceKind, const Vec3& posit
     case PIECE_RUN: {
         // The second wall runs a quarter turn clockwise (corner) or back the other way (run).
         const Quat other = turned(baseOrientation, pieceKind == PIECE_CORNER ? -kHalfPi : kPi);
-        const Vec3 otherAlong = axisX(other);
+        const Vec3 otherAlong = rightOf(other);
         const f32 wallReach = spacing + 6.692f;
         const f32 towerReach = 2.0f * spacing + 13.384f;
         buildPiece(castleType, PIECE_FOOTED_WALL, position + wallReach * along, baseOrientation, side,
