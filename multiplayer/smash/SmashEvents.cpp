@@ -54,11 +54,15 @@ bool isSide0(s32 side)
 
 // ---- game events; side is word1, checked to be 0 or 1 for the rows that take one ----
 
+// A place or orientation that is not finite is refused: a rebuilt tower would be placed there.
 void registerPiece(MultiSmashGame& game, const NetEvent_GameEvent& event, s32 side)
 {
     const Vec3 position = {event.vector[0], event.vector[1], event.vector[2]};
     const Quat orientation = {event.quaternion[0], event.quaternion[1], event.quaternion[2],
                               event.quaternion[3]};
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !quatIsFinite(orientation))
+        return;
     game.addPiece(isSide0(side), event.word2 & 0xFFu, event.word3, position, orientation);
 }
 

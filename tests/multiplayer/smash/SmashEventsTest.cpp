@@ -73,6 +73,20 @@ const GameEventCase kGameEventCases[] = {
          return p.used && p.kind == 4 && p.groupId == 77 && p.position.y == 2.0f && p.health == 1.0f &&
                 !p.isTarget && !r.pieces[0][0].used;
      }},
+    {"PieceAtAPlaceThatIsNotFiniteIsRefused",
+     [] {
+         NetEvent_GameEvent e = gameEvent(0, 0, 0, 77);
+         e.vector[1] = std::numeric_limits<f32>::infinity();
+         return e;
+     },
+     nothing, [](const smash::SmashRecord& r) { return !r.pieces[0][0].used; }},
+    {"PieceWithAnOrientationThatIsNotFiniteIsRefused",
+     [] {
+         NetEvent_GameEvent e = gameEvent(0, 1, 4, 77);
+         e.quaternion[3] = std::numeric_limits<f32>::quiet_NaN();
+         return e;
+     },
+     nothing, [](const smash::SmashRecord& r) { return !r.pieces[1][0].used; }},
     {"HealthDropPaysTheOtherSide", [] { return gameEvent(1, 0, 5, 0, wordOf(0.25f)); },
      [](smash::SmashRecord& r) {
          smashtest::startPlay(1);
