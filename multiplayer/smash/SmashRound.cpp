@@ -350,7 +350,7 @@ void setUpCameras(MultiSmashGame& game)
 {
     const smash::SmashRecord& record = game.record();
     fw::GameObjectBase* catapults[smash::kSides] = {record.weapons[0], record.weapons[2]};
-    if (record.gameType == 2) {
+    if (record.gameType == kGameTypeOnePlayer) {
         startSideCamera(game, combatHost::cameraman(), 0, catapults[0]);
         return;
     }
@@ -403,7 +403,7 @@ void MultiSmashGame::setupRound()
     smash::SmashRecord& state = record();
     state.extraFlag = false;
     state.roundWins[0] = state.roundWins[1] = 0;
-    if (state.gameType != 2)
+    if (state.gameType != kGameTypeOnePlayer)
         g_recordViewDistance = 0;
 
     Vec3 bases[smash::kSides] = {};
@@ -416,7 +416,7 @@ void MultiSmashGame::setupRound()
     state.shotInFlight = true;
     state.unusedWord = -1;
 
-    const s32 sides = state.gameType == 2 ? 1 : smash::kSides;
+    const s32 sides = state.gameType == kGameTypeOnePlayer ? 1 : smash::kSides;
     for (fw::GameObjectBase*& weapon : state.weapons)
         weapon = nullptr;
     for (s32 side = 0; side < sides; ++side)
@@ -424,7 +424,7 @@ void MultiSmashGame::setupRound()
     for (s32 side = 0; side < sides; ++side)
         placeActor(state, side, bases[side], facings[side]);
 
-    if (state.gameType == 2) {
+    if (state.gameType == kGameTypeOnePlayer) {
         buildCastle(1, state.castleType[0]);
     } else {
         buildCastle(0, state.castleType[0]);
@@ -457,7 +457,8 @@ void MultiSmashGame::buildCastle(s32 side, u32 castleType)
         const Quat base = piece.turnedBack ? turned(facing, -kHalfPi) : facing;
         buildPiece(castleType, piece.kind, at, base, side, facing);
     }
-    if (record().gameType == 0 || record().gameType == 2)
+    // The timed points game has no targets: every tower earns damage points.
+    if (record().gameType == 0 || record().gameType == kGameTypeOnePlayer)
         chooseTargetTowers(*this, side);
 }
 
