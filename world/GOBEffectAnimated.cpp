@@ -12,7 +12,6 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ZUvoLocation.h"
 #include "scene/EffectHandle.h"
-#include "scene/SceneContext.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "world/PlacedEffectSpawn.h"
 
@@ -163,9 +162,7 @@ void GOBEffectAnimated::hitCharacter(fw::GameObjectBase* character)
 
 void GOBEffectAnimated::EffectSource::getCells(CellIdList& cells) const
 {
-    const zym::Cell* cell = owner.location ? owner.zuvo::ZUvoGameObject::getCell() : nullptr;
-    const SceneContext* context = sceneContext();
-    cells = cellListOf(cell && context ? context->getCellId(cell) : kNoCellId);
+    cells = locationCells(owner);
 }
 
 void GOBEffectAnimated::EffectSource::getEffectInputs(std::vector<f32>& values)
@@ -176,10 +173,5 @@ void GOBEffectAnimated::EffectSource::getEffectInputs(std::vector<f32>& values)
 
 void GOBEffectAnimated::TransformProvider::getAimTransform(f32 out[7])
 {
-    Vec3 at;
-    owner.getPosition(at);
-    const Quat turn = owner.getOrientation();
-    const f32 transform[7] = {at.x, at.y, at.z, turn.x, turn.y, turn.z, turn.w};
-    for (int i = 0; i < 7; ++i)
-        out[i] = transform[i];
+    writePlacement(owner, out);
 }

@@ -6,8 +6,8 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/EffectHandle.h"
 #include "scene/NodeGraphInstance.h"
-#include "scene/SceneContext.h"
 #include "world/EffectPhysics.h"
+#include "world/PlacedEffectSpawn.h"
 
 namespace {
 
@@ -93,7 +93,5 @@ bool GOBEffectPhysicsChain::anchorConstraints()
 
 void GOBEffectPhysicsChain::EffectSource::getCells(CellIdList& cells) const
 {
-    const SceneContext* context = sceneContext();
-    const zym::Cell* cell = owner.location ? owner.location->getCell() : nullptr;
-    cells = cellListOf(context && cell ? context->getCellId(cell) : kNoCellId);
+    cells = locationCells(owner);
 }

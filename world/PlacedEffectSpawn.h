@@ -1,15 +1,20 @@
 // Spawning a placed effect object without a level node, as the animated and console effects
 // offer it: one creation record for both, the object made from it, its properties and its
-// initialisation.
+// initialisation. Beside it, what the placed effect objects' faces answer alike: the cells their
+// effects stand in and the transform their interface 4 writes.
 #pragma once
 
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
 #include "gameobject/GameObjectManager.h"
+#include "scene/CellIdList.h"
 
 namespace fw {
 class GameObjectBase;
+}
+namespace zuvo {
+class ZUvoGameObject;
 }
 namespace zym {
 class Cell;
@@ -37,3 +42,8 @@ T* spawnPlacedEffectOf(const char* definitionName, const Vec3& position, const Q
     object->init(cell, position, rotation, scale);
     return object;
 }
+
+// The one cell of the object's location; empty without a location, a cell or a scene.
+CellIdList locationCells(const zuvo::ZUvoGameObject& object);
+// The object's position (3 floats), then its orientation (4 floats).
+void writePlacement(const fw::GameObjectBase& object, f32 out[7]);

@@ -26,6 +26,7 @@
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/smash/GOBMultiSmash.h"
+#include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -69,7 +70,7 @@ const TypeRow kStaticTypes[] = {
     {35, ProjectileSimple::create},
     {36, ProjectileWave::create},
     {37, GOBPickupPuzzleItem::create},
-    {40, nullptr}, // multi_weapon
+    {40, GOBMultiWeapon::create},
     {41, GOBMultiSmash_Brick::create},
     {43, GOBMultiSmash_Tower::create},
     {44, GOBMultiSmash_Ammo::create},

@@ -86,6 +86,19 @@ protected:
     // Fixed physics steps (the objects and effects do not run).
     void simulate(f32 seconds) { physics.tick(int(seconds / kTestStep + 0.5f)); }
 
+    // A graph of the name into the writer: these nodes and bodies.
+    static void add(resbuild::ResourceFileWriter& writer, const char* name,
+                    std::vector<resbuild::NodeDescription> nodes, const resbuild::PhysicsPackfile& bodies)
+    {
+        resbuild::NodeGraphDescription description;
+        description.nodes = std::move(nodes);
+        description.physics = bodies;
+        resbuild::ResourceData graph;
+        std::string error;
+        ASSERT_TRUE(resbuild::writeNodeGraph(description, graph, error)) << error;
+        writer.add(name, kNodeGraphTag, graph);
+    }
+
     PhysicsLevel physics;
     ResourceGroup* bodyGroup = nullptr;
 
@@ -119,17 +132,6 @@ private:
         }
         recipe.addSystemOfAll("chain");
         return recipe;
-    }
-    static void add(resbuild::ResourceFileWriter& writer, const char* name,
-                    std::vector<resbuild::NodeDescription> nodes, const resbuild::PhysicsPackfile& bodies)
-    {
-        resbuild::NodeGraphDescription description;
-        description.nodes = std::move(nodes);
-        description.physics = bodies;
-        resbuild::ResourceData graph;
-        std::string error;
-        ASSERT_TRUE(resbuild::writeNodeGraph(description, graph, error)) << error;
-        writer.add(name, kNodeGraphTag, graph);
     }
 };
 

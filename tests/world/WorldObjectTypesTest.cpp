@@ -45,9 +45,6 @@ TEST(WorldObjectTypes, IdsWithoutAClassCreateNothing)
     const size_t before = GameObjectManager::instance().objects().size();
     for (s32 id : {2, 3, 4, 10, 11, 12, 13, 0, 50})
         EXPECT_EQ(createType(id), nullptr) << "type " << id;
-    // A class not built yet registers nothing either.
-    for (s32 id : {40})
-        EXPECT_EQ(createType(id), nullptr) << "type " << id;
     EXPECT_EQ(GameObjectManager::instance().objects().size(), before);
 }
 

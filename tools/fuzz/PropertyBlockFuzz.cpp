@@ -29,6 +29,7 @@
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
 #include "world/smash/GOBMultiSmash.h"
+#include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -89,6 +90,7 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBMultiSmash_Tower::kTypeId,
                            GOBMultiSmash_Ammo::kTypeId,
                            GOBMultiSmash_Powerup::kTypeId,
+                           GOBMultiWeapon::kTypeId,
 
                            GOBSmashable::kTypeId};
 constexpr int kFrames = 3;
