@@ -11,6 +11,7 @@
 #include "tests/world/EffectPhysicsFixture.h"
 #include "ui/hud/MultiHud.h"
 #include "world/smash/GOBMultiSmash.h"
+#include "world/smash/GOBMultiWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -224,5 +225,54 @@ TEST_F(CastleBricks, RebuiltTowerClearsItsSiteAndRises)
     EXPECT_EQ(record.score[1], 1000u);
     EXPECT_EQ(bricks(1, true).size(), 1u);
 }
+
+struct AmmunitionCase {
+    u32 kind;
+    s32 level;
+};
+
+void PrintTo(const AmmunitionCase& c, std::ostream* out)
+{
+    *out << "power-up " << c.kind;
+}
+
+// Gold, cow and fire: every weapon of the side loads ammunition of levels 1, 2 and 3; the other
+// side's weapon keeps its own.
+const AmmunitionCase kAmmunitionCases[] = {{4, 1}, {5, 2}, {6, 3}};
+
+class AmmunitionPowerups : public CastleBricks, public testing::WithParamInterface<AmmunitionCase> {
+protected:
+    AmmunitionPowerups()
+    {
+        GameObjectFactory::registerType(GOBMultiWeapon::kTypeId, GOBMultiWeapon::create);
+        sets.push_back(makePropSet("plain_weapon", "", {}, true));
+        savedSpawner = GOBMultiWeapon::ammoSpawner;
+        GOBMultiWeapon::ammoSpawner = [](const Quat&, s32, const Vec3&, const char*,
+                                         const Vec3&) -> GOBSmashable* { return nullptr; };
+    }
+    ~AmmunitionPowerups() override
+    {
+        GOBMultiWeapon::ammoSpawner = savedSpawner;
+        GameObjectFactory::registry().erase(GOBMultiWeapon::kTypeId);
+    }
+    GOBMultiWeapon::AmmoSpawner savedSpawner = nullptr;
+};
+
+TEST_P(AmmunitionPowerups, LoadEveryWeaponOfTheSide)
+{
+    GOBMultiWeapon* catapult = GOBMultiWeapon::spawnMultiWeapon("plain_weapon", {2, 0, 1}, kQuatIdentity, 1);
+    GOBMultiWeapon* crossbow = GOBMultiWeapon::spawnMultiWeapon("plain_weapon", {-2, 0, 1}, kQuatIdentity, 1);
+    GOBMultiWeapon* other = GOBMultiWeapon::spawnMultiWeapon("plain_weapon", {0, 50, 1}, kQuatIdentity, 0);
+    ASSERT_TRUE(catapult && crossbow && other);
+    NetEvent_PowerupEvent event;
+    event.side = 1;
+    event.kind = GetParam().kind;
+    handlePowerupEvent(event);
+    EXPECT_EQ(catapult->ammoKind, GetParam().level);
+    EXPECT_EQ(crossbow->ammoKind, GetParam().level);
+    EXPECT_EQ(other->ammoKind, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AmmunitionPowerups, testing::ValuesIn(kAmmunitionCases));
 
 } // namespace
