@@ -38,7 +38,7 @@ protected:
         box.addBody("box", box.addBox(0.5f, 0.5f, 0.5f), phys::MOTION_DYNAMIC, 0, 0, 0.5f);
         box.addSystemOfAll("box");
         for (const char* effect : {"fx/fx_brick", "fx/fx_tower", "fx/fx_tower_target"})
-            addEffect(writer, effect, box);
+            add(writer, effect, {graphNode("transform", "root")}, box);
         writeResourceFile("castle-bricks.res", writer);
         group = createResourceGroup(1 << 20, 8);
         group->load("castle-bricks.res", false, true);
@@ -82,19 +82,6 @@ protected:
     MultiSmashGame& game = MultiSmashGame::instance();
     ResourceGroup* group = nullptr;
     std::vector<std::unique_ptr<ZUvoGameObjectGenProps>> sets;
-
-private:
-    static void addEffect(resbuild::ResourceFileWriter& writer, const char* name,
-                          const resbuild::PhysicsPackfile& bodies)
-    {
-        resbuild::NodeGraphDescription description;
-        description.nodes = {graphNode("transform", "root")};
-        description.physics = bodies;
-        resbuild::ResourceData graph;
-        std::string error;
-        ASSERT_TRUE(resbuild::writeNodeGraph(description, graph, error)) << error;
-        writer.add(name, kNodeGraphTag, graph);
-    }
 };
 
 struct PieceBricks {
