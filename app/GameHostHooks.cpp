@@ -44,6 +44,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/DecisionTable.h"
 #include "multiplayer/net/NetEvent.h"
+#include "multiplayer/smash/SmashRound.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
 #include "render/particles/EffectCamera.h"
@@ -348,6 +349,18 @@ void installCharacterRows()
     installActorSpawn();
 }
 
+// The castle-smash round's split screen: the viewport's rectangle on the application, split
+// screen on, and the viewport's camera-man back.
+fw::GameObjectBase* smashViewportCamera(s32 viewport, const f32 rectangle[4])
+{
+    GameApplication* app = gameApplication();
+    if (!app || viewport < 0 || viewport >= kViewCameras)
+        return nullptr;
+    app->setViewCamera(viewport, rectangle);
+    app->splitScreen = true;
+    return app->viewCameras[viewport].camera.target();
+}
+
 } // namespace
 // The fighting character's hit rows (at the end of this file).
 void installCombatHitRows();
@@ -410,6 +423,7 @@ void installGameHostHooks()
     installMultiHudRows();
     installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
+    smashRound::appRows() = {smashViewportCamera};
     installed = true;
 }
 
@@ -461,6 +475,7 @@ void clearGameHostHooks()
     clearMultiHudRows();
     clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};
+    smashRound::appRows() = smashRound::AppRows{};
     installed = false;
 }
 

@@ -146,4 +146,3 @@ Vec3 computeWind(f32 angle);
 
 // Fills smashHost's rows with the mode's answers; the game's start-up calls it.
 void installSmashHost();
-

@@ -45,6 +45,7 @@
 #include "multiplayer/CameramanBehavior63.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/SmashAppHost.h"
+#include "multiplayer/smash/SmashRound.h"
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
@@ -520,6 +521,8 @@ const StartUpHook kStartUpHooks[] = {
      [] { return BehaviorFactory::registry().find(CameramanBehavior63::kBehaviorId) != nullptr; }, false},
     {"the boss camera's dragon body and player rows",
      [] { return bossCamera::hooks().dragonBody != nullptr && bossCamera::hooks().player != nullptr; }, true},
+    {"the castle-smash round's split screen",
+     [] { return smashRound::appRows().setViewportCamera != nullptr; }, true},
     {"the platformer camera's factory entry (type 5)",
      [] { return GameObjectFactory::registry().count(ZUvoCam_3Platformer::kTypeId) != 0; }, false},
     {"the class records of the platformer camera's behaviours",
@@ -661,8 +664,9 @@ TEST_F(GameStartUp, AFrameHandsEachPlayersMappingThatPlayersPad)
 
 // The world-object type ids whose classes are built: each has its create function after the
 // start-up; every other id from 0 to 50 has none, so the factory makes nothing for it.
-const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                               28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+const s32 kCreatableTypes[] = {1,  5,  6,  7,  8,  9,  14, 15, 16, 17, 18, 19, 20, 21,
+                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                               36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
 
 // Each record with its parent, as the first kind-of question links them.
 const std::pair<const char*, const char*> kWorldObjectRecords[] = {

@@ -28,8 +28,8 @@
 #include "world/projectiles/ProjectileSimple.h"
 #include "world/projectiles/ProjectileWand.h"
 #include "world/projectiles/ProjectileWave.h"
-#include "world/smash/GOBMultiWeapon.h"
 #include "world/smash/GOBMultiSmash.h"
+#include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmash_Cannon.h"
 #include "world/smashables/GOBSmashable.h"
 #include "world/triggers/GOBTriggerButton.h"
@@ -85,12 +85,12 @@ const s32 kBlockTypes[] = {EffectBasic::kTypeId,
                            GOBPickupCoin::kTypeId,
                            GOBPickupCoin::kSecondTypeId,
                            GOBPickupCoinPattern::kTypeId,
-                           GOBMultiWeapon::kTypeId,
                            GOBMultiSmash_Brick::kTypeId,
                            GOBMultiSmash_Target::kTypeId,
                            GOBMultiSmash_Tower::kTypeId,
                            GOBMultiSmash_Ammo::kTypeId,
                            GOBMultiSmash_Powerup::kTypeId,
+                           GOBMultiWeapon::kTypeId,
 
                            GOBSmashable::kTypeId};
 constexpr int kFrames = 3;

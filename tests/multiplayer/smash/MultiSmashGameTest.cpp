@@ -720,14 +720,14 @@ TEST_F(MultiSmashStateTest, ATurnIsPressedThenReleasedByTheSamePlayer)
     game.update(0.1f);
     EXPECT_EQ(raisedCodes(), (std::vector<u32>{16}));
 
-    // Event 16's effect: the views swap and play goes on with the same clock.
-    const f32 clock = r.stateTime;
-    game.swapWeapons();
+    // Event 16's effect, applied as it was raised: the views swap and play goes on; a second swap
+    // keeps the clock.
     EXPECT_EQ(r.viewsSwapped, 1u);
     EXPECT_EQ(r.state, u32(smash::MS_PLAY));
-    EXPECT_EQ(r.stateTime, clock);
+    const f32 clock = r.stateTime;
     game.swapWeapons();
     EXPECT_EQ(r.viewsSwapped, 0u);
+    EXPECT_EQ(r.stateTime, clock);
 }
 
 TEST_F(MultiSmashStateTest, AShotEndsOnlyFromPlay)
@@ -865,8 +865,10 @@ TEST_F(MultiSmashStateTest, AThousandPointsBuyBackADestroyedTargetTower)
     EXPECT_TRUE(g_raised.empty()) << "side 0 has no destroyed target tower";
     r.pieces[0][0].health = 0.0f;
     game.update(0.01f);
-    ASSERT_EQ(raisedCodes(), (std::vector<u32>{8}));
+    // Event 8 is applied at once: its tower rebuild counts a standing target again (9).
+    ASSERT_EQ(raisedCodes(), (std::vector<u32>{8, 9}));
     EXPECT_EQ(g_raised[0].word1, 0u);
+    EXPECT_EQ(r.score[0], 0u);
 }
 
 TEST_F(MultiSmashStateTest, PlayMovesTheWindAndRunsDownTriplePoints)
