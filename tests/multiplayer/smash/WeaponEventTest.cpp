@@ -1,0 +1,96 @@
+// The castle-smash mode's weapon event on weapons of a level: the weapon of the event's side and
+// kind is found, a shot enters the shot state only in play, and events no weapon could send are
+// refused.
+#include "multiplayer/smash/MultiSmashGame.h"
+
+#include "gameobject/GameObjectFactory.h"
+#include "multiplayer/net/NetEvent.h"
+#include "tests/support/PropSets.h"
+#include "tests/world/EffectPhysicsFixture.h"
+#include "world/smash/GOBMultiWeapon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char* kCatapultSet = "test_event_catapult";
+
+class WeaponEventTest : public effectphysicstest::EffectPhysicsTest {
+protected:
+    WeaponEventTest()
+    {
+        GameObjectFactory::registerType(GOBMultiWeapon::kTypeId, GOBMultiWeapon::create);
+        // The kind follows the effect's name; no such effect needs to exist.
+        sets.push_back(makePropSet(kCatapultSet, "", {{"effectName", "fx/fx_test_catapult"}}, true));
+        smash::SmashRecord& r = smash::smashRecord();
+        r.active = true;
+        r.state = smash::MS_PLAY;
+        r.gameType = 0;
+        r.shotInFlight = false;
+    }
+    ~WeaponEventTest() override
+    {
+        GameObjectManager::instance().destroyAll();
+        ZUvoGameObjectGenProps::clearNamedSets();
+        GameObjectFactory::registry().erase(GOBMultiWeapon::kTypeId);
+        smash::SmashRecord& r = smash::smashRecord();
+        r.active = false;
+        r.state = smash::MS_NONE;
+        r.shotInFlight = false;
+    }
+
+    // A weapon event that does not fire (action 1), so only the mode's part shows.
+    static NetEvent_WeaponEvent event(u32 side, f32 power, bool catapult = true)
+    {
+        NetEvent_WeaponEvent e;
+        e.catapult = catapult ? 1 : 0;
+        e.side = side;
+        e.action = 1;
+        e.power = power;
+        return e;
+    }
+
+    std::vector<std::unique_ptr<ZUvoGameObjectGenProps>> sets;
+};
+
+TEST_F(WeaponEventTest, AShotOfASidesWeaponEntersTheShotStateOnlyInPlay)
+{
+    if (!GOBMultiWeapon::spawnMultiWeapon(kCatapultSet, Vec3{0.0f, 0.0f, 1.0f}, kQuatIdentity, 0))
+        GTEST_SKIP() << "no weapons are built here";
+    smash::SmashRecord& r = smash::smashRecord();
+    struct Refused {
+        const char* what;
+        NetEvent_WeaponEvent e;
+    };
+    const Refused refused[] = {
+        {"no crossbow on side 0", event(0, 1.0f, false)},
+        {"no catapult on side 1", event(1, 1.0f)},
+        {"no side 2", event(2, 1.0f)},
+        {"a power past a full draw", event(0, 2.5f)},
+        {"a negative power", event(0, -0.5f)},
+        {"a power that is no number", event(0, std::nanf(""))},
+    };
+    for (const Refused& c : refused) {
+        handleWeaponEvent(c.e);
+        EXPECT_EQ(r.state, u32(smash::MS_PLAY)) << c.what;
+        EXPECT_FALSE(r.shotInFlight) << c.what;
+    }
+
+    r.state = smash::MS_ROUND_OVER;
+    handleWeaponEvent(event(0, 2.0f));
+    EXPECT_EQ(r.state, u32(smash::MS_ROUND_OVER)) << "a draw let go as the round ended";
+    r.state = smash::MS_PLAY;
+    r.gameType = kGameTypeOnePlayer;
+    handleWeaponEvent(event(0, 2.0f));
+    EXPECT_EQ(r.state, u32(smash::MS_PLAY)) << "the one-player game has no turns";
+    r.gameType = 0;
+    handleWeaponEvent(event(0, 2.0f));
+    EXPECT_EQ(r.state, u32(smash::MS_SHOT));
+    EXPECT_TRUE(r.shotInFlight);
+}
+
+} // namespace
