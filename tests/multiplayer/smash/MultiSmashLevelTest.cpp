@@ -1,13 +1,15 @@
-// The castle-smash mode's weapon event on weapons of a level: the weapon of the event's side and
-// kind is found, a shot enters the shot state only in play, and events no weapon could send are
-// refused.
+// The castle-smash mode with objects of a physics level: the weapon event finds the weapon of the
+// event's side and kind, enters the shot state only in play and refuses what no weapon could send;
+// a released brick group is pinned again once it rests.
 #include "multiplayer/smash/MultiSmashGame.h"
 
 #include "gameobject/GameObjectFactory.h"
 #include "multiplayer/net/NetEvent.h"
 #include "tests/support/PropSets.h"
 #include "tests/world/EffectPhysicsFixture.h"
+#include "tools/resbuild/AttributeBlockWriter.h"
 #include "world/smash/GOBMultiWeapon.h"
+#include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,80 @@ TEST_F(WeaponEventTest, AShotOfASidesWeaponEntersTheShotStateOnlyInPlay)
     handleWeaponEvent(event(0, 2.0f));
     EXPECT_EQ(r.state, u32(smash::MS_SHOT));
     EXPECT_TRUE(r.shotInFlight);
+}
+
+// A loose prop of the level, its bodies dynamic, released under a group's key.
+class SettlingTest : public effectphysicstest::EffectPhysicsTest {
+protected:
+    SettlingTest()
+    {
+        smash::SmashRecord& r = smash::smashRecord();
+        r.active = true;
+        r.state = smash::MS_PLAY;
+        r.gameType = 0;
+        r.powerupTimer = 1000.0f;
+        for (smash::PendingActivation& entry : r.pendingActivations)
+            entry = smash::PendingActivation{};
+    }
+    ~SettlingTest() override
+    {
+        GameObjectManager::instance().destroyAll();
+        smash::SmashRecord& r = smash::smashRecord();
+        r.active = false;
+        r.state = smash::MS_NONE;
+        for (smash::PendingActivation& entry : r.pendingActivations)
+            entry = smash::PendingActivation{};
+    }
+
+    GOBSmashable* looseProp(s32 groupId)
+    {
+        resbuild::AttributeBlockWriter writer;
+        writer.addText("frozenInPlace", "never");
+        writer.addText("effectName", "fx/fx_loose");
+        block = writer.build();
+        definition.attributeBlock = block.data();
+        definition.attributeBlockSize = u32(block.size());
+        fw::GameObjectInitData record;
+        record.typeId = GOBSmashable::kTypeId;
+        record.cell = cell(0);
+        record.definition = &definition;
+        record.setName("brick");
+        GOBSmashable* prop = GOBSmashable::of(GOBSmashable::create(&record));
+        GameObjectManager::instance().adopt(prop);
+        prop->pinKey = groupId;
+        return prop;
+    }
+
+    std::vector<u8> block;
+    ObjectDefinitionNode definition;
+};
+
+TEST_F(SettlingTest, AMovingGroupIsLookedAtAgainEveryTwoSecondsUntilItRests)
+{
+    GOBSmashable* prop = looseProp(7);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->getFirstBody(), nullptr);
+    ASSERT_FALSE(prop->pinned);
+    prop->getFirstBody()->setLinearVelocity({0.0f, 3.0f, 0.0f});
+
+    MultiSmashGame& game = MultiSmashGame::instance();
+    game.scheduleActivation(7);
+    smash::PendingActivation& entry = smash::smashRecord().pendingActivations[0];
+    game.update(4.0f);
+    EXPECT_EQ(entry.groupId, 7u);
+    EXPECT_FLOAT_EQ(entry.delay, 2.0f) << "still moving: looked at again in 2 s";
+    EXPECT_FALSE(prop->pinned);
+    game.update(2.0f);
+    EXPECT_FLOAT_EQ(entry.delay, 2.0f) << "and again";
+
+    prop->getFirstBody()->setLinearVelocity({0.0f, 0.0f, 0.0f});
+    prop->getFirstBody()->setAngularVelocity({0.0f, 0.0f, 0.0f});
+    game.update(1.9f);
+    EXPECT_FALSE(prop->pinned);
+    game.update(0.2f);
+    EXPECT_TRUE(prop->pinned) << "at rest: its bodies are held again";
+    EXPECT_EQ(prop->pinKey, 7);
+    EXPECT_EQ(entry.groupId, 0u);
 }
 
 } // namespace
