@@ -45,7 +45,7 @@ protected:
         r.shotInFlight = false;
     }
 
-    // A weapon event that does not fire (action 1), so only the mode's part shows.
+    // A weapon event that does not fire (action 1), so only the mode's own reaction shows.
     static NetEvent_WeaponEvent event(u32 side, f32 power, bool catapult = true)
     {
         NetEvent_WeaponEvent e;
