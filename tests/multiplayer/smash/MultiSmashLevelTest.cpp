@@ -8,12 +8,14 @@
 #include "tests/support/PropSets.h"
 #include "tests/world/EffectPhysicsFixture.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
+#include "world/smash/GOBMultiSmash.h"
 #include "world/smash/GOBMultiWeapon.h"
 #include "world/smashables/GOBSmashable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,79 @@ TEST_F(WeaponEventTest, AShotOfASidesWeaponEntersTheShotStateOnlyInPlay)
     handleWeaponEvent(event(0, 2.0f));
     EXPECT_EQ(r.state, u32(smash::MS_SHOT));
     EXPECT_TRUE(r.shotInFlight);
+}
+
+// ---- the piece sampler on castle bricks ----
+
+std::vector<f32> g_healths; // the health reports raised, in order
+
+void recordHealth(const NetEvent_GameEvent& event)
+{
+    if (event.code != 1)
+        return;
+    f32 health;
+    std::memcpy(&health, &event.word4, sizeof health);
+    g_healths.push_back(health);
+}
+
+class BrickSampleTest : public effectphysicstest::EffectPhysicsTest {
+protected:
+    BrickSampleTest()
+    {
+        GameObjectFactory::registerType(GOBMultiSmash_Brick::kTypeId, GOBMultiSmash_Brick::create);
+        // The brick's first body is the crate, 0.5 above its origin.
+        sets.push_back(makePropSet("test_sampled_brick", "", {{"effectName", "fx/fx_props"}}, true));
+        g_healths.clear();
+        setGameEventTap(recordHealth);
+    }
+    ~BrickSampleTest() override
+    {
+        setGameEventTap(nullptr);
+        GameObjectManager::instance().destroyAll();
+        ZUvoGameObjectGenProps::clearNamedSets();
+        GameObjectFactory::registry().erase(GOBMultiSmash_Brick::kTypeId);
+        smash::SmashRecord& r = smash::smashRecord();
+        for (smash::PieceSlot& slot : r.pieces[0])
+            slot = smash::PieceSlot{};
+        r.sampleCursor = 0;
+        r.sampleClock = 0.0f;
+    }
+    // One visit of the sampler to side 0's first piece, which reads whole before it.
+    std::vector<f32> sample()
+    {
+        smash::smashRecord().pieces[0][0].health = 1.0f;
+        g_healths.clear();
+        MultiSmashGame::instance().samplePieces(0.2f);
+        return g_healths;
+    }
+
+    std::vector<std::unique_ptr<ZUvoGameObjectGenProps>> sets;
+};
+
+TEST_F(BrickSampleTest, ABrickCountsWhileItsBodyIsNearItsHomeAndUpright)
+{
+    GOBMultiSmash_Brick* brick =
+        GOBMultiSmash_Brick::spawn("test_sampled_brick", Vec3{0.0f, 0.0f, 0.0f}, kQuatIdentity, {1, 1, 1}, 0);
+    if (!brick)
+        GTEST_SKIP() << "no castle bricks are built here";
+    ASSERT_NE(brick->getFirstBody(), nullptr);
+    brick->pinKey = 5;
+    MultiSmashGame::instance().addPiece(true, 0, 5, Vec3{}, kQuatIdentity);
+    EXPECT_TRUE(sample().empty()) << "as built: whole";
+
+    phys::RigidBody& body = *brick->getFirstBody();
+    body.setTransform({{}, {0.0f, 0.8f, 0.5f}});
+    EXPECT_TRUE(sample().empty()) << "0.8 away is still home";
+    body.setTransform({{}, {0.0f, 1.1f, 0.5f}});
+    EXPECT_EQ(sample(), (std::vector<f32>{0.0f})) << "knocked off its place";
+    const f32 half = 0.70710677f;
+    body.setTransform({{half, 0.0f, 0.0f, half}, {0.0f, 0.0f, 0.5f}});
+    EXPECT_EQ(sample(), (std::vector<f32>{0.0f})) << "home but on its side";
+    body.setTransform({{0.3f, 0.0f, 0.0f, 0.9539392f}, {0.0f, 0.0f, 0.5f}});
+    EXPECT_TRUE(sample().empty()) << "a slight lean still stands";
+
+    brick->pinKey = 6;
+    EXPECT_EQ(sample(), (std::vector<f32>{0.0f})) << "no brick of the piece's group is left";
 }
 
 // A loose prop of the level, its bodies dynamic, released under a group's key.
