@@ -1167,8 +1167,9 @@ void handleWeaponEvent(const NetEvent_WeaponEvent& event)
         weapon->launch(event.power);
     if (event.side != 0)
         weapon->aimAt(Quat{event.aim[0], event.aim[1], event.aim[2], event.aim[3]});
+    // A draw let go as the round ends still throws, but the finished round stays finished.
     SmashRecord& r = smash::smashRecord();
-    if (r.gameType != kGameTypeOnePlayer) {
+    if (r.gameType != kGameTypeOnePlayer && r.isPlaying()) {
         r.shotInFlight = true;
         MultiSmashGame::instance().setState(smash::MS_SHOT);
     }

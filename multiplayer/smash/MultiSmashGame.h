@@ -72,6 +72,8 @@ public:
     void onTargetTowerDown(s32 side, s32 lineSelector);
     void onWeaponFired(fw::GameObjectBase* weapon);
     // Restarts the key's 4 s timer, or takes the first free entry; nothing when all are in use.
+    // Once a key's (or an activation's) time is up in play, its released brick group is pinned
+    // again when every loose member rests, else looked at again 2 s later.
     void notePinKey(s32 key);
 
     // Game events of the piece tables, raised at once: code 0 (a piece built for a side), 1 (its
@@ -117,7 +119,9 @@ private:
     bool leavingLevel = false; // the one-player level's leave was asked for
 };
 
-// The event handlers and the launch (the events' apply forwards to these).
+// The event handlers and the launch (the events' apply forwards to these). A weapon event of a
+// side other than 0 and 1, or of a power outside 0..2 or not a number, is ignored; its shot
+// enters MS_SHOT only while a round is in play.
 void launchMultiplayerLevel(const NetEvent_LaunchGame& event);
 void handleWeaponEvent(const NetEvent_WeaponEvent& event);
 void handleGameEvent(const NetEvent_GameEvent& event);

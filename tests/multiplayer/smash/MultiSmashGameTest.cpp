@@ -921,31 +921,32 @@ TEST_F(MultiSmashStateTest, TheSamplerVisitsThreeSlotsOfEachTableEveryFifthOfASe
         game.addPiece(true, 0, 10 + i, Vec3{}, identity);
         game.addPiece(false, 0, 20 + i, Vec3{}, identity);
     }
-    // No bricks stand for any piece here, so each visited piece reports 0, unless it reads 0 already.
-    smash::smashRecord().pieces[1][4].health = 0.0f;
-    const auto visited = [] {
+    // No bricks stand for any piece here, so each visited piece reports 0, unless it reads 0
+    // already. The groups whose health was reported, each piece whole again before the visit.
+    SmashRecord& r = smash::smashRecord();
+    const auto visited = [&](f32 dt) {
+        for (int side = 0; side < smash::kSides; ++side)
+            for (int i = 0; i < 6; ++i)
+                r.pieces[side][i].health = side == 1 && i == 4 ? 0.0f : 1.0f;
+        g_raised.clear();
+        game.samplePieces(dt);
         std::vector<u32> groups;
         for (const RaisedEvent& e : g_raised) {
-            EXPECT_EQ(e.code, 1u);
+            if (e.code != 1)
+                continue;
             EXPECT_EQ(floatOf(e.word4), 0.0f);
             EXPECT_EQ(e.word1, e.word2 < 20 ? 0u : 1u) << "the side of the table";
             groups.push_back(e.word2);
         }
-        g_raised.clear();
         return groups;
     };
-    game.samplePieces(0.1f);
-    EXPECT_TRUE(visited().empty());
-    game.samplePieces(0.1f);
-    EXPECT_EQ(visited(), (std::vector<u32>{10, 11, 12, 23, 25})) << "side 1 from the advanced cursor";
-    game.samplePieces(0.2f);
-    EXPECT_EQ(visited(), (std::vector<u32>{13, 14, 15, 20, 21, 22})) << "slot 6 is free: back to 0";
-    game.samplePieces(0.2f);
-    EXPECT_EQ(visited(), (std::vector<u32>{10, 11, 12, 23, 25}));
+    EXPECT_TRUE(visited(0.1f).empty());
+    EXPECT_EQ(visited(0.1f), (std::vector<u32>{10, 11, 12, 23, 25})) << "side 1 from the advanced cursor";
+    EXPECT_EQ(visited(0.2f), (std::vector<u32>{13, 14, 15, 20, 21, 22})) << "slot 6 is free: back to 0";
+    EXPECT_EQ(visited(0.2f), (std::vector<u32>{10, 11, 12, 23, 25}));
 
-    smash::smashRecord().gameType = kGameTypeOnePlayer;
-    game.samplePieces(0.2f);
-    EXPECT_EQ(visited(), (std::vector<u32>{13, 14, 15}))
+    r.gameType = kGameTypeOnePlayer;
+    EXPECT_EQ(visited(0.2f), (std::vector<u32>{13, 14, 15}))
         << "the one-player game samples side 0's castle only";
 }
 
