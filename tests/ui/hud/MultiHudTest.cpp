@@ -22,11 +22,10 @@ namespace {
 
 constexpr f32 A = 4.0f / 3.0f;
 
-// A weapon that answers its kind query whatever the weapon class itself answers.
+// A weapon made from a record that names no definition: nothing is set up or drawn.
 class ShownWeapon final : public GOBMultiWeapon {
 public:
-    GOBMultiWeapon* asMultiWeapon() override { return this; }
-    const char* getTypeName() const override { return "GOBMultiWeapon"; }
+    ShownWeapon() : GOBMultiWeapon(ZUvoGameObjectInit(fw::GameObjectInitData{}, nullptr)) {}
 };
 
 // The options and clocks a test may set, back to a two-player castle match of three rounds.
