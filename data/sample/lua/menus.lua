@@ -184,7 +184,7 @@ function gotoMenu_Main()
             },
             buttonlist = {
                 container = { container_type = "verticalcontainer",
-                              params = { offset = makeVector(0, -0.05, 0) } },
+                              params = { offset = makeVector(0, -0.137, 0) } },
                 buttons = {
                     menuButton("front_play", frontEndPlay),
                     menuButton("front_credits", frontEndCredits),
