@@ -1,9 +1,11 @@
 -- The front end's menus and the game's texts. "gotoMenu_Main" builds the main menu, "Play",
--- "Credits" and "Castle smash", over the main backdrop and registers its two buttons for the mouse; "Play" launches
--- the sample level, "Credits" slides to the credits' backdrop and rolls a few lines up the screen,
--- and any key or the roll's end comes back to the main menu. "dialogueLines" holds the texts the
--- program reads by key: the menus', the HUD's and the pause menu's, the quests', the level
--- titles' and the levels' help lines.
+-- "Credits" and "Castle smash", over the main backdrop and registers its three buttons for the
+-- mouse; "Play" launches the sample level, "Credits" slides to the credits' backdrop and rolls a
+-- few lines up the screen (any key or the roll's end comes back to the main menu), and "Castle
+-- smash" goes to the match set-up state, whose menu is "gotoMenu_MultiPlayer_1" (below).
+-- "dialogueLines" holds the texts the program reads by key: the menus', the HUD's and the pause
+-- menu's, the quests', the level titles', the levels' help lines and the castle-smash match's
+-- (its characters' names, its HUD's notices and its overlay's captions).
 
 dialogueLines = dialogueLines or {}
 
