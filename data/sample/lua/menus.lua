@@ -254,7 +254,8 @@ end
 -- options; each row shows its option's value ("cState_NetMatch_GameSetup_GetOptionValue"). Player
 -- 1's stick moves the selection, which is player 1's row; Square steps the selected option up
 -- ("cState_NetMatch_GameSetup_IncDec"); Cross, which the state reads itself, starts the match;
--- Triangle goes back to the main menu. While the menu is open the menus take Square as their
+-- Triangle goes back to the main menu; with the mouse, pointing at a row chooses it and a click
+-- steps it. While the menu is open the menus take Square as their
 -- accept button, so that Cross is left to the state.
 local kSmashRows = 8
 -- The menu's children: its three lines of text, then the list of rows.
@@ -269,8 +270,15 @@ local function lastArgument(...)
     return (select(count, ...))
 end
 
+-- The state's functions, which exist only in a game that has the set-up state.
 local function smashOption(row)
-    return cState_NetMatch_GameSetup_GetOptionValue(row) or 0
+    return cState_NetMatch_GameSetup_GetOptionValue and cState_NetMatch_GameSetup_GetOptionValue(row) or 0
+end
+
+local function smashStep(action, player, row)
+    if cState_NetMatch_GameSetup_IncDec then
+        cState_NetMatch_GameSetup_IncDec(action, player, row)
+    end
 end
 
 local function smashRowText(row)
@@ -307,8 +315,8 @@ end
 local function smashRowButton(row)
     return { text = smashRowText(row),
              click = function()
-                 cState_NetMatch_GameSetup_IncDec(0, 0, row)
-                 cState_NetMatch_GameSetup_IncDec(2, 0)
+                 smashStep(0, 0, row)
+                 smashStep(2, 0)
              end,
              textProperties = { color = kLabelColour, selectedColor = kSelectedColour, scale = 0.8 } }
 end
@@ -347,13 +355,30 @@ function gotoMenu_MultiPlayer_1()
                                              local list = lastArgument(...)
                                              local index = list and list:getProperty("selectedIndex")
                                              if type(index) == "number" and index >= 0 then
-                                                 cState_NetMatch_GameSetup_IncDec(0, 0, index)
+                                                 smashStep(0, 0, index)
                                              end
                                          end } },
                 buttons = buttons,
             },
         },
     })
+    -- The mouse: each row a region, by its row number; the back function leaves the set-up.
+    multiplayerMouseEventContainer("gotoMenu_Main_WithStateSwitch")
+    local list = frontEndMenu and frontEndMenu:getChild(kSmashRowList)
+    if list then
+        for row = 0, kSmashRows - 1 do
+            registerMouseEvents(list:getChild(row), row, row == 0)
+        end
+    end
+end
+
+-- The pointer is over a row (its number), or has left them all (-1): the row becomes player 1's.
+function menuMultiplayer_Select_Widget(row)
+    local list = frontEndMenu and smashSetupOpen and frontEndMenu:getChild(kSmashRowList)
+    if list and type(row) == "number" and row >= 0 and row < kSmashRows then
+        list:setProperty("selectedIndex", row)
+        smashStep(0, 0, row)
+    end
 end
 
 -- An option or a cursor changed: every row shows its value again.

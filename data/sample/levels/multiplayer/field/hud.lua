@@ -8,6 +8,7 @@
 -- - the five portraits "ui_portrait_brolk.tif", "_barb", "_lirra", "_cyclops" and "_gnome": a
 --   face-coloured disc on blue, green, magenta, orange and teal;
 -- - the round markers "ui_round_marker_empty.tif" (a grey ring) and "_full.tif" (a yellow disc);
+-- - the sounds (below), short tones;
 -- - the wind dial "wind_oldman.tif" (a pale blue disc), the tower icon "tower_icon.tif" (a grey
 --   block), the meters' frames and fills, the timer's frame and digit tiles, the triple points'
 --   badge, the pirate flag, the oil blotch, the gold frame, the attack arrow and the minimap's
@@ -84,9 +85,20 @@ local kPictures = {
     { "minimap_attackarrow.tif", "fill", 0xC0FF3020 },
 }
 
--- The 'surf' entries, through the sample's picture helpers (images.lua).
+-- The match's sounds under "menus/ingame_multiplayer/sounds/": the weapons' draw-backs and the
+-- cow's launch, and the rewards' laugh, splat and moo; short tones.
+local kSounds = {
+    { "catapult_draw_back", 180 }, { "crossbow_draw_back", 520 }, { "cow_launch", 150 },
+    { "pirate_laugh", 410 }, { "oil_splat", 120 }, { "cow_pickup", 160 },
+}
+
+-- The 'surf' entries, through the sample's picture helpers (images.lua), and the sounds.
 function hud.pictures(images)
     local entries = {}
+    for _, sound in ipairs(kSounds) do
+        entries[#entries + 1] = { name = kPrefix .. "sounds/" .. sound[1], type = "wave",
+                                  tone = { seconds = 0.3, frequency = sound[2], peak = 0.3 } }
+    end
     for _, row in ipairs(kPictures) do
         local size = 16
         entries[#entries + 1] = images.screenSurface(kPrefix .. row[1], size, size, kShapes[row[2]](row[3], size))
