@@ -32,7 +32,7 @@ return function(name, grass, skyColour)
               values = { translateX = x, translateY = y, translateZ = 25 } },
             { name = "lamp " .. index, type = "light", kind = "point", parent = "lamp place " .. index,
               cells = { kField }, light = index,
-              values = { colorR = 1, colorG = 0.95, colorB = 0.85, intensity = 400000 } },
+              values = { colorR = 1, colorG = 0.95, colorB = 0.85, intensity = 1500000 } },
         }
     end
 
