@@ -26,6 +26,7 @@
 --   "fx/fx_multi_ammotrail_fire"), a landing's "fx/fx_multi_groundhit", a hit on a castle's
 --   "fx/fx_multi_wallhit" and a balloon's pop "fx/fx_multi_balloon_pop".
 local geometry = include("../sample/geometry.lua")
+local flash = include("../../flash.lua")
 
 local smash = {}
 
@@ -105,23 +106,6 @@ local function balloon(name, colour)
              physics = { bodies = { { name = "balloon", box = { 1.2, 1.2, 1.5 }, position = { 0, 0, 1.5 }, mass = 1 } } } }
 end
 
--- A point light that dims to nothing within a quarter of a second; the effect then unloads.
-local function flash(name, r, g, b, power)
-    return { name = name, type = "node", graph = name:gsub("^fx/", ""),
-             nodes = {
-                 { name = "control", type = "effectControl" },
-                 { name = "place", type = "transform" },
-                 { name = "light", type = "light", kind = "point", parent = "place", light = 1,
-                   values = { colorR = r, colorG = g, colorB = b, intensity = power } },
-                 { name = "clock", type = "timer", values = { enable = 1, rate = 1, stopTime = 1 } },
-             },
-             connections = {
-                 { from = "clock.currentTime", to = "light.intensity",
-                   curve = { { 0, power, -1, -1 }, { 0.25, 0, -1, -1 } } },
-                 { from = "clock.currentTime", to = "control.autoUnload",
-                   curve = { { 0, 0, -1, -1 }, { 0.3, 0, -1, -1 }, { 0.31, 1, -1, -1 } } },
-             } }
-end
 
 -- The castles' look by castle: brick colour and the name part of its effects.
 local kCastles = {
