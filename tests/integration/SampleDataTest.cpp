@@ -1536,4 +1536,64 @@ TEST_F(SampleData, TheCastleSmashFieldsScriptMakesEveryDefinitionTheMatchSpawns)
     }
 }
 
+// The castle-smash set-up menu as "lua/menus" builds it, over a stand-in of the set-up state's
+// script functions that keeps the options: its rows show the options' values; a row's click moves
+// player 1's cursor there and steps that option; while the menu is open the menus' accept button
+// is Square, which leaves Cross to the state; Triangle's cancel goes back to the main menu and the
+// state's launch (which dismisses the menu) does not.
+TEST_F(SampleData, TheCastleSmashSetUpMenuStepsTheStatesOptionsAndLeavesCrossToTheState)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/menus", ""), "");
+    ASSERT_EQ(lua.run("lua/menus",
+                      "options = { [0] = 0, 1, 1, 1, 0, 0, 3, 5 } cursor = nil steps = {} states = {} "
+                      "function cState_NetMatch_GameSetup_GetOptionValue(row) return options[row] end "
+                      "function cState_NetMatch_GameSetup_IncDec(action, player, row) "
+                      "  if action < 2 then cursor = row else options[cursor] = options[cursor] + 1 end "
+                      "  menuMultiPlayer_1_Update() end "
+                      "function change_gameState(name) states[#states + 1] = name end "
+                      "function multiplayerMouseEventContainer() end function registerMouseEvents() end "
+                      // The menu's widgets: the root keeps its description; its fourth child, the
+                      // list, holds one button per row that keeps its text.
+                      "rows = {} "
+                      "local function widget(kids) return { getChild = function(self, i) return kids[i] end, "
+                      "  setProperty = function(self, k, v) self[k] = v end, "
+                      "  getProperty = function(self, k) return self[k] end } end "
+                      "function createWidget(kind, description) menu = description "
+                      "  for i = 0, 7 do rows[i] = widget({}) end "
+                      "  return widget({ [3] = widget(rows) }) end "
+                      "acceptBefore = getUIButtonID('Accept') "
+                      "gotoMenu_MultiPlayer_1() "
+                      "for i = 0, 7 do rows[i].text = menu.table.buttonlist.buttons[i + 1].text end"),
+              "");
+    EXPECT_EQ(lua.value("acceptBefore"), "3") << "Cross accepts on the main menu";
+    EXPECT_EQ(lua.value("getUIButtonID('Accept')"), "0") << "Square accepts on the set-up menu";
+    EXPECT_EQ(lua.value("getUIButtonID('Cross')"), "3");
+    EXPECT_EQ(lua.value("getUIButtonID('Cancel')"), "1");
+    EXPECT_EQ(lua.value("rows[0].text"), "Player 1: The Knight");
+    EXPECT_EQ(lua.value("rows[3].text"), "Player 2's castle: Prison");
+    EXPECT_EQ(lua.value("rows[6].text"), "Rounds: 3");
+    EXPECT_EQ(lua.value("rows[7].text"), "Targets to defend: 5");
+
+    // Square on the third row: the cursor goes there and player 2's character steps on.
+    ASSERT_EQ(lua.run("lua/menus", "menu.table.buttonlist.buttons[3].click()"), "");
+    EXPECT_EQ(lua.value("cursor"), "2");
+    EXPECT_EQ(lua.value("rows[2].text"), "Player 2: The Ranger");
+    // The points race shows its limit as a time.
+    ASSERT_EQ(lua.run("lua/menus", "options[5] = 1 options[7] = 90 menuMultiPlayer_1_Update()"), "");
+    EXPECT_EQ(lua.value("rows[5].text"), "Game: Points race");
+    EXPECT_EQ(lua.value("rows[7].text"), "Time limit: 1:30");
+
+    // The launch dismisses the menu without a cancel: nothing changes state, Cross accepts again.
+    ASSERT_EQ(lua.run("lua/menus",
+                      "local root = { getProperty = function(self, k) return k == 'canceled' and cancel end } "
+                      "cancel = false menu.dismiss(nil, root) afterLaunch = #states "
+                      "acceptAfter = getUIButtonID('Accept') "
+                      "gotoMenu_MultiPlayer_1() cancel = true menu.dismiss(nil, root)"),
+              "");
+    EXPECT_EQ(lua.value("afterLaunch"), "0");
+    EXPECT_EQ(lua.value("acceptAfter"), "3");
+    EXPECT_EQ(lua.value("states[1]"), "menustate") << "Triangle goes back to the main menu";
+}
+
 } // namespace
