@@ -29,11 +29,14 @@ constexpr int kTapFrames = 6;       // each tap of the stick down
 constexpr int kSecondTap = 500;     // "Credits" is selected by the first tap, "Castle smash" by this
 constexpr int kChoosePress = 520;   // Cross on "Castle smash", for ten frames
 constexpr int kLaunchPress = 680;   // Cross in the set-up state, past its 1.5 s guard, for ten frames
-constexpr int kDrawFrom = 1800;     // Cross held in play: the catapult draws back
+// Play begins some 14 s after the field starts (the intro's 2.25 s and its line, the overview's
+// 5.6 s, the round intro's 2.5 s and the countdown's 3 s), about frame 1600.
+constexpr int kDrawFrom = 2100;     // Cross held in play: the catapult draws back
 constexpr int kDrawFrames = 60;     // for a second; its release throws
-constexpr int kTurnPress = 2500;    // Cross once the rock is finished: the turn's press
+// The rock is finished when it lands, or at the latest 8 s after the throw, when it breaks.
+constexpr int kTurnPress = 2760;    // Cross once the rock is finished: the turn's press
 constexpr int kTurnFrames = 30;     // and its release
-constexpr int kFrames = 2700;
+constexpr int kFrames = 2900;
 
 std::string castleSmashRecording()
 {
