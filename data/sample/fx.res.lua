@@ -24,22 +24,7 @@
 -- with a red knob that nothing collides with.
 local geometry = include("levels/sample/geometry.lua")
 
-local function flash(name, r, g, b, power)
-    return { name = name, type = "node", graph = name:gsub("^fx/", ""),
-             nodes = {
-                 { name = "control", type = "effectControl" },
-                 { name = "place", type = "transform" },
-                 { name = "light", type = "light", kind = "point", parent = "place", light = 1,
-                   values = { colorR = r, colorG = g, colorB = b, intensity = power } },
-                 { name = "clock", type = "timer", values = { enable = 1, rate = 1, stopTime = 1 } },
-             },
-             connections = {
-                 { from = "clock.currentTime", to = "light.intensity",
-                   curve = { { 0, power, -1, -1 }, { 0.25, 0, -1, -1 } } },
-                 { from = "clock.currentTime", to = "control.autoUnload",
-                   curve = { { 0, 0, -1, -1 }, { 0.3, 0, -1, -1 }, { 0.31, 1, -1, -1 } } },
-             } }
-end
+local flash = include("flash.lua")
 
 local kThud = { seconds = 0.25, frequency = 2730, peak = 0.4 }
 local kHitSounds = { "hitflesh01", "hitflesh02", "hitflesh03", "hitmetal01", "hitmetal02", "hitwood01",

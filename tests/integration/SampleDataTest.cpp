@@ -409,10 +409,11 @@ TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
 
 TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
 {
-    // The sample level, the ice dragon's arena and the front end's level.
+    // The sample level, the ice dragon's arena, the front end's level and the three castle-smash
+    // fields.
     const auto levels = resourcesOf(makeResourceTag("levl"));
-    ASSERT_EQ(levels.size(), 3u);
-    ASSERT_EQ(levelSizes.sizes.size(), 3u);
+    ASSERT_EQ(levels.size(), 6u);
+    ASSERT_EQ(levelSizes.sizes.size(), 6u);
     const auto [loaded, size] = sampleLevelRecord();
     ASSERT_NE(loaded, nullptr);
     const auto& record = *static_cast<const LevelRecord*>(loaded);
@@ -431,9 +432,13 @@ TEST_F(SampleData, TheLevelRecordPassesItsChecksAndNamesItsGraph)
     // The level's graph, the lanterns', the chain's, the blade's, the door's and the lever's effects
     // of fx.res, its crate, coin and fairy-dust mote with the crate's and the mote's flashes, its
     // three effects of the fight (the hit's flash, the powered hit's and the block's sparks),
-    // interface.res's three text box frame parts, the arena's graph and the front end level's.
+    // interface.res's three text box frame parts, the arena's graph and the front end level's; and
+    // each castle-smash field's graph with the match's 37 effects: three castles' bricks, towers
+    // and target towers, the prison and fire castles' pillars and lintels, the footing, the doors,
+    // two weapons, eight kinds of ammunition, seven balloons and five flashes.
+    constexpr u32 kFieldGraphs = 1 + 37;
     const auto graphs = resourcesOf(makeResourceTag("node"));
-    ASSERT_EQ(graphs.size(), 19u);
+    ASSERT_EQ(graphs.size(), 19u + 3u * kFieldGraphs);
     const auto level =
         std::find_if(graphs.begin(), graphs.end(), [&](const auto& g) { return g.second == graph; });
     EXPECT_NE(level, graphs.end());
@@ -1387,6 +1392,208 @@ TEST_F(SampleData, TheLampTemplateAndItsGroupAreNotSpawned)
     setLevelScriptData(nullptr);
     ZUvoGameObjectGenProps::clearNamedSets();
     closeScriptState();
+}
+
+// The castle-smash fields: what the match looks up by name while a field runs, which each field's
+// own file holds, the HUD's pictures among them; the end scrolls are in the multiplayer levels'
+// localised file.
+const char* const kFields[] = {"levels/multiplayer/multiplayer01", "levels/multiplayer/multiplayer02",
+                               "levels/multiplayer/multiplayer03"};
+const char* const kSmashHudPictures[] = {
+    "wind_oldman.tif", "pirate_cloak_flag.tif", "oil_blotch.tif", "tower_rebuild_meter.tif",
+    "tower_rebuild_fill.tif", "minimap_tower.tif", "minimap_tower_target.tif", "minimap_wall.tif",
+    "minimap_blast_0.tif", "minimap_blast_1.tif", "minimap_ammo.tif", "ui_round_marker_empty.tif",
+    "ui_round_marker_full.tif", "ui_frame_gold.tif", "tower_icon.tif", "points_x3.tif",
+    "ui_portrait_brolk.tif", "ui_portrait_barb.tif", "ui_portrait_lirra.tif", "ui_portrait_cyclops.tif",
+    "ui_portrait_gnome.tif", "shot_meter.tif", "shot_meter_fill.tif", "timer_frame.tif", "timer_digit.tif",
+    "timer_digit_01.tif", "ui_frame_splitscreen_top.tif", "ui_frame_splitscreen_bottom.tif",
+    "minimap_attackarrow.tif",
+};
+// The effects the match's objects start by name: balloons, trails and hit flashes.
+const char* const kSmashEffects[] = {
+    "fx/fx_multi_balloon_oil", "fx/fx_multi_balloon_tower", "fx/fx_multi_balloon_ammo_gold",
+    "fx/fx_multi_balloon_ammo_cow", "fx/fx_multi_balloon_ammo_fire", "fx/fx_multi_balloon_500",
+    "fx/fx_multi_balloon_1000", "fx/fx_multi_ammotrail", "fx/fx_multi_ammotrail_fire",
+    "fx/fx_multi_groundhit", "fx/fx_multi_wallhit",
+};
+
+// The file's resource of that name and type; null when the file has none.
+const void* findInFile(const ResourceFile* file, const std::string& name, ResourceTag tag)
+{
+    const NameTable* directory = file ? file->directory() : nullptr;
+    if (!directory)
+        return nullptr;
+    const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
+    for (u32 i = 0; i < directory->count; ++i)
+        if (entries[i].tag == tag && name == entries[i].name.get())
+            return entries[i].data.get();
+    return nullptr;
+}
+
+// Whether the graph has a node of that name.
+bool graphHasNode(const void* resource, const char* name)
+{
+    const auto* graph = static_cast<const NodeGraphResource*>(resource);
+    if (!graph)
+        return false;
+    for (u32 i = 0; i < graph->nodeCount; ++i) {
+        const NodeDefinition* node = graph->nodes.get()[i].get();
+        if (node && node->name.get() && std::strcmp(node->name.get(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SampleData, EachCastleSmashFieldHoldsItsLevelItsPicturesAndItsEffects)
+{
+    const ResourceTag surface = makeResourceTag("surf"), nodeTag = makeResourceTag("node");
+    for (const char* field : kFields) {
+        const auto at = std::find(files.begin(), files.end(), std::string(field) + ".res");
+        ASSERT_NE(at, files.end()) << field;
+        const ResourceFile* file = loaded[std::size_t(at - files.begin())];
+        EXPECT_NE(findInFile(file, field, makeResourceTag("levl")), nullptr) << field;
+        EXPECT_NE(findInFile(file, std::string(field) + "/graph", nodeTag), nullptr) << field;
+        EXPECT_NE(findInFile(file, std::string(field) + "/levelscript", makeResourceTag("lua!")), nullptr) << field;
+        for (const char* picture : kSmashHudPictures)
+            EXPECT_NE(findInFile(file, std::string("menus/ingame_multiplayer/") + picture, surface), nullptr)
+                << field << ": " << picture;
+        for (const char* effect : kSmashEffects)
+            EXPECT_NE(findInFile(file, effect, nodeTag), nullptr) << field << ": " << effect;
+    }
+    for (const char* scroll : {"loc/eng/multiplayer03/victory_scroll.tif", "loc/eng/multiplayer03/defeat_scroll.tif"})
+        EXPECT_NE(ResourceManager::find(scroll, surface), nullptr) << scroll;
+}
+
+// The definitions the match spawns by name (the castles' pieces by castle type, the doors, the
+// weapons, the ammunition by kind, the balloon and the side actors by character), as the field's
+// script makes them.
+const char* const kSmashDefinitions[] = {
+    "multi_smash_brick_0", "multi_smash_brick_prison_0", "multi_smash_brick_fire_0",
+    "multi_smash_brick_long_0", "multi_smash_brick_long_prison_0", "multi_smash_brick_long_prison_1",
+    "multi_smash_brick_long_fire_0", "multi_smash_brick_long_fire_1", "multi_smash_tower_worst_0",
+    "multi_smash_tower_prison_0", "multi_smash_tower_fire_0", "multi_smash_doors",
+    "multi_weapon_catapult", "multi_weapon_crossbow",
+    "multi_smash_ammo_rock_0", "multi_smash_ammo_rock_1", "multi_smash_ammo_rock_2", "multi_smash_ammo_rock_3",
+    "multi_smash_ammo_bolt_0", "multi_smash_ammo_bolt_1", "multi_smash_ammo_bolt_2", "multi_smash_ammo_bolt_3",
+};
+const char* const kSmashTowers[] = {"multi_smash_tower_worst_0", "multi_smash_tower_prison_0",
+                                    "multi_smash_tower_fire_0"};
+const char* const kSmashActors[] = {"multi_actor_brolk_knight", "multi_actor_barb", "multi_actor_lirra",
+                                    "multi_actor_cyclops", "multi_actor_dwarves"};
+
+TEST_F(SampleData, TheCastleSmashFieldsScriptMakesEveryDefinitionTheMatchSpawns)
+{
+    RecordingState lua;
+    const char* script = "levels/multiplayer/multiplayer02/levelscript";
+    ASSERT_EQ(lua.run(script, "props, markers, markerGroups = {}, {}, {} "
+                              "function cNewGoProps(t) props[t.name] = t end "
+                              "function cnd_Marker_Update(t) markers[t.mkID] = t end "
+                              "function cnd_MkGroups_Update(t) markerGroups[t.groupName] = t end"),
+              "");
+    ASSERT_EQ(lua.run(script, ""), "");
+    const auto effectOf = [&lua](const std::string& definition) {
+        return lua.value(("props." + definition + " and props." + definition + ".effectName").c_str());
+    };
+    const ResourceTag nodeTag = makeResourceTag("node");
+    for (const char* definition : kSmashDefinitions) {
+        const std::string effect = effectOf(definition);
+        EXPECT_NE(ResourceManager::find(effect.c_str(), nodeTag), nullptr) << definition << ": " << effect;
+    }
+    // A tower made a target shows its effect's "_target" form.
+    for (const char* tower : kSmashTowers) {
+        const std::string target = effectOf(tower) + "_target";
+        EXPECT_NE(ResourceManager::find(target.c_str(), nodeTag), nullptr) << target;
+    }
+    // The catapult is the weapon whose effect's name says so; both hold their ammunition at
+    // "pEmitter1".
+    const std::string catapult = effectOf("multi_weapon_catapult"), crossbow = effectOf("multi_weapon_crossbow");
+    EXPECT_NE(catapult.find("catapult"), std::string::npos) << catapult;
+    EXPECT_EQ(crossbow.find("catapult"), std::string::npos) << crossbow;
+    for (const std::string& weapon : {catapult, crossbow})
+        EXPECT_TRUE(graphHasNode(ResourceManager::find(weapon.c_str(), nodeTag), "pEmitter1")) << weapon;
+    // The balloon pops at one hit; its effect comes from its reward.
+    EXPECT_EQ(lua.value("props.multi_smash_powerup.hitPoints"), "1");
+    // Every side actor stands on a body the start-up's species declare.
+    for (const char* actor : kSmashActors)
+        EXPECT_EQ(lua.value(("props." + std::string(actor) + " and props." + actor + ".resourceName").c_str()),
+                  "sample_walker")
+            << actor;
+
+    // Each side's marker set: base, two anchors and the balloon spot, four markers; each side
+    // faces the other (its Y axis points at the other side's base).
+    for (int side = 0; side < 2; ++side) {
+        const std::string group = "markerGroups.player_" + std::to_string(side);
+        ASSERT_EQ(lua.value((group + " ~= nil").c_str()), "true") << group;
+        for (int index = 1; index <= 4; ++index)
+            EXPECT_EQ(lua.value(("markers[" + group + ".mk" + std::to_string(index) + "] ~= nil").c_str()), "true")
+                << group << " marker " << index;
+        EXPECT_EQ(lua.value(("markerGroups.player_" + std::to_string(side) + ".mk5").c_str()), "nil") << group;
+        const std::string base = "markers[" + group + ".mk1]";
+        const std::string other = "markers[markerGroups.player_" + std::to_string(1 - side) + ".mk1]";
+        EXPECT_EQ(lua.value(("(" + other + ".mkPos[2] - " + base + ".mkPos[2]) * " + base + ".mkBasY[2] > 0").c_str()),
+                  "true")
+            << group;
+    }
+}
+
+// The castle-smash set-up menu as "lua/menus" builds it, over a stand-in of the set-up state's
+// script functions that keeps the options: its rows show the options' values; a row's click moves
+// player 1's cursor there and steps that option; while the menu is open the menus' accept button
+// is Square, which leaves Cross to the state; Triangle's cancel goes back to the main menu and the
+// state's launch (which dismisses the menu) does not.
+TEST_F(SampleData, TheCastleSmashSetUpMenuStepsTheStatesOptionsAndLeavesCrossToTheState)
+{
+    RecordingState lua;
+    ASSERT_EQ(lua.run("lua/menus", ""), "");
+    ASSERT_EQ(lua.run("lua/menus",
+                      "options = { [0] = 0, 1, 1, 1, 0, 0, 3, 5 } cursor = nil steps = {} states = {} "
+                      "function cState_NetMatch_GameSetup_GetOptionValue(row) return options[row] end "
+                      "function cState_NetMatch_GameSetup_IncDec(action, player, row) "
+                      "  if action < 2 then cursor = row else options[cursor] = options[cursor] + 1 end "
+                      "  menuMultiPlayer_1_Update() end "
+                      "function change_gameState(name) states[#states + 1] = name end "
+                      "function multiplayerMouseEventContainer() end function registerMouseEvents() end "
+                      // The menu's widgets: the root keeps its description; its fourth child, the
+                      // list, holds one button per row that keeps its text.
+                      "rows = {} "
+                      "local function widget(kids) return { getChild = function(self, i) return kids[i] end, "
+                      "  setProperty = function(self, k, v) self[k] = v end, "
+                      "  getProperty = function(self, k) return self[k] end } end "
+                      "function createWidget(kind, description) menu = description "
+                      "  for i = 0, 7 do rows[i] = widget({}) end "
+                      "  return widget({ [3] = widget(rows) }) end "
+                      "acceptBefore = getUIButtonID('Accept') "
+                      "gotoMenu_MultiPlayer_1() "
+                      "for i = 0, 7 do rows[i].text = menu.table.buttonlist.buttons[i + 1].text end"),
+              "");
+    EXPECT_EQ(lua.value("acceptBefore"), "3") << "Cross accepts on the main menu";
+    EXPECT_EQ(lua.value("getUIButtonID('Accept')"), "0") << "Square accepts on the set-up menu";
+    EXPECT_EQ(lua.value("getUIButtonID('Cross')"), "3");
+    EXPECT_EQ(lua.value("getUIButtonID('Cancel')"), "1");
+    EXPECT_EQ(lua.value("rows[0].text"), "Player 1: The Knight");
+    EXPECT_EQ(lua.value("rows[3].text"), "Player 2's castle: Prison");
+    EXPECT_EQ(lua.value("rows[6].text"), "Rounds: 3");
+    EXPECT_EQ(lua.value("rows[7].text"), "Targets to defend: 5");
+
+    // Square on the third row: the cursor goes there and player 2's character steps on.
+    ASSERT_EQ(lua.run("lua/menus", "menu.table.buttonlist.buttons[3].click()"), "");
+    EXPECT_EQ(lua.value("cursor"), "2");
+    EXPECT_EQ(lua.value("rows[2].text"), "Player 2: The Ranger");
+    // The points race shows its limit as a time.
+    ASSERT_EQ(lua.run("lua/menus", "options[5] = 1 options[7] = 90 menuMultiPlayer_1_Update()"), "");
+    EXPECT_EQ(lua.value("rows[5].text"), "Game: Points race");
+    EXPECT_EQ(lua.value("rows[7].text"), "Time limit: 1:30");
+
+    // The launch dismisses the menu without a cancel: nothing changes state, Cross accepts again.
+    ASSERT_EQ(lua.run("lua/menus",
+                      "local root = { getProperty = function(self, k) return k == 'canceled' and cancel end } "
+                      "cancel = false menu.dismiss(nil, root) afterLaunch = #states "
+                      "acceptAfter = getUIButtonID('Accept') "
+                      "gotoMenu_MultiPlayer_1() cancel = true menu.dismiss(nil, root)"),
+              "");
+    EXPECT_EQ(lua.value("afterLaunch"), "0");
+    EXPECT_EQ(lua.value("acceptAfter"), "3");
+    EXPECT_EQ(lua.value("states[1]"), "menustate") << "Triangle goes back to the main menu";
 }
 
 } // namespace
