@@ -16,6 +16,7 @@
 #include <map>
 
 struct AICookieRegistry;
+class CameraObject;
 class InputMapping;
 struct LevelRecord;
 class LuaRef;
@@ -211,6 +212,8 @@ public:
     virtual bool getFirstMenuFlag() { return firstMenuFlag; }
 
     virtual void renderOverlay() {}
+    // The level's scene through the camera (see ApplicationRender.cpp); true when it is present.
+    bool renderLevelScene(const CameraObject* camera);
     virtual void setTimeScale(const f32* scale) { timeScale = *scale; }
     virtual f32 getTimeScale() { return timeScale; }
     virtual f32 getFrameTime() { return frameTime; }

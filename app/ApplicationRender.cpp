@@ -167,27 +167,15 @@ void drawNavigationDebug(const FrameworkOptions& options, const CameraObject* ca
 
 } // namespace
 
-void Application::render()
+// The level's 3D scene through the camera, when a level is running: the camera's shaken pose,
+// the frustum planes, the fog of its cell and of the environment volumes, the gather and the
+// scene, then the game states' view pass. True when the camera is present (it has a cell).
+bool Application::renderLevelScene(const CameraObject* camera)
 {
-    if (Movie::isPlaying())
-        return;
-    stepScriptGarbage(kGarbageStepsPerFrame);
-    gfx::beginFrame();
-
-    const FrameworkOptions& options = frameworkOptions();
-    RenderHookState& state = hookState();
-    const CameraObject* camera = topCamera();
     World* game = gameInstance();
     Renderer* renderer = game ? game->renderer : nullptr;
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
-    const f32* frameSize = gfx::getAspectPair();
-    const f32 fieldOfView = camera ? camera->fieldOfView() : 60.0f;
-    const Frustum frustum =
-        perspectiveFrustum(fieldOfView, screenWidth, screenHeight, frameSize[0], frameSize[1]);
-    gfx::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
-    gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
-
     const bool cameraPresent = camera && camera->currentCell();
     if (isLevelRunning()) {
         if (cameraPresent) {
@@ -230,6 +218,31 @@ void Application::render()
         if (g_gameFlow)
             g_gameFlow->renderViews();
     }
+    return cameraPresent;
+}
+
+void Application::render()
+{
+    if (Movie::isPlaying())
+        return;
+    stepScriptGarbage(kGarbageStepsPerFrame);
+    gfx::beginFrame();
+
+    const FrameworkOptions& options = frameworkOptions();
+    RenderHookState& state = hookState();
+    const CameraObject* camera = topCamera();
+    World* game = gameInstance();
+    Renderer* renderer = game ? game->renderer : nullptr;
+    const f32 screenWidth = gfx::getScreenSize()[0];
+    const f32 screenHeight = gfx::getScreenSize()[1];
+    const f32* frameSize = gfx::getAspectPair();
+    const f32 fieldOfView = camera ? camera->fieldOfView() : 60.0f;
+    const Frustum frustum =
+        perspectiveFrustum(fieldOfView, screenWidth, screenHeight, frameSize[0], frameSize[1]);
+    gfx::setFrustum(frustum.left, frustum.right, frustum.bottom, frustum.top, nearClip, farClip);
+    gfx::setViewport(0, 0, s32(screenWidth), s32(screenHeight));
+
+    const bool cameraPresent = renderLevelScene(camera);
     if (cameraPresent) {
         drawDebugText3D();
         clearDebugText();

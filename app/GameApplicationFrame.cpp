@@ -271,24 +271,15 @@ void GameApplication::renderSplitScreen()
         Renderer* renderer = world ? world->renderer : nullptr;
         if (renderer)
             renderer->glowEnabled = viewIndex == 1;
-        // The lens is the current camera's: the view's camera object carries none of its own.
-        const CameraObject* lens = fw::topCamera();
-        const f32 fov = view.camera.target() && lens ? lens->fieldOfView() : 60.0f;
+        const CameraObject* camera = dynamic_cast<const CameraObject*>(view.camera.target());
+        const f32 fov = camera ? camera->fieldOfView() : 60.0f;
         const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
         const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
         gfx::setFrustum(-t, t, -u, u, nearClip, farClip);
         const f32 rect[4] = {view.x, view.y, view.width, view.height};
         gfx::setViewportRect(rect);
         gfx::setViewport(s32(view.x), s32(view.y), s32(view.width), s32(view.height));
-        if (!isLevelRunning())
-            continue;
-        if (renderer) {
-            renderer->distanceScale = 1.0f;
-            renderer->gather(nullptr);
-            renderer->renderScene();
-        }
-        if (g_gameFlow)
-            g_gameFlow->renderViews();
+        renderLevelScene(camera);
     }
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
