@@ -160,18 +160,8 @@ void GOBEffectAnimated::hitCharacter(fw::GameObjectBase* character)
     sinceLastHit = 0.0f;
 }
 
-void GOBEffectAnimated::EffectSource::getCells(CellIdList& cells) const
-{
-    cells = locationCells(owner);
-}
-
-void GOBEffectAnimated::EffectSource::getEffectInputs(std::vector<f32>& values)
+void GOBEffectAnimated::writeEffectInputs(std::vector<f32>& values)
 {
     if (!values.empty())
-        values[0] = owner.stateInit;
-}
-
-void GOBEffectAnimated::TransformProvider::getAimTransform(f32 out[7])
-{
-    writePlacement(owner, out);
+        values[0] = stateInit;
 }

@@ -8,6 +8,7 @@
 #include "scene/GraphOwner.h"
 #include "scene/nodes/GameObjectNode.h"
 #include "world/GOBEffect.h"
+#include "world/PlacedEffectSpawn.h"
 
 #include <cstddef>
 
@@ -56,34 +57,13 @@ public:
     // it is dashing back untargetable; the second starts again either way.
     void hitCharacter(fw::GameObjectBase* character);
 
-    // What the object's effect follows: the location's cell and stateInit as its one input; the
-    // matrix stays as the effect base sets it.
-    class EffectSource final : public GraphOwner {
-    public:
-        explicit EffectSource(GOBEffectAnimated& owner) : owner(owner) {}
-        void getWorldMatrix(Matrix44&) const override {}
-        void getCells(CellIdList& cells) const override;
-        void getEffectInputs(std::vector<f32>& values) override;
-        void setEffectOutputs(const std::vector<f32>&) override {}
-        u32 findBone(const char*) const override { return 0; }
-        void getBoneSnapshot(u32, TransformSnapshot&) const override {}
 
-    private:
-        GOBEffectAnimated& owner;
-    };
 
-    // Interface 4: the position, then the rotation.
-    class TransformProvider final : public AimTarget {
-    public:
-        explicit TransformProvider(GOBEffectAnimated& owner) : owner(owner) {}
-        void getAimTransform(f32 out[7]) override;
+    // The effect's one input: stateInit.
+    void writeEffectInputs(std::vector<f32>& values);
 
-    private:
-        GOBEffectAnimated& owner;
-    };
-
-    EffectSource effectSource{*this};
-    TransformProvider transformProvider{*this};
+    PlacedEffectSource<GOBEffectAnimated> effectSource{*this};
+    PlacedTransformProvider transformProvider{*this};
     f32 stateInit = 0.0f;
     f32 hitDamage = 0.0f;
     f32 sinceLastHit = 0.0f; // seconds

@@ -91,7 +91,4 @@ bool GOBEffectPhysicsChain::anchorConstraints()
     return true;
 }
 
-void GOBEffectPhysicsChain::EffectSource::getCells(CellIdList& cells) const
-{
-    cells = locationCells(owner);
-}
+

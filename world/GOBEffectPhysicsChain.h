@@ -6,6 +6,7 @@
 
 #include "scene/GraphOwner.h"
 #include "world/GOBEffect.h"
+#include "world/PlacedEffectSpawn.h"
 
 class GOBEffectPhysicsChain : public GOBEffect {
 public:
@@ -30,22 +31,11 @@ public:
     // keyframed bodies turn dynamic. False, nothing done, while the effect has no physics system.
     bool anchorConstraints();
 
-    // What the chain's effect follows: the cell of the object's location, and nothing else.
-    class EffectSource final : public GraphOwner {
-    public:
-        explicit EffectSource(GOBEffectPhysicsChain& owner) : owner(owner) {}
-        void getWorldMatrix(Matrix44&) const override {}
-        void getCells(CellIdList& cells) const override; // one id, or none without a cell
-        void getEffectInputs(std::vector<f32>&) override {}
-        void setEffectOutputs(const std::vector<f32>&) override {}
-        u32 findBone(const char*) const override { return 0; }
-        void getBoneSnapshot(u32, TransformSnapshot&) const override {}
 
-    private:
-        GOBEffectPhysicsChain& owner;
-    };
+    // The chain's effect takes no inputs.
+    void writeEffectInputs(std::vector<f32>&) {}
 
-    EffectSource effectSource{*this};
+    PlacedEffectSource<GOBEffectPhysicsChain> effectSource{*this};
     bool childIsHinge = false; // "childIsHinge"; nothing depends on it
     bool anchored = false;     // the joints were set, or there is no effect to wait for
 

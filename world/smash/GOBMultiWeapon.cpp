@@ -565,21 +565,11 @@ void GOBMultiWeapon::releaseAmmo()
     firingValue = 0.0f;
 }
 
-void GOBMultiWeapon::EffectSource::getCells(CellIdList& cells) const
+void GOBMultiWeapon::writeEffectInputs(std::vector<f32>& values)
 {
-    cells = locationCells(owner);
-}
-
-void GOBMultiWeapon::EffectSource::getEffectInputs(std::vector<f32>& values)
-{
-    const f32 inputs[2] = {owner.firingValue, owner.speed()};
+    const f32 inputs[2] = {firingValue, speed()};
     for (std::size_t i = 0; i < values.size() && i < 2; ++i)
         values[i] = inputs[i];
-}
-
-void GOBMultiWeapon::TransformProvider::getAimTransform(f32 out[7])
-{
-    writePlacement(owner, out);
 }
 
 MultiAmmoFlightAction* MultiAmmoFlightAction::create(phys::RigidBody* body)

@@ -16,6 +16,7 @@
 #include "platform/physics/Action.h"
 #include "scene/GraphOwner.h"
 #include "world/GOBEffect.h"
+#include "world/PlacedEffectSpawn.h"
 
 #include <cstddef>
 
@@ -107,33 +108,13 @@ public:
     // The candidate's forward keeps within the cone around baseForward.
     bool insideCone(const Quat& candidate) const;
 
-    // What the weapon's effect follows: the location's cell, and firingValue and k as inputs.
-    class EffectSource final : public GraphOwner {
-    public:
-        explicit EffectSource(GOBMultiWeapon& owner) : owner(owner) {}
-        void getWorldMatrix(Matrix44&) const override {}
-        void getCells(CellIdList& cells) const override;
-        void getEffectInputs(std::vector<f32>& values) override;
-        void setEffectOutputs(const std::vector<f32>&) override {}
-        u32 findBone(const char*) const override { return 0; }
-        void getBoneSnapshot(u32, TransformSnapshot&) const override {}
 
-    private:
-        GOBMultiWeapon& owner;
-    };
 
-    // Interface 4: the position, then the rotation.
-    class TransformProvider final : public AimTarget {
-    public:
-        explicit TransformProvider(GOBMultiWeapon& owner) : owner(owner) {}
-        void getAimTransform(f32 out[7]) override;
+    // The effect's two inputs: firingValue, then the speed factor k (2.0 or 4.0).
+    void writeEffectInputs(std::vector<f32>& values);
 
-    private:
-        GOBMultiWeapon& owner;
-    };
-
-    EffectSource effectSource{*this};
-    TransformProvider transformProvider{*this};
+    PlacedEffectSource<GOBMultiWeapon> effectSource{*this};
+    PlacedTransformProvider transformProvider{*this};
     bool isControlled = false;
     bool isCatapult = false;
     s32 ammoKind = 0;
