@@ -90,5 +90,3 @@ bool GOBEffectPhysicsChain::anchorConstraints()
     currentPhysicsWorld()->setSystemDynamic(*entry->system);
     return true;
 }
-
-
