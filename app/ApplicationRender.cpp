@@ -232,7 +232,6 @@ void Application::render()
     RenderHookState& state = hookState();
     const CameraObject* camera = topCamera();
     World* game = gameInstance();
-    Renderer* renderer = game ? game->renderer : nullptr;
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
     const f32* frameSize = gfx::getAspectPair();
