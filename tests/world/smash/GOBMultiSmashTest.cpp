@@ -655,15 +655,16 @@ TEST_F(MultiSmashTest, OnlyAmmunitionPopsABalloon)
     ASSERT_NE(rock, nullptr);
     rock->getFirstBody()->setLinearVelocity({0.0f, 0.0f, -12.0f});
     const WeakObjectRef<fw::GameObjectBase> popped(hitByRock);
+    const s32 rockBalloonKind = hitByRock->kind; // the popped balloon may be gone after the run
     run(0.5f);
     EXPECT_GT(hitByBrick->contactCount, 0) << "the brick touched it";
     EXPECT_FALSE(hitByBrick->popped);
     ASSERT_EQ(powerupEvents().size(), 1u);
     EXPECT_EQ(powerupEvents()[0].side, 1);
     EXPECT_EQ(powerupEvents()[0].flag, 0);
-    EXPECT_EQ(powerupEvents()[0].kind, hitByRock->kind);
+    EXPECT_EQ(powerupEvents()[0].kind, rockBalloonKind);
     EXPECT_EQ(side1->spoken, std::vector<std::string>{"voice8_multiplayer_7"});
-    EXPECT_TRUE(hitByRock->isDead()) << "the rock's blow broke it";
+    EXPECT_TRUE(!popped.target() || hitByRock->isDead()) << "the rock's blow broke it";
     run(2.0f);
     EXPECT_EQ(powerupEvents().size(), 1u);
     EXPECT_EQ(popped.target(), nullptr) << "fallen below its start, or its look ended";
