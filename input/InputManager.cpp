@@ -173,6 +173,7 @@ void InputManager::init()
         pads[i] = PadState{};
         pads[i].playerIndex = u32(i);
         joypads[i].reset();
+        joypadInstance[i] = {};
     }
     inputKit = Kit::create(kInputKitVersion);
     openKeyboard();
@@ -214,6 +215,14 @@ void InputManager::openMouse()
     virtualScreenSize(&screenWidth, &screenHeight);
 }
 
+int InputManager::firstFreeControllerSlot() const
+{
+    for (int slot = 0; slot < kControllerSlots; ++slot)
+        if (!joypads[slot])
+            return slot;
+    return -1;
+}
+
 void InputManager::enumerateControllers()
 {
     if (inputKit)
@@ -223,7 +232,14 @@ void InputManager::enumerateControllers()
 bool InputManager::attachController(const ControllerInfo& info, void* user)
 {
     InputManager& self = *static_cast<InputManager*>(user);
-    if (self.joypadCount >= kPlayerSlots)
+    int slot = -1;
+    for (int i = 0; i < kControllerSlots; ++i) {
+        if (self.joypads[i] && self.joypadInstance[i] == info.instance)
+            return true; // already drives its slot
+        if (!self.joypads[i] && slot < 0)
+            slot = i;
+    }
+    if (slot < 0)
         return false;
     const JoypadProfiles& profiles = JoypadProfiles::instance();
     const int profileIndex = profiles.find(info.product);
@@ -239,10 +255,11 @@ bool InputManager::attachController(const ControllerInfo& info, void* user)
         device->setDeadZone(u32(offset), kAxisDeadZone);
     }
     device->acquire();
-    self.joypads[self.joypadCount] = std::move(device);
-    self.joypadProfile[self.joypadCount] = profileIndex;
+    self.joypads[slot] = std::move(device);
+    self.joypadProfile[slot] = profileIndex;
+    self.joypadInstance[slot] = info.instance;
     ++self.joypadCount;
-    return false; // one controller at most
+    return self.joypadCount < kControllerSlots; // on while a controller slot is free
 }
 
 void InputManager::run()
@@ -298,7 +315,8 @@ void InputManager::readControllers()
 void InputManager::readController(int slot)
 {
     if (!joypads[slot]) {
-        if (slot == 0 && enumerationCounter == 0)
+        // The first free controller slot looks for controllers; they fill the free slots in order.
+        if (slot == firstFreeControllerSlot() && enumerationCounter == 0)
             enumerateControllers();
         return;
     }
@@ -307,8 +325,9 @@ void InputManager::readController(int slot)
     const Result polled = device->poll();
     if (polled != INPUT_OK && polled != INPUT_NOEFFECT) {
         // Gone: the slot forgets it, but it may still answer once more this tick.
-        joypadCount = 0;
+        --joypadCount;
         dropped = std::move(joypads[slot]);
+        joypadInstance[slot] = {};
         if (failed(device->acquire()))
             return;
         device->poll();

@@ -1,7 +1,8 @@
-// The single owner of the game's input devices: the keyboard, the mouse and at most one game
-// controller, read through the input layer once per scheduler tick (group 2 of the frame
-// scheduler) into the five players' PadState records. The controller (through its joypad profile)
-// and the keyboard (through the key bindings) both drive player slot 0; the mouse steers slot 0's
+// The single owner of the game's input devices: the keyboard, the mouse and at most two game
+// controllers, read through the input layer once per scheduler tick (group 2 of the frame
+// scheduler) into the five players' PadState records. The first controller (through its joypad
+// profile) and the keyboard (through the key bindings) both drive player slot 0, a second
+// controller drives slot 1 (the second side of a two-player match); the mouse steers slot 0's
 // left stick while its left button is held in play, and its cursor and buttons serve the menus.
 // Slot 0 can be recorded to a file every tick, or played back from one instead of the devices
 // (the command line's "-record" and "-playback").
@@ -24,6 +25,9 @@
 
 constexpr int kRecordBufferFrames = 3600;
 constexpr int kReenumerateTicks = 90; // a missing controller is looked for this often
+// The player slots a controller can fill, in order: slot 0 (the game's player) and slot 1 (the
+// second side of a two-player match).
+constexpr int kControllerSlots = 2;
 constexpr int kRecordFileNameCapacity = 260;
 
 enum RecordMode : s32 {
@@ -122,10 +126,11 @@ public:
     std::unique_ptr<inputkit::Kit> inputKit; // before the devices: they go first
     std::unique_ptr<inputkit::Device> keyboard;
     std::unique_ptr<inputkit::Device> mouse;
-    s32 joypadCount = 0; // 0 or 1
+    s32 joypadCount = 0; // 0 .. kControllerSlots: the slots holding a controller
     PadState pads[kPlayerSlots] = {};
     std::unique_ptr<inputkit::Device> joypads[kPlayerSlots];
-    s32 joypadProfile[kPlayerSlots] = {}; // index into the joypad profiles
+    s32 joypadProfile[kPlayerSlots] = {};          // index into the joypad profiles
+    inputkit::Guid joypadInstance[kPlayerSlots] = {}; // the attached controller's instance
     u8 mouseButton[3] = {};
     s32 cursorX = 0; // screen pixels
     s32 cursorY = 0;
@@ -159,6 +164,7 @@ private:
     void applyBindings(const u8* keys);
     void readMouse();
     void enumerateControllers();
+    int firstFreeControllerSlot() const; // -1: both controller slots are filled
     static bool attachController(const inputkit::ControllerInfo& info, void* user);
     void openKeyboard();
     void openMouse();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <lua.hpp>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -353,15 +354,48 @@ TEST_F(InputManagerController, KeysAddToTheControllerAndKeepItsOtherComponents)
     EXPECT_EQ(pad0().value[PAD_X], 1.0f);
 }
 
-TEST_F(InputManagerController, ASecondControllerIsNeverAttached)
+// A second controller drives slot 1 (a two-player match's second side); a third finds no slot,
+// and the searches never attach one controller twice.
+TEST_F(InputManagerController, ASecondControllerDrivesSlotOneAndAThirdIsLeftOut)
 {
     VirtualController first(0x1111, 0x2222);
     VirtualController second(0x3333, 0x4444);
+    VirtualController third(0x5555, 0x6666);
     start();
+    ASSERT_EQ(manager->joypadCount, 2);
+    second.setButton(3, true);
     tick(kReenumerateTicks + 1);
-    EXPECT_EQ(manager->joypadCount, 1);
-    for (int slot = 1; slot < kPlayerSlots; ++slot)
+    EXPECT_EQ(manager->joypadCount, 2);
+    for (int slot = 2; slot < kPlayerSlots; ++slot)
         EXPECT_EQ(manager->joypads[slot], nullptr);
+    EXPECT_TRUE(manager->pad(1).connected);
+    EXPECT_EQ(manager->pad(1).value[PAD_SQUARE], 1.0f);
+    EXPECT_EQ(pad0().value[PAD_SQUARE], 0.0f);
+}
+
+// Unplugging the first controller frees slot 0 alone: the second keeps slot 1, and the next
+// search fills slot 0 with a controller attached meanwhile, not with the second again.
+TEST_F(InputManagerController, AFreedSlotIsFilledByTheNextSearchAndTheOtherKeepsItsSlot)
+{
+    auto first = std::make_unique<VirtualController>(0x1111, 0x2222);
+    VirtualController second(0x3333, 0x4444);
+    start();
+    ASSERT_EQ(manager->joypadCount, 2);
+    first->detach();
+    tick();
+    EXPECT_EQ(manager->joypadCount, 1);
+    EXPECT_EQ(manager->joypads[0], nullptr);
+    EXPECT_NE(manager->joypads[1], nullptr);
+    tick(kReenumerateTicks);
+    EXPECT_EQ(manager->joypadCount, 1) << "the second is not taken for slot 0";
+    EXPECT_EQ(manager->joypads[0], nullptr);
+    VirtualController third(0x5555, 0x6666);
+    third.setButton(3, true);
+    tick(kReenumerateTicks + 1);
+    EXPECT_EQ(manager->joypadCount, 2);
+    EXPECT_NE(manager->joypads[0], nullptr);
+    EXPECT_EQ(pad0().value[PAD_SQUARE], 1.0f);
+    EXPECT_EQ(manager->pad(1).value[PAD_SQUARE], 0.0f);
 }
 
 TEST_F(InputManagerController, UnpluggedWhileTheKeyboardIsReadSlotZeroRestartsFromZero)

@@ -7,8 +7,8 @@
 // second draws side 0's catapult and its release throws the rock (the shot); once the rock is
 // finished the turn waits for Cross, whose press and release hand the turn over and play goes on.
 // The mode logs each state it enters ("castle smash state <n>"). The last frame shows the split
-// screen: both halves of the field with the castles in them, the divider between them and, at its
-// top, both sides' portraits and round markers.
+// screen: in each half the field seen from behind that side's weapon with the other side's castle
+// across it, the divider between them and, at its top, both sides' portraits and round markers.
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
@@ -58,11 +58,12 @@ bool near(u32 p, int r, int g, int b, int tolerance)
            std::abs(blue(p) - b) <= tolerance;
 }
 
-// The castles' stone, lit or in shade: a grey, far from the grass's green and the sky's blue.
+// The castles' stone, lit or in shade: the plain castle's warm grey or the prison castle's slate,
+// far from the grass's green and the sky's deeper blue.
 bool isStone(u32 p)
 {
     const int r = red(p), g = green(p), b = blue(p);
-    return r > 60 && r < 230 && std::abs(r - g) < 20 && std::abs(r - b) < 28;
+    return r > 60 && r < 230 && std::abs(r - g) < 20 && std::abs(r - b) < 40;
 }
 // The grass of the first field, lit or in shade.
 bool isGrass(u32 p)
@@ -111,8 +112,7 @@ TEST(SampleCastleSmash, TheMainMenusCastleSmashLeadsToTheMatchSetUp)
     EXPECT_NE(run.logged.find("GameFlow: entered \"netmatch\"", menu), std::string::npos) << run.logged;
 }
 
-// Until the match's code is merged the mode's states are stubs: enable this with it.
-TEST(SampleCastleSmash, DISABLED_FromTheFrontEndAMatchIsPlayedThroughAShotAndATurn)
+TEST(SampleCastleSmash, FromTheFrontEndAMatchIsPlayedThroughAShotAndATurn)
 {
     TempDir dir;
     samplerun::linkSampleData();
@@ -142,8 +142,11 @@ TEST(SampleCastleSmash, DISABLED_FromTheFrontEndAMatchIsPlayedThroughAShotAndATu
     const TgaImage& frame = run.frame;
     EXPECT_GT(frame.count(0, 300, 300, 300, isGrass), 5000) << "the field in the left half";
     EXPECT_GT(frame.count(500, 300, 300, 300, isGrass), 5000) << "and in the right half";
-    EXPECT_GT(frame.count(0, 100, 380, 500, isStone), 1500) << "a castle in the left half";
-    EXPECT_GT(frame.count(420, 100, 380, 500, isStone), 1500) << "and in the right half";
+    // Each side looks from behind its weapon across the field at the other side's castle, which
+    // stands along the horizon; the regions leave out the weapon in the middle of each half, whose
+    // loaded rock is grey too.
+    EXPECT_GT(frame.count(0, 200, 165, 200, isStone), 3000) << "a castle in the left half";
+    EXPECT_GT(frame.count(635, 200, 165, 200, isStone), 3000) << "and in the right half";
     EXPECT_GT(frame.count(390, 300, 20, 200, isDividerGold), 2000) << "the divider";
     EXPECT_GT(frame.count(312, 50, 80, 80, isPortraitBlue), 600) << "side 0's portrait";
     EXPECT_GT(frame.count(408, 50, 80, 80, isPortraitGreen), 600) << "side 1's portrait";

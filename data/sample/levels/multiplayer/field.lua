@@ -3,8 +3,8 @@
 -- One open field, cell 0, 140 by 140 (x and y -70 .. 70) under its sky (cell 1), with the fixed
 -- body of its floor, the level's camera (switched off: the match's two split-screen cameras take
 -- the views), a start spot at the west edge, far from both castles, and four lamps. Side 0 plays
--- from the south (its base at y -30, facing +y), side 1 from the north (its base at y 30, facing
--- -y); the level script (field/levelscript.lua) places the two sides' marker sets "player_0" and
+-- from the south (its base at y -15 in front of its castle, facing +y), side 1 from the north
+-- (its base at y 15, facing -y); the level script (field/levelscript.lua) places the two sides' marker sets "player_0" and
 -- "player_1" and makes the definitions the match builds its weapons, castles, ammunition,
 -- balloons and side actors from.
 --

@@ -6,14 +6,18 @@
 -- other side (its Y axis forward, X along the castle's front). Of each set "player_<side>":
 -- marker 1 is the side's base (the catapult 2 to its right, the crossbow 2 to its left, the side's
 -- actor on it), marker 2 the castle's main anchor and marker 3 its second anchor behind it, and
--- marker 4 the balloon spot in front of the castle, where the other side's balloons rise. The plain castle
--- built from them spans 102 along its front and runs from 3 in front of its main anchor back past
--- its second; the base stands in its court, open to the front, 60 from the other side's base.
+-- marker 4 the balloon spot in front of the side, where the other side's balloons rise. The
+-- plain castle built from them spans 102 along its front and runs from 3 in front of its main
+-- anchor back past its second; the prison and fire castles put their gatehouse 2 in front of it.
+-- The base stands 20 in front of the main anchor, between its castle and the other side: the view
+-- behind the weapon (12 back and a little above it) stays clear of every castle's front, and the
+-- other side's castle, from 47 away, is in reach of a full throw of the catapult (60). The bases
+-- stand 30 apart.
 
-local kBaseY = 30       -- the bases' distance from the field's middle line
-local kAnchorY = 24     -- the main anchors': the castle's front corners stand 3 in front of them
-local kSecondY = 48     -- the second anchors', behind the main castle
-local kBalloonY = 14     -- the balloon spots', in front of the castles
+local kBaseY = 15       -- the bases' distance from the field's middle line
+local kAnchorY = 35     -- the main anchors': the castle's front corners stand 3 in front of them
+local kSecondY = 59     -- the second anchors', behind the main castle
+local kBalloonY = 4     -- the balloon spots', in front of the bases
 local kBalloonHeight = 3
 
 -- One side's markers: ids from first on, facing +y (side 0) or -y (side 1).
