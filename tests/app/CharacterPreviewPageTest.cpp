@@ -2,8 +2,11 @@
 
 #include "body/AnimBody.h"
 #include "core/GameSchedulers.h"
+#include "core/Heading.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "scene/CameraStack.h"
+#include "scene/SceneContext.h"
 #include "tests/body/BodyFixtures.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
@@ -203,6 +206,60 @@ TEST_F(CharacterPreviewPageTest, AClipStartedFirstShowsItsModelAndKeepsTheModelR
     EXPECT_FALSE(brolk->expanded);
     EXPECT_TRUE(brolk->children.empty());
 }
+
+// A camera of its own place and orientation that follows nothing.
+class StillCamera : public CameraObject {
+public:
+    zym::Cell* currentCell() const override { return nullptr; }
+    Vec3 position() const override { return at; }
+    Quat orientation() const override { return facing; }
+
+    Vec3 at = {1.0f, 2.0f, 3.0f};
+    Quat facing = kQuatIdentity;
+};
+
+struct Placement {
+    const char* what;
+    Vec3 cameraForward;
+    Vec3 spot;
+};
+
+class CharacterPreviewPlacement : public CharacterPreviewPageTest,
+                                  public testing::WithParamInterface<Placement> {};
+
+TEST_P(CharacterPreviewPlacement, TheBodyStandsBeforeTheViewerFacingIt)
+{
+    writeList();
+    StillCamera camera;
+    quatFromDirection(camera.facing, GetParam().cameraForward, 0.0f);
+    CameraStack stack;
+    stack.push(&camera);
+    SceneContext context;
+    context.cameraStack = &stack;
+    setSceneContext(&context);
+    page->activate();
+    setSceneContext(nullptr);
+    const Vec3 at = page->body->position;
+    EXPECT_NEAR(at.x, GetParam().spot.x, 1e-4f);
+    EXPECT_NEAR(at.y, GetParam().spot.y, 1e-4f);
+    EXPECT_NEAR(at.z, GetParam().spot.z, 1e-4f);
+    Vec3 forward;
+    quatAxisY(forward, page->body->orientation);
+    const Vec3 toViewer = camera.at - at;
+    EXPECT_NEAR(forward.x * toViewer.x + forward.y * toViewer.y, 2.5f, 1e-3f) << "it faces the viewer";
+    stack.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, CharacterPreviewPlacement,
+                         testing::Values(Placement{"level", {1.0f, 0.0f, 0.0f}, {3.5f, 2.0f, 3.0f}},
+                                         Placement{"tilted", {0.0f, -3.0f, 4.0f}, {1.0f, -0.5f, 3.0f}},
+                                         Placement{"straight down", {0.0f, 0.0f, -1.0f}, {1.0f, 4.5f, 3.0f}}),
+                         [](const testing::TestParamInfo<Placement>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 c = c == ' ' ? '_' : c;
+                             return name;
+                         });
 
 TEST(FloatSliderEntry, WrapsOrLimitsAndCallsBackOnlyOnChange)
 {
