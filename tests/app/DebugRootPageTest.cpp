@@ -114,7 +114,7 @@ TEST(DebugRootPage, CameraFileWritesTheOrientationItReadsBack)
     when.tm_sec = 3;
     std::FILE* file = std::tmpfile();
     const Vec3 player{4.0f, 5.0f, 6.0f};
-    const Quat playerRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    const Quat playerRotation = rotation;
     writeCameraInfo(file, "levels/sample", when, {1.0f, 2.0f, 3.0f}, rotation, &player, &playerRotation);
     const std::string text = readAll(file);
     EXPECT_EQ(text, "level: levels/sample\n"
@@ -122,7 +122,7 @@ TEST(DebugRootPage, CameraFileWritesTheOrientationItReadsBack)
                     "cameraPos: 1.000000 2.000000 3.000000\n"
                     "cameraOrient: 90.000000 0.000000 -90.000000\n"
                     "playerPos: 4.000000 5.000000 6.000000\n"
-                    "playerOrient: 0.000000 0.000000 0.000000\n");
+                    "playerOrient: 0.000000 0.000000 -90.000000\n");
     std::rewind(file);
     CameraInfo info;
     ASSERT_TRUE(readCameraInfoFile(file, info));
@@ -158,8 +158,9 @@ TEST(DebugRootPage, UnparsableCameraLinesReadNothing)
         info.cameraPosition = {9.0f, 9.0f, 9.0f};
         EXPECT_EQ(readCameraInfoFile(file, info), c.camera) << c.what;
         EXPECT_EQ(info.hasPlayer, c.player) << c.what;
-        if (!c.camera)
+        if (!c.camera) {
             EXPECT_EQ(info.cameraPosition.x, 9.0f) << c.what << ": left as it was";
+        }
         std::fclose(file);
     }
 }
