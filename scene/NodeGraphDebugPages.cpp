@@ -111,7 +111,7 @@ DynamicGraphListItem::DynamicGraphListItem() : DebugMenuItem("Dynamic NodeGraph 
 
 void DynamicGraphListItem::activate()
 {
-    releaseChildren(this);
+    releaseChildren();
     buildDynamicGraphList(this);
 }
 
@@ -157,7 +157,7 @@ void DynamicGraphItem::refresh()
 
 bool DynamicGraphItem::expand(bool on)
 {
-    releaseChildren(this);
+    releaseChildren();
     if (on)
         buildGraphPage(this, handle.target());
     refresh();
@@ -235,7 +235,7 @@ GraphNodePage::GraphNodePage(NodeGraph* graph, Node* node) : handle(graph), targ
 
 void GraphNodePage::populate()
 {
-    releaseChildren(this);
+    releaseChildren();
     Node* node = this->node();
     NodeGraph* graph = handle.target();
     if (!node || !graph) {
