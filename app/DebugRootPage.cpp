@@ -114,7 +114,7 @@ void RootDebugWindow::populate()
     auto* levelGraph = new DebugPage("Level NodeGraph debug...");
     DebugMenu::addItem(this, levelGraph);
     levelGraph->onActivate = [](DebugMenuItem* item, u32) {
-        releaseChildren(item);
+        item->releaseChildren();
         item->expanded = !item->expanded;
         const fw::World* world = fw::gameInstance();
         if (item->expanded)
@@ -132,7 +132,7 @@ void RootDebugWindow::closeRootPage(DebugMenuWindow* window, u32)
     auto* root = static_cast<RootDebugWindow*>(window);
     if (DebugMenuItem* entry = root->dynamicGraphEntry) {
         entry->expanded = entry->expand(false);
-        releaseChildren(entry); // the list page fills itself on activation and has no expand
+        entry->releaseChildren(); // the list page fills itself on activation and has no expand
         entry->setHighlighted(false);
     }
     window->closeRequest = true;
@@ -208,7 +208,7 @@ void FontPage::populate()
 
 void FontPage::clear()
 {
-    releaseChildren(this);
+    releaseChildren();
     setLabel("Change font...");
 }
 

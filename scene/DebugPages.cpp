@@ -28,16 +28,6 @@ void sortByLabel(DebugMenuItem* page)
     });
 }
 
-void releaseChildren(DebugMenuItem* page)
-{
-    std::vector<DebugMenuItem*> old;
-    old.swap(page->children);
-    for (DebugMenuItem* child : old) {
-        child->parent = nullptr;
-        child->release();
-    }
-}
-
 DebugMenuItem* addActionRow(DebugMenuItem* parent, const char* label, DebugMenuItem::Callback callback)
 {
     auto* row = new DebugMenuItem(label);
@@ -46,23 +36,15 @@ DebugMenuItem* addActionRow(DebugMenuItem* parent, const char* label, DebugMenuI
     return row;
 }
 
-DebugMenuWindow* windowOf(DebugMenuItem* item)
-{
-    for (; item; item = item->parent)
-        if (DebugMenuWindow* window = item->asWindow())
-            return window;
-    return nullptr;
-}
-
 void requestWindowClose(DebugMenuItem* item)
 {
-    if (DebugMenuWindow* window = windowOf(item))
+    if (DebugMenuWindow* window = item->window())
         window->closeRequest = true;
 }
 
 DebugPage::DebugPage(const char* text) : DebugMenuItem(text)
 {
-    onActivate = toggle;
+    onActivate = toggleExpand;
 }
 
 bool DebugPage::expand(bool open)
@@ -72,9 +54,4 @@ bool DebugPage::expand(bool open)
     else
         clear();
     return open;
-}
-
-void DebugPage::toggle(DebugMenuItem* item, u32)
-{
-    item->expanded = item->expand(!item->expanded);
 }

@@ -8,18 +8,15 @@
 // Children ordered by label with ASCII letters folded to lower case, then bytes compared (unsigned);
 // equal labels keep the order they had.
 void sortByLabel(DebugMenuItem* page);
-// Every child leaves the page (its parent cleared) and is released.
-void releaseChildren(DebugMenuItem* page);
 // A plain row with the label (cut to 99 characters) and, when callback is not null, that activate
 // callback with user word 0, appended to the parent; returns it.
 DebugMenuItem* addActionRow(DebugMenuItem* parent, const char* label, DebugMenuItem::Callback callback);
-// The nearest window among the item and its ancestors; null when the item is in none.
-DebugMenuWindow* windowOf(DebugMenuItem* item);
-// The close request of the item's window, so that the menu closes at its next update.
+// The close request of the item's window on a stack, so that the menu closes at its next update.
 void requestWindowClose(DebugMenuItem* item);
 
-// STAND-IN for the menu's sub-menu entry until the framework's lands: activating opens the page
-// (populate) or closes it (clear releases the rows), so its rows are rebuilt on each opening.
+// STAND-IN for the menu's sub-menu entry until the framework's lands: activating (toggleExpand)
+// opens the page (populate) or closes it (clear releases the rows), so its rows are rebuilt on
+// each opening.
 class DebugPage : public DebugMenuItem {
 public:
     explicit DebugPage(const char* text);
@@ -27,8 +24,5 @@ public:
 
     bool expand(bool open) override;
     virtual void populate() {}
-    virtual void clear() { releaseChildren(this); }
-
-    // The activate callback of every page: expand with the opposite of expanded, stored.
-    static void toggle(DebugMenuItem* item, u32 user);
+    virtual void clear() { releaseChildren(); }
 };

@@ -9,6 +9,17 @@
 #include <cmath>
 #include <set>
 
+namespace {
+
+// The row whose edit the window's input handler drives; emptied when the row goes.
+DebugMenuHandle& editedRow()
+{
+    static DebugMenuHandle handle;
+    return handle;
+}
+
+} // namespace
+
 GameStateVariableRow::GameStateVariableRow(const char* variableName)
 {
     name.assign(variableName ? variableName : "");
@@ -34,7 +45,6 @@ void GameStateVariableRow::releaseBindings()
 {
     // The registry has taken the row off the list and frees the variable next.
     variable = nullptr;
-    editing = false;
     onVariableChanged();
 }
 
@@ -46,6 +56,23 @@ void GameStateVariableRow::beginEdit(DebugMenuItem* item, u32)
     row->verticalAccumulator = 0.0f;
     row->editing = true;
     row->rowState = kEditingState;
+    editedRow().set(row);
+    if (DebugMenuWindow* window = row->window()) {
+        window->inputHandler = editInput;
+        window->inputUser = 0;
+    }
+}
+
+void GameStateVariableRow::editInput(const DebugMenuInput* input, u32)
+{
+    auto* row = static_cast<GameStateVariableRow*>(editedRow().get());
+    if (row && input) {
+        row->editValue(*input);
+        return;
+    }
+    // The row went while it was edited: the window gets its input back.
+    if (DebugModeController::instance().menu.top())
+        DebugModeController::instance().menu.top()->inputHandler = nullptr;
 }
 
 f32 GameStateVariableRow::step() const
@@ -53,7 +80,7 @@ f32 GameStateVariableRow::step() const
     return std::pow(10.0f, f32(stepExponent));
 }
 
-bool GameStateVariableRow::editValue(const VariableEditInput& input)
+bool GameStateVariableRow::editValue(const DebugMenuInput& input)
 {
     if (!editing)
         return false;
@@ -61,8 +88,14 @@ bool GameStateVariableRow::editValue(const VariableEditInput& input)
         edit = variable ? variable->value : 0.0f;
     if (input.close || input.accept || input.back) {
         editing = false;
-        // Editing holds all input, so the row being edited is still the selected one.
-        setHighlighted(true);
+        if (editedRow().get() == this)
+            editedRow().reset();
+        DebugMenuWindow* window = this->window();
+        if (window && window->inputHandler == editInput) {
+            window->inputHandler = nullptr;
+            window->inputUser = 0;
+        }
+        setHighlighted(window && window->selection() == this);
         if (variable)
             variable->set(edit); // tells every listener, this row too
         else

@@ -17,17 +17,6 @@ constexpr int kVariableStepExponentMin = -3; // the step never goes below 0.001
 constexpr int kVariableStepExponentMax = 3;  // nor above 1000
 constexpr f32 kVariableEditRate = 5.0f;      // steps per second at full deflection
 
-// What one update of an edit reads: the frame time, the stick (-1 .. 1) and the buttons newly
-// pressed this update.
-struct VariableEditInput {
-    f32 frameTime = 0.0f;
-    f32 horizontal = 0.0f;
-    f32 vertical = 0.0f;
-    bool accept = false;
-    bool back = false;
-    bool close = false;
-};
-
 class GameStateVariableRow : public DebugMenuItem, public GameStateListener {
 public:
     // Finds or adds the variable of that name (cut to 99 characters) and listens to it.
@@ -38,13 +27,17 @@ public:
     // The registry is being cleared: the row forgets its variable and shows 0.0 from then on.
     void releaseBindings() override;
 
-    // The activate callback: starts editing from the variable's value, the row drawn in state 6.
+    // The activate callback: starts editing from the variable's value, the row drawn in state 6
+    // and its window's input handed to editValue.
     static void beginEdit(DebugMenuItem* item, u32 user);
+    // The window's input handler while a row is edited: editValue of that row.
+    static void editInput(const DebugMenuInput* input, u32 user);
     // One update while editing. Close puts the shown value back; close, accept or back end the
-    // edit, storing the edit value into the variable and telling its listeners (so close keeps
-    // the value). Otherwise the stick moves the value (horizontal) and the step (vertical, a
-    // power of ten from 0.001 to 1000). False once the edit has ended.
-    bool editValue(const VariableEditInput& input);
+    // edit (the window's input handler goes), storing the edit value into the variable and
+    // telling its listeners, so close keeps the value. Otherwise the stick moves the value
+    // (horizontal) and the step (vertical, a power of ten from 0.001 to 1000). False once the
+    // edit has ended.
+    bool editValue(const DebugMenuInput& input);
     f32 step() const;
 
     static constexpr s32 kEditingState = 6;

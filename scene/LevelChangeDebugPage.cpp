@@ -55,7 +55,7 @@ void LevelChangePage::populate()
 
 void LevelChangePage::clear()
 {
-    releaseChildren(this);
+    releaseChildren();
     setLabel("Change level...");
 }
 
@@ -65,7 +65,7 @@ void LevelChangePage::changeLevel(DebugMenuItem* item, u32)
     fillLevelChangeRequest(request, item->label.c_str());
     if (SceneContext* context = sceneContext(); context && context->levelRequest)
         context->levelRequest->levelChange = &request;
-    DebugMenuWindow* window = windowOf(item);
+    DebugMenuWindow* window = item->window();
     if (window && window->owner)
         window->owner->remove(window); // may delete the window and this row with it
 }

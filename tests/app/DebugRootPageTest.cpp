@@ -72,13 +72,13 @@ TEST(DebugRootPage, GameRootListsItsPagesFirst)
 TEST(DebugRootPage, TeleportWithoutALevelStaysEmptyAndFontClosesBackToItsLabel)
 {
     Held<TeleportPage> teleport(new TeleportPage);
-    DebugPage::toggle(teleport.item, 0);
+    DebugMenuItem::toggleExpand(teleport.item, 0);
     EXPECT_TRUE(teleport->children.empty());
 
     Held<FontPage> font(new FontPage);
-    DebugPage::toggle(font.item, 0);
+    DebugMenuItem::toggleExpand(font.item, 0);
     font->setLabel("something else");
-    DebugPage::toggle(font.item, 0);
+    DebugMenuItem::toggleExpand(font.item, 0);
     EXPECT_STREQ(font->label.c_str(), "Change font...");
     EXPECT_TRUE(font->children.empty());
 }
@@ -92,7 +92,7 @@ TEST(DebugRootPage, OptionsPageListsListedOptionsSortedWithoutCase)
     registerDebugOption(lower, "zz test/lower", 7, 5, 30, 1, nullptr);
     registerDebugOption(hidden, "zz test/hidden", 0, 0, 2);
     Held<DebugOptionsPage> page(new DebugOptionsPage);
-    DebugPage::toggle(page.item, 0);
+    DebugMenuItem::toggleExpand(page.item, 0);
     std::vector<std::string> ours;
     for (const std::string& label : labelsOf(page.item))
         if (label.rfind("zz test", 0) == 0 || label.rfind("Zz test", 0) == 0)
@@ -178,7 +178,7 @@ TEST(DebugRootPage, CameraFileLivesOnTheDesktop)
 TEST(DebugCheatsPage, RowsAndTheCharacterCycle)
 {
     Held<CheatsPage> page(new CheatsPage);
-    DebugPage::toggle(page.item, 0);
+    DebugMenuItem::toggleExpand(page.item, 0);
     EXPECT_EQ(labelsOf(page.item),
               (std::vector<std::string>{"Cycle characters", "Invincibility", "Speedy Player", "Add fairydust",
                                         "AI attacks AI", "Show Player Position", "Teleport To Camera",

@@ -46,7 +46,7 @@ protected:
     // Full deflection for that many updates of 0.1 s.
     static void push(GameStateVariableRow& row, f32 horizontal, f32 vertical, int updates)
     {
-        VariableEditInput input;
+        DebugMenuInput input{};
         input.frameTime = 0.1f;
         input.horizontal = horizontal;
         input.vertical = vertical;
@@ -55,7 +55,7 @@ protected:
     }
     static bool press(GameStateVariableRow& row, bool accept, bool back, bool close)
     {
-        VariableEditInput input;
+        DebugMenuInput input{};
         input.accept = accept;
         input.back = back;
         input.close = close;
@@ -80,21 +80,37 @@ TEST_F(GameStateDebugPages, RowFollowsItsVariable)
 TEST_F(GameStateDebugPages, StickStepsThePowerOfTenThenTheValue)
 {
     variable("gold").set(1.0f);
-    Held<GameStateVariableRow> row(new GameStateVariableRow("gold"));
-    GameStateVariableRow::beginEdit(row.item, 0);
+    DebugMenu menu;
+    auto* window = new DebugMenuWindow;
+    menu.push(window);
+    auto* row = new GameStateVariableRow("gold");
+    DebugMenu::addItem(window, row);
+    row->activate();
     EXPECT_EQ(row->rowState, GameStateVariableRow::kEditingState);
+    ASSERT_NE(window->inputHandler, nullptr) << "the window hands its input to the edit";
 
-    push(*row.item, 0.0f, 1.0f, 2); // 0.2 s up
+    DebugMenuInput input{};
+    input.frameTime = 0.1f;
+    input.vertical = 1.0f;
+    for (int i = 0; i < 2; ++i) // 0.2 s up
+        window->inputHandler(&input, window->inputUser);
     EXPECT_EQ(row->stepExponent, 1);
-    push(*row.item, 1.0f, 0.0f, 10); // 1 s right: five steps of 10
+    input.vertical = 0.0f;
+    input.horizontal = 1.0f;
+    for (int i = 0; i < 10; ++i) // 1 s right: five steps of 10
+        window->inputHandler(&input, window->inputUser);
     EXPECT_FLOAT_EQ(row->edit, 51.0f);
     EXPECT_STREQ(row->label.c_str(), "gold: 51.000000 (x10)");
     EXPECT_EQ(variable("gold").value, 1.0f) << "the variable changes when the edit ends";
 
-    EXPECT_FALSE(press(*row.item, true, false, false));
+    input = DebugMenuInput{};
+    input.accept = 1;
+    window->inputHandler(&input, window->inputUser);
+    EXPECT_EQ(window->inputHandler, nullptr);
     EXPECT_EQ(variable("gold").value, 51.0f);
     EXPECT_STREQ(row->label.c_str(), "gold: 51.000000");
-    EXPECT_EQ(row->rowState, ROW_HIGHLIGHTED);
+    EXPECT_NE(row->rowState, GameStateVariableRow::kEditingState);
+    EXPECT_EQ(row->stepExponent, 1) << "kept for the next edit";
 }
 
 TEST_F(GameStateDebugPages, StepStopsAtOneThousandthAndOneThousand)
@@ -130,7 +146,7 @@ TEST_F(GameStateDebugPages, ClearingTheRegistryUnderARowLeavesItShowingZero)
     GameStateRegistry::instance().clear();
     EXPECT_EQ(row->variable, nullptr);
     EXPECT_STREQ(row->label.c_str(), "key: 0.000000");
-    EXPECT_FALSE(press(*row.item, true, false, false)) << "the edit ended with the variable";
+    EXPECT_FALSE(press(*row.item, true, false, false));
     GameStateVariableRow::beginEdit(row.item, 0);
     EXPECT_FALSE(press(*row.item, true, false, false));
     EXPECT_EQ(GameStateRegistry::instance().find("key"), nullptr) << "nothing was written back";
@@ -148,18 +164,18 @@ TEST_F(GameStateDebugPages, ReferencedPageListsTheLevelsVariablesSorted)
     variable("unused").set(1.0f);
 
     Held<GameStateListPage> referenced(new GameStateListPage(true));
-    DebugPage::toggle(referenced.item, 0);
+    DebugMenuItem::toggleExpand(referenced.item, 0);
     EXPECT_TRUE(referenced->expanded);
     EXPECT_EQ(labelsOf(referenced.item), std::vector<std::string>{"None referenced"}) << "no level graph yet";
-    DebugPage::toggle(referenced.item, 0);
+    DebugMenuItem::toggleExpand(referenced.item, 0);
     EXPECT_TRUE(referenced->children.empty());
 
     scene.levelGraph = &level.graph;
-    DebugPage::toggle(referenced.item, 0);
+    DebugMenuItem::toggleExpand(referenced.item, 0);
     EXPECT_EQ(labelsOf(referenced.item), (std::vector<std::string>{"alpha: 0.000000", "Zeta: 0.000000"}));
 
     Held<GameStateListPage> all(new GameStateListPage(false));
-    DebugPage::toggle(all.item, 0);
+    DebugMenuItem::toggleExpand(all.item, 0);
     EXPECT_EQ(labelsOf(all.item),
               (std::vector<std::string>{"alpha: 0.000000", "unused: 1.000000", "Zeta: 0.000000"}));
 }
@@ -167,7 +183,7 @@ TEST_F(GameStateDebugPages, ReferencedPageListsTheLevelsVariablesSorted)
 TEST_F(GameStateDebugPages, AnEmptyRegistryShowsNoneDefined)
 {
     Held<GameStateVariablesPage> page(new GameStateVariablesPage);
-    DebugPage::toggle(page.item, 0);
+    DebugMenuItem::toggleExpand(page.item, 0);
     ASSERT_EQ(labelsOf(page.item),
               (std::vector<std::string>{"Referenced in current level...", "All variables..."}));
     DebugMenuItem* all = page->children[1];
