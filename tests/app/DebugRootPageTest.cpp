@@ -1,10 +1,12 @@
 #include "app/DebugRootPage.h"
 
 #include "app/DebugCheatsPage.h"
+#include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "core/Heading.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,46 @@ TEST(DebugRootPage, TeleportWithoutALevelStaysEmptyAndFontClosesBackToItsLabel)
     DebugMenuItem::toggleExpand(font.item, 0);
     EXPECT_STREQ(font->label.c_str(), "Change font...");
     EXPECT_TRUE(font->children.empty());
+}
+
+TEST(DebugRootPage, TeleportListsThePlayerLocationsOfTheLevelItWasBuiltFor)
+{
+    fw::World world;
+    fw::setGameInstance(&world);
+    resbuild::NodeGraphDescription plain;
+    plain.nodes = {graphNode("latch", "not a spot")};
+    resbuild::NodeGraphDescription spots;
+    spots.nodes = {graphNode("playerLocation", "tower"), graphNode("latch", "x"),
+                   graphNode("playerLocation", "Bridge")};
+    BuiltGraph empty(plain);
+    BuiltGraph level(spots);
+    ASSERT_TRUE(empty.built && level.built);
+    DebugMenu menu;
+    auto* root = new DebugMenuWindow;
+    menu.push(root);
+    auto* page = new TeleportPage;
+    DebugMenu::addItem(root, page);
+
+    world.levelGraph = &empty.graph;
+    page->activate();
+    EXPECT_EQ(labelsOf(page), std::vector<std::string>{"No PlayerLocation nodes in level"});
+    page->activate();
+
+    world.levelGraph = &level.graph;
+    page->activate();
+    ASSERT_EQ(labelsOf(page), (std::vector<std::string>{"Bridge", "tower"}));
+    page->children[1]->activate();
+    EXPECT_NE(world.levelRequest->playerPlacement, nullptr) << "the location warps the player";
+    EXPECT_TRUE(root->closeRequest);
+
+    world.levelRequest->playerPlacement = nullptr;
+    root->closeRequest = false;
+    world.levelGraph = &empty.graph; // the level changed under the open page
+    page->children[0]->activate();
+    EXPECT_EQ(world.levelRequest->playerPlacement, nullptr);
+    EXPECT_FALSE(root->closeRequest);
+    world.levelGraph = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 TEST(DebugRootPage, OptionsPageListsListedOptionsSortedWithoutCase)
