@@ -132,6 +132,14 @@ TEST_F(CharacterPreviewPageTest, WithoutTheListThePageSaysSo)
     EXPECT_STREQ(page->label.c_str(), kPreviewPageLabel);
 }
 
+TEST_F(CharacterPreviewPageTest, WithoutTheListFileThePageSaysSo)
+{
+    group = createResourceGroup(1 << 16, 4);
+    setPermanentGroup(group);
+    page->activate();
+    EXPECT_STREQ(page->label.c_str(), "Couldn't get anim list resource.");
+}
+
 TEST_F(CharacterPreviewPageTest, LodCyclesThroughFourLevels)
 {
     writeList();
