@@ -500,15 +500,17 @@ void DebugMenuWindow::draw(DebugMenuCanvas& canvas)
         else if (row > firstVisibleRow + rows - 2)
             firstVisibleRow = row - rows + 2;
     };
+    if (DebugMenuItem* item = selected.get()) {
+        selectedRow = rowIndex(item);
+        if (selectedRow != scrolledRow)
+            scrollTo(selectedRow);
+        scrolledRow = selectedRow;
+    }
     std::vector<DebugMenuItem*> reveals;
     reveals.swap(revealList);
     for (DebugMenuItem* item : reveals) {
         scrollTo(rowIndex(item));
         item->release();
-    }
-    if (DebugMenuItem* item = selected.get()) {
-        selectedRow = rowIndex(item);
-        scrollTo(selectedRow);
     }
     firstVisibleRow = std::max(std::min(firstVisibleRow, total - rows + 1), 1);
 
