@@ -177,11 +177,10 @@ void DebugMenuItem::refreshTree()
 
 void DebugMenuItem::toggleExpand(DebugMenuItem* item, u32)
 {
-    item->addReference(); // a page's expand may drop the last other reference
+    // The window's input holds a reference to the selection while it acts on it.
     item->expanded = item->expand(!item->expanded);
     if (DebugMenuWindow* window = item->window())
         window->reveal(item->lastInSubtree());
-    item->release();
 }
 
 void DebugMenuItem::setLabel(const char* text)
