@@ -25,11 +25,6 @@ std::vector<std::string> labels(const DebugMenuItem* item)
     return out;
 }
 
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 struct UsageLabelCase {
     u32 totalBytes;
     const char* expected;
@@ -117,7 +112,7 @@ protected:
         page.activate();
         std::vector<std::string> rows = labels(&page);
         char pool[64];
-        std::snprintf(pool, sizeof pool, "Pool @ %lx:", (unsigned long)(uintptr_t)g->pool);
+        std::snprintf(pool, sizeof pool, "Pool @ %x:", unsigned(uintptr_t(g->pool)));
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].rfind(pool, 0) == 0)
                 return std::vector<std::string>(rows.begin() + std::ptrdiff_t(i), rows.end());
