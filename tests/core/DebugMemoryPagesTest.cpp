@@ -25,6 +25,15 @@ std::vector<std::string> labels(const DebugMenuItem* item)
     return out;
 }
 
+// The page's first child whose label starts with prefix, or null.
+DebugMenuItem* childStarting(const DebugMenuItem* page, const char* prefix)
+{
+    for (DebugMenuItem* child : page->children)
+        if (std::strncmp(child->label.c_str(), prefix, std::strlen(prefix)) == 0)
+            return child;
+    return nullptr;
+}
+
 struct UsageLabelCase {
     u32 totalBytes;
     const char* expected;
@@ -135,10 +144,7 @@ TEST_F(MemoryPagesTest, AGroupWithOnlyMoveableFilesShowsItsPoolThenMoveableFiles
     EXPECT_EQ(rows[2].rfind(" one.res: ", 0), 0u);
     EXPECT_EQ(rows[3], "  * one.res contents");
 
-    DebugMenuItem* contents = nullptr;
-    for (DebugMenuItem* child : page.children)
-        if (std::strcmp(child->label.c_str(), "  * one.res contents") == 0)
-            contents = child;
+    DebugMenuItem* contents = childStarting(&page, "  * one.res contents");
     ASSERT_NE(contents, nullptr);
     contents->activate();
     EXPECT_EQ(labels(contents), (std::vector<std::string>{"alpha", "beta"}));
@@ -167,10 +173,7 @@ TEST_F(MemoryPagesTest, AContentsEntryFindsItsFileAfterLaterLoadsAndSaysWhenItIs
     g->load("first.res", false, true);
     ResourceUsagePage page;
     page.activate();
-    DebugMenuItem* contents = nullptr;
-    for (DebugMenuItem* child : page.children)
-        if (std::strcmp(child->label.c_str(), "  * first.res contents") == 0)
-            contents = child;
+    DebugMenuItem* contents = childStarting(&page, "  * first.res contents");
     ASSERT_NE(contents, nullptr);
 
     // Loads under the open page grow the group's record list, which moves its records.
@@ -197,10 +200,7 @@ TEST_F(MemoryPagesTest, OneResourceOfAHundredBytesCountsOneAndZeroKilobytes)
     g->load("small.res", false, true);
     ResourceUsagePage page;
     page.activate();
-    ResourceUsageEntry* file = nullptr;
-    for (DebugMenuItem* child : page.children)
-        if (std::strncmp(child->label.c_str(), " small.res:", 11) == 0)
-            file = static_cast<ResourceUsageEntry*>(child);
+    DebugMenuItem* file = childStarting(&page, " small.res:");
     ASSERT_NE(file, nullptr);
     file->activate();
     const std::vector<std::string> rows = labels(file);
