@@ -89,7 +89,8 @@ bool readTriple(std::FILE* file, const char* format, Vec3& out)
 
 Quat rotationOf(const Vec3& degrees, f32 pitchOffset)
 {
-    const Vec3 angles{(degrees.x - pitchOffset) * kRadiansPerDegree, degrees.y, degrees.z * kRadiansPerDegree};
+    const Vec3 angles{(degrees.x - pitchOffset) * kRadiansPerDegree, degrees.y,
+                      degrees.z * kRadiansPerDegree};
     return quatFromEuler(angles, EULER_XYZ);
 }
 
@@ -190,7 +191,8 @@ void FontPage::populate()
         if (!group || !group->searchable)
             continue;
         for (const FileRecord& record : group->files) {
-            const NameTable* directory = record.searchable && record.file ? record.file->directory() : nullptr;
+            const NameTable* directory =
+                record.searchable && record.file ? record.file->directory() : nullptr;
             if (!directory)
                 continue;
             const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
@@ -227,8 +229,9 @@ std::string cameraInfoPath()
     return path;
 }
 
-void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime, const Vec3& cameraPosition,
-                     const Quat& cameraRotation, const Vec3* playerPosition, const Quat* playerRotation)
+void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime,
+                     const Vec3& cameraPosition, const Quat& cameraRotation, const Vec3* playerPosition,
+                     const Quat* playerRotation)
 {
     char timeText[32];
     std::strftime(timeText, sizeof timeText, "%a %b %e %H:%M:%S %Y", &localTime);
@@ -238,14 +241,14 @@ void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& loca
                  double(cameraPosition.z));
     Vec3 forward;
     quatAxisY(forward, cameraRotation);
-    std::fprintf(file, "cameraOrient: %f %f %f\n", double(vec3Pitch(forward) * kDegreesPerRadian + 90.0f), 0.0,
-                 double(vec3Heading(forward) * kDegreesPerRadian));
+    std::fprintf(file, "cameraOrient: %f %f %f\n", double(vec3Pitch(forward) * kDegreesPerRadian + 90.0f),
+                 0.0, double(vec3Heading(forward) * kDegreesPerRadian));
     if (!playerPosition || !playerRotation)
         return;
     std::fprintf(file, "playerPos: %f %f %f\n", double(playerPosition->x), double(playerPosition->y),
                  double(playerPosition->z));
-    std::fprintf(file, "playerOrient: %f %f %f\n", double(quatPitch(*playerRotation) * kDegreesPerRadian), 0.0,
-                 double(quatHeading(*playerRotation) * kDegreesPerRadian));
+    std::fprintf(file, "playerOrient: %f %f %f\n", double(quatPitch(*playerRotation) * kDegreesPerRadian),
+                 0.0, double(quatHeading(*playerRotation) * kDegreesPerRadian));
 }
 
 bool readCameraInfoFile(std::FILE* file, CameraInfo& info)
@@ -256,7 +259,8 @@ bool readCameraInfoFile(std::FILE* file, CameraInfo& info)
             return false;
     Vec3 position;
     Vec3 orient;
-    if (!readTriple(file, " cameraPos: %f %f %f", position) || !readTriple(file, " cameraOrient: %f %f %f", orient))
+    if (!readTriple(file, " cameraPos: %f %f %f", position) ||
+        !readTriple(file, " cameraOrient: %f %f %f", orient))
         return false;
     info.cameraPosition = position;
     info.cameraRotation = rotationOf(orient, 90.0f);

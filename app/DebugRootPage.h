@@ -14,7 +14,6 @@
 #include <ctime>
 #include <string>
 
-
 constexpr const char* kCameraInfoFileName = "CameraPos.txt";
 constexpr const char* kNoPlayerLocations = "No PlayerLocation nodes in level";
 
@@ -85,8 +84,9 @@ struct CameraInfo {
     Vec3 playerPosition{};
     Quat playerRotation{};
 };
-void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime, const Vec3& cameraPosition,
-                     const Quat& cameraRotation, const Vec3* playerPosition, const Quat* playerRotation);
+void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime,
+                     const Vec3& cameraPosition, const Quat& cameraRotation, const Vec3* playerPosition,
+                     const Quat* playerRotation);
 // The camera lines and, when both parse, the player lines. False, info untouched, when either
 // camera line does not parse.
 bool readCameraInfoFile(std::FILE* file, CameraInfo& info);
