@@ -1,6 +1,7 @@
 #include "app/DebugRootPage.h"
 
 #include "app/Application.h"
+#include "app/CharacterPreviewPage.h"
 #include "app/DebugCheatsPage.h"
 #include "app/World.h"
 #include "core/DebugOption.h"
@@ -107,10 +108,10 @@ void RootDebugWindow::populate()
 {
     DebugMenu::addItem(this, new LevelChangePage);
     DebugMenu::addItem(this, new TeleportPage);
-    // STAND-IN rows for the character preview and memory pages until they land.
-    DebugMenu::addText(this, "Character preview...");
+    DebugMenu::addItem(this, new CharacterPreviewPage);
     DebugMenu::addItem(this, new GameStateVariablesPage);
     DebugMenu::addItem(this, new DebugOptionsPage);
+    // STAND-IN row for the memory page until it lands.
     DebugMenu::addText(this, "Memory usage info...");
     DebugMenu::addItem(this, new LevelGraphPage);
     dynamicGraphEntry = new DynamicGraphListItem;
