@@ -4,6 +4,8 @@
 #include "app/CharacterPreviewPage.h"
 #include "app/DebugCheatsPage.h"
 #include "app/World.h"
+#include "core/DebugMemoryPages.h"
+#include "core/DebugMenuEntries.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "core/Heading.h"
@@ -35,34 +37,6 @@ constexpr s32 kWarpToBehavior = 10;
 constexpr ResourceTag kFontTag = makeResourceTag("font");
 constexpr int kCameraLineCapacity = 255;
 constexpr std::size_t kCameraPathCapacity = 260;
-
-// STAND-IN for the menu's option row until the framework's lands: "path: label" or "path: value",
-// stepped up by activate and down by the secondary action, the page's rows refreshed after.
-class OptionRowStandIn : public DebugMenuItem {
-public:
-    explicit OptionRowStandIn(DebugOption* option) : option(option)
-    {
-        onActivate = [](DebugMenuItem* item, u32) { static_cast<OptionRowStandIn*>(item)->step(true); };
-        onSecondary = [](DebugMenuItem* item, u32) { static_cast<OptionRowStandIn*>(item)->step(false); };
-    }
-    void refresh() override
-    {
-        char text[kDebugMenuLabelCapacity];
-        option->formatMenuText(text, int(sizeof text));
-        setLabel(text);
-    }
-    void step(bool up)
-    {
-        if (up)
-            option->increment();
-        else
-            option->decrement();
-        if (parent)
-            parent->refreshTree();
-    }
-
-    DebugOption* option;
-};
 
 // The application's published camera-man of the active camera, or null.
 Cameraman* activeCameraman()
@@ -111,8 +85,7 @@ void RootDebugWindow::populate()
     DebugMenu::addItem(this, new CharacterPreviewPage);
     DebugMenu::addItem(this, new GameStateVariablesPage);
     DebugMenu::addItem(this, new DebugOptionsPage);
-    // STAND-IN row for the memory page until it lands.
-    DebugMenu::addText(this, "Memory usage info...");
+    DebugMenu::addItem(this, new MemoryUsagePage);
     DebugMenu::addItem(this, new LevelGraphPage);
     dynamicGraphEntry = new DynamicGraphListItem;
     DebugMenu::addItem(this, dynamicGraphEntry);
@@ -151,7 +124,7 @@ void DebugOptionsPage::populate()
     for (int i = 0; i < registry.count(); ++i) {
         DebugOption* option = registry.at(i);
         if (option && !option->isMenuHidden())
-            DebugMenu::addItem(this, new OptionRowStandIn(option));
+            DebugMenu::addItem(this, new DebugOptionRow(option));
     }
     refreshTree();
     sortByLabel(this);
