@@ -3,6 +3,7 @@
 #include "app/level/LevelFlow.h"
 #include "core/DebugOption.h"
 #include "tests/app/PlayerFixture.h"
+#include "tests/support/MenuRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,28 @@
 
 namespace {
 
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
-
-template <typename T> struct Held {
-    explicit Held(T* item) : item(item) { item->addReference(); }
-    ~Held() { item->release(); }
-    T* operator->() const { return item; }
-    T* item;
-};
-
 TEST(DebugCheatsPage, CycleCharactersWrapsFromTheLastKeyToTheFirst)
 {
     apptest::PlayerSpecies species;
     ASSERT_EQ(runScript(g_luaState, R"(
         cNewSpecies({ name = "brolk_knight", controlType = "CombatControl", walkSpeed = 2, runSpeed = 6 })
         characterdata_list.brolk_knight = { hp = 90 }
-    )"), "");
+    )"),
+              "");
     CharacterData::load();
     Combat* knight = apptest::PlayerSpecies::makePlayer("brolk_knight", {3.0f, 4.0f, 0.0f});
     ASSERT_NE(knight, nullptr);
     knight->dustPouch.fairyDust = 12.0f;
+    Held<CheatsPage> page(new CheatsPage);
+    DebugMenuItem::toggleExpand(page.item, 0);
+    DebugMenuItem* addDust = page->children.at(3);
+    knight->dustPouch.spillsDust = false;
+    addDust->activate();
+    EXPECT_EQ(knight->dustPouch.fairyDust, 12.0f) << "a disabled pouch ignores the cheat";
+    knight->dustPouch.spillsDust = true;
+    addDust->activate();
+    EXPECT_EQ(knight->dustPouch.fairyDust, 62.0f);
+
     cycleCharacter(nullptr, 0);
     Combat* player = Combat::of(GameObjectManager::instance().player.target());
     ASSERT_NE(player, nullptr);
