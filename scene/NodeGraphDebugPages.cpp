@@ -44,16 +44,6 @@ Node* parentOf(Node* node)
     return dag && dag->parentGroup ? dag->parentGroup->getNode() : nullptr;
 }
 
-void releaseChildren(DebugMenuItem* item)
-{
-    std::vector<DebugMenuItem*> old;
-    old.swap(item->children);
-    for (DebugMenuItem* child : old) {
-        child->parent = nullptr;
-        child->release();
-    }
-}
-
 void addAttributes(GraphNodePage* page, Node* node)
 {
     const u32 count = node->attributeCount();
@@ -127,7 +117,7 @@ DynamicGraphListItem::DynamicGraphListItem() : DebugMenuItem("Dynamic NodeGraph 
 
 void DynamicGraphListItem::activate()
 {
-    releaseChildren(this);
+    releaseChildren();
     buildDynamicGraphList(this);
 }
 
@@ -173,7 +163,7 @@ void DynamicGraphItem::refresh()
 
 bool DynamicGraphItem::expand(bool on)
 {
-    releaseChildren(this);
+    releaseChildren();
     if (on)
         buildGraphPage(this, handle.target());
     refresh();
@@ -251,7 +241,7 @@ GraphNodePage::GraphNodePage(NodeGraph* graph, Node* node) : handle(graph), targ
 
 void GraphNodePage::populate()
 {
-    releaseChildren(this);
+    releaseChildren();
     Node* node = this->node();
     NodeGraph* graph = handle.target();
     if (!node || !graph) {
