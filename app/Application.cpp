@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "ai/AICookie.h"
+#include "app/DebugRootPage.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "audio/AudioStartup.h"
@@ -30,7 +31,6 @@
 #include "render/RenderOptions.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
-#include "scene/NodeGraphDebugPages.h"
 #include "scene/ThingCategory.h"
 #include "scene/draw/FallbackShadows.h"
 #include "script/commands/GameObjectScriptApi.h"
@@ -238,10 +238,8 @@ bool Application::isGroupSoundPlaying(s32 key)
 
 DebugMenuWindow* Application::createDebugMenuWindow()
 {
-    auto* window = new DebugMenuWindow;
-    window->setLabelFormat("%s", kBuildBanner);
+    auto* window = new RootDebugWindow;
     window->populate();
-    DebugMenu::addItem(window, new DynamicGraphListItem);
     return window;
 }
 

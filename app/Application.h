@@ -171,6 +171,8 @@ public:
     virtual void endLevel();
     virtual bool isLevelIdle() { return levelState == LEVEL_NONE; }
     virtual void requestLevel(const char*) {}
+    // A level change that names no level but a cut scene: the game plays it in its movie state.
+    virtual void requestCutScene(const char*) {}
     virtual s32 getLevelState() { return levelState; }
     virtual void resetFrameStatistics() { g_frameStatistics.reset(); }
     virtual LevelRecord* getLevelData() { return levelData; }

@@ -147,9 +147,15 @@ void Application::preUpdate(f32 dt)
 
     if (World* world = gameInstance(); world && world->levelRequest && world->levelRequest->levelChange) {
         // The request's record is the level-switch node's; requestLevel may outlive the graph.
-        const FixedString<kAppNameCapacity> level(world->levelRequest->levelChange->levelPath);
+        const LevelChangeRequest& change = *world->levelRequest->levelChange;
+        const FixedString<kAppNameCapacity> level(change.levelPath);
+        const FixedString<kLevelChangePathCapacity> cutScene(change.cutScenePath);
         world->levelRequest->levelChange = nullptr;
-        requestLevel(level.c_str());
+        // A level named "" cannot load: a request without a level plays its cut scene instead.
+        if (!level.empty())
+            requestLevel(level.c_str());
+        else if (!cutScene.empty())
+            requestCutScene(cutScene.c_str());
     }
     warpPlayerToStart();
 

@@ -6,6 +6,7 @@
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
 #include "ai/navigation/NavMeshPhysics.h"
+#include "app/DebugRootPage.h"
 #include "app/GameFlow.h"
 #include "app/GameHostHooks.h"
 #include "app/GameTasks.h"
@@ -257,6 +258,13 @@ void GameApplication::createHeaps()
     for (const GroupRow& row : kGameGroups)
         addResourceGroup(row.key, createResourceGroup(row.bytes, row.files));
     setPermanentGroup(getResourceGroup(kDefaultGroup));
+}
+
+DebugMenuWindow* GameApplication::createDebugMenuWindow()
+{
+    auto* window = new GameRootDebugWindow;
+    window->populate();
+    return window;
 }
 
 InputMapping* GameApplication::createInputMapping()

@@ -73,6 +73,8 @@ public:
     void beginCutscene() override {}
     void endCutscene() override {}
     InputMapping* createInputMapping() override; // the game's vocabulary
+    // The game's root page: "Cheats..." and "AI..." before the root pages.
+    DebugMenuWindow* createDebugMenuWindow() override;
     bool isDemoDataSet() override { return demoMode; }
     void startUp() override;
     void registerGameStates() override;
@@ -97,6 +99,8 @@ public:
     // Level changes and level hooks.
     void requestMenu(bool saveFirst);
     void requestLevel(const char* levelPath) override;
+    // The level ends and the movie state plays the cut scene.
+    void requestCutScene(const char* moviePath) override;
     void beginLevelLoad() override;
     void loadLocalisedResources(const char* path, s32 groupKey, s32 flags) override;
     void startLevel() override;
@@ -131,6 +135,7 @@ public:
 
 private:
     void loadLevelCharacters();
+    void leaveLevel(); // the level's menus, flow and match reset, and a running level ended
     void renderSplitScreen();
 };
 

@@ -13,6 +13,7 @@
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
+#include "app/states/State_Movie.h"
 #include "audio/DuckingTask.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoices.h"
@@ -113,16 +114,21 @@ void GameApplication::requestMenu(bool saveFirst)
     }
 }
 
-void GameApplication::requestLevel(const char* levelPath)
+void GameApplication::leaveLevel()
 {
-    // The path may live in a field the steps below rewrite.
-    const FixedString<fw::kAppNameCapacity> path(levelPath);
     callOptionalGlobal("gotoMenu_None", nullptr, 0);
     PauseMenu::instance().reset();
     LevelFlow::instance().teardown();
     MultiSmashGame::instance().reset();
     if (isLevelRunning())
         endLevel();
+}
+
+void GameApplication::requestLevel(const char* levelPath)
+{
+    // The path may live in a field the steps below rewrite.
+    const FixedString<fw::kAppNameCapacity> path(levelPath);
+    leaveLevel();
     setLevelName(path.c_str());
     setNextLevelPath(path.c_str());
     setNextStateName("game play");
@@ -131,6 +137,15 @@ void GameApplication::requestLevel(const char* levelPath)
         launchNextLevelMultiPlayer();
     else
         launchNextLevelSinglePlayer();
+}
+
+void GameApplication::requestCutScene(const char* moviePath)
+{
+    const FixedString<fw::kLevelChangePathCapacity> path(moviePath);
+    leaveLevel();
+    setMovieName(path.c_str());
+    if (g_gameFlow)
+        g_gameFlow->changeState("movie", 0.0f, false);
 }
 
 void GameApplication::beginLevelLoad()

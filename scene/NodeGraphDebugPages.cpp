@@ -1,5 +1,7 @@
 #include "scene/NodeGraphDebugPages.h"
 
+#include "scene/DebugPages.h"
+
 #include "scene/NodeGraphInstance.h"
 #include "scene/NodePageBuilders.h"
 #include "scene/NodeType.h"
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -29,13 +30,6 @@ const char* attributeName(const Node* node, u32 attribute, char out[kAttributeNa
 const char* nodeName(const Node* node)
 {
     return node ? node->getName() : "NULL";
-}
-
-void sortChildren(DebugMenuItem* item)
-{
-    std::sort(item->children.begin(), item->children.end(), [](DebugMenuItem* a, DebugMenuItem* b) {
-        return strcasecmp(a->label.c_str(), b->label.c_str()) < 0;
-    });
 }
 
 Node* parentOf(Node* node)
@@ -211,7 +205,7 @@ void buildGraphPage(DebugMenuItem* page, NodeGraph* graph)
         Node* node = graph->node(entries[i]);
         Node* parent = parentOf(node);
         while (!open.empty() && open.back()->target != parent) {
-            sortChildren(open.back());
+            sortByLabel(open.back());
             open.pop_back();
         }
         auto* item = new GraphNodeItem(graph, node);
@@ -219,7 +213,7 @@ void buildGraphPage(DebugMenuItem* page, NodeGraph* graph)
         open.push_back(item);
     }
     while (!open.empty()) {
-        sortChildren(open.back());
+        sortByLabel(open.back());
         open.pop_back();
     }
 }

@@ -57,6 +57,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -1046,6 +1047,33 @@ TEST(Application, PreUpdateTakesTheLevelSwitchAndTheWarpTheLevelNodesLeave)
     EXPECT_EQ(world.levelRequest->playerPlacement, nullptr);
     app.preUpdate(kPeriod);
     EXPECT_EQ(app.requested.size(), 1u) << "taken once";
+    fw::setGameInstance(nullptr);
+}
+
+// A level named "" would be a fatal load: a request that names only a cut scene plays it.
+TEST(Application, PreUpdatePlaysTheCutSceneOfARequestWithoutALevel)
+{
+    struct SwitchingApplication : fw::Application {
+        void requestLevel(const char* name) override { calls.push_back(std::string("level ") + name); }
+        void requestCutScene(const char* name) override { calls.push_back(std::string("movie ") + name); }
+        std::vector<std::string> calls;
+    } app;
+    app.startedUp = true;
+    fw::World world;
+    fw::setGameInstance(&world);
+    fw::LevelChangeRequest request{};
+    std::strcpy(request.cutScenePath, "movies/scenes/bridge");
+    world.levelRequest->levelChange = &request;
+    app.preUpdate(kPeriod);
+    std::strcpy(request.levelPath, "levels/tower");
+    world.levelRequest->levelChange = &request;
+    app.preUpdate(kPeriod);
+    request = fw::LevelChangeRequest{};
+    world.levelRequest->levelChange = &request;
+    app.preUpdate(kPeriod);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"movie movies/scenes/bridge", "level levels/tower"}))
+        << "a request naming neither is dropped";
+    EXPECT_EQ(world.levelRequest->levelChange, nullptr);
     fw::setGameInstance(nullptr);
 }
 

@@ -1,0 +1,219 @@
+#include "scene/GameStateDebugPages.h"
+
+#include "scene/LevelChangeDebugPage.h"
+#include "tests/scene/SceneContextScope.h"
+#include "tests/support/NodeGraphs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using resbuild::NodeDescription;
+using resbuild::NodeGraphDescription;
+
+std::vector<std::string> labelsOf(const DebugMenuItem* item)
+{
+    std::vector<std::string> labels;
+    for (const DebugMenuItem* child : item->children)
+        labels.emplace_back(child->label.c_str());
+    return labels;
+}
+
+// Holds an entry the way a menu page would, releasing it at the end.
+template <typename T> struct Held {
+    explicit Held(T* item) : item(item) { item->addReference(); }
+    ~Held() { item->release(); }
+    T* operator->() const { return item; }
+    T* item;
+};
+
+NodeDescription withVariables(const char* type, const char* name, std::vector<std::string> variables)
+{
+    NodeDescription node = graphNode(type, name);
+    node.variables = std::move(variables);
+    return node;
+}
+
+class GameStateDebugPages : public testing::Test {
+protected:
+    void SetUp() override { GameStateRegistry::instance().clear(); }
+    void TearDown() override { GameStateRegistry::instance().clear(); }
+    GameStateVariable& variable(const char* name) { return *GameStateRegistry::instance().findOrAdd(name); }
+
+    // Full deflection for that many updates of 0.1 s.
+    static void push(GameStateVariableRow& row, f32 horizontal, f32 vertical, int updates)
+    {
+        DebugMenuInput input{};
+        input.frameTime = 0.1f;
+        input.horizontal = horizontal;
+        input.vertical = vertical;
+        for (int i = 0; i < updates; ++i)
+            ASSERT_TRUE(row.editValue(input));
+    }
+    static bool press(GameStateVariableRow& row, bool accept, bool back, bool close)
+    {
+        DebugMenuInput input{};
+        input.accept = accept;
+        input.back = back;
+        input.close = close;
+        return row.editValue(input);
+    }
+};
+
+TEST_F(GameStateDebugPages, RowFollowsItsVariable)
+{
+    variable("door").set(2.0f);
+    Held<GameStateVariableRow> row(new GameStateVariableRow("door"));
+    EXPECT_STREQ(row->label.c_str(), "door: 2.000000");
+    EXPECT_TRUE(variable("door").hasListener(row.item));
+    variable("door").set(3.5f);
+    EXPECT_STREQ(row->label.c_str(), "door: 3.500000");
+
+    const std::string longName(150, 'v');
+    Held<GameStateVariableRow> cut(new GameStateVariableRow(longName.c_str()));
+    EXPECT_EQ(std::string(cut->name.c_str()), longName.substr(0, 99));
+}
+
+TEST_F(GameStateDebugPages, StickStepsThePowerOfTenThenTheValue)
+{
+    variable("gold").set(1.0f);
+    DebugMenu menu;
+    auto* window = new DebugMenuWindow;
+    menu.push(window);
+    auto* row = new GameStateVariableRow("gold");
+    DebugMenu::addItem(window, row);
+    row->activate();
+    EXPECT_EQ(row->rowState, GameStateVariableRow::kEditingState);
+    ASSERT_NE(window->inputHandler, nullptr) << "the window hands its input to the edit";
+
+    DebugMenuInput input{};
+    input.frameTime = 0.1f;
+    input.vertical = 1.0f;
+    for (int i = 0; i < 2; ++i) // 0.2 s up
+        window->inputHandler(&input, window->inputUser);
+    EXPECT_EQ(row->stepExponent, 1);
+    input.vertical = 0.0f;
+    input.horizontal = 1.0f;
+    for (int i = 0; i < 10; ++i) // 1 s right: five steps of 10
+        window->inputHandler(&input, window->inputUser);
+    EXPECT_FLOAT_EQ(row->edit, 51.0f);
+    EXPECT_STREQ(row->label.c_str(), "gold: 51.000000 (x10)");
+    EXPECT_EQ(variable("gold").value, 1.0f) << "the variable changes when the edit ends";
+
+    input = DebugMenuInput{};
+    input.accept = 1;
+    window->inputHandler(&input, window->inputUser);
+    EXPECT_EQ(window->inputHandler, nullptr);
+    EXPECT_EQ(variable("gold").value, 51.0f);
+    EXPECT_STREQ(row->label.c_str(), "gold: 51.000000");
+    EXPECT_NE(row->rowState, GameStateVariableRow::kEditingState);
+    EXPECT_EQ(row->stepExponent, 1) << "kept for the next edit";
+}
+
+TEST_F(GameStateDebugPages, StepStopsAtOneThousandthAndOneThousand)
+{
+    Held<GameStateVariableRow> row(new GameStateVariableRow("tune"));
+    GameStateVariableRow::beginEdit(row.item, 0);
+    push(*row.item, 0.0f, 1.0f, 20);
+    EXPECT_FLOAT_EQ(row->step(), 1000.0f);
+    push(*row.item, 0.0f, -1.0f, 40);
+    EXPECT_FLOAT_EQ(row->step(), 0.001f);
+    EXPECT_STREQ(row->label.c_str(), "tune: 0.000000 (x0.001)");
+}
+
+TEST_F(GameStateDebugPages, CloseRestoresTheValueWhileBackKeepsTheEdit)
+{
+    variable("lives").set(3.0f);
+    Held<GameStateVariableRow> row(new GameStateVariableRow("lives"));
+    Held<GameStateVariableRow> other(new GameStateVariableRow("lives"));
+    for (const bool close : {true, false}) {
+        GameStateVariableRow::beginEdit(row.item, 0);
+        push(*row.item, 1.0f, 0.0f, 4); // two steps of 1
+        EXPECT_FALSE(press(*row.item, false, !close, close));
+        EXPECT_EQ(variable("lives").value, close ? 3.0f : 5.0f);
+        EXPECT_STREQ(other->label.c_str(), close ? "lives: 3.000000" : "lives: 5.000000") << "told as well";
+    }
+}
+
+TEST_F(GameStateDebugPages, ClearingTheRegistryUnderARowLeavesItShowingZero)
+{
+    variable("key").set(7.0f);
+    Held<GameStateVariableRow> row(new GameStateVariableRow("key"));
+    GameStateVariableRow::beginEdit(row.item, 0);
+    GameStateRegistry::instance().clear();
+    EXPECT_EQ(row->variable, nullptr);
+    EXPECT_STREQ(row->label.c_str(), "key: 0.000000");
+    EXPECT_FALSE(press(*row.item, true, false, false));
+    GameStateVariableRow::beginEdit(row.item, 0);
+    EXPECT_FALSE(press(*row.item, true, false, false));
+    EXPECT_EQ(GameStateRegistry::instance().find("key"), nullptr) << "nothing was written back";
+    // The row's destructor at the end must not touch the freed variable.
+}
+
+TEST_F(GameStateDebugPages, ReferencedPageListsTheLevelsVariablesSorted)
+{
+    scenetest::SceneContextScope scene;
+    NodeGraphDescription description;
+    description.nodes = {withVariables("gameState", "gs", {"Zeta", "", "alpha"}),
+                         withVariables("latch", "l", {"alpha"})};
+    BuiltGraph level(description);
+    ASSERT_TRUE(level.built);
+    variable("unused").set(1.0f);
+
+    Held<GameStateListPage> referenced(new GameStateListPage(true));
+    DebugMenuItem::toggleExpand(referenced.item, 0);
+    EXPECT_TRUE(referenced->expanded);
+    EXPECT_EQ(labelsOf(referenced.item), std::vector<std::string>{"None referenced"}) << "no level graph yet";
+    DebugMenuItem::toggleExpand(referenced.item, 0);
+    EXPECT_TRUE(referenced->children.empty());
+
+    scene.levelGraph = &level.graph;
+    DebugMenuItem::toggleExpand(referenced.item, 0);
+    EXPECT_EQ(labelsOf(referenced.item), (std::vector<std::string>{"alpha: 0.000000", "Zeta: 0.000000"}));
+
+    Held<GameStateListPage> all(new GameStateListPage(false));
+    DebugMenuItem::toggleExpand(all.item, 0);
+    EXPECT_EQ(labelsOf(all.item),
+              (std::vector<std::string>{"alpha: 0.000000", "unused: 1.000000", "Zeta: 0.000000"}));
+}
+
+TEST_F(GameStateDebugPages, AnEmptyRegistryShowsNoneDefined)
+{
+    Held<GameStateVariablesPage> page(new GameStateVariablesPage);
+    DebugMenuItem::toggleExpand(page.item, 0);
+    ASSERT_EQ(labelsOf(page.item),
+              (std::vector<std::string>{"Referenced in current level...", "All variables..."}));
+    DebugMenuItem* all = page->children[1];
+    all->activate();
+    EXPECT_EQ(labelsOf(all), std::vector<std::string>{"None defined"});
+}
+
+TEST(LevelChangeDebugPage, ChoiceFillsTheRequestAndClosesTheMenu)
+{
+    scenetest::SceneContextScope scene;
+    fw::LevelRequestHolder holder;
+    scene.levelRequest = &holder;
+    DebugMenu menu;
+    auto* root = new DebugMenuWindow;
+    menu.push(root);
+    DebugMenuItem* movie = addActionRow(root, "movies/scenes/bridge", LevelChangePage::changeLevel);
+    movie->activate();
+    ASSERT_EQ(holder.levelChange, &debugLevelChangeRequest());
+    EXPECT_STREQ(holder.levelChange->levelPath, "");
+    EXPECT_STREQ(holder.levelChange->cutScenePath, "movies/scenes/bridge");
+    EXPECT_STREQ(holder.levelChange->startSpotName, "startspot");
+    EXPECT_EQ(menu.top(), nullptr) << "the root window left the stack";
+
+    fw::LevelChangeRequest request;
+    fillLevelChangeRequest(request, "levels/sample");
+    EXPECT_STREQ(request.levelPath, "levels/sample");
+    EXPECT_STREQ(request.cutScenePath, "");
+    EXPECT_STREQ(request.startSpotName, "");
+    fillLevelChangeRequest(request, "movies/scene/almost");
+    EXPECT_STREQ(request.levelPath, "movies/scene/almost");
+}
+
+} // namespace
