@@ -2,6 +2,7 @@
 
 #include "body/AnimatedThing.h"
 #include "core/GameSchedulers.h"
+#include "core/ListResource.h"
 #include "core/NameTable.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
@@ -34,11 +35,11 @@ constexpr s32 kPassTransparent = 0x04;
 constexpr f32 kLabelColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kPathCapacity = 260;
 
-// The index's file name of an entry: word 1 leads through a reference to a reference to it.
+// The file the index names for an entry, or null.
 const char* indexFileName(const NameTableEntry& entry)
 {
-    const auto* first = reinterpret_cast<const RelPtr<const RelPtr<const char>>*>(&entry.word1)->get();
-    return first ? first->get() : nullptr;
+    const ListItem* item = listItemOf(entry);
+    return item ? item->fileName() : nullptr;
 }
 
 // The index is the game's own data: a path that leaves the data folder is not loaded.
@@ -69,32 +70,11 @@ const void* findLazy(const char* name, ResourceTag tag, const char* indexName)
     return ResourceManager::find(name, tag);
 }
 
-// The index's check: its name table and every entry's file name lie inside it.
+// The index's check: its name table, every entry's item with its file name and record table, and
+// every record with its name lie inside it (the layout is core/ListResource.h's).
 const char* checkAnimationIndex(const void* data, u32 size)
 {
-    const u8* begin = static_cast<const u8*>(data);
-    const u8* end = begin + size;
-    if (size < 16)
-        return "too small for its name table";
-    const auto* table = reinterpret_cast<const NameTable*>(begin + 8);
-    if (const char* reason = checkNameTable(table, begin, end))
-        return reason;
-    const NameTableEntry* entries = table->entries();
-    for (u32 i = 0; i < table->count; ++i) {
-        const auto* link = reinterpret_cast<const RelPtr<const RelPtr<const char>>*>(&entries[i].word1);
-        const u8* first = reinterpret_cast<const u8*>(link->get());
-        if (!first)
-            continue;
-        if (first < begin || first + 4 > end)
-            return "an entry's file reference lies outside it";
-        const char* name = reinterpret_cast<const RelPtr<const char>*>(first)->get();
-        if (!name)
-            continue;
-        const u8* text = reinterpret_cast<const u8*>(name);
-        if (text < begin || text >= end || !std::memchr(text, 0, size_t(end - text)))
-            return "an entry's file name lies outside it or is not terminated";
-    }
-    return nullptr;
+    return checkListResource(data, size);
 }
 
 CheckedResourceLoadHook indexLoadHook(kIndexTag, "animation index", checkAnimationIndex);

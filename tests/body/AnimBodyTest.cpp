@@ -1,44 +1,22 @@
 #include "body/AnimBody.h"
 
 #include "core/GameSchedulers.h"
+#include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
 #include "tests/body/BodyFixtures.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
+#include "tools/resbuild/ListResourceWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-// An 'minf' index as the preview tool reads it: eight bytes, then a name table whose entries
-// lead through a reference to a reference to the file that holds each item. Sorted by name.
-resbuild::ResourceData animIndex(const std::vector<std::pair<std::string, std::string>>& items)
-{
-    resbuild::ResourceData out;
-    out.appendZeros(8);
-    out.appendU32(u32(items.size()));
-    const u32 offsetField = out.appendU32(0);
-    const u32 entries = out.appendZeros(u32(items.size()) * 12);
-    out.setRelative(offsetField, entries);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const u32 entry = entries + u32(i) * 12;
-        out.setRelative(entry, out.appendString(items[i].first.c_str()));
-        out.alignTo(4);
-        const u32 link = out.appendU32(0);
-        out.setRelative(link, out.appendString(items[i].second.c_str()));
-        out.alignTo(4);
-        out.setRelative(entry + 4, link);
-        out.setU32(entry + 8, makeResourceTag("body"));
-    }
-    return out;
-}
 
 resbuild::ResourceData clip(f32 length)
 {
@@ -79,7 +57,7 @@ protected:
     void loadCharacter()
     {
         resbuild::ResourceFileWriter writer;
-        writer.add(AnimBody::kIndexName, makeResourceTag("minf"), animIndex({}));
+        writer.add(AnimBody::kIndexName, makeResourceTag("minf"), resbuild::writeAnimList({}));
         writer.add("characters/brolk/body", makeResourceTag("body"),
                    resbuild::writeBody(bodytest::fourBoneBody()));
         for (const char* name : {"a", "b", "c", "d"})
@@ -199,11 +177,28 @@ TEST_F(AnimBodyTest, TheIndexLoadsOnlyFilesInsideTheDataFolder)
     writeResourceFile("far.res", bodyFile);
     resbuild::ResourceFileWriter writer;
     writer.add("animlist", makeResourceTag("minf"),
-               animIndex({{"characters/far/body", "far.res"}, {"characters/up/body", "../far.res"}}));
+               resbuild::writeAnimList(
+                   {{"characters/far/body", "far.res", {}}, {"characters/up/body", "../far.res", {}}}));
     setPermanentGroup(load("index.res", writer));
     EXPECT_EQ(AnimBody::findBodyLazy("characters/up/body", "animlist"), nullptr) << "outside: not loaded";
     EXPECT_NE(AnimBody::findBodyLazy("characters/far/body", "animlist"), nullptr);
     EXPECT_EQ(AnimBody::findBodyLazy("characters/none/body", "animlist"), nullptr);
+}
+
+TEST(AnimBodyDeathTest, AnIndexWhoseRecordsLeaveItIsRefusedAsItsFileLoads)
+{
+    TempDir dir;
+    resbuild::ResourceData index =
+        resbuild::writeAnimList({{"characters/a/body", "a.res", {"characters/a/walk"}}});
+    // The body's record count, after the table, its one entry and its name, now claims 1000.
+    const u32 recordCount = 16 + 12 + 20 + 4;
+    ASSERT_EQ(index.u32At(recordCount), 1u);
+    index.setU32(recordCount, 1000);
+    resbuild::ResourceFileWriter writer;
+    writer.add("animlist", makeResourceTag("minf"), index);
+    writeResourceFile("index.res", writer);
+    EXPECT_EXIT(loadResourceFile("index.res", 0, true, nullptr), testing::ExitedWithCode(3),
+                "load of \"index.res\" failed: animation index: an entry's record slots lie outside it");
 }
 
 TEST_F(AnimBodyTest, ManualLevelOfDetailServesWithoutACamera)

@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Documentation, DocumentedManifestEntry, testing::Values
 TEST(DocumentedManifest, EntriesAreFoundInEachDocumentThatShowsThem)
 {
     const std::vector<DocumentedEntry> entries = documentedEntries();
-    for (const char* file :
-         {"tools/resbuild/Manifest.h", "tools/resbuild/FontWriter.h", "tools/resbuild/LevelManifest.cpp",
-          "tools/resbuild/PhysicsPackfileWriter.h", "tools/resbuild/SoundResourceWriter.h",
-          "tools/resbuild/SurfaceShaderWriter.h", "tools/resbuild/SurfaceWriter.h"}) {
+    for (const char* file : {"tools/resbuild/Manifest.h", "tools/resbuild/FontWriter.h",
+                             "tools/resbuild/LevelManifest.cpp", "tools/resbuild/ListResourceWriter.h",
+                             "tools/resbuild/PhysicsPackfileWriter.h", "tools/resbuild/SoundResourceWriter.h",
+                             "tools/resbuild/SurfaceShaderWriter.h", "tools/resbuild/SurfaceWriter.h"}) {
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const DocumentedEntry& e) {
             return e.place.rfind(file + std::string(":"), 0) == 0;
         })) << file;

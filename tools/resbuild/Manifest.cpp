@@ -4,6 +4,7 @@
 #include "tools/resbuild/DataTableWriter.h"
 #include "tools/resbuild/FontWriter.h"
 #include "tools/resbuild/LevelWriter.h"
+#include "tools/resbuild/ListResourceWriter.h"
 #include "tools/resbuild/NodeGraphWriter.h"
 #include "tools/resbuild/PhysicsPackfileWriter.h"
 #include "tools/resbuild/ScriptResourceWriter.h"
@@ -33,7 +34,8 @@ std::map<ResourceTag, EntryWriter>& entryWriters()
         {makeResourceTag("gshd"), writeSurfaceShaderEntry}, {makeResourceTag("wave"), writeSoundEntry},
         {makeResourceTag("rvbw"), writeReverbEntry},        {makeResourceTag("node"), writeNodeGraphEntry},
         {makeResourceTag("font"), writeFontEntry},          {makeResourceTag("levl"), writeLevelEntry},
-        {makeResourceTag("body"), writeBodyEntry},          {makeResourceTag("banm"), writeAnimationEntry}};
+        {makeResourceTag("body"), writeBodyEntry},          {makeResourceTag("banm"), writeAnimationEntry},
+        {makeResourceTag("minf"), writeListEntry}};
     return writers;
 }
 

@@ -88,7 +88,8 @@
 // data) entries in tools/resbuild/SoundResourceWriter.h, fonts ('font', rasterised from a typeface)
 // in tools/resbuild/FontWriter.h, surfaces ('surf') and surface shaders ('gshd') in SurfaceWriter.h
 // and SurfaceShaderWriter.h, level ('levl') entries in tools/resbuild/LevelManifest.cpp, bodies ('body') and
-// their clips ('banm') in tools/resbuild/BodyWriter.h. Every entry these
+// their clips ('banm') in tools/resbuild/BodyWriter.h, list resources ('minf') in
+// tools/resbuild/ListResourceWriter.h. Every entry these
 // comments show is built and loaded by the tests (tests/integration/DocumentedManifestTest.cpp), so keep each
 // one complete. File names are relative to the manifest's folder. The manifest runs with the base, string,
 // table and math libraries only, and `include(file)`, which runs a Lua file of the manifest's
