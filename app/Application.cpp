@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "ai/AICookie.h"
+#include "app/DebugMenuHost.h"
 #include "app/DebugRootPage.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
@@ -88,12 +89,6 @@ void destroyScheduler(Scheduler* scheduler)
     memFree(scheduler);
 }
 
-// The debug menu's root window, from whichever application object runs.
-DebugMenuWindow* createRootDebugWindow()
-{
-    return g_app ? g_app->createDebugMenuWindow() : nullptr;
-}
-
 } // namespace
 
 DisplaySettings* createDisplaySettings()
@@ -121,7 +116,7 @@ Application::Application()
     textWidgetSystemFont = &font;
     widgetDisplayIsAnamorphic = [] { return gfx::g_displaySettings.anamorphic != 0; };
     getPrintTextQueue();
-    DebugModeController::instance().createRootWindow = createRootDebugWindow;
+    installDebugMenuHost();
     gfx::setDisplayHost(this);
 }
 
@@ -234,6 +229,12 @@ bool Application::isGroupSoundPlaying(s32 key)
             return true;
     }
     return false;
+}
+
+void Application::unfreeze()
+{
+    if (freezeCount > 0)
+        --freezeCount;
 }
 
 DebugMenuWindow* Application::createDebugMenuWindow()

@@ -194,9 +194,11 @@ public:
     virtual bool isSimulationPaused() { return simulationPauseCount != 0; }
     virtual void pauseSimulation();
     virtual void resumeSimulation();
-    // Level timers and time clocks count nothing while the application is frozen. Nothing raises
-    // the count yet: the debug mode controller's freeze and unfreeze are still to come.
+    // Level timers and time clocks count nothing while the application is frozen. The debug mode
+    // controller freezes the game while its menu or free camera is up; freezes nest.
     virtual bool isFrozen() { return freezeCount != 0; }
+    virtual void freeze() { ++freezeCount; }
+    virtual void unfreeze(); // never below 0
     virtual bool isInputBlocked() { return inputBlockCount != 0; }
     virtual void blockInput() { ++inputBlockCount; }
     // Also latches every pad button, whatever the count, so buttons held during the block are

@@ -8,6 +8,7 @@
 #include "app/World.h"
 #include "audio/AudioBus.h"
 #include "audio/SoundSystem.h"
+#include "core/DebugMenu.h"
 #include "core/GameSchedulers.h"
 #include "core/Memory.h"
 #include "core/Scheduler.h"
@@ -137,6 +138,10 @@ void Application::preUpdate(f32 dt)
         movie = nullptr;
     }
     updateLoading(dt);
+    // The developer menu and its chords, in real frame time: a debug pause or slow motion does
+    // not slow the menu. "-nocheat" keeps players out.
+    if (frameworkOptions().cheatButtons->value != 0)
+        DebugModeController::instance().update(frameTime);
     InputManager* input = InputManager::instance();
     for (int player = 0; player < kPlayerSlots; ++player)
         if (menuControllerEnabled[player] && uiManager && input && !isInputBlocked())

@@ -183,7 +183,8 @@ void createCookieCrumbs(Application& app)
 void closeDebugMenu()
 {
     DebugModeController& debugMenu = DebugModeController::instance();
-    if (debugMenu.isMenuOpen())
+    // The menu and the free camera both close: their objects belong to the level going away.
+    if (debugMenu.mode != DEBUG_MODE_OFF)
         debugMenu.requestClose();
 }
 

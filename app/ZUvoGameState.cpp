@@ -1,6 +1,7 @@
 #include "app/ZUvoGameState.h"
 
-#include "core/HeapOverlayStub.h"
+#include "core/DebugMemoryPages.h"
+#include "core/DebugMenu.h"
 #include "core/Memory.h"
 
 namespace zuvo {
@@ -17,7 +18,8 @@ void GameStateRoot::operator delete(void* block)
 
 void ZUvoGameState::renderPass3(bool)
 {
-    drawHeapOverlay();
+    if (DebugMenuCanvas* canvas = DebugModeController::instance().menu.canvas)
+        drawHeapOverlay(*canvas);
 }
 
 const fw::RTTI& ZUvoGameState::getRTTI() const
