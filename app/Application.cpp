@@ -122,6 +122,8 @@ Application::Application()
 
 Application::~Application()
 {
+    // The menu's pages may point into the game going away: close it while the game is whole.
+    DebugModeController::instance().reset();
     if (levelState == LEVEL_RUNNING)
         Application::endLevel();
     if (cookieCrumbs) // a level destroyed while it unloads

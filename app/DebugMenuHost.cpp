@@ -160,4 +160,7 @@ void installDebugMenuHost()
     controller.menu.pad = &debugMenuPad();
     controller.hooks.freeze = freezeApplication;
     controller.hooks.unfreeze = unfreezeApplication;
+    // STAND-IN: the free camera hooks (startFreeCamera, freeCameraExists, leaveFreeCameraMenu,
+    // stopFreeCamera, resumeFreeCameraGroup) stay unset until the camera-man's free camera
+    // behaviour (command 5) is built: the free camera chord does nothing meanwhile.
 }

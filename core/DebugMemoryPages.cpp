@@ -6,6 +6,7 @@
 #include "platform/os/Os.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
@@ -16,6 +17,18 @@ constexpr const char* kNothingLoaded = "Nothing loaded";
 
 DebugMenuItem* addNamed(DebugMenuItem* parent, DebugMenuItem* item)
 {
+    DebugMenu::addItem(parent, item);
+    return item;
+}
+
+// A text row whose format comes from a table; the table's formats are checked where they are made.
+DebugMenuItem* addFormatted(DebugMenuItem* parent, const char* format, ...)
+{
+    auto* item = new DebugMenuItem;
+    std::va_list args;
+    va_start(args, format);
+    item->label.formatV(format, args);
+    va_end(args);
     DebugMenu::addItem(parent, item);
     return item;
 }
@@ -36,17 +49,18 @@ void sortRows(DebugMenuItem* item, std::size_t from)
 }
 
 struct Section {
-    const char* name;
+    const char* typeFormat;
+    const char* totalFormat;
     u32 ResourceTypeStats::*count;
     u32 ResourceTypeStats::*bytes;
     u32 ResourceStats::*totalCount;
     u32 ResourceStats::*totalBytes;
 };
 constexpr Section kSections[2] = {
-    {"main", &ResourceTypeStats::mainCount, &ResourceTypeStats::mainBytes, &ResourceStats::mainCount,
-     &ResourceStats::mainBytes},
-    {"aux", &ResourceTypeStats::auxCount, &ResourceTypeStats::auxBytes, &ResourceStats::auxCount,
-     &ResourceStats::auxBytes},
+    {" %.4s     %-6d    %-8d    main", " total    %-6d    %-8d    main", &ResourceTypeStats::mainCount,
+     &ResourceTypeStats::mainBytes, &ResourceStats::mainCount, &ResourceStats::mainBytes},
+    {" %.4s     %-6d    %-8d    aux", " total    %-6d    %-8d    aux", &ResourceTypeStats::auxCount,
+     &ResourceTypeStats::auxBytes, &ResourceStats::auxCount, &ResourceStats::auxBytes},
 };
 
 int typeCount(const ResourceStats& stats)
@@ -81,7 +95,8 @@ void addFiles(DebugMenuItem* page, ResourceGroup* group, bool pinned, ResourceUs
         if (!heading) {
             if (!pool) {
                 char name[kDebugMenuLabelCapacity];
-                formatBounded(name, int(sizeof name), "Pool @ %lx", (unsigned long)(uintptr_t)group->pool);
+                // The pool's address, its low 32 bits on a 64-bit build.
+                formatBounded(name, int(sizeof name), "Pool @ %x", unsigned(uintptr_t(group->pool)));
                 pool = new ResourceUsageEntry(name, none);
                 setColour(addNamed(page, pool), ROW_NAME);
             }
@@ -177,13 +192,13 @@ bool ResourceUsageEntry::expand(bool open)
             if (type.*section.count == 0 && type.*section.bytes == 0)
                 continue;
             const char* tag = reinterpret_cast<const char*>(&type.tag);
-            DebugMenu::addText(this, " %.4s     %-6d    %-8d    %s", tag, int(type.*section.count),
-                               int(type.*section.bytes >> 10), section.name);
+            addFormatted(this, section.typeFormat, tag, int(type.*section.count),
+                         int(type.*section.bytes >> 10));
         }
         sortRows(this, first);
         if (stats.*section.totalCount != 0 || stats.*section.totalBytes != 0)
-            setColour(DebugMenu::addText(this, " total    %-6d    %-8d    %s", int(stats.*section.totalCount),
-                                         int(stats.*section.totalBytes >> 10), section.name),
+            setColour(addFormatted(this, section.totalFormat, int(stats.*section.totalCount),
+                                   int(stats.*section.totalBytes >> 10)),
                       ROW_NAME);
     }
     const bool main = stats.mainCount != 0 || stats.mainBytes != 0;

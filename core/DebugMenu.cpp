@@ -177,11 +177,10 @@ void DebugMenuItem::refreshTree()
 
 void DebugMenuItem::toggleExpand(DebugMenuItem* item, u32)
 {
-    item->addReference(); // a page's expand may drop the last other reference
+    // The window's input holds a reference to the selection while it acts on it.
     item->expanded = item->expand(!item->expanded);
     if (DebugMenuWindow* window = item->window())
         window->reveal(item->lastInSubtree());
-    item->release();
 }
 
 void DebugMenuItem::setLabel(const char* text)
@@ -500,15 +499,17 @@ void DebugMenuWindow::draw(DebugMenuCanvas& canvas)
         else if (row > firstVisibleRow + rows - 2)
             firstVisibleRow = row - rows + 2;
     };
+    if (DebugMenuItem* item = selected.get()) {
+        selectedRow = rowIndex(item);
+        if (selectedRow != scrolledRow)
+            scrollTo(selectedRow);
+        scrolledRow = selectedRow;
+    }
     std::vector<DebugMenuItem*> reveals;
     reveals.swap(revealList);
     for (DebugMenuItem* item : reveals) {
         scrollTo(rowIndex(item));
         item->release();
-    }
-    if (DebugMenuItem* item = selected.get()) {
-        selectedRow = rowIndex(item);
-        scrollTo(selectedRow);
     }
     firstVisibleRow = std::max(std::min(firstVisibleRow, total - rows + 1), 1);
 

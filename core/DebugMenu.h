@@ -167,7 +167,8 @@ public:
     using CloseCallback = void (*)(DebugMenuWindow* window, u32 user);
     using InputHandler = void (*)(const DebugMenuInput* input, u32 user);
 
-    DebugMenuWindow() : DebugMenuItem("No title") {}
+    // The title row is drawn in the root colour.
+    DebugMenuWindow() : DebugMenuItem("No title") { rowState = ROW_ROOT; }
     ~DebugMenuWindow() override; // releases the reveal list
 
     DebugMenuWindow* asWindow() override { return this; }
@@ -205,7 +206,10 @@ public:
     f32 repeatTimer = 0.0f; // seconds
     DebugMenuHandle selected;
     s32 selectedRow = 0;
-    s32 firstVisibleRow = 1;                // at least 1
+    s32 firstVisibleRow = 1; // at least 1
+    // The selected row the view last scrolled to: the view follows the selection only when it
+    // moves, so a reveal (an opened page's last row) stays in view until the next move.
+    s32 scrolledRow = -1;
     std::vector<DebugMenuItem*> revealList; // one reference each; emptied by draw
     s32 pageSize = 0;                       // rows that page up and down move; set by draw
     CloseCallback onClose = nullptr;

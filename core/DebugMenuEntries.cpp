@@ -58,15 +58,18 @@ void DebugOptionRow::refresh()
 void DebugOptionRow::activate()
 {
     option->increment();
-    if (parent)
-        parent->refreshTree();
-    else
-        refresh();
+    refreshPage();
 }
 
 void DebugOptionRow::activateSecondary()
 {
     option->decrement();
+    refreshPage();
+}
+
+// One option's callback may change others: every row of the page shows its current value.
+void DebugOptionRow::refreshPage()
+{
     if (parent)
         parent->refreshTree();
     else

@@ -35,4 +35,7 @@ public:
     void activateSecondary() override;
 
     DebugOption* option; // not owned: option records live as long as their registry
+
+private:
+    void refreshPage();
 };

@@ -261,11 +261,14 @@ void inspectExpression(GraphNodePage* page, Node* node)
 
 void addNodeList(DebugMenuItem* page, const char* heading, const std::vector<Node*>& nodes)
 {
+    // The section's title keeps the sub-menu colour whether or not it is highlighted.
     if (nodes.empty()) {
-        DebugMenu::addText(page, "%s: <none>", heading);
+        DebugMenuItem* none = DebugMenu::addText(page, "%s: <none>", heading);
+        none->rowState = none->stateOverride = ROW_SUBMENU;
         return;
     }
     DebugMenuItem* head = DebugMenu::addText(page, "%s:", heading);
+    head->rowState = head->stateOverride = ROW_SUBMENU;
     int width = 0;
     for (const Node* node : nodes)
         width = std::max(width, int(std::strlen(node->getName())));

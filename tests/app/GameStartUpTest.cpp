@@ -130,6 +130,13 @@ const StartUpHook kStartUpHooks[] = {
     {"scriptStateRegistrars().levelScriptCommands",
      [] { return scriptStateRegistrars().levelScriptCommands != nullptr; }, false},
     {"musicSegmentHook", [] { return musicSegmentHook != nullptr; }, true},
+    {"the debug menu's root window, canvas, first pad, freeze and unfreeze",
+     [] {
+         const DebugModeController& debug = DebugModeController::instance();
+         return debug.createRootWindow && debug.menu.canvas && debug.menu.pad && debug.hooks.freeze &&
+                debug.hooks.unfreeze;
+     },
+     false},
     {"soundScriptHost().rangeAccepts asks the game-object manager's range object",
      [] {
          struct Nowhere : RangeObject {
@@ -237,8 +244,8 @@ const StartUpHook kStartUpHooks[] = {
     {"a spoken line's subtitle: the HUD's", [] { return dialogueHost::subtitleRowQuery() != nullptr; }, true},
     {"the HUD's frame inputs (player, coins, zoom, level, frame time)",
      [] { return hudHost::frameInputsQuery() != nullptr; }, true},
-    {"the HUD's camera shake: the combat's", [] { return hudHost::shakeQuery() && hudHost::shakeQuery() == combatHost::shakeQuery(); },
-     true},
+    {"the HUD's camera shake: the combat's",
+     [] { return hudHost::shakeQuery() && hudHost::shakeQuery() == combatHost::shakeQuery(); }, true},
     {"the player's control type",
      [] {
          ZUvoCritterControl* control = createControl("CombatControl");

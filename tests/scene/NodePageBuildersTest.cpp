@@ -103,6 +103,8 @@ TEST_F(NodeInspectorsTest, TransformsListTheirChildrenPaddedWithTheirTypes)
     HeldPage root(&level.graph, level["root"]);
     DebugMenuItem* heading = root.page->children[3];
     ASSERT_STREQ(heading->label.c_str(), "Children:");
+    heading->setHighlighted(false);
+    EXPECT_EQ(heading->rowState, ROW_SUBMENU) << "a section title keeps the sub-menu colour";
     std::vector<std::string> children = labelsOf(heading);
     std::sort(children.begin(), children.end());
     EXPECT_EQ(children, (std::vector<std::string>{"arm        [transform]", "longerName [transform]"}));

@@ -1,0 +1,131 @@
+#include "app/DebugMenuHost.h"
+#include "app/Application.h"
+#include "app/FrameworkOptions.h"
+#include "core/DebugMenu.h"
+#include "core/DebugOption.h"
+#include "input/InputManager.h"
+#include "input/PadState.h"
+#include "render/Device.h"
+
+#include "tests/support/DebugMenus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An application whose pre-update reads a fake first pad.
+class DebugMenuPreUpdate : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.startedUp = true;
+        app.frameTime = 0.1f;
+        g_app = &app;
+        DebugModeController& debug = DebugModeController::instance();
+        oldPad = debug.menu.pad;
+        debug.menu.pad = &pad;
+        cheats = frameworkOptions().cheatButtons;
+        oldCheats = cheats->value;
+        pause = findDebugOption("shell/cheat/pause on freecam");
+        oldPause = pause->value;
+        pause->value = 1;
+    }
+    void TearDown() override
+    {
+        DebugModeController& debug = DebugModeController::instance();
+        debug.reset();
+        debug.menu.pad = oldPad;
+        cheats->value = oldCheats;
+        pause->value = oldPause;
+        g_app = nullptr;
+    }
+
+    void playMenuChord()
+    {
+        for (int c = 0; c < kDebugChordsPerSequence && kDebugChords[0][c] != 0; ++c) {
+            pad.releaseAll();
+            for (int b = 0; b < 12; ++b)
+                pad.press(b, (kDebugChords[0][c] & (1u << b)) != 0);
+            app.preUpdate(app.frameTime);
+        }
+        pad.releaseAll();
+        app.preUpdate(app.frameTime);
+    }
+
+    fw::Application app;
+    testing_support::FakeDebugPad pad;
+    DebugMenuPad* oldPad = nullptr;
+    DebugOption* cheats = nullptr;
+    DebugOption* pause = nullptr;
+    s32 oldCheats = 0, oldPause = 0;
+};
+
+TEST_F(DebugMenuPreUpdate, TheChordOpensTheMenuOverTheFrozenGameAndALevelLoadThawsIt)
+{
+    cheats->value = 1;
+    playMenuChord();
+    DebugModeController& debug = DebugModeController::instance();
+    ASSERT_TRUE(debug.isMenuOpen());
+    ASSERT_NE(debug.menu.top(), nullptr) << "the application's root window";
+    EXPECT_TRUE(app.isFrozen());
+    debug.requestClose();
+    app.preUpdate(app.frameTime);
+    EXPECT_EQ(debug.mode, DEBUG_MODE_OFF);
+    EXPECT_FALSE(app.isFrozen());
+}
+
+TEST_F(DebugMenuPreUpdate, WithoutCheatButtonsTheChordDoesNothing)
+{
+    cheats->value = 0; // "-nocheat"
+    playMenuChord();
+    EXPECT_FALSE(DebugModeController::instance().isMenuOpen());
+    EXPECT_FALSE(app.isFrozen());
+}
+
+TEST(Application, UnfreezeNeverGoesBelowZero)
+{
+    fw::Application app;
+    app.unfreeze();
+    EXPECT_FALSE(app.isFrozen());
+    app.freeze();
+    app.freeze();
+    app.unfreeze();
+    EXPECT_TRUE(app.isFrozen());
+    app.unfreeze();
+    EXPECT_FALSE(app.isFrozen());
+}
+
+TEST(GameDebugPad, ReadsTheFirstPadAndMarksItsPressesDown)
+{
+    InputManager* input = InputManager::instance();
+    if (!input)
+        GTEST_SKIP() << "no input manager in this build";
+    PadState& state = input->pad(0);
+    const PadState saved = state;
+    state.value[3] = 1.0f;
+    state.latch[3] = 0;
+    state.leftStick = {0.25f, -0.5f};
+    state.dpad = {0.0f, 1.0f};
+    GameDebugPad& pad = debugMenuPad();
+    EXPECT_FLOAT_EQ(pad.pressure(3), 1.0f);
+    EXPECT_FLOAT_EQ(pad.axis(1), -0.5f);
+    EXPECT_FLOAT_EQ(pad.axis(5), 1.0f);
+    EXPECT_FALSE(pad.isMarkedDown(3));
+    pad.markDown(3);
+    EXPECT_NE(state.latch[3], 0);
+    EXPECT_FLOAT_EQ(pad.pressure(99), 0.0f) << "out of range reads nothing";
+
+    const bool wasActive = gfx::g_windowActive;
+    gfx::g_windowActive = false;
+    EXPECT_FALSE(pad.hasFocus());
+    DebugOption* ignore = findDebugOption("debug/menu/ignore window focus");
+    ASSERT_NE(ignore, nullptr);
+    const s32 oldIgnore = ignore->value;
+    ignore->value = 1;
+    EXPECT_TRUE(pad.hasFocus()) << "the option bypasses the focus test";
+    ignore->value = oldIgnore;
+    gfx::g_windowActive = wasActive;
+    state = saved;
+}
+
+} // namespace
