@@ -10,6 +10,7 @@
 #include "core/Quat.h"
 #include "gameobject/GameObjectManager.h"
 #include "scene/CameraStack.h"
+#include "script/commands/PlayerCommands.h"
 
 #include <cstring>
 
@@ -90,7 +91,8 @@ void cycleCharacter(DebugMenuItem*, u32)
     Combat* next = player->switchCharacter(nextCheatCharacter(player->AttackerObject::characterKey.c_str()));
     if (!next)
         return;
-    GameObjectManager::instance().player.set(next->gameObject());
+    // Left under the pad, the old character would go on answering it beside the new one.
+    leavePlayerControl(*player);
     Combat::becomePlayer(next, 0, false);
 }
 

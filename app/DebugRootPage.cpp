@@ -1,6 +1,7 @@
 #include "app/DebugRootPage.h"
 
 #include "app/Application.h"
+#include "app/CharacterPreviewPage.h"
 #include "app/DebugCheatsPage.h"
 #include "app/World.h"
 #include "core/DebugOption.h"
@@ -106,25 +107,23 @@ void RootDebugWindow::populate()
 {
     DebugMenu::addItem(this, new LevelChangePage);
     DebugMenu::addItem(this, new TeleportPage);
-    // STAND-IN rows for the character preview and memory pages until they land.
-    DebugMenu::addText(this, "Character preview...");
+    DebugMenu::addItem(this, new CharacterPreviewPage);
     DebugMenu::addItem(this, new GameStateVariablesPage);
     DebugMenu::addItem(this, new DebugOptionsPage);
+    // STAND-IN row for the memory page until it lands.
     DebugMenu::addText(this, "Memory usage info...");
-    auto* levelGraph = new DebugPage("Level NodeGraph debug...");
-    DebugMenu::addItem(this, levelGraph);
-    levelGraph->onActivate = [](DebugMenuItem* item, u32) {
-        item->releaseChildren();
-        item->expanded = !item->expanded;
-        const fw::World* world = fw::gameInstance();
-        if (item->expanded)
-            buildGraphPage(item, world ? world->levelGraph : nullptr);
-    };
+    DebugMenu::addItem(this, new LevelGraphPage);
     dynamicGraphEntry = new DynamicGraphListItem;
     DebugMenu::addItem(this, dynamicGraphEntry);
     DebugMenu::addItem(this, new FontPage);
     addActionRow(this, "Save out camera info", saveCameraInfo);
     addActionRow(this, "Read camera [into current cell]", readCameraInfo);
+}
+
+void LevelGraphPage::populate()
+{
+    const fw::World* world = fw::gameInstance();
+    buildGraphPage(this, world ? world->levelGraph : nullptr);
 }
 
 void RootDebugWindow::closeRootPage(DebugMenuWindow* window, u32)
@@ -133,7 +132,7 @@ void RootDebugWindow::closeRootPage(DebugMenuWindow* window, u32)
     if (DebugMenuItem* entry = root->dynamicGraphEntry) {
         entry->expanded = entry->expand(false);
         entry->releaseChildren(); // the list page fills itself on activation and has no expand
-        entry->setHighlighted(false);
+        entry->setHighlighted(window->selection() == entry);
     }
     window->closeRequest = true;
 }

@@ -36,6 +36,13 @@ public:
     void populate() override;
 };
 
+// "Level NodeGraph debug...": the inspector page of the level graph.
+class LevelGraphPage : public DebugPage {
+public:
+    LevelGraphPage() : DebugPage("Level NodeGraph debug...") {}
+    void populate() override;
+};
+
 // "Debug options...": a row per option listed in the menu, sorted by label.
 class DebugOptionsPage : public DebugPage {
 public:

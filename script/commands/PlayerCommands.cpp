@@ -64,18 +64,6 @@ int controlModify(lua_State*, const LuaRef& params)
     return 0;
 }
 
-// The player leaves player control: nobody drives it (the AI takes it in the next frame), its foot
-// dust goes, it is unmade as the player and it leaves the player's side.
-void leavePlayerControl(Combat& player)
-{
-    player.setControlMode(kControlModeNone, false);
-    player.isActivePlayer = false;
-    player.setFootDust(0);
-    player.startById(kUnMakePlayerBehavior);
-    player.AttackerObject::team = 0;
-    player.CombatTarget::team = 0;
-}
-
 // The new character becomes the player; the one it replaces is the discarded body.
 void handOver(Combat& previous, Combat& next, bool keepCamera)
 {
@@ -258,6 +246,16 @@ int forceDeath(lua_State*, const LuaRef&)
 }
 
 } // namespace
+
+void leavePlayerControl(Combat& player)
+{
+    player.setControlMode(kControlModeNone, false);
+    player.isActivePlayer = false;
+    player.setFootDust(0);
+    player.startById(kUnMakePlayerBehavior);
+    player.AttackerObject::team = 0;
+    player.CombatTarget::team = 0;
+}
 
 void stopCharacterMoving(Combat& character)
 {

@@ -23,6 +23,10 @@ void stopCharacterMoving(Combat& character);
 // cPlayer_Kill_Discarded_Body lets go of it; empty once it is destroyed.
 WeakObjectRef<fw::GameObjectBase>& discardedBody();
 
+// The player leaves player control: nobody drives it (the AI takes it in the next frame), its foot
+// dust goes, it is unmade as the player and it leaves the player's side.
+void leavePlayerControl(Combat& player);
+
 namespace Game_ScriptCommands {
 
 int cmd_Player_Control_Modify(lua_State* L);

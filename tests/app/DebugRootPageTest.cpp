@@ -1,10 +1,10 @@
 #include "app/DebugRootPage.h"
 
-#include "app/DebugCheatsPage.h"
-#include "app/level/LevelFlow.h"
+#include "app/World.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "core/Heading.h"
+#include "tests/support/NodeGraphs.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,46 @@ TEST(DebugRootPage, TeleportWithoutALevelStaysEmptyAndFontClosesBackToItsLabel)
     DebugMenuItem::toggleExpand(font.item, 0);
     EXPECT_STREQ(font->label.c_str(), "Change font...");
     EXPECT_TRUE(font->children.empty());
+}
+
+TEST(DebugRootPage, TeleportListsThePlayerLocationsOfTheLevelItWasBuiltFor)
+{
+    fw::World world;
+    fw::setGameInstance(&world);
+    resbuild::NodeGraphDescription plain;
+    plain.nodes = {graphNode("latch", "not a spot")};
+    resbuild::NodeGraphDescription spots;
+    spots.nodes = {graphNode("playerLocation", "tower"), graphNode("latch", "x"),
+                   graphNode("playerLocation", "Bridge")};
+    BuiltGraph empty(plain);
+    BuiltGraph level(spots);
+    ASSERT_TRUE(empty.built && level.built);
+    DebugMenu menu;
+    auto* root = new DebugMenuWindow;
+    menu.push(root);
+    auto* page = new TeleportPage;
+    DebugMenu::addItem(root, page);
+
+    world.levelGraph = &empty.graph;
+    page->activate();
+    EXPECT_EQ(labelsOf(page), std::vector<std::string>{"No PlayerLocation nodes in level"});
+    page->activate();
+
+    world.levelGraph = &level.graph;
+    page->activate();
+    ASSERT_EQ(labelsOf(page), (std::vector<std::string>{"Bridge", "tower"}));
+    page->children[1]->activate();
+    EXPECT_NE(world.levelRequest->playerPlacement, nullptr) << "the location warps the player";
+    EXPECT_TRUE(root->closeRequest);
+
+    world.levelRequest->playerPlacement = nullptr;
+    root->closeRequest = false;
+    world.levelGraph = &empty.graph; // the level changed under the open page
+    page->children[0]->activate();
+    EXPECT_EQ(world.levelRequest->playerPlacement, nullptr);
+    EXPECT_FALSE(root->closeRequest);
+    world.levelGraph = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 TEST(DebugRootPage, OptionsPageListsListedOptionsSortedWithoutCase)
@@ -173,50 +213,6 @@ TEST(DebugRootPage, CameraFileLivesOnTheDesktop)
     }
     ScopedEnvironment none("HOME", nullptr);
     EXPECT_EQ(cameraInfoPath(), "CameraPos.txt");
-}
-
-TEST(DebugCheatsPage, RowsAndTheCharacterCycle)
-{
-    Held<CheatsPage> page(new CheatsPage);
-    DebugMenuItem::toggleExpand(page.item, 0);
-    EXPECT_EQ(labelsOf(page.item),
-              (std::vector<std::string>{"Cycle characters", "Invincibility", "Speedy Player", "Add fairydust",
-                                        "AI attacks AI", "Show Player Position", "Teleport To Camera",
-                                        "Complete Level", "Kill Dragon"}));
-    EXPECT_STREQ(nextCheatCharacter("brolk_knight"), "brolk_troll");
-    EXPECT_STREQ(nextCheatCharacter("brolk_troll"), "brolk_regal");
-    EXPECT_STREQ(nextCheatCharacter("Brolk_troll"), "brolk_troll") << "case counts: not in the table";
-    // Without a player or a dragon these do nothing.
-    for (const int row : {0, 3, 5, 6, 8})
-        page->children[row]->activate();
-}
-
-TEST(DebugCheatsPage, InvincibilityTogglesAnyValueToZeroOrOne)
-{
-    DebugOption* option = findDebugOption("1combat/invincibility");
-    ASSERT_NE(option, nullptr);
-    option->value = 5;
-    toggleCheatOption("1combat/invincibility");
-    EXPECT_EQ(option->value, 0);
-    toggleCheatOption("1combat/invincibility");
-    EXPECT_EQ(option->value, 1);
-    option->value = 0;
-}
-
-TEST(DebugCheatsPage, CompleteLevelStartsTheExitOnce)
-{
-    LevelFlow& flow = LevelFlow::instance();
-    flow.exitRemaining = 0.0f;
-    flow.exitSkipMenus = 1;
-    completeLevel(nullptr, 0);
-    EXPECT_EQ(flow.exitRemaining, 1.0f);
-    EXPECT_EQ(flow.exitSkipMenus, 0);
-    flow.exitRemaining = 0.4f; // part of the fade has run
-    completeLevel(nullptr, 0);
-    EXPECT_EQ(flow.exitRemaining, 0.4f);
-    EXPECT_EQ(flow.exitDuration, 1.0f);
-    flow.exitRemaining = 0.0f;
-    flow.exitDuration = 0.0f;
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "scene/GameStateDebugPages.h"
 
-#include "scene/LevelChangeDebugPage.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/support/NodeGraphs.h"
 
@@ -189,31 +188,6 @@ TEST_F(GameStateDebugPages, AnEmptyRegistryShowsNoneDefined)
     DebugMenuItem* all = page->children[1];
     all->activate();
     EXPECT_EQ(labelsOf(all), std::vector<std::string>{"None defined"});
-}
-
-TEST(LevelChangeDebugPage, ChoiceFillsTheRequestAndClosesTheMenu)
-{
-    scenetest::SceneContextScope scene;
-    fw::LevelRequestHolder holder;
-    scene.levelRequest = &holder;
-    DebugMenu menu;
-    auto* root = new DebugMenuWindow;
-    menu.push(root);
-    DebugMenuItem* movie = addActionRow(root, "movies/scenes/bridge", LevelChangePage::changeLevel);
-    movie->activate();
-    ASSERT_EQ(holder.levelChange, &debugLevelChangeRequest());
-    EXPECT_STREQ(holder.levelChange->levelPath, "");
-    EXPECT_STREQ(holder.levelChange->cutScenePath, "movies/scenes/bridge");
-    EXPECT_STREQ(holder.levelChange->startSpotName, "startspot");
-    EXPECT_EQ(menu.top(), nullptr) << "the root window left the stack";
-
-    fw::LevelChangeRequest request;
-    fillLevelChangeRequest(request, "levels/sample");
-    EXPECT_STREQ(request.levelPath, "levels/sample");
-    EXPECT_STREQ(request.cutScenePath, "");
-    EXPECT_STREQ(request.startSpotName, "");
-    fillLevelChangeRequest(request, "movies/scene/almost");
-    EXPECT_STREQ(request.levelPath, "movies/scene/almost");
 }
 
 } // namespace

@@ -190,6 +190,12 @@ const char kFixtureManifest[] = R"(return {
       navMesh = { { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } },
                   { { 1, 0, 0 }, { 2, 0, 0.5 }, { 1, 1, 0 }, area = 2 }, { { 2, 0, 0.5 }, { 2, 1, 0.5 }, { 1, 1, 0 } },
                   { { 0, 1, 0 }, { 1, 1, 0 }, { 0, 2, 0 }, area = 4 }, { { 1, 1, 0 }, { 1, 2, 0 }, { 0, 2, 0 } } } },
+    { name = "animlist", type = "minf", entries = {
+        { name = "characters/bodyanims/brolk", type = "body", file = "characters/brolk.res",
+          animations = { "characters/brolk/walk", "characters/brolk/idle" }, records = { { name = "x", key = "part" } } },
+        { name = "characters/flag", type = "body", file = "flag.res" } } },
+    { name = "levellist", type = "minf", entries = {
+        { name = "levels/sample", type = "levl" }, { name = "movies/scenes/intro", type = "levl" } } },
     { name = "docs/hello", type = "raw ", text = "hello" },
     { name = "lua/hello", type = "lua!", text = "local n = 0 for i = 1, 3 do n = n + i end return n" },
     { name = "sounds/beep", type = "wave", tone = { seconds = 0.01, frequency = 880, rate = 8000 } },

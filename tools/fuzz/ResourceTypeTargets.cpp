@@ -7,6 +7,7 @@
 #include "ai/navigation/LevelNavMesh.h"
 #include "ai/navigation/NavMesh.h"
 #include "app/Application.h"
+#include "app/CharacterPreviewPage.h"
 #include "audio/AudioBus.h"
 #include "audio/ReverbState.h"
 #include "audio/SoundDefinition.h"
@@ -19,6 +20,7 @@
 #include "core/Allocator.h"
 #include "core/DataTable.h"
 #include "core/Matrix.h"
+#include "core/NameTable.h"
 #include "core/Scheduler.h"
 #include "gameobject/behavior/PlayDialog.h"
 #include "physics/PhysicsWorld.h"
@@ -427,6 +429,26 @@ void useAnimation(const char*, void* data, u32)
     }
 }
 
+// The list resources' first reads, as the change-level page and the character preview make them:
+// every 'levl' name in table order, every 'body' entry in table order found again by name with its
+// clips.
+void useListResource(const char*, void* data, u32)
+{
+    size_t total = 0;
+    constexpr ResourceTag kLevel = makeResourceTag("levl");
+    for (const NameTableEntry* entry = NameTable::nextOfType(data, nullptr, kLevel); entry;
+         entry = NameTable::nextOfType(data, entry, kLevel))
+        total += std::strlen(entry->name.get());
+    for (const char* body : animListBodies(data)) {
+        std::vector<const char*> clips;
+        if (!animListClips(data, body, clips))
+            firstUseFailed("a body of the list is not found by its name");
+        for (const char* clip : clips)
+            total += std::strlen(clip);
+    }
+    (void)total;
+}
+
 const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
 {
     static const std::vector<ResourceFuzzTarget> targets = {
@@ -450,6 +472,7 @@ const std::vector<ResourceFuzzTarget>& resourceFuzzTargets()
         {"hkx", makeResourceTag("hkx "), {}, nullptr, usePackfile, dropPhysicsWorld},
         {"body", makeResourceTag("body"), {}, nullptr, useBody, nullptr},
         {"banm", makeResourceTag("banm"), {}, nullptr, useAnimation, nullptr},
+        {"minf", makeResourceTag("minf"), {}, nullptr, useListResource, nullptr},
     };
     return targets;
 }
