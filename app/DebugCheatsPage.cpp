@@ -15,7 +15,7 @@
 #include <cstring>
 
 const char* const kCheatCharacters[kCheatCharacterCount] = {
-    "brolk_troll", "brolk_regal", "lirra_troll", "vesk_1",      "vesk_2",
+    "brolk_troll", "brolk_regal", "lirra_troll",     "vesk_1",       "vesk_2",
     "corwy_1",     "pavrik_1",    "sleeping_maiden", "brolk_knight",
 };
 

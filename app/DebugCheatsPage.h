@@ -8,15 +8,15 @@ constexpr int kCheatCharacterCount = 9;
 // The playable characters in the order "Cycle characters" steps through them.
 extern const char* const kCheatCharacters[kCheatCharacterCount];
 
-class CheatsPage : public DebugPage {
+class CheatsPage : public DebugSubMenu {
 public:
-    CheatsPage() : DebugPage("Cheats...") {}
+    CheatsPage() : DebugSubMenu("Cheats...") {}
     void populate() override;
 };
 
-class AIPage : public DebugPage {
+class AIPage : public DebugSubMenu {
 public:
-    AIPage() : DebugPage("AI...") {}
+    AIPage() : DebugSubMenu("AI...") {}
 };
 
 // The key after this one in the cycle, wrapping after the last; the first for a key not in it.

@@ -4,6 +4,8 @@
 #include "app/CharacterPreviewPage.h"
 #include "app/DebugCheatsPage.h"
 #include "app/World.h"
+#include "core/DebugMemoryPages.h"
+#include "core/DebugMenuEntries.h"
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "core/Heading.h"
@@ -36,34 +38,6 @@ constexpr ResourceTag kFontTag = makeResourceTag("font");
 constexpr int kCameraLineCapacity = 255;
 constexpr std::size_t kCameraPathCapacity = 260;
 
-// STAND-IN for the menu's option row until the framework's lands: "path: label" or "path: value",
-// stepped up by activate and down by the secondary action, the page's rows refreshed after.
-class OptionRowStandIn : public DebugMenuItem {
-public:
-    explicit OptionRowStandIn(DebugOption* option) : option(option)
-    {
-        onActivate = [](DebugMenuItem* item, u32) { static_cast<OptionRowStandIn*>(item)->step(true); };
-        onSecondary = [](DebugMenuItem* item, u32) { static_cast<OptionRowStandIn*>(item)->step(false); };
-    }
-    void refresh() override
-    {
-        char text[kDebugMenuLabelCapacity];
-        option->formatMenuText(text, int(sizeof text));
-        setLabel(text);
-    }
-    void step(bool up)
-    {
-        if (up)
-            option->increment();
-        else
-            option->decrement();
-        if (parent)
-            parent->refreshTree();
-    }
-
-    DebugOption* option;
-};
-
 // The application's published camera-man of the active camera, or null.
 Cameraman* activeCameraman()
 {
@@ -90,7 +64,8 @@ bool readTriple(std::FILE* file, const char* format, Vec3& out)
 
 Quat rotationOf(const Vec3& degrees, f32 pitchOffset)
 {
-    const Vec3 angles{(degrees.x - pitchOffset) * kRadiansPerDegree, degrees.y, degrees.z * kRadiansPerDegree};
+    const Vec3 angles{(degrees.x - pitchOffset) * kRadiansPerDegree, degrees.y,
+                      degrees.z * kRadiansPerDegree};
     return quatFromEuler(angles, EULER_XYZ);
 }
 
@@ -110,8 +85,7 @@ void RootDebugWindow::populate()
     DebugMenu::addItem(this, new CharacterPreviewPage);
     DebugMenu::addItem(this, new GameStateVariablesPage);
     DebugMenu::addItem(this, new DebugOptionsPage);
-    // STAND-IN row for the memory page until it lands.
-    DebugMenu::addText(this, "Memory usage info...");
+    DebugMenu::addItem(this, new MemoryUsagePage);
     DebugMenu::addItem(this, new LevelGraphPage);
     dynamicGraphEntry = new DynamicGraphListItem;
     DebugMenu::addItem(this, dynamicGraphEntry);
@@ -150,7 +124,7 @@ void DebugOptionsPage::populate()
     for (int i = 0; i < registry.count(); ++i) {
         DebugOption* option = registry.at(i);
         if (option && !option->isMenuHidden())
-            DebugMenu::addItem(this, new OptionRowStandIn(option));
+            DebugMenu::addItem(this, new DebugOptionRow(option));
     }
     refreshTree();
     sortByLabel(this);
@@ -191,7 +165,8 @@ void FontPage::populate()
         if (!group || !group->searchable)
             continue;
         for (const FileRecord& record : group->files) {
-            const NameTable* directory = record.searchable && record.file ? record.file->directory() : nullptr;
+            const NameTable* directory =
+                record.searchable && record.file ? record.file->directory() : nullptr;
             if (!directory)
                 continue;
             const auto* entries = reinterpret_cast<const ResourceDirectoryEntry*>(directory->entries());
@@ -228,8 +203,9 @@ std::string cameraInfoPath()
     return path;
 }
 
-void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime, const Vec3& cameraPosition,
-                     const Quat& cameraRotation, const Vec3* playerPosition, const Quat* playerRotation)
+void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime,
+                     const Vec3& cameraPosition, const Quat& cameraRotation, const Vec3* playerPosition,
+                     const Quat* playerRotation)
 {
     char timeText[32];
     std::strftime(timeText, sizeof timeText, "%a %b %e %H:%M:%S %Y", &localTime);
@@ -239,14 +215,14 @@ void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& loca
                  double(cameraPosition.z));
     Vec3 forward;
     quatAxisY(forward, cameraRotation);
-    std::fprintf(file, "cameraOrient: %f %f %f\n", double(vec3Pitch(forward) * kDegreesPerRadian + 90.0f), 0.0,
-                 double(vec3Heading(forward) * kDegreesPerRadian));
+    std::fprintf(file, "cameraOrient: %f %f %f\n", double(vec3Pitch(forward) * kDegreesPerRadian + 90.0f),
+                 0.0, double(vec3Heading(forward) * kDegreesPerRadian));
     if (!playerPosition || !playerRotation)
         return;
     std::fprintf(file, "playerPos: %f %f %f\n", double(playerPosition->x), double(playerPosition->y),
                  double(playerPosition->z));
-    std::fprintf(file, "playerOrient: %f %f %f\n", double(quatPitch(*playerRotation) * kDegreesPerRadian), 0.0,
-                 double(quatHeading(*playerRotation) * kDegreesPerRadian));
+    std::fprintf(file, "playerOrient: %f %f %f\n", double(quatPitch(*playerRotation) * kDegreesPerRadian),
+                 0.0, double(quatHeading(*playerRotation) * kDegreesPerRadian));
 }
 
 bool readCameraInfoFile(std::FILE* file, CameraInfo& info)
@@ -257,7 +233,8 @@ bool readCameraInfoFile(std::FILE* file, CameraInfo& info)
             return false;
     Vec3 position;
     Vec3 orient;
-    if (!readTriple(file, " cameraPos: %f %f %f", position) || !readTriple(file, " cameraOrient: %f %f %f", orient))
+    if (!readTriple(file, " cameraPos: %f %f %f", position) ||
+        !readTriple(file, " cameraOrient: %f %f %f", orient))
         return false;
     info.cameraPosition = position;
     info.cameraRotation = rotationOf(orient, 90.0f);

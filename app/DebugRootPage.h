@@ -14,7 +14,6 @@
 #include <ctime>
 #include <string>
 
-
 constexpr const char* kCameraInfoFileName = "CameraPos.txt";
 constexpr const char* kNoPlayerLocations = "No PlayerLocation nodes in level";
 
@@ -37,23 +36,23 @@ public:
 };
 
 // "Level NodeGraph debug...": the inspector page of the level graph.
-class LevelGraphPage : public DebugPage {
+class LevelGraphPage : public DebugSubMenu {
 public:
-    LevelGraphPage() : DebugPage("Level NodeGraph debug...") {}
+    LevelGraphPage() : DebugSubMenu("Level NodeGraph debug...") {}
     void populate() override;
 };
 
 // "Debug options...": a row per option listed in the menu, sorted by label.
-class DebugOptionsPage : public DebugPage {
+class DebugOptionsPage : public DebugSubMenu {
 public:
-    DebugOptionsPage() : DebugPage("Debug options...") {}
+    DebugOptionsPage() : DebugSubMenu("Debug options...") {}
     void populate() override;
 };
 
 // "Teleport player...": the level graph's player locations, sorted by name.
-class TeleportPage : public DebugPage {
+class TeleportPage : public DebugSubMenu {
 public:
-    TeleportPage() : DebugPage("Teleport player...") {}
+    TeleportPage() : DebugSubMenu("Teleport player...") {}
     ~TeleportPage() override { builtFor.reset(); }
     void populate() override;
     // A row's activate callback: puts the player at the location of the row's name when the
@@ -65,9 +64,9 @@ public:
 
 // "Change font...": every 'font' resource of the searchable files, sorted by name; choosing one
 // makes it the default font.
-class FontPage : public DebugPage {
+class FontPage : public DebugSubMenu {
 public:
-    FontPage() : DebugPage("Change font...") {}
+    FontPage() : DebugSubMenu("Change font...") {}
     void populate() override;
     void clear() override; // the rows go and the label is "Change font..." again
     static void selectFont(DebugMenuItem* item, u32 user);
@@ -85,8 +84,9 @@ struct CameraInfo {
     Vec3 playerPosition{};
     Quat playerRotation{};
 };
-void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime, const Vec3& cameraPosition,
-                     const Quat& cameraRotation, const Vec3* playerPosition, const Quat* playerRotation);
+void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& localTime,
+                     const Vec3& cameraPosition, const Quat& cameraRotation, const Vec3* playerPosition,
+                     const Quat* playerRotation);
 // The camera lines and, when both parse, the player lines. False, info untouched, when either
 // camera line does not parse.
 bool readCameraInfoFile(std::FILE* file, CameraInfo& info);

@@ -30,8 +30,7 @@ void sortByLabel(DebugMenuItem* page)
 
 DebugMenuItem* addActionRow(DebugMenuItem* parent, const char* label, DebugMenuItem::Callback callback)
 {
-    auto* row = new DebugMenuItem(label);
-    row->onActivate = callback;
+    DebugMenuItem* row = makeActionEntry(label, callback);
     DebugMenu::addItem(parent, row);
     return row;
 }
@@ -40,18 +39,4 @@ void requestWindowClose(DebugMenuItem* item)
 {
     if (DebugMenuWindow* window = item->window())
         window->closeRequest = true;
-}
-
-DebugPage::DebugPage(const char* text) : DebugMenuItem(text)
-{
-    onActivate = toggleExpand;
-}
-
-bool DebugPage::expand(bool open)
-{
-    if (open)
-        populate();
-    else
-        clear();
-    return open;
 }

@@ -154,9 +154,8 @@ std::vector<const NodeGraph*> currentLevelGraphs()
 }
 
 GameStateListPage::GameStateListPage(bool referenced)
-    : DebugPage(referenced ? "Referenced in current level..." : "All variables..."), referenced(referenced)
-{
-}
+    : DebugSubMenu(referenced ? "Referenced in current level..." : "All variables..."), referenced(referenced)
+{}
 
 void GameStateListPage::populate()
 {

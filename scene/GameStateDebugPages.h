@@ -58,7 +58,7 @@ std::vector<std::string> referencedVariableNames(const std::vector<const NodeGra
 std::vector<const NodeGraph*> currentLevelGraphs();
 
 // "Referenced in current level..." (referenced) or "All variables...".
-class GameStateListPage : public DebugPage {
+class GameStateListPage : public DebugSubMenu {
 public:
     explicit GameStateListPage(bool referenced);
     void populate() override;
@@ -67,8 +67,8 @@ public:
 };
 
 // "GameState variables...": the two list pages.
-class GameStateVariablesPage : public DebugPage {
+class GameStateVariablesPage : public DebugSubMenu {
 public:
-    GameStateVariablesPage() : DebugPage("GameState variables...") {}
+    GameStateVariablesPage() : DebugSubMenu("GameState variables...") {}
     void populate() override;
 };

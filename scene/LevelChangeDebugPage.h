@@ -10,9 +10,9 @@ constexpr const char* kLevelListResourceName = "levellist"; // a 'minf' list of 
 constexpr const char* kCutScenePrefix = "movies/scenes/";
 constexpr const char* kCutSceneStartSpot = "startspot";
 
-class LevelChangePage : public DebugPage {
+class LevelChangePage : public DebugSubMenu {
 public:
-    LevelChangePage() : DebugPage("Change level...") {}
+    LevelChangePage() : DebugSubMenu("Change level...") {}
     // Loads the level list into the permanent group, then one row per 'levl' entry in table order;
     // "Couldn't get level list resource." when there is no list.
     void populate() override;

@@ -3,6 +3,7 @@
 #include "app/level/LevelFlow.h"
 #include "core/DebugOption.h"
 #include "tests/app/PlayerFixture.h"
+#include "tests/support/MenuRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,14 @@
 
 namespace {
 
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
-
-template <typename T> struct Held {
-    explicit Held(T* item) : item(item) { item->addReference(); }
-    ~Held() { item->release(); }
-    T* operator->() const { return item; }
-    T* item;
-};
-
 TEST(DebugCheatsPage, CycleCharactersWrapsFromTheLastKeyToTheFirst)
 {
     apptest::PlayerSpecies species;
     ASSERT_EQ(runScript(g_luaState, R"(
         cNewSpecies({ name = "brolk_knight", controlType = "CombatControl", walkSpeed = 2, runSpeed = 6 })
         characterdata_list.brolk_knight = { hp = 90 }
-    )"), "");
+    )"),
+              "");
     CharacterData::load();
     Combat* knight = apptest::PlayerSpecies::makePlayer("brolk_knight", {3.0f, 4.0f, 0.0f});
     ASSERT_NE(knight, nullptr);

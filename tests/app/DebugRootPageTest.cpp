@@ -4,6 +4,7 @@
 #include "core/DebugOption.h"
 #include "core/Euler.h"
 #include "core/Heading.h"
+#include "tests/support/MenuRows.h"
 #include "tests/support/NodeGraphs.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
-
-template <typename T> struct Held {
-    explicit Held(T* item) : item(item) { item->addReference(); }
-    ~Held() { item->release(); }
-    T* operator->() const { return item; }
-    T* item;
-};
 
 std::string readAll(std::FILE* file)
 {
@@ -57,8 +43,8 @@ TEST(DebugRootPage, GameRootListsItsPagesFirst)
               (std::vector<std::string>{"Cheats...", "AI...", "Change level...", "Teleport player...",
                                         "Character preview...", "GameState variables...", "Debug options...",
                                         "Memory usage info...", "Level NodeGraph debug...",
-                                        "Dynamic NodeGraph debug...", "Change font...", "Save out camera info",
-                                        "Read camera [into current cell]"}));
+                                        "Dynamic NodeGraph debug...", "Change font...",
+                                        "Save out camera info", "Read camera [into current cell]"}));
     ASSERT_NE(root->dynamicGraphEntry, nullptr);
     EXPECT_STREQ(root->dynamicGraphEntry->label.c_str(), "Dynamic NodeGraph debug...");
 
@@ -189,8 +175,8 @@ TEST(DebugRootPage, UnparsableCameraLinesReadNothing)
         {"no camera orientation", "level: a\ntime: b\ncameraPos: 1 2 3\n", false, false},
         {"garbled position", "level: a\ntime: b\ncameraPos: x y z\ncameraOrient: 90 0 0\n", false, false},
         {"camera only", "level: a\ntime: b\ncameraPos: 1 2 3\ncameraOrient: 90 0 0\n", true, false},
-        {"half a player", "level: a\ntime: b\ncameraPos: 1 2 3\ncameraOrient: 90 0 0\nplayerPos: 1 2 3\n", true,
-         false},
+        {"half a player", "level: a\ntime: b\ncameraPos: 1 2 3\ncameraOrient: 90 0 0\nplayerPos: 1 2 3\n",
+         true, false},
     };
     for (const Case& c : cases) {
         std::FILE* file = fileWith(c.text);

@@ -1,6 +1,7 @@
 #include "scene/GameStateDebugPages.h"
 
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/MenuRows.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,6 @@ namespace {
 
 using resbuild::NodeDescription;
 using resbuild::NodeGraphDescription;
-
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
-
-// Holds an entry the way a menu page would, releasing it at the end.
-template <typename T> struct Held {
-    explicit Held(T* item) : item(item) { item->addReference(); }
-    ~Held() { item->release(); }
-    T* operator->() const { return item; }
-    T* item;
-};
 
 NodeDescription withVariables(const char* type, const char* name, std::vector<std::string> variables)
 {

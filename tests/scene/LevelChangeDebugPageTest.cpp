@@ -2,6 +2,7 @@
 
 #include "core/ResourceManager.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/MenuRows.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/resbuild/ListResourceWriter.h"
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
 
 // The permanent group of a test, over a pool of its own, emptied and gone at the end.
 class LevelChangeDebugPage : public testing::Test {
@@ -58,7 +51,8 @@ TEST_F(LevelChangeDebugPage, ListsTheLevelListsEntriesAndClosesBackToItsLabel)
     page->activate();
     EXPECT_TRUE(page->children.empty());
     EXPECT_STREQ(page->label.c_str(), "Change level...");
-    EXPECT_NE(ResourceManager::find("levellist", makeResourceTag("minf")), nullptr) << "the list stays loaded";
+    EXPECT_NE(ResourceManager::find("levellist", makeResourceTag("minf")), nullptr)
+        << "the list stays loaded";
 }
 
 TEST_F(LevelChangeDebugPage, WithoutALevelListSaysSo)

@@ -4,6 +4,7 @@
 #include "scene/NodeType.h"
 #include "tests/scene/SceneContextScope.h"
 #include "tests/scene/SceneFixtures.h"
+#include "tests/support/MenuRows.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,12 @@ namespace {
 using resbuild::NodeDescription;
 using resbuild::NodeGraphDescription;
 
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
-
 NodeDescription child(const char* type, const char* name, const char* parent)
 {
     NodeDescription node = graphNode(type, name);
     node.parent = parent;
     return node;
 }
-
-// Holds an entry the way a menu page would, releasing it at the end.
-template <typename T> struct Held {
-    explicit Held(T* item) : item(item) { item->addReference(); }
-    ~Held() { item->release(); }
-    T* operator->() const { return item; }
-    T* item;
-};
 
 class NodeGraphDebugPagesTest : public testing::Test {
 protected:

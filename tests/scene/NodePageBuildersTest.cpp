@@ -6,6 +6,7 @@
 #include "scene/nodes/ExpressionNode.h"
 #include "scene/nodes/ParticleNodes.h"
 #include "tests/scene/SceneContextScope.h"
+#include "tests/support/MenuRows.h"
 #include "tests/support/NodeGraphs.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ namespace {
 
 using resbuild::NodeDescription;
 using resbuild::NodeGraphDescription;
-
-std::vector<std::string> labelsOf(const DebugMenuItem* item)
-{
-    std::vector<std::string> labels;
-    for (const DebugMenuItem* child : item->children)
-        labels.emplace_back(child->label.c_str());
-    return labels;
-}
 
 // The page's items between the index line and the attribute block: what the builders added.
 std::vector<std::string> inspectorItems(const DebugMenuItem* page)
