@@ -106,8 +106,12 @@ bool near(u32 p, int r, int g, int b, int tolerance)
            std::abs(blue(p) - b) <= tolerance;
 }
 
-// The window's row colours: a row's orange (the title's too, and a closed page's) and the selected
-// row's yellow; the panel's red border.
+// The window's row colours: the title's blue, a plain row's orange (a closed page's too) and the
+// selected row's yellow; the panel's red border.
+bool isTitleBlue(u32 p)
+{
+    return near(p, 69, 77, 240, 40);
+}
 bool isRowOrange(u32 p)
 {
     return near(p, 214, 117, 38, 40);
@@ -162,7 +166,9 @@ TEST(SampleDebugMenu, TheChordOpensThePanelWithItsTitleAndRows)
     // Right of the rows' texts the panel darkens the level to a quarter of its light.
     EXPECT_EQ(frame.count(420, rowTop(7), 360, 60, [](u32 p) { return brightest(p) > 70; }), 0);
 
-    EXPECT_GT(frame.count(kPanelLeft, rowTop(0), kPanelWidth, kRowHeight, isRowOrange), 1000) << "the title";
+    EXPECT_GT(frame.count(kPanelLeft, rowTop(0), kPanelWidth, kRowHeight, isTitleBlue), 1000) << "the title";
+    EXPECT_EQ(frame.count(kPanelLeft, rowTop(1), kPanelWidth, kPanelBottom - rowTop(1), isTitleBlue), 0)
+        << "the title alone in blue";
     const int selected = frame.count(kPanelLeft, rowTop(kChangeLevelShown), kPanelWidth, kRowHeight, isSelectedYellow);
     EXPECT_GT(selected, 300) << "Change level... selected";
     EXPECT_LT(frame.count(kPanelLeft, kPanelTop, kPanelWidth, kPanelBottom - kPanelTop, isSelectedYellow),
