@@ -209,7 +209,7 @@ void writeCameraInfo(std::FILE* file, const char* levelName, const std::tm& loca
 {
     char timeText[32];
     std::strftime(timeText, sizeof timeText, "%a %b %e %H:%M:%S %Y", &localTime);
-    std::fprintf(file, "level: %.80s\n", levelName ? levelName : "");
+    std::fprintf(file, "level: %s\n", levelName ? levelName : "");
     std::fprintf(file, "time: %s\n", timeText);
     std::fprintf(file, "cameraPos: %f %f %f\n", double(cameraPosition.x), double(cameraPosition.y),
                  double(cameraPosition.z));

@@ -2,7 +2,8 @@
 // of clips that play in turn and loop, and that can wait for one another at pause entries; the
 // clips' sound scripts and effects as the game has them; and a cross-faded level of detail, chosen
 // by hand or from the camera distance. Bodies and clips missing from memory are loaded on demand
-// through the 'minf' index "animlist". Nothing in the game itself makes one. Main thread only.
+// through the 'minf' index "animlist" (its layout is core/ListResource.h's). The developer menu's
+// character preview makes one. Main thread only.
 #pragma once
 
 #include "body/BodyInstanceList.h"

@@ -1,6 +1,7 @@
 #include "app/CharacterPreviewPage.h"
 
 #include "body/AnimBody.h"
+#include "body/CharacterKind.h"
 #include "core/GameSchedulers.h"
 #include "core/Heading.h"
 #include "core/ResourceManager.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,25 @@ TEST_F(CharacterPreviewPageTest, MultipleBodyPartsDecidesWhetherAModelReplacesTh
     EXPECT_STREQ(brolk->label.c_str(), "brolk");
     EXPECT_STREQ(flag->label.c_str(), kFlag);
     EXPECT_EQ(page->body->layers, nullptr);
+}
+
+TEST_F(CharacterPreviewPageTest, AShownModelTakesItsSpeciesLodDistancesAndThePagesLod)
+{
+    writeList();
+    ZUvoSpecies species;
+    species.setName("bodyanims/brolk"); // the text after "characters/"
+    const f32 distances[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    std::copy(distances, distances + 4, species.lodThreshold);
+    page->activate();
+    page->children[0]->activate(); // LOD 1
+    page->children[1]->activate(); // dynamic LOD on
+    page->showModel(model("brolk"));
+    EXPECT_EQ(std::vector<f32>(page->body->lodThresholds, page->body->lodThresholds + 4),
+              std::vector<f32>(distances, distances + 4));
+    EXPECT_EQ(page->body->manualLod, 1);
+    EXPECT_TRUE(page->body->autoLod);
+    page->showModel(model(kFlag));
+    EXPECT_EQ(page->body->lodThresholds[3], 40.0f) << "no species: the default distances";
 }
 
 TEST_F(CharacterPreviewPageTest, AClipStartedFirstShowsItsModelAndKeepsTheModelRowOpen)

@@ -24,6 +24,16 @@ TEST(DebugCheatsPage, CycleCharactersWrapsFromTheLastKeyToTheFirst)
     Combat* knight = apptest::PlayerSpecies::makePlayer("brolk_knight", {3.0f, 4.0f, 0.0f});
     ASSERT_NE(knight, nullptr);
     knight->dustPouch.fairyDust = 12.0f;
+    Held<CheatsPage> page(new CheatsPage);
+    DebugMenuItem::toggleExpand(page.item, 0);
+    DebugMenuItem* addDust = page->children.at(3);
+    knight->dustPouch.spillsDust = false;
+    addDust->activate();
+    EXPECT_EQ(knight->dustPouch.fairyDust, 12.0f) << "a disabled pouch ignores the cheat";
+    knight->dustPouch.spillsDust = true;
+    addDust->activate();
+    EXPECT_EQ(knight->dustPouch.fairyDust, 62.0f);
+
     cycleCharacter(nullptr, 0);
     Combat* player = Combat::of(GameObjectManager::instance().player.target());
     ASSERT_NE(player, nullptr);
