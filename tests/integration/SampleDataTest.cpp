@@ -376,6 +376,59 @@ TEST_F(SampleData, BothFightersHaveTheClipsTheirControlPlays)
         }
 }
 
+// The developer menu's lists name what the sample holds: each 'levl' entry of "levellist" a
+// level of the sample or the puppet show under "movies/scenes/"; each 'body' entry of "animlist"
+// a body, the file it lies in, and as its 'banm' records every clip of that file, by name.
+TEST_F(SampleData, TheMenusListsNameTheSamplesLevelsBodiesAndClips)
+{
+    const void* levels = ResourceManager::find("levellist", makeResourceTag("minf"));
+    ASSERT_NE(levels, nullptr);
+    std::vector<std::string> choices;
+    for (const NameTableEntry* entry = NameTable::nextOfType(levels, nullptr, makeResourceTag("levl")); entry;
+         entry = NameTable::nextOfType(levels, entry, makeResourceTag("levl")))
+        choices.push_back(entry->name.get());
+    EXPECT_EQ(choices, (std::vector<std::string>{"levels/sample", "levels/sample_arena", "movies/scenes/sample"}));
+    for (const std::string& choice : choices)
+        if (choice.rfind("movies/scenes/", 0) != 0)
+            EXPECT_NE(ResourceManager::find(choice.c_str(), makeResourceTag("levl")), nullptr) << choice;
+
+    const void* bodies = ResourceManager::find("animlist", makeResourceTag("minf"));
+    ASSERT_NE(bodies, nullptr);
+    std::vector<std::string> listed;
+    for (const NameTableEntry* entry = NameTable::nextOfType(bodies, nullptr, makeResourceTag("body")); entry;
+         entry = NameTable::nextOfType(bodies, entry, makeResourceTag("body"))) {
+        const std::string name = entry->name.get();
+        listed.push_back(name);
+        EXPECT_EQ(NameTable::findAfterHeader(bodies, name.c_str()), entry) << name << ": found by the search";
+        EXPECT_NE(ResourceManager::find(name.c_str(), makeResourceTag("body")), nullptr) << name;
+        // Word 1 leads to the body's block: a reference to its file's name, then its records.
+        const auto* block = reinterpret_cast<const RelPtr<const u8>*>(&entry->word1)->get();
+        ASSERT_NE(block, nullptr) << name;
+        const char* file = reinterpret_cast<const RelPtr<const char>*>(block)->get();
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(std::string(file), name + ".res");
+        const u32 count = *reinterpret_cast<const u32*>(block + 4);
+        const auto* slots = reinterpret_cast<const RelPtr<const RelPtr<const u8>>*>(block + 8)->get();
+        std::vector<std::string> records;
+        for (u32 i = 0; i < count; ++i) {
+            const u8* record = slots[i].get();
+            ASSERT_NE(record, nullptr) << name;
+            EXPECT_EQ(*reinterpret_cast<const u32*>(record + 8), makeResourceTag("banm")) << name;
+            records.push_back(reinterpret_cast<const RelPtr<const char>*>(record)->get());
+            EXPECT_EQ(PointerTable::findByName(block, records.back().c_str()), record) << records.back();
+        }
+        std::vector<std::string> clips;
+        for (const auto& [clip, data] : resourcesOf(makeResourceTag("banm")))
+            if (clip.rfind(name + "/", 0) == 0)
+                clips.push_back(clip);
+        std::sort(records.begin(), records.end());
+        std::sort(clips.begin(), clips.end());
+        EXPECT_EQ(records, clips) << name;
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"characters/icedragon", "characters/practice_goblin",
+                                                "characters/sample_hero", "characters/sample_walker"}));
+}
+
 // The hero's three punches and the goblins' swipe: the attack marker's value is 0 as each swing
 // starts and ends, and rises through 0.5 once, in the middle of the swing, where the blow lands.
 TEST_F(SampleData, TheFightersBlowsRaiseTheAttackMarkerMidSwing)
