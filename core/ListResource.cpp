@@ -1,5 +1,7 @@
 #include "core/ListResource.h"
 
+#include <cstring>
+
 namespace {
 
 bool alignedWithin(const u8* at, u64 bytes, const u8* begin, const u8* end)
@@ -54,6 +56,10 @@ const char* checkListResource(const void* data, u32 size)
     if (const char* reason = checkNameTable(table, begin, end))
         return reason;
     const NameTableEntry* entries = table->entries();
+    // The pages find entries again by a binary search on the names: they must ascend, each once.
+    for (u32 i = 1; i < table->count; ++i)
+        if (std::strcmp(entries[i - 1].name.get(), entries[i].name.get()) >= 0)
+            return "the table's names are not in ascending order";
     for (u32 i = 0; i < table->count; ++i) {
         const auto* item = reinterpret_cast<const u8*>(listItemOf(entries[i]));
         if (!item)

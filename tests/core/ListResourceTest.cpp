@@ -51,6 +51,25 @@ TEST(ListResource, WrittenListsPass)
     EXPECT_EQ(check(emptySlot), nullptr) << "an empty slot holds nothing to check";
 }
 
+// The entries are found again by a binary search on their names, so two names out of order (or
+// the same name twice) would hide an entry: such a table is refused.
+TEST(ListResource, NamesOutOfOrderAreRefused)
+{
+    ResourceData list = resbuild::writeAnimList({{"a", "", {}}, {"b", "", {}}});
+    const u8* begin = list.bytes().data();
+    const auto* table = reinterpret_cast<const NameTable*>(begin + 8);
+    const u32 first = u32(reinterpret_cast<const u8*>(table->entries()) - begin);
+    const u32 second = first + u32(sizeof(NameTableEntry));
+    // Each name word is self-relative: point the first entry at the second's name and back.
+    const u32 firstName = first + list.u32At(first);
+    const u32 secondName = second + list.u32At(second);
+    list.setU32(first, secondName - first);
+    list.setU32(second, firstName - second);
+    EXPECT_STREQ(check(list), "the table's names are not in ascending order");
+    list.setU32(second, secondName - second);
+    EXPECT_STREQ(check(list), "the table's names are not in ascending order") << "a name twice";
+}
+
 struct Damage {
     const char* what;
     void (*apply)(WrittenList& list);
