@@ -117,7 +117,13 @@ bool GameStateVariableRow::editValue(const DebugMenuInput& input)
 
 std::vector<std::string> referencedVariableNames(const std::vector<const NodeGraph*>& graphs)
 {
-    std::set<const GameStateVariable*> found;
+    // Gathered by name: a variable bound by several nodes is listed once, in name order.
+    const GameStateRegistry& registry = GameStateRegistry::instance();
+    std::set<std::string> names;
+    auto add = [&](const GameStateVariable* variable) {
+        if (variable)
+            names.insert(registry.nameOf(variable));
+    };
     for (const NodeGraph* graph : graphs) {
         if (!graph)
             continue;
@@ -126,16 +132,12 @@ std::vector<std::string> referencedVariableNames(const std::vector<const NodeGra
             if (!node)
                 continue;
             if (LatchNode* latch = node->asLatch())
-                found.insert(latch->binding);
+                add(latch->binding);
             else if (GameStateNode* state = node->asGameState())
-                found.insert(std::begin(state->bindings), std::end(state->bindings));
+                for (const GameStateVariable* binding : state->bindings)
+                    add(binding);
         }
     }
-    found.erase(nullptr);
-    const GameStateRegistry& registry = GameStateRegistry::instance();
-    std::set<std::string> names;
-    for (const GameStateVariable* variable : found)
-        names.insert(registry.nameOf(variable));
     return {names.begin(), names.end()};
 }
 
