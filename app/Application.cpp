@@ -40,6 +40,7 @@
 #include "ui/widgets/TextWidget.h"
 #include "ui/widgets/WidgetFactory.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <new>
 
@@ -233,10 +234,60 @@ bool Application::isGroupSoundPlaying(s32 key)
     return false;
 }
 
+namespace {
+
+bool holds(const std::vector<s32>& ids, s32 id)
+{
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+} // namespace
+
+void Application::freeze()
+{
+    if (freezeCount++ != 0)
+        return;
+    // Under a simulation pause every object is suspended already; the freeze holds them all, so
+    // that the pause's end does not set the game going under the menu.
+    const bool pauseHoldsAll = isSimulationPaused();
+    GameObjectManager& manager = GameObjectManager::instance();
+    const GameObjectManager::ObjectList objects = manager.objects();
+    frozenObjects.clear();
+    for (fw::GameObjectBase* object : objects) {
+        if (!object->suspended || pauseHoldsAll)
+            frozenObjects.push_back(object->objectId);
+        manager.setSuspended(object, true);
+    }
+    std::sort(frozenObjects.begin(), frozenObjects.end());
+}
+
 void Application::unfreeze()
 {
-    if (freezeCount > 0)
-        --freezeCount;
+    if (freezeCount <= 0)
+        return;
+    if (--freezeCount != 0)
+        return;
+    const std::vector<s32> held = std::move(frozenObjects);
+    frozenObjects.clear();
+    if (isSimulationPaused())
+        return; // the pause's end resumes everything
+    GameObjectManager& manager = GameObjectManager::instance();
+    for (const s32 id : held)
+        manager.setSuspended(manager.findObject(id), false); // gone meanwhile: nothing
+}
+
+void Application::thawGroup(s32 group)
+{
+    GameObjectManager& manager = GameObjectManager::instance();
+    GameObjectManager::ObjectList objects;
+    if (!manager.copyGroup(group, objects))
+        return;
+    for (fw::GameObjectBase* object : objects) {
+        const auto at = std::lower_bound(frozenObjects.begin(), frozenObjects.end(), object->objectId);
+        if (at != frozenObjects.end() && *at == object->objectId)
+            frozenObjects.erase(at);
+        manager.setSuspended(object, false);
+    }
 }
 
 DebugMenuWindow* Application::createDebugMenuWindow()
@@ -334,8 +385,17 @@ void Application::resumeSimulation()
     if (simulationPauseCount <= 0)
         return;
     --simulationPauseCount;
-    if (simulationPauseCount == 0)
-        GameObjectManager::instance().resumeAll();
+    if (simulationPauseCount != 0)
+        return;
+    GameObjectManager& manager = GameObjectManager::instance();
+    if (freezeCount == 0) {
+        manager.resumeAll();
+        return;
+    }
+    const GameObjectManager::ObjectList objects = manager.objects();
+    for (fw::GameObjectBase* object : objects)
+        if (!holds(frozenObjects, object->objectId))
+            manager.setSuspended(object, false);
 }
 
 void Application::unblockInput()

@@ -14,6 +14,7 @@
 #include "ui/widgets/UIManager.h"
 
 #include <map>
+#include <vector>
 
 struct AICookieRegistry;
 class CameraObject;
@@ -195,10 +196,16 @@ public:
     virtual void pauseSimulation();
     virtual void resumeSimulation();
     // Level timers and time clocks count nothing while the application is frozen. The debug mode
-    // controller freezes the game while its menu or free camera is up; freezes nest.
+    // controller freezes the game while its menu or free camera is up; freezes nest. The first
+    // freeze suspends every game object not suspended yet, and the freeze holds those; the last
+    // unfreeze resumes them, unless a simulation pause still holds everything. A simulation pause
+    // that ends under a freeze leaves the freeze's objects suspended.
     virtual bool isFrozen() { return freezeCount != 0; }
-    virtual void freeze() { ++freezeCount; }
+    virtual void freeze();
     virtual void unfreeze(); // never below 0
+    // Resumes the objects of the group and takes them out of the freeze's hold: the free camera
+    // flies while the rest of the game stands still.
+    void thawGroup(s32 group);
     virtual bool isInputBlocked() { return inputBlockCount != 0; }
     virtual void blockInput() { ++inputBlockCount; }
     // Also latches every pad button, whatever the count, so buttons held during the block are
@@ -271,6 +278,7 @@ public:
     bool moviePlaying = false;
     s32 simulationPauseCount = 0;
     s32 freezeCount = 0;
+    std::vector<s32> frozenObjects; // ids of the objects the freeze holds, ascending
     s32 inputBlockCount = 0;
     s32 language = 0;
     const Font* font = nullptr;

@@ -1,6 +1,7 @@
 #include "app/DebugMenuHost.h"
 
 #include "app/Application.h"
+#include "app/DebugFreeCamera.h"
 #include "app/Screen2D.h"
 #include "core/DebugOption.h"
 #include "input/InputManager.h"
@@ -160,7 +161,9 @@ void installDebugMenuHost()
     controller.menu.pad = &debugMenuPad();
     controller.hooks.freeze = freezeApplication;
     controller.hooks.unfreeze = unfreezeApplication;
-    // STAND-IN: the free camera hooks (startFreeCamera, freeCameraExists, leaveFreeCameraMenu,
-    // stopFreeCamera, resumeFreeCameraGroup) stay unset until the camera-man's free camera
-    // behaviour (command 5) is built: the free camera chord does nothing meanwhile.
+    controller.hooks.startFreeCamera = debugFreeCamera::start;
+    controller.hooks.freeCameraExists = debugFreeCamera::exists;
+    controller.hooks.leaveFreeCameraMenu = debugFreeCamera::leaveMenu;
+    controller.hooks.stopFreeCamera = debugFreeCamera::stop;
+    controller.hooks.resumeFreeCameraGroup = debugFreeCamera::resumeGroup;
 }

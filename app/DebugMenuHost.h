@@ -1,6 +1,7 @@
 // The game's faces of the developer menu: its panel and rows drawn with the default font and the
 // 2-D batch, and the first pad of the input manager read with the game window's focus. Start-up
-// hands both to the debug mode controller's window stack, with the application's freeze hooks.
+// hands both to the debug mode controller's window stack, with the application's freeze hooks and
+// the free camera's.
 #pragma once
 
 #include "core/DebugMenu.h"
@@ -31,6 +32,6 @@ public:
 GameDebugCanvas& debugMenuCanvas();
 GameDebugPad& debugMenuPad();
 
-// Fills the controller's faces and hooks: the root window factory, the canvas, the pad and the
-// freeze and unfreeze of the running application.
+// Fills the controller's faces and hooks: the root window factory, the canvas, the pad, the
+// freeze and unfreeze of the running application and the free camera's.
 void installDebugMenuHost();

@@ -91,6 +91,10 @@ public:
     void renderUserInterface() override;
     void pauseSimulation() override;
     void resumeSimulation() override;
+    // The game's freeze also pauses the active sound voices, and its end resumes them unless a
+    // simulation pause still holds them.
+    void freeze() override;
+    void unfreeze() override;
     void updateLoading(f32 dt) override;
     void setViewCamera(s32 player, const f32 rectangle[4]);
     void startPendulumGravity(f32 period, f32 amplitudeDegrees, const Vec3& axis);

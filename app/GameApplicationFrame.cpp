@@ -198,7 +198,22 @@ void GameApplication::resumeSimulation()
     const bool wasPaused = isSimulationPaused();
     Application::resumeSimulation();
     pauseToggleCooldown = kPauseCooldown;
-    if (wasPaused && !isSimulationPaused())
+    if (wasPaused && !isSimulationPaused() && !isFrozen())
+        SoundVoices::resumeAll();
+}
+
+void GameApplication::freeze()
+{
+    if (!isFrozen())
+        SoundVoices::pauseAll();
+    Application::freeze();
+}
+
+void GameApplication::unfreeze()
+{
+    const bool wasFrozen = isFrozen();
+    Application::unfreeze();
+    if (wasFrozen && !isFrozen() && !isSimulationPaused())
         SoundVoices::resumeAll();
 }
 

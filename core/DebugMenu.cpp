@@ -746,6 +746,8 @@ void DebugModeController::update(f32 frameTime)
 void DebugModeController::reset()
 {
     menu.clear();
+    if (freeCameraExists() && hooks.stopFreeCamera)
+        hooks.stopFreeCamera();
     mode = DEBUG_MODE_OFF;
     chordSequence = -1;
     chordsMatched = 0;

@@ -302,7 +302,8 @@ public:
     void update(f32 frameTime);
     bool isMenuOpen() const { return mode == DEBUG_MODE_MENU; }
     void requestClose() { mode = DEBUG_MODE_CLOSING; }
-    // Back to Off at once: every window released, the chord progress cleared, the freeze given back.
+    // Back to Off at once: every window released, the free camera stopped, the chord progress
+    // cleared, the freeze given back.
     void reset();
 
     DebugMenu menu;

@@ -94,6 +94,7 @@ public:
     CameramanCamera* camera = nullptr; // owned
     WeakObjectRef<fw::GameObjectBase> target;
     u8 active = 0;
+    u8 menuFlag = 0; // the developer menu is over this free camera; cleared as the menu closes into it
     u8 listenFromCamera = 0;                // the listener stands at the camera, not at the target's focus
     int activations = 0;                    // times it became the top of the stack
     CameraObject* previousCamera = nullptr; // not owned; the camera active before the last time

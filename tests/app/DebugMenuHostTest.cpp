@@ -3,13 +3,18 @@
 #include "app/FrameworkOptions.h"
 #include "core/DebugMenu.h"
 #include "core/DebugOption.h"
+#include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/PadState.h"
 #include "render/Device.h"
 
 #include "tests/support/DebugMenus.h"
+#include "tests/support/GameObjects.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -82,17 +87,93 @@ TEST_F(DebugMenuPreUpdate, WithoutCheatButtonsTheChordDoesNothing)
     EXPECT_FALSE(app.isFrozen());
 }
 
-TEST(Application, UnfreezeNeverGoesBelowZero)
+// Freezes (F, f: unfreeze) and simulation pauses (P, p: resume) in any order: the game's objects
+// stay suspended while either holds them, and each suspend and resume is told once.
+struct HoldCase {
+    const char* name;
+    const char* steps;
+    const char* suspended; // after each step
+};
+
+class FreezeAndPause : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(FreezeAndPause, ObjectsStaySuspendedWhileEitherHoldsThem)
 {
     fw::Application app;
+    GameObjectManager& manager = GameObjectManager::instance();
+    objecttest::Journal journal;
+    auto* walker = new objecttest::Thing(journal, "walker");
+    manager.adopt(walker);
+    std::string seen;
+    for (const char* step = GetParam().steps; *step; ++step) {
+        switch (*step) {
+        case 'F':
+            app.freeze();
+            break;
+        case 'f':
+            app.unfreeze();
+            break;
+        case 'P':
+            app.pauseSimulation();
+            break;
+        case 'p':
+            app.resumeSimulation();
+            break;
+        }
+        seen += walker->suspended ? '1' : '0';
+    }
+    EXPECT_EQ(seen, GetParam().suspended);
+    EXPECT_EQ(journal.take(), "walker.suspend walker.resume");
+    EXPECT_FALSE(app.isFrozen());
+    manager.destroyAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FreezeAndPause,
+                         testing::Values(HoldCase{"freeze", "Ff", "10"}, HoldCase{"nested", "FFff", "1110"},
+                                         HoldCase{"unfreeze_first", "fFff", "0100"},
+                                         HoldCase{"pause_in_freeze", "FPpf", "1110"},
+                                         HoldCase{"freeze_in_pause", "PFfp", "1110"},
+                                         HoldCase{"pause_ends_in_freeze", "PFpf", "1110"},
+                                         HoldCase{"freeze_ends_in_pause", "FPfp", "1110"}),
+                         [](const testing::TestParamInfo<HoldCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Application, AFreezeKeepsWhatWasSuspendedBeforeItAndLetsAThawedGroupRun)
+{
+    fw::Application app;
+    GameObjectManager& manager = GameObjectManager::instance();
+    objecttest::Journal journal;
+    auto* asleep = new objecttest::Thing(journal, "asleep");
+    auto* flier = new objecttest::Thing(journal, "flier");
+    auto* gone = new objecttest::Thing(journal, "gone");
+    for (fw::GameObjectBase* object : std::initializer_list<fw::GameObjectBase*>{asleep, flier, gone})
+        manager.adopt(object);
+    manager.addToGroup(2, flier);
+
+    manager.setSuspended(asleep, true);
+    app.freeze();
+    app.unfreeze();
+    EXPECT_TRUE(asleep->suspended) << "suspended before the freeze";
+    manager.setSuspended(asleep, false);
+    journal.take();
+
+    app.freeze();
+    app.thawGroup(2);
+    EXPECT_FALSE(flier->suspended);
+    // A pause that comes and goes under the freeze leaves the frozen game as it was.
+    app.pauseSimulation();
+    app.resumeSimulation();
+    EXPECT_FALSE(flier->suspended);
+    EXPECT_TRUE(asleep->suspended);
+    EXPECT_TRUE(gone->suspended);
+    manager.deleteObject(gone);
+    manager.flushDeletes();
+    journal.take();
     app.unfreeze();
     EXPECT_FALSE(app.isFrozen());
-    app.freeze();
-    app.freeze();
-    app.unfreeze();
-    EXPECT_TRUE(app.isFrozen());
-    app.unfreeze();
-    EXPECT_FALSE(app.isFrozen());
+    EXPECT_EQ(journal.take(), "asleep.resume") << "the thawed flier runs already; the deleted one is skipped";
+    manager.destroyAll();
 }
 
 TEST(GameDebugPad, ReadsTheFirstPadAndMarksItsPressesDown)

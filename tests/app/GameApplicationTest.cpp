@@ -215,7 +215,7 @@ TEST_F(GameApplicationTest, TheProfilesVolumesReachTheBusesTheVoicesPlayThrough)
     setGlobalDucking(0.0f, -200.0f, 20.0f);
 }
 
-TEST_F(GameApplicationTest, PausingTheSimulationPausesTheVoicesUntilTheLastResume)
+TEST_F(GameApplicationTest, PausingTheSimulationOrFreezingPausesTheVoicesUntilTheLastResume)
 {
     SoundSystem::setDeviceKind(sound::DEVICE_LOOPBACK);
     SoundSystem::init();
@@ -231,6 +231,18 @@ TEST_F(GameApplicationTest, PausingTheSimulationPausesTheVoicesUntilTheLastResum
     app->resumeSimulation();
     EXPECT_TRUE(voice->isPaused()) << "still paused once";
     app->resumeSimulation();
+    EXPECT_FALSE(voice->isPaused());
+
+    // The developer menu's freeze pauses them too; whichever of the two ends last resumes them.
+    app->freeze();
+    EXPECT_TRUE(voice->isPaused());
+    app->pauseSimulation();
+    app->unfreeze();
+    EXPECT_TRUE(voice->isPaused()) << "the pause still holds them";
+    app->freeze();
+    app->resumeSimulation();
+    EXPECT_TRUE(voice->isPaused()) << "the freeze still holds them";
+    app->unfreeze();
     EXPECT_FALSE(voice->isPaused());
     voice->stop();
     voice->release();

@@ -53,6 +53,18 @@ const std::vector<std::vector<int>> kMenuChord = {
     {PAD_TRIGGER_LEFT1, PAD_TRIGGER_RIGHT1}, {PAD_TRIGGER_LEFT1, PAD_TRIGGER_RIGHT1, PAD_SQUARE},
     {PAD_TRIGGER_LEFT1, PAD_TRIGGER_RIGHT1}, {PAD_TRIGGER_LEFT1, PAD_TRIGGER_RIGHT1, PAD_CIRCLE},
 };
+// The free camera's chord (the third sequence): both left shoulder buttons held, with Square,
+// without, with Circle, without, with Square, with Circle; on the keyboard Q and Z held, with the
+// arrow keys.
+const std::vector<std::vector<int>> kFreeCameraChord = {
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2, PAD_SQUARE},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2, PAD_CIRCLE},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2, PAD_SQUARE},
+    {PAD_TRIGGER_LEFT1, PAD_TRIGGER_LEFT2, PAD_CIRCLE},
+};
 // The menu opens on the root's first row, "Cheats..."; "AI..." follows, then "Change level...".
 constexpr int kChangeLevelRow = 2;
 constexpr int kTapFrames = 4;  // a tap of the stick down: one row
@@ -84,6 +96,22 @@ std::string menuRecording(int choice)
     }
     if (choice > 0)
         stretches.push_back(cross);
+    return record(stretches);
+}
+
+// From the start to the free camera's chord, the chord, then, when `flight` is 1 or more, that many
+// frames of the left stick pulled back, and rest to the end.
+std::string freeCameraRecording(int flight)
+{
+    std::vector<Stretch> stretches = {{kChordFrom, {}, 0.0f, 0.0f}};
+    for (const std::vector<int>& chord : kFreeCameraChord) {
+        stretches.push_back({kChordFrames, chord, 0.0f, 0.0f});
+        stretches.push_back({1, {}, 0.0f, 0.0f});
+    }
+    stretches.push_back({30, {}, 0.0f, 0.0f});
+    if (flight > 0)
+        stretches.push_back({flight, {}, 0.0f, -1.0f});
+    stretches.push_back({10, {}, 0.0f, 0.0f});
     return record(stretches);
 }
 
@@ -159,9 +187,12 @@ TEST(SampleDebugMenu, TheChordOpensThePanelWithItsTitleAndRows)
     samplerun::expectCleanRun(run);
     const TgaImage& frame = run.frame;
     EXPECT_GE(frame.count(kPanelLeft, kPanelTop, kPanelWidth, 1, isBorderRed), kPanelWidth) << "the top edge";
-    EXPECT_GE(frame.count(kPanelLeft, kPanelBottom, kPanelWidth, 1, isBorderRed), kPanelWidth) << "the bottom";
-    EXPECT_GE(frame.count(kPanelLeft, kPanelTop, 1, kPanelBottom - kPanelTop, isBorderRed), 300) << "the left";
-    EXPECT_GE(frame.count(kPanelRight, kPanelTop, 1, kPanelBottom - kPanelTop, isBorderRed), 300) << "the right";
+    EXPECT_GE(frame.count(kPanelLeft, kPanelBottom, kPanelWidth, 1, isBorderRed), kPanelWidth)
+        << "the bottom";
+    EXPECT_GE(frame.count(kPanelLeft, kPanelTop, 1, kPanelBottom - kPanelTop, isBorderRed), 300)
+        << "the left";
+    EXPECT_GE(frame.count(kPanelRight, kPanelTop, 1, kPanelBottom - kPanelTop, isBorderRed), 300)
+        << "the right";
     EXPECT_EQ(frame.count(0, kPanelTop - 10, 800, 9, isBorderRed), 0) << "nothing red just above it";
     // Right of the rows' texts the panel darkens the level to a quarter of its light.
     EXPECT_EQ(frame.count(420, rowTop(7), 360, 60, [](u32 p) { return brightest(p) > 70; }), 0);
@@ -169,7 +200,8 @@ TEST(SampleDebugMenu, TheChordOpensThePanelWithItsTitleAndRows)
     EXPECT_GT(frame.count(kPanelLeft, rowTop(0), kPanelWidth, kRowHeight, isTitleBlue), 1000) << "the title";
     EXPECT_EQ(frame.count(kPanelLeft, rowTop(1), kPanelWidth, kPanelBottom - rowTop(1), isTitleBlue), 0)
         << "the title alone in blue";
-    const int selected = frame.count(kPanelLeft, rowTop(kChangeLevelShown), kPanelWidth, kRowHeight, isSelectedYellow);
+    const int selected =
+        frame.count(kPanelLeft, rowTop(kChangeLevelShown), kPanelWidth, kRowHeight, isSelectedYellow);
     EXPECT_GT(selected, 300) << "Change level... selected";
     EXPECT_LT(frame.count(kPanelLeft, kPanelTop, kPanelWidth, kPanelBottom - kPanelTop, isSelectedYellow),
               selected + 20)
@@ -199,7 +231,36 @@ TEST(SampleDebugMenu, TheLevelsClockStandsStillUnderTheMenu)
     samplerun::expectCleanRun(run);
     EXPECT_NE(run.printed.find("sample: the level-start thread woke"), std::string::npos) << run.printed;
     EXPECT_EQ(run.printed.find(kDipLine), std::string::npos) << run.printed;
-    EXPECT_GE(run.frame.count(kPanelLeft, kPanelTop, kPanelWidth, 1, isBorderRed), kPanelWidth) << "still open";
+    EXPECT_GE(run.frame.count(kPanelLeft, kPanelTop, kPanelWidth, 1, isBorderRed), kPanelWidth)
+        << "still open";
+}
+
+// The free camera's chord freezes the level as the menu's does, without a panel. The free camera
+// starts where the level's camera stands as the chord ends, close behind the hero: his magenta
+// tunic fills much of the view. Pulled back by the left
+// stick for a third of a second, it sees him whole and small in the middle of the gateway.
+TEST(SampleDebugMenu, TheFreeCameraFliesOverTheFrozenLevel)
+{
+    const auto runWith = [](int flight) {
+        TempDir dir;
+        samplerun::linkSampleData();
+        return samplerun::runSample("levels/sample", 1300, freeCameraRecording(flight));
+    };
+    const SampleRun still = runWith(0);
+    const SampleRun flown = runWith(20);
+    for (const SampleRun* run : {&still, &flown}) {
+        samplerun::expectCleanRun(*run);
+        EXPECT_NE(run->printed.find("sample: the level-start thread woke"), std::string::npos)
+            << run->printed;
+        EXPECT_EQ(run->printed.find(kDipLine), std::string::npos) << "the level's clock stands still";
+        EXPECT_LT(run->frame.count(kPanelLeft, kPanelTop, kPanelWidth, 1, isBorderRed), 100) << "no panel";
+    }
+    const auto tunic = [](u32 p) { return red(p) > 180 && green(p) < 60 && blue(p) > 140; };
+    EXPECT_GT(still.frame.count(0, 0, 800, 600, tunic), 40000) << "close behind the hero";
+    const int far = flown.frame.count(0, 0, 800, 600, tunic);
+    EXPECT_GT(far, 1000) << "the hero still in view";
+    EXPECT_LT(far, 10000) << "further off";
+    EXPECT_GT(flown.frame.count(300, 150, 200, 250, tunic), far * 9 / 10) << "in the middle";
 }
 
 // Started with "-nocheat" the chord opens nothing.
@@ -209,10 +270,9 @@ TEST(SampleDebugMenu, NoCheatKeepsTheMenuShut)
     samplerun::linkSampleData();
     const std::string recording = menuRecording(0);
     writeWholeFile("input.rec", recording);
-    const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(recordedFrames(recording) + 30),
-                                        "-capture", "frame.tga", "-nocheat", "-playback", "input.rec",
-                                        "levels/sample"});
+    const int exitCode = runProgram(
+        BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(recordedFrames(recording) + 30),
+                             "-capture", "frame.tga", "-nocheat", "-playback", "input.rec", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
