@@ -68,6 +68,7 @@ protected:
     fw::Application app;
     std::unique_ptr<fw::World> world = std::make_unique<fw::World>();
     CameraStack stack;
+    objecttest::Journal journal; // outlives the objects TearDown destroys
     DebugOption* pause = nullptr;
     s32 oldPause = 0;
 };
@@ -76,7 +77,6 @@ TEST_F(DebugFreeCamera, TakesOverTheViewFliesOverTheFrozenGameAndGoesWithTheMenu
 {
     GameObjectManager& manager = GameObjectManager::instance();
     Cameraman* level = levelCamera();
-    objecttest::Journal journal;
     auto* walker = new objecttest::Thing(journal, "walker");
     manager.adopt(walker);
     DebugModeController& debug = DebugModeController::instance();
