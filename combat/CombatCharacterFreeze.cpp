@@ -84,7 +84,7 @@ CombatCharacterFreeze::CombatCharacterFreeze(BehaviorCommand& command, GameObjec
 
 CombatCharacterFreeze::~CombatCharacterFreeze()
 {
-    iceEffect.release();
+    iceEffect.stop();
 }
 
 const fw::RTTI& CombatCharacterFreeze::classRecord()
@@ -210,9 +210,10 @@ void CombatCharacterFreeze::freezeOn()
         const f32 anchorZ = critter && critter->species ? critter->species->anchorZ : 0.0f;
         Vec3 at;
         character->getPosition(at);
-        iceEffect.place({at.x, at.y, at.z + anchorZ}, kQuatIdentity, 1.0f, character->getCell());
+        iceEffect.place({at.x, at.y, at.z + anchorZ}, kQuatIdentity, 1.0f, kNoCellId);
+        iceEffect.setCell(character->getCell());
     }
-    iceEffect.startEffect(kIceEffect);
+    iceEffect.play(kIceEffect, 0, nullptr); // nothing without a character to place it at
     setPrimarySpeed(0.0f);
     CombatControl* ctl = control();
     // Only the player loses player control; a computer fighter's freeze leaves the flag alone.
@@ -248,6 +249,6 @@ void CombatCharacterFreeze::end()
 {
     ending = true;
     freezeTime = kRemovalDelay;
-    iceEffect.stop();
+    iceEffect.requestUnload(); // the ice finishes on its own
     unfreeze();
 }

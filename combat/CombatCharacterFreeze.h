@@ -9,11 +9,11 @@
 // (BehaviorCommand::addPointer). A value of another type in either place is skipped as absent.
 #pragma once
 
-#include "combat/PlacementStandIns.h"
 #include "core/Quat.h"
 #include "core/RTTI.h"
 #include "core/Types.h"
 #include "gameobject/behavior/Behavior.h"
+#include "scene/EffectEmitter.h"
 
 class CombatControl;
 class CombatOwner;
@@ -58,8 +58,8 @@ public:
     f32 struggle = 0.0f;
     f32 struggleToBreak = kStruggleToBreak;
     f32 struggleDecay = kStruggleDecay;
-    f32 freezeTime = 0.0f; // since the start; once ending, the removal delay left
-    placementStandIn::PlacementNodeStub iceEffect;
+    f32 freezeTime = 0.0f;   // since the start; once ending, the removal delay left
+    EffectEmitter iceEffect; // the ice block round the character
     Quat shakeRotation = kQuatIdentity;
     bool iceActive = false;
     bool ending = false;

@@ -112,8 +112,8 @@ TEST_F(FreezeWorld, FreezesInHoldsForItsTimeAndRemovesItselfLater)
     EXPECT_EQ(hero.ctl().frozen, 1);
     for (int channel = 0; channel < kAnimChannels; ++channel)
         EXPECT_EQ(channelSpeed(hero, channel), 0.0f) << channel;
-    EXPECT_EQ(ice->iceEffect.effect, CombatCharacterFreeze::kIceEffect);
-    EXPECT_EQ(ice->iceEffect.starts, 1);
+    EXPECT_STREQ(ice->iceEffect.effectName, CombatCharacterFreeze::kIceEffect);
+    EXPECT_EQ(ice->iceEffect.placed, 1) << "placed at the character, in its cell";
     Vec3 at;
     hero.getPosition(at);
     EXPECT_NEAR(ice->iceEffect.position.x, at.x, kNear);
@@ -125,7 +125,6 @@ TEST_F(FreezeWorld, FreezesInHoldsForItsTimeAndRemovesItselfLater)
     EXPECT_LE(releasedAt, 242);
     EXPECT_FALSE(ice->iceActive);
     EXPECT_EQ(hero.ctl().frozen, 0);
-    EXPECT_EQ(ice->iceEffect.stops, 1);
     for (int channel = 0; channel < kAnimChannels; ++channel)
         EXPECT_EQ(channelSpeed(hero, channel), 1.0f) << channel;
 
@@ -207,7 +206,8 @@ TEST_F(FreezeWorld, EndingInTheFreezeInGivesBackSpeedOnly)
     EXPECT_EQ(channelSpeed(hero, 0), 1.0f);
     EXPECT_EQ(hero.ctl().frozen, 1) << "a hold this freeze never raised stays";
     EXPECT_FALSE(combatHost::combatInputEnabled());
-    EXPECT_EQ(ice->iceEffect.starts, 0);
+    EXPECT_EQ(ice->iceEffect.placed, 0) << "no ice before the freeze sets in";
+    EXPECT_STREQ(ice->iceEffect.effectName, "");
 }
 
 TEST_F(FreezeWorld, AnotherHitEndsTheFreezeAndAFreezingHitRefreshesIt)
