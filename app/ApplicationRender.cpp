@@ -255,8 +255,8 @@ void Application::render()
     renderOverlay();
     if (game && game->overlay)
         game->overlay();
-    const bool hudHidden = (camera && camera->hidesHud()) || options.movieMode->value != 0 ||
-                           options.disableHud->value != 0;
+    const bool hudHidden =
+        (camera && camera->hidesHud()) || options.movieMode->value != 0 || options.disableHud->value != 0;
     getPrintTextQueue().draw();
     if (!hudHidden) {
         if (g_gameFlow)
