@@ -6,7 +6,6 @@
 
 #include "app/ApplicationBase.h"
 #include "app/FrameTimer.h"
-#include "app/FrameworkStandIns.h"
 #include "app/Shake.h"
 #include "core/String.h"
 #include "core/Types.h"
@@ -224,7 +223,7 @@ public:
 
     virtual void renderOverlay() {}
     // The level's scene through the camera (see ApplicationRender.cpp); true when it is present.
-    bool renderLevelScene(const CameraObject* camera);
+    bool renderLevelScene(CameraObject* camera);
     virtual void setTimeScale(const f32* scale) { timeScale = *scale; }
     virtual f32 getTimeScale() { return timeScale; }
     virtual f32 getFrameTime() { return frameTime; }

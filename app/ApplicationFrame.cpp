@@ -240,9 +240,10 @@ void Application::frameUpdate(f32 dt)
     }
     // What this frame deleted goes now, not at the level's end: the dead graph instances and the
     // bodies that deleted objects left behind, so a deleted character is neither moved nor drawn.
-    if (World* world = gameInstance())
+    if (World* world = gameInstance()) {
         world->purgeDeadObjects();
-    gameContextStub::updateCaches();
+        world->updateCaches();
+    }
     SceneTimers::update(dt);
     ParticlePool::instance().tick(dt);
     if (options.animatedTextures->value != 0 && simulationRuns)

@@ -120,7 +120,7 @@ void clearLevelContents(World& world, const void* levelData)
     GameObjectManager::instance().destroyAll();
     // The objects' destructors hand their character bodies to the deferred delete.
     world.purgeDeadObjects();
-    gameContextStub::updateCaches();
+    world.updateCaches();
     if (world.cameraStack)
         world.cameraStack->clear();
     world.playerWords[0].reset();

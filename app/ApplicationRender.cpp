@@ -170,7 +170,7 @@ void drawNavigationDebug(const FrameworkOptions& options, const CameraObject* ca
 // The level's 3D scene through the camera, when a level is running: the camera's shaken pose,
 // the frustum planes, the fog of its cell and of the environment volumes, the gather and the
 // scene, then the game states' view pass. True when the camera is present (it has a cell).
-bool Application::renderLevelScene(const CameraObject* camera)
+bool Application::renderLevelScene(CameraObject* camera)
 {
     World* game = gameInstance();
     Renderer* renderer = game ? game->renderer : nullptr;
@@ -199,7 +199,7 @@ bool Application::renderLevelScene(const CameraObject* camera)
                 std::copy(fog.colour, fog.colour + 4, renderer->backgroundColour);
             if (renderer)
                 renderer->setFog(fog);
-            gameContextStub::setCameraScreenSize(screenWidth, screenHeight);
+            camera->setScreenSize(screenWidth, screenHeight);
             FogRecord volumeFog;
             if (game->environmentVolumes && game->environmentVolumes->fogAt(position, volumeFog) && renderer)
                 renderer->setFog(volumeFog);
@@ -230,7 +230,7 @@ void Application::render()
 
     const FrameworkOptions& options = frameworkOptions();
     RenderHookState& state = hookState();
-    const CameraObject* camera = topCamera();
+    CameraObject* camera = topCamera();
     World* game = gameInstance();
     const f32 screenWidth = gfx::getScreenSize()[0];
     const f32 screenHeight = gfx::getScreenSize()[1];
@@ -255,8 +255,8 @@ void Application::render()
     renderOverlay();
     if (game && game->overlay)
         game->overlay();
-    const bool hudHidden = (camera && gameContextStub::cameraHidesHud()) || options.movieMode->value != 0 ||
-                           options.disableHud->value != 0;
+    const bool hudHidden =
+        (camera && camera->hidesHud()) || options.movieMode->value != 0 || options.disableHud->value != 0;
     getPrintTextQueue().draw();
     if (!hudHidden) {
         if (g_gameFlow)

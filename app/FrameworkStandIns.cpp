@@ -35,25 +35,3 @@ void clearCalls()
 }
 
 } // namespace standin
-
-using standin::note;
-
-namespace gameContextStub {
-void updateCaches()
-{
-    note("context.updateCaches");
-}
-bool cameraHidesHud()
-{
-    return false;
-}
-void setCameraScreenSize(f32, f32)
-{
-    note("context.setCameraScreenSize");
-}
-void refreshCameraTransform()
-{
-    note("context.refreshCameraTransform");
-}
-} // namespace gameContextStub
-

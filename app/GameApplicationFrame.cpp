@@ -286,7 +286,7 @@ void GameApplication::renderSplitScreen()
         Renderer* renderer = world ? world->renderer : nullptr;
         if (renderer)
             renderer->glowEnabled = viewIndex == 1;
-        const CameraObject* camera = dynamic_cast<const CameraObject*>(view.camera.target());
+        CameraObject* camera = dynamic_cast<CameraObject*>(view.camera.target());
         const f32 fov = camera ? camera->fieldOfView() : 60.0f;
         const f32 t = std::tan(fov * kPi / 180.0f * 0.5f);
         const f32 u = view.width > 0.0f ? t * (view.height / view.width) * (frameSize[1] / frameSize[0]) : t;
@@ -307,7 +307,8 @@ void GameApplication::renderSplitScreen()
     if (fw::World* game = fw::gameInstance(); game && game->overlay)
         game->overlay();
     getPrintTextQueue().draw();
-    if (!gameContextStub::cameraHidesHud()) {
+    const auto* camera = dynamic_cast<const CameraObject*>(cameraObject.target());
+    if (!(camera && camera->hidesHud())) {
         if (g_gameFlow)
             g_gameFlow->render2D();
         screen2D::flushBatch();

@@ -2,11 +2,13 @@
 
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
-#include "app/FrameworkStandIns.h"
+#include "app/World.h"
 #include "app/level/LevelLaunch.h"
 #include "audio/SoundVoices.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "core/Profiler.h"
 #include "core/Random.h"
+#include "gameobject/Cameraman.h"
 #include "input/InputManager.h"
 #include "script/ScriptCall.h"
 
@@ -164,6 +166,21 @@ void RumbleTask::run()
 
 namespace {
 f32 performanceTimer = 1.0f / 60.0f;
+
+// The top camera's world transform, read and set again; a camera-man's goes through its camera.
+// Nothing without a camera-man on top.
+void reapplyCameraTransform()
+{
+    Cameraman* cameraman = Cameraman::fromCamera(fw::topCamera());
+    CameramanCamera* camera = cameraman ? cameraman->getAdapter() : nullptr;
+    if (!camera)
+        return;
+    Vec3 position;
+    Quat orientation;
+    camera->getPosition(position);
+    camera->getOrientation(orientation);
+    camera->setPositionAndOrientation(position, orientation);
+}
 } // namespace
 
 void performanceTick(f32 dt)
@@ -174,7 +191,7 @@ void performanceTick(f32 dt)
     if (performanceTimer > 0.0f)
         return;
     performanceTimer += 0.5f;
-    gameContextStub::refreshCameraTransform();
+    reapplyCameraTransform();
 }
 
 void startRumbleRamp(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime)

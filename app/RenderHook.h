@@ -2,7 +2,6 @@
 // rumble motor levels, the fog record chosen for the camera's cell, and the perspective frustum.
 #pragma once
 
-#include "app/FrameworkStandIns.h"
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "render/particles/EffectCamera.h"

@@ -35,8 +35,14 @@ public:
     virtual f32 distanceScale() const;
     // The game object the camera is, for the cameras that are one; null for the others.
     virtual fw::GameObjectBase* cameraGameObject() { return nullptr; }
+    // The size of the screen the camera is drawn to, handed over every frame it is drawn; a camera
+    // that has no use for it ignores it.
+    virtual void setScreenSize(f32 /*width*/, f32 /*height*/) {}
+    // While set, the frame leaves the game's 2D layers and the user interface out.
+    bool hidesHud() const { return hideHud != 0; }
 
     u8 eligible = 0; // restoreTop may make this camera the top
+    u8 hideHud = 0;  // see hidesHud; clear for a new camera
     u8 onStack = 0;  // set by the camera while it is pushed; remove ignores a camera without it
 };
 

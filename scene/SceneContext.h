@@ -57,6 +57,9 @@ struct SceneContext {
     zym::Cell* getCellById(u16 cellId) const;
     // The inverse: the no-cell id for null, for a cell of no table and while there is none.
     u16 getCellId(const zym::Cell* cell) const;
+    // Brings the context's per-frame caches up to date; run once a frame after the frame's
+    // deletions and again as a level's contents are torn down. The context keeps no cache yet.
+    void updateCaches() {}
 
     CameraStack* cameraStack = nullptr; // set and owned by the application
     AabbTree* collisionTree = nullptr;  // the world box tree of every scene object; owned by the application

@@ -794,6 +794,57 @@ TEST_F(RenderHook, DisabledHudSkipsTheStatesAndMenusOnly)
     app.uiManager->popController(false);
 }
 
+// A camera in a cell that keeps the screen sizes it is handed.
+struct SizedCamera final : CameraObject {
+    zym::Cell* currentCell() const override { return cell; }
+    void setScreenSize(f32 width, f32 height) override { sizes.push_back({width, height}); }
+    zym::Cell* cell = nullptr;
+    std::vector<std::pair<f32, f32>> sizes;
+};
+
+TEST_F(RenderHook, TheTopCameraTakesTheScreenSizeAndMayHideTheHud)
+{
+    CountingWidget* widget = showCountingWidget();
+    auto world = std::make_unique<fw::World>();
+    CameraStack cameras;
+    world->cameraStack = &cameras;
+    fw::setGameInstance(world.get());
+    zym::Cell cell;
+    SizedCamera below;
+    SizedCamera top;
+    below.cell = &cell;
+    top.cell = &cell;
+    below.hideHud = 1; // only the top camera's flag counts
+    cameras.push(&below);
+    cameras.push(&top);
+    app.levelState = fw::LEVEL_RUNNING;
+
+    app.render();
+    EXPECT_EQ(state->twoD, 1);
+    EXPECT_EQ(widget->draws, 1);
+    ASSERT_EQ(top.sizes.size(), 1u) << "the drawn camera is handed the screen size once a frame";
+    EXPECT_EQ(top.sizes[0].first, gfx::getScreenSize()[0]);
+    EXPECT_EQ(top.sizes[0].second, gfx::getScreenSize()[1]);
+    EXPECT_TRUE(below.sizes.empty());
+
+    top.hideHud = 1;
+    app.render();
+    EXPECT_EQ(state->screens, 2) << "the screen pass still runs";
+    EXPECT_EQ(state->twoD, 1) << "a camera that hides the HUD leaves the 2D pass out";
+    EXPECT_EQ(widget->draws, 1) << "and the menus";
+
+    top.cell = nullptr; // no cell: the camera is not drawn, and is given no size
+    app.render();
+    EXPECT_EQ(top.sizes.size(), 2u);
+    EXPECT_EQ(state->twoD, 1) << "its flag holds without a cell";
+
+    app.levelState = fw::LEVEL_NONE;
+    cameras.clear();
+    world->cameraStack = nullptr;
+    fw::setGameInstance(nullptr);
+    app.uiManager->popController(false);
+}
+
 // The render hook on a real headless device, in a folder of its own for the captures.
 class RenderHookCapture : public RenderHook {
 protected:

@@ -372,6 +372,38 @@ TEST_F(GameApplicationTest, ThePauseMenuTakesTheKeyboardFromTheGameAndReadsTheMa
     clearPauseMenuRows();
 }
 
+// A split-screen frame leaves the game states' 2D pass out while the level's camera object hides
+// the HUD; without a level camera the pass runs.
+TEST_F(GameApplicationTest, TheSplitScreenHudFollowsTheLevelCamerasFlag)
+{
+    struct Counting2D : zuvo::ZUvoGameState {
+        void renderPass3(bool) override { ++twoD; }
+        int twoD = 0;
+    };
+    GameFlow flow;
+    flow.init();
+    auto* state = new Counting2D;
+    flow.registerState("menustate", state);
+    g_gameFlow = &flow;
+    app->splitScreen = true;
+    app->render();
+    EXPECT_EQ(state->twoD, 1) << "no level camera";
+
+    {
+        Cameraman camera;
+        app->setCameraObject(&camera);
+        camera.hideHud = 1;
+        app->render();
+        EXPECT_EQ(state->twoD, 1);
+        camera.hideHud = 0;
+        app->render();
+        EXPECT_EQ(state->twoD, 2);
+    }
+    app->render();
+    EXPECT_EQ(state->twoD, 3) << "the camera object is gone";
+    g_gameFlow = nullptr;
+}
+
 TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)
 {
     EXPECT_FLOAT_EQ(app->pauseToggleCooldown, -1.0f);

@@ -1,8 +1,14 @@
 #include "app/GameTasks.h"
+#include "app/FrameworkOptions.h"
+#include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/save/MemcardManager.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "core/GameSchedulers.h"
+#include "gameobject/Cameraman.h"
 #include "input/InputManager.h"
+#include "scene/CameraStack.h"
+#include "scene/CameraThing.h"
 #include "script/ScriptState.h"
 #include "tests/support/Scripts.h"
 
@@ -129,6 +135,51 @@ TEST(RumbleTask, SetsEachPadToItsStrongerMotor)
     EXPECT_FLOAT_EQ(InputManager::instance()->pad(2).rumble, 0.9f);
     EXPECT_FLOAT_EQ(InputManager::instance()->pad(0).rumble, 0.0f);
     EXPECT_TRUE(task.isQueued()) << "it runs every tick";
+}
+
+// The performance log's half-second beat places the top camera's scene object again at the
+// camera's own eye and aim.
+TEST(PerformanceTick, SetsTheTopCamerasTransformOnItAgain)
+{
+    fw::World world;
+    CameraStack cameras;
+    world.cameraStack = &cameras;
+    fw::setGameInstance(&world);
+    Cameraman camera;
+    ASSERT_EQ(fw::topCamera(), &camera);
+    const Quat aim = {0.0f, 0.0f, 1.0f, 0.0f};
+    camera.getCamera()->setPlacement({1.0f, 2.0f, 3.0f}, aim, nullptr);
+    zym::CameraThing& thing = camera.getAdapter()->sceneObject();
+    thing.eyePosition = {7.0f, 8.0f, 9.0f}; // the eye moved without its scene object
+
+    DebugOption& option = *frameworkOptions().logPerformanceData;
+    const s32 saved = option.value;
+    option.value = 0;
+    performanceTick(1.0f);
+    EXPECT_EQ(thing.position.x, 1.0f) << "nothing while the option is off";
+
+    option.value = 1;
+    performanceTick(1.0f); // past any time left of an earlier beat
+    EXPECT_EQ(thing.position.x, 7.0f);
+    EXPECT_EQ(thing.position.z, 9.0f);
+    EXPECT_EQ(thing.orientation.z, 1.0f) << "the aim is kept";
+
+    // Zero-length steps catch up with the beats owed, then wait; half a second brings the next.
+    bool waited = false;
+    for (int step = 0; step < 4 && !waited; ++step) {
+        thing.eyePosition = {f32(step), 0.0f, 0.0f};
+        performanceTick(0.0f);
+        waited = thing.position.x != f32(step);
+    }
+    ASSERT_TRUE(waited);
+    performanceTick(0.5f);
+    EXPECT_EQ(thing.position.x, thing.eyePosition.x);
+
+    camera.deactivate();
+    performanceTick(1.0f); // no camera: nothing
+    option.value = saved;
+    world.cameraStack = nullptr;
+    fw::setGameInstance(nullptr);
 }
 
 } // namespace
