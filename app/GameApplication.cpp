@@ -181,7 +181,7 @@ GameValues& gameValues()
 GameApplication::GameApplication()
 {
     g_gameApplication = this;
-    popup.open = false;
+    popup.markClosed();
     levelVersion.clear();
     levelEndScript.clear();
     dataFolder.parse("");

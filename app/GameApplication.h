@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 #include "input/InputMapping.h"
+#include "ui/PopupScreen.h"
 
 #include <memory>
 
@@ -23,11 +24,6 @@ struct ViewCamera {
     f32 y = 0.0f;
     f32 width = 0.0f;
     f32 height = 0.0f;
-};
-
-// The application's message popup (the user interface's popup screen).
-struct PopupStub {
-    bool open = false;
 };
 
 // One player's input mapping in an updater slot: the input manager reads it, the slot owns it.
@@ -127,7 +123,7 @@ public:
     f32 pauseToggleCooldown = -1.0f; // seconds; the pause button is ignored while 0 or more
     bool splitScreen = false;
     ViewCamera viewCameras[kViewCameras];
-    PopupStub popup;
+    PopupScreen popup;
     bool hasNavMeshNode = false;
     bool pendulumActive = false;
     f32 pendulumTime = 0.0f;

@@ -8,7 +8,6 @@
 #include "app/ScreenFader.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/states/LoadingState.h"
 #include "audio/SoundVoices.h"
@@ -243,8 +242,8 @@ void GameApplication::renderUserInterface()
     screen2D::begin2D();
     if (g_gameFlow && g_gameFlow->currentState())
         g_gameFlow->currentState()->renderOverlay(false);
-    if (popup.open || uiGameStub::popupOpen())
-        uiGameStub::drawPopup();
+    if (PopupScreen::isOpen())
+        popup.draw();
 }
 
 void GameApplication::setViewCamera(s32 player, const f32 rectangle[4])

@@ -207,6 +207,7 @@ public:
     Scheduler simulationScheduler;
     s32 continuousRequested = 0; // 1: the next kit world simulates continuously
     s32 continuous = 0;          // 1 while the current kit world does
+    u8 castleSmashFlag = 0;      // 1: the coming level is a castle-smash one; set by its launch
 
 private:
     struct LoadedPackfile {

@@ -15,6 +15,7 @@
 #include "core/Quat.h"
 #include "gameobject/GameObjectManager.h"
 #include "multiplayer/smash/MultiSmashGame.h"
+#include "physics/PhysicsWorld.h"
 #include "render/Draw2D.h"
 #include "scene/Node.h"
 #include "script/LevelScriptData.h"
@@ -196,7 +197,8 @@ void LevelFlow::prepareLaunch(bool smash)
     autoSpawnOnRespawn = 1;
     checkpointCell = nullptr;
     respawnPending = 0;
-    levelObjectsFlowStub::setCastleSmashPhysics(smash);
+    if (PhysicsWorld* physics = fw::gamePhysicsWorld())
+        physics->castleSmashFlag = smash ? 1 : 0;
     active = 1;
 }
 

@@ -12,14 +12,6 @@ void resetPerLevelState()
 } // namespace objectStub
 
 namespace uiGameStub {
-bool popupOpen()
-{
-    return false;
-}
-void drawPopup()
-{
-    note("ui.drawPopup");
-}
 void destroyMenuScreens()
 {
     note("ui.destroyMenuScreens");

@@ -22,10 +22,8 @@ namespace objectStub {
 void resetPerLevelState();
 } // namespace objectStub
 
-// The user interface: the popup, the text-box settings and the menu screens.
+// The user interface: the menu screens.
 namespace uiGameStub {
-bool popupOpen();
-void drawPopup();
 void destroyMenuScreens();
 } // namespace uiGameStub
 

@@ -5,12 +5,12 @@
 #include "app/GameFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
-#include "app/states/StatesStandIns.h"
 #include "render/Draw2D.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
 #include "scene/MessagePrompt.h"
 #include "script/ScriptCall.h"
+#include "ui/ErrorMessageTask.h"
 
 #include <string>
 
@@ -204,7 +204,7 @@ void State_MemCard_Delete::update(f32, bool covered)
             g_gameFlow->popState(1, 0.0f, false);
             g_gameFlow->pushState("memcard save auto", 0.0f, false);
         }
-    } else if (!hudStubs::errorMessageBusy() && !covered) {
+    } else if (!ErrorMessageTask::instance().busy && !covered) {
         manager.process(MEMCARD_OTHER);
     }
 }

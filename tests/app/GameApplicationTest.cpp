@@ -34,6 +34,7 @@
 #include "script/ScriptState.h"
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
+#include "ui/PopupScreen.h"
 #include "ui/hud/PauseMenu.h"
 #include "world/smash/SmashRecord.h"
 
@@ -136,6 +137,17 @@ TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
     IntroState intro;
     intro.onExit("loading");
     EXPECT_EQ(app->getResourceGroup(2)->findRecord("loc/eng/levels/legal.res"), nullptr);
+}
+
+TEST_F(GameApplicationTest, ANewApplicationStartsWithThePopupClosed)
+{
+    delete app;
+    PopupScreen::open = 1; // left open by an application before
+    PopupScreen::openWord = 7;
+    app = new GameApplication;
+    g_app = app;
+    EXPECT_FALSE(PopupScreen::isOpen());
+    EXPECT_EQ(PopupScreen::openWord, 0u);
 }
 
 TEST_F(GameApplicationTest, GameOptionsMatchInAnyCase)

@@ -6,6 +6,7 @@
 #include "app/states/State_GamePlay.h"
 #include "body/AnimNameTable.h"
 #include "gameobject/GameObjectManager.h"
+#include "physics/PhysicsWorld.h"
 #include "script/LevelScriptData.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/script/ScriptFixture.h"
@@ -334,6 +335,22 @@ TEST_F(LevelFlowTest, LevelWithoutStartSpotHasNoPlayerAndRespawnsAgain)
     EXPECT_EQ(levelFlow.respawnPending, 1) << "a missing player counts as dead";
     levelFlow.update(kFrame);
     EXPECT_EQ(player(), nullptr);
+}
+
+TEST_F(LevelFlowTest, TheLaunchTellsThePhysicsWorldWhetherTheComingLevelIsACastleSmashOne)
+{
+    PhysicsWorld* physics = fw::gamePhysicsWorld();
+    ASSERT_NE(physics, nullptr);
+    levelFlow.prepareLaunch(true);
+    EXPECT_EQ(physics->castleSmashFlag, 1);
+    levelFlow.prepareLaunch(false);
+    EXPECT_EQ(physics->castleSmashFlag, 0);
+    fw::World* game = fw::gameInstance();
+    fw::setGameInstance(nullptr);
+    levelFlow.prepareLaunch(true); // no game instance, no physics world: the launch goes on
+    fw::setGameInstance(game);
+    EXPECT_EQ(levelFlow.active, 1);
+    EXPECT_EQ(physics->castleSmashFlag, 0);
 }
 
 TEST_F(LevelFlowTest, SmashLevelHasNoDeathWatchAndRespawnsWithoutPlayer)

@@ -7,6 +7,7 @@
 #include "input/InputManager.h"
 #include "scene/MessagePrompt.h"
 #include "tests/app/save/SaveFixture.h"
+#include "ui/ErrorMessageTask.h"
 
 namespace {
 
@@ -200,6 +201,22 @@ TEST_F(MemCardStatesTest, SetupAndReadStatsLeaveAfterOneFrameDeleteStays)
     const auto drawn = sprites();
     ASSERT_FALSE(drawn.empty());
     EXPECT_FLOAT_EQ(drawn.back().colour[3], 0.75f);
+}
+
+TEST_F(MemCardStatesTest, DeleteAsksTheManagerAgainOnlyWhileNoErrorMessageIsUp)
+{
+    push("memcard delete");
+    MemcardManager& manager = MemcardManager::instance();
+    ErrorMessageTask& errors = ErrorMessageTask::instance();
+    EXPECT_EQ(errors.busy, 0) << "clear after creation";
+    errors.busy = 1;
+    manager.statusFlags[0] = 1; // every ask of the manager clears it
+    flow.update(0.0f);
+    EXPECT_EQ(manager.statusFlags[0], 1) << "held while a message is up";
+    errors.busy = 0;
+    flow.update(0.0f);
+    EXPECT_EQ(manager.statusFlags[0], 0);
+    EXPECT_STREQ(flow.topName(), "memcard delete");
 }
 
 TEST_F(MemCardStatesTest, NoticeTextComesFromTheScriptTable)

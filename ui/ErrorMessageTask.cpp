@@ -1,0 +1,7 @@
+#include "ui/ErrorMessageTask.h"
+
+ErrorMessageTask& ErrorMessageTask::instance()
+{
+    static ErrorMessageTask task;
+    return task;
+}
