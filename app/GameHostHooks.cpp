@@ -18,7 +18,6 @@
 #include "app/save/Profile.h"
 #include "app/states/State_GamePlay.h"
 #include "app/states/State_NetMatch.h"
-#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "audio/SoundVoicesScript.h"
 #include "body/CharacterKind.h"

@@ -1,6 +1,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/GameValues.h"
 #include "app/World.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelObjectFlow.h"

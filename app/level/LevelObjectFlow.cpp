@@ -4,7 +4,6 @@
 #include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
-#include "app/states/StatesStandIns.h"
 #include "camera/ZUvoCam_3Platformer.h"
 #include "camera/adapter/CameramanCamera.h"
 #include "combat/Combat.h"

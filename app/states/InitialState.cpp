@@ -4,7 +4,6 @@
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/states/LoadingState.h"
-#include "app/states/StatesStandIns.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatGlobals.h"
 #include "core/ResourceManager.h"

@@ -2,9 +2,9 @@
 
 #include "app/Application.h"
 #include "app/GameFlow.h"
+#include "app/GameValues.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
-#include "app/states/StatesStandIns.h"
 #include "core/Log.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"

@@ -8,7 +8,6 @@
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"
 #include "app/states/State_NextLevel.h"
-#include "app/states/StatesStandIns.h"
 #include "audio/MusicThemeManager.h"
 #include "core/Language.h"
 #include "input/InputManager.h"

@@ -8,7 +8,6 @@
 #include "app/save/MemcardManager.h"
 #include "app/states/LoadingState.h"
 #include "app/states/MenuState.h"
-#include "app/states/StatesStandIns.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
 #include "core/ReleaseHandle.h"

@@ -5,7 +5,6 @@
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
-#include "app/states/StatesStandIns.h"
 #include "combat/Combat.h"
 #include "combat/CombatGlobals.h"
 #include "core/String.h"

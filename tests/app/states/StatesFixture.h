@@ -6,17 +6,17 @@
 #include "app/Application.h"
 #include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
+#include "app/GameValues.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
 #include "app/states/LoadingState.h"
-#include "app/states/StatesStandIns.h"
-#include "ui/hud/MultiHud.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/PadState.h"
 #include "render/Draw2D.h"
 #include "tests/support/NodeGraphs.h"
 #include "ui/hud/Hud.h"
+#include "ui/hud/MultiHud.h"
 
 #include <gtest/gtest.h>
 

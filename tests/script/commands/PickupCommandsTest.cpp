@@ -3,7 +3,6 @@
 #include "app/GameApplication.h"
 #include "app/level/LevelStats.h"
 #include "app/save/MemcardManager.h"
-#include "app/states/StatesStandIns.h"
 #include "combat/CombatHost.h"
 #include "core/Scheduler.h"
 #include "gameobject/GameObjTempl.h"
