@@ -86,8 +86,8 @@ struct Bodies {
     Bodies(u64 movingMaterial, u64 partnerMaterial, phys::MotionType partnerMotion = phys::MOTION_DYNAMIC)
         : moving(makeBody(phys::MOTION_DYNAMIC)), partner(makeBody(partnerMotion))
     {
-        // Of two dynamic bodies the listener takes the one at the lower address first: that one moves.
-        if (partnerMotion == phys::MOTION_DYNAMIC && partner < moving)
+        // Of two dynamic bodies the listener takes the one made first: that one moves.
+        if (partnerMotion == phys::MOTION_DYNAMIC && partner->serial() < moving->serial())
             std::swap(moving, partner);
         if (movingMaterial)
             moving->addProperty(PROPERTY_SOUND_MATERIAL, movingMaterial);
