@@ -110,6 +110,7 @@ protected:
             option->setValue(0);
         gfx::setFrameLimit(0);
         gfx::g_quitFlag = false;
+        stepClock().setFixedSteps(false); // a headless run before leaves it on fixed steps
         fw::resetRenderHookState();
         g_app = &app;
         app.runFramePass(); // the timer's first call only starts its clock
@@ -947,6 +948,8 @@ TEST_F(RenderHookCapture, TheGameFaderCoversTheFrameAndLowersTheMasterBus)
     EXPECT_EQ(shown.at(320, 240), 0xFFFF0000u) << "one quad of the fader's colour over the screen";
     EXPECT_EQ(shown.at(2, 2), 0xFFFF0000u);
 
+    world.screenFader->fadeIn(0.0f, red, true, true); // the master bus back where it was
+    app.preUpdate(kPeriod);
     fw::setGameInstance(nullptr);
     delete world.screenFader;
     world.screenFader = nullptr;

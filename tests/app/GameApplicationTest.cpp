@@ -62,6 +62,9 @@ class GameApplicationTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // An application destroyed with its level running leaves new sounds ignored: its unload
+        // never finishes.
+        SoundVoices::setIgnoreNewSounds(false);
         app = new GameApplication;
         g_app = app;
     }
