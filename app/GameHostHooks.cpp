@@ -1,7 +1,5 @@
 #include "app/GameHostHooks.h"
 
-#include "app/GameHostStandIns.h"
-
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/GameFlowCalls.h"
@@ -194,6 +192,12 @@ void countTrollPower()
 void countSpecialMove()
 {
     LevelStats::instance().onSpecialMove();
+}
+
+// A hit of hit-type flag 23 is a finishing hit: it counts for the level's finisher goal.
+void countFinishingHit()
+{
+    LevelStats::instance().onFinisher();
 }
 
 // Each segment the music queues re-applies the volumes, as the game's options set them.
@@ -637,7 +641,7 @@ void installCombatHitRows()
 {
     combatHost::HitHooks& rows = combatHost::hitHooks();
     rows.rumble = rumblePad;
-    rows.countFlaggedHit = levelGoalsStub::countFlaggedHit;
+    rows.countFlaggedHit = countFinishingHit;
     rows.runLevelScript = runNamedLevelScript;
     rows.callLuaFunction = callScriptWithInt;
     rows.spawnFairyDust = FairyDust::spawnSpill;

@@ -1,5 +1,4 @@
 #include "app/GameHostHooks.h"
-#include "app/GameHostStandIns.h"
 
 #include "app/Application.h"
 #include "app/GameValues.h"
@@ -112,15 +111,19 @@ TEST(GameHostHooks, TheCombatReadsAndMovesTheGamesOwnValues)
     clearGameHostHooks();
 }
 
-// The fighting character's hit rows: the level goals' flagged hits reach their stand-in and the
-// fairy dust the motes and their sound; the rumble without the game's rumble task does nothing; cleared,
-// nothing answers.
+// The fighting character's hit rows: a finishing hit counts for the level's finisher goal and the
+// fairy dust makes the motes and their sound; the rumble without the game's rumble task does
+// nothing; cleared, nothing answers.
 TEST(GameHostHooks, TheHitRowsReachTheGame)
 {
     installGameHostHooks();
-    const u32 before = levelGoalsStub::flaggedHits();
+    LevelStats& stats = LevelStats::instance();
+    const AchievementEntry saved = stats.entries[0];
+    stats.entries[0] = AchievementEntry{};
+    stats.entries[0].id = ACHIEVEMENT_FINISHER;
+    stats.entries[0].target = 3;
     combatHost::countFlaggedHit();
-    EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
+    EXPECT_EQ(stats.entries[0].progress, 1u);
 
     GameObjectFactory::registerType(OBJFairyDust::kTypeId, OBJFairyDust::create);
     FairyDust::resetSoundCooldowns();
@@ -141,7 +144,8 @@ TEST(GameHostHooks, TheHitRowsReachTheGame)
     clearGameHostHooks();
     EXPECT_EQ(combatHost::hitHooks().rumble, nullptr);
     combatHost::countFlaggedHit();
-    EXPECT_EQ(levelGoalsStub::flaggedHits(), before + 1);
+    EXPECT_EQ(stats.entries[0].progress, 1u);
+    stats.entries[0] = saved;
 }
 
 TEST(GameHostHooks, TheCameraRowsAnswerTheCameramanOnTopAndTheApplicationsCamera)
@@ -264,9 +268,10 @@ TEST(GameHostHooks, ASpokenLineShowsItsLookedUpSubtitleWhileSubtitlesAreOn)
         {"the text after the tag", true, 1, "levels/sample", "keeper/hello", "Welcome to the yard",
          "sec_sample hello"},
         {"a text without a tag", true, 1, "levels/sample", "keeper/plain", "Just words", "sec_sample plain"},
-        {"a sound without a folder asks an empty key", true, 1, "levels/sample", "hello", "Welcome to the yard",
-         "sec_sample "},
-        {"an answer that is no text", true, 1, "levels/sample", "keeper/number", nullptr, "sec_sample number"},
+        {"a sound without a folder asks an empty key", true, 1, "levels/sample", "hello",
+         "Welcome to the yard", "sec_sample "},
+        {"an answer that is no text", true, 1, "levels/sample", "keeper/number", nullptr,
+         "sec_sample number"},
         {"subtitles off", true, 0, "levels/sample", "keeper/hello", nullptr, ""},
         {"a level name without a folder", true, 1, "sample", "keeper/hello", nullptr, ""},
         {"no application", false, 1, "levels/sample", "keeper/hello", nullptr, ""},
