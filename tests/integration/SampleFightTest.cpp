@@ -1,7 +1,8 @@
 // The sample level's sparring, as `make play` runs it headless: the hero swings his combo at the
 // practice goblin (the attack button, pad slot 0, pressed twice a second from a recording played
 // back one frame a tick) until the goblin falls; the goblin's death script says he is beaten, his
-// body fades and is removed, and six seconds after his fall a new goblin fades in at his spot.
+// body fades and is removed, and six seconds after his fall a new goblin fades in at his spot. The
+// combo's last punch is a finishing blow, which completes the level's first quest.
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
@@ -107,6 +108,34 @@ TEST(SampleFight, WithoutInputTheGoblinStandsAndNothingIsSaid)
     EXPECT_EQ(run.printed.find(kBeaten), std::string::npos) << run.printed;
     EXPECT_EQ(run.printed.find(kBack), std::string::npos) << run.printed;
     EXPECT_GT(run.frame.count(kSpotX, kSpotY, kSpotW, kSpotH, isGoblin), 3500) << "the goblin at his spot";
+}
+
+// The combo's third punch is a finishing blow: the one that fells the goblin completes the level's
+// first quest, "Land 1 finishing blow", and the quest banner's gold "WELL DONE" shows at the top of
+// the screen for the next seconds. Without input it never shows.
+constexpr int kFramesWithTheBanner = 760;
+bool isBannerGold(u32 p)
+{
+    return red(p) > 200 && green(p) > 150 && blue(p) < 80;
+}
+const int kBannerX = 240, kBannerY = 0, kBannerW = 320, kBannerH = 110;
+
+TEST(SampleFight, TheFinishingBlowCompletesTheFirstQuest)
+{
+    for (const bool pressing : {true, false}) {
+        SCOPED_TRACE(pressing ? "pressing" : "without input");
+        TempDir dir;
+        linkSampleData();
+        const samplerun::Run run = runSample(kFramesWithTheBanner, pressing);
+        expectCleanRun(run);
+        const int gold = run.frame.count(kBannerX, kBannerY, kBannerW, kBannerH, isBannerGold);
+        // The jump prompt's yellow text shares the top of the screen, far fewer pixels than the
+        // banner's letters.
+        if (pressing)
+            EXPECT_GT(gold, 1500) << "the quest banner";
+        else
+            EXPECT_LT(gold, 600) << "no banner";
+    }
 }
 
 } // namespace

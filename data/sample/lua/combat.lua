@@ -35,8 +35,9 @@ characterdata_list = {
 combatattackdata_list = {
     { char = "sample_hero", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0, hitstop = 0 },
     { char = "sample_hero", name = "attack_2", right_arm = true, atklvl = 2, damage = 1.25 },
+    -- The combo's last punch is its finishing blow (hit type 23), which the level's first quest counts.
     { char = "sample_hero", name = "attack_3", right_arm = true, atklvl = 3, damage = 1.75, hitstop = 6,
-      hitstopout = 4 },
+      hitstopout = 4, hittype = { 23 } },
     { char = "sample_hero", name = "hero_spin", type = "", right_arm = true, left_arm = true, atklvl = 2,
       damage = 2.0, hittype = { 10 } },
     { char = "generic", name = "med_hit", atklvl = 2, damage = 1.0 },
