@@ -36,14 +36,9 @@ Cameraman* object()
 
 bool exists()
 {
-    fw::GameObjectBase* camera = freeCamera().object.target();
-    if (!camera)
-        return false;
-    // Deleted by someone else: queued, it no longer counts.
-    for (const fw::GameObjectBase* queued : GameObjectManager::instance().queuedDeletes())
-        if (queued == camera)
-            return false;
-    return true;
+    // Queued for deletion by someone else, it no longer counts.
+    const fw::GameObjectBase* camera = freeCamera().object.target();
+    return camera && !camera->pendingDelete;
 }
 
 bool start()
