@@ -59,10 +59,12 @@ bool isPlayerCharacterSpecies(fw::GameObjectBase* object)
     return species && species->isPlayerCharType;
 }
 
-// The splash targets of an area attack around the struck target, in gathered order.
+// The splash targets of an area attack around the struck target, in gathered order; none the
+// swing has already struck.
 std::vector<CombatTarget*> keptSplashTargets(const HitRecord& record, CombatTarget& target,
                                              fw::GameObjectBase* attackerOwner)
 {
+    const AttackerObject* attacker = record.attacker;
     std::vector<CombatTarget*> gathered;
     fw::GameObjectBase* centre = target.getOwner();
     const f32 radius = record.attack->distance;
@@ -79,7 +81,8 @@ std::vector<CombatTarget*> keptSplashTargets(const HitRecord& record, CombatTarg
         const ZUvoCritter* body = owner ? owner->getCritter() : nullptr;
         if (body == attackerBody)
             continue;
-        if (!t->isTargetable() || t->current.hitId == record.hitId)
+        if (!t->isTargetable() || t->current.hitId == record.hitId ||
+            (attacker && attacker->struckInSwing(record.hitId, owner)))
             continue;
         if (vec3LengthSq(combat::positionOf(owner) - c) > radius * radius)
             continue;
