@@ -137,12 +137,13 @@ HitRecord& applyAttack(const CombatTuning& settings, HitRecord& record, ObjectRe
     AttackerObject* attacker = record.attacker;
     fw::GameObjectBase* attackerOwner = attacker ? attacker->getOwner() : nullptr;
     fw::GameObjectBase* targetOwner = target.getOwner();
-    if (!attackerOwner || !targetOwner)
-        return record;
     const CombatAttackData* attack = record.attack;
+    // Every hit of an attack is logged, a hazard's without an attacker too.
     if (attack)
         logPrintf("combat: %s struck by %s (hit %u)\n", target.name.c_str(), attack->name.c_str(),
                   record.hitId);
+    if (!attackerOwner || !targetOwner)
+        return record;
 
     Vec3 p = {record.hitPoint[0], record.hitPoint[1], record.hitPoint[2]};
     Vec3 q = combat::positionOf(targetOwner);
