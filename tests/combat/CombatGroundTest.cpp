@@ -269,6 +269,28 @@ TEST_F(GroundStates, AnIdleFighterFidgetsAfterItsTimerAndGoesBackToIdle)
     EXPECT_EQ(f.playing(), ANIM_IDLE);
 }
 
+// The control's reset, the Idle behaviour's restart, brings the idle back when the body shows
+// another clip; an idle already showing plays on undisturbed, and the control keeps its speed.
+TEST_F(GroundStates, AResetShowsTheIdleAgainUnlessItIsShowing)
+{
+    Fighter& f = standing();
+    CombatControl& ctl = f.ctl();
+    ctl.setState(CS_GROUND, true, 0);
+    run(20);
+    ASSERT_EQ(f.playing(), ANIM_IDLE);
+    const f32 timer = ctl.idleTimer;
+    ctl.speed = 0.5f;
+    ctl.reset();
+    EXPECT_EQ(ctl.idleTimer, timer) << "the showing idle is left alone";
+    EXPECT_EQ(ctl.speed, 0.5f);
+
+    ASSERT_TRUE(ctl.playAnim(ANIM_FALLING_ASLEEP, 5, 0.0f, 0.0f));
+    ASSERT_EQ(f.playing(), ANIM_FALLING_ASLEEP);
+    ctl.reset();
+    EXPECT_EQ(f.playing(), ANIM_IDLE);
+    EXPECT_EQ(ctl.speed, 0.5f);
+}
+
 TEST_F(GroundStates, AnIdleListPlaysItsEntriesInTurn)
 {
     Fighter& f = standing();
