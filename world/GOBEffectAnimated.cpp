@@ -132,13 +132,8 @@ const ObjectDefinitionNode* GOBEffectAnimated::getSourceNode() const
 void GOBEffectAnimated::hitCharacter(fw::GameObjectBase* character)
 {
     // A damage that is not a number disables hitting, as 0 does.
-    if (hitDamage == 0.0f || std::isnan(hitDamage) || sinceLastHit < kHitInterval || !character)
-        return;
-    // The hazard is the player's: another fighting character walks through it, and its touch
-    // leaves the hit interval alone.
-    const Combat* player = Combat::findPlayerCombat();
-    const Combat* fighter = Combat::of(character);
-    if (!player || (fighter && fighter != player))
+    if (hitDamage == 0.0f || std::isnan(hitDamage) || sinceLastHit < kHitInterval || !character ||
+        !Combat::findPlayerCombat())
         return;
     const s32 texgroup = 0;
     HitRecord record;

@@ -233,9 +233,9 @@ void keepLogLine(const char* text)
     g_logged += text;
 }
 
-// Of the fighting characters only the player is hurt: another walks through the hazard and its
-// touch leaves the hit interval alone. The player's hit is logged as every attack's hit is.
-TEST_F(AnimatedEffectTest, OnlyThePlayerAmongTheFightingCharactersIsHurtAndTheHitIsLogged)
+// Whoever touches the hazard is hurt, the player or another fighting character, and each hit is
+// logged as every attack's hit is.
+TEST_F(AnimatedEffectTest, AnyFightingCharacterIsHurtAndEachHitIsLogged)
 {
     GOBEffectAnimated* object = placed({{"hitDamage", "5"}});
     Combat* other = CommandFighters::character("walker", {1.0f, 0.0f, 0.0f});
@@ -245,13 +245,14 @@ TEST_F(AnimatedEffectTest, OnlyThePlayerAmongTheFightingCharactersIsHurtAndTheHi
     g_logged.clear();
     setLogHook(keepLogLine);
     object->hitCharacter(other->gameObject());
-    EXPECT_EQ(other->CombatTarget::hitPoints, otherBefore);
-    EXPECT_EQ(object->sinceLastHit, GOBEffectAnimated::kSinceLastHitInit) << "the interval untouched";
-    EXPECT_EQ(g_logged.find("struck by"), std::string::npos) << g_logged;
+    EXPECT_LT(other->CombatTarget::hitPoints, otherBefore);
+    EXPECT_EQ(object->sinceLastHit, 0.0f);
+    EXPECT_NE(g_logged.find("struck by unblockable_hit (hit 0)\n"), std::string::npos) << g_logged;
+    g_logged.clear();
+    object->sinceLastHit = GOBEffectAnimated::kHitInterval;
     object->hitCharacter(player->gameObject());
     setLogHook(nullptr);
     EXPECT_LT(player->CombatTarget::hitPoints, playerBefore);
-    EXPECT_EQ(object->sinceLastHit, 0.0f);
     EXPECT_NE(g_logged.find("struck by unblockable_hit (hit 0)\n"), std::string::npos) << g_logged;
 }
 
