@@ -6,6 +6,7 @@
 #include "ai/stats/AIStats.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
+#include "app/level/LevelCounts.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
@@ -216,6 +217,7 @@ void GameApplication::startLevel()
     physicsGameStub::installEntityRemovalHook();
     applyVolumes(false);
     currentProfile().fixedNormalDifficulty = std::strcmp(getLevelName(), "levels/brolk_babies") == 0;
+    logLevelCounts(getLevelName());
 }
 
 void GameApplication::resetTotalTime()
