@@ -42,6 +42,7 @@
 #include "script/ScriptObjectList.h"
 #include "script/ScriptState.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "ui/PrintText.h"
 #include "ui/hud/PauseMenu.h"
 
 #include <cmath>
@@ -261,10 +262,11 @@ void GameApplication::resetFrameStatistics()
 void GameApplication::unloadLevel()
 {
     clearLevelScriptLists();
-    // The level's timers and clocks go with it: one still counting would call its script in the
-    // next level, and nothing else owns them.
+    // The level's timers, clocks and timed texts go with it: one still counting would call its
+    // script in the next level (a text would also show over the menu), and nothing else owns them.
     destroyAllTimers();
     destroyAllTimeclocks();
+    destroyAllTimedTexts();
     runScriptText("onLevelStart = nil");
     runScriptText("onLevelEnd = nil");
     if (!levelEndScript.empty()) {

@@ -9,6 +9,8 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
 
+#include <algorithm>
+
 namespace {
 
 PrintTextQueue* g_printTextQueue = nullptr;
@@ -104,16 +106,41 @@ void destroyPrintTextQueue()
 
 // TimedText
 
+namespace {
+
+std::vector<TimedText*>& timedTexts()
+{
+    static std::vector<TimedText*> texts;
+    return texts;
+}
+
+} // namespace
+
+const std::vector<TimedText*>& liveTimedTexts()
+{
+    return timedTexts();
+}
+
+void destroyAllTimedTexts()
+{
+    // Each deletion takes its text off the list.
+    while (!timedTexts().empty())
+        delete timedTexts().back();
+}
+
 TimedText::TimedText(const char* text, f32 x, f32 y, f32 scale, f32 lifetime, const char* onDoneName)
     : Task(Scheduler::instance(), kTimedTextGroup), record(new PrintTextRecord(text, x, y, scale)),
       lifetime(lifetime), hasLifetime(lifetime != -1.0f ? 1 : 0), onDone(onDoneName ? onDoneName : "")
 {
     getPrintTextQueue().add(record);
+    timedTexts().push_back(this);
     scheduleNextTick(*this);
 }
 
 TimedText::~TimedText()
 {
+    std::vector<TimedText*>& texts = timedTexts();
+    texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
     removeRecord();
 }
 
