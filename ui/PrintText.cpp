@@ -108,10 +108,12 @@ void destroyPrintTextQueue()
 
 namespace {
 
+// Never destroyed: a text still queued when the process ends goes with the frame scheduler, whose
+// own destruction at exit may come after that of any static list.
 std::vector<TimedText*>& timedTexts()
 {
-    static std::vector<TimedText*> texts;
-    return texts;
+    static auto* texts = new std::vector<TimedText*>;
+    return *texts;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,18 @@ TEST_F(PrintTextTest, DestroyingEveryTimedTextTakesThemAwayWithoutOnDone)
     EXPECT_EQ(getPrintTextQueue().size(), 0u);
     EXPECT_EQ(Scheduler::instance()->queuedCount(), 0);
     EXPECT_EQ(ran(), "");
+}
+
+// A text still showing when the process ends goes with the frame scheduler at exit, which is
+// destroyed after the static lists made once the scheduler was there.
+TEST_F(PrintTextTest, ATextLeftAtExitGoesWithTheFrameScheduler)
+{
+    EXPECT_EXIT(
+        {
+            createTimedText("left at exit", 0, 0, 1, 120.0f, "");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
