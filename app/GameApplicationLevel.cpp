@@ -6,6 +6,7 @@
 #include "ai/stats/AIStats.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
+#include "app/level/LevelCounts.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/level/LevelLifecycleStandIns.h"
@@ -41,6 +42,7 @@
 #include "script/ScriptObjectList.h"
 #include "script/ScriptState.h"
 #include "script/ZUvoBeh_Timer.h"
+#include "ui/PrintText.h"
 #include "ui/hud/PauseMenu.h"
 
 #include <cmath>
@@ -216,6 +218,7 @@ void GameApplication::startLevel()
     physicsGameStub::installEntityRemovalHook();
     applyVolumes(false);
     currentProfile().fixedNormalDifficulty = std::strcmp(getLevelName(), "levels/brolk_babies") == 0;
+    logLevelCounts(getLevelName());
 }
 
 void GameApplication::resetTotalTime()
@@ -259,10 +262,11 @@ void GameApplication::resetFrameStatistics()
 void GameApplication::unloadLevel()
 {
     clearLevelScriptLists();
-    // The level's timers and clocks go with it: one still counting would call its script in the
-    // next level, and nothing else owns them.
+    // The level's timers, clocks and timed texts go with it: one still counting would call its
+    // script in the next level (a text would also show over the menu), and nothing else owns them.
     destroyAllTimers();
     destroyAllTimeclocks();
+    destroyAllTimedTexts();
     runScriptText("onLevelStart = nil");
     runScriptText("onLevelEnd = nil");
     if (!levelEndScript.empty()) {

@@ -357,6 +357,21 @@ void Scheduler::clear()
     cancelTaskList(&overflow);
 }
 
+int Scheduler::queuedCount() const
+{
+    int count = 0;
+    const auto countList = [&count](const Task& head) {
+        for (const Task* task = head.next; task != &head; task = task->next)
+            ++count;
+    };
+    for (const SentinelTask& head : groups)
+        countList(head);
+    for (const SentinelTask& head : wheel)
+        countList(head);
+    countList(overflow);
+    return count;
+}
+
 void tickInstance()
 {
     Scheduler* scheduler = Scheduler::instance();

@@ -114,6 +114,8 @@ public:
     bool isAhead(u32 wakeTick, int group) const;
     // Puts a list in ascending orderWord when it is not already.
     static void sortGroup(SentinelTask* head);
+    // Tasks queued in any list: the groups' due lists, the wheel and the overflow list.
+    int queuedCount() const;
 
     u32 currentTick = 1;                           // the tick being processed; after a run, equal to nextTick
     u32 nextTick = 1;                              // the first tick not yet processed

@@ -215,6 +215,14 @@ DynamicEffectPool::slotsOf(const NodeGraphResource* node) const
     return at == slots.end() ? nullptr : &at->second;
 }
 
+int DynamicEffectPool::slotCount() const
+{
+    int count = 0;
+    for (const auto& [node, list] : slots)
+        count += int(list.size());
+    return count;
+}
+
 DynamicEffectSlot* DynamicEffectPool::findSlot(const NodeGraphInstance* instance) const
 {
     if (!instance)

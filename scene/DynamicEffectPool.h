@@ -83,6 +83,7 @@ public:
     const std::vector<std::unique_ptr<DynamicEffectSlot>>* slotsOf(const NodeGraphResource* node) const;
     DynamicEffectSlot* findSlot(const NodeGraphInstance* instance) const; // null for none or null
     const std::vector<DynamicGraphTask*>& runningTasks() const { return tasks; }
+    int slotCount() const; // over every resource, in use or parked
 
 private:
     std::unique_ptr<DynamicEffectSlot> newSlot(NodeGraphResource* node, const CellIdList& cells,

@@ -402,6 +402,11 @@ void collectScriptGarbageFully()
     }
 }
 
+int scriptMemoryKilobytes()
+{
+    return g_luaState ? lua_gc(g_luaState, LUA_GCCOUNT, 0) : 0;
+}
+
 std::string scriptGlobalFieldText(const char* table, const char* field)
 {
     std::string text;

@@ -66,6 +66,8 @@ u64 scriptGarbageStepsRun();
 // Full collections of g_luaState until the memory in use, in whole KiB, no longer changes (at most
 // 64): what a level left behind is gone, finalizers and what they released included.
 void collectScriptGarbageFully();
+// The memory g_luaState holds, in whole KiB; 0 without a state.
+int scriptMemoryKilobytes();
 
 // The text of the string (or number) field of a global table of g_luaState; "" without a state,
 // when the global is no table, or when the field is neither a string nor a number.

@@ -9,6 +9,8 @@
 #include "script/ScriptCommand.h"
 #include "script/ScriptState.h"
 
+#include <algorithm>
+
 namespace {
 
 PrintTextQueue* g_printTextQueue = nullptr;
@@ -104,16 +106,43 @@ void destroyPrintTextQueue()
 
 // TimedText
 
+namespace {
+
+// Never destroyed: a text still queued when the process ends goes with the frame scheduler, whose
+// own destruction at exit may come after that of any static list.
+std::vector<TimedText*>& timedTexts()
+{
+    static auto* texts = new std::vector<TimedText*>;
+    return *texts;
+}
+
+} // namespace
+
+const std::vector<TimedText*>& liveTimedTexts()
+{
+    return timedTexts();
+}
+
+void destroyAllTimedTexts()
+{
+    // Each deletion takes its text off the list.
+    while (!timedTexts().empty())
+        delete timedTexts().back();
+}
+
 TimedText::TimedText(const char* text, f32 x, f32 y, f32 scale, f32 lifetime, const char* onDoneName)
     : Task(Scheduler::instance(), kTimedTextGroup), record(new PrintTextRecord(text, x, y, scale)),
       lifetime(lifetime), hasLifetime(lifetime != -1.0f ? 1 : 0), onDone(onDoneName ? onDoneName : "")
 {
     getPrintTextQueue().add(record);
+    timedTexts().push_back(this);
     scheduleNextTick(*this);
 }
 
 TimedText::~TimedText()
 {
+    std::vector<TimedText*>& texts = timedTexts();
+    texts.erase(std::remove(texts.begin(), texts.end(), this), texts.end());
     removeRecord();
 }
 

@@ -72,6 +72,12 @@ private:
     void removeRecord();
 };
 
+// Every timed text still showing, oldest first.
+const std::vector<TimedText*>& liveTimedTexts();
+// Takes every timed text away, without their onDone scripts: a level's texts end with the level,
+// so that none shows over the menu or runs its script in the next level.
+void destroyAllTimedTexts();
+
 // The script command's maker: a negative lifetime becomes -1.
 TimedText* createTimedText(const char* text, f32 x, f32 y, f32 scale, f32 lifetime, const char* onDone);
 

@@ -35,6 +35,7 @@
 #include "script/ScriptTask.h"
 #include "script/commands/ScriptCommands.h"
 #include "ui/PopupScreen.h"
+#include "ui/PrintText.h"
 #include "ui/hud/PauseMenu.h"
 #include "world/smash/SmashRecord.h"
 
@@ -433,7 +434,7 @@ TEST_F(GameApplicationTest, PauseAndResumeStartTheCooldown)
 Scheduler* g_levelThreads = nullptr;
 
 // The level's loading adds to what the level holds; its unload is what clears it, so the next
-// level starts without the templates, markers and threads of this one.
+// level starts without the templates, markers, threads and timed texts of this one.
 TEST_F(GameApplicationTest, TheUnloadClearsTheLevelsScriptDataAndThreads)
 {
     Scheduler threads;
@@ -447,11 +448,14 @@ TEST_F(GameApplicationTest, TheUnloadClearsTheLevelsScriptDataAndThreads)
                               "cnd_RunScript_NoWait({ scriptToCall = 'sleeper' })"));
     threads.run(threads.currentTick + 2, 1.0f);
     ASSERT_EQ(scriptTaskCount(), 1);
+    createTimedText("Welcome", -0.7f, -0.8f, 1.0f, 120.0f, "");
     app->levelState = fw::LEVEL_RUNNING;
     app->unloadLevel();
     EXPECT_EQ(g_gameObjTemplMgr.findGameObjTempl("lamp01"), nullptr);
     EXPECT_EQ(MarkerManager::instance().findById(2), nullptr);
     EXPECT_EQ(scriptTaskCount(), 0);
+    EXPECT_TRUE(liveTimedTexts().empty()) << "the level's text, shown for two minutes";
+    EXPECT_EQ(getPrintTextQueue().size(), 0u);
     threads.clear();
     scriptHost() = ScriptHost{};
     g_levelThreads = nullptr;

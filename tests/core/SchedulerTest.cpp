@@ -52,21 +52,6 @@ void runTicks(Scheduler& scheduler, u32 count)
     scheduler.run(scheduler.currentTick + count, 1.0f);
 }
 
-int queuedCount(Scheduler& scheduler)
-{
-    int count = 0;
-    auto countList = [&](const Task& head) {
-        for (const Task* task = head.next; task != &head; task = task->next)
-            ++count;
-    };
-    for (const SentinelTask& head : scheduler.groups)
-        countList(head);
-    for (const SentinelTask& head : scheduler.wheel)
-        countList(head);
-    countList(scheduler.overflow);
-    return count;
-}
-
 struct DelayCase {
     u32 ahead;       // wake tick = nextTick + ahead, scheduled between runs
     bool inOverflow; // where it waits
@@ -227,9 +212,10 @@ TEST(Scheduler, ClearCancelsEveryQueuedTaskOnce)
     (new SelfDeleting(&scheduler))->scheduleAt(scheduler.nextTick + 1);
     const u32 current = scheduler.currentTick;
     const u32 next = scheduler.nextTick;
+    EXPECT_EQ(scheduler.queuedCount(), 4) << "a due list, two wheel slots and the overflow list";
 
     scheduler.clear();
-    EXPECT_EQ(queuedCount(scheduler), 0);
+    EXPECT_EQ(scheduler.queuedCount(), 0);
     for (Probe* probe : {&due, &wheel, &far})
         EXPECT_EQ(probe->cancels, 1) << probe->id;
     EXPECT_EQ(idle.cancels, 0);
@@ -248,7 +234,7 @@ TEST(Scheduler, QueueingAQueuedTaskMovesIt)
     probe.scheduleAt(10);
     probe.scheduleAt(0);
     probe.scheduleAt(5);
-    EXPECT_EQ(queuedCount(scheduler), 1);
+    EXPECT_EQ(scheduler.queuedCount(), 1);
 
     // Inside run, queueing twice (a script that yields two waits at once does this) leaves it in
     // the last list only.
@@ -261,7 +247,7 @@ TEST(Scheduler, QueueingAQueuedTaskMovesIt)
     };
     runTicks(scheduler, 300);
     EXPECT_EQ(log, (std::vector<Event>{{5, 1}, {7, 1}}));
-    EXPECT_EQ(queuedCount(scheduler), 0);
+    EXPECT_EQ(scheduler.queuedCount(), 0);
 }
 
 // Logs its run, then deletes itself.
@@ -296,7 +282,7 @@ TEST(Scheduler, TasksMayBeDeletedWhileQueuedAndInsideRun)
     delete waiting;
     runTicks(scheduler, 50);
     EXPECT_EQ(log, (std::vector<Event>{{2, 1}, {2, 3}, {2, 4}}));
-    EXPECT_EQ(queuedCount(scheduler), 0);
+    EXPECT_EQ(scheduler.queuedCount(), 0);
 }
 
 TEST(Scheduler, IsAheadFollowsThePosition)
@@ -449,7 +435,7 @@ TEST_P(SchedulerSlotShape, EachTickRunsByGroupThenCreation)
     for (const auto& [tick, group, id] : expected)
         expectedLog.push_back({tick, id});
     EXPECT_EQ(log, expectedLog);
-    EXPECT_EQ(queuedCount(scheduler), 0);
+    EXPECT_EQ(scheduler.queuedCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SchedulerSlotShape,

@@ -1,10 +1,12 @@
 // A headless run of the program on a level of the built sample data, as the sample's end-to-end
 // tests make it in their own folder: the sample linked in, a recording played back when one is
-// given, then the exit code, the standard output, the log, whether a crash was logged and the
-// last frame, and the checks of a clean run.
+// given, the user folders (the profile, the saves) in that folder too, then the exit code, the
+// standard output, the log, whether a crash was logged and the last frame, and the checks of a
+// clean run.
 #pragma once
 
 #include "tests/support/Program.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tga.h"
 
@@ -33,10 +35,15 @@ inline void linkSampleData()
 }
 
 // The program on the level (none: the front end) for that many frames, capturing the last one;
-// the recording's bytes are played back when not empty.
+// the recording's bytes are played back when not empty. The run starts from a new profile in the
+// current folder's "user": what one run saves (a quit to the menu saves the purse) never reaches
+// another test's run, nor a game played on the machine.
 inline Run runSample(const std::string& level, int frames, const std::string& recording)
 {
     namespace fs = std::filesystem;
+    const std::string user = (fs::current_path() / "user").string();
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", user.c_str());
+    const ScopedEnvironment stateHome("XDG_STATE_HOME", user.c_str());
     std::vector<std::string> arguments = {"-headless", "-frames", std::to_string(frames), "-capture",
                                           "frame.tga"};
     if (!recording.empty()) {

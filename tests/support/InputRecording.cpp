@@ -19,16 +19,27 @@ std::string stickReleasedRecording(int frames, int heldFrames, f32 x, f32 y)
 
 std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x, f32 y)
 {
+    return timelineRecording(frames, presses, {{0, frames, x, y}});
+}
+
+std::string timelineRecording(int frames, const std::vector<ButtonPress>& presses,
+                              const std::vector<StickHold>& holds)
+{
     InputRecordFrame frame;
     std::memset(&frame, 0, sizeof frame);
-    frame.sticks[0] = x;
-    frame.sticks[1] = y;
     frame.connected = 1;
     frame.wasConnected = 1;
     const int count = std::size(frame.value);
     std::string bytes;
     bytes.reserve(sizeof frame * size_t(frames > 0 ? frames : 0));
     for (int i = 0; i < frames; ++i) {
+        frame.sticks[0] = 0.0f;
+        frame.sticks[1] = 0.0f;
+        for (const StickHold& hold : holds)
+            if (i >= hold.at && i < hold.at + hold.frames) {
+                frame.sticks[0] = hold.x;
+                frame.sticks[1] = hold.y;
+            }
         std::copy(frame.value, frame.value + count, frame.previous);
         std::fill(frame.value, frame.value + count, 0.0f);
         for (const ButtonPress& press : presses)

@@ -26,5 +26,18 @@ struct ButtonPress {
 // values those of the frame before, as a pad reports them).
 std::string buttonRecording(int frames, const std::vector<ButtonPress>& presses, f32 x = 0.0f, f32 y = 0.0f);
 
+// The left stick held at (x, y) from frame `at` (counted from 0) for `frames` frames.
+struct StickHold {
+    int at = 0;
+    int frames = 1;
+    f32 x = 0.0f;
+    f32 y = 0.0f;
+};
+
+// The same with the stick at rest except over its holds (a later hold over the same frame wins):
+// a whole session's input on one timeline.
+std::string timelineRecording(int frames, const std::vector<ButtonPress>& presses,
+                              const std::vector<StickHold>& holds);
+
 // The same with one of the pad's 17 buttons held throughout as well (-1: none).
 std::string padRecording(int frames, f32 x, f32 y, int button);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,37 @@ TEST_F(PrintTextTest, ClearingTheFrameSchedulerTakesTheTextAwayWithoutOnDone)
     Scheduler::instance()->clear();
     EXPECT_EQ(getPrintTextQueue().size(), 0u);
     EXPECT_EQ(ran(), "");
+}
+
+// A level's end takes every timed text away, the oldest first or not: none is left drawn, none
+// is left queued on the frame scheduler and no onDone runs. A text that finished by itself is off
+// the list already.
+TEST_F(PrintTextTest, DestroyingEveryTimedTextTakesThemAwayWithoutOnDone)
+{
+    createTimedText("done", 0, 0, 1, 0.0f, "");
+    tick();
+    TimedText* first = createTimedText("first", 0, 0, 1, 120.0f, "never");
+    TimedText* second = createTimedText("second", 0, 0, 1, -1.0f, "");
+    EXPECT_EQ(liveTimedTexts(), (std::vector<TimedText*>{first, second}));
+    EXPECT_EQ(getPrintTextQueue().size(), 2u);
+
+    destroyAllTimedTexts();
+    EXPECT_TRUE(liveTimedTexts().empty());
+    EXPECT_EQ(getPrintTextQueue().size(), 0u);
+    EXPECT_EQ(Scheduler::instance()->queuedCount(), 0);
+    EXPECT_EQ(ran(), "");
+}
+
+// A text still showing when the process ends goes with the frame scheduler at exit, which is
+// destroyed after the static lists made once the scheduler was there.
+TEST_F(PrintTextTest, ATextLeftAtExitGoesWithTheFrameScheduler)
+{
+    EXPECT_EXIT(
+        {
+            createTimedText("left at exit", 0, 0, 1, 120.0f, "");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
