@@ -249,7 +249,7 @@ TEST_P(RetreatWallAhead, AWallWithinOneUnitAheadOfTheWalkIsJumped)
     step.attempt = 3;
     step.retreatStep(*c, target, true);
     EXPECT_EQ(c->control()->jumpCount, k.jumps ? 1 : 0);
-    EXPECT_TRUE(runs(*c, kWalk)) << "on the mesh the walk goes on";
+    EXPECT_EQ(runs(*c, kWalk), k.jumps) << "a jump keeps the walk; a body that has not moved yet ends it";
     EXPECT_EQ(step.attempt, 0);
 }
 
@@ -272,6 +272,21 @@ TEST_F(Retreat, OffTheMeshAWalkThatDoesNotMoveTheBodyEnds)
 
     aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
     run(20);
+    ASSERT_TRUE(runs(*c, kWalk));
+    step.retreatStep(*c, target, true);
+    EXPECT_TRUE(runs(*c, kWalk)) << "a moving body walks on";
+}
+
+TEST_F(Retreat, OnTheMeshAWalkThatDoesNotMoveTheBodyEnds)
+{
+    place();
+    ASSERT_NE(c->currentTriangle(), nullptr);
+    aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
+    step.retreatStep(*c, target, true);
+    EXPECT_FALSE(runs(*c, kWalk)) << "standing on the ground, the body has not moved yet";
+
+    aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
+    run(5);
     ASSERT_TRUE(runs(*c, kWalk));
     step.retreatStep(*c, target, true);
     EXPECT_TRUE(runs(*c, kWalk)) << "a moving body walks on";
