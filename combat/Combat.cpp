@@ -2,6 +2,7 @@
 
 #include "body/BodyInstance.h"
 #include "body/Critter.h"
+#include "combat/CharacterCustomStates.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
@@ -961,6 +962,11 @@ bool Combat::dizzyIconDone(CombatIcon* icon)
     return !character || !character->CombatTarget::isDizzy();
 }
 
+bool Combat::characterGroundAction()
+{
+    return tryCharacterSpecial(this);
+}
+
 const char* Combat::characterKey() const
 {
     const std::string& key = AttackerObject::characterKey;
@@ -969,7 +975,9 @@ const char* Combat::characterKey() const
 
 const char* Combat::baseCharacterKey() const
 {
-    return characterKey();
+    const char* key = characterKey();
+    const std::string* base = findLinkedBase(key);
+    return base ? base->c_str() : key;
 }
 
 bool Combat::runsBehavior(s32 id) const

@@ -270,6 +270,9 @@ public:
     void setBrainHasTarget(bool value) override;
     bool brainKeepsBody() const override;
     bool hasBrain() const override { return brain != nullptr; }
+    // The playable characters' own specials (tryCharacterSpecial) take the attack, strong and mana
+    // presses on the ground.
+    bool characterGroundAction() override;
 
     // ---- fields, in order (a trailing underscore where the owner face answers the name) ----
 

@@ -2,6 +2,7 @@
 // modes, player switching, removal and destruction, and the character queries.
 #include "combat/Combat.h"
 
+#include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTranslator.h"
@@ -539,6 +540,44 @@ TEST_F(CharacterBehaviours, SwitchingCharacterHandsTheWholePouchToANewCharacterI
     EXPECT_NEAR(next->position().y, hero->position().y, 1e-3f);
     EXPECT_TRUE(hero->isSetUp) << "the caller removes the old one";
     EXPECT_EQ(hero->switchCharacter("no_such_kind"), nullptr);
+}
+
+// A troll linked to "brolk" with a full special meter: the attack press on the ground starts his
+// special through the character's own ground action and empties the meter; with the meter short
+// of full the press starts his combo as any fighter's.
+constexpr const char* kBrolkTables = R"(
+    combat_linked_chars = { { base = "brolk", list = { "brolk_troll" } } }
+    combatattackdata_list = {
+        { char = "brolk", name = "attack_1", atklvl = 1, damage = 1.0 },
+        { char = "brolk", name = "fart", atklvl = 2, damage = 1.0, hittype = { 10 } },
+    }
+    combodefs = { { name = "brolk_combo", characters = { "brolk" }, range = 2, strings = { "attack_1" } } }
+    combat_special_moves = { brolk = { { part0 = { attack = "fart" } } } }
+)";
+
+TEST_F(CharacterBehaviours, TheBrolkSpecialSpendsAFullMeterOnTheAttackPress)
+{
+    ASSERT_EQ(runScript(g_luaState, kBrolkTables), "");
+    readLinkedCharacters();
+    loadCharacterCombatData("brolk_troll");
+    for (const f32 meter : {1.0f, 0.5f}) {
+        SCOPED_TRACE(meter);
+        Combat* brolk = character("brolk_troll");
+        ASSERT_NE(brolk, nullptr);
+        ASSERT_STREQ(brolk->baseCharacterKey(), "brolk");
+        CombatControl& control = *brolk->control();
+        control.setState(CS_GROUND);
+        brolk->dustPouch.specialCharge = meter;
+        ASSERT_TRUE(control.canAcceptAttack(60));
+        control.enterAttack(60);
+        if (meter >= 1.0f) {
+            EXPECT_EQ(control.state, CS_SPECIAL);
+            EXPECT_EQ(brolk->dustPouch.specialCharge, 0.0f);
+        } else {
+            EXPECT_EQ(control.state, CS_ATTACK) << "the combo";
+            EXPECT_EQ(brolk->dustPouch.specialCharge, meter);
+        }
+    }
 }
 
 TEST_F(CharacterBehaviours, AContactAttackerHitsOnceUntilTheSlotsAreCleared)
