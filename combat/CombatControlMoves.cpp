@@ -313,8 +313,12 @@ void updateChargedMove(CombatControl& c, s32 kind, f32 dt, CombatStateRecord* se
         return;
     }
     c.stateTime += dt;
-    if (AttackerObject* attacker = c.ownerAttacker())
+    if (AttackerObject* attacker = c.ownerAttacker()) {
         attacker->update(dt);
+        // A mana move pays its fairy cost once its attack has reached the active window.
+        if (kind == kMoveKindMana && attacker->activated)
+            attacker->spendMoveCost();
+    }
     c.applyAnchorMotion(&dt);
 }
 

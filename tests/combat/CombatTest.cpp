@@ -580,6 +580,45 @@ TEST_F(CharacterBehaviours, TheBrolkSpecialSpendsAFullMeterOnTheAttackPress)
     }
 }
 
+// A fairy move costing 3: the mana press starts it with the dust untouched, and the dust pays the
+// cost once, when the move's attack first reaches its active window.
+constexpr const char* kFairyMoveTables = R"(
+    combatattackdata_list = {
+        { char = "ctl_fighter", name = "attack_3", atklvl = 2, damage = 2.0, hittype = { 36 } },
+    }
+    combat_special_moves = { ctl_fighter = { { part0 = { attack = "attack_3", cost = 3 } } } }
+)";
+
+TEST_F(CharacterBehaviours, AFairyMovePaysItsCostOnceItsAttackIsActive)
+{
+    ASSERT_EQ(runScript(g_luaState, kFairyMoveTables), "");
+    loadCharacterCombatData("ctl_fighter");
+    Combat* fighter = character("ctl_fighter");
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_EQ(fighter->moveSet.manaMoves.size(), 1u);
+    fighter->dustPouch.fairyDust = 5.0f;
+    fighter->ComplexObject::startById(44); // the control driver
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            GameObjectManager::instance().updateAll(controltest::kStep);
+            frame();
+        }
+    };
+    step(3);
+    CombatControl& control = *fighter->control();
+    InputManager::instance()->pad(0).value[6] = 1.0f; // the mana button
+    control.enterMana(60);
+    InputManager::instance()->pad(0).value[6] = 0.0f;
+    ASSERT_EQ(control.state, CS_MANA);
+    EXPECT_EQ(fighter->dustPouch.fairyDust, 5.0f) << "nothing paid before the active window";
+    for (int i = 0; i < 60 && !fighter->activated; ++i)
+        step(1);
+    ASSERT_NE(fighter->activated, 0);
+    EXPECT_FLOAT_EQ(fighter->dustPouch.fairyDust, 2.0f);
+    step(10);
+    EXPECT_FLOAT_EQ(fighter->dustPouch.fairyDust, 2.0f) << "paid once";
+}
+
 TEST_F(CharacterBehaviours, AContactAttackerHitsOnceUntilTheSlotsAreCleared)
 {
     Combat* c = character("ctl_fighter");
