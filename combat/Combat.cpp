@@ -356,9 +356,7 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     object->CombatTarget::attach(object->gameObject(), used.c_str(), side);
 
     if (data) {
-        const f32 factor = species->isPlayerCharType ? combatHost::costumeScale(used.c_str())
-                                                     : combatHost::difficultyHealthScale();
-        s32 hitPoints = truncateToS32(f32(data->hp) * factor);
+        s32 hitPoints = truncateToS32(f32(data->hp) * object->healthFactor(used.c_str()));
         const s32 override = truncateToS32(object->getPropFloat("hitpoint_override", 0.0f));
         if (override != 0)
             hitPoints = override;
@@ -598,29 +596,6 @@ Combat* Combat::findNearestCharacter(const Vec3& point, u32 filter, const Combat
     return best;
 }
 
-Combat* Combat::findNearestAICharacter(const Vec3& point, f32* distSq)
-{
-    GameObjectManager::ObjectList group;
-    if (!GameObjectManager::instance().copyGroup(kCombatGroup, group))
-        return nullptr;
-    Combat* best = nullptr;
-    f32 bestDistSq = kFarDistSq;
-    for (fw::GameObjectBase* object : group) {
-        Combat* character = Combat::of(object);
-        if (!character || character->controlMode_ != kControlModeAI || character->CombatTarget::isDead() ||
-            object->pendingDelete)
-            continue;
-        const f32 d = vec3LengthSq(character->position() - point);
-        if (d >= bestDistSq)
-            continue;
-        best = character;
-        bestDistSq = d;
-    }
-    if (best && distSq)
-        *distSq = bestDistSq;
-    return best;
-}
-
 Combat* Combat::findPlayerCombat()
 {
     for (fw::GameObjectBase* object : GameObjectManager::instance().objects()) {
@@ -769,6 +744,7 @@ void Combat::updateCharacter(f32 frameTime)
     if (brain)
         brain->update(frameTime);
     flightStep(frameTime);
+    AttackerObject::debugDraw();
     AttackerObject::tickChain(frameTime);
     CombatTarget::addTimeSinceHit(frameTime);
     if (CombatTarget::hitPoints == CombatTarget::maxHitPoints)
@@ -836,24 +812,6 @@ f32 Combat::healthFactor(const char* name) const
     const Species* species = Species::ofObject(const_cast<Combat*>(this)->gameObject());
     return species && species->isPlayerCharType ? combatHost::costumeScale(name)
                                                 : combatHost::difficultyHealthScale();
-}
-
-void Combat::onCharacterChanged(fw::GameObjectBase* gameObject)
-{
-    Combat* character = Combat::of(gameObject);
-    if (!character)
-        return;
-    const std::string& key = character->AttackerObject::characterKey;
-    const CharacterData* data = CharacterData::find(key.c_str(), 0);
-    if (!data)
-        return;
-    character->characterData_ = data;
-    CombatTarget& target = *character;
-    // A character without a maximum keeps its share whole rather than dividing by zero.
-    const f32 ratio = target.maxHitPoints > 0 ? f32(target.hitPoints) / f32(target.maxHitPoints) : 1.0f;
-    target.maxHitPoints = truncateToS32(f32(data->hp) * character->healthFactor(key.c_str()));
-    target.hitPoints = std::min(truncateToS32(f32(target.maxHitPoints) * ratio), target.maxHitPoints);
-    character->AttackerObject::reloadMoves(key.c_str(), 0);
 }
 
 // ---- AI movement ----
@@ -940,26 +898,6 @@ bool Combat::isShieldGuarding()
 {
     const CombatControl* ctl = control();
     return hasShield_ && ctl && ctl->customMove.function && ctl->customMove.kind == kGuardMoveKind;
-}
-
-bool Combat::shieldIconDone(CombatIcon* icon)
-{
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    if (!character)
-        return true;
-    return !(!character->CombatTarget::isDead() && character->hasShield_ && character->isShieldGuarding());
-}
-
-bool Combat::ragdollIconDone(CombatIcon* icon)
-{
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    return !character || !(character->ragdollTimer_ > 0.0f);
-}
-
-bool Combat::dizzyIconDone(CombatIcon* icon)
-{
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    return !character || !character->CombatTarget::isDizzy();
 }
 
 bool Combat::characterGroundAction()

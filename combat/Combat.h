@@ -24,7 +24,6 @@ class CharacterProxyListener;
 class CombatAttackSlots;
 class CombatBrain;
 class CombatControl;
-class CombatIcon;
 struct CharacterData;
 struct CombatAttackProperties;
 struct ObjectMessage;
@@ -107,8 +106,6 @@ public:
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
     // A new character of that name at this one's place, with this one's dust pouch.
     Combat* switchCharacter(const char* name);
-    // The body's callback when its character changes.
-    static void onCharacterChanged(fw::GameObjectBase* gameObject);
     void removeFromWorld() override;
     // ---- AI movement (Combat.cpp) ----
     // Ends the movement behaviours: 45, 12 and 47 stopped and removed, every 46 with its cancel
@@ -130,7 +127,6 @@ public:
     // ones, 0x8 side 0, 0x10 side 1, 0x20 only charmed ones.
     static Combat* findNearestCharacter(const Vec3& point, u32 filter, const Combat* excluded, f32 radius,
                                         f32* distSq);
-    static Combat* findNearestAICharacter(const Vec3& point, f32* distSq);
     static Combat* findPlayerCombat();
     // The fighting character of an object (asKind(GameObjectKind::Combat)); null for others.
     static Combat* of(fw::GameObjectBase* object);
@@ -142,9 +138,6 @@ public:
     bool isShieldGuarding();
     bool isFrozen() const { return freezeBehavior.target() != nullptr; }
     bool isShrunk() const override { return shrinkBehavior.target() != nullptr; }
-    static bool shieldIconDone(CombatIcon* icon);
-    static bool ragdollIconDone(CombatIcon* icon);
-    static bool dizzyIconDone(CombatIcon* icon);
 
     // The body, its control (null without), the position.
     Critter* body() const;

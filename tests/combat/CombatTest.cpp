@@ -4,9 +4,11 @@
 
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
+#include "combat/CombatMaths.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
+#include "core/DebugOption.h"
 #include "core/RTTI.h"
 #include "gameobject/Cameraman.h"
 #include "tests/combat/CombatLifeFixture.h"
@@ -372,7 +374,6 @@ TEST_F(Queries, FindNearestCharacterFiltersByModeDeathAndSide)
             EXPECT_EQ(distSq, -1.0f) << "untouched without a find";
     }
     EXPECT_EQ(Combat::findNearestCharacter(origin, 0x3 | 0x18, nullptr, 0.5f, nullptr), nullptr) << "radius";
-    EXPECT_EQ(Combat::findNearestAICharacter(origin, nullptr), enemy) << "the living AI one";
 }
 
 TEST_F(Queries, TheRingHandsEachCharacterItsTurnNewOnesLast)
@@ -619,6 +620,43 @@ TEST_F(CharacterBehaviours, AFairyMovePaysItsCostOnceItsAttackIsActive)
     EXPECT_FLOAT_EQ(fighter->dustPouch.fairyDust, 2.0f) << "paid once";
 }
 
+// With "1combat/frustrum data" on, a character's update queues its position and axes and its
+// ground state the outline of its attack wedge; the render pass takes them once. Off, nothing.
+TEST_F(CharacterBehaviours, TheFrustrumDataOptionQueuesTheAxesAndTheWedge)
+{
+    Combat* c = character("ctl_fighter", {1, 2, 0});
+    ASSERT_NE(c, nullptr);
+    c->ComplexObject::startById(44); // the control driver
+    takeCombatDebugLines();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(setDebugOptionValue("1combat/frustrum data", on ? 1 : 0));
+        c->control()->setState(CS_GROUND);
+        GameObjectManager::instance().updateAll(controltest::kStep);
+        const std::vector<CombatDebugLine> lines = takeCombatDebugLines();
+        if (!on) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        // Three axes of length 1 from the position and the wedge's four sides, two of them from
+        // its near corners.
+        ASSERT_EQ(lines.size(), 7u);
+        const Vec3 at = c->body()->getPosition();
+        const AttackWedge& wedge = c->AttackerObject::wedge;
+        int axes = 0, fromLeft = 0, fromRight = 0;
+        for (const CombatDebugLine& line : lines) {
+            if (vec3Length(line.from - at) < 1e-4f && std::fabs(vec3Length(line.to - at) - 1.0f) < 1e-4f)
+                ++axes;
+            fromLeft += vec3Length(line.from - (at + wedge.leftOffset)) < 1e-4f;
+            fromRight += vec3Length(line.from - (at + wedge.rightOffset)) < 1e-4f;
+        }
+        EXPECT_EQ(axes, 3);
+        EXPECT_EQ(fromLeft, 2) << "a side and the near edge";
+        EXPECT_EQ(fromRight, 1);
+        EXPECT_TRUE(takeCombatDebugLines().empty()) << "taken once";
+    }
+}
+
 TEST_F(CharacterBehaviours, AContactAttackerHitsOnceUntilTheSlotsAreCleared)
 {
     Combat* c = character("ctl_fighter");
@@ -645,24 +683,6 @@ TEST_F(CharacterBehaviours, SuperArmourNeedsALivingCharacterWithTheAttribute)
     EXPECT_TRUE(c->hasSuperArmour());
     c->CombatTarget::hitPoints = 0;
     EXPECT_FALSE(c->hasSuperArmour()) << "not once dead";
-}
-
-TEST_F(CharacterBehaviours, AChangedCharacterKeepsItsShareOfHitPoints)
-{
-    combatHost::characterRows().difficultyHealthScale = [] { return 2.0f; };
-    Combat* c = character("ctl_fighter");
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->CombatTarget::maxHitPoints, 114);
-    c->CombatTarget::hitPoints = 57;
-    Combat::onCharacterChanged(c->gameObject());
-    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114);
-    EXPECT_EQ(c->CombatTarget::hitPoints, 57);
-
-    c->CombatTarget::maxHitPoints = 0;
-    c->CombatTarget::hitPoints = 0;
-    Combat::onCharacterChanged(c->gameObject());
-    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114) << "no maximum: no division by zero";
-    EXPECT_EQ(c->CombatTarget::hitPoints, 114);
 }
 
 TEST_F(CharacterBehaviours, TheCharacterAnswersItsAimPointAndItsControl)
