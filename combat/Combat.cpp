@@ -856,19 +856,14 @@ void Combat::clearContactAttackers()
         slot = nullptr;
 }
 
-void Combat::startLeverPull(const Vec3& position, const Quat& orientation, f32 value)
-{
-    startLeverPull(CombatLeverPull::kBehaviorId, position, orientation, value);
-}
-
-void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, f32 value)
+void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, HandleTarget* lever)
 {
     BehaviorCommand command(behaviorId, nullptr, 1);
     const f32 at[3] = {position.x, position.y, position.z};
     const f32 turn[4] = {orientation[0], orientation[1], orientation[2], orientation[3]};
     command.addVector(at);
     command.addVector4(turn);
-    command.addFloat(value);
+    command.addObject(lever);
     ComplexObject::startBehavior(command);
 }
 

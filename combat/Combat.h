@@ -114,8 +114,9 @@ public:
     bool hasSuperArmour() const override;
     bool registerContactAttacker(AttackerObject* attacker);
     void clearContactAttackers() override;
-    void startLeverPull(const Vec3& position, const Quat& orientation, f32 value);
-    void startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, f32 value);
+    // Starts the trigger's interaction behaviour on the character (the lever pull, the chest opening
+    // or the push, by id): the place and facing to take and the trigger object that asked.
+    void startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, HandleTarget* lever);
 
     // Player switching: the character takes player control on that side, carrying the previous
     // player's meters; nothing for null.
