@@ -43,6 +43,8 @@ constexpr f32 kMarkerHigh = 0.5f;
 constexpr const char* kFrustrumOption = "1combat/frustrum data";
 constexpr u32 kAxisColours[3] = {0xFFFF4040, 0xFF40FF40, 0xFF4040FF};
 constexpr u32 kWedgeColour = 0xFFFFC040;
+constexpr u32 kGroundColour = 0xFFFFFFFF;
+constexpr f32 kGroundProbeDepth = 1000.0f;
 constexpr f32 kListedMarkerSize = 0.25f;
 constexpr f32 kMinimumDamage = 0.0001f;
 constexpr u32 kLineOfSightFilter = 0x2010;
@@ -704,6 +706,10 @@ void AttackerObject::debugDraw() const
     queueCombatDebugLine(at, at + x, kAxisColours[0]);
     queueCombatDebugLine(at, at + y, kAxisColours[1]);
     queueCombatDebugLine(at, at + z, kAxisColours[2]);
+    // And the ground below it.
+    Vec3 ground, normal;
+    if (castDownRay(at, {0.0f, 0.0f, -kGroundProbeDepth}, ground, normal))
+        queueCombatDebugLine(at, ground, kGroundColour);
 }
 
 void AttackerObject::drawWedge(const AttackWedge& shape, const ObjectRefList* listed) const

@@ -155,7 +155,7 @@ public:
     fw::GameObjectBase* getOwner() const { return owner.target(); }
     Vec3 getMarkerPosition(const char* name) const;
     // While "1combat/frustrum data" is on: the character's position and axes (x red, y green, z
-    // blue), queued for the combat debug display.
+    // blue) and a white line down to the ground under it, queued for the combat debug display.
     void debugDraw() const;
     // Under the same option, the outline of a wedge around the character and the objects it lists.
     void drawWedge(const AttackWedge& shape, const ObjectRefList* listed) const;

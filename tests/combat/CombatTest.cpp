@@ -624,7 +624,7 @@ TEST_F(CharacterBehaviours, AFairyMovePaysItsCostOnceItsAttackIsActive)
 // ground state the outline of its attack wedge; the render pass takes them once. Off, nothing.
 TEST_F(CharacterBehaviours, TheFrustrumDataOptionQueuesTheAxesAndTheWedge)
 {
-    Combat* c = character("ctl_fighter", {1, 2, 0});
+    Combat* c = character("ctl_fighter", {1, 2, controltest::kStanding});
     ASSERT_NE(c, nullptr);
     c->ComplexObject::startById(44); // the control driver
     takeCombatDebugLines();
@@ -632,25 +632,30 @@ TEST_F(CharacterBehaviours, TheFrustrumDataOptionQueuesTheAxesAndTheWedge)
         SCOPED_TRACE(on);
         ASSERT_TRUE(setDebugOptionValue("1combat/frustrum data", on ? 1 : 0));
         c->control()->setState(CS_GROUND);
+        frame(); // the world's step, so that the floor answers rays
+        takeCombatDebugLines();
         GameObjectManager::instance().updateAll(controltest::kStep);
         const std::vector<CombatDebugLine> lines = takeCombatDebugLines();
         if (!on) {
             EXPECT_TRUE(lines.empty());
             continue;
         }
-        // Three axes of length 1 from the position and the wedge's four sides, two of them from
-        // its near corners.
-        ASSERT_EQ(lines.size(), 7u);
+        // Three axes of length 1 from the position, a line down to the floor under it and the
+        // wedge's four sides, two of them from its near corners.
+        ASSERT_EQ(lines.size(), 8u);
         const Vec3 at = c->body()->getPosition();
         const AttackWedge& wedge = c->AttackerObject::wedge;
-        int axes = 0, fromLeft = 0, fromRight = 0;
+        int axes = 0, down = 0, fromLeft = 0, fromRight = 0;
         for (const CombatDebugLine& line : lines) {
             if (vec3Length(line.from - at) < 1e-4f && std::fabs(vec3Length(line.to - at) - 1.0f) < 1e-4f)
                 ++axes;
+            if (vec3Length(line.from - at) < 1e-4f && line.to.x == at.x && line.to.y == at.y && line.to.z < at.z)
+                ++down;
             fromLeft += vec3Length(line.from - (at + wedge.leftOffset)) < 1e-4f;
             fromRight += vec3Length(line.from - (at + wedge.rightOffset)) < 1e-4f;
         }
         EXPECT_EQ(axes, 3);
+        EXPECT_EQ(down, 1) << "to the floor";
         EXPECT_EQ(fromLeft, 2) << "a side and the near edge";
         EXPECT_EQ(fromRight, 1);
         EXPECT_TRUE(takeCombatDebugLines().empty()) << "taken once";
