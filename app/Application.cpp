@@ -127,6 +127,10 @@ Application::~Application()
     DebugModeController::instance().reset();
     if (levelState == LEVEL_RUNNING)
         Application::endLevel();
+    // No frame comes to finish an unload under way: the sounds it holds back are let through
+    // again, for whatever plays after the application.
+    if (levelState == LEVEL_UNLOADING)
+        SoundVoices::setIgnoreNewSounds(false);
     if (cookieCrumbs) // a level destroyed while it unloads
         AICookieRegistry::destroy(cookieCrumbs);
     cookieCrumbs = nullptr;
@@ -415,8 +419,7 @@ void Application::setPendingValue(u32 value)
 s32 Application::run(s32 argc, char** argv)
 {
     language = initLanguage();
-    scratchBlock = memAllocZeroed(kScratchAreaSize);
-    ScratchArea::instance().init(scratchBlock, kScratchAreaSize);
+    initScratchArea();
     displaySettings = createDisplaySettings();
     parseCommandLine(argc, argv);
     // A headless run counts its waits in fixed steps, so it meets the same frames on every run.
@@ -471,9 +474,7 @@ void Application::shutDownPlatform()
     freeDisplaySettings(displaySettings);
     displaySettings = nullptr;
     PhysicsKit::shutdown();
-    ScratchArea::instance() = ScratchArea{};
-    memFree(scratchBlock);
-    scratchBlock = nullptr;
+    releaseScratchArea();
 }
 
 void* physicsKitAllocate(u32 size, u32 alignment)

@@ -308,8 +308,6 @@ public:
 private:
     void startPlatform();
     void shutDownPlatform();
-
-    void* scratchBlock = nullptr;
 };
 
 // The application's display settings record, zero-filled from the heap; the first is fatal when

@@ -103,6 +103,7 @@ void MusicStreams::init(const char* fileName)
 
 void MusicStreams::shutdown()
 {
+    task.unlink(); // init schedules it again
     if (!streamsFile || streamsFile->state() != RESOURCE_FILE_LOADED) {
         if (streamsFile)
             streamsFile->release();

@@ -353,6 +353,20 @@ void MusicThemeManager::unloadAll()
     unloaded.clear();
 }
 
+void MusicThemeManager::shutdown()
+{
+    unloadAll();
+    stack.clear();
+    volume = 1.0f;
+    fader = MusicFader{};
+    fading = 0;
+    pauseClock = 0;
+    pauseLength = 0.0f;
+    haltAtEnd = 0;
+    resuming = 0;
+    task.unlink();
+}
+
 void MusicThemeManager::waitForFade()
 {
     Scheduler* frame = Scheduler::instance();

@@ -100,6 +100,9 @@ public:
     void unloadTheme(const char* name); // the record stays valid until unloadAll
     // Destroys every theme; the current and previous themes are dropped and the state is 0.
     void unloadAll();
+    // The music's end: every theme and request goes, the fader and volume are as at start and
+    // the task leaves its scheduler; start() attaches it again.
+    void shutdown();
     // Ticks the process-wide scheduler while streams are active and the fade runs.
     void waitForFade();
     void update();

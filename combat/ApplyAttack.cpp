@@ -59,10 +59,12 @@ bool isPlayerCharacterSpecies(fw::GameObjectBase* object)
     return species && species->isPlayerCharType;
 }
 
-// The splash targets of an area attack around the struck target, in gathered order.
+// The splash targets of an area attack around the struck target, in gathered order; none the
+// swing has already struck.
 std::vector<CombatTarget*> keptSplashTargets(const HitRecord& record, CombatTarget& target,
                                              fw::GameObjectBase* attackerOwner)
 {
+    const AttackerObject* attacker = record.attacker;
     std::vector<CombatTarget*> gathered;
     fw::GameObjectBase* centre = target.getOwner();
     const f32 radius = record.attack->distance;
@@ -79,7 +81,8 @@ std::vector<CombatTarget*> keptSplashTargets(const HitRecord& record, CombatTarg
         const ZUvoCritter* body = owner ? owner->getCritter() : nullptr;
         if (body == attackerBody)
             continue;
-        if (!t->isTargetable() || t->current.hitId == record.hitId)
+        if (!t->isTargetable() || t->current.hitId == record.hitId ||
+            (attacker && attacker->struckInSwing(record.hitId, owner)))
             continue;
         if (vec3LengthSq(combat::positionOf(owner) - c) > radius * radius)
             continue;
@@ -134,12 +137,13 @@ HitRecord& applyAttack(const CombatTuning& settings, HitRecord& record, ObjectRe
     AttackerObject* attacker = record.attacker;
     fw::GameObjectBase* attackerOwner = attacker ? attacker->getOwner() : nullptr;
     fw::GameObjectBase* targetOwner = target.getOwner();
-    if (!attackerOwner || !targetOwner)
-        return record;
     const CombatAttackData* attack = record.attack;
+    // Every hit of an attack is logged, a hazard's without an attacker too.
     if (attack)
         logPrintf("combat: %s struck by %s (hit %u)\n", target.name.c_str(), attack->name.c_str(),
                   record.hitId);
+    if (!attackerOwner || !targetOwner)
+        return record;
 
     Vec3 p = {record.hitPoint[0], record.hitPoint[1], record.hitPoint[2]};
     Vec3 q = combat::positionOf(targetOwner);

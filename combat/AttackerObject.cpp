@@ -336,6 +336,8 @@ void AttackerObject::endAttack()
     costPaid = 0;
     projectileSpawned = 0;
     struck.clear();
+    swingFirstStruck = 0;
+    swingHitId = 0;
     exclusiveTarget.reset();
 }
 
@@ -541,7 +543,7 @@ void AttackerObject::strikeExclusiveTarget()
 {
     fw::GameObjectBase* object = exclusiveTarget.target();
     CombatTarget* t = combatTargetOf(object);
-    if (!t || !t->isCharacter() || !t->isTargetable() || t->current.hitId == hitId || t->team == team)
+    if (!t || !t->isCharacter() || !mayStrike(*t))
         return;
     HitRecord record = makeHitRecord(*hitAttack(), this, t);
     record.hitId = hitId;
@@ -567,8 +569,34 @@ const CombatAttackData* AttackerObject::hitAttack() const
     return attack;
 }
 
+void AttackerObject::followSwing()
+{
+    if (swingHitId == hitId)
+        return;
+    swingHitId = hitId;
+    swingFirstStruck = struck.size();
+}
+
+bool AttackerObject::struckInSwing(u32 swingId, const fw::GameObjectBase* object) const
+{
+    if (!object || swingId == 0 || swingId != swingHitId)
+        return false;
+    for (std::size_t i = swingFirstStruck; i < struck.size(); ++i)
+        if (struck[i].target() == object)
+            return true;
+    return false;
+}
+
+bool AttackerObject::mayStrike(CombatTarget& t) const
+{
+    return t.isTargetable() && t.current.hitId != hitId && t.team != team &&
+           !struckInSwing(hitId, t.getOwner());
+}
+
 void AttackerObject::strike(CombatTarget& t, HitRecord& record)
 {
+    // Before applyAttack: its splash targets join struck as part of this swing.
+    followSwing();
     applyAttack(tuning(), record, &struck, t, &wedge);
     t.deliverHit(record);
     if (hitFrames == 0)
@@ -610,7 +638,7 @@ void AttackerObject::resolveHits(f32 radius)
         CombatTarget& t = *c.target;
         fw::GameObjectBase* targetOwner = t.getOwner();
         // The checks pass over a candidate or keep it, whatever their order: the ray goes last.
-        if (!t.isTargetable() || t.current.hitId == hitId || t.team == team)
+        if (!mayStrike(t))
             continue;
         if (exclusiveTarget.target() && combatTargetOf(exclusiveTarget.target()) != &t)
             continue;

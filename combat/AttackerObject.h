@@ -18,6 +18,7 @@
 #include "core/Vector.h"
 #include "gameobject/GameObjectBase.h"
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -146,6 +147,10 @@ public:
     void endAttack();
     void clearAttack();
     void registerStruck(fw::GameObjectBase* object);
+    // Whether the swing with that hit id has struck the object: its entries of struck since the
+    // swing began. Another attacker's hit replaces the target's last hit id, so that id alone
+    // cannot keep a swing from landing twice.
+    bool struckInSwing(u32 swingId, const fw::GameObjectBase* object) const;
     void setAttackLevel(u32 level);
     void refreshChain();
     void tickChain(f32 dt);
@@ -214,6 +219,10 @@ public:
     AttackWedge wedge;
     ObjectRefList previousStruck;
     BodyList* shapeQuery = nullptr; // owned
+    // Where the current swing's entries of struck begin, and that swing's hit id: a new hit id
+    // starts a new swing, wherever it was drawn.
+    std::size_t swingFirstStruck = 0;
+    u32 swingHitId = 0;
 
 private:
     void advancePhase();
@@ -221,6 +230,11 @@ private:
     bool spawnRangedAttack();
     void strikeExclusiveTarget();
     void resolveHits(f32 radius);
+    // Starts a new swing's share of struck when hitId has changed since the last strike.
+    void followSwing();
+    // The candidate may take this swing's hit: targetable, not of the attacker's team, and not
+    // yet struck by the swing.
+    bool mayStrike(CombatTarget& t) const;
     // The record of one hit of the swing on t, completed and delivered; t's owner joins struck.
     void strike(CombatTarget& t, HitRecord& record);
     const CombatAttackData* hitAttack() const;

@@ -64,6 +64,13 @@ constexpr s32 kJoinGroups[] = {9, 12, 17, 8, 7};
 constexpr s32 kLeaveGroups[] = {7, 9, 12, 17, 8};
 
 constexpr s32 kMakePlayerBehavior = 40;
+
+// The character findPlayerCombat answered last; it answers again while it keeps player control.
+WeakObjectRef<fw::GameObjectBase>& knownPlayer()
+{
+    static WeakObjectRef<fw::GameObjectBase> player;
+    return player;
+}
 constexpr s32 kCameraBehaviorToKill = 5;
 constexpr s32 kPlatformerCameraBehavior = 30;
 
@@ -467,6 +474,9 @@ u32 Combat::naturalSide() const
 void Combat::setControlMode(const s32& mode, const bool& keepCamera)
 {
     controlMode_ = mode;
+    // A character made before the known player may come first now: the next question looks again.
+    if (mode == kControlModePlayer)
+        knownPlayer().reset();
     CombatControl* ctl = control();
     playerContactListenerEnabled = mode == kControlModePlayer;
     if (mode == kControlModePlayer) {
@@ -598,10 +608,14 @@ Combat* Combat::findNearestCharacter(const Vec3& point, u32 filter, const Combat
 
 Combat* Combat::findPlayerCombat()
 {
+    if (Combat* known = Combat::of(knownPlayer().target()); known && known->controlMode_ == kControlModePlayer)
+        return known;
     for (fw::GameObjectBase* object : GameObjectManager::instance().objects()) {
         Combat* character = Combat::of(object);
-        if (character && character->controlMode_ == kControlModePlayer)
+        if (character && character->controlMode_ == kControlModePlayer) {
+            knownPlayer().set(object);
             return character;
+        }
     }
     return nullptr;
 }

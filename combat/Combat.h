@@ -128,6 +128,9 @@ public:
     // ones, 0x8 side 0, 0x10 side 1, 0x20 only charmed ones.
     static Combat* findNearestCharacter(const Vec3& point, u32 filter, const Combat* excluded, f32 radius,
                                         f32* distSq);
+    // The first character in creation order under player control, or null. The answer is kept:
+    // the objects are walked again only once it has left player control or gone, or another
+    // character has taken player control.
     static Combat* findPlayerCombat();
     // The fighting character of an object (asKind(GameObjectKind::Combat)); null for others.
     static Combat* of(fw::GameObjectBase* object);

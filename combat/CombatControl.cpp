@@ -181,6 +181,11 @@ void CombatControl::stop()
 {
     strafing = false;
     speed = 0.0f;
+    reset();
+}
+
+void CombatControl::reset()
+{
     s32 idle = getIdleAnim();
     if (!(idleMode & kIdleFromAnim) && idleIndex >= 0 && std::size_t(idleIndex) < idleList.size())
         idle = idleList[std::size_t(idleIndex)].anim;

@@ -146,6 +146,9 @@ public:
     // idle list of the "maiden" character.
     void attach(ZUvoCritter* critter) override;
     void stop() override;
+    // The idle again (the idle list's current entry, when the control plays a list) unless the
+    // body already shows it: a fighting character has no reset animation of its own.
+    void reset() override;
     bool isIdleAnim(int anim) const override { return anim == getIdleAnim(); }
     int getIdleAnim() const override;
     // Smooth rises by at most 2.5 x frame time and falls by at most 15 x frame time per call.

@@ -411,9 +411,8 @@ void CombatControl::updateFloat(const f32* dt, CombatStateRecord* self)
     groundTime = 0.0f;
     const CombatTarget* target = ownerTarget();
     if (getEffectiveState() == CS_AIRHIT && (mover.status & KMS_BOUNCED) && target) {
-        // A bounce holds the character down for as long as the hit's level knocks it down.
-        const f32 held = f32(target->current.attackLevel) * combatGlobals().tuning.baseKoTime;
-        stateTime = std::max(stateTime, held);
+        // A bounce ends the hit's own flight time: its level times its launch's time per level.
+        stateTime = std::max(stateTime, launchFlightTime(target->current));
     }
     const bool groundedFalling = mover.velocity.z <= 0.0f && mover.onGround;
     if (groundedFalling) {

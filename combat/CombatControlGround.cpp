@@ -471,10 +471,9 @@ void CombatControl::enterAirHit()
     PhysicsFrame* frame = frameOf(character);
     if (!target || !target->current.attacker || !frame)
         return;
+    // An impulse, as the recoil of the same hit on the ground takes it: the body's mass weighs it.
     const f32* k = target->current.knockback;
-    const Vec3 pushed = frame->velocity + Vec3{k[0], k[1], k[2]};
-    if (vec3IsFinite(pushed))
-        frame->velocity = pushed;
+    frame->addImpulse({k[0], k[1], k[2]});
     frame->setSupported(0);
 }
 

@@ -97,6 +97,13 @@ const ThrowCarriedPayload* launchOf(const HitRecord& record, f32& flight)
 
 } // namespace
 
+f32 launchFlightTime(const HitRecord& record)
+{
+    f32 flight = 0.0f;
+    launchOf(record, flight);
+    return flight;
+}
+
 bool launchCatchWindowReached(CombatTarget& target)
 {
     f32 flight = 0.0f;

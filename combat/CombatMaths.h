@@ -41,6 +41,9 @@ void applyImpulseUnlessBlocked(ZUvoCritter* character, const Vec3& impulse);
 // its flight has passed while in CS_AIRHIT, a distance-knocked one any time in CS_AIRHIT. A launch
 // without flight time is never catchable.
 bool isCatchableInFlight(CombatTarget& target);
+// Seconds of a launch's flight: the record's level times its launch's "timeperlvl"; 0 for a
+// record without a launch (knockback kind 6).
+f32 launchFlightTime(const HitRecord& record);
 // The time part of it for a launched target (its last record of knockback kind 6): the share
 // "catch_mintime" of its flight has passed in its current state, whatever that state is. A launch
 // without flight time never reaches it.

@@ -196,17 +196,20 @@ void playBlockEffect(CombatTarget* target, const CombatTuning& settings, Attacke
 void playHitEffects(const HitRecord* hit, CombatTarget* target, AttackerObject* attacker,
                     const Vec3& hitPoint)
 {
-    if (!attacker || !target || !hit)
+    if (!target || !hit)
         return;
+    // A hit without an attacker (a level's hazard) flashes and sounds too: no troll power, and
+    // the flash goes into the struck object's cell.
     const char* effect = "fx/fx_hit_flash";
     const std::string sound = pickHitSound(*target);
     if (combat::getAttackLevel(attacker) != 0 || (hit->flags & kHitCritical))
         effect = "fx/fx_hit_trollpower";
 
     fw::GameObjectBase* struck = target->getOwner();
+    fw::GameObjectBase* striker = attacker ? attacker->getOwner() : nullptr;
     const AttackerObject* struckFighter = combat::attackerOf(struck);
     if (struckFighter && isCombatCharacter(struck) && startsWith(struckFighter->characterKey, "gnome_") &&
-        struck != attacker->getOwner()) {
+        struck != striker) {
         callGnomeHook(fw::GameObjectBase::idOf(struck));
     } else if (SoundVoice* voice = startHitVoice(sound, hitPoint)) {
         f32 pitch = crtRandomRange(-1.0f / 3.0f, 0.0f);
@@ -218,7 +221,7 @@ void playHitEffects(const HitRecord* hit, CombatTarget* target, AttackerObject* 
     }
     Matrix44 placement;
     mat44FromQuatTranslation(placement, hitPoint, {0.0f, 0.0f, 0.0f, 1.0f});
-    spawnEffectGraph(effect, attacker->getOwner(), placement);
+    spawnEffectGraph(effect, attacker ? striker : struck, placement);
 }
 
 CombatIcon* showStatusIcon(s32 id, IconExpiryTest expired, fw::GameObjectBase* owner, void* value,

@@ -48,7 +48,8 @@ std::string pickHitSound(CombatTarget& target);
 void playBlockEffect(CombatTarget* target, const CombatTuning& settings, AttackerObject* attacker,
                      const Vec3& hitPoint, const HitRecord* record);
 
-// The flash at the impact and the hit sound (a gnome struck by another calls "gnomeHitSFX").
+// The flash at the impact and the hit sound (a gnome struck by another calls "gnomeHitSFX"). The
+// attacker may be null, for a hit no one struck: the flash then goes into the struck one's cell.
 void playHitEffects(const HitRecord* hit, CombatTarget* target, AttackerObject* attacker,
                     const Vec3& hitPoint);
 

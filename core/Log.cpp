@@ -140,6 +140,7 @@ void assertionBreak(bool requested)
 }
 
 void setLogHook(LogHook hook) { logHook = hook; }
+void restartLogFile() { logFirstWrite = true; }
 void setFatalErrorHook(FatalErrorHook hook) { fatalErrorHook = hook; }
 void setAssertHook(AssertHook hook) { assertHook = hook; }
 void setErrorDialogsEnabled(bool enabled) { errorDialogsEnabled = enabled; }

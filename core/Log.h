@@ -31,6 +31,9 @@ bool assertionFailed(const char* expression, const char* message, const char* fi
 bool reportCrash(const char* title, const char* text);
 
 void setLogHook(LogHook hook); // null restores the default path
+// The next line replaces "log.txt" as a run's first line does: a test seam, since a process
+// starts its log once.
+void restartLogFile();
 void setFatalErrorHook(FatalErrorHook hook);
 void setAssertHook(AssertHook hook);
 void setErrorDialogsEnabled(bool enabled);

@@ -147,7 +147,25 @@ void ScratchArea::init(void* base, u32 size)
     top = nullptr;
 }
 
-void initScratchArea() { ScratchArea::instance().init(memAllocZeroed(kScratchAreaSize), kScratchAreaSize); }
+namespace {
+
+void* scratchBlock = nullptr; // the block initScratchArea gave the area
+
+} // namespace
+
+void initScratchArea()
+{
+    releaseScratchArea();
+    scratchBlock = memAllocZeroed(kScratchAreaSize);
+    ScratchArea::instance().init(scratchBlock, kScratchAreaSize);
+}
+
+void releaseScratchArea()
+{
+    ScratchArea::instance() = ScratchArea{};
+    memFree(scratchBlock);
+    scratchBlock = nullptr;
+}
 
 namespace {
 

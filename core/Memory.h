@@ -58,8 +58,11 @@ public:
 };
 
 constexpr u32 kScratchAreaSize = 0x20000;
-// Gives the process-wide area its zero-filled heap block; the application calls it at start-up.
+// Gives the process-wide area a zero-filled heap block of its own; the application calls it at
+// start-up. A second call frees the first block.
 void initScratchArea();
+// Frees that block and leaves the area empty (shut-down); no mark may be live.
+void releaseScratchArea();
 
 // Working memory base .. current from the scratch stack, for as long as the mark lives. The grant
 // may be smaller than asked when the area is nearly full: compare before use.

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -11,15 +12,22 @@ constexpr int kEntryHeader = 4; // u16 size, u8 type, u8 name length
 
 std::vector<ZUvoGameObjectGenProps*>& goPropsList()
 {
-    // Kept to the end of the process, with the named sets it lists, which the run never frees.
+    // Kept to the end of the process, like the named sets it lists.
     static auto* sets = new std::vector<ZUvoGameObjectGenProps*>;
     return *sets;
 }
 
 std::vector<ZUvoGameObjectGenProps*>& mkPropsList()
 {
-    // Kept to the end of the process, with the named sets it lists, which the run never frees.
+    // Kept to the end of the process, like the named sets it lists.
     static auto* sets = new std::vector<ZUvoGameObjectGenProps*>;
+    return *sets;
+}
+
+// The sets the scripts define, which no caller owns: freed only by clearNamedSets.
+std::vector<std::unique_ptr<ZUvoGameObjectGenProps>>& scriptSets()
+{
+    static auto* sets = new std::vector<std::unique_ptr<ZUvoGameObjectGenProps>>;
     return *sets;
 }
 
@@ -355,8 +363,15 @@ ZUvoGameObjectGenProps* ZUvoGameObjectGenProps::findMkProps(const char* name)
     return findIn(mkPropsList(), name);
 }
 
+ZUvoGameObjectGenProps* ZUvoGameObjectGenProps::keepScriptSet(std::unique_ptr<ZUvoGameObjectGenProps> set)
+{
+    scriptSets().push_back(std::move(set));
+    return scriptSets().back().get();
+}
+
 void ZUvoGameObjectGenProps::clearNamedSets()
 {
     goPropsList().clear();
     mkPropsList().clear();
+    scriptSets().clear();
 }

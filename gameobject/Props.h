@@ -8,6 +8,7 @@
 #include "core/String.h"
 #include "core/Types.h"
 
+#include <memory>
 #include <vector>
 
 class LuaRef;
@@ -90,7 +91,10 @@ public:
     // The first listed set of that exact name; null when none.
     static ZUvoGameObjectGenProps* findGoProps(const char* name);
     static ZUvoGameObjectGenProps* findMkProps(const char* name);
-    // Empties both lists without freeing their sets (tests, which own the sets they list).
+    // Keeps a set a script defined for the rest of the run (or to clearNamedSets).
+    static ZUvoGameObjectGenProps* keepScriptSet(std::unique_ptr<ZUvoGameObjectGenProps> set);
+    // Empties both lists and frees the sets kept for the scripts; the sets a caller made stay its
+    // own (tests).
     static void clearNamedSets();
 
     bool noTable = true;

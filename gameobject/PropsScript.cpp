@@ -55,8 +55,8 @@ void defineNamedSet(lua_State* L, bool markerSet)
     if (ZUvoGameObjectGenProps::findGoProps(table.name) ||
         (markerSet && ZUvoGameObjectGenProps::findMkProps(table.name)))
         return;
-    // Named sets live for the rest of the run; the lists never free them.
-    auto* set = new ZUvoGameObjectGenProps;
+    // Named sets live for the rest of the run.
+    ZUvoGameObjectGenProps* set = ZUvoGameObjectGenProps::keepScriptSet(std::make_unique<ZUvoGameObjectGenProps>());
     set->initFromEntries(&table, nullptr, true, markerSet);
 }
 

@@ -123,7 +123,16 @@ bool NodeTypeDescriptor::isKindOf(const NodeTypeDescriptor* ancestor) const
 
 void NodeCreatorList::add(const char* name, NodeCreateFn create)
 {
-    entries.push_back({FixedString<260>(name), NodeTypeDescriptor::find(name), create});
+    // A name registered again (a second start-up in one process) takes the new creator in its
+    // place: no twin, and no entry moves, so positions already resolved stay right.
+    const FixedString<260> key(name ? name : "");
+    for (NodeCreatorEntry& entry : entries)
+        if (std::strcmp(entry.name.c_str(), key.c_str()) == 0) {
+            entry.descriptor = NodeTypeDescriptor::find(name);
+            entry.create = create;
+            return;
+        }
+    entries.push_back({key, NodeTypeDescriptor::find(name), create});
 }
 
 int NodeCreatorList::find(const char* name)

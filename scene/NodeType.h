@@ -86,7 +86,7 @@ struct NodeCreatorEntry {
 
 // Appended to in registration order and sorted by name on the first lookup. Entries appended after
 // that sort are not sorted in, and records keep the positions they resolved: the list must be
-// complete before the first graph is built.
+// complete before the first graph is built. A name added again replaces its entry's creator.
 class NodeCreatorList {
 public:
     void add(const char* name, NodeCreateFn create);

@@ -1,8 +1,10 @@
 #include "world/GOBEffectAnimated.h"
 
+#include "combat/ApplyAttack.h"
 #include "combat/AttackerObject.h"
 #include "combat/Combat.h"
 #include "combat/CombatAttackData.h"
+#include "combat/CombatGlobals.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTarget.h"
 #include "combat/HitEffects.h"
@@ -130,8 +132,13 @@ const ObjectDefinitionNode* GOBEffectAnimated::getSourceNode() const
 void GOBEffectAnimated::hitCharacter(fw::GameObjectBase* character)
 {
     // A damage that is not a number disables hitting, as 0 does.
-    if (hitDamage == 0.0f || std::isnan(hitDamage) || sinceLastHit < kHitInterval || !character ||
-        !Combat::findPlayerCombat())
+    if (hitDamage == 0.0f || std::isnan(hitDamage) || sinceLastHit < kHitInterval || !character)
+        return;
+    // The hazard is the player's: another fighting character walks through it, and its touch
+    // leaves the hit interval alone.
+    const Combat* player = Combat::findPlayerCombat();
+    const Combat* fighter = Combat::of(character);
+    if (!player || (fighter && fighter != player))
         return;
     const s32 texgroup = 0;
     HitRecord record;
@@ -154,6 +161,8 @@ void GOBEffectAnimated::hitCharacter(fw::GameObjectBase* character)
     record.rangedKind = 1;
     CombatTarget* target = record.target;
     if (target && (target->isTargetable() || target->getCombatState() != CS_BACKDASH)) {
+        // Without an attacker the attack rules leave the record as it is; the hit is logged.
+        applyAttack(combatGlobals().tuning, record, nullptr, *target, nullptr);
         target->deliverHit(record);
         playHitEffects(&record, target, nullptr, from);
     }

@@ -1,5 +1,5 @@
 // The effect_animated object (type 29): a looping placed effect that follows the object, whose
-// graph's bodies hit the combat characters touching them. The characters' effect hit listeners
+// graph's bodies hit the player character touching them. The characters' effect hit listeners
 // find the object and call hitCharacter; a hit lands at most once a second.
 #pragma once
 
@@ -51,10 +51,11 @@ public:
     // The placement of the node or template that placed the object, while it lives; else null.
     const ObjectDefinitionNode* getSourceNode() const override;
 
-    // Nothing while hitDamage is 0 (or not a number), within a second of the last hit, for null
-    // or while the game has no player. Else the character's combat target takes an unblockable
-    // hit of hitDamage truncated toward zero (saturating at the ends of the integer range) unless
-    // it is dashing back untargetable; the second starts again either way.
+    // Nothing while hitDamage is 0 (or not a number), within a second of the last hit, for null,
+    // while the game has no player, or for a fighting character other than the player. Else the
+    // character's combat target takes an unblockable hit of hitDamage truncated toward zero
+    // (saturating at the ends of the integer range), logged as every attack's hit is, unless it
+    // is dashing back untargetable; the second starts again either way.
     void hitCharacter(fw::GameObjectBase* character);
 
 

@@ -103,6 +103,8 @@ TEST(AudioBus, TheReverbFlagMarksTheReverbStateChanged)
     AudioBus::setReverbEnabled(AudioBus::get(BUS_DIALOG), false);
     EXPECT_EQ(AudioBus::get(BUS_DIALOG)->reverbEnabled, 0);
     EXPECT_EQ(ReverbState::instance().changed, 1);
+    AudioBus::setReverbEnabled(AudioBus::get(BUS_DIALOG), true);
+    ReverbState::instance().changed = 0;
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        MusicThemeManager::instance().unloadAll();
+        MusicThemeManager::instance().shutdown();
         MusicStreams::instance().shutdown();
         ScriptedAudioTest::TearDown();
     }

@@ -138,6 +138,7 @@ TEST_F(ApplyAttack, HitSoundsFollowTheStruckSpeciesContactType)
     }
 }
 
+// A hit without an attacker, a hazard's, is struck by no one: the gnome's hook answers it too.
 TEST_F(ApplyAttack, AStruckGnomeCallsItsScriptHookInsteadOfASoundUnlessItStruckItself)
 {
     Fighter& hero = add(0, 0, 0);
@@ -151,8 +152,11 @@ TEST_F(ApplyAttack, AStruckGnomeCallsItsScriptHookInsteadOfASoundUnlessItStruckI
     playHitEffects(&record, &gnome.target, &hero.attacker, at);
     playHitEffects(&record, &gnome.target, &gnome.attacker, at);
     playHitEffects(nullptr, &gnome.target, &hero.attacker, at);
+    playHitEffects(&record, &gnome.target, nullptr, at);
+    playHitEffects(&record, nullptr, nullptr, at);
+    const std::string id = std::to_string(gnome.objectId);
     const std::string check =
-        "assert(#gnomeHits == 1, #gnomeHits) assert(gnomeHits[1] == " + std::to_string(gnome.objectId) + ")";
+        "assert(#gnomeHits == 2, #gnomeHits) assert(gnomeHits[1] == " + id + ") assert(gnomeHits[2] == " + id + ")";
     EXPECT_EQ(runScript(g_luaState, check.c_str()), "");
 }
 

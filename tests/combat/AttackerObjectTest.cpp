@@ -54,6 +54,35 @@ TEST_F(Attacker, StrikesOncePerWindowAndAgainInASecondWindow)
     EXPECT_EQ(hero.attacker.struck.size(), 2u);
 }
 
+// Two attackers on one target, their windows open together: each hit of one replaces the
+// target's last hit id, so that id alone would let the other's swing land again every frame.
+// Each swing lands once; a second window of one of them is a swing of its own.
+TEST_F(Attacker, EachSwingLandsOnceWhileAnotherAttackerStrikesTheSameTarget)
+{
+    Fighter& hero = add(0, 0, 0);
+    Fighter& flank = add(1.2f, 1.0f, 0);
+    Fighter& dummy = add(0, 1, 1);
+    const Vec3 fromFlank = {-1.2f, -0.4f, 0.0f}; // its marker where the hero's is
+    ASSERT_TRUE(start(hero, "swing"));
+    ASSERT_TRUE(start(flank, "swing"));
+    const auto both = [&](f32 value, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            step();
+            hero.drive(value, kAhead);
+            flank.drive(value, fromFlank);
+            strike();
+        }
+    };
+    both(0.0f, 2);
+    both(1.0f, 6);
+    ASSERT_EQ(dummy.target.taken.size(), 2u) << "one hit of each swing";
+    EXPECT_NE(dummy.target.taken[0].attacker, dummy.target.taken[1].attacker);
+    EXPECT_NE(dummy.target.taken[0].hitId, dummy.target.taken[1].hitId);
+    both(0.0f, 2);
+    both(1.0f, 4);
+    EXPECT_EQ(dummy.target.taken.size(), 4u) << "a second window of each is a new swing";
+}
+
 // A prop's target: no character, and so no line of sight to test; it keeps each record dealt.
 class PropTarget final : public CombatTarget {
 public:

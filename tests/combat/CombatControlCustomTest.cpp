@@ -547,6 +547,47 @@ TEST_F(CustomMoves, AnAirHitWithoutAMoverFallsWithItsBodyAndGoesDown)
     f.target.current.attack = nullptr;
 }
 
+// A float that bounces off a wall has flown its hit's flight: its state time is raised to the
+// hit's level times its launch's time per level, however long a knock-down would hold it.
+TEST_F(CustomMoves, ABounceInTheAirCountsTheHitsFlightAsFlown)
+{
+    floor = std::make_unique<BuiltGraph>(floorWithWallBehind());
+    Fighter& f = hero();
+    CombatControl& control = f.ctl();
+    combatGlobals().tuning.baseKoTime = 4.0f;
+    CombatAttackData launch;
+    CombatAttackProperties property;
+    auto flight = std::make_unique<ThrowCarriedPayload>();
+    flight->timePerLvl = 0.5f;
+    property.type = 6;
+    property.data = std::move(flight);
+    f.target.current.attack = &launch;
+    f.target.current.knockbackType = 6;
+    f.target.current.knockbackData = &property;
+    f.target.current.attackLevel = 3; // a flight of 1.5 s
+    control.setState(CS_FLOAT, false);
+    control.mover.reset();
+    control.mover.start(f.body.get(), KM_COLLIDE | KM_GROUND | KM_BOUNCE);
+    control.mover.radius = 0.35f;
+    control.mover.bounceFactor = 0.5f;
+    control.mover.velocity = {0.0f, -12.0f, 3.0f};
+    control.mover.acceleration = {0.0f, 0.0f, -10.0f};
+    const int frames = runUntil(30, [&] { return (control.mover.status & KMS_BOUNCED) != 0; });
+    ASSERT_LT(frames, 30) << "off the wall behind";
+    EXPECT_EQ(control.getEffectiveState(), CS_AIRHIT);
+    EXPECT_FLOAT_EQ(control.stateTime, 1.5f);
+
+    // Without a launch the hit has no flight time to raise it to.
+    f.target.current.knockbackType = 0;
+    f.target.current.knockbackData = nullptr;
+    control.stateTime = 0.1f;
+    control.mover.velocity = {0.0f, -12.0f, 1.0f};
+    const int again = runUntil(30, [&] { return (control.mover.status & KMS_BOUNCED) != 0; });
+    ASSERT_LT(again, 30);
+    EXPECT_LT(control.stateTime, 1.0f);
+    f.target.current = HitRecord{};
+}
+
 TEST_F(CustomMoves, AFloatStaysInsideTheLevel)
 {
     Fighter& f = hero();

@@ -269,6 +269,28 @@ TEST_F(GroundStates, AnIdleFighterFidgetsAfterItsTimerAndGoesBackToIdle)
     EXPECT_EQ(f.playing(), ANIM_IDLE);
 }
 
+// The control's reset, the Idle behaviour's restart, brings the idle back when the body shows
+// another clip; an idle already showing plays on undisturbed, and the control keeps its speed.
+TEST_F(GroundStates, AResetShowsTheIdleAgainUnlessItIsShowing)
+{
+    Fighter& f = standing();
+    CombatControl& ctl = f.ctl();
+    ctl.setState(CS_GROUND, true, 0);
+    run(20);
+    ASSERT_EQ(f.playing(), ANIM_IDLE);
+    const f32 timer = ctl.idleTimer;
+    ctl.speed = 0.5f;
+    ctl.reset();
+    EXPECT_EQ(ctl.idleTimer, timer) << "the showing idle is left alone";
+    EXPECT_EQ(ctl.speed, 0.5f);
+
+    ASSERT_TRUE(ctl.playAnim(ANIM_FALLING_ASLEEP, 5, 0.0f, 0.0f));
+    ASSERT_EQ(f.playing(), ANIM_FALLING_ASLEEP);
+    ctl.reset();
+    EXPECT_EQ(f.playing(), ANIM_IDLE);
+    EXPECT_EQ(ctl.speed, 0.5f);
+}
+
 TEST_F(GroundStates, AnIdleListPlaysItsEntriesInTurn)
 {
     Fighter& f = standing();
@@ -385,23 +407,26 @@ TEST_F(GroundStates, AHitOffTheGroundTurnsIntoAnAirHitAndOnTheGroundEndsWithItsC
     EXPECT_EQ(launched, 9) << "0.15 s in the air";
 }
 
-TEST_F(GroundStates, AnAirHitFromAnAttackerIsLaunchedByItsKnockback)
+// The knockback goes in as an impulse, as the same hit's recoil on the ground takes it: weighed
+// by the body's mass (80) over a 60th of a second, so 4800 of it add 1 to the velocity.
+TEST_F(GroundStates, AnAirHitFromAnAttackerIsPushedByItsKnockbackAsAnImpulse)
 {
     Fighter& f = standing();
     Fighter& hitter = fighter(0.0f, -1.0f);
     CombatControl& ctl = f.ctl();
-    f.frame()->velocity = {0.0f, 0.0f, 0.0f};
+    f.frame()->velocity = {0.0f, 1.0f, 0.0f};
     f.target.current.attacker = nullptr;
-    f.target.current.knockback[0] = 2.0f;
-    f.target.current.knockback[2] = 5.0f;
+    f.target.current.knockback[0] = 2400.0f;
+    f.target.current.knockback[2] = 9600.0f;
     ctl.setState(CS_AIRHIT, true, 0);
-    EXPECT_EQ(f.frame()->velocity.z, 0.0f) << "no attacker: no launch";
+    EXPECT_EQ(f.frame()->velocity.z, 0.0f) << "no attacker: no push";
     EXPECT_TRUE(ctl.isSupported());
 
     f.target.current.attacker = &hitter.attacker;
     ctl.setState(CS_AIRHIT, true, 0);
-    EXPECT_EQ(f.frame()->velocity.x, 2.0f);
-    EXPECT_EQ(f.frame()->velocity.z, 5.0f);
+    EXPECT_FLOAT_EQ(f.frame()->velocity.x, 0.5f);
+    EXPECT_FLOAT_EQ(f.frame()->velocity.y, 1.0f) << "added to the velocity it had";
+    EXPECT_FLOAT_EQ(f.frame()->velocity.z, 2.0f);
     EXPECT_FALSE(ctl.isSupported());
     EXPECT_TRUE(ctl.isAirborne());
 }

@@ -281,6 +281,30 @@ TEST_F(PlayerSwitch, TheNextPlayerCarriesThePreviousPlayersMeters)
     EXPECT_EQ(second->dustPouch.dustPickupRadius, before.dustPickupRadius);
 }
 
+// The player character is kept between questions; each change of player control, a departure
+// included, still shows in the next answer: the first character made of those under player control.
+TEST_F(PlayerSwitch, ThePlayerCombatFollowsEveryChangeOfPlayerControl)
+{
+    Combat* first = character("ctl_fighter");
+    Combat* second = character("ctl_fighter", {3, 0, 0});
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Combat::findPlayerCombat(), nullptr);
+    Combat::becomePlayer(second, 0, false);
+    EXPECT_EQ(Combat::findPlayerCombat(), second);
+    EXPECT_EQ(Combat::findPlayerCombat(), second) << "asked again";
+    Combat::becomePlayer(first, 0, false);
+    EXPECT_EQ(Combat::findPlayerCombat(), first) << "made first";
+    first->setControlMode(kControlModeAI, false);
+    EXPECT_EQ(Combat::findPlayerCombat(), second);
+    first->setControlMode(kControlModePlayer, false);
+    EXPECT_EQ(Combat::findPlayerCombat(), first);
+    first->removeFromWorld();
+    GameObjectManager::instance().flushDeletes();
+    EXPECT_EQ(Combat::findPlayerCombat(), second) << "the known one gone";
+    second->setControlMode(kControlModeNone, false);
+    EXPECT_EQ(Combat::findPlayerCombat(), nullptr);
+}
+
 using Removal = LifeWorld;
 
 TEST_F(Removal, RemovalLeavesTheGroupsAndQueuesTheDeleteClearingTheDeathStateOnlyOnce)

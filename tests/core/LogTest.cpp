@@ -22,6 +22,7 @@ protected:
 TEST_F(LogFile, FirstLineReplacesTheOldFileAndLaterLinesAppend)
 {
     writeWholeFile("log.txt", "from an earlier run\n");
+    restartLogFile(); // whatever logged before in this process
     logPrintf("one %d\n", 1);
     logPrintf("two\n");
     EXPECT_EQ(readWholeFile("log.txt"), "one 1\ntwo\n");

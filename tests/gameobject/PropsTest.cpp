@@ -16,7 +16,7 @@ namespace {
 
 using Props = ZUvoGameObjectGenProps;
 
-// Level scripts define the sets; the test frees what they made, which the game never does.
+// Level scripts define the sets, which live to the end of the run; each test frees them.
 class PropsScript : public testing::Test {
 protected:
     void SetUp() override
@@ -26,17 +26,12 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : made) {
-            delete Props::findMkProps(name); // a set leaves the lists as it dies
-            delete Props::findGoProps(name);
-        }
-        Props::clearNamedSets();
+        Props::clearNamedSets(); // frees what the scripts made
         closeScriptState();
     }
-    void define(const char* code, std::initializer_list<const char*> names)
+    void define(const char* code)
     {
         ASSERT_EQ(runScript(g_luaState, code), "") << code;
-        made.insert(made.end(), names);
     }
     static f32 number(const Props* set, const char* name, f32 fallback = -1.0f)
     {
@@ -44,15 +39,12 @@ protected:
         set->getFloat(name, out, fallback);
         return out;
     }
-
-    std::vector<const char*> made;
 };
 
 TEST_F(PropsScript, ATablePacksItsValuesIntoOneExactBlock)
 {
     define("cNewGoProps{ name = 'door', goParent = 'base', speed = 2, label = 'x', open = true }"
-           "cNewGoProps{ name = 'crate', count = '12', [1] = 'item', fn = print, sub = {}, [true] = 1 }",
-           {"door", "crate"});
+           "cNewGoProps{ name = 'crate', count = '12', [1] = 'item', fn = print, sub = {}, [true] = 1 }");
     const Props* door = Props::findGoProps("door");
     ASSERT_NE(door, nullptr);
     EXPECT_FALSE(door->noTable);
@@ -85,8 +77,7 @@ TEST_F(PropsScript, ATablePacksItsValuesIntoOneExactBlock)
 TEST_F(PropsScript, LookupsFallBackAlongTheParentChain)
 {
     define("cNewGoProps{ name = 'base', speed = 2, open = true, label = 'base' }"
-           "cNewGoProps{ name = 'door', goParent = 'base', label = 'door' }",
-           {"base", "door"});
+           "cNewGoProps{ name = 'door', goParent = 'base', label = 'door' }");
     const Props* door = Props::findGoProps("door");
     const Props* base = Props::findGoProps("base");
     ASSERT_NE(door, nullptr);
@@ -108,10 +99,9 @@ TEST_F(PropsScript, LookupsFallBackAlongTheParentChain)
 TEST_F(PropsScript, ASetDefinedBeforeItsParentGetsItLater)
 {
     define("cNewGoProps{ name = 'goldChest', goParent = 'chest' }"
-           "cNewMkProps{ name = 'chest', size = 1 }",
-           {"goldChest", "chest"});
+           "cNewMkProps{ name = 'chest', size = 1 }");
     EXPECT_EQ(Props::findGoProps("goldChest")->parent, nullptr) << "a marker set adopts no children";
-    define("cNewGoProps{ name = 'chest', size = 3 }", {});
+    define("cNewGoProps{ name = 'chest', size = 3 }");
     ASSERT_NE(Props::findGoProps("chest"), nullptr);
     EXPECT_EQ(Props::findGoProps("goldChest")->parent, Props::findGoProps("chest"));
     EXPECT_EQ(number(Props::findGoProps("goldChest"), "size"), 3.0f);
@@ -125,8 +115,7 @@ TEST_F(PropsScript, TheFirstDefinitionOfANameStays)
            "cNewMkProps{ name = 'post', speed = 1 }"
            "cNewMkProps{ name = 'post', speed = 4 }"
            "cNewGoProps{ name = 'post', speed = 5 }"
-           "cNewGoProps('not a table')",
-           {"door", "post"});
+           "cNewGoProps('not a table')");
     EXPECT_EQ(number(Props::findGoProps("door"), "speed"), 2.0f);
     EXPECT_EQ(Props::findMkProps("door"), nullptr) << "a marker set may not take a GoProps name";
     EXPECT_EQ(number(Props::findMkProps("post"), "speed"), 1.0f);
@@ -137,8 +126,7 @@ TEST_F(PropsScript, SetsNamingEachOtherAsParentDoNotLoop)
 {
     define("cNewGoProps{ name = 'loopA', goParent = 'loopB', a = 1 }"
            "cNewGoProps{ name = 'loopB', goParent = 'loopA', b = 2 }"
-           "cNewGoProps{ name = 'self', goParent = 'self' }",
-           {"loopA", "loopB", "self"});
+           "cNewGoProps{ name = 'self', goParent = 'self' }");
     const Props* a = Props::findGoProps("loopA");
     const Props* b = Props::findGoProps("loopB");
     EXPECT_EQ(b->parent, a);
@@ -154,8 +142,7 @@ TEST_F(PropsScript, ATablePastTheBlockSizeLimitKeepsEveryValue)
     // 1 000 entries of 4 + 32 + 65 bytes: 101 000 bytes, more than a 16-bit size can hold.
     define("local t = { name = 'huge' }\n"
            "for i = 1, 1000 do t[string.format('k%031d', i)] = string.rep('v', 63) .. (i % 10) end\n"
-           "cNewGoProps(t)",
-           {"huge"});
+           "cNewGoProps(t)");
     const Props* huge = Props::findGoProps("huge");
     ASSERT_NE(huge, nullptr);
     int entries = 0;

@@ -1,5 +1,7 @@
 #include "gameobject/ScriptNames.h"
 
+#include "gameobject/GameObjectManager.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +35,13 @@ const GameNameCase kGameNameCases[] = {
     {"no properties", propertyNames, "NoTarget", -1},
 };
 
-// The start-up's registrations; they may run any number of times, the first one counts.
+// The start-up's registrations; they may run any number of times, the first one counts. The
+// object manager, which the start-up makes first, adds the camera-man's type and category.
 class StartUpNames : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        GameObjectManager::instance();
         registerBehaviorNames();
         registerQueryNames();
         registerGameObjectTypeNames();
@@ -58,13 +62,13 @@ TEST_F(StartUpNames, IdsGiveTheFirstNameOrNone)
 {
     EXPECT_STREQ(GameObjectTypeNames::nameFromId(22), "PesterFairy");
     EXPECT_EQ(GameObjectTypeNames::nameFromId(14), nullptr);
-    EXPECT_EQ(GameObjectTypeNames::nameFromId(1), nullptr); // the object manager's own
+    EXPECT_STREQ(GameObjectTypeNames::nameFromId(1), "Cameraman"); // the object manager's own
     EXPECT_EQ(GameObjectTypeNames::idFromName("Smashable", true), -1);
     EXPECT_STREQ(BehaviorNames::nameFromId(58), "projectile_sunwand");
     EXPECT_EQ(BehaviorNames::nameFromId(42), nullptr);
     EXPECT_STREQ(QueryRegistry::findById(0), "Invalid");
     EXPECT_EQ(QueryRegistry::findById(9), nullptr);
-    EXPECT_EQ(categoryNames().nameFromId(0), nullptr);
+    EXPECT_STREQ(categoryNames().nameFromId(0), "CategoryCameraman");
     EXPECT_EQ(propertyNames().nameFromId(0), nullptr);
 }
 
@@ -83,7 +87,8 @@ TEST_F(StartUpNames, DocumentationListsEveryNameInByteOrder)
     TempDir dir;
     ASSERT_TRUE(gameObjectTypeNames().writeDocs());
     const std::string types = readWholeFile(dir.file("docs/scriptnames/gameobjects.txt"));
-    EXPECT_EQ(types.substr(0, types.find('\n')), "CombatRing"); // capitals sort first
+    EXPECT_EQ(types.substr(0, types.find('\n')), "Cameraman"); // capitals sort first
+    EXPECT_EQ(lineOf(types, "CombatRing"), "CombatRing");
     EXPECT_EQ(lineOf(types, "pester_fairy"), "pester_fairy");
     EXPECT_EQ(lineOf(types, "PesterFairy"), "PesterFairy");
     EXPECT_EQ(lineOf(types, "pickup_base_zuvo"), "pickup_base_zuvo : Basic pickup gameobject.");

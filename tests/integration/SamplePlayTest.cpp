@@ -308,6 +308,9 @@ TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
     const size_t back = said.find("sample: the hero is back at the start\n");
     EXPECT_NE(back, std::string::npos) << said;
     EXPECT_EQ(said.find("sample: the hero is back at the start\n", back + 1), std::string::npos) << "once";
+    // The blade's blow is logged as every attack's hit is: no one swung it, so it has no hit id.
+    const std::string logged = readWholeFile("log.txt");
+    EXPECT_NE(logged.find("combat: sample_hero struck by unblockable_hit (hit 0)\n"), std::string::npos) << logged;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);

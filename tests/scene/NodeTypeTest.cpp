@@ -153,6 +153,28 @@ TEST(NodeCreatorList, SortsOnItsFirstLookupAndComparesCaseSensitively)
     EXPECT_EQ(list.at(3), nullptr);
 }
 
+TEST(NodeCreatorList, ANameAddedAgainReplacesItsCreatorInPlaceBeforeAndAfterTheSort)
+{
+    const NodeCreateFn otherCreate = createNodeOf<InertNode>;
+    NodeCreatorList list;
+    list.add("toggle", countingCreate);
+    list.add("damper", countingCreate);
+    list.add("toggle", otherCreate);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.find("toggle"), 1);
+    EXPECT_EQ(list.at(1)->create, otherCreate);
+
+    // A second start-up registers the whole list again after the first lookup: every name is still
+    // found where it was.
+    list.add("damper", otherCreate);
+    list.add("toggle", countingCreate);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.find("damper"), 0);
+    EXPECT_EQ(list.find("toggle"), 1);
+    EXPECT_EQ(list.at(0)->create, otherCreate);
+    EXPECT_EQ(list.at(1)->create, countingCreate);
+}
+
 TEST(NodeCreatorList, LongNamesCompareOnTheirFirst259Characters)
 {
     NodeCreatorList list;

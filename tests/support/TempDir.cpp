@@ -19,10 +19,19 @@ TempDir::TempDir()
     folder = pattern;
     previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);
+    const std::string user = folder + "/user";
+    for (Variable& variable : userFolders) {
+        const char* old = std::getenv(variable.name);
+        variable.had = old != nullptr;
+        variable.value = old ? old : "";
+        setenv(variable.name, user.c_str(), 1);
+    }
 }
 
 TempDir::~TempDir()
 {
+    for (const Variable& variable : userFolders)
+        variable.had ? setenv(variable.name, variable.value.c_str(), 1) : unsetenv(variable.name);
     std::error_code ignored;
     std::filesystem::current_path(previous, ignored);
     std::filesystem::remove_all(folder, ignored);

@@ -1,5 +1,7 @@
 // A fresh folder for one test, made current while the object lives: ctest runs the tests of one
-// program in parallel from the same folder, so a test that writes files works in its own.
+// program in parallel from the same folder, so a test that writes files works in its own. The
+// user's data and state folders (the saves, the settings) point into it for as long, so neither
+// the game a test runs nor the next test meets another test's saves.
 #pragma once
 
 #include <string>
@@ -17,6 +19,12 @@ public:
 private:
     std::string folder;
     std::string previous;
+    struct Variable {
+        const char* name;
+        bool had = false;
+        std::string value;
+    };
+    Variable userFolders[2] = {{"XDG_DATA_HOME"}, {"XDG_STATE_HOME"}};
 };
 
 // The whole content of a file; empty when it cannot be read.

@@ -4,6 +4,7 @@
 #include "combat/CombatAttackData.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTarget.h"
+#include "core/Log.h"
 #include "gameobject/GameObjectFactory.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
@@ -224,6 +225,34 @@ TEST_F(AnimatedEffectTest, WithoutAPlayerNothingIsHitAndTheTimeSinceTheLastHitGr
     object->hitCharacter(character);
     EXPECT_TRUE(character->taken.empty());
     EXPECT_FLOAT_EQ(object->sinceLastHit, GOBEffectAnimated::kSinceLastHitInit + effecttest::kStep);
+}
+
+std::string g_logged;
+void keepLogLine(const char* text)
+{
+    g_logged += text;
+}
+
+// Of the fighting characters only the player is hurt: another walks through the hazard and its
+// touch leaves the hit interval alone. The player's hit is logged as every attack's hit is.
+TEST_F(AnimatedEffectTest, OnlyThePlayerAmongTheFightingCharactersIsHurtAndTheHitIsLogged)
+{
+    GOBEffectAnimated* object = placed({{"hitDamage", "5"}});
+    Combat* other = CommandFighters::character("walker", {1.0f, 0.0f, 0.0f});
+    ASSERT_NE(other, nullptr);
+    const s32 otherBefore = other->CombatTarget::hitPoints;
+    const s32 playerBefore = player->CombatTarget::hitPoints;
+    g_logged.clear();
+    setLogHook(keepLogLine);
+    object->hitCharacter(other->gameObject());
+    EXPECT_EQ(other->CombatTarget::hitPoints, otherBefore);
+    EXPECT_EQ(object->sinceLastHit, GOBEffectAnimated::kSinceLastHitInit) << "the interval untouched";
+    EXPECT_EQ(g_logged.find("struck by"), std::string::npos) << g_logged;
+    object->hitCharacter(player->gameObject());
+    setLogHook(nullptr);
+    EXPECT_LT(player->CombatTarget::hitPoints, playerBefore);
+    EXPECT_EQ(object->sinceLastHit, 0.0f);
+    EXPECT_NE(g_logged.find("struck by unblockable_hit (hit 0)\n"), std::string::npos) << g_logged;
 }
 
 TEST_F(AnimatedEffectTest, OnlyAnUntargetableBackdashEscapesTheHitButTheIntervalStartsAgain)
