@@ -2,6 +2,7 @@
 
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
+#include "combat/CombatHitList.h"
 #include "gameobject/GameObject.h"
 
 u32 nextHitId()
@@ -20,7 +21,11 @@ CombatTarget::CombatTarget()
     maxHitPoints = hitPoints;
 }
 
-CombatTarget::~CombatTarget() = default;
+CombatTarget::~CombatTarget()
+{
+    // No sweep's hit list may keep the address of a target that is gone.
+    forgetStruckTarget(this);
+}
 
 void CombatTarget::attach(fw::GameObjectBase* object, const char* targetName, u32 targetTeam)
 {
