@@ -2,7 +2,6 @@
 
 #include "combat/CombatControl.h"
 #include "combat/CombatGlobals.h"
-#include "combat/CombatHitList.h"
 #include "gameobject/GameObject.h"
 
 u32 nextHitId()
@@ -19,12 +18,6 @@ CombatTarget::CombatTarget()
 {
     hitPoints = combatGlobals().tuning.baseHp;
     maxHitPoints = hitPoints;
-}
-
-CombatTarget::~CombatTarget()
-{
-    // No sweep's hit list may keep the address of a target that is gone.
-    forgetStruckTarget(this);
 }
 
 void CombatTarget::attach(fw::GameObjectBase* object, const char* targetName, u32 targetTeam)
