@@ -246,11 +246,6 @@ void AttackSlotCoordinator::clearLeader(Combat& character)
         leaderLink.reset();
 }
 
-Combat* AttackSlotCoordinator::leader() const
-{
-    return Combat::of(leaderLink.target());
-}
-
 f32 AttackSlotCoordinator::staggerDelay() const
 {
     const AIGeneralSettings& settings = AIGeneralSettings::instance();

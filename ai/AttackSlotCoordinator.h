@@ -55,7 +55,6 @@ public:
     Vec3 slotPoint(s32 slot, f32 atRadius) const;
     // From the current camera's distance to the owner and the general settings.
     void updateRadius();
-    Combat* leader() const;
 
     // The fighting character's face.
     void step(f32 frameTime) override { update(frameTime); }

@@ -46,8 +46,16 @@ bool beyondLeash(const Combat& character)
     return character.distSqToStoredPoint() > leash * leash;
 }
 
-// While behaviour 12 walks the character: a low obstacle right ahead is jumped; off the mesh or in
-// the air, a walk that no longer moves the body is ended.
+// A body standing on ground is handed one step of its fall every frame, so there only its motion
+// along the ground counts; in the air the fall is motion too.
+f32 movingSpeedSq(const PhysicsFrame& frame)
+{
+    const Vec3 v = frame.getVelocity();
+    return frame.onGround != 0 ? v.x * v.x + v.y * v.y : vec3LengthSq(v);
+}
+
+// While behaviour 12 walks the character: a low obstacle right ahead on the mesh is jumped; a walk
+// that jumps nothing and no longer moves the body is ended, on the ground as in the air.
 void watchWalk(Combat& character)
 {
     CombatControl* control = character.control();
@@ -58,11 +66,11 @@ void watchWalk(Combat& character)
         Vec3 forward{};
         quatAxisY(forward, character.gameObject()->getOrientation());
         const Vec3 feet = character.position() - Vec3{0.0f, 0.0f, kFeetDrop};
-        if (rayHits(feet, feet + forward))
-            control->tryJumpIfAllowed();
-    } else if (frame && vec3LengthSq(frame->getVelocity()) < kStuckSpeedSq) {
-        character.stopMovement();
+        if (rayHits(feet, feet + forward) && control->tryJumpIfAllowed())
+            return;
     }
+    if (frame && movingSpeedSq(*frame) < kStuckSpeedSq)
+        character.stopMovement();
 }
 
 } // namespace

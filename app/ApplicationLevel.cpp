@@ -20,6 +20,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceManager.h"
 #include "core/Scheduler.h"
+#include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/behavior/BehaviorFactory.h"
 #include "physics/NavPhysicsFrame.h"
@@ -178,6 +179,24 @@ void createCookieCrumbs(Application& app)
 {
     destroyCookieCrumbs(app);
     app.cookieCrumbs = AICookieRegistry::create();
+}
+
+// The level's "AICookie/" marker groups, once its script has placed them: one crumb record for
+// each, its mask from the group's name, its bounds round the group's markers and its value the
+// number of them.
+void collectCookieCrumbs(Application& app)
+{
+    if (!app.cookieCrumbs)
+        return;
+    const MarkerManager& markers = MarkerManager::instance();
+    for (const auto& [name, group] : markers.groups()) {
+        if (!AICookie::isCookieName(name.c_str()))
+            continue;
+        AICookieRecord* record = AICookie::create(*app.cookieCrumbs, name.c_str(), u32(group->ids.size()));
+        for (const s32 id : group->ids)
+            if (const Marker* marker = markers.findById(id))
+                record->addPoint(marker->getPosition());
+    }
 }
 
 void closeDebugMenu()
@@ -407,6 +426,7 @@ void Application::startLevel()
     levelChangePending = false;
     setFogOverride(false);
     runLevelScript(*this);
+    collectCookieCrumbs(*this);
     g_frameStatistics.minFramesPerSecond = 60.0f;
     g_frameStatistics.warmUpFrames = 600;
     if (uiManager)

@@ -131,12 +131,18 @@ BossIceDragonCameraBehavior::BossIceDragonCameraBehavior(fw::GameObjectBase* own
     readCameraSet(kNormalCamPath, normalCam);
     readCameraSet(kLedgeCamPath, ledgeCam);
     I_CAMERA& camera = cameraCommon::requireCamera(*cameraman);
+    defaultListenerEnabled = false;
     camera.setFieldOfView(kFieldOfView);
     mode = kModeFloor;
     Vec3 position = {0.0f, 0.0f, 0.0f};
     Quat orientation = kQuatIdentity;
     selectAndCompute(position, orientation);
     applyPose(position, orientation);
+}
+
+BossIceDragonCameraBehavior::~BossIceDragonCameraBehavior()
+{
+    defaultListenerEnabled = true;
 }
 
 void BossIceDragonCameraBehavior::update(f32)

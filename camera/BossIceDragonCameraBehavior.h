@@ -42,8 +42,10 @@ public:
 
     // Reads "bossIceDragon", checks the owner (a camera-man with its camera, else the fatal
     // texts), sets the field of view and mode 1, and applies the first pose: the computed one, or
-    // the origin with the identity orientation when there is none.
+    // the origin with the identity orientation when there is none. While it lives it places the
+    // sound listener itself: defaultListenerEnabled is cleared, and set again by the destructor.
     BossIceDragonCameraBehavior(fw::GameObjectBase* owner, BehaviorCommand& command);
+    ~BossIceDragonCameraBehavior() override;
 
     // Leaves the camera where it is without a followed object, a camera or a pose; dt is unused.
     void update(f32 dt) override;

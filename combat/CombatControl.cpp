@@ -208,7 +208,9 @@ void CombatControl::update(f32 dt)
 {
     frameTime = ownerIsPlayer() && !hitStopRuns() ? dt * timeScaleForPlayer(this) : dt;
     updateCombat(&frameTime);
-    if (followTurnSpeed && character && character->species)
+    // A rate asked for by moveTowardWithTurnRate holds until that turn is done; updateCombat
+    // hands the species' speed back then.
+    if (followTurnSpeed && facingReached && character && character->species)
         turnRate = character->species->turnSpeed;
 }
 

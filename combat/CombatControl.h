@@ -464,7 +464,7 @@ public:
     bool stateChanged = false;     // set by every immediate change; cleared by tick
     bool cancelAllowed = false;    // the current move may be cancelled; cleared by every change
     bool locomotionLocked = false; // setMoveSpeed starts no walk or run animation
-    bool followTurnSpeed = true;   // update copies the species' turn speed into turnRate
+    bool followTurnSpeed = true;   // update copies the species' turn speed into turnRate, a turn done
     CustomMove customMove;
     CustomStateFn customStateFn = nullptr;  // the running custom move's function
     CustomAnimFn customAnimFn = nullptr;    // CS_CUSTOMANIM's completion test

@@ -5,6 +5,7 @@
 #include "body/CharacterKind.h"
 #include "combat/Combat.h"
 #include "combat/CombatBrainFace.h"
+#include "combat/IceDragonControl.h"
 #include "core/Random.h"
 #include "gameobject/GameObject.h"
 #include "physics/PhysicsFrame.h"
@@ -116,7 +117,13 @@ bool Combat::projectileHit(fw::GameObjectBase* projectile, CombatTarget* target)
     rule.attackerOf = fighterAttackerOf;
     rule.applyAttack = true;
     rule.knockbackScale = kShotKnockback;
-    return deliverProjectileHit(projectile, target, rule);
+    if (!deliverProjectileHit(projectile, target, rule))
+        return false;
+    // A hit delivered while the dragon is in one of its flagged attack states raises that flag.
+    if (IceDragonControl* dragon = target ? IceDragonControl::current : nullptr)
+        if (s32* flag = dragon->hitFlagFor(dragon->state))
+            *flag = 1;
+    return true;
 }
 
 f32 Combat::flightTime(f32 x)

@@ -1,6 +1,7 @@
 #include "combat/CombatTranslator.h"
 
 #include "camera/CameraData.h"
+#include "camera/ZUvoCam_3Platformer.h"
 #include "combat/AttackerObject.h"
 #include "combat/CharacterCustomStates.h"
 #include "combat/CombatButtonState.h"
@@ -206,9 +207,13 @@ Vec3 CombatTranslator::moveDirection(fw::GameObjectBase* camera, const Vec2& sti
 {
     if (std::sqrt(len2) < kMoveLength)
         return {0.0f, 0.0f, 0.0f};
+    // The platformer camera turns the stick by its control frame, locked or not; any other camera
+    // by its own orientation.
     Quat frame = kQuatIdentity;
-    if (camera)
-        frame = controlFrameOrientation(camera->getOrientation());
+    if (const ZUvoCam_3Platformer* platformer = ZUvoCam_3Platformer::of(camera))
+        frame = platformer->controlFrameOrientation();
+    else if (camera)
+        frame = camera->getOrientation();
     else
         combatHost::topStateOrientation(frame);
     Vec3 y{};

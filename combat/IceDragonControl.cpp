@@ -488,6 +488,13 @@ void IceDragonControl::findAttackMarker()
     attackMarker = character ? character->BodyInstanceList::findMarker("m_attack") : nullptr;
 }
 
+s32* IceDragonControl::hitFlagFor(s32 attackState)
+{
+    if (attackState < kFirstHitFlagState || attackState > kLastHitFlagState)
+        return nullptr;
+    return &attackHitFlags[attackState - kFirstHitFlagState];
+}
+
 void IceDragonControl::setOwner(fw::GameObjectBase* owner)
 {
     ownerLink.set(owner);

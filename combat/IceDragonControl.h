@@ -41,6 +41,9 @@ public:
     static constexpr s32 kStateLookAround = 14;
     static constexpr s32 kFirstAttackState = kStateBreath;
     static constexpr s32 kLastAttackState = kStateSpit;
+    // The attack states that keep a hit flag: breath to bite.
+    static constexpr s32 kFirstHitFlagState = kStateBreath;
+    static constexpr s32 kLastHitFlagState = kStateBite;
     static constexpr s32 kMaxPlayerDefeats = 4;
     static constexpr s32 kCollisionPartCount = 10;
     static constexpr s32 kCollisionPartProperty = 10; // physics property: the part's index
@@ -109,6 +112,9 @@ public:
     void setOwner(fw::GameObjectBase* owner);
     fw::GameObjectBase* ownerObject() const { return ownerLink.target(); }
     static bool isAttackState(s32 id) { return id >= kFirstAttackState && id <= kLastAttackState; }
+    // The hit flag of an attack state, which a fighter's shot that lands while the dragon is in
+    // that state sets to 1; null for the states without one.
+    s32* hitFlagFor(s32 attackState);
 
     // ---- battle progress and the script interface ----
     static void activate(IceDragonControl* dragon);
@@ -189,6 +195,8 @@ public:
     s32 attackStage = 0; // 0 not done, 1 done (or blowing), 2 ended
     gfx::TextureRecord* meterTextures[3] = {nullptr, nullptr, nullptr}; // empty, fill, frame
     bool scriptLinesPlayed[3] = {false, false, false};
+    // Breath, swipe, wing blast, roar, bite: 1 once a fighter's shot landed in that state.
+    s32 attackHitFlags[kLastHitFlagState - kFirstHitFlagState + 1] = {};
     CombatHitList* hitList = nullptr; // owned
 
     // ---- control helpers ----

@@ -526,9 +526,10 @@ local function bonePlaces(bones)
 end
 
 -- The half extents of the block each of the dragon's collision parts carries: the ragdoll body
--- and the drawn block are one size.
+-- and the drawn block are one size. The trunk hangs down to just over half a unit above the
+-- ground, lower than a fighter stands, so nobody walks in under it between the legs.
 local kDragonParts = {
-    { name = "root", half = { 0.7, 1.0, 0.7 } },
+    { name = "root", half = { 0.7, 1.0, 0.95 } },
     { name = "L_knee", half = { 0.28, 0.3, 0.45 } },
     { name = "R_knee", half = { 0.28, 0.3, 0.45 } },
     { name = "neck", half = { 0.3, 0.4, 0.4 } },

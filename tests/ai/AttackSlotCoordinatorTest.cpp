@@ -111,14 +111,14 @@ TEST_F(AttackSlots, AClaimMovesWithItsCharacterAndEitherSideGoingEndsIt)
 
     ring.claim(*b, 3);
     ring.startAttacker(3);
-    EXPECT_EQ(ring.leader(), b);
+    EXPECT_EQ(Combat::of(ring.leaderLink.target()), b);
 
     GameObjectManager& manager = GameObjectManager::instance();
     manager.deleteObject(b->gameObject());
     manager.flushDeletes();
     EXPECT_EQ(ring.slots[3].occupant, nullptr) << "a character that goes gives its slot back";
     EXPECT_EQ(ring.occupiedCount, 0);
-    EXPECT_EQ(ring.leader(), nullptr);
+    EXPECT_EQ(Combat::of(ring.leaderLink.target()), nullptr);
 
     manager.deleteObject(other->gameObject());
     manager.flushDeletes();
@@ -257,7 +257,7 @@ TEST_F(AttackSlots, TheTurnPassesToTheNextReadyOccupantSkippingTheLeaderAndReshu
     ring.slots[3].ready = 1;
     ring.slots[4].ready = 1;
     ring.startAttacker(0);
-    EXPECT_EQ(ring.leader(), enemies[0]);
+    EXPECT_EQ(Combat::of(ring.leaderLink.target()), enemies[0]);
     EXPECT_TRUE(ring.isCurrentSlot(3)) << "slots 1 and 2 are not ready";
     EXPECT_EQ(ring.slots[0].ready, 0);
 
@@ -281,14 +281,14 @@ TEST_F(AttackSlots, TheTurnPassesToTheNextReadyOccupantSkippingTheLeaderAndReshu
     // Nobody ready: the turn goes all the way round and stays.
     ring.slots[1].ready = 0;
     ring.clearLeader(*enemies[1]);
-    EXPECT_EQ(ring.leader(), enemies[0]) << "only its own leader is cleared";
+    EXPECT_EQ(Combat::of(ring.leaderLink.target()), enemies[0]) << "only its own leader is cleared";
     pinDraws({0, 0, 0, 0, 0});
     ring.setReady(1, 0);
     EXPECT_TRUE(ring.isCurrentSlot(1));
 
     // An empty current slot passes the turn at the next update.
     ring.clearLeader(*enemies[0]);
-    EXPECT_EQ(ring.leader(), nullptr);
+    EXPECT_EQ(Combat::of(ring.leaderLink.target()), nullptr);
     ring.release(*enemies[1]);
     ring.update(0.0f);
     EXPECT_TRUE(ring.isCurrentSlot(0)) << "the old leader, ready and no longer leading";

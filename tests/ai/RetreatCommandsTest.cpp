@@ -44,6 +44,19 @@ protected:
     {
         return dynamic_cast<const MoveToPoint*>(c->ComplexObject::firstById(kWalk));
     }
+    // A walk that has not moved the body yet ends at the next step; one that moves it goes on.
+    void expectOnlyAMovingWalkGoesOn(int framesToMove)
+    {
+        aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
+        step.retreatStep(*c, target, true);
+        EXPECT_FALSE(runs(*c, kWalk)) << "the body has not moved yet";
+
+        aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
+        run(framesToMove);
+        ASSERT_TRUE(runs(*c, kWalk));
+        step.retreatStep(*c, target, true);
+        EXPECT_TRUE(runs(*c, kWalk)) << "a moving body walks on";
+    }
     // The step's walk target for the straight line away turned by the angle.
     Vec3 destinationAt(f32 degrees, f32 distance = 10.0f) const
     {
@@ -249,14 +262,14 @@ TEST_P(RetreatWallAhead, AWallWithinOneUnitAheadOfTheWalkIsJumped)
     step.attempt = 3;
     step.retreatStep(*c, target, true);
     EXPECT_EQ(c->control()->jumpCount, k.jumps ? 1 : 0);
-    EXPECT_TRUE(runs(*c, kWalk)) << "on the mesh the walk goes on";
+    EXPECT_EQ(runs(*c, kWalk), k.jumps) << "a jump keeps the walk; a body that has not moved yet ends it";
     EXPECT_EQ(step.attempt, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, RetreatWallAhead, testing::ValuesIn(kWallsAhead), caseNameOf<WallAheadCase>);
 
-// The body's velocity counts in 3D: a standing body is handed one step of its fall each frame, so
-// this one floats.
+// Off the mesh the body's velocity counts in 3D: a standing body is handed one step of its fall
+// each frame, so this one floats.
 TEST_F(Retreat, OffTheMeshAWalkThatDoesNotMoveTheBodyEnds)
 {
     NavMesh::instance().clear();
@@ -266,15 +279,15 @@ TEST_F(Retreat, OffTheMeshAWalkThatDoesNotMoveTheBodyEnds)
     c->body()->getPhysicsFrame()->gravityOff = true;
     run(2);
     ASSERT_EQ(c->currentTriangle(), nullptr);
-    aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
-    step.retreatStep(*c, target, true);
-    EXPECT_FALSE(runs(*c, kWalk)) << "the body has not moved yet";
+    expectOnlyAMovingWalkGoesOn(20);
+}
 
-    aiCommands::startWalk(*c, kWalk, {15.0f, 25.0f, kStanding}, 1.0f);
-    run(20);
-    ASSERT_TRUE(runs(*c, kWalk));
-    step.retreatStep(*c, target, true);
-    EXPECT_TRUE(runs(*c, kWalk)) << "a moving body walks on";
+// On the ground only the motion along it counts, not that step of fall.
+TEST_F(Retreat, OnTheMeshAWalkThatDoesNotMoveTheBodyEnds)
+{
+    place();
+    ASSERT_NE(c->currentTriangle(), nullptr);
+    expectOnlyAMovingWalkGoesOn(5);
 }
 
 TEST_F(Retreat, AWalkPastTheLeashEnds)

@@ -270,7 +270,9 @@ TEST_F(BossCamera, TheListenerStandsOnThePlayerWithTheCamerasOrientation)
     ASSERT_NE(SoundSystem::system(), nullptr) << "the loopback device did not open";
     state.dragon = {0, 0, 0};
     player.at = {8, 0, 0};
+    ASSERT_TRUE(defaultListenerEnabled);
     start();
+    EXPECT_FALSE(defaultListenerEnabled) << "the application leaves the listener to the boss camera";
     run();
     ASSERT_NE(SoundSystem::listenerPosition(), nullptr);
     expectNear(*SoundSystem::listenerPosition(), {8, 0, 0});
@@ -278,6 +280,9 @@ TEST_F(BossCamera, TheListenerStandsOnThePlayerWithTheCamerasOrientation)
     expectNear(*SoundSystem::listenerVelocity(), {0, 0, 0});
     EXPECT_GT(vec3Length(positionOf(camera) - *SoundSystem::listenerPosition()), 1.0f)
         << "the listener is the player's, not the camera's";
+    camera.killById(kBossIceDragonCameraBehavior);
+    run(); // the ended behaviour goes on the camera-man's next update
+    EXPECT_TRUE(defaultListenerEnabled) << "its end gives the listener back to the application";
     SoundSystem::shutdown();
 }
 

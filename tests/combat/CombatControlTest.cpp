@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -681,6 +683,29 @@ TEST_F(ControlWorld, AFighterStandsOnTheFloorInItsGroundRecord)
     EXPECT_TRUE(hero.ctl().isSupported());
     EXPECT_EQ(hero.ctl().idleVariants, (std::vector<s32>{31, 32})) << "the fidgets the body has";
     EXPECT_EQ(hero.ctl().turnRate, 720.0f) << "the species' turn speed";
+}
+
+// A computer fighter asked once to turn at 90 degrees a second turns at that rate all the way; the
+// species' 720 comes back only when the turn is done.
+TEST_F(ControlWorld, AnAskedTurnRateHoldsUntilTheTurnIsDone)
+{
+    controltest::Fighter& hero = fighter();
+    run(30);
+    const Vec3 at = hero.body->getPosition();
+    hero.ctl().moveTowardWithTurnRate(at + Vec3{10.0f, 0.0f, 0.0f}, 90.0f);
+    const auto turned = [&] {
+        Vec3 forward{};
+        quatAxisY(forward, hero.body->getOrientation());
+        return std::acos(std::clamp(forward.y, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    };
+    run(10);
+    EXPECT_NEAR(turned(), 15.0f, 1.0f) << "ten frames at 90 degrees a second";
+    EXPECT_EQ(hero.ctl().turnRate, 90.0f);
+    EXPECT_FALSE(hero.ctl().isFacingReached());
+    run(60);
+    EXPECT_NEAR(turned(), 90.0f, 0.5f);
+    EXPECT_TRUE(hero.ctl().isFacingReached());
+    EXPECT_EQ(hero.ctl().turnRate, 720.0f) << "the species' turn speed once the turn is done";
 }
 
 TEST_F(ControlWorld, PadZeroFollowsAPlayedRecordingThenRests)

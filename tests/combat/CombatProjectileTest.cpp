@@ -2,6 +2,7 @@
 // hit callback, and a shot flown by the simple projectile to its target.
 #include "ai/stats/AIStats.h"
 #include "combat/Combat.h"
+#include "combat/IceDragonControl.h"
 #include "core/Random.h"
 #include "gameobject/GameObjectFactory.h"
 #include "tests/combat/CombatCharacterFixture.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,53 @@ TEST_F(CombatProjectile, AHitNeedsATargetableTargetAndAttackData)
     EXPECT_EQ(hit.ranged, 1) << "a shot's hit plays no recoil of its own";
     EXPECT_NE(hit.hitId, 0u);
     EXPECT_FLOAT_EQ(hit.hitPoint[1], 2.5f);
+}
+
+// A fighter's shot that lands while the ice dragon is in one of its attack states from the
+// breath to the bite raises that state's hit flag; other states keep none, and a shot that
+// delivers nothing raises nothing.
+TEST_F(CombatProjectile, AShotThatLandsRaisesTheDragonsHitFlagOfItsAttackState)
+{
+    combatWorld::hooks().projectileView = viewShot;
+    controltest::Fighter& dummy = fighter(0.0f, 3.0f, 1);
+    Combat& archer = shooter(&dummy);
+    g_shot = {{0.0f, 2.5f, kStanding}, {0.0f, 8.0f, 0.0f}, attackNamed("arrow"), archer.gameObject()};
+    fw::GameObjectBase* projectile = archer.gameObject();
+    EXPECT_TRUE(Combat::projectileHit(projectile, &dummy.target))
+        << "without a dragon the hit lands all the same";
+
+    IceDragonControl dragon;
+    const auto raised = [&] {
+        std::vector<s32> states;
+        for (s32 state = IceDragonControl::kFirstAttackState; state <= IceDragonControl::kLastAttackState;
+             ++state)
+            if (const s32* flag = dragon.hitFlagFor(state); flag && *flag == 1)
+                states.push_back(state);
+        return states;
+    };
+    for (s32 state :
+         {IceDragonControl::kStateNeutral, IceDragonControl::kStatePound, IceDragonControl::kStateSpit}) {
+        dragon.state = state;
+        EXPECT_TRUE(Combat::projectileHit(projectile, &dummy.target));
+        EXPECT_EQ(dragon.hitFlagFor(state), nullptr) << state;
+    }
+    EXPECT_TRUE(raised().empty());
+
+    dragon.state = IceDragonControl::kStateSwipe;
+    dummy.target.hitPoints = 0;
+    EXPECT_FALSE(Combat::projectileHit(projectile, &dummy.target)) << "not targetable";
+    EXPECT_TRUE(raised().empty());
+    dummy.target.hitPoints = 10;
+    EXPECT_TRUE(Combat::projectileHit(projectile, nullptr)) << "no target";
+    EXPECT_TRUE(raised().empty());
+
+    for (s32 state :
+         {IceDragonControl::kStateSwipe, IceDragonControl::kStateBreath, IceDragonControl::kStateBite}) {
+        dragon.state = state;
+        EXPECT_TRUE(Combat::projectileHit(projectile, &dummy.target));
+    }
+    EXPECT_EQ(raised(), (std::vector<s32>{IceDragonControl::kStateBreath, IceDragonControl::kStateSwipe,
+                                          IceDragonControl::kStateBite}));
 }
 
 TEST_F(CombatProjectile, AShotOfAnObjectThatIsNoFighterKnocksByItsOwnSpeed)

@@ -1,6 +1,8 @@
 #include "combat/CombatTranslator.h"
 
 #include "camera/CameraData.h"
+#include "camera/ZUvoCam_3Platformer.h"
+#include "camera/adapter/CameramanCamera.h"
 #include "combat/CombatButtonState.h"
 #include "combat/CombatHost.h"
 #include "combat/CombatWorld.h"
@@ -31,7 +33,7 @@ constexpr int kGuardTrigger = 7;
 
 using controltest::TestCamera;
 
-TestCamera* g_camera = nullptr;
+fw::GameObjectBase* g_camera = nullptr;
 Quat g_stateOrientation = kQuatIdentity;
 bool g_playerControl = true;
 bool g_prompt = false;
@@ -207,12 +209,12 @@ TEST_F(Translator, StickMovesRelativeToTheCamera)
     }
 }
 
-// A camera cut hands the translator the old frame; it keeps it while the stick stays within about
-// 18 degrees of where it was, either way along it.
+// A camera cut hands the translator the platformer camera's old frame; it keeps it while the stick
+// stays within about 18 degrees of where it was, either way along it.
 TEST_F(Translator, CameraCutKeepsTheStickFrameUntilTheStickTurns)
 {
-    TestCamera camera;
-    camera.view = kCameraAlongX;
+    ZUvoCam_3Platformer camera;
+    camera.getCamera()->setOrientation(kCameraAlongX);
     g_camera = &camera;
     struct Case {
         const char* name;
@@ -240,6 +242,23 @@ TEST_F(Translator, CameraCutKeepsTheStickFrameUntilTheStickTurns)
         EXPECT_EQ(translator->stickLocked, c.keeps);
         EXPECT_EQ(lock.lockCtrlStickCamFrame != 0, c.keeps);
     }
+    g_camera = nullptr;
+}
+
+// Only the platformer camera keeps a control frame: any other camera turns the stick by its own
+// orientation, whatever the lock holds.
+TEST_F(Translator, ACameraThatIsNoPlatformerCameraReadsTheStickInItsOwnFrame)
+{
+    TestCamera camera;
+    camera.view = kCameraAlongX;
+    g_camera = &camera;
+    CameraData& lock = cameraData();
+    lock.lockAmount = 1.0f;
+    lock.lockedFrame = kQuatIdentity;
+    hold(0.0f, 1.0f);
+    EXPECT_NEAR(lastMove().direction.x, 1.0f, 1e-5f) << "along the camera's +X, not the locked frame";
+    lock.lockAmount = 0.0f;
+    g_camera = nullptr;
 }
 
 TEST_F(Translator, LeavingAMoveTransitionUsesUpItsPress)

@@ -1,7 +1,8 @@
 // The sample's ice-dragon arena as `make play PLAY_LEVEL=levels/sample_arena` runs it without a
 // display: the level script starts the battle once play has begun, the boss camera takes the
-// level's camera and frames the dragon and the hero together, and a blow of the hero's on the
-// dragon is counted as a head hit, which the level script prints as the battle publishes it.
+// level's camera and frames the dragon and the hero together, a blow of the hero's on the dragon
+// is counted as a head hit, which the level script prints as the battle publishes it, and the
+// dragon's collision parts keep the hero out of its body.
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
@@ -65,9 +66,9 @@ TEST(SampleArena, TheBossCameraFramesTheDragonAndTheHero)
 }
 
 // Play has begun, and the battle with it, well before this frame. The hero runs at the dragon
-// across the floor for a second and a half, which brings him to within reach of its trunk (the
-// dragon's own shape stops nobody: its collision parts stand for it), and swings his combo once
-// he stands there.
+// across the floor for a second and a half, which brings him to within reach of it (the dragon's
+// own shape stops nobody: its collision parts stand for it), and swings his combo once he stands
+// there.
 constexpr int kWalkFrom = 600;
 constexpr int kWalkUntil = 695;
 constexpr int kFirstPress = 720;
@@ -92,6 +93,21 @@ TEST(SampleArena, TheHerosBlowOnTheDragonIsAHeadHit)
     expectCleanRun(run);
     EXPECT_NE(run.printed.find("sample_arena: icedragonHeadHits 1\n"), std::string::npos)
         << run.printed << run.logged;
+}
+
+// Running straight at the dragon until the end, the hero comes up against its trunk and stays
+// there: its collision parts keep him out of its body (the level script says when a fighter
+// stands within it).
+TEST(SampleArena, TheDragonsTrunkStopsTheHero)
+{
+    TempDir dir;
+    linkSampleData();
+    const std::string recording =
+        stickRecording(kWalkFrom, 0.0f, 0.0f) + stickRecording(kFrames - kWalkFrom, 0.0f, 1.0f);
+    const samplerun::Run run = runArena(recording);
+    expectCleanRun(run);
+    EXPECT_EQ(run.printed.find("sample_arena: a fighter stands inside the dragon\n"), std::string::npos)
+        << run.printed;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // down the rows to "Change level...", Cross opens it (the entries of "levellist.res" appear under
 // it), the stick steps onto an entry and Cross chooses it: the menu closes and the game loads
 // "levels/sample" again, or plays the cut scene "movies/scenes/sample". With "-nocheat" the chord
-// opens nothing.
+// opens nothing. In the ice dragon's arena the cheats page's "Kill Dragon" advances the battle.
 #include "input/InputManager.h"
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
@@ -313,6 +313,48 @@ TEST(SampleDebugMenu, ChangeLevelToTheCutScenePlaysItsMovie)
     const auto curtain = [](u32 p) { return red(p) > 90 && green(p) < 40 && blue(p) < 50; };
     EXPECT_GT(run.frame.count(200, 50, 400, 200, sky), 70000) << "the sky";
     EXPECT_GT(run.frame.count(0, 50, 60, 200, curtain), 10000) << "the left curtain";
+}
+
+// In the ice dragon's arena, once its battle has begun: the chord, Cross on "Cheats...", the
+// stick down its rows to "Kill Dragon" and Cross on it. The dragon's health goes to nothing and its
+// hit reaction advances the battle one stage, which the arena's script prints.
+constexpr int kArenaChordFrom = 620; // the battle begins half a second into play
+constexpr int kKillDragonRow = 9;    // the cheats page's ninth row, under "Cheats..." itself
+
+std::string killDragonRecording()
+{
+    const Stretch down{kTapFrames, {}, 0.0f, -1.0f};
+    const Stretch cross{kTapFrames, {PAD_X}, 0.0f, 0.0f};
+    const Stretch pause{kRestFrames, {}, 0.0f, 0.0f};
+    std::vector<Stretch> stretches = {{kArenaChordFrom, {}, 0.0f, 0.0f}};
+    for (const std::vector<int>& chord : kMenuChord) {
+        stretches.push_back({kChordFrames, chord, 0.0f, 0.0f});
+        stretches.push_back({1, {}, 0.0f, 0.0f});
+    }
+    stretches.push_back({30, {}, 0.0f, 0.0f});
+    stretches.push_back(cross);
+    stretches.push_back(pause);
+    for (int row = 0; row < kKillDragonRow; ++row) {
+        stretches.push_back(down);
+        stretches.push_back(pause);
+    }
+    stretches.push_back(cross);
+    return record(stretches);
+}
+
+TEST(SampleDebugMenu, KillDragonOnTheCheatsPageAdvancesTheArenasBattle)
+{
+    TempDir dir;
+    samplerun::linkSampleData();
+    const std::string recording = killDragonRecording();
+    const SampleRun run =
+        samplerun::runSample("levels/sample_arena", recordedFrames(recording) + 30, recording);
+    samplerun::expectCleanRun(run);
+    EXPECT_EQ(timesIn(run.printed, "sample_arena: the battle begins\n"), 1) << run.printed;
+    EXPECT_EQ(timesIn(run.printed, "sample_arena: icedragonBattleProgress 1\n"), 1) << run.printed;
+    EXPECT_EQ(timesIn(run.printed, "sample_arena: icedragonBattleProgress 2\n"), 0) << "one stage at a time\n"
+                                                                                    << run.printed;
+    EXPECT_EQ(timesIn(run.printed, "sample_arena: icedragonHeadHits 1\n"), 0) << "no blow struck it";
 }
 
 } // namespace

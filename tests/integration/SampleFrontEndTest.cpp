@@ -36,7 +36,7 @@ constexpr int kRecordedFrames = 1700;
 
 constexpr int kMenuFrames = 480;   // the main menu, before Accept
 constexpr int kTitleFrames = 630;  // the title bars, the help line and the key counter, 1.1 s in
-constexpr int kCoinsFrames = 1300; // the crate's coins taken, the coin counter in
+constexpr int kCoinsFrames = 1450; // the crate's coins taken, the coin counter in
 constexpr int kPauseFrames = 1580; // the pause menu faded in
 constexpr int kCreditsStick = 480; // the stick down for six frames, then Accept at kPlayPress
 constexpr int kCreditsFrames = 780; // the roll's first lines up

@@ -1,3 +1,4 @@
+#include "ai/AICookie.h"
 #include "app/Application.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
@@ -32,6 +33,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -444,6 +446,35 @@ TEST_F(LevelLifecycleDeathTest, ScriptErrorInOnLevelStartIsFatal)
     app.setLevelName(kLevel);
     app.requestLevelLoad();
     EXPECT_EXIT(stepUntilRunning(), testing::ExitedWithCode(3), "broken start");
+}
+
+// The level script's "AICookie/" marker groups become the level's crumb records: the mask from the
+// group's name, the bounds round its markers, the value their count. Other groups make none.
+TEST_F(LevelLifecycleScripts, TheLevelsCookieMarkerGroupsBecomeItsCrumbRecords)
+{
+    writeLevel(kLevel, R"(
+        cnd_Marker_Update({ mkID = 1, mkType = "waypoint", mkPos = { 1, -2, 3 } })
+        cnd_Marker_Update({ mkID = 2, mkType = "waypoint", mkPos = { -4, 5, 0 } })
+        cnd_Marker_Update({ mkID = 3, mkType = "waypoint", mkPos = { 9, 9, 9 } })
+        cnd_MkGroups_Update({ groupName = "AICookie/spawn;escape", mk1 = 1, mk2 = 2 })
+        cnd_MkGroups_Update({ groupName = "Route", mk1 = 3 })
+    )");
+    app.setLevelName(kLevel);
+    app.requestLevelLoad();
+    ASSERT_GE(stepUntilRunning(), 1);
+    ASSERT_NE(app.cookieCrumbs, nullptr);
+    ASSERT_EQ(app.cookieCrumbs->records.size(), 1u);
+    std::vector<AICookieRecord*> found;
+    ASSERT_EQ(AICookie::find(*app.cookieCrumbs, "escape;spawn", found), 1);
+    const AICookieRecord& record = *found[0];
+    EXPECT_EQ(record.mask, 2u + 4u);
+    EXPECT_EQ(record.value, 2u) << "two markers";
+    EXPECT_EQ(record.bounds.minimum.x, -4.0f);
+    EXPECT_EQ(record.bounds.minimum.y, -2.0f);
+    EXPECT_EQ(record.bounds.minimum.z, 0.0f);
+    EXPECT_EQ(record.bounds.maximum.x, 1.0f);
+    EXPECT_EQ(record.bounds.maximum.y, 5.0f);
+    EXPECT_EQ(record.bounds.maximum.z, 3.0f);
 }
 
 } // namespace

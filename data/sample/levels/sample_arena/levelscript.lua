@@ -54,12 +54,31 @@ end
 -- auto-spawned group puts it into the level only once play has begun.
 local kBattleStartFrames = 30
 
+-- Nearer than this to the dragon's place (its trunk's middle, 1.2 over its feet) a fighter stands
+-- under its trunk: one that stands against its front or its flank is farther.
+local kInsideDragon = 1.0
+
+-- The watch's "onTrue" script: says so the first time a fighter stands inside the dragon.
+function sampleArenaInsideDragon()
+    if not sampleArenaSaidInside then
+        sampleArenaSaidInside = true
+        print("sample_arena: a fighter stands inside the dragon")
+    end
+end
+
 -- Runs on a script thread begun as the level starts: the level's camera follows the hero, then
--- the battle starts (the boss camera takes the level's camera) and the dragon roars.
+-- the battle starts (the boss camera takes the level's camera) and the dragon roars. From then on
+-- it watches every frame for a fighter within the dragon's body, which its collision parts keep
+-- out.
 function sampleArenaBattleThread()
     coroutine.yield(kBattleStartFrames)
     cCamera_SetTarget_Player({ transitionTime = 0.5 })
     cBoss_Ice_Dragon_Activate({})
     print("sample_arena: the battle begins")
     cActor_IceDragon_Roar({ fallingIcicles = false })
+    while true do
+        cQuery_If_Objects_In_Radius({ objType = "combat", targetObject = "IceDragon", radius = kInsideDragon,
+                                      minObjectsForTrue = 1, onTrue = "sampleArenaInsideDragon" })
+        coroutine.yield(1)
+    end
 end
