@@ -9,6 +9,7 @@
 #include "app/Screen2D.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
+#include "combat/CombatMaths.h"
 #include "core/DebugMenu.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
@@ -40,6 +41,8 @@ constexpr f32 kPi = 3.14159265358979f;
 constexpr int kGarbageStepsPerFrame = 8;
 constexpr s32 kClearDepth = 2;
 constexpr f32 kNavigationMeshLineWidth = 0.25f;
+// The combat debug display's lines: depth-tested, no alpha test.
+constexpr u32 kDebugLineState = PrimBatch::kNoAlphaTest | PrimBatch::kDepthLessEqual;
 
 // A turn about the orientation's own axis: the turn in its frame, then the orientation.
 void turnAboutOwnAxis(Quat& orientation, const Vec3& localAxis, f32 angle)
@@ -165,6 +168,32 @@ void drawNavigationDebug(const FrameworkOptions& options, const CameraObject* ca
     PrimBatch::flush();
 }
 
+// The combat debug display's lines queued this frame, in the camera's view; without a camera they
+// are only forgotten.
+void drawCombatDebug(const CameraObject* camera)
+{
+    const std::vector<CombatDebugLine> lines = takeCombatDebugLines();
+    if (!camera || lines.empty())
+        return;
+    Matrix44 identity;
+    mat44Identity(identity);
+    gfx::setWorld(identity);
+    u32 current = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CombatDebugLine& line = lines[i];
+        if (i == 0 || line.colour != current) {
+            current = line.colour;
+            const f32 colour[4] = {f32((current >> 16) & 0xFF) / 255.0f, f32((current >> 8) & 0xFF) / 255.0f,
+                                   f32(current & 0xFF) / 255.0f, f32(current >> 24) / 255.0f};
+            PrimBatch::setRenderState(kDebugLineState, colour, nullptr, 0.0f);
+        }
+        const f32 from[3] = {line.from.x, line.from.y, line.from.z};
+        const f32 to[3] = {line.to.x, line.to.y, line.to.z};
+        PrimBatch::addLine3D(from, to);
+    }
+    PrimBatch::flush();
+}
+
 } // namespace
 
 // The level's 3D scene through the camera, when a level is running: the camera's shaken pose,
@@ -247,6 +276,7 @@ void Application::render()
         clearDebugText();
     }
     drawNavigationDebug(options, cameraPresent ? camera : nullptr);
+    drawCombatDebug(cameraPresent ? camera : nullptr);
     if (g_gameFlow)
         g_gameFlow->renderScreens();
 

@@ -28,6 +28,7 @@
 #include "body/BodyNode.h"
 #include "camera/CameraBehaviors.h"
 #include "combat/CombatCharacterShrink.h"
+#include "combat/CombatGlobals.h"
 #include "combat/StyleMeter.h"
 #include "core/DebugOption.h"
 #include "core/GameSchedulers.h"
@@ -222,6 +223,9 @@ GameApplication::~GameApplication()
         }
         delete world;
     }
+    // The combat data that start-up read once goes with the game: the character rows, the bone
+    // chains and the tables of the tuning.
+    resetCombatGlobals();
     if (g_gameApplication == this)
         g_gameApplication = nullptr;
 }

@@ -216,8 +216,12 @@ void AttackerObject::holdAtCarryMarker(CombatTarget* target)
     quatRotateVector(turned, character->getOrientation(), offset);
     Vec3 at = character->getPosition() + turned;
     ZUvoCritter* heldBody = held->getCritter();
-    if (!heldBody)
+    if (!heldBody) {
+        // A prop: its bodies go to the hold point, raised by the carrier's own anchor height.
+        at.z += character->species ? character->species->anchorZ : 0.0f;
+        combatWorld::setPropTransform(held, at, q);
         return;
+    }
     const f32 anchorZ = heldBody->species ? heldBody->species->anchorZ : 0.0f;
     Vec3 up;
     quatAxisZ(up, q);

@@ -115,6 +115,7 @@ void AttackerObject::setAttackFrustrum(AttackWedge& out, const ObjectRefList* pr
     quatRotateVector(farRight, r, {out.farHalfWidth, out.depth, 0.0f});
     const Vec3 dr = farRight - out.rightOffset;
     out.rightNormal = {dr.y, -dr.x, 0.0f};
+    drawWedge(out, previous);
 }
 
 bool AttackerObject::isInAttackWedge(const AttackWedge* shape, const Vec3& point) const

@@ -38,6 +38,14 @@ constexpr int kEffects = 40;
 constexpr int kDirectHit = 42;
 
 constexpr f32 kMarkerHigh = 0.5f;
+
+// The combat debug display of the attackers' frames and wedges.
+constexpr const char* kFrustrumOption = "1combat/frustrum data";
+constexpr u32 kAxisColours[3] = {0xFFFF4040, 0xFF40FF40, 0xFF4040FF};
+constexpr u32 kWedgeColour = 0xFFFFC040;
+constexpr u32 kGroundColour = 0xFFFFFFFF;
+constexpr f32 kGroundProbeDepth = 1000.0f;
+constexpr f32 kListedMarkerSize = 0.25f;
 constexpr f32 kMinimumDamage = 0.0001f;
 constexpr u32 kLineOfSightFilter = 0x2010;
 
@@ -291,8 +299,7 @@ void AttackerObject::init(fw::GameObjectBase* ownerObject, Critter* body, const 
         loadCharacterCombatData(key);
         characterKey = key ? key : "";
         if (body) {
-            buildCharacterComboSet(moveSet, characterKey.c_str(), textureGroup);
-            bindComboAnimations(moveSet, body, characterKey.c_str(), textureGroup);
+            reloadMoves(characterKey.c_str(), textureGroup);
             makeDefaultWedge(wedge);
         }
     }
@@ -714,7 +721,45 @@ Vec3 AttackerObject::getMarkerPosition(const char* name) const
     return at;
 }
 
-void AttackerObject::debugDraw() const {}
+void AttackerObject::debugDraw() const
+{
+    if (!character || !debugOptionOn(kFrustrumOption))
+        return;
+    const Vec3 at = character->getPosition();
+    const Quat r = character->getOrientation();
+    Vec3 x, y, z;
+    quatAxisX(x, r);
+    quatAxisY(y, r);
+    quatAxisZ(z, r);
+    queueCombatDebugLine(at, at + x, kAxisColours[0]);
+    queueCombatDebugLine(at, at + y, kAxisColours[1]);
+    queueCombatDebugLine(at, at + z, kAxisColours[2]);
+    // And the ground below it.
+    Vec3 ground, normal;
+    if (castDownRay(at, {0.0f, 0.0f, -kGroundProbeDepth}, ground, normal))
+        queueCombatDebugLine(at, ground, kGroundColour);
+}
+
+void AttackerObject::drawWedge(const AttackWedge& shape, const ObjectRefList* listed) const
+{
+    if (!character || !debugOptionOn(kFrustrumOption))
+        return;
+    const Vec3 at = character->getPosition();
+    const Quat r = character->getOrientation();
+    Vec3 farLeft, farRight;
+    quatRotateVector(farLeft, r, {-shape.farHalfWidth, shape.depth, 0.0f});
+    quatRotateVector(farRight, r, {shape.farHalfWidth, shape.depth, 0.0f});
+    const Vec3 nearLeft = at + shape.leftOffset;
+    const Vec3 nearRight = at + shape.rightOffset;
+    queueCombatDebugLine(nearLeft, at + farLeft, kWedgeColour);
+    queueCombatDebugLine(nearRight, at + farRight, kWedgeColour);
+    queueCombatDebugLine(at + farLeft, at + farRight, kWedgeColour);
+    queueCombatDebugLine(nearLeft, nearRight, kWedgeColour);
+    if (listed)
+        for (const ObjectRef& ref : *listed)
+            if (fw::GameObjectBase* object = ref.target())
+                drawDebugMarker(combat::positionOf(object), kListedMarkerSize, kWedgeColour);
+}
 
 namespace combat {
 

@@ -138,6 +138,7 @@ public:
     // Owner, character, its combat data (unless the owner is a prop) and move set, then the team.
     void init(fw::GameObjectBase* ownerObject, Critter* body, const char* key, u32 side, s32 textureGroup,
               bool isProp = false);
+    // With a character: its move set rebuilt for the name and texture group, animations bound.
     void reloadMoves(const char* characterName, s32 textureGroup);
     // False without a name or a character, without attack data, or for a carry attack whose body
     // lacks "m_carry".
@@ -158,7 +159,11 @@ public:
     CharacterComboSet& getMoveSet() { return moveSet; }
     fw::GameObjectBase* getOwner() const { return owner.target(); }
     Vec3 getMarkerPosition(const char* name) const;
+    // While "1combat/frustrum data" is on: the character's position and axes (x red, y green, z
+    // blue) and a white line down to the ground under it, queued for the combat debug display.
     void debugDraw() const;
+    // Under the same option, the outline of a wedge around the character and the objects it lists.
+    void drawWedge(const AttackWedge& shape, const ObjectRefList* listed) const;
 
     // The wedge and the target finders.
     void setCharacter(Critter* body);

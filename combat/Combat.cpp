@@ -2,6 +2,7 @@
 
 #include "body/BodyInstance.h"
 #include "body/Critter.h"
+#include "combat/CharacterCustomStates.h"
 #include "combat/CharacterData.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatAttackProperties.h"
@@ -362,9 +363,7 @@ Combat* Combat::setupCharacter(const char* name, const Vec3& position, const Qua
     object->CombatTarget::attach(object->gameObject(), used.c_str(), side);
 
     if (data) {
-        const f32 factor = species->isPlayerCharType ? combatHost::costumeScale(used.c_str())
-                                                     : combatHost::difficultyHealthScale();
-        s32 hitPoints = truncateToS32(f32(data->hp) * factor);
+        s32 hitPoints = truncateToS32(f32(data->hp) * object->healthFactor(used.c_str()));
         const s32 override = truncateToS32(object->getPropFloat("hitpoint_override", 0.0f));
         if (override != 0)
             hitPoints = override;
@@ -607,29 +606,6 @@ Combat* Combat::findNearestCharacter(const Vec3& point, u32 filter, const Combat
     return best;
 }
 
-Combat* Combat::findNearestAICharacter(const Vec3& point, f32* distSq)
-{
-    GameObjectManager::ObjectList group;
-    if (!GameObjectManager::instance().copyGroup(kCombatGroup, group))
-        return nullptr;
-    Combat* best = nullptr;
-    f32 bestDistSq = kFarDistSq;
-    for (fw::GameObjectBase* object : group) {
-        Combat* character = Combat::of(object);
-        if (!character || character->controlMode_ != kControlModeAI || character->CombatTarget::isDead() ||
-            object->pendingDelete)
-            continue;
-        const f32 d = vec3LengthSq(character->position() - point);
-        if (d >= bestDistSq)
-            continue;
-        best = character;
-        bestDistSq = d;
-    }
-    if (best && distSq)
-        *distSq = bestDistSq;
-    return best;
-}
-
 Combat* Combat::findPlayerCombat()
 {
     if (Combat* known = Combat::of(knownPlayer().target()); known && known->controlMode_ == kControlModePlayer)
@@ -782,6 +758,7 @@ void Combat::updateCharacter(f32 frameTime)
     if (brain)
         brain->update(frameTime);
     flightStep(frameTime);
+    AttackerObject::debugDraw();
     AttackerObject::tickChain(frameTime);
     CombatTarget::addTimeSinceHit(frameTime);
     if (CombatTarget::hitPoints == CombatTarget::maxHitPoints)
@@ -851,24 +828,6 @@ f32 Combat::healthFactor(const char* name) const
                                                 : combatHost::difficultyHealthScale();
 }
 
-void Combat::onCharacterChanged(fw::GameObjectBase* gameObject)
-{
-    Combat* character = Combat::of(gameObject);
-    if (!character)
-        return;
-    const std::string& key = character->AttackerObject::characterKey;
-    const CharacterData* data = CharacterData::find(key.c_str(), 0);
-    if (!data)
-        return;
-    character->characterData_ = data;
-    CombatTarget& target = *character;
-    // A character without a maximum keeps its share whole rather than dividing by zero.
-    const f32 ratio = target.maxHitPoints > 0 ? f32(target.hitPoints) / f32(target.maxHitPoints) : 1.0f;
-    target.maxHitPoints = truncateToS32(f32(data->hp) * character->healthFactor(key.c_str()));
-    target.hitPoints = std::min(truncateToS32(f32(target.maxHitPoints) * ratio), target.maxHitPoints);
-    character->AttackerObject::reloadMoves(key.c_str(), 0);
-}
-
 // ---- AI movement ----
 
 void Combat::stopMovement()
@@ -911,19 +870,14 @@ void Combat::clearContactAttackers()
         slot = nullptr;
 }
 
-void Combat::startLeverPull(const Vec3& position, const Quat& orientation, f32 value)
-{
-    startLeverPull(CombatLeverPull::kBehaviorId, position, orientation, value);
-}
-
-void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, f32 value)
+void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, HandleTarget* lever)
 {
     BehaviorCommand command(behaviorId, nullptr, 1);
     const f32 at[3] = {position.x, position.y, position.z};
     const f32 turn[4] = {orientation[0], orientation[1], orientation[2], orientation[3]};
     command.addVector(at);
     command.addVector4(turn);
-    command.addFloat(value);
+    command.addObject(lever);
     ComplexObject::startBehavior(command);
 }
 
@@ -955,24 +909,9 @@ bool Combat::isShieldGuarding()
     return hasShield_ && ctl && ctl->customMove.function && ctl->customMove.kind == kGuardMoveKind;
 }
 
-bool Combat::shieldIconDone(CombatIcon* icon)
+bool Combat::characterGroundAction()
 {
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    if (!character)
-        return true;
-    return !(!character->CombatTarget::isDead() && character->hasShield_ && character->isShieldGuarding());
-}
-
-bool Combat::ragdollIconDone(CombatIcon* icon)
-{
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    return !character || !(character->ragdollTimer_ > 0.0f);
-}
-
-bool Combat::dizzyIconDone(CombatIcon* icon)
-{
-    Combat* character = icon ? Combat::of(icon->iconOwner()) : nullptr;
-    return !character || !character->CombatTarget::isDizzy();
+    return tryCharacterSpecial(this);
 }
 
 const char* Combat::characterKey() const
@@ -983,7 +922,9 @@ const char* Combat::characterKey() const
 
 const char* Combat::baseCharacterKey() const
 {
-    return characterKey();
+    const char* key = characterKey();
+    const std::string* base = findLinkedBase(key);
+    return base ? base->c_str() : key;
 }
 
 bool Combat::runsBehavior(s32 id) const

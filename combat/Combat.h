@@ -24,7 +24,6 @@ class CharacterProxyListener;
 class CombatAttackSlots;
 class CombatBrain;
 class CombatControl;
-class CombatIcon;
 struct CharacterData;
 struct CombatAttackProperties;
 struct ObjectMessage;
@@ -107,8 +106,6 @@ public:
     bool createBehavior(BehaviorCommand& command, BehaviorBase*& behavior) override;
     // A new character of that name at this one's place, with this one's dust pouch.
     Combat* switchCharacter(const char* name);
-    // The body's callback when its character changes.
-    static void onCharacterChanged(fw::GameObjectBase* gameObject);
     void removeFromWorld() override;
     // ---- AI movement (Combat.cpp) ----
     // Ends the movement behaviours: 45, 12 and 47 stopped and removed, every 46 with its cancel
@@ -117,8 +114,9 @@ public:
     bool hasSuperArmour() const override;
     bool registerContactAttacker(AttackerObject* attacker);
     void clearContactAttackers() override;
-    void startLeverPull(const Vec3& position, const Quat& orientation, f32 value);
-    void startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, f32 value);
+    // Starts the trigger's interaction behaviour on the character (the lever pull, the chest opening
+    // or the push, by id): the place and facing to take and the trigger object that asked.
+    void startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, HandleTarget* lever);
 
     // Player switching: the character takes player control on that side, carrying the previous
     // player's meters; nothing for null.
@@ -130,7 +128,6 @@ public:
     // ones, 0x8 side 0, 0x10 side 1, 0x20 only charmed ones.
     static Combat* findNearestCharacter(const Vec3& point, u32 filter, const Combat* excluded, f32 radius,
                                         f32* distSq);
-    static Combat* findNearestAICharacter(const Vec3& point, f32* distSq);
     // The first character in creation order under player control, or null. The answer is kept:
     // the objects are walked again only once it has left player control or gone, or another
     // character has taken player control.
@@ -145,9 +142,6 @@ public:
     bool isShieldGuarding();
     bool isFrozen() const { return freezeBehavior.target() != nullptr; }
     bool isShrunk() const override { return shrinkBehavior.target() != nullptr; }
-    static bool shieldIconDone(CombatIcon* icon);
-    static bool ragdollIconDone(CombatIcon* icon);
-    static bool dizzyIconDone(CombatIcon* icon);
 
     // The body, its control (null without), the position.
     Critter* body() const;
@@ -273,6 +267,9 @@ public:
     void setBrainHasTarget(bool value) override;
     bool brainKeepsBody() const override;
     bool hasBrain() const override { return brain != nullptr; }
+    // The playable characters' own specials (tryCharacterSpecial) take the attack, strong and mana
+    // presses on the ground.
+    bool characterGroundAction() override;
 
     // ---- fields, in order (a trailing underscore where the owner face answers the name) ----
 

@@ -156,12 +156,15 @@ void CombatControl::updateGround(const f32* dt, CombatStateRecord* self)
     const bool idleAllowed = combatHost::idleActivityAllowed();
     if (speed != 0.0f || !idleAllowed)
         releaseVoice(idleVoice);
-    if (!idleAllowed || !active)
-        return;
-    if (speed == 0.0f && !(idleMode & kIdleFromAnim))
-        stepIdleList(*dt);
-    if (fidgetsOn)
-        stepFidgets(*dt);
+    if (idleAllowed && active) {
+        if (speed == 0.0f && !(idleMode & kIdleFromAnim))
+            stepIdleList(*dt);
+        if (fidgetsOn)
+            stepFidgets(*dt);
+    }
+    // The combat debug display of the attack regions; nothing unless its option is on.
+    if (const AttackerObject* attacker = ownerAttacker())
+        attacker->drawWedge(attacker->wedge, nullptr);
 }
 
 void CombatControl::stepIdleList(f32 dt)

@@ -19,6 +19,7 @@
 #include "combat/SpinTracker.h"
 #include "gameobject/GameObjectManager.h"
 #include "input/PadState.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "script/LevelScriptManager.h"
 #include "script/ScriptState.h"
@@ -45,8 +46,6 @@ constexpr int kCompletesLevel = 56;
 constexpr s32 kStrongButton = 4;
 constexpr s32 kCarryEndState = 16;
 constexpr s32 kNoThrowKind = 60;
-// The ragdoll bodies' contact entry: the fighting character whose attack their touch delivers.
-constexpr u32 kContactAttackerProperty = 9;
 
 Critter* bodyOf(ZUvoCritter* character)
 {
@@ -83,10 +82,10 @@ void tagRagdollBodies(Ragdoll& ragdoll, fw::GameObjectBase* owner)
         phys::RigidBody* body = ragdoll.bodyOfBone(bone);
         if (!body)
             continue;
-        if (body->hasProperty(kContactAttackerProperty))
-            body->editProperty(kContactAttackerProperty, value);
+        if (body->hasProperty(PROPERTY_CONTACT_ATTACKER))
+            body->editProperty(PROPERTY_CONTACT_ATTACKER, value);
         else
-            body->addProperty(kContactAttackerProperty, value);
+            body->addProperty(PROPERTY_CONTACT_ATTACKER, value);
     }
 }
 
@@ -313,8 +312,12 @@ void updateChargedMove(CombatControl& c, s32 kind, f32 dt, CombatStateRecord* se
         return;
     }
     c.stateTime += dt;
-    if (AttackerObject* attacker = c.ownerAttacker())
+    if (AttackerObject* attacker = c.ownerAttacker()) {
         attacker->update(dt);
+        // A mana move pays its fairy cost once its attack has reached the active window.
+        if (kind == kMoveKindMana && attacker->activated)
+            attacker->spendMoveCost();
+    }
     c.applyAnchorMotion(&dt);
 }
 

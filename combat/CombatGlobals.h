@@ -177,6 +177,6 @@ const BoneChain* findBoneChain(u32 mask);
 void buildBoneChains();
 void freeBoneChains();
 
-// Forgets the run's tables (the links, the power levels, the tuning back to its defaults), for a
-// new script state.
+// Forgets the run's tables (the links, the power levels, the tuning back to its defaults, the bone
+// chains and the character rows): at exit, and for a new script state.
 void resetCombatGlobals();

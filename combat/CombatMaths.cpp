@@ -155,12 +155,38 @@ bool castDownRay(const Vec3& p, const Vec3& d, Vec3& point, Vec3& normal)
     return true;
 }
 
+namespace {
+
+std::vector<CombatDebugLine>& combatDebugLines()
+{
+    static std::vector<CombatDebugLine> lines;
+    return lines;
+}
+
+} // namespace
+
+bool debugOptionOn(const char* path)
+{
+    const DebugOption* option = findDebugOption(path);
+    return option && option->value != 0;
+}
+
+void queueCombatDebugLine(const Vec3& from, const Vec3& to, u32 colour)
+{
+    combatDebugLines().push_back({from, to, colour});
+}
+
+std::vector<CombatDebugLine> takeCombatDebugLines()
+{
+    std::vector<CombatDebugLine> taken;
+    taken.swap(combatDebugLines());
+    return taken;
+}
+
 void drawDebugMarker(const Vec3& centre, f32 radius, u32 colour)
 {
-    // The combat data display marks places for the person debugging; nothing here depends on it.
-    (void)centre;
-    (void)radius;
-    (void)colour;
+    for (const Vec3& axis : {Vec3{radius, 0.0f, 0.0f}, Vec3{0.0f, radius, 0.0f}, Vec3{0.0f, 0.0f, radius}})
+        queueCombatDebugLine(centre - axis, centre + axis, colour);
 }
 
 f32 headingOf(const Vec3& d)

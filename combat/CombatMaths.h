@@ -1,7 +1,7 @@
 // Small operations the combat code shares: the base hit record of an attack, the time scales that
 // keep the player's moves brisk while the game runs slowed, a random spread, ballistic start
 // velocities, a push that respects walls, whether a flying target may be caught, a downward
-// probe and the debug marker; and the travel frames (yaw about Z, then pitch) the knockbacks turn
+// probe, the debug display's line queue and its marker; and the travel frames (yaw about Z, then pitch) the knockbacks turn
 // their directions by.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
+
+#include <vector>
 
 class CombatControl;
 struct CombatGlobals;
@@ -54,7 +56,21 @@ bool boneWorldTransform(const ZUvoCritter* body, const char* bone, Vec3& positio
 // A ray p..p + d with filter 0x10; on a hit the point and normal.
 bool castDownRay(const Vec3& p, const Vec3& d, Vec3& point, Vec3& normal);
 
-// Only while "1combat/combat data" is on; draws nothing visible.
+// Whether the debug option of that path is registered and not 0.
+bool debugOptionOn(const char* path);
+
+// The combat debug display: lines that the updates queue (colour 0xAARRGGBB) and the level's
+// render pass draws once, in the order queued, and then forgets.
+struct CombatDebugLine {
+    Vec3 from;
+    Vec3 to;
+    u32 colour;
+};
+void queueCombatDebugLine(const Vec3& from, const Vec3& to, u32 colour);
+// The lines queued since the last call; the queue is left empty.
+std::vector<CombatDebugLine> takeCombatDebugLines();
+
+// A cross of three lines of that half length along the world axes, queued for the debug display.
 void drawDebugMarker(const Vec3& centre, f32 radius, u32 colour);
 
 // atan2(-d.x, d.y): the heading of a direction.

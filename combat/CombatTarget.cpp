@@ -20,8 +20,6 @@ CombatTarget::CombatTarget()
     maxHitPoints = hitPoints;
 }
 
-CombatTarget::~CombatTarget() = default;
-
 void CombatTarget::attach(fw::GameObjectBase* object, const char* targetName, u32 targetTeam)
 {
     owner.set(object);

@@ -5,6 +5,7 @@
 // equals the one in the target's current copy.
 #pragma once
 
+#include "combat/CombatHitList.h"
 #include "core/IntrusiveList.h"
 #include "core/Types.h"
 #include "gameobject/GameObjectBase.h"
@@ -52,7 +53,8 @@ class CombatTarget {
 public:
     // Hit points from the combat setting "base_hp" (0 before the settings are read).
     CombatTarget();
-    virtual ~CombatTarget();
+    // No sweep's hit list keeps the address of a target that is gone.
+    virtual ~CombatTarget() { forgetStruckTarget(this); }
     CombatTarget(const CombatTarget&) = delete;
     CombatTarget& operator=(const CombatTarget&) = delete;
 

@@ -85,12 +85,6 @@ ZUvoBipedControl* bipedControlOf(zuvo::ZUvoGameObject* owner)
     return static_cast<ZUvoBipedControl*>(out);
 }
 
-bool optionOn(const char* path)
-{
-    const DebugOption* option = findDebugOption(path);
-    return option && option->value != 0;
-}
-
 Vec2 unitOrSame(const Vec2& v)
 {
     const f32 length = std::sqrt(v.x * v.x + v.y * v.y);
@@ -299,7 +293,7 @@ void CombatTranslator::move(CombatControl& control, f32 len2, const Vec3& direct
 {
     const bool resting = len2 < kRestSquared;
     f32 speed = resting ? 0.0f : std::sqrt(len2);
-    if (!resting && optionOn("1combat/speedy player"))
+    if (!resting && debugOptionOn("1combat/speedy player"))
         speed *= kSpeedyFactor;
     const bool moved = tryMove(control, speed, resting ? Vec3{0.0f, 0.0f, 0.0f} : direction);
     if (!moved && control.canAttack() && control.getEffectiveState() != CS_GUARD) {

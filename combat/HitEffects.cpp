@@ -143,12 +143,6 @@ void callGnomeHook(s32 objectId)
     lua_settop(L, top);
 }
 
-CombatControl* controlOf(CombatIcon* icon)
-{
-    CombatTarget* target = combatTargetOf(icon->iconOwner());
-    return target ? target->getCombatControl() : nullptr;
-}
-
 } // namespace
 
 const char* statusIconAttachPoint(fw::GameObjectBase* owner)
@@ -292,26 +286,22 @@ bool ownerGone(CombatIcon* icon)
 
 bool notCharmed(CombatIcon* icon)
 {
-    const CombatControl* control = controlOf(icon);
-    return !control || !control->findStateRecord(CS_CHARMED);
+    return CombatControl::hasNoCharmedRecord(icon->iconOwner());
 }
 
 bool notInAirHit(CombatIcon* icon)
 {
-    CombatTarget* target = combatTargetOf(icon->iconOwner());
-    return !target || target->getCombatState() != CS_AIRHIT;
+    return CombatControl::isNotAirHit(icon->iconOwner());
 }
 
 bool notAsleep(CombatIcon* icon)
 {
-    const CombatControl* control = controlOf(icon);
-    return !control || !control->findStateRecord(CS_SLEEP);
+    return CombatControl::hasNoSleepRecord(icon->iconOwner());
 }
 
 bool notDown(CombatIcon* icon)
 {
-    CombatTarget* target = combatTargetOf(icon->iconOwner());
-    return !target || target->getCombatState() != CS_DOWN;
+    return CombatControl::isNotDown(icon->iconOwner());
 }
 
 } // namespace iconTests

@@ -68,12 +68,6 @@ const KindRow* kindRow(s32 kind)
     return nullptr;
 }
 
-bool optionOn(const char* path)
-{
-    const DebugOption* option = findDebugOption(path);
-    return option && option->value != 0;
-}
-
 f32 groundDistance(const Vec3& a, const Vec3& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
@@ -166,7 +160,7 @@ bool metersAllow(const Selection& s, const CombatAttackData& data, const Special
         if (levels.size() < 2 || meter < f32(levels[1].count))
             return false;
     }
-    if (data.hasHitType(kHitMana) && !optionOn("1combat/free fairy cost") && f32(move.cost) > meter)
+    if (data.hasHitType(kHitMana) && !debugOptionOn("1combat/free fairy cost") && f32(move.cost) > meter)
         return false;
     return true;
 }
@@ -183,7 +177,7 @@ std::vector<Slot> gatherSlots(AttackerObject& attacker, CombatTarget* forcedTarg
     }
     std::vector<Slot> slots;
     for (CombatTarget* target : targets) {
-        if (optionOn("1combat/combat data"))
+        if (debugOptionOn("1combat/combat data"))
             drawDebugMarker(combat::positionOf(target->getOwner()), kDebugMarkerSize, kDebugMarkerColour);
         slots.push_back({target, resolveLinkedCharacter(target->name)});
     }

@@ -43,6 +43,7 @@ enum PhysicsPropertyKey : u32 {
     PROPERTY_PHANTOM_VOLUME = 6,      // trigger phantom: its PhantomVolume
     PROPERTY_VOLUME_USER = 7,         // trigger phantom: the trigger that owns the volume
     PROPERTY_PHYSICS_SCALE = 8,       // rigid body: the scale its shape is sized for (bodyPhysicsScale)
+    PROPERTY_CONTACT_ATTACKER = 9,    // rigid body: the fighter (its game object) whose attack its touch deals
     PROPERTY_COLLISION_PART = 10,     // rigid body: a character's tagged collision part, its index
 };
 

@@ -1,6 +1,8 @@
 #include "world/EffectPhysics.h"
 
+#include "combat/AttackerObject.h"
 #include "combat/CharacterContact.h"
+#include "combat/Combat.h"
 #include "combat/CombatWorld.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/GameObjectManager.h"
@@ -151,11 +153,34 @@ EffectHitListener::EffectHitListener(fw::GameObjectBase* owner, PhysicsFrame* fr
 
 void EffectHitListener::onBodyTouched(const phys::RigidBody& body)
 {
+    if (body.hasProperty(PROPERTY_CONTACT_ATTACKER))
+        hitByContactAttacker(body);
     NodeGraphInstance* instance = effectInstanceOfBody(body);
     if (!instance)
         return;
     hitFromInstance(instance);
     touchSmashable(body, instance);
+}
+
+void EffectHitListener::hitByContactAttacker(const phys::RigidBody& body)
+{
+    auto* striker = reinterpret_cast<fw::GameObjectBase*>(std::uintptr_t(body.getProperty(PROPERTY_CONTACT_ATTACKER)));
+    AttackerObject* attacker = striker ? combat::attackerOf(striker) : nullptr;
+    Combat* character = Combat::of(owner);
+    if (!attacker || !character)
+        return;
+    CharacterContactEntry entry;
+    entry.type = kContactEntryAttacker;
+    entry.attacker = attacker;
+    CharacterContact contact;
+    const phys::Vec3 at = body.position();
+    contact.position = {at.x, at.y, at.z};
+    Vec3 from;
+    owner->getPosition(from);
+    contact.normal = {from.x - at.x, from.y - at.y, from.z - at.z};
+    contact.entries = &entry;
+    contact.entryCount = 1;
+    character->onContact(nullptr, &contact, nullptr);
 }
 
 void EffectHitListener::touchSmashable(const phys::RigidBody& body, const NodeGraphInstance* instance)

@@ -36,8 +36,10 @@ void rescaleEffectPhysics(NodeGraphInstance* instance, f32 newScale); // nothing
 NodeGraphInstance* effectInstanceOfBody(const phys::RigidBody& body);
 
 // Listens to a combat character's physics frame: a touch of a body that an animated effect
-// object's effect made lets that object hit the character, and a breakable prop's body tells the
-// prop. Touching anything else does nothing, a physics chain's bodies among them.
+// object's effect made lets that object hit the character, a breakable prop's body tells the prop,
+// and a body that strikes for a fighter (a ragdoll finisher's flying body) hands the character that
+// fighter's attack by contact. Touching anything else does nothing, a physics chain's bodies among
+// them.
 class EffectHitListener : public RecordingProxyListener {
 public:
     // frame: the owner's physics frame; not registered yet.
@@ -51,6 +53,10 @@ public:
     // The breakable prop whose effect made the body hears the owner's touch (its contact: the
     // body's place and the owner's velocity).
     void touchSmashable(const phys::RigidBody& body, const NodeGraphInstance* instance);
+    // The fighter whose attack the body strikes with hits the owner by contact (the owner's contact
+    // path: once per fighter until its contact slots are cleared), along the line from the body
+    // to the owner.
+    void hitByContactAttacker(const phys::RigidBody& body);
 
     fw::GameObjectBase* owner; // not owned: the character keeps the listener
 };

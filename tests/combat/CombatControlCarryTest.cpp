@@ -612,6 +612,44 @@ TEST_F(CarryWorld, AThrownPropFliesAheadWithItsImpulseCapped)
     EXPECT_EQ(hero.attacker.getCarried(), nullptr);
 }
 
+// A caught prop has no character body: it is held at the carry marker through the world, the hold
+// point raised by the carrier's own anchor height, in its own orientation while the marker is
+// unturned.
+TEST_F(CarryWorld, ACaughtPropIsHeldAtTheCarryMarker)
+{
+    static std::vector<std::pair<Vec3, Quat>> placed;
+    placed.clear();
+    Fighter& hero = fighter(1.0f, 0.0f);
+    Crate crate;
+    PropWorld::prop() = &crate;
+    PropWorld::install(combatWorld::hooks());
+    combatWorld::hooks().setPropTransform = [](fw::GameObjectBase* object, const Vec3& at, const Quat& q) {
+        if (object == PropWorld::prop())
+            placed.push_back({at, q});
+    };
+    inMove(hero, 1, "carry");
+    hero.ctl().grabTarget(attack("carry"), &crate.target, nextHitId());
+    MarkerState carryMarker{};
+    carryMarker.current[POSE_ROTATION + 3] = 1.0f;
+    carryMarker.current[POSE_TRANSLATION + 1] = 2.0f;
+    hero.attacker.carryMarker = &carryMarker;
+
+    hero.attacker.holdAtCarryMarker(&crate.target);
+    ASSERT_EQ(placed.size(), 1u);
+    const Vec3 from = hero.body->getPosition();
+    const f32 anchorZ = hero.body->species->anchorZ;
+    EXPECT_NEAR(placed[0].first.x, from.x, 1e-4f);
+    EXPECT_NEAR(placed[0].first.y, from.y + 2.0f, 1e-4f);
+    EXPECT_NEAR(placed[0].first.z, from.z + anchorZ, 1e-4f);
+    EXPECT_FLOAT_EQ(placed[0].second.w, 1.0f);
+
+    carryMarker.current[POSE_TRANSLATION + 1] = 0.0f;
+    hero.attacker.holdAtCarryMarker(&crate.target);
+    EXPECT_EQ(placed.size(), 1u) << "a marker at the carrier's own place holds nothing";
+    hero.attacker.carryMarker = nullptr;
+    combatWorld::hooks().setPropTransform = nullptr;
+}
+
 TEST_F(CarryWorld, AThrownPropGoesForAComputerFighterAheadAndDownAtOneClose)
 {
     constexpr s32 kCombatCharacters = 12;

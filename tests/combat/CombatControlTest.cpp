@@ -88,6 +88,25 @@ TEST(CombatControl, HitListsLeaveTheRegistryWithTheirControl)
     EXPECT_EQ(std::find(lists.begin(), lists.end(), own), lists.end());
 }
 
+// A struck target that goes away leaves every hit list, so that no list keeps its address.
+TEST(CombatControl, ATargetThatGoesAwayLeavesEveryHitList)
+{
+    struct Plain final : CombatTarget {
+        bool isTargetable() override { return true; }
+        bool isCatchable() override { return false; }
+    };
+    CombatHitList first, second;
+    Plain kept;
+    {
+        Plain gone;
+        ASSERT_TRUE(first.add(&gone));
+        ASSERT_TRUE(first.add(&kept));
+        ASSERT_TRUE(second.add(&gone));
+    }
+    EXPECT_EQ(first.targets, std::vector<CombatTarget*>{&kept});
+    EXPECT_TRUE(second.targets.empty());
+}
+
 TEST(CombatControl, EachStatePushesItsRecordsAndStoresItsBaseState)
 {
     const struct {

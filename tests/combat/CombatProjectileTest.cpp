@@ -263,6 +263,35 @@ TEST_F(CombatProjectile, AShotOfAnObjectThatIsNoFighterKnocksByItsOwnSpeed)
     EXPECT_FLOAT_EQ(hit.facing[1], -1.0f) << "toward where the shot came from";
 }
 
+// Once the start-up's hooks are in, a "corwy" shot (hit types 22 and 36) takes the fighting
+// character's own launcher; another character's, or a shot without type 36, keeps its launcher.
+TEST_F(CombatProjectile, TheCorwyShotsTakeTheFightersOwnLauncher)
+{
+    projectileHooks::install();
+    ASSERT_EQ(runScript(g_luaState, R"(combatattackdata_list = {
+        { char = "corwy", name = "shot", hittype = { 22, 36 } },
+        { char = "corwy", name = "plain_shot", hittype = { 22 } } })"),
+              "");
+    CombatAttackData::loadList("corwy", 0);
+    controltest::Fighter& f = fighter(0.0f, 0.0f, 0);
+    struct Case {
+        const char* key;
+        const char* attack;
+        bool own;
+    } cases[] = {{"corwy", "shot", true}, {"corwy", "plain_shot", false}, {"ctl_fighter", "shot", false}};
+    for (const Case& c : cases) {
+        f.attacker.characterKey = c.key;
+        f.attacker.attack = findAttackData("corwy", c.attack, nullptr, 0);
+        ASSERT_NE(f.attacker.attack, nullptr) << c.attack;
+        f.attacker.launcher = defaultLauncher;
+        f.attacker.chooseLauncher();
+        EXPECT_EQ(f.attacker.launcher, c.own ? &Combat::launchProjectile : &defaultLauncher)
+            << c.key << " " << c.attack;
+    }
+    f.attacker.attack = nullptr;
+    combatWorld::hooks() = combatWorld::Hooks{};
+}
+
 // ---- a whole shot ----
 
 TEST_F(CombatProjectile, AShotAtHalfTheAccuracyDistanceLandsInAboutItsFlightTime)

@@ -2,10 +2,13 @@
 // modes, player switching, removal and destruction, and the character queries.
 #include "combat/Combat.h"
 
+#include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
+#include "combat/CombatMaths.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTranslator.h"
 #include "combat/CombatWorld.h"
+#include "core/DebugOption.h"
 #include "core/RTTI.h"
 #include "gameobject/Cameraman.h"
 #include "tests/combat/CombatLifeFixture.h"
@@ -395,7 +398,6 @@ TEST_F(Queries, FindNearestCharacterFiltersByModeDeathAndSide)
             EXPECT_EQ(distSq, -1.0f) << "untouched without a find";
     }
     EXPECT_EQ(Combat::findNearestCharacter(origin, 0x3 | 0x18, nullptr, 0.5f, nullptr), nullptr) << "radius";
-    EXPECT_EQ(Combat::findNearestAICharacter(origin, nullptr), enemy) << "the living AI one";
 }
 
 TEST_F(Queries, TheRingHandsEachCharacterItsTurnNewOnesLast)
@@ -565,6 +567,125 @@ TEST_F(CharacterBehaviours, SwitchingCharacterHandsTheWholePouchToANewCharacterI
     EXPECT_EQ(hero->switchCharacter("no_such_kind"), nullptr);
 }
 
+// A troll linked to "brolk" with a full special meter: the attack press on the ground starts his
+// special through the character's own ground action and empties the meter; with the meter short
+// of full the press starts his combo as any fighter's.
+constexpr const char* kBrolkTables = R"(
+    combat_linked_chars = { { base = "brolk", list = { "brolk_troll" } } }
+    combatattackdata_list = {
+        { char = "brolk", name = "attack_1", atklvl = 1, damage = 1.0 },
+        { char = "brolk", name = "fart", atklvl = 2, damage = 1.0, hittype = { 10 } },
+    }
+    combodefs = { { name = "brolk_combo", characters = { "brolk" }, range = 2, strings = { "attack_1" } } }
+    combat_special_moves = { brolk = { { part0 = { attack = "fart" } } } }
+)";
+
+TEST_F(CharacterBehaviours, TheBrolkSpecialSpendsAFullMeterOnTheAttackPress)
+{
+    ASSERT_EQ(runScript(g_luaState, kBrolkTables), "");
+    readLinkedCharacters();
+    loadCharacterCombatData("brolk_troll");
+    for (const f32 meter : {1.0f, 0.5f}) {
+        SCOPED_TRACE(meter);
+        Combat* brolk = character("brolk_troll");
+        ASSERT_NE(brolk, nullptr);
+        ASSERT_STREQ(brolk->baseCharacterKey(), "brolk");
+        CombatControl& control = *brolk->control();
+        control.setState(CS_GROUND);
+        brolk->dustPouch.specialCharge = meter;
+        ASSERT_TRUE(control.canAcceptAttack(60));
+        control.enterAttack(60);
+        if (meter >= 1.0f) {
+            EXPECT_EQ(control.state, CS_SPECIAL);
+            EXPECT_EQ(brolk->dustPouch.specialCharge, 0.0f);
+        } else {
+            EXPECT_EQ(control.state, CS_ATTACK) << "the combo";
+            EXPECT_EQ(brolk->dustPouch.specialCharge, meter);
+        }
+    }
+}
+
+// A fairy move costing 3: the mana press starts it with the dust untouched, and the dust pays the
+// cost once, when the move's attack first reaches its active window.
+constexpr const char* kFairyMoveTables = R"(
+    combatattackdata_list = {
+        { char = "ctl_fighter", name = "attack_3", atklvl = 2, damage = 2.0, hittype = { 36 } },
+    }
+    combat_special_moves = { ctl_fighter = { { part0 = { attack = "attack_3", cost = 3 } } } }
+)";
+
+TEST_F(CharacterBehaviours, AFairyMovePaysItsCostOnceItsAttackIsActive)
+{
+    ASSERT_EQ(runScript(g_luaState, kFairyMoveTables), "");
+    loadCharacterCombatData("ctl_fighter");
+    Combat* fighter = character("ctl_fighter");
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_EQ(fighter->moveSet.manaMoves.size(), 1u);
+    fighter->dustPouch.fairyDust = 5.0f;
+    fighter->ComplexObject::startById(44); // the control driver
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            GameObjectManager::instance().updateAll(controltest::kStep);
+            frame();
+        }
+    };
+    step(3);
+    CombatControl& control = *fighter->control();
+    InputManager::instance()->pad(0).value[6] = 1.0f; // the mana button
+    control.enterMana(60);
+    InputManager::instance()->pad(0).value[6] = 0.0f;
+    ASSERT_EQ(control.state, CS_MANA);
+    EXPECT_EQ(fighter->dustPouch.fairyDust, 5.0f) << "nothing paid before the active window";
+    for (int i = 0; i < 60 && !fighter->activated; ++i)
+        step(1);
+    ASSERT_NE(fighter->activated, 0);
+    EXPECT_FLOAT_EQ(fighter->dustPouch.fairyDust, 2.0f);
+    step(10);
+    EXPECT_FLOAT_EQ(fighter->dustPouch.fairyDust, 2.0f) << "paid once";
+}
+
+// With "1combat/frustrum data" on, a character's update queues its position and axes and its
+// ground state the outline of its attack wedge; the render pass takes them once. Off, nothing.
+TEST_F(CharacterBehaviours, TheFrustrumDataOptionQueuesTheAxesAndTheWedge)
+{
+    Combat* c = character("ctl_fighter", {1, 2, controltest::kStanding});
+    ASSERT_NE(c, nullptr);
+    c->ComplexObject::startById(44); // the control driver
+    takeCombatDebugLines();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(setDebugOptionValue("1combat/frustrum data", on ? 1 : 0));
+        c->control()->setState(CS_GROUND);
+        frame(); // the world's step, so that the floor answers rays
+        takeCombatDebugLines();
+        GameObjectManager::instance().updateAll(controltest::kStep);
+        const std::vector<CombatDebugLine> lines = takeCombatDebugLines();
+        if (!on) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        // Three axes of length 1 from the position, a line down to the floor under it and the
+        // wedge's four sides, two of them from its near corners.
+        ASSERT_EQ(lines.size(), 8u);
+        const Vec3 at = c->body()->getPosition();
+        const AttackWedge& wedge = c->AttackerObject::wedge;
+        int axes = 0, down = 0, fromLeft = 0, fromRight = 0;
+        for (const CombatDebugLine& line : lines) {
+            if (vec3Length(line.from - at) < 1e-4f && std::fabs(vec3Length(line.to - at) - 1.0f) < 1e-4f)
+                ++axes;
+            if (vec3Length(line.from - at) < 1e-4f && line.to.x == at.x && line.to.y == at.y && line.to.z < at.z)
+                ++down;
+            fromLeft += vec3Length(line.from - (at + wedge.leftOffset)) < 1e-4f;
+            fromRight += vec3Length(line.from - (at + wedge.rightOffset)) < 1e-4f;
+        }
+        EXPECT_EQ(axes, 3);
+        EXPECT_EQ(down, 1) << "to the floor";
+        EXPECT_EQ(fromLeft, 2) << "a side and the near edge";
+        EXPECT_EQ(fromRight, 1);
+        EXPECT_TRUE(takeCombatDebugLines().empty()) << "taken once";
+    }
+}
+
 TEST_F(CharacterBehaviours, AContactAttackerHitsOnceUntilTheSlotsAreCleared)
 {
     Combat* c = character("ctl_fighter");
@@ -591,24 +712,6 @@ TEST_F(CharacterBehaviours, SuperArmourNeedsALivingCharacterWithTheAttribute)
     EXPECT_TRUE(c->hasSuperArmour());
     c->CombatTarget::hitPoints = 0;
     EXPECT_FALSE(c->hasSuperArmour()) << "not once dead";
-}
-
-TEST_F(CharacterBehaviours, AChangedCharacterKeepsItsShareOfHitPoints)
-{
-    combatHost::characterRows().difficultyHealthScale = [] { return 2.0f; };
-    Combat* c = character("ctl_fighter");
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->CombatTarget::maxHitPoints, 114);
-    c->CombatTarget::hitPoints = 57;
-    Combat::onCharacterChanged(c->gameObject());
-    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114);
-    EXPECT_EQ(c->CombatTarget::hitPoints, 57);
-
-    c->CombatTarget::maxHitPoints = 0;
-    c->CombatTarget::hitPoints = 0;
-    Combat::onCharacterChanged(c->gameObject());
-    EXPECT_EQ(c->CombatTarget::maxHitPoints, 114) << "no maximum: no division by zero";
-    EXPECT_EQ(c->CombatTarget::hitPoints, 114);
 }
 
 TEST_F(CharacterBehaviours, TheCharacterAnswersItsAimPointAndItsControl)

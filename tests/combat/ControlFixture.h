@@ -88,7 +88,7 @@ struct ClipEntry {
     bool swing;
 };
 
-// Every clip the control's states play, and three swings.
+// Every clip the control's states play, three swings and the "brolk" special's swing.
 inline const std::vector<ClipEntry>& clipEntries()
 {
     static const std::vector<ClipEntry> clips = {
@@ -110,7 +110,7 @@ inline const std::vector<ClipEntry>& clipEntries()
         {"chest_grab", 0.3f, false},    {"chest_cycle", 0.5f, false},
         {"chest_open", 0.3f, false},    {"push_start", 0.3f, false},
         {"push_cycle", 0.5f, false},    {"push_end", 0.3f, false},
-        {"wince", 0.5f, false},
+        {"wince", 0.5f, false},         {"fart", 0.6f, true},
     };
     return clips;
 }

@@ -2,7 +2,8 @@
 // practice goblin (the attack button, pad slot 0, pressed twice a second from a recording played
 // back one frame a tick) until the goblin falls; the goblin's death script says he is beaten, his
 // body fades and is removed, and six seconds after his fall a new goblin fades in at his spot. The
-// combo's last punch is a finishing blow, which completes the level's first quest.
+// combo's last punch is a finishing blow, which completes the level's first quest, and his punches
+// score style, whose badge shows on the HUD.
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
@@ -112,15 +113,22 @@ TEST(SampleFight, WithoutInputTheGoblinStandsAndNothingIsSaid)
 
 // The combo's third punch is a finishing blow: the one that fells the goblin completes the level's
 // first quest, "Land 1 finishing blow", and the quest banner's gold "WELL DONE" shows at the top of
-// the screen for the next seconds. Without input it never shows.
+// the screen for the next seconds. The combo's punches score 20 style points, rank 2: the style
+// meter's violet badge shows at the HUD's lower right, centred at (0.7, 0.8) of the screen. Without
+// input neither shows.
 constexpr int kFramesWithTheBanner = 760;
 bool isBannerGold(u32 p)
 {
     return red(p) > 200 && green(p) > 150 && blue(p) < 80;
 }
 const int kBannerX = 240, kBannerY = 0, kBannerW = 320, kBannerH = 110;
+bool isBadgeViolet(u32 p)
+{
+    return red(p) > 90 && red(p) < 160 && green(p) < 80 && blue(p) > 180;
+}
+const int kBadgeX = 440, kBadgeY = 444, kBadgeW = 240, kBadgeH = 72;
 
-TEST(SampleFight, TheFinishingBlowCompletesTheFirstQuest)
+TEST(SampleFight, TheFinishingBlowCompletesTheFirstQuestAndTheStyleBadgeShows)
 {
     for (const bool pressing : {true, false}) {
         SCOPED_TRACE(pressing ? "pressing" : "without input");
@@ -131,10 +139,14 @@ TEST(SampleFight, TheFinishingBlowCompletesTheFirstQuest)
         const int gold = run.frame.count(kBannerX, kBannerY, kBannerW, kBannerH, isBannerGold);
         // The jump prompt's yellow text shares the top of the screen, far fewer pixels than the
         // banner's letters.
-        if (pressing)
+        const int violet = run.frame.count(kBadgeX, kBadgeY, kBadgeW, kBadgeH, isBadgeViolet);
+        if (pressing) {
             EXPECT_GT(gold, 1500) << "the quest banner";
-        else
+            EXPECT_GT(violet, 8000) << "the style badge";
+        } else {
             EXPECT_LT(gold, 600) << "no banner";
+            EXPECT_EQ(violet, 0) << "no style badge";
+        }
     }
 }
 

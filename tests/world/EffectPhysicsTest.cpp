@@ -1,9 +1,11 @@
 #include "world/EffectPhysics.h"
 
 #include "EffectPhysicsFixture.h"
+#include "combat/Combat.h"
 #include "combat/CombatAttackData.h"
 #include "combat/CombatState.h"
 #include "combat/CombatTarget.h"
+#include "physics/PhysicsWorld.h"
 #include "script/ScriptState.h"
 #include "tests/script/commands/CommandFighters.h"
 #include "tests/support/Scripts.h"
@@ -290,6 +292,38 @@ TEST_F(HitListenerTest, TouchingAChainsBodyHitsNothing)
               listener.touched.end());
     EXPECT_TRUE(victim->taken.empty());
     listener.detach();
+}
+
+// A body that strikes for a fighter (a ragdoll finisher's flying body) hands the character it
+// touches that fighter's current attack, once, until the character's contact slots are cleared; a
+// fighter between attacks strikes nothing.
+TEST_F(HitListenerTest, ABodyStrikingForAFighterDealsItsAttackOnceUntilTheSlotsClear)
+{
+    Combat* striker = commandfighters::CommandFighters::character("walker", {0, 8, 0});
+    Combat* struck = commandfighters::CommandFighters::character("walker", {3, 0, 0});
+    ASSERT_NE(striker, nullptr);
+    ASSERT_NE(struck, nullptr);
+    EffectHandle handle;
+    phys::RigidBody& flying = body(play("fx/fx_props", handle, {0, 30, 0}), kCrate);
+    flying.addProperty(PROPERTY_CONTACT_ATTACKER,
+                       std::uint64_t(reinterpret_cast<std::uintptr_t>(striker->gameObject())));
+    EffectHitListener listener(struck->gameObject(), nullptr);
+    const s32 full = struck->CombatTarget::hitPoints;
+
+    listener.onBodyTouched(flying);
+    EXPECT_EQ(struck->CombatTarget::hitPoints, full) << "no attack under way";
+    striker->AttackerObject::attack = findAttackData("generic", "unblockable_hit", nullptr, 0);
+    ASSERT_NE(striker->AttackerObject::attack, nullptr);
+    listener.onBodyTouched(flying);
+    const s32 once = struck->CombatTarget::hitPoints;
+    EXPECT_LT(once, full);
+    EXPECT_EQ(struck->CombatTarget::current.attacker, static_cast<AttackerObject*>(striker));
+    listener.onBodyTouched(flying);
+    EXPECT_EQ(struck->CombatTarget::hitPoints, once) << "once per fighter";
+    struck->clearContactAttackers();
+    listener.onBodyTouched(flying);
+    EXPECT_LT(struck->CombatTarget::hitPoints, once) << "again once the slots are cleared";
+    striker->AttackerObject::attack = nullptr;
 }
 
 } // namespace

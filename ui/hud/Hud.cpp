@@ -1,6 +1,7 @@
 #include "ui/hud/Hud.h"
 
 #include "combat/IceDragonControl.h"
+#include "combat/StyleMeter.h"
 #include "core/Approach.h"
 #include "core/Random.h"
 #include "core/ResourceManager.h"
@@ -567,6 +568,9 @@ void Hud::draw()
     drawSubtitles();
     drawLevelTitle();
     drawHelpText(in, messageEnvelope);
+    // The style badge, while no spoken line's subtitle shows or fades.
+    if (subtitleLines[0].empty() && subtitleLines[1].empty() && subtitleLines[2].empty() && subtitleFade == 0.0f)
+        StyleMeter::instance().draw();
     HitSymbols::instance().draw();
     HealthOverlay::instance().draw();
     flush2D();

@@ -1,8 +1,9 @@
 // The story HUD: one static record the game-play state loads, updates and draws over play, without
 // widgets. It draws the fairy-dust gauge, the coin and puzzle-pickup counters, the camera-zoom icon,
 // and the notifications: queued messages, button prompts renewed every frame, subtitles, the level
-// title and a help line whose button tokens become icons. Positions are screen fractions (x from
-// the left, y from the top), sprites centred and sized by half extents.
+// title, a help line whose button tokens become icons, and the style meter's badge while no subtitle
+// shows. Positions are screen fractions (x from the left, y from the top), sprites centred and sized
+// by half extents.
 #pragma once
 
 #include "core/IntrusiveList.h"

@@ -1,6 +1,7 @@
 #include "world/projectiles/ProjectileHooks.h"
 
 #include "combat/AttackerObject.h"
+#include "combat/Combat.h"
 #include "combat/CombatAttackProperties.h"
 #include "combat/CombatWorld.h"
 #include "world/projectiles/ProjectileWand.h"
@@ -64,6 +65,8 @@ void install()
     hooks.spawnWave = spawnWave;
     hooks.projectileView = viewProjectile;
     hooks.fireWand = wandHooks::fireWand;
+    // "corwy"'s own shots aim as every fighting character's do.
+    hooks.corwyLauncher = &Combat::launchProjectile;
 }
 
 } // namespace projectileHooks

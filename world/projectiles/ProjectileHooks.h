@@ -1,7 +1,8 @@
 // The combat code's shots, waves and wands (combat/CombatWorld.h): the simple projectile flies a
 // fighter's shot, the wave projectile carries an attack's wave, a shot's hit callback reads the
-// simple projectile it was handed, and a wand attack fires the attacker's wand. install hands
-// them to the combat hooks; the game's start-up calls it.
+// simple projectile it was handed, a wand attack fires the attacker's wand, and the "corwy" shots
+// take the fighting character's own launcher. install hands them to the combat hooks; the game's
+// start-up calls it.
 #pragma once
 
 #include "core/Types.h"

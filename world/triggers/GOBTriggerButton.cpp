@@ -14,7 +14,6 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/Props.h"
 #include "gameobject/ZUvoLocation.h"
-#include "gameobject/behavior/BehaviorCommand.h"
 #include "input/InputManager.h"
 #include "input/PadState.h"
 #include "physics/PhysicsFrame.h"
@@ -338,13 +337,7 @@ bool GOBTriggerButton::startInteraction()
     const s32 behavior = interactionBehavior(getPropString("triggerType", nullptr));
     if (behavior == 0)
         return false;
-    BehaviorCommand command(behavior, nullptr, 1);
-    const f32 at[3] = {position.x, position.y, position.z};
-    const f32 turn[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
-    command.addVector(at);
-    command.addVector4(turn);
-    command.addObject(this);
-    player->gameObject()->startBehavior(command);
+    player->startLeverPull(behavior, position, rotation, this);
     interacting = true;
     return true;
 }

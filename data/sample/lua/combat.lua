@@ -32,12 +32,15 @@ characterdata_list = {
     icedragon = { name = "icedragon", hp = 1000, basedmg = 10, alignment = 2 },
 }
 
+-- The hero's punches are worth style ("style"): the whole combo scores 20, rank 2 of the style
+-- meter, whose badge shows on the HUD for eight seconds after each blow.
 combatattackdata_list = {
-    { char = "sample_hero", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0, hitstop = 0 },
-    { char = "sample_hero", name = "attack_2", right_arm = true, atklvl = 2, damage = 1.25 },
+    { char = "sample_hero", name = "attack_1", right_arm = true, atklvl = 1, damage = 1.0, hitstop = 0,
+      style = 4 },
+    { char = "sample_hero", name = "attack_2", right_arm = true, atklvl = 2, damage = 1.25, style = 6 },
     -- The combo's last punch is its finishing blow (hit type 23), which the level's first quest counts.
     { char = "sample_hero", name = "attack_3", right_arm = true, atklvl = 3, damage = 1.75, hitstop = 6,
-      hitstopout = 4, hittype = { 23 } },
+      hitstopout = 4, hittype = { 23 }, style = 10 },
     { char = "sample_hero", name = "hero_spin", type = "", right_arm = true, left_arm = true, atklvl = 2,
       damage = 2.0, hittype = { 10 } },
     { char = "generic", name = "med_hit", atklvl = 2, damage = 1.0 },

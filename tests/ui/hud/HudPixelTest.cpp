@@ -3,6 +3,9 @@
 // drawn with art of its own colour on the 640 x 480 headless target.
 #include "ui/hud/Hud.h"
 
+#include "combat/CombatAttackData.h"
+#include "combat/CombatTarget.h"
+#include "combat/StyleMeter.h"
 #include "tests/ui/hud/OverlayPixelFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ constexpr u32 kBlack = 0xFF000000;
 constexpr u32 kGold = 0xFFE6CC80;       // (0.9, 0.8, 0.5)
 constexpr u32 kHelpYellow = 0xFFFFFF80; // (1, 1, 0.5)
 constexpr u32 kHelpBand = 0xFF333333;   // black at 0.6 over the grey
+constexpr u32 kTeal = 0xFF40C0A0;
 
 HudFrameInputs frameInputs;
 void answerInputs(HudFrameInputs& in)
@@ -241,6 +245,41 @@ TEST_F(HudPixelTest, TheLevelTitleLiesBetweenBarsOfItsWidthAndSubtitlesCentreAtT
         EXPECT_EQ(pixel(line.left - 1, line.bottom - 1), kBlack) << "its outline, " << y;
     }
     EXPECT_EQ(ink(kWhite, 0, 0, 639, 380).count, 0);
+}
+
+// A hit worth 20 style points gives rank 2: its badge shows at (0.7, 0.8), 0.3 of the screen wide,
+// while no subtitle shows; under a subtitle the HUD leaves it out.
+TEST_F(HudPixelTest, TheStyleBadgeShowsLowerRightWhileNoSubtitleDoes)
+{
+    StyleMeter& meter = StyleMeter::instance();
+    meter.reset();
+    CombatAttackData attack;
+    attack.style = 20.0f;
+    HitRecord hit;
+    hit.attack = &attack;
+    meter.addHit(hit);
+    meter.tick(0.0f);
+    ASSERT_EQ(meter.getRank(), 2);
+    meter.editConfig().badges[2] = solid(9, kTeal);
+    meter.editConfig().halfDimsChange[0] = meter.editConfig().halfDimsChange[1] = 0.0f; // no pulse
+
+    hud.draw();
+    capture();
+    const Ink badge = ink(kTeal, 0, 0, 639, 479);
+    ASSERT_GT(badge.count, 0);
+    EXPECT_NEAR(badge.centreX(), 448, 2);
+    EXPECT_NEAR((badge.top + badge.bottom) / 2, 384, 2);
+    EXPECT_NEAR(badge.right - badge.left, 192, 3);
+
+    clearGrey();
+    hud.setSubtitle("the keeper waits", nullptr);
+    hud.subtitleFade = 1.0f;
+    hud.draw();
+    capture();
+    EXPECT_EQ(ink(kTeal, 0, 0, 639, 479).count, 0) << "under a subtitle";
+
+    meter.editConfig() = StyleMeterConfig();
+    meter.reset();
 }
 
 } // namespace
