@@ -4,13 +4,14 @@
 #   make test   build a sanitized debug tree and run every test
 #   make bench  build a release tree with the benchmarks, run them and print their ratios' table
 #   make fuzz   build the fuzz targets with clang and run them for about FUZZ_SECONDS in all (part of make test)
+#   make unreached  build the game alone and list what it never calls (the reach check, part of make test)
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: play data test bench fuzz deps clean
+.PHONY: play data test bench fuzz unreached deps clean
 
 deps:
 	@tools/install-deps
@@ -51,12 +52,19 @@ test: deps build/debug/build.ninja
 	cmake --build build/debug -j $(JOBS)
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz JOBS=$(JOBS)
+	$(MAKE) --no-print-directory unreached JOBS=$(JOBS)
 
 # The fuzz targets (the loader's and one per resource type), together for about FUZZ_SECONDS on
 # seeds written with resbuild from the sample's manifests and small fixtures.
 fuzz: deps build/fuzz/build.ninja
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	tools/fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# The reach check: the game built alone in build/unreached, one section per function and no
+# inlining; each function of its own sources that the linker leaves out fails the check in the folders
+# of tools/unreached/folders.txt unless tools/unreached/kept.txt keeps it with a reason.
+unreached: deps
+	tools/unreached/check -j $(JOBS) build/unreached
 
 # Each benchmark appends its ratios and their goals to BENCH_RATIOS; the run ends with their table.
 # A benchmark that fails does not stop the others: the table shows what ran, then the run fails.

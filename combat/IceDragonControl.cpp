@@ -391,6 +391,12 @@ bool IceDragonControl::setState(const s32* newState, const bool* runEnter)
     return true;
 }
 
+// The by-value form the attack steps use.
+bool IceDragonControl::setState(s32 newState, bool runEnter)
+{
+    return setState(&newState, &runEnter);
+}
+
 s32 IceDragonControl::chooseNextAttack()
 {
     if (isAttackState(state))

@@ -98,7 +98,7 @@ public:
     // Always true. An attack state left sets the cool-down; an attack state entered starts a new
     // swing serial; neutral with a planned attack goes straight into it.
     bool setState(const s32* newState, const bool* runEnter);
-    bool setState(s32 newState, bool runEnter) { return setState(&newState, &runEnter); }
+    bool setState(s32 newState, bool runEnter);
     s32 chooseNextAttack();
     s32 refillAttackPlan();
     void queueAttack(const s32* attackState); // ids outside 6..12 are ignored
