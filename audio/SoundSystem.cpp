@@ -3,6 +3,7 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundInstance.h"
 #include "audio/StreamingLowLevel.h"
+#include "core/Log.h"
 #include "core/ReleaseHandle.h"
 #include "core/ResourceFile.h"
 #include "core/ResourceImage.h"
@@ -47,6 +48,9 @@ SoundSystemTask* systemTask = nullptr;
 Listener listener;
 bool deviceKindChosen = false;
 sound::DeviceKind deviceKind = sound::DEVICE_DEFAULT;
+// The output could not be opened: the run goes on without sound and does not ask the system again
+// until a shutdown.
+bool outputUnavailable = false;
 
 sound::DeviceKind chosenDeviceKind()
 {
@@ -63,7 +67,7 @@ CheckedResourceLoadHook soundDefinitionLoadHook(kSoundDefinitionTag, "sound defi
 
 void SoundSystem::init()
 {
-    if (outputSystem)
+    if (outputSystem || outputUnavailable)
         return;
     sound::System* created = nullptr;
     if (sound::System::create(&created) != sound::RESULT_OK)
@@ -73,6 +77,8 @@ void SoundSystem::init()
     if (created->init(kSoundSystemChannels, sound::INIT_3D_RIGHTHANDED, chosenDeviceKind()) !=
         sound::RESULT_OK) {
         created->release();
+        outputUnavailable = true;
+        logPrintf("sound: no sound device could be opened; the game runs without sound\n");
         return;
     }
     created->set3DSettings(kDopplerScale, kDistanceFactor, kRolloffScale);
@@ -84,6 +90,7 @@ void SoundSystem::init()
 
 void SoundSystem::shutdown()
 {
+    outputUnavailable = false;
     if (!outputSystem)
         return;
     delete systemTask; // leaves the scheduler and the observer list

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -203,6 +204,30 @@ Result validInfo(const SoundInfo& info)
         return RESULT_FORMAT;
     const std::uint32_t frame = std::uint32_t(info.channels * (info.format == FORMAT_PCM16 ? 2 : 1));
     return info.length >= frame ? RESULT_OK : RESULT_INVALID_PARAM;
+}
+
+// The sound library and the ALSA library under it print their own errors on the terminal when a
+// device cannot be opened (no sound card, no sound server); the game says it once in its own words.
+// OpenAL's logging goes quiet unless the user asked for a level; ALSA's error handler is replaced in
+// the one copy of the library the process loads, before OpenAL opens it.
+void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+        setHandler(dropAlsaError);
+    // Kept loaded: OpenAL's own dlopen finds this copy and its handler.
 }
 
 } // namespace
@@ -457,6 +482,7 @@ Result System::init(int maxChannels, std::uint32_t flags, DeviceKind kind)
     impl->flags = flags;
     impl->kind = kind;
     if (kind == DEVICE_DEFAULT) {
+        quietSoundLibraries();
         impl->device = alcOpenDevice(nullptr);
     } else if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(

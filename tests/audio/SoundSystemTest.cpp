@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +38,34 @@ TEST_F(SoundSystemStartTest, WithoutADeviceTheGameRunsSilent)
                                 !streaming_lowlevel::setupStream(kMusicFormatPcm16, 2, 22050);
             tickInstance();
             std::exit(silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Without a sound card the sound libraries would print their own errors (ALSA's configuration,
+// OpenAL's backend) on the terminal; the game prints one line of its own, however often the sound
+// is asked to start.
+TEST_F(SoundSystemStartTest, WithoutACardTheTerminalShowsOneLineOfOurs)
+{
+    EXPECT_EXIT(
+        {
+            writeWholeFile("no-cards.conf", "");
+            setenv("ALSOFT_DRIVERS", "alsa", 1);
+            setenv("ALSA_CONFIG_PATH", "no-cards.conf", 1); // no "default" device, no card
+            std::fflush(stdout);
+            const int outFile = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int errFile = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(outFile, 1);
+            dup2(errFile, 2);
+            SoundSystem::setDeviceKind(sound::DEVICE_DEFAULT);
+            SoundSystem::init();
+            streaming_lowlevel::createMusicGroup(); // asks for the sound again
+            std::fflush(stdout);
+            std::fflush(stderr);
+            const std::string out = readWholeFile("stdout.txt");
+            const std::string err = readWholeFile("stderr.txt");
+            const std::string line = "sound: no sound device could be opened; the game runs without sound\n";
+            std::exit(SoundSystem::system() == nullptr && err.empty() && out == line ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
