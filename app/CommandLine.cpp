@@ -8,6 +8,7 @@
 #include "input/InputManager.h"
 #include "platform/os/Os.h"
 #include "platform/sound/SoundOutput.h"
+#include "render/Device.h"
 #include "render/DisplaySettings.h"
 #include "render/Frame.h"
 
@@ -32,6 +33,25 @@ struct CommandLineSwitch {
     bool takesValue;
     SwitchAction apply;
 };
+
+// "-resolution WIDTHxHEIGHT": one of the accepted display modes, or the program ends.
+void setResolution(ParseState& state, const char* size)
+{
+    for (const auto& mode : gfx::kAllowedDisplayModes) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%ux%u", mode[0], mode[1]);
+        if (strcasecmp(size, name) == 0) {
+            if (state.app.displaySettings)
+                state.app.displaySettings->setSize(mode[0], mode[1]);
+            return;
+        }
+    }
+    std::fprintf(stderr, "-resolution takes one of");
+    for (const auto& mode : gfx::kAllowedDisplayModes)
+        std::fprintf(stderr, "%s %ux%u", &mode == gfx::kAllowedDisplayModes ? "" : ",", mode[0], mode[1]);
+    std::fprintf(stderr, ", not \"%s\"\n", size);
+    std::exit(1);
+}
 
 const CommandLineSwitch kSwitches[] = {
     {"-nosound", false, [](ParseState& s, const char*) { s.app.soundDisabled = true; }},
@@ -72,6 +92,14 @@ const CommandLineSwitch kSwitches[] = {
     {"-frames", true, [](ParseState&, const char* count) { gfx::setFrameLimit(u32(std::atoi(count))); }},
     {"-capture", true, [](ParseState&, const char* file) { gfx::setExitCapture(file); }},
     {"-soundcapture", true, [](ParseState&, const char* file) { sound::setTimedMixFile(file); }},
+    // The picture: its size among the accepted display modes, and the whole screen instead of a
+    // window of that size.
+    {"-resolution", true, setResolution},
+    {"-fullscreen", false,
+     [](ParseState& s, const char*) {
+         if (s.app.displaySettings)
+             s.app.displaySettings->setAppFlag(kAppFlagWindowed, false);
+     }},
     // A diagnostic of our own: every landing of a character goes to the log.
     {"-loglandings", false, [](ParseState&, const char*) { setDebugOptionValue("physics/log landings", 1); }},
 };
@@ -96,9 +124,12 @@ void dumpResourceTypes()
 
 void Application::parseCommandLine(s32 argc, char** argv)
 {
-    // The display is always the 800 x 600 mode; the letterbox height follows the height.
-    if (displaySettings)
+    // The display is the 800 x 600 mode in a window unless "-resolution" and "-fullscreen" say
+    // otherwise; the letterbox height follows the height.
+    if (displaySettings) {
         displaySettings->setSize(800, 600);
+        displaySettings->setAppFlag(kAppFlagWindowed, true);
+    }
     setResourceVersionCheck(true);
 
     ParseState state{*this};

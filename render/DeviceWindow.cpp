@@ -143,8 +143,8 @@ win::LResult Device::windowProc(win::WindowHandle handle, u32 message, win::WPar
         if (g_gpuDevice && !deviceLost) {
             win::Point point = {0, 0};
             win::getCursorPos(&point);
-            if (!windowed)
-                win::screenToClient(window, &point);
+            if (!windowed) // the back buffer's pixels, through the present's scale and bars
+                win::screenToPicture(window, &point);
             g_gpuDevice->setCursorPosition(point.x, point.y, 0);
         }
         break;
@@ -194,7 +194,7 @@ void Device::handleSizeChange()
                          clientRect.bottom - clientRect.top != before.bottom - before.top;
     if (!changed)
         return;
-    // The back buffer keeps the display settings' size; the window only stretches the image.
+    // The back buffer keeps the display settings' size; the present scales it into the window.
     buildPresentParams();
     if (g_gpuDevice)
         deviceLost = !reset();

@@ -242,7 +242,9 @@ class Device final : public Resource {
 public:
     Result testCooperativeLevel();
     Result reset(PresentParams* params);
-    Result present(); // the whole back buffer onto the whole window
+    // The whole back buffer onto the window, scaled as large as fits with its shape kept and
+    // centred, black bars around it (win::fitPicture).
+    Result present();
     Result getBackBuffer(std::uint32_t index, Surface** surface);
 
     Result beginScene();

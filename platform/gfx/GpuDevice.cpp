@@ -316,6 +316,7 @@ bool Device::createBackBuffer()
     renderTarget = &backBuffer;
     viewport = {0, 0, width, height, 0.0f, 1.0f};
     targetDirty = true;
+    win::setPictureSize(params.deviceWindow, int(width), int(height));
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -469,9 +470,15 @@ Result Device::present()
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     const GLint w = GLint(backBuffer.desc.width), h = GLint(backBuffer.desc.height);
+    const win::Rect shown = win::fitPicture(w, h, width, height);
+    const bool whole = shown.right - shown.left == width && shown.bottom - shown.top == height;
+    if (!whole) { // the bars
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The back buffer's top row is row 0; the window's is its last.
-    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      w == width && h == height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, shown.left, height - shown.top, shown.right, height - shown.bottom,
+                      GL_COLOR_BUFFER_BIT, w == width && h == height ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     applied->framebuffer = ~0u;
     targetDirty = true;

@@ -52,8 +52,8 @@ std::uint32_t probeTextureUnits()
 }
 
 // The usual 4:3, 5:4, 16:10 and 16:9 resolutions, which a full-screen window at the desktop's size
-// presents scaled: the device's back buffer keeps the resolution and its present stretches it
-// over the window.
+// presents scaled: the device's back buffer keeps the resolution and its present scales it into
+// the window, its shape kept.
 constexpr std::uint32_t kScaledSizes[][2] = {
     {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
     {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},

@@ -18,10 +18,13 @@
 #include "platform/os/Os.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,10 @@ struct WindowRecord {
     std::uint32_t id = 0;
     WindowProc procedure = nullptr;
     std::uint32_t style = 0;
+    int pictureWidth = 0; // 0 x 0: the client area is the picture
+    int pictureHeight = 0;
+    bool fullscreen = false;
+    SDL_Rect windowed = {0, 0, 0, 0}; // the client's place and size before full screen
 };
 
 namespace {
@@ -189,6 +196,29 @@ int watchEvent(void*, SDL_Event* event)
         break;
     }
     return 0;
+}
+
+// Without a window manager nobody carries out the full-screen request: X keeps the window where
+// it was while SDL counts it at the display's size. The window is moved over the display itself;
+// a window manager, when there is one, keeps a full-screen window there anyway.
+void coverDisplay(SDL_Window* window, int display)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Rect bounds;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        SDL_GetDisplayBounds(display, &bounds) != 0)
+        return;
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w),
+                      unsigned(bounds.h));
+    XFlush(info.info.x11.display);
+}
+
+// a * b / c rounded down, for a of either sign.
+int scaleDown(int a, int b, int c)
+{
+    const std::int64_t product = std::int64_t(a) * b;
+    return int(product >= 0 ? product / c : -((-product + c - 1) / c));
 }
 
 bool displayHasMode(int display, int width, int height)
@@ -456,18 +486,100 @@ bool setFullscreen(WindowHandle window, bool fullscreen, int width, int height)
 {
     if (!isWindow(window))
         return false;
-    if (!fullscreen)
-        return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    if (!fullscreen) {
+        if (SDL_SetWindowFullscreen(window->sdl, 0) != 0)
+            return false;
+        if (window->fullscreen) {
+            const SDL_Rect& place = window->windowed;
+            SDL_SetWindowSize(window->sdl, place.w, place.h);
+            SDL_SetWindowPosition(window->sdl, place.x, place.y);
+        }
+        window->fullscreen = false;
+        return true;
+    }
+    if (!window->fullscreen) {
+        SDL_Rect& place = window->windowed;
+        SDL_GetWindowPosition(window->sdl, &place.x, &place.y);
+        SDL_GetWindowSize(window->sdl, &place.w, &place.h);
+    }
     const int shown = SDL_GetWindowDisplayIndex(window->sdl);
     const int display = shown < 0 ? 0 : shown;
-    if (!displayHasMode(display, width, height))
-        return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    SDL_DisplayMode mode = {SDL_PIXELFORMAT_ARGB8888, width, height, 0, nullptr};
-    SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(display, &mode, &closest))
-        mode = closest;
-    SDL_SetWindowDisplayMode(window->sdl, &mode);
-    return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+    std::uint32_t flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (displayHasMode(display, width, height)) {
+        SDL_DisplayMode mode = {SDL_PIXELFORMAT_ARGB8888, width, height, 0, nullptr};
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(display, &mode, &closest))
+            mode = closest;
+        SDL_SetWindowDisplayMode(window->sdl, &mode);
+        flags = SDL_WINDOW_FULLSCREEN;
+    }
+    if (SDL_SetWindowFullscreen(window->sdl, flags) != 0)
+        return false;
+    window->fullscreen = true;
+    coverDisplay(window->sdl, display);
+    return true;
+}
+
+void setPictureSize(WindowHandle window, int width, int height)
+{
+    if (!isWindow(window))
+        return;
+    const bool empty = width <= 0 || height <= 0;
+    window->pictureWidth = empty ? 0 : width;
+    window->pictureHeight = empty ? 0 : height;
+}
+
+bool getPictureSize(WindowHandle window, int* width, int* height)
+{
+    if (!isWindow(window))
+        return false;
+    if (window->pictureWidth > 0) {
+        *width = window->pictureWidth;
+        *height = window->pictureHeight;
+        return true;
+    }
+    SDL_GetWindowSize(window->sdl, width, height);
+    return true;
+}
+
+Rect fitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return {0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0)};
+    int width = areaWidth;
+    int height = areaHeight;
+    // Compared as products, so a picture of the area's own shape gets no bar of rounding.
+    const std::int64_t across = std::int64_t(areaWidth) * pictureHeight;
+    const std::int64_t down = std::int64_t(areaHeight) * pictureWidth;
+    if (across > down)
+        width = int((down + pictureHeight / 2) / pictureHeight);
+    else if (across < down)
+        height = int((across + pictureWidth / 2) / pictureWidth);
+    const int left = (areaWidth - width) / 2;
+    const int top = (areaHeight - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+Point areaToPicture(Point point, int pictureWidth, int pictureHeight, int areaWidth, int areaHeight)
+{
+    const Rect shown = fitPicture(pictureWidth, pictureHeight, areaWidth, areaHeight);
+    const int width = shown.right - shown.left;
+    const int height = shown.bottom - shown.top;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0)
+        return point;
+    return {scaleDown(point.x - shown.left, pictureWidth, width),
+            scaleDown(point.y - shown.top, pictureHeight, height)};
+}
+
+bool screenToPicture(WindowHandle window, Point* point)
+{
+    if (!screenToClient(window, point))
+        return false;
+    int areaWidth = 0, areaHeight = 0, width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &areaWidth, &areaHeight);
+    getPictureSize(window, &width, &height);
+    *point = areaToPicture(*point, width, height, areaWidth, areaHeight);
+    return true;
 }
 
 void* nativeWindow(WindowHandle window)

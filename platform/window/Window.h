@@ -155,8 +155,24 @@ void showWindow(WindowHandle window, int command);
 bool isMinimized(WindowHandle window);
 // Full screen at a resolution, or back to a window; false when the system refuses. A resolution
 // the display has is switched to; any other is shown on a full-screen window at the desktop's
-// size, which the graphics layer's present scales its back buffer of that resolution to.
+// size, which the graphics layer's present scales its back buffer of that resolution to. Either
+// way the window covers the whole display, with a window manager or without one; back in a
+// window it takes the place and size it had before.
 bool setFullscreen(WindowHandle window, bool fullscreen, int width, int height);
+
+// The picture a window shows: the graphics layer sets it to its back buffer's size, and its present
+// fills the client area with it, shape kept: as large as fits, centred, black bars on the two
+// other sides. Without a picture (0 x 0) the client area is the picture.
+void setPictureSize(WindowHandle window, int width, int height);
+bool getPictureSize(WindowHandle window, int* width, int* height); // the client size without one
+// The rectangle a picture takes in an area (both in pixels, the rectangle's from the area's
+// top-left corner); the whole area when either is empty.
+Rect fitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+// A point of the area to the picture's pixels through that rectangle: a point in the bars lands
+// outside 0..width x 0..height.
+Point areaToPicture(Point point, int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+// A screen point to the pixels of the window's picture.
+bool screenToPicture(WindowHandle window, Point* point);
 // The SDL_Window of a window, for the graphics layer only.
 void* nativeWindow(WindowHandle window);
 

@@ -128,6 +128,51 @@ TEST_F(CommandLine, ForcesTheDisplayMode)
     EXPECT_EQ(app.displaySettings->visibleHeight, 450u);
 }
 
+struct DisplayCase {
+    std::vector<std::string> words;
+    u32 width;
+    u32 height;
+    bool windowed;
+};
+
+// The picture is 800 x 600 in a window unless the switches say otherwise; a later parse starts
+// from that again.
+const DisplayCase kDisplayCases[] = {
+    {{}, 800, 600, true},
+    {{"-fullscreen"}, 800, 600, false},
+    {{"-FullScreen", "-resolution", "1024x768"}, 1024, 768, false},
+    {{"-resolution", "640X480"}, 640, 480, true},
+    {{"-resolution", "1600x1200", "-resolution", "1280x1024"}, 1280, 1024, true},
+};
+
+class CommandLineDisplay : public CommandLine, public testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(CommandLineDisplay, ChoosesThePicturesSizeAndWindow)
+{
+    parse({"-fullscreen", "-resolution", "1600x1200"});
+    parse(GetParam().words);
+    const DisplaySettings& settings = *app.displaySettings;
+    EXPECT_EQ(settings.bufferWidth, GetParam().width);
+    EXPECT_EQ(settings.visibleHeight, GetParam().height);
+    EXPECT_EQ(settings.letterboxHeight, GetParam().height * 3 / 4);
+    EXPECT_EQ(settings.appFlag(kAppFlagWindowed), GetParam().windowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CommandLineDisplay, testing::ValuesIn(kDisplayCases));
+
+using CommandLineResolutionDeathTest = CommandLine;
+
+TEST_F(CommandLineResolutionDeathTest, OnlyTheAcceptedDisplayModes)
+{
+    const char* const refused[] = {"1920x1080", "800x600x", "800 x 600", "x600", "800", "big"};
+    for (const char* size : refused) {
+        SCOPED_TRACE(size);
+        EXPECT_EXIT(parse({"-resolution", size}), testing::ExitedWithCode(1),
+                    "-resolution takes one of 640x480, 800x600, 1024x768, 1280x1024, 1600x1200, not \"" +
+                        std::string(size) + "\"");
+    }
+}
+
 TEST_F(CommandLine, LayerSwitches)
 {
     os::setHeadless(false);

@@ -1,5 +1,8 @@
 #include "tests/platform/GpuFixture.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -7,6 +10,15 @@
 namespace {
 
 using namespace gpu;
+
+// A pixel of what the window shows, 0xAARRGGBB, from its top-left corner.
+std::uint32_t windowPixel(int x, int y, int windowHeight)
+{
+    std::uint32_t colour = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &colour);
+    return colour;
+}
 
 TEST_F(GpuTest, ClearFillsTheViewportWithTheColourWord)
 {
@@ -337,6 +349,35 @@ TEST_F(GpuTest, LockableBackBufferReadsWhatWasDrawn)
     EXPECT_EQ(device->present(), GPU_OK);
     EXPECT_EQ(pixel(3, 10), 0xFF123456u); // the copy swap keeps the back buffer
     backBuffer->release();
+}
+
+// A back buffer of another shape than the window's is shown whole, as large as fits and centred,
+// with black bars on the other two sides, its top row at the top.
+TEST_F(GpuTest, PresentFitsTheBackBufferIntoTheWindowBetweenBlackBars)
+{
+    const struct {
+        std::uint32_t width, height;
+        int topInside[2], bottomInside[2]; // window pixels, from its top-left corner
+    } cases[] = {
+        {kSize / 2, kSize, {20, 8}, {44, 56}}, // shown at x 16..48: bars left and right
+        {kSize, kSize / 2, {8, 20}, {56, 44}}, // shown at y 16..48: bars above and below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        PresentParams shape = params;
+        shape.backBufferWidth = c.width;
+        shape.backBufferHeight = c.height;
+        ASSERT_EQ(device->reset(&shape), GPU_OK);
+        const Rect top = {0, 0, int(c.width), int(c.height / 2)};
+        const Rect bottom = {0, int(c.height / 2), int(c.width), int(c.height)};
+        device->clear(1, &top, CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        device->clear(1, &bottom, CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        ASSERT_EQ(device->present(), GPU_OK);
+        EXPECT_EQ(windowPixel(c.topInside[0], c.topInside[1], kSize), 0xFFFF0000u);
+        EXPECT_EQ(windowPixel(c.bottomInside[0], c.bottomInside[1], kSize), 0xFF0000FFu);
+        EXPECT_EQ(windowPixel(8, 8, kSize) & 0xFFFFFFu, 0u) << "the bar before the picture";
+        EXPECT_EQ(windowPixel(56, 56, kSize) & 0xFFFFFFu, 0u) << "the bar after it";
+    }
 }
 
 TEST_F(GpuTest, TexelFormatsWithoutAlphaOrCompressedReadAsTheirColour)

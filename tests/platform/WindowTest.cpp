@@ -88,7 +88,95 @@ TEST_F(WindowTest, FullScreenAtAResolutionTheDisplayLacksFillsTheDesktop)
     EXPECT_EQ(shownHeight, desktop.h);
     ASSERT_TRUE(setFullscreen(window, false, 0, 0));
     EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+    Rect back = {};
+    getWindowRect(window, &back);
+    EXPECT_EQ(back.left, 10);
+    EXPECT_EQ(back.top, 20);
+    EXPECT_EQ(back.right - back.left, 320);
+    EXPECT_EQ(back.bottom - back.top, 200);
     drain();
+}
+
+struct FitCase {
+    const char* name;
+    int pictureWidth, pictureHeight, areaWidth, areaHeight;
+    Rect shown;
+};
+
+// Worked out by hand: the picture's scale is the smaller of the two ratios, its size rounded to
+// the nearest pixel and the spare pixels split between the bars, the odd one on the right or below.
+const FitCase kFitCases[] = {
+    {"SameShape", 800, 600, 1600, 1200, {0, 0, 1600, 1200}},
+    {"Exact", 800, 600, 800, 600, {0, 0, 800, 600}},
+    {"WiderDesktop", 800, 600, 1280, 800, {106, 0, 1173, 800}},
+    {"WideDesktop", 800, 600, 1920, 1080, {240, 0, 1680, 1080}},
+    {"WiderWindow", 800, 600, 1000, 500, {166, 0, 833, 500}},
+    {"TallerWindow", 800, 600, 1000, 1000, {0, 125, 1000, 875}},
+    {"SmallerWindow", 640, 480, 320, 100, {93, 0, 226, 100}},
+    {"NoPicture", 0, 0, 300, 200, {0, 0, 300, 200}},
+    {"NoArea", 800, 600, 0, 0, {0, 0, 0, 0}},
+};
+
+class WindowFitPicture : public testing::TestWithParam<FitCase> {};
+
+TEST_P(WindowFitPicture, KeepsTheShapeCentred)
+{
+    const FitCase& c = GetParam();
+    const Rect shown = fitPicture(c.pictureWidth, c.pictureHeight, c.areaWidth, c.areaHeight);
+    EXPECT_EQ(shown.left, c.shown.left);
+    EXPECT_EQ(shown.top, c.shown.top);
+    EXPECT_EQ(shown.right, c.shown.right);
+    EXPECT_EQ(shown.bottom, c.shown.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowFitPicture, testing::ValuesIn(kFitCases),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// 800 x 600 in a 1000 x 500 window: 667 x 500 from x 166, 1.2 picture pixels to a window pixel.
+TEST(WindowAreaToPicture, MapsThroughTheScaleAndLeavesTheBarsOutside)
+{
+    const struct {
+        Point area;
+        Point picture;
+    } cases[] = {
+        {{166, 0}, {0, 0}},       // the picture's corner
+        {{832, 499}, {798, 598}}, // its last pixel, rounded down
+        {{499, 250}, {399, 300}}, // the middle
+        {{100, 250}, {-80, 300}}, // the left bar
+        {{900, 250}, {880, 300}}, // the right bar
+        {{165, -1}, {-2, -2}},    // above and left of the corner, still rounded down
+    };
+    for (const auto& c : cases) {
+        const Point mapped = areaToPicture(c.area, 800, 600, 1000, 500);
+        EXPECT_EQ(mapped.x, c.picture.x) << c.area.x << ", " << c.area.y;
+        EXPECT_EQ(mapped.y, c.picture.y) << c.area.x << ", " << c.area.y;
+    }
+    const Point same = areaToPicture({123, 45}, 800, 600, 800, 600);
+    EXPECT_EQ(same.x, 123);
+    EXPECT_EQ(same.y, 45);
+}
+
+TEST_F(WindowTest, AScreenPointReachesThePictureThroughTheWindowsCornerAndScale)
+{
+    int width = 0, height = 0;
+    ASSERT_TRUE(getPictureSize(window, &width, &height));
+    EXPECT_EQ(width, 320) << "without a picture the client area is the picture";
+    EXPECT_EQ(height, 200);
+    Point point = {10 + 160, 20 + 100};
+    ASSERT_TRUE(screenToPicture(window, &point));
+    EXPECT_EQ(point.x, 160);
+    EXPECT_EQ(point.y, 100);
+
+    setPictureSize(window, 100, 100); // 200 x 200 from x 60 in the 320 x 200 client area
+    ASSERT_TRUE(getPictureSize(window, &width, &height));
+    EXPECT_EQ(width, 100);
+    point = {10 + 60 + 150, 20 + 50};
+    ASSERT_TRUE(screenToPicture(window, &point));
+    EXPECT_EQ(point.x, 75);
+    EXPECT_EQ(point.y, 25);
+    EXPECT_FALSE(screenToPicture(nullptr, &point));
 }
 
 TEST_F(WindowTest, QueueKeepsOrderAndFiltersByWindowAndNumber)

@@ -24,13 +24,22 @@ constexpr int kLeft = 0;
 constexpr int kRight = 1;
 
 // The game's own answers: the input manager's cursor and buttons, the main window, the display.
+// The client area is the window's picture: its size is the picture's, and the cursor is placed
+// from the window's corner in the picture's pixels, through the scale and bars of the present.
 class SystemMouseDevice : public MouseDevice {
 public:
     void cursorScreen(s32* x, s32* y) override
     {
         const ScreenPoint p = InputManager::instance()->cursorPosition();
-        *x = p.x;
-        *y = p.y;
+        win::Point point = {p.x, p.y};
+        win::Rect r{};
+        if (gfx::g_windowHandle && win::getWindowRect(gfx::g_windowHandle, &r) &&
+            win::screenToPicture(gfx::g_windowHandle, &point)) {
+            point.x += r.left;
+            point.y += r.top;
+        }
+        *x = point.x;
+        *y = point.y;
     }
     bool windowRect(s32* left, s32* top) override
     {
@@ -43,12 +52,7 @@ public:
     }
     bool clientSize(s32* width, s32* height) override
     {
-        win::Rect r{};
-        if (!gfx::g_windowHandle || !win::getClientRect(gfx::g_windowHandle, &r))
-            return false;
-        *width = r.right;
-        *height = r.bottom;
-        return true;
+        return gfx::g_windowHandle && win::getPictureSize(gfx::g_windowHandle, width, height);
     }
     // The window has no menu bar, and its rectangle is the client area's.
     s32 menuBarHeight() override { return 0; }

@@ -51,9 +51,10 @@ private:
 class MouseDevice {
 public:
     virtual ~MouseDevice() = default;
-    // The system cursor in screen pixels, as the input state last read it.
+    // The system cursor in screen pixels, as the input state last read it. Where the window shows
+    // its picture scaled, the offset from the window's corner counts the picture's pixels.
     virtual void cursorScreen(s32* x, s32* y) = 0;
-    // Window rectangle (screen pixels) and client size; false without a window.
+    // Window rectangle (screen pixels) and client size (the picture's); false without a window.
     virtual bool windowRect(s32* left, s32* top) = 0;
     virtual bool clientSize(s32* width, s32* height) = 0;
     virtual s32 menuBarHeight() = 0;

@@ -2,7 +2,10 @@
 // UI manager running its click steps and an injected device: region ids, hovering, clicks, the
 // back function and the weak references of the regions.
 #include "ui/mouse/Mouse.h"
+#include "input/InputManager.h"
+#include "platform/window/Window.h"
 #include "render/Draw2D.h"
+#include "tests/render/RenderFixture.h"
 #include "tests/support/MouseDevices.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 
@@ -260,6 +263,40 @@ TEST_F(MouseTest, APointerOutsideTheClientAreaShowsTheSystemCursorAndHoversNothi
     ASSERT_FALSE(drawn2D().empty());
     EXPECT_FLOAT_EQ(drawn2D().back().halfX, 0.05625f); // the drawn pointer
     drawn2D().clear();
+}
+
+// The game's own device on the renderer's window, sized unlike its 640 x 480 picture: the present
+// shows the picture at 667 x 500 from x 166 of a 1000 x 500 window, and the pointer is counted in
+// the picture's pixels through that scale, or is off the picture in the bars.
+using MouseOnTheWindow = RenderTest;
+
+TEST_F(MouseOnTheWindow, CountsThePicturesPixelsThroughTheWindowsScaleAndBars)
+{
+    ASSERT_TRUE(win::setWindowPos(gfx::g_windowHandle, 30, 40, 1000, 500, false));
+    win::Rect window{};
+    ASSERT_TRUE(win::getWindowRect(gfx::g_windowHandle, &window));
+    const struct {
+        int x, y; // window pixels
+        f32 centredX, centredY;
+    } cases[] = {
+        {667, 125, 160.0f, 120.0f}, // picture pixel (480, 120)
+        {500, 250, 0.0f, 0.0f},     // (320, 240), the middle
+        {100, 250, kMouseInvalid, kMouseInvalid},
+        {950, 250, kMouseInvalid, kMouseInvalid},
+    };
+    Mouse& mouse = Mouse::instance();
+    mouse.resetState();
+    InputManager& input = *InputManager::instance();
+    for (const auto& c : cases) {
+        input.cursorX = window.left + c.x;
+        input.cursorY = window.top + c.y;
+        f32 x = 0.0f, y = 0.0f;
+        mouse.getCursorCentered(&x, &y);
+        EXPECT_FLOAT_EQ(x, c.centredX) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(y, c.centredY) << c.x << ", " << c.y;
+    }
+    input.cursorX = input.cursorY = 0;
+    mouse.resetState();
 }
 
 } // namespace
