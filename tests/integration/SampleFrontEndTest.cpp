@@ -13,6 +13,7 @@
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
+#include "tests/support/SampleColours.h"
 
 #include <gtest/gtest.h>
 
@@ -59,30 +60,7 @@ SampleRun runFrontEnd(int frames)
     return samplerun::runSample("", frames, frontEndRecording());
 }
 
-bool near(u32 p, int r, int g, int b, int tolerance)
-{
-    return std::abs(red(p) - r) <= tolerance && std::abs(green(p) - g) <= tolerance &&
-           std::abs(blue(p) - b) <= tolerance;
-}
-
-// The main menu: the backdrop's indigo and its gold band, the selected label's gold and the other
-// label's lilac (ui text colours 1 0.8 0.2 and 0.85 0.8 1).
-bool isIndigo(u32 p)
-{
-    return near(p, 0x28, 0x1C, 0x5C, 10);
-}
-bool isBandGold(u32 p)
-{
-    return near(p, 0xD8, 0xA8, 0x30, 12);
-}
-bool isSelectedGold(u32 p)
-{
-    return near(p, 255, 204, 51, 40);
-}
-bool isLilac(u32 p)
-{
-    return near(p, 217, 204, 255, 30);
-}
+using namespace samplecolours;
 
 // The HUD's pictures: the pad's cross button (blue), the puzzle counter's key (cyan), the coin
 // (gold) and the counters' digits (0.9 0.8 0.5).
@@ -107,38 +85,16 @@ bool isDigitGold(u32 p)
 {
     return near(p, 230, 204, 128, 30);
 }
-bool isWhite(u32 p)
-{
-    return red(p) > 235 && green(p) > 235 && blue(p) > 235;
-}
 // The help line's pale yellow text (1 1 0.5).
 bool isHelpYellow(u32 p)
 {
     return red(p) > 220 && green(p) > 220 && blue(p) > 90 && blue(p) < 170;
 }
 
-// The pause menu: its parchment, its orange title (0.96 0.68 0.29) and the quest heading's plum
-// (0.2 0.1 0.2) on the parchment.
-bool isParchment(u32 p)
-{
-    return near(p, 0xE8, 0xD8, 0xA8, 12);
-}
-bool isTitleOrange(u32 p)
-{
-    return near(p, 245, 173, 74, 40);
-}
+// The quest heading's plum (0.2 0.1 0.2) on the pause menu's parchment.
 bool isPlum(u32 p)
 {
     return near(p, 51, 26, 51, 30);
-}
-bool isEntryText(u32 p)
-{
-    return red(p) > 200 && green(p) > 200 && blue(p) > 200;
-}
-// The selected entry's green (0.27 0.89 0.27).
-bool isSelectedGreen(u32 p)
-{
-    return near(p, 69, 227, 69, 40);
 }
 
 TEST(SampleFrontEnd, WithNoLevelNamedTheMainMenuOpensOverItsBackdrop)
