@@ -414,6 +414,37 @@ TEST_F(Registry, GraphInstanceSystemIsPlacedFixedOnItsOwnLayer)
     EXPECT_EQ(world->kitWorld()->entities().size(), bodies.size()) << "added to the existing world";
 }
 
+// An effect's own data whose crate is keyframed: the instance's freeze fixes it, and binding
+// it to its platform below the animated transform makes it keyframed again.
+TEST_F(Registry, GraphInstanceKeyframedBodiesAreBoundToTheirPlatform)
+{
+    world->createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
+    installNodeTypes();
+    resbuild::NodeGraphDescription description = propGraph();
+    resbuild::PhysicsPackfile recipe;
+    recipe.addBody("prop|crate", recipe.addBox(0.5f, 0.5f, 0.5f), MOTION_KEYFRAMED, 1, 2, 3, 4);
+    recipe.addBody("prop|lever", recipe.addBox(0.5f, 0.5f, 0.5f), MOTION_FIXED, 2, 2, 3, 0);
+    recipe.addSystemOfAll("props");
+    description.physics = recipe;
+    GraphResource data(description);
+    ASSERT_EQ(data.error, "");
+    Matrix44 owner;
+    mat44FromTranslation(owner, {0, 0, 10});
+    NodeGraphInstance instance(nullptr);
+    ASSERT_TRUE(instance.bind(data.resource(), CellIdList(), nullptr, defaultHeapAllocators[0], &owner));
+    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&instance));
+    ASSERT_NE(entry, nullptr);
+    const auto& bodies = entry->system->rigidBodies();
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED);
+    ASSERT_TRUE(bodies[0]->hasProperty(PROPERTY_SCENE_OBJECT)) << "bound to the crate's platform";
+    auto* crate = reinterpret_cast<DagNode*>(std::uintptr_t(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT)));
+    ASSERT_NE(crate->asPlatform(), nullptr);
+    ASSERT_NE(crate->rigidBodyHandle(), nullptr);
+    EXPECT_EQ(crate->rigidBodyHandle()->rigidBody(), bodies[0]);
+    EXPECT_EQ(bodies[1]->motionType(), MOTION_FIXED);
+    EXPECT_FALSE(bodies[1]->hasProperty(PROPERTY_SCENE_OBJECT)) << "authored fixed: never bound";
+}
+
 TEST_F(Registry, FrozenLevelBodiesAreFixed)
 {
     ScriptTables tables("physicsSettings = { dynamicsSettings = { freezeNodegraphBodies = true } }");
