@@ -53,6 +53,7 @@ public:
 };
 
 void setTimingDisplayBatch(TimingDisplayBatch* batch); // not owned; null draws nothing
+TimingDisplayBatch* timingDisplayBatch();
 
 // The display of the held samples on a width x height display (truncated to whole pixels), in
 // drawing order: the background, the scale's ticks, one bar per sample. Returns how many
