@@ -5,6 +5,7 @@
 #include "app/DebugRootPage.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
+#include "app/Screen2D.h"
 #include "audio/AudioStartup.h"
 #include "audio/SoundVoices.h"
 #include "body/BodyInstance.h"
@@ -22,6 +23,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "input/InputManager.h"
 #include "input/InputMapping.h"
+#include "physics/OverlapVolume.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/os/Os.h"
 #include "render/Device.h"
@@ -458,6 +460,7 @@ void Application::startPlatform()
     gfx::fallbackShadows().material.getStageBinding();
     PhysicsKit::setAllocationHooks(physicsKitAllocate, physicsKitRelease);
     PhysicsKit::init();
+    screen2D::installTimingDisplay();
     loadFont();
 }
 
@@ -474,6 +477,7 @@ void Application::shutDownPlatform()
     freeDisplaySettings(displaySettings);
     displaySettings = nullptr;
     PhysicsKit::shutdown();
+    releaseAllBodyLists();
     releaseScratchArea();
 }
 

@@ -13,4 +13,8 @@ void flushBatch();
 void drawQuad(const f32 colour[4], f32 x, f32 y, f32 width, f32 height);
 void drawLine(const f32 colour[4], f32 x0, f32 y0, f32 x1, f32 y1);
 
+// Makes these quads and lines, on a display of the screen's size, the physics timing display's
+// batch (start-up).
+void installTimingDisplay();
+
 } // namespace screen2D

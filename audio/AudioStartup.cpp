@@ -20,6 +20,7 @@ void startSoundAndMusic(bool noSound, bool demoDataSet, s32 language)
 void stopSoundAndMusic()
 {
     removePhysicsSoundVoices();
+    SoundVoices::destroyAll(); // the pool goes with the sound it was made with
     MusicThemeManager::instance().shutdown();
     MusicStreams::instance().shutdown();
     SoundSystem::shutdown();

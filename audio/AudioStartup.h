@@ -6,6 +6,6 @@
 #include "core/Types.h"
 
 void startSoundAndMusic(bool noSound, bool demoDataSet, s32 language);
-// With the streams file loaded: the music stops with a one-second fade and the file is released;
-// then the sound system is released.
+// The voice pool is freed (every voice released first); with the streams file loaded, the music
+// stops with a one-second fade and the file is released; then the sound system is released.
 void stopSoundAndMusic();

@@ -38,8 +38,12 @@ void ReverbState::setPresetByName(const char* name)
 {
     const void* found = name ? ResourceManager::find(name, kReverbTag) : nullptr;
     valid = found ? 1 : 0;
-    if (found)
-        std::memcpy(&preset, found, sizeof preset);
+    if (found) {
+        ReverbPreset record;
+        std::memcpy(&record, found, sizeof record);
+        setPreset(record);
+        return;
+    }
     changed = 1;
 }
 

@@ -5,6 +5,7 @@
 #include "physics/PhysicsListenerTable.h"
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,7 @@ void PhantomVolume::dropPhantom()
         in->removePhantom(phantom);
     phantom->removeReference();
     phantom = nullptr;
+    reported = nullptr;
 }
 
 bool PhantomVolume::build(const TriggerShapeDescription& description)
@@ -134,19 +136,50 @@ void PhantomVolume::poll(f32)
 {
     if (!phantom)
         return;
-    phys::FirstBodyPairCollector first;
-    phantom->getPenetrations(first);
-    if (first.found()) {
-        const phys::Collidable& other = first.pair().a == phantom ? *first.pair().b : *first.pair().a;
+    const phys::Collidable* other = penetratingCharacter();
+    if (other) {
+        reported = other;
         if (user) {
-            user->volumeOccupied(*this, phantomCharacter(other));
+            user->volumeOccupied(*this, phantomCharacter(*other));
             occupied = true;
         }
-    } else if (occupied) {
-        occupied = false;
-        if (user)
-            user->volumeEmptied(*this);
+    } else {
+        reported = nullptr;
+        if (occupied) {
+            occupied = false;
+            if (user)
+                user->volumeEmptied(*this);
+        }
     }
+}
+
+const phys::Collidable* PhantomVolume::penetratingCharacter() const
+{
+    // The overlaps as the world's step left them, not updated again here: a query of the kit
+    // world finds what penetrates the shape, and the characters the filter accepted are taken
+    // from those. The one reported last goes on being reported while it stays inside; otherwise
+    // the one that came in first.
+    const phys::World* in = phantom->world();
+    if (!in)
+        return nullptr;
+    const std::vector<phys::Collidable*>& accepted = phantom->overlappingCollidables();
+    if (accepted.empty())
+        return nullptr;
+    phys::AllBodyPairCollector penetrating;
+    in->getPenetrations(*phantom, penetrating);
+    auto penetrates = [&](const phys::Collidable* candidate) {
+        for (int i = 0; i < penetrating.count(); ++i)
+            if (penetrating.pair(i).b == candidate)
+                return true;
+        return false;
+    };
+    if (reported && std::find(accepted.begin(), accepted.end(), reported) != accepted.end() &&
+        penetrates(reported))
+        return reported;
+    for (const phys::Collidable* candidate : accepted)
+        if (penetrates(candidate))
+            return candidate;
+    return nullptr;
 }
 
 phys::OverlapAnswer TriggerOverlapFilter::collidableAdded(const phys::Phantom&, const phys::Collidable& other)

@@ -61,6 +61,8 @@ public:
     // The phantom for the description, in the world; false without one (an unknown kind, or an
     // axis of length zero). A phantom built earlier leaves the world first.
     bool build(const TriggerShapeDescription& description) override;
+    // Tells the user of the player character inside (the same one while it stays), at every poll
+    // while there is one, and once when the volume has become empty.
     void poll(f32 dt) override;
 
     phys::Phantom* phantom = nullptr; // one reference held
@@ -68,6 +70,9 @@ public:
 
 private:
     void dropPhantom();
+    const phys::Collidable* penetratingCharacter() const;
+
+    const phys::Collidable* reported = nullptr; // the character the last poll reported, if any
 
     PhysicsWorld* physicsWorld; // not owned
 };

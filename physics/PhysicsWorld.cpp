@@ -67,6 +67,14 @@ void PhysicsKit::init()
     // The layer keeps its own memory; what it is handed once per process is the solver's stack.
     if (stackAreaBlock)
         return;
+    // Through the application's allocation hook when it filled one, aligned by it; else from the
+    // heap, aligned here.
+    const AllocationHooks& hooks = allocationHooks();
+    if (hooks.allocate && (stackAreaBlock = hooks.allocate(kStackAreaSize, 16))) {
+        stackArea = static_cast<u8*>(stackAreaBlock);
+        std::fill(stackArea, stackArea + kStackAreaSize, u8(0));
+        return;
+    }
     stackAreaBlock = memAllocZeroed(kStackAreaBlock);
     stackArea =
         reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(stackAreaBlock) + 15) & ~std::uintptr_t(15));

@@ -58,6 +58,11 @@ void setTimingDisplayBatch(TimingDisplayBatch* batch)
     displayBatch = batch;
 }
 
+TimingDisplayBatch* timingDisplayBatch()
+{
+    return displayBatch;
+}
+
 int layoutTimingSamples(f32 width, f32 height, TimingPrimitive* out, int capacity)
 {
     const f32 w = std::trunc(width), h = std::trunc(height);

@@ -42,8 +42,8 @@ struct TimingPrimitive {
     f32 colour[4];
 };
 
-// Where the 2D batch draws the display. Stand-in for the renderer's batch and the display size,
-// which do not exist yet: the renderer implements it and installs it with setTimingDisplayBatch.
+// Where the display is drawn, and its size: the start-up installs the game's 2D quads and lines
+// on the screen with setTimingDisplayBatch.
 class TimingDisplayBatch {
 public:
     virtual ~TimingDisplayBatch() = default;
@@ -53,6 +53,7 @@ public:
 };
 
 void setTimingDisplayBatch(TimingDisplayBatch* batch); // not owned; null draws nothing
+TimingDisplayBatch* timingDisplayBatch();
 
 // The display of the held samples on a width x height display (truncated to whole pixels), in
 // drawing order: the background, the scale's ticks, one bar per sample. Returns how many

@@ -294,10 +294,16 @@ PhysicsSystemEntry* PhysicsWorld::addNodeGraphSystem(NodeGraph& graph, PhysicsPa
     const int layer = !owned                                 ? kLayerStaticLevel
                       : entry->system->constraints().empty() ? kLayerObjectSystem
                                                              : kLayerConstrainedObject;
-    for (phys::RigidBody* body : entry->system->rigidBodies()) {
+    const std::vector<phys::RigidBody*>& bodies = entry->system->rigidBodies();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        phys::RigidBody* body = bodies[i];
         body->setCollisionFilterInfo(u32(layer));
-        const bool stuck =
-            body->motionType() == phys::MOTION_FIXED && body->storedDynamicMotion() == phys::MOTION_INVALID;
+        // Fixed for good only when the data made it so: a keyframed body that the freeze above
+        // fixed has no dynamic motion stored either, yet its platform still drives it.
+        const bool authoredKeyframed = i < entry->snapshot->records.size() &&
+                                       entry->snapshot->records[i].motionType == phys::MOTION_KEYFRAMED;
+        const bool stuck = body->motionType() == phys::MOTION_FIXED &&
+                           body->storedDynamicMotion() == phys::MOTION_INVALID && !authoredKeyframed;
         if (!stuck) {
             const BoundPlatforms bound = platformsAt(graph, body->name().c_str());
             for (DagNode* platform : bound.platforms) {

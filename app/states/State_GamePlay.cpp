@@ -16,6 +16,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "multiplayer/smash/MultiSmashGame.h"
 #include "physics/PhysicsContactListener.h"
+#include "physics/PhysicsSettings.h"
 #include "physics/TimingSamples.h"
 #include "script/commands/CameraCommands.h"
 #include "ui/hud/Hud.h"
@@ -46,14 +47,8 @@ void drawObjectsInView()
             game->drawInView();
 }
 
-DebugOption* g_drawPhysicsTimers = nullptr;
-
 // The flag of the player's game object that holds the camera in a close-up.
 constexpr int kCloseUpHoldFlag = 23;
-
-struct OptionRegistrar {
-    OptionRegistrar() { registerDebugOption(g_drawPhysicsTimers, "_draw physics timers", 0, 0, 2); }
-} optionRegistrar;
 
 bool smashMode()
 {
@@ -234,7 +229,7 @@ void State_GamePlay::renderPass3(bool covered)
     if (PauseMenu::instance().open) {
         PauseMenu::instance().draw();
     }
-    if (g_drawPhysicsTimers && g_drawPhysicsTimers->value != 0) {
+    if (const DebugOption* timers = physicsTimersOption(); timers && timers->value != 0) {
         drawTimingSamples();
         clearTimingSamples(); // the frame's samples are drawn once
     }

@@ -49,6 +49,7 @@
 #include "physics/NavPhysicsFrame.h"
 #include "physics/PhysicsFrame.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/TimingSamples.h"
 #include "render/Device.h"
 #include "render/Frame.h"
 #include "render/particles/EffectCamera.h"
@@ -160,6 +161,9 @@ const StartUpHook kStartUpHooks[] = {
     {"the character bodies' owner query", [] { return ZUvoCritter::getOwnerQuery() != nullptr; }, true},
     {"the character bodies' control maker", [] { return ZUvoCritter::getControlMaker() != nullptr; }, true},
     {"the physics' ragdoll owner query", [] { return getRagdollOwnerQuery() != nullptr; }, true},
+    {"the physics kit's allocation hooks",
+     [] { return PhysicsKit::allocationHooks().allocate && PhysicsKit::allocationHooks().release; }, false},
+    {"the physics timing display's batch", [] { return timingDisplayBatch() != nullptr; }, false},
     {"the scene's \"body\" node type", [] { return findNodeDefinitionLayout("body") != nullptr; }, false},
     {"the effects' camera query", [] { return effectCameraQuery() != nullptr; }, true},
     {"the translators' player input mapping", [] { return playerInputMappingHook != nullptr; }, true},

@@ -1,7 +1,10 @@
 // The music a headless run hears: the program mixes its sound through the timed loopback device and,
 // with "-soundcapture", writes that mix to a WAV file, in which these tests look for the notes of
-// the sample's theme, while the sample level plays and after a level change stops it.
+// the sample's theme, while the sample level plays and after a level change stops it, and for a
+// looping sound of a level's script, which stops while the game is paused.
 #include "core/Types.h"
+#include "input/PadState.h"
+#include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/SampleLevels.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -178,6 +181,50 @@ TEST(SampleMusic, ALevelChangeStopsTheThemeAndTheNextLevelLoadsItsOwn)
     for (std::size_t i = windows.size() - 12; i < windows.size(); ++i)
         loudest = std::max(loudest, windows[i].peak);
     EXPECT_LT(loudest, 0.001) << "silence at the end";
+}
+
+// A level whose script loops a lantern's tone, paused with Start after some seconds and resumed
+// with Start four seconds later: the tone stops with the game and comes back with it.
+constexpr f64 kLanternNote = 1320.0; // data/sample/fx.res.lua's "sounds/fx_lantern"
+constexpr int kPausedAt = 900;       // Start held for six frames
+constexpr int kResumedAt = 1140;
+constexpr int kPauseRunFrames = 1400;
+
+const char* const kLanternLevelScript = R"(
+function onLevelStart(name)
+    loop_sound("sounds/fx_lantern")
+end
+)";
+
+// How many quarter-second windows from frame `from` to frame `to` carry the lantern's tone.
+int lanternWindows(const std::vector<f32>& mix, int from, int to)
+{
+    const std::size_t end = std::min(mix.size(), std::size_t(to) * kCapturedMixRate / 60);
+    int heard = 0;
+    for (std::size_t at = std::size_t(from) * kCapturedMixRate / 60; at + kWindowFrames <= end;
+         at += kWindowFrames) {
+        const f64 tone = amplitudeAt(mix, at, kWindowFrames, kLanternNote);
+        heard += tone > 0.02 && tone > 10.0 * amplitudeAt(mix, at, kWindowFrames, kForeignNote) ? 1 : 0;
+    }
+    return heard;
+}
+
+TEST(SampleMusic, ALoopingSoundPausesWithTheGame)
+{
+    TempDir dir;
+    linkSampleData(false);
+    fs::create_directories("levels");
+    writeLevel("levels/lantern", kLanternLevelScript);
+    writeWholeFile("input.rec",
+                   buttonRecording(kPauseRunFrames, {{kPausedAt, PAD_START, 6}, {kResumedAt, PAD_START, 6}}));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(kPauseRunFrames), "-playback",
+                                        "input.rec", "-soundcapture", "mix.wav", "levels/lantern"});
+    ASSERT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
+    const std::vector<f32> mix = readMix("mix.wav");
+    EXPECT_GE(lanternWindows(mix, kPausedAt - 120, kPausedAt), 7) << "the tone before the pause";
+    EXPECT_EQ(lanternWindows(mix, kPausedAt + 15, kResumedAt), 0) << "silent while the game is paused";
+    EXPECT_GE(lanternWindows(mix, kResumedAt + 30, kPauseRunFrames), 8) << "the tone again after it";
 }
 
 } // namespace

@@ -142,6 +142,46 @@ TEST(PhantomVolume, EnemiesAndBodiesNeverOccupyIt)
     EXPECT_EQ(scene.trigger.occupiedCalls, 0);
 }
 
+// Two players on two lanes through a wide box at x 3 to 7: the first is 1.5 m ahead.
+TEST(PhantomVolume, KeepsReportingTheCharacterThatCameInFirst)
+{
+    PhysicsLevel level(PhysicsLevel::floorDesc());
+    TestWalker first({0, -1, 0.75f});
+    TestWalker second({-1.5f, 1, 0.75f});
+    const Matrix44 box = placement({4, 0, 0}, {0, 4, 0}, {0, 0, 2}, {5, 0, 1});
+    Trigger trigger;
+    PhantomVolume volume;
+    volume.build({TRIGGER_SHAPE_BOX, &box, &trigger});
+    std::vector<PhysicsCharacter*> reported; // one entry per change of the reported character
+    for (int i = 0; i < 180; ++i) {
+        first.frame.moveBy2D(4 * kTestStep, 0, kQuatIdentity);
+        second.frame.moveBy2D(4 * kTestStep, 0, kQuatIdentity);
+        level.tick();
+        const int before = trigger.occupiedCalls;
+        volume.poll(kTestStep);
+        if (trigger.occupiedCalls > before && (reported.empty() || reported.back() != trigger.last))
+            reported.push_back(trigger.last);
+    }
+    // Both stand inside for a while, and the first stays the one reported until it leaves.
+    const std::vector<PhysicsCharacter*> expected = {&first.character, &second.character};
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(trigger.emptiedCalls, 1);
+}
+
+// The poll reads the overlaps the world's step left: a player put inside between two steps is
+// seen at the next step, not by a poll before it.
+TEST(PhantomVolume, APollLeavesTheOverlapsToTheWorldsStep)
+{
+    VolumeScene scene;
+    scene.walk(0, 2);
+    scene.walker.frame.teleport({5, 0, 0.75f}, kQuatIdentity);
+    scene.volume.poll(kTestStep);
+    EXPECT_EQ(scene.trigger.occupiedCalls, 0);
+    scene.walk(0, 1);
+    EXPECT_EQ(scene.trigger.occupiedCalls, 1);
+    EXPECT_EQ(scene.trigger.last, &scene.walker.character);
+}
+
 TEST(TriggerShape, PointTestsFollowTheSameSizes)
 {
     TriggerShape shape;

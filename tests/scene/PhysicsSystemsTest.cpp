@@ -394,24 +394,57 @@ TEST_F(Registry, LevelGraphSystemDefinesTheWorldWithItsOwnMotions)
     EXPECT_TRUE(world->systems.empty());
 }
 
+// The graph bound as an instance owned at (0, 0, 10), in an existing world: its system's bodies.
+struct BoundInstance {
+    BoundInstance(PhysicsWorld& world, const resbuild::NodeGraphDescription& description) : data(description)
+    {
+        world.createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
+        installNodeTypes();
+        EXPECT_EQ(data.error, "");
+        Matrix44 owner;
+        mat44FromTranslation(owner, {0, 0, 10});
+        EXPECT_TRUE(instance.bind(data.resource(), CellIdList(), nullptr, defaultHeapAllocators[0], &owner));
+        if (PhysicsSystemEntry* entry = world.findSystem(PhysicsOwnerKey(&instance)))
+            bodies = entry->system->rigidBodies();
+    }
+    GraphResource data;
+    NodeGraphInstance instance{nullptr};
+    std::vector<phys::RigidBody*> bodies;
+};
+
 TEST_F(Registry, GraphInstanceSystemIsPlacedFixedOnItsOwnLayer)
 {
-    world->createWorld({-50, -50, -50, 0}, {50, 50, 50, 0});
-    installNodeTypes();
-    GraphResource data(propGraph());
-    ASSERT_EQ(data.error, "");
-    Matrix44 owner;
-    mat44FromTranslation(owner, {0, 0, 10});
-    NodeGraphInstance instance(nullptr);
-    ASSERT_TRUE(instance.bind(data.resource(), CellIdList(), nullptr, defaultHeapAllocators[0], &owner));
-    PhysicsSystemEntry* entry = world->findSystem(PhysicsOwnerKey(&instance));
-    ASSERT_NE(entry, nullptr);
-    const auto& bodies = entry->system->rigidBodies();
+    BoundInstance bound(*world, propGraph());
+    const auto& bodies = bound.bodies;
+    ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(bodies[2]->motionType(), MOTION_FIXED);
     EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED) << "fixed, then bound below an animated transform";
     EXPECT_EQ(bodies[0]->collisionFilterInfo(), u32(kLayerObjectSystem));
     EXPECT_NEAR(bodies[0]->position().z, 13.0f, 1e-5f);
     EXPECT_EQ(world->kitWorld()->entities().size(), bodies.size()) << "added to the existing world";
+}
+
+// An effect's own data whose crate is keyframed: the instance's freeze fixes it, and binding
+// it to its platform below the animated transform makes it keyframed again.
+TEST_F(Registry, GraphInstanceKeyframedBodiesAreBoundToTheirPlatform)
+{
+    resbuild::NodeGraphDescription description = propGraph();
+    resbuild::PhysicsPackfile recipe;
+    recipe.addBody("prop|crate", recipe.addBox(0.5f, 0.5f, 0.5f), MOTION_KEYFRAMED, 1, 2, 3, 4);
+    recipe.addBody("prop|lever", recipe.addBox(0.5f, 0.5f, 0.5f), MOTION_FIXED, 2, 2, 3, 0);
+    recipe.addSystemOfAll("props");
+    description.physics = recipe;
+    BoundInstance bound(*world, description);
+    const auto& bodies = bound.bodies;
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]->motionType(), MOTION_KEYFRAMED);
+    ASSERT_TRUE(bodies[0]->hasProperty(PROPERTY_SCENE_OBJECT)) << "bound to the crate's platform";
+    auto* crate = reinterpret_cast<DagNode*>(std::uintptr_t(bodies[0]->getProperty(PROPERTY_SCENE_OBJECT)));
+    ASSERT_NE(crate->asPlatform(), nullptr);
+    ASSERT_NE(crate->rigidBodyHandle(), nullptr);
+    EXPECT_EQ(crate->rigidBodyHandle()->rigidBody(), bodies[0]);
+    EXPECT_EQ(bodies[1]->motionType(), MOTION_FIXED);
+    EXPECT_FALSE(bodies[1]->hasProperty(PROPERTY_SCENE_OBJECT)) << "authored fixed: never bound";
 }
 
 TEST_F(Registry, FrozenLevelBodiesAreFixed)
