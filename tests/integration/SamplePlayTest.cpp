@@ -291,8 +291,8 @@ TEST(SamplePlay, TheBladeSwingsAboutItsPost)
 // With the stick held left from the start, the hero walks sideways from the start spot into the
 // swinging blade beside him: it strikes him as hard as he has hit points, he falls, and once the
 // level has brought him back at its checkpoint, the start spot, the checkpoint's "onReSpawn"
-// script begins the level's threads again and prints its line. Released by then, the stick leaves him standing there, in the middle of
-// the view again.
+// script begins the level's threads again and prints its line. Released by then, the stick
+// leaves him standing there, in the middle of the view again.
 TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
 {
     TempDir dir;
