@@ -10,7 +10,6 @@
 #include "app/ApplicationLevelScript.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelObjectFlow.h"
 #include "audio/SoundVoices.h"
 #include "core/DebugMenu.h"
@@ -419,8 +418,6 @@ void Application::startLevel()
         runScriptResource(script.c_str(), g_luaState);
     }
     chooseStartSpot(*this);
-    if (world && world->levelRequest)
-        world->levelRequest->fourth = nullptr;
     buildLevelNavMesh(levelFile, levelData);
     levelState = LEVEL_RUNNING;
     levelChangePending = false;
@@ -455,8 +452,6 @@ void Application::restartLevel()
             world->levelGraph->scheduleNow();
     }
     chooseStartSpot(*this);
-    if (world && world->levelRequest)
-        world->levelRequest->fourth = nullptr;
     if (world && world->levelGraph)
         world->levelGraph->evaluate();
     buildLevelNavMesh(levelFile, levelData);

@@ -13,7 +13,6 @@
 #include "app/GameValues.h"
 #include "app/ScreenFader.h"
 #include "app/World.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/states/DialogState.h"
 #include "app/states/InitialState.h"
 #include "app/states/IntroState.h"

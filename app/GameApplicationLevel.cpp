@@ -2,14 +2,13 @@
 // the level's localised file and characters, the level camera, the game side of the teardown, the
 // level-object spawn hook with its population limit, the level graph's game-object spawn hook, the level
 // list's menu index and the volumes.
-#include "app/GameApplication.h"
 #include "ai/stats/AIStats.h"
+#include "app/GameApplication.h"
 #include "app/GameFlow.h"
 #include "app/World.h"
 #include "app/level/LevelCounts.h"
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/level/LevelObjectFlow.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
@@ -161,7 +160,6 @@ void GameApplication::beginLevelLoad()
     loadTime = 0.0f;
     // This load replaces the framework's, which fills the behaviour pools at this point.
     prepareBehaviorPools();
-    objectStub::resetPerLevelState();
     if (fw::World* world = fw::gameInstance())
         world->setLevelName(getLevelName());
     if (gameScheduler)
@@ -215,7 +213,8 @@ void GameApplication::startLevel()
     logLevelObjects();
     const fw::World* world = fw::gameInstance();
     hasNavMeshNode = world && world->levelGraph && world->levelGraph->findNodeByName("navmesh");
-    physicsGameStub::installEntityRemovalHook();
+    // A trigger's contained bodies are its phantom's overlaps, which the physics world drops as a
+    // body leaves it: no removal hook of the game's own is needed.
     applyVolumes(false);
     currentProfile().fixedNormalDifficulty = std::strcmp(getLevelName(), "levels/brolk_babies") == 0;
     logLevelCounts(getLevelName());
@@ -248,8 +247,7 @@ void GameApplication::resetFrameStatistics()
         uiManager->closeAll();
     if (g_luaState)
         collectScriptGarbage(); // steps until the memory in use stops changing: one whole cycle
-    if (!isCindralMode())
-        uiGameStub::destroyMenuScreens();
+    // The menu screens are the manager's widgets: closeAll above has deleted them.
     ThingLinkList::clear();
     NodeGraphRegistry::clear();
     scriptObjectList::destroyAll();

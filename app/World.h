@@ -42,11 +42,6 @@ class Thing;
 
 namespace fw {
 
-// STAND-IN for the records behind the words of the game instance that no code reads yet (the
-// level request's second and fourth words, the application's three words), until the code that
-// fills them names their types.
-struct WorldRecordStub;
-
 // A ring link, linked to itself while in no ring.
 struct WorldLink {
     WorldLink* next = this;
@@ -118,7 +113,6 @@ public:
     std::vector<zym::Thing*> deferredDeletes;
     // The level's "cell_spawn_indicator" volumes, collected when the level starts.
     zym::CellSpawnVolumes cellSpawnVolumes;
-    WorldRecordStub* applicationWords[3] = {};        // owned by the application
     std::vector<NodeGraphInstance*> dynamicInstances; // in creation order; owned
     std::vector<zym::Thing*> sceneThings;             // registered for update; not owned
     std::set<zym::Thing*> animatedThings;             // the live animated things; not owned

@@ -242,13 +242,6 @@ void AnimatedThing::setScale(f32 s)
     updateBounds();
 }
 
-void AnimatedThing::setSpecies(const AnimatedThingInit& init)
-{
-    species = init.species;
-    update(0.0f);
-    updateBounds();
-}
-
 void AnimatedThing::getOriginAndOrientation(Vec3& originOut, Quat& orientationOut) const
 {
     originOut = origin;

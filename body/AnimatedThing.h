@@ -87,7 +87,6 @@ public:
     void translate(const Vec3& delta);
     void setOrientation(const Quat& q);
     void setScale(f32 s);
-    void setSpecies(const AnimatedThingInit& init);
     void getOriginAndOrientation(Vec3& originOut, Quat& orientationOut) const;
     void getOriginMatrix(Matrix44& out) const; // no scale, no offset
     // Rotation times scale, with the translation at the image of (0, 0, -0.05), unscaled.

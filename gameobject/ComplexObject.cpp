@@ -105,6 +105,7 @@ ComplexObject::ComplexObject()
 ComplexObject::ComplexObject(const ZUvoGameObjectInit& init) : GameObject(init)
 {
     SharedFlag::create(playerFlag);
+    keepFlag = getPropBool("ignoreKillCullCmd", false);
 }
 
 ComplexObject::~ComplexObject()

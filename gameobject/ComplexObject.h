@@ -32,7 +32,8 @@ class ComplexObject : public GameObject {
 public:
     static constexpr int kCritterNameLength = 79;
 
-    // No critter, a new player flag (not raised), not a player.
+    // No critter, a new player flag (not raised), not a player; the record's object reads its
+    // keep flag from its properties.
     ComplexObject();
     explicit ComplexObject(const ZUvoGameObjectInit& init);
     // Every critter it was given leaves the manager's owner map and is released; the player flag
@@ -84,7 +85,7 @@ public:
     ZUvoCritter* activeCritter = nullptr;
     SharedFlag* playerFlag = nullptr; // raised while the object is not a player character
     u8 isPlayer = 0;
-    u8 keepFlag = 0; // spares the object from the far-away kill command; nothing sets it yet
+    u8 keepFlag = 0; // its "ignoreKillCullCmd": spares the object from the far-away kill command
 
 private:
     void activate(ZUvoCritter* critter);

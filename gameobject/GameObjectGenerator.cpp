@@ -200,20 +200,6 @@ GameObjectGenerator* GameObjectGenerator::find(const char* name)
     return found == registry().end() ? nullptr : found->second;
 }
 
-void GameObjectGenerator::stopAll()
-{
-    for (const auto& [name, generator] : registry())
-        generator->unlink();
-}
-
-void GameObjectGenerator::restartAll()
-{
-    for (const auto& [name, generator] : registry())
-        if (generator->scheduler &&
-            countOf(generator->attribute(kNumDead)) < countOf(generator->attribute(kMaxGenerated)))
-            generator->scheduleAt(generator->scheduler->currentTick + 1);
-}
-
 void registerGameObjectGeneratorNode()
 {
     registerNodeCreator("gameObjectGenerator", createGenerator);

@@ -48,8 +48,6 @@ public:
 
     // The first generator entered under the name (cut to 39 characters); null when none.
     static GameObjectGenerator* find(const char* name);
-    static void stopAll();    // every registered generator off its scheduler
-    static void restartAll(); // queued again unless numDead reached maxGenerated
 
     // A count attribute read as a whole number: the magnitude, rounded down; NaN and values past
     // the 32-bit range read as 0 and the largest count.

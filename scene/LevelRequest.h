@@ -11,9 +11,6 @@
 
 namespace fw {
 
-// The records behind the holder's second and fourth words (app/World.h).
-struct WorldRecordStub;
-
 // Where the followed object is put on the application's next update.
 struct PlayerPlacement {
     Vec3 position;
@@ -36,9 +33,7 @@ struct LevelRequestHolder {
 
     u8 flag = 0;
     PlayerPlacement* playerPlacement = nullptr; // the warp slot
-    WorldRecordStub* second = nullptr;
-    LevelChangeRequest* levelChange = nullptr; // the level-switch slot
-    WorldRecordStub* fourth = nullptr;
+    LevelChangeRequest* levelChange = nullptr;  // the level-switch slot
 };
 
 } // namespace fw

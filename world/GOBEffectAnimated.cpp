@@ -56,12 +56,6 @@ GOBEffectAnimated::~GOBEffectAnimated()
     effectSource.handles.clear();
 }
 
-GOBEffectAnimated* GOBEffectAnimated::spawn(const char* definitionName, const Vec3& position,
-                                            const Quat& rotation, f32 scale)
-{
-    return spawnPlacedEffectOf<GOBEffectAnimated>(definitionName, position, rotation, scale);
-}
-
 void GOBEffectAnimated::init(zym::Cell* cell, const Vec3& at, const Quat& turn, f32 size)
 {
     setLocation(new ZUvoLocation(at, turn, cell));

@@ -32,10 +32,6 @@ public:
     // A placed effect not asked to end by message 16 is cut at once.
     ~GOBEffectAnimated() override;
 
-    // An object of the definition name's properties at the cell that holds the position, made
-    // without a node; null when the factory makes none.
-    static GOBEffectAnimated* spawn(const char* definitionName, const Vec3& position, const Quat& rotation,
-                                    f32 scale);
     // Location, placement, properties ("effectName", "stateInit", "hitDamage"), the effect
     // following the object, and the contact-damage group.
     void init(zym::Cell* cell, const Vec3& position, const Quat& rotation, f32 scale);
@@ -57,8 +53,6 @@ public:
     // (saturating at the ends of the integer range), logged as every attack's hit is, unless it
     // is dashing back untargetable; the second starts again either way.
     void hitCharacter(fw::GameObjectBase* character);
-
-
 
     // The effect's one input: stateInit.
     void writeEffectInputs(std::vector<f32>& values);

@@ -2,7 +2,6 @@
 
 #include "core/Memory.h"
 #include "gameobject/ZUvoLocation.h"
-#include "world/PlacedEffectSpawn.h"
 
 void* GOBEffectConsole::operator new(std::size_t size)
 {
@@ -32,12 +31,6 @@ GOBEffectConsole::~GOBEffectConsole()
 {
     if (cutEffectOnRelease)
         startEffect(nullptr, nullptr);
-}
-
-GOBEffectConsole* GOBEffectConsole::spawn(const char* definitionName, const Vec3& position,
-                                          const Quat& rotation, f32 scale)
-{
-    return spawnPlacedEffectOf<GOBEffectConsole>(definitionName, position, rotation, scale);
 }
 
 void GOBEffectConsole::init(zym::Cell* cell, const Vec3& at, const Quat& turn, f32 size)

@@ -21,10 +21,6 @@ public:
     // A placed effect not asked to end by message 16 is cut at once.
     ~GOBEffectConsole() override;
 
-    // An object of the definition name's properties at the cell that holds the position; null
-    // when the factory makes none.
-    static GOBEffectConsole* spawn(const char* definitionName, const Vec3& position, const Quat& rotation,
-                                   f32 scale);
     // Location, placement and the effect "effectConsole" names (none without it), which stays
     // at the object's transform.
     void init(zym::Cell* cell, const Vec3& position, const Quat& rotation, f32 scale);

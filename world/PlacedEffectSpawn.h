@@ -1,13 +1,13 @@
-// Spawning a placed effect object without a level node, as the animated and console effects
-// offer it: one creation record for both, the object made from it, its properties and its
-// initialisation. Beside it, what the placed effect objects' faces answer alike: the cells their
-// effects stand in and the transform their interface 4 writes.
+// Spawning a placed effect object without a level node (the castle weapons are made so): one
+// creation record, the object made from it and its properties. Beside it, what the placed effect
+// objects' faces answer alike: the cells their effects stand in and the transform their interface
+// 4 writes.
 #pragma once
 
+#include "body/ZUvoCritterControl.h"
 #include "core/Quat.h"
 #include "core/Types.h"
 #include "core/Vector.h"
-#include "body/ZUvoCritterControl.h"
 #include "gameobject/GameObjectManager.h"
 #include "scene/CellIdList.h"
 #include "scene/GraphOwner.h"
@@ -30,22 +30,6 @@ class Cell;
 // the caller initialises the object with.
 fw::GameObjectBase* spawnPlacedEffect(s32 typeId, const char* definitionName, const Vec3& position,
                                       const Quat& rotation, f32 scale, zym::Cell*& cell);
-
-// The same for T's type id, initialised in that cell. An object of another class (the factory's
-// entry for the id replaced) cannot be initialised: it is deleted, and the answer is null.
-template <typename T>
-T* spawnPlacedEffectOf(const char* definitionName, const Vec3& position, const Quat& rotation, f32 scale)
-{
-    zym::Cell* cell = nullptr;
-    fw::GameObjectBase* made = spawnPlacedEffect(T::kTypeId, definitionName, position, rotation, scale, cell);
-    T* object = dynamic_cast<T*>(made);
-    if (!object) {
-        GameObjectManager::instance().deleteObject(made);
-        return nullptr;
-    }
-    object->init(cell, position, rotation, scale);
-    return object;
-}
 
 // The one cell of the object's location; empty without a location, a cell or a scene.
 CellIdList locationCells(const zuvo::ZUvoGameObject& object);

@@ -8,7 +8,6 @@
 #include "app/level/LevelStats.h"
 #include "app/level/PlayerCharacter.h"
 #include "app/states/LoadingState.h"
-#include "app/states/StatesStandIns.h"
 #include "combat/Combat.h"
 #include "combat/CombatDataLoading.h"
 #include "combat/CombatGlobals.h"
@@ -32,12 +31,12 @@
 
 namespace {
 
-// The level data's auto-spawn object groups, then the named generators.
+// The level data's auto-spawn object groups. The named generators spawn once as the level starts
+// (Application::startLevel), not here.
 void runAutoSpawns()
 {
     if (LevelScriptData* data = levelScriptData())
         data->autoSpawnGroups();
-    levelObjectsFlowStub::runAutoSpawns();
 }
 
 constexpr f32 kFadeDivisorFloor = 0.00001f;

@@ -4,7 +4,6 @@
 #include "app/GameTasks.h"
 #include "app/GameValues.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"

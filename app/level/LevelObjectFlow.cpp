@@ -1,7 +1,6 @@
 #include "app/level/LevelObjectFlow.h"
 
 #include "app/World.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "camera/ZUvoCam_3Platformer.h"

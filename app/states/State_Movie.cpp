@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/save/MemcardManager.h"
 #include "app/save/Profile.h"
 #include "app/states/LoadingState.h"

@@ -5,7 +5,6 @@
 #include "gameobject/GameObjectBase.h"
 #include "gameobject/behavior/BehaviorCommand.h"
 #include "gameobject/behavior/PointParams.h"
-#include "script/LuaRef.h"
 
 namespace {
 
@@ -37,11 +36,6 @@ MoveToPoint::MoveToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : 
     Vec3 position;
     owner->getPosition(position);
     startDirection = {target.x - position.x, target.y - position.y, 0.0f};
-}
-
-void MoveToPoint::readParams(const LuaRef& table)
-{
-    readPointTable(table, target, speed);
 }
 
 ZUvoCritterControl* MoveToPoint::control() const

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <new>
 
-class LuaRef;
 class ZUvoCritterControl;
 
 class MoveToPoint final : public ObjectBehavior {
@@ -25,7 +24,6 @@ public:
 
     const char* getName() const override { return "MoveToPoint"; }
     void update(f32 elapsed) override;
-    void readParams(const LuaRef& table);
 
     static void* operator new(std::size_t) = delete; // instances come from the pool only
     static void operator delete(MoveToPoint* instance, std::destroying_delete_t) { pool.destroy(instance); }

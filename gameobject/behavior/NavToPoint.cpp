@@ -6,7 +6,6 @@
 #include "gameobject/behavior/BehaviorSet.h"
 #include "gameobject/behavior/MoveToPoint.h"
 #include "gameobject/behavior/PointParams.h"
-#include "script/LuaRef.h"
 
 PooledBehaviorFactory<navToPoint> navToPoint::pool("NavigateToPoint", 4);
 
@@ -18,11 +17,6 @@ navToPoint::navToPoint(fw::GameObjectBase* owner, BehaviorCommand& command) : Ob
     }
     if (!owner || withinReach(*owner) || !owner->computePath(nullptr, target))
         finish();
-}
-
-void navToPoint::readParams(const LuaRef& table)
-{
-    readPointTable(table, target, speed);
 }
 
 namespace {

@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <new>
 
-class LuaRef;
-
 class navToPoint final : public ObjectBehavior {
 public:
     static constexpr s32 kBehaviorId = 14;
@@ -27,7 +25,6 @@ public:
 
     const char* getName() const override { return "navToPoint"; }
     void update(f32 elapsed) override;
-    void readParams(const LuaRef& table);
 
     static void* operator new(std::size_t) = delete; // instances come from the pool only
     static void operator delete(navToPoint* instance, std::destroying_delete_t) { pool.destroy(instance); }

@@ -1,6 +1,5 @@
 #include "app/Application.h"
 #include "app/FrameworkOptions.h"
-#include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameTasks.h"
 #include "app/RenderHook.h"
@@ -117,11 +116,7 @@ protected:
         processFrameTimer().carry = 0.0f;
         reset();
     }
-    void TearDown() override
-    {
-        g_app = nullptr;
-        standin::setLogging(false);
-    }
+    void TearDown() override { g_app = nullptr; }
 
     bool pass(f64 periods)
     {
@@ -133,12 +128,6 @@ protected:
         app.fixedDts.clear();
         app.frameUpdates = 0;
         app.renders = 0;
-    }
-    static int count(const char* call)
-    {
-        const auto& calls = standin::calls();
-        return int(std::count_if(calls.begin(), calls.end(),
-                                 [call](const char* c) { return std::string(c) == call; }));
     }
 
     ProbeApplication app;
@@ -377,10 +366,8 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     auto* state = new CountingState;
     flow.registerState("game play", state);
     g_gameFlow = &flow;
-    standin::setLogging(true);
 
     app.pauseSimulation();
-    standin::clearCalls();
     setMaterialClock(0.0f);
     objecttest::Journal journal;
     auto* object = new objecttest::Thing(journal, "object");
@@ -397,7 +384,6 @@ TEST_F(FrameLoop, SimulationPauseStopsTheSimulationOnly)
     EXPECT_FALSE(RumbleSources::instance().secondPairEnabled);
 
     app.resumeSimulation();
-    standin::clearCalls();
     setMaterialClock(0.0f);
     pass(1.0);
     EXPECT_EQ(game.currentTick, 2u);
@@ -651,9 +637,12 @@ TEST(Application, PhysicsKitBlocksAreAlignedAndZeroFilled)
 // graphics start-up.
 class StartUpProbe : public fw::Application {
 public:
+    void note(const char* call) { calls.emplace_back(call); }
+    std::vector<std::string> calls;
+
     void setLanguage(s32 id) override
     {
-        standin::note(gfx::g_device ? "probe.setLanguage(device up)" : "probe.setLanguage(no device)");
+        note(gfx::g_device ? "probe.setLanguage(device up)" : "probe.setLanguage(no device)");
         Application::setLanguage(id);
     }
     // The font is the last thing the start-up loads: sound, voices and input are up by then.
@@ -661,14 +650,14 @@ public:
     {
         const bool hooks = PhysicsKit::allocationHooks().allocate == fw::physicsKitAllocate &&
                            PhysicsKit::allocationHooks().release == fw::physicsKitRelease;
-        standin::note(hooks ? "probe.physics hooks set" : "probe.physics hooks unset");
-        standin::note(PhysicsKit::running() ? "probe.physics running" : "probe.physics stopped");
-        standin::note(ThingCategory::parseMask("player obstacle") == (kCategoryPlayer | kCategoryObstacle)
-                          ? "probe.category names registered"
-                          : "probe.category names unknown");
-        standin::note(SoundSystem::created() ? "probe.sound up" : "probe.sound off");
-        standin::note(SoundVoices::poolCreated() ? "probe.voices up" : "probe.voices off");
-        standin::note(InputManager::instance()->inputKit ? "probe.input up" : "probe.input off");
+        note(hooks ? "probe.physics hooks set" : "probe.physics hooks unset");
+        note(PhysicsKit::running() ? "probe.physics running" : "probe.physics stopped");
+        note(ThingCategory::parseMask("player obstacle") == (kCategoryPlayer | kCategoryObstacle)
+                 ? "probe.category names registered"
+                 : "probe.category names unknown");
+        note(SoundSystem::created() ? "probe.sound up" : "probe.sound off");
+        note(SoundVoices::poolCreated() ? "probe.voices up" : "probe.voices off");
+        note(InputManager::instance()->inputKit ? "probe.input up" : "probe.input off");
         Application::loadFont();
     }
 };
@@ -689,19 +678,12 @@ RunRecord runAndLog(std::vector<std::string> words)
     gfx::g_frame.frameNumber = 0; // "-frames" counts the frames since the start of the process
     StartUpProbe app;
     g_app = &app;
-    standin::setLogging(true);
-    standin::clearCalls();
     EXPECT_EQ(app.run(s32(words.size()), argv.data()), 0);
-    standin::setLogging(false);
     g_app = nullptr;
     EXPECT_EQ(gfx::g_device, nullptr) << "shutdown destroys the device";
     EXPECT_FALSE(SoundSystem::created()) << "shutdown releases the sound system";
     RunRecord record{{}, gfx::g_frame.frameNumber};
-    for (const char* call : standin::calls()) {
-        const std::string c(call);
-        if (c.rfind("probe.", 0) == 0)
-            record.calls.push_back(c);
-    }
+    record.calls = app.calls;
     record.calls.push_back(PhysicsKit::running() ? "after run: physics running"
                                                  : "after run: physics stopped");
     return record;
@@ -745,8 +727,6 @@ protected:
         state = new CountingPasses;
         flow.registerState("menustate", state);
         g_gameFlow = &flow;
-        standin::setLogging(true);
-        standin::clearCalls();
     }
     void TearDown() override
     {

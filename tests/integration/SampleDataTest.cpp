@@ -1396,9 +1396,13 @@ TEST_F(SampleData, TheBladesThreadSetsTheCheckpointAndSwingsTheBladeForGood)
     EXPECT_EQ(lua.value("rotate.angle"), "90");
     EXPECT_EQ(lua.value("rotate.loopDelay"), "0") << "it swings back and on";
 
+    // The fall's clean-up ends every level thread: the checkpoint's script begins the threads of
+    // the level's play again, the blade's among them, as the level's start began them.
     ASSERT_EQ(lua.value("pcall(_G[checkpoint.onReSpawn])"), "true");
     EXPECT_EQ(lua.value("printed[#printed]"), "sample: the hero is back at the start");
-    EXPECT_EQ(lua.value("threads[6]"), "sampleBladeThread") << "swung again";
+    EXPECT_EQ(lua.value("table.concat(threads, ' ', 6)"),
+              "sampleWalkerThread sampleSentryThread sampleBladeThread samplePurseThread");
+    EXPECT_EQ(lua.value("table.concat(threads, ' ', 2, 5)"), lua.value("table.concat(threads, ' ', 6)"));
 }
 
 // The level script's placed records on the game's own script state: the lamp's template and its

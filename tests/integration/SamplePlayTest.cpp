@@ -291,8 +291,8 @@ TEST(SamplePlay, TheBladeSwingsAboutItsPost)
 // With the stick held left from the start, the hero walks sideways from the start spot into the
 // swinging blade beside him: it strikes him as hard as he has hit points, he falls, and once the
 // level has brought him back at its checkpoint, the start spot, the checkpoint's "onReSpawn"
-// script prints its line. Released by then, the stick leaves him standing there, in the middle of
-// the view again.
+// script begins the level's threads again and prints its line. Released by then, the stick
+// leaves him standing there, in the middle of the view again.
 TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
 {
     TempDir dir;
@@ -308,6 +308,12 @@ TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
     const size_t back = said.find("sample: the hero is back at the start\n");
     EXPECT_NE(back, std::string::npos) << said;
     EXPECT_EQ(said.find("sample: the hero is back at the start\n", back + 1), std::string::npos) << "once";
+    // The fall's clean-up ended the level's script threads; the checkpoint's script began them again
+    // as he came back: the purse's thread, among them, says again what the purse holds.
+    const std::string purse = "sample: the purse holds 0\n";
+    const size_t first = said.find(purse);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(purse, first + 1), std::string::npos) << said;
     // The blade's blow is logged as every attack's hit is: no one swung it, so it has no hit id.
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("combat: sample_hero struck by unblockable_hit (hit 0)\n"), std::string::npos) << logged;

@@ -433,29 +433,4 @@ TEST_F(AnimatedEffectTest, TheSourceNodeIsThePlacingNodeWhileItLives)
     EXPECT_EQ(object->getSourceNode(), nullptr) << "the node cleared the link as it went";
 }
 
-TEST_F(AnimatedEffectTest, SpawnsFromANamedDefinitionAtThePosition)
-{
-    const auto saved = GameObjectFactory::registry();
-    GameObjectFactory::registerType(GOBEffectAnimated::kTypeId, GOBEffectAnimated::create);
-    const auto set =
-        makePropSet("spinning_fan", nullptr, {{"effectName", "fx/fx_spark"}, {"hitDamage", "2"}}, true);
-    GOBEffectAnimated* object = GOBEffectAnimated::spawn("spinning_fan", {1, 2, 3}, kQuatIdentity, 2.0f);
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->hitDamage, 2.0f);
-    EXPECT_EQ(object->scale, 2.0f);
-    EXPECT_EQ(object->position.z, 3.0f);
-    ASSERT_NE(object->effectInstance(), nullptr);
-    EXPECT_EQ(object->effectInstance()->getMatrix().m[0][0], 2.0f);
-    EXPECT_TRUE(inContactDamageGroup(object));
-    EXPECT_EQ(object->getSourceNode(), nullptr);
-
-    GameObjectFactory::registerType(
-        GOBEffectAnimated::kTypeId,
-        [](const fw::GameObjectInitData*) -> fw::GameObjectBase* { return new objecttest::PlainGameObject; });
-    EXPECT_EQ(GOBEffectAnimated::spawn("spinning_fan", {}, kQuatIdentity, 1.0f), nullptr);
-    GameObjectManager::instance().destroyAll();
-    ZUvoGameObjectGenProps::clearNamedSets();
-    GameObjectFactory::registry() = saved;
-}
-
 } // namespace

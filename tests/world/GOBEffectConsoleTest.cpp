@@ -1,10 +1,8 @@
 #include "world/GOBEffectConsole.h"
 
 #include "EffectObjectFixture.h"
-#include "gameobject/GameObjectFactory.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/ZUvoLocation.h"
-#include "tests/support/PropSets.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 
 #include <gtest/gtest.h>
@@ -103,28 +101,6 @@ TEST_F(ConsoleEffectTest, TheEffectFinishesAfterADeathRequestAndIsCutOtherwise)
     GameObjectManager::instance().flushDeletes();
     EXPECT_TRUE(finishing(finishingEffect));
     EXPECT_TRUE(cut(cutEffect));
-}
-
-TEST_F(ConsoleEffectTest, SpawnsFromANamedDefinitionInTheCellOfThePosition)
-{
-    const auto saved = GameObjectFactory::registry();
-    GameObjectFactory::registerType(GOBEffectConsole::kTypeId, GOBEffectConsole::create);
-    const auto set = makePropSet("campfire", nullptr, {{"effectConsole", "fx/fx_plain"}}, true);
-    GOBEffectConsole* object = GOBEffectConsole::spawn("campfire", {1, 2, 3}, kQuarterTurn, 0.5f);
-    ASSERT_NE(object, nullptr);
-    ASSERT_NE(object->location, nullptr);
-    EXPECT_EQ(object->location->getCell(), nullptr) << "no camera: no cell holds the position";
-    ASSERT_NE(object->effectInstance(), nullptr);
-    EXPECT_NEAR(object->effectInstance()->getMatrix().m[0][1], 0.5f, 1e-6f);
-    EXPECT_EQ(object->effectInstance()->getMatrix().m[3][2], 3.0f);
-
-    GameObjectFactory::registerType(
-        GOBEffectConsole::kTypeId,
-        [](const fw::GameObjectInitData*) -> fw::GameObjectBase* { return nullptr; });
-    EXPECT_EQ(GOBEffectConsole::spawn("campfire", {}, kQuatIdentity, 1.0f), nullptr);
-    GameObjectManager::instance().destroyAll();
-    ZUvoGameObjectGenProps::clearNamedSets();
-    GameObjectFactory::registry() = saved;
 }
 
 } // namespace

@@ -721,11 +721,6 @@ const fw::RTTI& GOBMultiSmash_Powerup::classRecord()
     return record;
 }
 
-GOBMultiSmash_Powerup* GOBMultiSmash_Powerup::of(fw::GameObjectBase* object)
-{
-    return dynamic_cast<GOBMultiSmash_Powerup*>(GameObject::of(object));
-}
-
 s32 GOBMultiSmash_Powerup::chooseKind(u32 gameType, bool trailing, f32 r)
 {
     switch (gameType) {

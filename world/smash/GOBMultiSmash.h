@@ -242,7 +242,6 @@ public:
                                         const Quat& rotation, const Vec3& scale);
     static fw::GameObjectBase* create(const fw::GameObjectInitData* record);
     static const fw::RTTI& classRecord(); // "GOBMultiSmash_Powerup", child of "GOBSmashable"
-    static GOBMultiSmash_Powerup* of(fw::GameObjectBase* object);
     // The reward kind (2 to 8) for the game type, whether the side trails and a draw r in [0, 1).
     static s32 chooseKind(u32 gameType, bool trailing, f32 r);
     static const char* balloonEffect(s32 kind); // null outside 2..8

@@ -59,12 +59,6 @@ GOBTriggerPressurePlate::~GOBTriggerPressurePlate()
     target.owner.reset();
 }
 
-GOBTriggerPressurePlate* GOBTriggerPressurePlate::of(fw::GameObjectBase* object)
-{
-    GameObject* game = GameObject::of(object);
-    return game ? dynamic_cast<GOBTriggerPressurePlate*>(game) : nullptr;
-}
-
 CombatTarget* GOBTriggerPressurePlate::getCombatTarget()
 {
     return attached ? &target : nullptr;

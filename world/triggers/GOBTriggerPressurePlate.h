@@ -33,8 +33,6 @@ public:
     // Out of the manager's groups, the combat target detached, then the effect base.
     ~GOBTriggerPressurePlate() override;
 
-    static GOBTriggerPressurePlate* of(fw::GameObjectBase* object); // null for any other object
-
     const char* getTypeName() const override { return "GOBTriggerPressurePlate"; }
     CombatTarget* getCombatTarget() override;
     // The countdown and the rise, "onReset" when it is up, the prompt; then the base's update.

@@ -2,7 +2,6 @@
 #include "app/Application.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "audio/SoundDefinition.h"
 #include "audio/SoundSystem.h"
 #include "audio/SoundVoices.h"

@@ -157,7 +157,6 @@ TEST_F(LevelFlowTest, StoryStartSpawnsTheDefaultCharacterAndFadesIn)
     EXPECT_EQ(levelFlow.fadeInTime, kLevelStartFadeIn);
     EXPECT_NE(levelFlow.fadeElapsed, 0.0f);
     EXPECT_EQ(levelFlow.overlayAlpha, 1.0f);
-    EXPECT_EQ(callCount("objects.runAutoSpawns"), 1);
 }
 
 // Level data that counts the auto-spawns of its object groups.
@@ -226,7 +225,6 @@ TEST_F(LevelFlowTest, DeathDarkensCleansUpOnceAndRespawnsNextFrame)
     WeakObjectRef<fw::GameObjectBase> dying;
     dying.set(static_cast<ComplexObject*>(player()));
     apptest::PlayerSpecies::killPlayer();
-    standin::clearCalls();
     int cleanUpFrame = -1;
     for (int frame = 1; frame <= 300 && cleanUpFrame < 0; ++frame) {
         levelFlow.update(kFrame);
@@ -313,8 +311,11 @@ TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
         frame();
     EXPECT_TRUE(Hud::instance().helpKey.empty()) << "the death's clean-up empties the help line";
     scripts.forget();
-    standin::clearCalls();
+    LevelScriptData* const earlier = levelScriptData();
+    CountingLevelData data;
+    setLevelScriptData(&data);
     levelFlow.update(kFrame);
+    setLevelScriptData(earlier);
     ASSERT_NE(player(), nullptr);
     EXPECT_STREQ(playerCharacter::speciesName(), "lirra_troll");
     Vec3 at;
@@ -323,7 +324,7 @@ TEST_F(LevelFlowTest, CheckpointCharacterAndPlaceAreUsedOnRespawn)
     EXPECT_EQ(at.x, 1.0f);
     EXPECT_EQ(at.y, 2.0f);
     EXPECT_EQ(facing.w, 1.0f) << "normalised with w >= 0";
-    EXPECT_EQ(callCount("objects.runAutoSpawns"), 0) << "autoSpawn_on_Respawn off";
+    EXPECT_EQ(data.autoSpawns, 0) << "autoSpawn_on_Respawn off";
     EXPECT_EQ(scripts.ran(), std::vector<std::string>{"afterRespawn"});
 }
 

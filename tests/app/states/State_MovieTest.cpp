@@ -3,7 +3,6 @@
 #include "StatesFixture.h"
 
 #include "app/GameApplication.h"
-#include "app/level/LevelLifecycleStandIns.h"
 #include "app/states/State_Movie.h"
 #include "app/states/State_NextLevel.h"
 #include "audio/MusicThemeManager.h"
@@ -62,7 +61,7 @@ class MovieStateTest : public testing::Test, protected SaveEnvironment {
 protected:
     void SetUp() override
     {
-        resetStateStandIns();
+        resetStatesTestState();
         setUpSave();
         app = std::make_unique<MovieApplication>();
         g_app = app.get();
@@ -89,7 +88,7 @@ protected:
         app.reset();
         g_app = nullptr;
         tearDownSave();
-        stopStateStandIns();
+        stopStatesTestState();
     }
 
     static void clearPads()

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/Application.h"
-#include "app/FrameworkStandIns.h"
 #include "app/GameFlow.h"
 #include "app/GameValues.h"
 #include "app/World.h"
@@ -126,7 +125,7 @@ inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
     return game;
 }
 
-inline void resetStateStandIns()
+inline void resetStatesTestState()
 {
     gameValues() = GameValues();
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
@@ -142,32 +141,20 @@ inline void resetStateStandIns()
     loadingScreen() = LoadingScreen();
     drawn2D().clear();
     setDrawn2DRecording(true);
-    standin::clearCalls();
-    standin::setLogging(true);
 }
 
-inline void stopStateStandIns()
+inline void stopStatesTestState()
 {
     setDrawn2DRecording(false);
     drawn2D().clear();
-    standin::setLogging(false);
-    standin::clearCalls();
     stateTestGame().reset();
-}
-
-// How often the stand-in call log holds the call.
-inline int callCount(const char* call)
-{
-    const auto& calls = standin::calls();
-    return int(
-        std::count_if(calls.begin(), calls.end(), [&](const char* c) { return std::string(c) == call; }));
 }
 
 class StatesFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetStateStandIns();
+        resetStatesTestState();
         g_app = &app;
         flow.init();
         g_gameFlow = &flow;
@@ -177,7 +164,7 @@ protected:
         g_gameFlow = nullptr;
         flow.clear();
         g_app = nullptr;
-        stopStateStandIns();
+        stopStatesTestState();
         GameObjectManager::instance().destroyAll();
     }
 

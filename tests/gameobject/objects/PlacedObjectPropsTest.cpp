@@ -1,9 +1,10 @@
 #include "gameobject/ZUvoGameObject.h"
 
 #include "GameObjectFixtures.h"
+#include "core/ObjectAttributeBlock.h"
+#include "gameobject/ComplexObject.h"
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObjectManager.h"
-#include "core/ObjectAttributeBlock.h"
 #include "tests/support/PropSets.h"
 #include "tools/resbuild/AttributeBlockWriter.h"
 
@@ -232,3 +233,17 @@ TEST(PlacedObjectPropertiesDeathTest, ABadBlockEndsTheLoadNamingTheNode)
 }
 
 } // namespace
+
+TEST(PlacedObjectProperties, AComplexObjectKeepsItselfFromTheFarAwayKillByItsIgnoreKillCullProperty)
+{
+    for (const bool kept : {false, true}) {
+        AttributeBlockWriter writer;
+        writer.addBool("ignoreKillCullCmd", kept);
+        const std::vector<u8> block = writer.build();
+        const ObjectDefinitionNode node = nodeOf(block, "guard_node");
+        fw::GameObjectInitData record;
+        record.definition = &node;
+        ComplexObject object{ZUvoGameObjectInit(record, nullptr)};
+        EXPECT_EQ(object.keepFlag, kept ? 1 : 0) << kept;
+    }
+}

@@ -200,6 +200,10 @@ end
 -- leaves them clear).
 local kCameraSettings = { followDistance = 8, pitchDefault = -6, rayCasts = 4, rayCastSpacing = 0.2 }
 
+-- The threads of the level's play, which its start begins (after the level-start thread, which
+-- greets the hero once).
+local kPlayThreads = { "sampleWalkerThread", "sampleSentryThread", "sampleBladeThread", "samplePurseThread" }
+
 function onLevelStart(levelName)
     dprint("levelscript: " .. levelName .. " started")
     -- The settings stay with the camera for the rest of the game; every level that wants its own
@@ -227,18 +231,20 @@ function onLevelStart(levelName)
     setNextFuncTimer(3, "sampleLevelTimer")
     LuaCommand_TimerAssign({ value = 4, scriptToCall = "sampleDip" })
     cnd_RunScript_NoWait({ scriptToCall = "sampleStartThread" })
-    cnd_RunScript_NoWait({ scriptToCall = "sampleWalkerThread" })
-    cnd_RunScript_NoWait({ scriptToCall = "sampleSentryThread" })
-    cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
-    cnd_RunScript_NoWait({ scriptToCall = "samplePurseThread" })
+    for _, name in ipairs(kPlayThreads) do
+        cnd_RunScript_NoWait({ scriptToCall = name })
+    end
 end
 
 -- The level checkpoint's script, run each time the hero has come back after a fall. The fall's
--- clean-up ended the level's script threads and brought the blade back at rest, so it sets the
--- blade swinging again.
+-- clean-up ended every level thread and timer and brought the level's groups back as they
+-- started, the blade at rest among them, so it begins the threads of the level's play again: the
+-- walker's walk, the sentry's round, the blade's swing and the purse's watch go on as at the start.
 function sampleHeroRespawned()
     print("sample: the hero is back at the start")
-    cnd_RunScript_NoWait({ scriptToCall = "sampleBladeThread" })
+    for _, name in ipairs(kPlayThreads) do
+        cnd_RunScript_NoWait({ scriptToCall = name })
+    end
 end
 
 -- The help box that the level's "sampleHelp" node shows as the level starts: a red-tagged name,
