@@ -38,9 +38,9 @@ void endLevelScript(const char* levelName)
     const int top = lua_gettop(L);
     callLevelHook("onLevelEnd", levelName);
     lua_pushnil(L);
-    lua_setglobal(L, "onLevelStart");
+    scriptSetGlobal(L, "onLevelStart");
     lua_pushnil(L);
-    lua_setglobal(L, "onLevelEnd");
+    scriptSetGlobal(L, "onLevelEnd");
     lua_settop(L, top);
 }
 
@@ -56,20 +56,23 @@ void Application::readElementDefaults()
     if (!L)
         return;
     const int top = lua_gettop(L);
-    lua_getglobal(L, "elemDefaults");
+    scriptGetGlobal(L, "elemDefaults");
     if (!lua_istable(L, -1)) {
         lua_settop(L, top);
         return;
     }
-    lua_getfield(L, -1, "levelName");
+    lua_pushstring(L, "levelName");
+    scriptGetTable(L);
     if (lua_type(L, -1) == LUA_TSTRING && !hasLevelName())
         setLevelName(lua_tostring(L, -1));
     lua_pop(L, 1);
-    lua_getfield(L, -1, "playerName");
+    lua_pushstring(L, "playerName");
+    scriptGetTable(L);
     if (lua_type(L, -1) == LUA_TSTRING && !hasPlayerName(0))
         setPlayerName(lua_tostring(L, -1), 0);
     lua_pop(L, 1);
-    lua_getfield(L, -1, "minLoadTime");
+    lua_pushstring(L, "minLoadTime");
+    scriptGetTable(L);
     minLoadTime = lua_isnumber(L, -1) ? f32(lua_tonumber(L, -1)) : 1.0f;
     lua_pop(L, 1);
     *reference = LuaRef::fromTop(L);

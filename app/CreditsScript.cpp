@@ -1,6 +1,7 @@
 // The credits' script interface: "cCredits_Create" and "cCredits_Destroy", and the methods of the
 // "CreditFrame" values they hand out. A value whose frame has gone answers every method with
-// nothing; no method raises a script error.
+// nothing; no method raises a script error of its own (an item table's raising metatable raises
+// in the calling script).
 #include "app/Credits.h"
 
 #include "app/MiscScripts.h"
@@ -8,6 +9,7 @@
 #include "core/ResourceType.h"
 #include "render/text/Font.h"
 #include "render/text/UIUnits.h"
+#include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
 
@@ -104,40 +106,69 @@ int m_beginLine(lua_State* L)
     return 0;
 }
 
+// The item's texts live in the method's frame, outside the protected read: the table is a
+// script's own, and its metatable may raise. The frame is looked up again after the reads, which
+// may have run a script that deleted it.
+struct CreditItemRead {
+    std::string text;
+    std::string name; // the text's font, or the image's path
+    f32 colour[4];
+    f32 scale = 1.0f;
+};
+
+CreditFrame* openFrameAt(lua_State* L, int index)
+{
+    CreditFrame* frame = frameAt(L, index);
+    return frame && frame->lineOpen ? frame : nullptr;
+}
+
+// Runs the read of an item's table (argument 2) under the protected call, raising its error once
+// the read's texts are gone.
+int addItem(lua_State* L, ScriptFunctionBody read)
+{
+    if (!openFrameAt(L, 1))
+        return 0;
+    int status;
+    {
+        CreditItemRead item;
+        status = callScriptFunctionBody(L, read, &item);
+    }
+    return status != 0 ? lua_error(L) : 0;
+}
+
 // A missing table gives every default.
 int m_addText(lua_State* L)
 {
-    CreditFrame* frame = frameAt(L, 1);
-    if (!frame || !frame->lineOpen)
+    return addItem(L, [](lua_State* L, void* data) {
+        CreditItemRead& item = *static_cast<CreditItemRead*>(data);
+        if (!lua_istable(L, 2)) {
+            lua_settop(L, 1);
+            lua_newtable(L);
+        }
+        item.text = fieldText(L, 2, "text", "");
+        item.name = fieldText(L, 2, "font", kCreditsDefaultFont);
+        readColour(L, 2, item.colour);
+        if (CreditFrame* frame = openFrameAt(L, 1))
+            frame->addItem(std::make_unique<CreditTextItem>(namedFont(item.name), item.text.c_str(),
+                                                            widgetScaleFactor, item.colour));
         return 0;
-    if (!lua_istable(L, 2)) {
-        lua_settop(L, 1);
-        lua_newtable(L);
-    }
-    const std::string text = fieldText(L, 2, "text", "");
-    const std::string fontName = fieldText(L, 2, "font", kCreditsDefaultFont);
-    f32 colour[4];
-    readColour(L, 2, colour);
-    frame->addItem(
-        std::make_unique<CreditTextItem>(namedFont(fontName), text.c_str(), widgetScaleFactor, colour));
-    return 0;
+    });
 }
 
 int m_addImage(lua_State* L)
 {
-    CreditFrame* frame = frameAt(L, 1);
-    if (!frame || !frame->lineOpen)
+    return addItem(L, [](lua_State* L, void* data) {
+        CreditItemRead& item = *static_cast<CreditItemRead*>(data);
+        if (lua_istable(L, 2)) {
+            item.name = fieldText(L, 2, "path", "");
+            item.scale = fieldNumber(L, 2, "scale", 1.0f);
+        }
+        auto* texture = static_cast<gfx::TextureRecord*>(
+            item.name.empty() ? nullptr : ResourceManager::find(item.name.c_str(), makeResourceTag("surf")));
+        if (CreditFrame* frame = openFrameAt(L, 1))
+            frame->addItem(std::make_unique<CreditImageItem>(texture, item.scale));
         return 0;
-    std::string path;
-    f32 scale = 1.0f;
-    if (lua_istable(L, 2)) {
-        path = fieldText(L, 2, "path", "");
-        scale = fieldNumber(L, 2, "scale", 1.0f);
-    }
-    auto* texture = static_cast<gfx::TextureRecord*>(
-        path.empty() ? nullptr : ResourceManager::find(path.c_str(), makeResourceTag("surf")));
-    frame->addItem(std::make_unique<CreditImageItem>(texture, scale));
-    return 0;
+    });
 }
 
 int m_endLine(lua_State* L)

@@ -16,7 +16,7 @@ template <typename Push> void callGlobal(const char* name, Push push)
     if (!L)
         return;
     const int top = lua_gettop(L);
-    lua_getglobal(L, name);
+    scriptGetGlobal(L, name);
     if (lua_isfunction(L, -1)) {
         const int count = push(L);
         if (scriptPCall(L, count, 0) != 0)

@@ -570,7 +570,7 @@ void showDialogueSubtitle(const char* soundRes, BehaviorBase* speaker)
     if (!levelSlash)
         return;
     const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
+    scriptGetGlobal(L, "locDialog_LookupText");
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
         return;

@@ -92,7 +92,8 @@ f32 optionalNumberAt(lua_State* L, int index, f32 fallback)
 // "__scheduler" holds a light userdata (the scheduler) or a full one (the scheduler as its payload).
 Scheduler* scriptScheduler(lua_State* L)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, "__scheduler");
+    lua_pushstring(L, "__scheduler"); // set raw by every spawn
+    lua_rawget(L, LUA_GLOBALSINDEX);
     const int type = lua_type(L, -1);
     void* scheduler = type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA ? lua_touserdata(L, -1) : nullptr;
     lua_pop(L, 1);

@@ -22,14 +22,15 @@ LuaRef findAnimScript(const char* character, const char* animation)
     if (!L)
         return LuaRef();
     const int top = lua_gettop(L);
-    lua_getglobal(L, "anim_sound_effects");
+    scriptGetGlobal(L, "anim_sound_effects");
     const char* const path[] = {character, animation, "script"};
     for (const char* key : path) {
         if (!lua_istable(L, -1)) {
             lua_settop(L, top);
             return LuaRef();
         }
-        lua_getfield(L, -1, key);
+        lua_pushstring(L, key ? key : "");
+        scriptGetTable(L);
     }
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);

@@ -77,7 +77,8 @@ LuaRef scriptFieldOf(const LuaRef& table)
     table.push(L);
     LuaRef script;
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "script");
+        lua_pushstring(L, "script");
+        scriptGetTable(L);
         if (lua_isfunction(L, -1))
             script = LuaRef::fromTop(L);
     }

@@ -59,10 +59,11 @@ void settleRotationSpeedScale()
     Tween::setFloat(data.rotationSpeedScale, data.rotSpeedFactor);
 }
 
-// Every key defaults to its field's current value (a degree key to it in degrees).
+// Every key defaults to its field's current value (a degree key to it in degrees). The record
+// changes only once the whole table has been read: a read that raises leaves it as it was.
 void setCameraDataFromTable(const LuaRef& table)
 {
-    CameraData& data = cameraData();
+    CameraData data = cameraData();
     // A key that is absent reads back its own default and leaves the field as it was, so a
     // degree field makes no round trip through degrees. Not-a-number would spread through every
     // camera placement: it is not taken.
@@ -77,6 +78,7 @@ void setCameraDataFromTable(const LuaRef& table)
     const f32 readRays = table.getFloat("rayCasts", rays);
     if (readRays != rays)
         data.rayCasts = truncateToS32(readRays);
+    cameraData() = data;
     settleRotationSpeedScale();
 }
 
@@ -110,22 +112,32 @@ ZUvoCam_3Platformer* topPlatformerCamera()
     return scene && scene->cameraStack ? ZUvoCam_3Platformer::fromCamera(scene->cameraStack->top()) : nullptr;
 }
 
-std::string stringField(const LuaRef& params, const char* key, const char* fallback)
+// The texts a camera command reads, in runScriptCommandInto's frame: reads that can raise follow
+// each of them.
+struct CameraCommandTexts {
+    std::string classType;
+    std::string text[3];
+};
+
+void readText(const LuaRef& params, const char* key, const char* fallback, std::string& out)
 {
     const char* text = params.getString(key, fallback);
-    return text ? text : "";
+    out = text ? text : "";
 }
 
-void toPoint(const LuaRef& params)
+void toPoint(const LuaRef& params, std::string* texts)
 {
     fw::GameObjectBase* camera = applicationCamera();
     if (!camera)
         return;
-    const std::string marker = stringField(params, "marker", "");
-    const std::string trackTarget = stringField(params, "trackTarget", "");
+    const std::string& marker = texts[0];
+    const std::string& trackTarget = texts[1];
+    const std::string& onArrive = texts[2];
+    readText(params, "marker", "", texts[0]);
+    readText(params, "trackTarget", "", texts[1]);
     const f32 maxDistance = params.getFloat("maxDistance", 15.0f);
     const f32 transitionTime = params.getFloat("transitionTime", 1.0f);
-    const std::string onArrive = stringField(params, "onArrive", "");
+    readText(params, "onArrive", "", texts[2]);
     BehaviorCommand command(kCameraToPointBehavior, nullptr, 1);
     command.addString(marker.c_str());
     command.addString(trackTarget.c_str());
@@ -135,19 +147,22 @@ void toPoint(const LuaRef& params)
     camera->startBehavior(command);
 }
 
-void toRail(const LuaRef& params)
+void toRail(const LuaRef& params, std::string* texts)
 {
     fw::GameObjectBase* camera = applicationCamera();
     if (!camera)
         return;
-    const std::string markerGroup = stringField(params, "markerGroup", "");
+    const std::string& markerGroup = texts[0];
+    const std::string& trackTarget = texts[1];
+    const std::string& interpType = texts[2];
+    readText(params, "markerGroup", "", texts[0]);
     const f32 maxDistance = params.getFloat("maxDistance", 15.0f);
-    const std::string trackTarget = stringField(params, "trackTarget", "");
+    readText(params, "trackTarget", "", texts[1]);
     const f32 transitionTime = params.getFloat("transitionTime", 1.0f);
     const f32 trailDistance = params.getFloat("trailDistance", 0.0f);
     const f32 verticalOffset = params.getFloat("verticalOffset", 0.0f);
     const f32 horizontalOffset = params.getFloat("horizontalOffset", 0.0f);
-    const std::string interpType = stringField(params, "interpType", "linear");
+    readText(params, "interpType", "linear", texts[2]);
     const f32 offset[3] = {horizontalOffset, 0.0f, verticalOffset};
     BehaviorCommand command(kCameraToRailBehavior, nullptr, 1);
     command.addString(markerGroup.c_str());
@@ -160,27 +175,29 @@ void toRail(const LuaRef& params)
     camera->startBehavior(command);
 }
 
-void doOrient(const LuaRef& params)
+void doOrient(const LuaRef& params, std::string* texts)
 {
     fw::GameObjectBase* camera = applicationCamera();
     if (!camera)
         return;
-    const std::string marker = stringField(params, "marker", "");
+    readText(params, "marker", "", texts[0]);
     const f32 transitionTime = params.getFloat("transitionTime", 1.0f);
     BehaviorCommand command(kCameraDoOrientBehavior, nullptr, 1);
-    command.addString(marker.c_str());
+    command.addString(texts[0].c_str());
     command.addFloat(transitionTime);
     camera->startBehavior(command);
 }
 
-void travelRail(const LuaRef& params)
+void travelRail(const LuaRef& params, std::string* texts)
 {
     fw::GameObjectBase* camera = applicationCamera();
     if (!camera)
         return;
-    const std::string railStart = stringField(params, "railStart", "");
+    const std::string& railStart = texts[0];
+    const std::string& trackTarget = texts[1];
+    readText(params, "railStart", "", texts[0]);
     const bool forwardOnRail = params.getBool("forwardOnRail", true);
-    const std::string trackTarget = stringField(params, "trackTarget", "");
+    readText(params, "trackTarget", "", texts[1]);
     const f32 timeToRail = params.getFloat("timeToRail", 1.0f);
     const f32 timeTravelOnRail = params.getFloat("timeTravelOnRail", 1.0f);
     BehaviorCommand command(kCameraTravelRailBehavior, nullptr, 1);
@@ -193,7 +210,7 @@ void travelRail(const LuaRef& params)
 }
 
 // The rail travel (34) keeps running: only the return to the follow camera is asked for.
-void toDefault(const LuaRef& params)
+void toDefault(const LuaRef& params, std::string*)
 {
     fw::GameObjectBase* camera = applicationCamera();
     if (!camera)
@@ -206,30 +223,30 @@ void toDefault(const LuaRef& params)
         platformer->snapToDefault();
 }
 
-void setProp(const LuaRef& params)
+void setProp(const LuaRef& params, std::string* texts)
 {
     ZUvoCam_3Platformer* camera = topPlatformerCamera();
     if (!camera)
         return;
-    const std::string name = stringField(params, "propName", nullptr);
+    readText(params, "propName", nullptr, texts[0]);
     const f32 value = params.getFloat("propVal_Float", 0.0f);
-    if (!name.empty())
-        camera->setProperty(name.c_str(), value);
+    if (!texts[0].empty())
+        camera->setProperty(texts[0].c_str(), value);
 }
 
-void setTarget(const LuaRef& params)
+void setTarget(const LuaRef& params, std::string* texts)
 {
     ZUvoCam_3Platformer* camera = topPlatformerCamera();
     if (!camera)
         return;
     const f32 transitionTime = params.getFloat("transitionTime", 1.0f);
-    const std::string target = stringField(params, "target", "");
-    camera->setTargetByName(target.c_str(), transitionTime);
+    readText(params, "target", "", texts[0]);
+    camera->setTargetByName(texts[0].c_str(), transitionTime);
 }
 
 struct CameraCommand {
     const char* classType;
-    void (*run)(const LuaRef& params);
+    void (*run)(const LuaRef& params, std::string* texts);
 };
 constexpr CameraCommand kCameraCommands[] = {
     {"Camera_ToPoint_ZUvo", toPoint},     {"Camera_ToRail_ZUvo", toRail},
@@ -238,12 +255,12 @@ constexpr CameraCommand kCameraCommands[] = {
     {"Camera_SetTarget_ZUvo", setTarget},
 };
 
-int execBehavior(lua_State*, const LuaRef& params)
+int execBehavior(lua_State*, const LuaRef& params, CameraCommandTexts& texts)
 {
-    const std::string classType = stringField(params, "classType", nullptr);
+    readText(params, "classType", nullptr, texts.classType);
     for (const CameraCommand& entry : kCameraCommands) {
-        if (!classType.empty() && strcasecmp(classType.c_str(), entry.classType) == 0) {
-            entry.run(params);
+        if (!texts.classType.empty() && strcasecmp(texts.classType.c_str(), entry.classType) == 0) {
+            entry.run(params, texts.text);
             break;
         }
     }
@@ -255,7 +272,7 @@ int w_zuvoCam_3Platformer_ExecBeh(lua_State* L)
     if (!lua_istable(L, 1))
         return 0;
     lua_settop(L, 1);
-    runScriptCommand(L, execBehavior);
+    runScriptCommandInto(L, execBehavior);
     return 0;
 }
 

@@ -6,7 +6,9 @@
 #include "core/RTTI.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "core/String.h"
 #include "gameobject/GameObjectBase.h"
+#include "scene/ThingType.h"
 #include "script/ScriptState.h"
 
 #include <cstdio>
@@ -153,11 +155,13 @@ void Species::registerTable(const LuaRef& table)
     auto& tables = liveTables();
     if (tables.capacity() < 100)
         tables.reserve(100);
-    if (table.kindOf("name") != kLuaKindString && table.kindOf("name") != kLuaKindNumber) {
+    const int kind = table.kindOf("name");
+    if (kind != kLuaKindString && kind != kLuaKindNumber) {
         logPrintf("cNewSpecies: a species table without a name is skipped\n");
         return;
     }
-    const std::string speciesName = combat::readText(table, "name");
+    // A fixed buffer: a read that raises (a script's own table) unwinds past this frame.
+    const FixedString<ThingType::kNameCapacity> speciesName(table.getString("name", ""));
     if (findSpeciesByName(speciesName.c_str()))
         return;
     tables.push_back(table);

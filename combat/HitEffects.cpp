@@ -134,7 +134,7 @@ void callGnomeHook(s32 objectId)
     if (!L)
         return;
     const int top = lua_gettop(L);
-    lua_getglobal(L, "gnomeHitSFX");
+    scriptGetGlobal(L, "gnomeHitSFX");
     if (lua_isfunction(L, -1)) {
         lua_pushnumber(L, objectId);
         if (scriptPCall(L, 1, 0) != 0)

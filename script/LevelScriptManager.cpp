@@ -50,16 +50,15 @@ void entryVector(const LuaRef& entry, const char* key, const char* alias, const 
     entry.getVector3(alias, out, value);
 }
 
-LuaRef entryTable(const LuaRef& entry, const char* key, const char* alias)
+// The entry's sub-table under the alias, else under the long key, into out; out empty when neither
+// holds a table. The kinds are read first, so a read that raises leaves no reference behind.
+void entryTable(const LuaRef& entry, const char* key, const char* alias, LuaRef& out)
 {
-    LuaRef table(entry, nullptr);
-    if (entry.kindOf(alias) == kLuaKindTable)
-        table.descend(alias);
-    else if (entry.kindOf(key) == kLuaKindTable)
-        table.descend(key);
-    else
-        table.clear();
-    return table;
+    const char* found = entry.kindOf(alias) == kLuaKindTable ? alias
+                        : entry.kindOf(key) == kLuaKindTable ? key
+                                                             : nullptr;
+    if (!found || !entry.getTable(found, out))
+        out.clear();
 }
 
 // The keys of an entry's position and basis, by long key; the aliases are "p", "x", "y" and "z".
@@ -94,29 +93,42 @@ int firstMemberIndex(const LuaRef& entry, const char* format)
     return entry.kindOf(memberKey(format, 0).c_str()) == kLuaKindNone ? 1 : 0;
 }
 
-int templateUpdate(lua_State*, const LuaRef& entry)
+// Whether one more member, after the `read` taken, is one the entry cannot hold: a table holds at
+// most as many members as entries of its own (`entries`), whatever its metatable answers.
+bool pastEntries(int read, int entries, const char* command, const char* key)
 {
-    LevelTemplateEntry record;
+    if (read < entries)
+        return false;
+    scriptKeysCut({command, key, entries});
+    return true;
+}
+
+// The records live in runScriptCommandInto's frame: a read that raises leaves none of their texts
+// or references behind.
+int templateUpdate(lua_State*, const LuaRef& entry, LevelTemplateEntry& record)
+{
     record.name = entryText(entry, "goName", "n", "defName");
     record.typeName = entryText(entry, "goType", "t", "");
     readPlacement(entry, kTemplatePlacement, record.position, record.basisX, record.basisY, record.basisZ);
-    record.properties = entryTable(entry, "goProps", "r");
+    entryTable(entry, "goProps", "r", record.properties);
     if (installedLevelData)
         installedLevelData->updateTemplate(record);
     return 0;
 }
 
-int objectGroupUpdate(lua_State*, const LuaRef& entry)
+int objectGroupUpdate(lua_State*, const LuaRef& entry, LevelObjectGroupEntry& record)
 {
-    LevelObjectGroupEntry record;
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
     record.autoSpawn = entryFlag(entry, "groupAutoSpawn", "a", false);
     // Members are numbered from 0, or from 1 when there is no "go0".
+    const int entries = entry.count();
     for (int i = firstMemberIndex(entry, "go%d");; ++i) {
         const FixedString<16> key = memberKey("go%d", i);
         const char* member = entry.getString(key.c_str(), nullptr);
         if (!member || !*member)
+            break;
+        if (pastEntries(int(record.members.size()), entries, "cnd_GObjGroups_Update", "go%d"))
             break;
         record.members.push_back(member);
     }
@@ -125,28 +137,29 @@ int objectGroupUpdate(lua_State*, const LuaRef& entry)
     return 0;
 }
 
-int markerUpdate(lua_State*, const LuaRef& entry)
+int markerUpdate(lua_State*, const LuaRef& entry, LevelMarkerEntry& record)
 {
-    LevelMarkerEntry record;
     record.id = scriptInteger(entryNumber(entry, "mkID", "i", 0.0f));
     record.typeName = entryText(entry, "mkType", "t", "");
     readPlacement(entry, kMarkerPlacement, record.position, record.basisX, record.basisY, record.basisZ);
     record.linked = entryFlag(entry, "mkLinked", "l", false);
-    record.properties = entryTable(entry, "mkProps", "r");
+    entryTable(entry, "mkProps", "r", record.properties);
     if (installedLevelData)
         installedLevelData->updateMarker(record);
     return 0;
 }
 
-int markerGroupUpdate(lua_State*, const LuaRef& entry)
+int markerGroupUpdate(lua_State*, const LuaRef& entry, LevelMarkerGroupEntry& record)
 {
-    LevelMarkerGroupEntry record;
     record.name = entryText(entry, "groupName", "n", "defName");
     record.visible = entryFlag(entry, "groupVis", nullptr, true);
+    const int entries = entry.count();
     for (int i = firstMemberIndex(entry, "mk%d");; ++i) {
         const FixedString<16> key = memberKey("mk%d", i);
         const s32 id = scriptInteger(entry.getFloat(key.c_str(), 0.0f));
         if (id == 0)
+            break;
+        if (pastEntries(int(record.ids.size()), entries, "cnd_MkGroups_Update", "mk%d"))
             break;
         record.ids.push_back(id);
     }
@@ -163,19 +176,19 @@ int runScriptNoWait(lua_State* L, const LuaRef& entry)
 
 int w_cnd_GObjTempl_Update(lua_State* L)
 {
-    return runScriptCommand(L, templateUpdate);
+    return runScriptCommandInto(L, templateUpdate);
 }
 int w_cnd_GObjGroups_Update(lua_State* L)
 {
-    return runScriptCommand(L, objectGroupUpdate);
+    return runScriptCommandInto(L, objectGroupUpdate);
 }
 int w_cnd_Marker_Update(lua_State* L)
 {
-    return runScriptCommand(L, markerUpdate);
+    return runScriptCommandInto(L, markerUpdate);
 }
 int w_cnd_MkGroups_Update(lua_State* L)
 {
-    return runScriptCommand(L, markerGroupUpdate);
+    return runScriptCommandInto(L, markerGroupUpdate);
 }
 int w_cnd_RunScript_NoWait(lua_State* L)
 {
@@ -203,7 +216,7 @@ const luaL_Reg kLevelFunctions[] = {
 // fatal.
 void callLevelHook(lua_State* L, const char* name, const char* argument = nullptr)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    scriptGetGlobal(L, name);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return;
@@ -220,7 +233,8 @@ void callLevelHook(lua_State* L, const char* name, const char* argument = nullpt
 void runChunk(lua_State* L, const char* chunk)
 {
     const int top = lua_gettop(L);
-    luaL_dostring(L, chunk);
+    if (luaL_loadstring(L, chunk) == 0)
+        scriptProtectedCall(L, 0, 0, false);
     lua_settop(L, top);
 }
 
@@ -253,7 +267,7 @@ bool runLevelScript(lua_State* L, const char* scriptName)
 {
     if (!L || !scriptName || !*scriptName)
         return false;
-    lua_getfield(L, LUA_GLOBALSINDEX, "game_level_scriptManager_runScript");
+    scriptGetGlobal(L, "game_level_scriptManager_runScript");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return false;
@@ -271,7 +285,7 @@ bool autoRunLevelScripts()
     lua_State* L = g_luaState;
     if (!L)
         return false;
-    lua_getfield(L, LUA_GLOBALSINDEX, "game_level_scriptManager_autoRun_Scripts");
+    scriptGetGlobal(L, "game_level_scriptManager_autoRun_Scripts");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return false;

@@ -116,8 +116,15 @@ void readTableVector(lua_State* L, int index, f32* out, const f32* fallback, int
 // The value is on top of the table and the key that beginFieldWrite pushed.
 void finishFieldWrite(lua_State* L)
 {
-    lua_settable(L, -3);
+    scriptSetTable(L);
     lua_pop(L, 1);
+}
+
+// Pushes t[key] for the table on top, the key as a plain string.
+void pushField(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key ? key : "");
+    scriptGetTable(L);
 }
 
 } // namespace
@@ -239,8 +246,11 @@ void LuaRef::createGlobalTable(const char* name)
 {
     lua_State* L = readingStack();
     lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_GLOBALSINDEX, name);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushstring(L, name ? name : "");
+    lua_pushvalue(L, -3);
+    scriptSetTable(L);
+    lua_pop(L, 1);
     takeTop(L);
 }
 
@@ -282,7 +292,7 @@ void LuaRef::pushKeyed(lua_State* L, const char* key) const
 {
     push(L);
     pushKey(L, key);
-    lua_gettable(L, -2);
+    scriptGetTable(L);
     lua_remove(L, -2);
 }
 
@@ -369,7 +379,7 @@ int LuaRef::kindOf(const char* key) const
 {
     lua_State* L = readingStack();
     push(L);
-    lua_getfield(L, -1, key ? key : "");
+    pushField(L, key);
     const int kind = kindAtIndex(L, -1);
     lua_pop(L, 2);
     return kind;
@@ -416,7 +426,7 @@ bool LuaRef::getTable(const char* key, LuaRef& out) const
 {
     lua_State* L = readingStack();
     push(L);
-    lua_getfield(L, -1, key ? key : "");
+    pushField(L, key);
     lua_remove(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -550,7 +560,7 @@ bool LuaRef::descend(const char* path)
                 skip(2); // the closing bracket and the separator after it
             }
         }
-        lua_gettable(L, -2);
+        scriptGetTable(L);
         if (!lua_istable(L, -1)) {
             lua_settop(L, top);
             return false;
@@ -573,52 +583,55 @@ lua_State* LuaRef::beginFieldWrite(const char* key) const
     return L;
 }
 
-void LuaRef::setNumber(const char* key, int value)
+void LuaRef::setNumber(const char* key, int value) const
 {
     lua_State* L = beginFieldWrite(key);
     lua_pushinteger(L, value);
     finishFieldWrite(L);
 }
 
-void LuaRef::setFloat(const char* key, f32 value)
+void LuaRef::setFloat(const char* key, f32 value) const
 {
     lua_State* L = beginFieldWrite(key);
     lua_pushnumber(L, value);
     finishFieldWrite(L);
 }
 
-void LuaRef::setBool(const char* key, bool value)
+void LuaRef::setBool(const char* key, bool value) const
 {
     lua_State* L = beginFieldWrite(key);
     lua_pushboolean(L, value);
     finishFieldWrite(L);
 }
 
-void LuaRef::setString(const char* key, const char* value)
+void LuaRef::setString(const char* key, const char* value) const
 {
     lua_State* L = beginFieldWrite(key);
     lua_pushstring(L, value);
     finishFieldWrite(L);
 }
 
-void LuaRef::setPointer(const char* key, void* value)
+void LuaRef::setPointer(const char* key, void* value) const
 {
     lua_State* L = beginFieldWrite(key);
     lua_pushlightuserdata(L, value);
     finishFieldWrite(L);
 }
 
-void LuaRef::setVector(const char* key, const f32* value, int count)
+void LuaRef::setVector(const char* key, const f32* value, int count) const
 {
     lua_State* L = readingStack();
     push(L);
-    lua_getfield(L, -1, key ? key : "");
+    pushField(L, key);
     if (!lua_istable(L, -1)) {
         // A field holding something else is replaced too: raw writes need a table.
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -3, key ? key : "");
+        lua_pushvalue(L, -2);
+        lua_pushstring(L, key ? key : "");
+        lua_pushvalue(L, -3);
+        scriptSetTable(L);
+        lua_pop(L, 1);
     }
     for (int i = 0; i < count; ++i) {
         lua_pushnumber(L, value[i]);
@@ -627,15 +640,15 @@ void LuaRef::setVector(const char* key, const f32* value, int count)
     lua_pop(L, 2);
 }
 
-void LuaRef::setVector2(const char* key, const f32* value)
+void LuaRef::setVector2(const char* key, const f32* value) const
 {
     setVector(key, value, 2);
 }
-void LuaRef::setVector3(const char* key, const f32* value)
+void LuaRef::setVector3(const char* key, const f32* value) const
 {
     setVector(key, value, 3);
 }
-void LuaRef::setVector4(const char* key, const f32* value)
+void LuaRef::setVector4(const char* key, const f32* value) const
 {
     setVector(key, value, 4);
 }

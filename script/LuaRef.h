@@ -48,7 +48,10 @@ public:
     void push(lua_State* L) const; // nil for an empty reference
 
     // Keyed reads: an ordinary get of t[key] under the key rule. On a value that cannot be indexed
-    // they raise the library's indexing error, like a script's own t[key].
+    // they raise the library's indexing error, like a script's own t[key], and so does a raising
+    // metamethod. Every ordinary get and set here reads as scriptGetTable: where the raise would
+    // reach no protected call (engine code reading outside any call), it ends the program as a
+    // failed engine call does.
     f32 getFloat(const char* key, f32 fallback) const;
     const char* getString(const char* key, const char* fallback) const;
     bool getBool(const char* key, bool fallback) const;
@@ -78,16 +81,16 @@ public:
     // table. The first step indexes like a keyed read.
     bool descend(const char* path);
 
-    // Writes t[key] with an ordinary set, the key always a plain string.
-    void setNumber(const char* key, int value);
-    void setFloat(const char* key, f32 value);
-    void setBool(const char* key, bool value);
-    void setString(const char* key, const char* value);
-    void setPointer(const char* key, void* value);
+    // Writes t[key] with an ordinary set, the key always a plain string; the reference itself stays.
+    void setNumber(const char* key, int value) const;
+    void setFloat(const char* key, f32 value) const;
+    void setBool(const char* key, bool value) const;
+    void setString(const char* key, const char* value) const;
+    void setPointer(const char* key, void* value) const;
     // t[key] becomes (or stays) a table whose elements 1..n are the floats, set raw.
-    void setVector2(const char* key, const f32* value);
-    void setVector3(const char* key, const f32* value);
-    void setVector4(const char* key, const f32* value);
+    void setVector2(const char* key, const f32* value) const;
+    void setVector3(const char* key, const f32* value) const;
+    void setVector4(const char* key, const f32* value) const;
 
     bool operator==(const LuaRef& other) const; // raw equality of the values
     bool operator!=(const LuaRef& other) const { return !(*this == other); }
@@ -105,7 +108,7 @@ public:
 private:
     void pushKeyed(lua_State* L, const char* key) const; // pushes t[key] by the key rule
     void pushAt(lua_State* L, int index) const;          // pushes t[index] raw; nil if no table
-    void setVector(const char* key, const f32* value, int count);
+    void setVector(const char* key, const f32* value, int count) const;
     lua_State* beginFieldWrite(const char* key) const; // pushes t and the key
     void takeTop(lua_State* L); // replaces the slot by a reference to the top value (popped)
 };

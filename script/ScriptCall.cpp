@@ -37,7 +37,7 @@ bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count,
     if (!L || !name)
         return false;
     const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    scriptGetGlobal(L, name);
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
         return false;
@@ -59,6 +59,37 @@ bool callScriptFunction(const LuaRef& function, const ScriptArgument* args, int 
         return false;
     }
     callOnTop(L, args, count, nullptr);
+    lua_settop(L, top);
+    return true;
+}
+
+namespace {
+
+struct WorkCall {
+    ScriptWork body;
+    void* data;
+};
+
+int workBody(lua_State* L)
+{
+    const WorkCall* call = static_cast<const WorkCall*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    call->body(call->data);
+    return 0;
+}
+
+} // namespace
+
+bool runScriptWork(ScriptWork body, void* data)
+{
+    lua_State* L = g_luaState;
+    if (!L || !body)
+        return false;
+    const int top = lua_gettop(L);
+    WorkCall call{body, data};
+    lua_pushcfunction(L, workBody);
+    lua_pushlightuserdata(L, &call);
+    scriptCallOrDie(L, 1, 0);
     lua_settop(L, top);
     return true;
 }

@@ -38,6 +38,13 @@ bool callOptionalGlobal(const char* name, const ScriptArgument* args, int count,
 // when there is no state or the reference holds no function.
 bool callScriptFunction(const LuaRef& function, const ScriptArgument* args, int count);
 
+// Engine work that reads what scripts answered the engine (result tables, tables the engine
+// keeps): body runs on g_luaState under the protected call with "_TRACEBACK", so a read that
+// raises ends the program as a failed engine call does, whichever script called the engine code
+// that does the work. False, with nothing run, without a state.
+using ScriptWork = void (*)(void* data);
+bool runScriptWork(ScriptWork body, void* data);
+
 // Compiles the text as a chunk of g_luaState and runs it under the protected call; an error only
 // becomes a script warning. False on an error or without a state.
 bool runScriptText(const char* text);

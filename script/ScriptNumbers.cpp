@@ -30,6 +30,13 @@ s32 scriptCount(double value, const ScriptCountLimit& limit)
     return limit.cap;
 }
 
+void scriptKeysCut(const ScriptCountLimit& limit)
+{
+    if (warnedLimits().insert(std::string(limit.command) + "." + limit.key).second)
+        logPrintf("%s: the table answers more %s keys than the %d entries it holds; read %d (told once)\n",
+                  limit.command, limit.key, limit.cap, limit.cap);
+}
+
 void forgetScriptCountWarnings()
 {
     warnedLimits().clear();

@@ -32,5 +32,11 @@ struct ScriptCountLimit {
 // keeps one script state for its whole run, so a command warns once a run.
 s32 scriptCount(double value, const ScriptCountLimit& limit);
 
+// A loop over the keys a script table answers one after another ("go1", "go2", ...) reads at most
+// as many as the table holds entries of its own (limit.cap), since a metamethod may answer every
+// key. The first loop of each command's key cut at that bound is reported in the log, as counts
+// above their caps are.
+void scriptKeysCut(const ScriptCountLimit& limit);
+
 // Every command may warn again; a new script state starts so.
 void forgetScriptCountWarnings();

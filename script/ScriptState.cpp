@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Memory.h"
 #include "core/String.h"
+#include "script/LuaRef.h"
 #include "script/LuaVector.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptResource.h"
@@ -254,6 +255,7 @@ void createScriptState()
     if (!L)
         fatalError("Out of memory -- allocation of %d bytes failed.", 0);
     g_luaState = L;
+    LuaRef::setReadingStack(nullptr);
     lua_atpanic(L, scriptPanic);
     panicking = false;
     forgetScriptCountWarnings();
@@ -300,6 +302,7 @@ void closeScriptState()
     cancelAllScriptTasks();
     lua_close(g_luaState); // finalizers still recognise their handles
     g_luaState = nullptr;
+    LuaRef::setReadingStack(nullptr);
     tracebackNameRef = kLuaNoRef;
     tracebackNameText = nullptr;
     taskHandleMetatableRef = kLuaNoRef;
@@ -323,6 +326,13 @@ int registerScriptCoreFunctions(lua_State* L)
 
 int scriptPCall(lua_State* L, int argumentCount, int resultCount)
 {
+    return scriptProtectedCall(L, argumentCount, resultCount, true);
+}
+
+namespace {
+
+int tracedCall(lua_State* L, int argumentCount, int resultCount)
+{
     // With a known result count the handler's place is counted from the top, before the call and
     // after it (under the results, or under the error message).
     pushTraceback(L);
@@ -336,6 +346,106 @@ int scriptPCall(lua_State* L, int argumentCount, int resultCount)
     const int status = lua_pcall(L, argumentCount, resultCount, -(argumentCount + 2));
     lua_remove(L, status == 0 ? -(resultCount + 1) : -2);
     return status;
+}
+
+int getTableBody(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+int setTableBody(lua_State* L)
+{
+    lua_settable(L, 1);
+    return 0;
+}
+
+// A table without a metatable: an ordinary get or a set with a string key cannot raise on it.
+bool plainTable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return false;
+    if (!lua_getmetatable(L, index))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+} // namespace
+
+int scriptProtectedCall(lua_State* L, int argumentCount, int resultCount, bool traceback)
+{
+    lua_State* previous = LuaRef::setReadingStack(L);
+    const int status =
+        traceback ? tracedCall(L, argumentCount, resultCount) : lua_pcall(L, argumentCount, resultCount, 0);
+    LuaRef::setReadingStack(previous);
+    return status;
+}
+
+bool scriptRaiseIsCaught(lua_State* L)
+{
+    lua_Debug running;
+    return lua_getstack(L, 0, &running) != 0;
+}
+
+namespace {
+
+// Whether an ordinary access of the table at index may run unprotected: it cannot raise, or the
+// raise reaches a protected call.
+bool accessIsSafe(lua_State* L, int index)
+{
+    return plainTable(L, index) || scriptRaiseIsCaught(L);
+}
+
+// Calls body on the top count values under the protected call; a failure is fatal.
+void accessProtected(lua_State* L, lua_CFunction body, int count, int results)
+{
+    lua_pushcfunction(L, body);
+    lua_insert(L, -(count + 1));
+    scriptCallOrDie(L, count, results);
+}
+
+} // namespace
+
+void scriptGetTable(lua_State* L)
+{
+    if (accessIsSafe(L, -2)) {
+        lua_gettable(L, -2);
+        return;
+    }
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    accessProtected(L, getTableBody, 2, 1);
+    lua_remove(L, -2);
+}
+
+void scriptSetTable(lua_State* L)
+{
+    if (accessIsSafe(L, -3)) {
+        lua_settable(L, -3);
+        return;
+    }
+    lua_pushvalue(L, -3);
+    lua_insert(L, -3);
+    accessProtected(L, setTableBody, 3, 0);
+}
+
+void scriptGetGlobal(lua_State* L, const char* name)
+{
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushstring(L, name ? name : "");
+    scriptGetTable(L);
+    lua_remove(L, -2);
+}
+
+void scriptSetGlobal(lua_State* L, const char* name)
+{
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_insert(L, -2);
+    lua_pushstring(L, name ? name : "");
+    lua_insert(L, -2);
+    scriptSetTable(L);
+    lua_pop(L, 1);
 }
 
 void scriptFatalError(lua_State* L, const char* prefix)
@@ -413,9 +523,10 @@ std::string scriptGlobalFieldText(const char* table, const char* field)
     lua_State* L = g_luaState;
     if (!L)
         return text;
-    lua_getglobal(L, table);
+    scriptGetGlobal(L, table);
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, field);
+        lua_pushstring(L, field ? field : "");
+        scriptGetTable(L);
         if (lua_isstring(L, -1))
             text = lua_tostring(L, -1);
         lua_pop(L, 1);

@@ -52,6 +52,28 @@ int scriptPCall(lua_State* L, int argumentCount, int resultCount);
 // scriptPCall; a failure is fatal. Returns true.
 bool scriptCallOrDie(lua_State* L, int argumentCount, int resultCount);
 
+// The protected call under every engine path into script code and script values: scriptPCall's
+// call, or without the handler a plain protected call, whose message stays as raised so that it can
+// be raised again in a calling script. For the call's length L is the stack LuaRef works on (a
+// script thread's own, when a thread called); the one before is back on every way out, the error's
+// included, so no reference to a thread outlives the call.
+int scriptProtectedCall(lua_State* L, int argumentCount, int resultCount, bool traceback);
+// True when a raise on L reaches a protected call: a function is running on L, and the engine
+// starts every script run through one (a thread's resume is one too).
+bool scriptRaiseIsCaught(lua_State* L);
+
+// Ordinary gets and sets of script values for engine code, metamethods included: scriptGetTable is
+// lua_gettable(L, -2) (table and key on top, the key replaced by the value) and scriptSetTable is
+// lua_settable(L, -3) (table, key and value on top; key and value popped). Where a raise would
+// reach no protected call they run under one, and a failure ends the program as a failed engine
+// call does ("   ... error: ..."); never a bare panic of the library.
+void scriptGetTable(lua_State* L);
+void scriptSetTable(lua_State* L);
+// Pushes the global of that name, read as scriptGetTable reads.
+void scriptGetGlobal(lua_State* L, const char* name);
+// Sets the global of that name to the value on top (popped), as scriptSetTable sets.
+void scriptSetGlobal(lua_State* L, const char* name);
+
 // Runs the 'lua!' resource of that name: 2 when there is none (nothing touched), 0 after a
 // successful run (garbage collected, stack emptied). Load and run errors are fatal.
 int runScriptResource(const char* name, lua_State* L);

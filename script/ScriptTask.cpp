@@ -185,8 +185,11 @@ void ScriptTask::startThread(lua_State* L, int argumentCount)
 {
     thread = lua_newthread(L);
     threadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    // A raw set: the globals' own metamethods (a script may have set some) cannot stop a spawn
+    // halfway.
+    lua_pushstring(L, "__scheduler");
     lua_pushlightuserdata(L, scheduler);
-    lua_setfield(L, LUA_GLOBALSINDEX, "__scheduler");
+    lua_rawset(L, LUA_GLOBALSINDEX);
     lua_xmove(L, thread, 1); // the function, on top
     lua_xmove(L, thread, argumentCount);
     pendingArgs = argumentCount;
@@ -336,7 +339,7 @@ bool spawnScriptTaskByName(const char* globalName, Scheduler* scheduler, int gro
     if (!globalName)
         return false;
     const int argumentCount = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, globalName);
+    scriptGetGlobal(L, globalName);
     return spawnFunctionOnTop(scheduler, group, L, argumentCount);
 }
 

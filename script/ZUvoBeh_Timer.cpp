@@ -36,7 +36,7 @@ void scheduleNextTick(Task& task)
 // Pushes the named global when it is a function; false (nothing pushed) otherwise.
 bool pushLevelVariableFunction(lua_State* L, const char* functionName)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, functionName);
+    scriptGetGlobal(L, functionName);
     if (lua_isfunction(L, -1))
         return true;
     lua_pop(L, 1);

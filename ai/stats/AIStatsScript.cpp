@@ -3,23 +3,28 @@
 #include "ai/stats/AIStats.h"
 
 #include "script/LuaRef.h"
+#include "script/ScriptCommand.h"
 
 #include <lua.hpp>
 
 namespace {
 
+// The defaults change only once the whole table has been read: a read that raises leaves them as
+// they were.
+int readDefaults(lua_State*, const LuaRef& table)
+{
+    AIStats stats = AIStats::defaults();
+    AIStats::readFromTable2(stats, table);
+    AIStats::defaults() = stats;
+    return 0;
+}
+
 int w_setAIDefaults(lua_State* L)
 {
     if (!lua_istable(L, 1))
         return 0;
-    lua_pushvalue(L, 1);
-    lua_State* previous = LuaRef::setReadingStack(L);
-    {
-        const LuaRef table = LuaRef::fromTop(L);
-        AIStats::readFromTable2(AIStats::defaults(), table);
-    }
-    LuaRef::setReadingStack(previous);
-    return 0;
+    lua_settop(L, 1);
+    return runScriptCommand(L, readDefaults);
 }
 
 } // namespace

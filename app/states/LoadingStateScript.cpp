@@ -43,16 +43,32 @@ int w_getCurLevelAndVersion(lua_State* L)
     return 2;
 }
 
+struct LevelQuery {
+    double chapter;
+    double level;
+    std::string* file;
+    std::string* version;
+    bool found;
+};
+
+// The level list's answer is read as engine work on the main state: one that raises is the
+// level's own error.
 bool levelAtIndex(double chapter, double level, std::string& file, std::string& version)
 {
-    const ScriptArgument args[2] = {scriptNumberArgument(chapter), scriptNumberArgument(level)};
-    ScriptResult result;
-    if (!callOptionalGlobal("levelList_getData_FromIndex", args, 2, &result)) {
-        return false;
-    }
-    file = result.table.empty() ? "" : result.table.getString("levelFile", "");
-    version = result.table.empty() ? "" : result.table.getString("levelVersion", "");
-    return true;
+    LevelQuery query{chapter, level, &file, &version, false};
+    runScriptWork(
+        [](void* data) {
+            LevelQuery& q = *static_cast<LevelQuery*>(data);
+            const ScriptArgument args[2] = {scriptNumberArgument(q.chapter), scriptNumberArgument(q.level)};
+            ScriptResult result;
+            if (!callOptionalGlobal("levelList_getData_FromIndex", args, 2, &result))
+                return;
+            *q.file = result.table.empty() ? "" : result.table.getString("levelFile", "");
+            *q.version = result.table.empty() ? "" : result.table.getString("levelVersion", "");
+            q.found = true;
+        },
+        &query);
+    return query.found;
 }
 
 int w_setContinueLevelAndVersion(lua_State*)

@@ -33,7 +33,7 @@ const ShaderDefinition& shaderRecord(const NodeDefinition& definition)
 // one that fails, leaves the environment as it is.
 void importParentEnvironment(lua_State* L, const char* graphName, bool scriptFunction)
 {
-    lua_getglobal(L, "import_parent");
+    scriptGetGlobal(L, "import_parent");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return;

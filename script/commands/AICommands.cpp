@@ -13,6 +13,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "script/LevelScriptManager.h"
 #include "script/LuaRef.h"
+#include "script/ScriptCall.h"
 #include "script/ScriptCommand.h"
 #include "script/ScriptNumbers.h"
 #include "world/smashables/GOBSmashable.h"
@@ -37,10 +38,25 @@ Combat* spawnedCharacter(const GameObjTempl* templ)
     return Combat::of(templ ? templ->getSpawned_GameObject() : nullptr);
 }
 
+// The brain builds the command from the table as engine work on the main state: it reads the
+// table into the character's statistics while it builds, and cannot put them back after a raise,
+// so a read that raises is the level's own error.
 void commandTemplate(const GameObjTempl* templ, s32 type, const LuaRef& params)
 {
-    if (AIBrain* brain = AIBrain::of(spawnedCharacter(templ)))
-        brain->setCommand(type, params);
+    AIBrain* brain = AIBrain::of(spawnedCharacter(templ));
+    if (!brain)
+        return;
+    struct Command {
+        AIBrain* brain;
+        s32 type;
+        const LuaRef* params;
+    } command{brain, type, &params};
+    runScriptWork(
+        [](void* data) {
+            const Command& c = *static_cast<const Command*>(data);
+            c.brain->setCommand(c.type, *c.params);
+        },
+        &command);
 }
 
 // The template of that name alone; else each member of the group of that name, in group order.
@@ -73,8 +89,12 @@ int groupAttack(lua_State*, const LuaRef& params)
 int changeStats(lua_State*, const LuaRef& params)
 {
     const GameObjTempl* templ = g_gameObjTemplMgr.findGameObjTempl(params.getString("npc", nullptr));
-    if (Combat* character = spawnedCharacter(templ))
-        AIStats::readFromTable(character->aiStats, params);
+    // The statistics change only once the whole table has been read.
+    if (Combat* character = spawnedCharacter(templ)) {
+        AIStats stats = character->aiStats;
+        AIStats::readFromTable(stats, params);
+        character->aiStats = stats;
+    }
     return 0;
 }
 

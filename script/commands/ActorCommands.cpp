@@ -81,12 +81,13 @@ bool lookAtPoint(const LuaRef& params, Vec3& out)
 
 // --- Animations ---------------------------------------------------------------------------------
 
-int animPlay(lua_State*, const LuaRef& params)
+// The name lives in runScriptCommandInto's frame, since reads that can raise follow it.
+int animPlay(lua_State*, const LuaRef& params, std::string& name)
 {
     const char* animName = params.getString("animName", nullptr);
     if (!hasText(animName))
         return 0;
-    const std::string name = actorAnimationName(animName);
+    name = actorAnimationName(animName);
     const bool loop = params.getBool("animLoop", false);
     const bool fadeIn = params.getBool("animFadeInTime", true);
     const char* actorName = params.getString("actor", nullptr);
@@ -105,21 +106,27 @@ int animPlay(lua_State*, const LuaRef& params)
 
 // --- Dialogue -----------------------------------------------------------------------------------
 
-// The line's subtitle from "locDialog_LookupText" (section "sec_" and the level file's name, key
-// the line's base name); empty without the function, a level path with a '/', or a text result.
-std::string lookUpSubtitle(lua_State* L, const std::string& dialogue)
+// Pushes "locDialog_LookupText" when the level's file lies in a folder and the global is a
+// function; false, with nothing pushed, otherwise. The global's read may raise.
+bool pushSubtitleLookup(lua_State* L)
 {
-    const std::string level = g_app ? textOf(g_app->getLevelName()) : "";
-    const std::size_t levelSlash = level.rfind('/');
-    if (levelSlash == std::string::npos)
-        return "";
-    const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, "locDialog_LookupText");
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return "";
-    }
-    const std::string section = "sec_" + level.substr(levelSlash + 1);
+    const char* level = g_app ? g_app->getLevelName() : nullptr;
+    if (!level || !std::strchr(level, '/'))
+        return false;
+    scriptGetGlobal(L, "locDialog_LookupText");
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+// The line's subtitle from the lookup pushSubtitleLookup left on top (popped): section "sec_" and
+// the level file's name, key the line's base name; empty for a result that is no text.
+std::string callSubtitleLookup(lua_State* L, const std::string& dialogue)
+{
+    const int top = lua_gettop(L) - 1;
+    const std::string level = textOf(g_app ? g_app->getLevelName() : nullptr);
+    const std::string section = "sec_" + level.substr(level.rfind('/') + 1);
     const std::size_t lineSlash = dialogue.rfind('/');
     const std::string key = lineSlash == std::string::npos ? "" : dialogue.substr(lineSlash + 1);
     lua_pushstring(L, section.c_str());
@@ -151,23 +158,29 @@ void playEmotion(fw::GameObjectBase& actor, const EmotionTag& tag)
     }
 }
 
-int dialogPlay(lua_State* L, const LuaRef& params)
+// Every read that can raise comes before the weak reference, which a raise would leave linked into
+// the actor; the line's name lives in runScriptCommandInto's frame.
+int dialogPlay(lua_State* L, const LuaRef& params, std::string& dialogue)
 {
     const char* soundRes = params.getString("soundRes", nullptr);
     if (!hasText(soundRes))
         return 0;
-    const std::string dialogue = actorDialogueName(soundRes);
+    dialogue = actorDialogueName(soundRes);
     if (dialogue.empty())
-        return 0;
-    const char* actorName = params.getString("actor", nullptr);
-    WeakObjectRef<fw::GameObjectBase> actor(hasText(actorName) ? actorNamed(actorName) : playerCharacter());
-    if (!actor.target())
         return 0;
     PlayDialogMessage message;
     setMessageText(message.soundRes, dialogue.c_str());
     setMessageText(message.onDone, params.getString("onDone", nullptr));
-    actor.target()->handleMessage(message);
-    const std::string subtitle = lookUpSubtitle(L, dialogue);
+    const char* actorName = params.getString("actor", nullptr);
+    fw::GameObjectBase* speaker = hasText(actorName) ? actorNamed(actorName) : playerCharacter();
+    if (!speaker)
+        return 0;
+    const bool lookup = pushSubtitleLookup(L);
+    WeakObjectRef<fw::GameObjectBase> actor(speaker);
+    speaker->handleMessage(message);
+    if (!lookup)
+        return 0;
+    const std::string subtitle = callSubtitleLookup(L, dialogue);
     scanEmotionTags(subtitle.data(), subtitle.size(), [&actor](const EmotionTag& tag) {
         if (fw::GameObjectBase* speaker = actor.target()) // the lookup's script may have removed it
             playEmotion(*speaker, tag);
@@ -406,11 +419,11 @@ namespace Game_ScriptCommands {
 
 int cmd_Actor_Anim_Play(lua_State* L)
 {
-    return runScriptCommand(L, animPlay);
+    return runScriptCommandInto(L, animPlay);
 }
 int cmd_Actor_Dialog_Play(lua_State* L)
 {
-    return runScriptCommand(L, dialogPlay);
+    return runScriptCommandInto(L, dialogPlay);
 }
 int cmd_Actor_Head_Look(lua_State* L)
 {

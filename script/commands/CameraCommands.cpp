@@ -13,8 +13,6 @@
 
 #include <strings.h>
 
-#include <string>
-
 namespace {
 
 constexpr f32 kShakeAmplitudeA = 0.003f;
@@ -25,10 +23,10 @@ int cameraFade(lua_State*, const LuaRef& params)
     const u32 colour = cameraFadeColour(params.getString("fadeType", nullptr));
     const f32 outTime = params.getFloat("time_FadeOut", 1.0f);
     const f32 inTime = params.getFloat("time_FadeIn", 1.5f);
-    const char* fadedOut = params.getString("onFadedOut", nullptr);
-    const std::string onFadedOut = fadedOut ? fadedOut : "";
+    // The level flow keeps 47 characters of each name; a running fade is replaced. A fixed copy:
+    // the read after it may raise, which unwinds past this frame.
+    const FixedString<kLevelFlowNameCapacity> onFadedOut(params.getString("onFadedOut", nullptr));
     const char* onFadedBackIn = params.getString("onFadedBackIn", nullptr);
-    // The level flow keeps 47 characters of each name; a running fade is replaced.
     LevelFlow::instance().startFade(outTime, inTime, colour, onFadedOut.c_str(), onFadedBackIn);
     return 0;
 }

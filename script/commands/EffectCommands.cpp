@@ -16,7 +16,8 @@ namespace {
 
 constexpr f32 kRadiansPerDegree = 0.017453292f;
 
-// Copied: a later read may take the script's string away.
+// Copied: a later read may take the script's string away. The copy lives in runScriptCommandInto's
+// frame, since those reads may raise.
 std::string textParameter(const LuaRef& params, const char* key)
 {
     const char* text = params.getString(key, nullptr);
@@ -67,9 +68,9 @@ void readTiming(const LuaRef& params, EffectAnimationMessage& message, bool loop
     message.loopDelay = loops ? params.getFloat("loopDelay", kEffectNoLoop) : kEffectNoLoop;
 }
 
-int translate(lua_State*, const LuaRef& params)
+int translate(lua_State*, const LuaRef& params, std::string& effect)
 {
-    const std::string effect = textParameter(params, "effect");
+    effect = textParameter(params, "effect");
     EffectAnimationMessage message;
     message.kind = kEffectTranslate;
     message.space = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
@@ -81,9 +82,9 @@ int translate(lua_State*, const LuaRef& params)
     return 0;
 }
 
-int rotate(lua_State*, const LuaRef& params)
+int rotate(lua_State*, const LuaRef& params, std::string& effect)
 {
-    const std::string effect = textParameter(params, "effect");
+    effect = textParameter(params, "effect");
     EffectAnimationMessage message;
     message.kind = kEffectRotate;
     message.space = namesWord(params.getString("space", nullptr), "world") ? 1 : 0;
@@ -98,9 +99,9 @@ int rotate(lua_State*, const LuaRef& params)
     return 0;
 }
 
-int scale(lua_State*, const LuaRef& params)
+int scale(lua_State*, const LuaRef& params, std::string& effect)
 {
-    const std::string effect = textParameter(params, "effect");
+    effect = textParameter(params, "effect");
     EffectAnimationMessage message;
     message.kind = kEffectScale;
     message.space = namesWord(params.getString("relAbs", nullptr), "absolute") ? 1 : 0;
@@ -112,9 +113,9 @@ int scale(lua_State*, const LuaRef& params)
     return 0;
 }
 
-int reset(lua_State*, const LuaRef& params)
+int reset(lua_State*, const LuaRef& params, std::string& effect)
 {
-    const std::string effect = textParameter(params, "effect");
+    effect = textParameter(params, "effect");
     EffectAnimationMessage message;
     message.kind = kEffectReset;
     readTiming(params, message, false);
@@ -129,9 +130,9 @@ bool isEffectObject(fw::GameObjectBase& object)
 }
 
 // Effects shake through their effect-move behaviour; breakable props shake themselves.
-int shake(lua_State*, const LuaRef& params)
+int shake(lua_State*, const LuaRef& params, std::string& target)
 {
-    const std::string target = textParameter(params, "target");
+    target = textParameter(params, "target");
     EffectAnimationMessage message;
     message.kind = kEffectShake;
     message.time = params.getFloat("timeLength", 2.0f);
@@ -147,9 +148,9 @@ int shake(lua_State*, const LuaRef& params)
     return 0;
 }
 
-int setState(lua_State*, const LuaRef& params)
+int setState(lua_State*, const LuaRef& params, std::string& effect)
 {
-    const std::string effect = textParameter(params, "effect");
+    effect = textParameter(params, "effect");
     const f32 state = params.getFloat("state", 0.0f);
     forEachTarget(effect.c_str(), [state](fw::GameObjectBase& object) {
         if (void* animated = GameObject::kindOf(&object, GameObjectKind::EffectAnimated))
@@ -173,27 +174,27 @@ namespace Game_ScriptCommands {
 
 int cmd_Effect_Anim_SetState(lua_State* L)
 {
-    return runScriptCommand(L, setState);
+    return runScriptCommandInto(L, setState);
 }
 int cmd_Effect_Anim_Translate(lua_State* L)
 {
-    return runScriptCommand(L, translate);
+    return runScriptCommandInto(L, translate);
 }
 int cmd_Effect_Anim_Rotate(lua_State* L)
 {
-    return runScriptCommand(L, rotate);
+    return runScriptCommandInto(L, rotate);
 }
 int cmd_Effect_Anim_Scale(lua_State* L)
 {
-    return runScriptCommand(L, scale);
+    return runScriptCommandInto(L, scale);
 }
 int cmd_Effect_Anim_Shake(lua_State* L)
 {
-    return runScriptCommand(L, shake);
+    return runScriptCommandInto(L, shake);
 }
 int cmd_Effect_Anim_Reset(lua_State* L)
 {
-    return runScriptCommand(L, reset);
+    return runScriptCommandInto(L, reset);
 }
 
 } // namespace Game_ScriptCommands

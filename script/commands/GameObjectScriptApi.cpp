@@ -30,6 +30,7 @@
 #include "scene/nodes/SoundFxNodes.h"
 #include "script/LuaRef.h"
 #include "script/LuaVector.h"
+#include "script/ScriptCall.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptState.h"
@@ -290,8 +291,8 @@ int w_warpGameObject(lua_State* L)
 }
 
 // A table whose first entries, in traversal order, are the keys 1, 2, 3 (and 4) with number
-// values is a vector (a four-number value); any other table is kept by reference.
-void addTableParameter(lua_State* L, int index, BehaviorCommand& command)
+// values is a vector (a four-number value); any other table is kept by reference (true).
+bool addTableParameter(lua_State* L, int index, BehaviorCommand& command)
 {
     f32 numbers[4] = {};
     int matched = 0;
@@ -324,13 +325,17 @@ void addTableParameter(lua_State* L, int index, BehaviorCommand& command)
     } else {
         lua_pushvalue(L, index);
         command.addTable(LuaRef::fromTop(L));
+        return true;
     }
+    return false;
 }
 
 // Arguments first .. last as behaviour parameters; true when one of them was the text "wait".
-bool addScriptParameters(lua_State* L, int first, BehaviorCommand& command)
+// tables tells whether a table went in by reference.
+bool addScriptParameters(lua_State* L, int first, BehaviorCommand& command, bool& tables)
 {
     bool wait = false;
+    tables = false;
     const int top = lua_gettop(L);
     for (int i = first; i <= top; ++i) {
         switch (lua_type(L, i)) {
@@ -347,7 +352,7 @@ bool addScriptParameters(lua_State* L, int first, BehaviorCommand& command)
                 command.addString(lua_tostring(L, i));
             break;
         case LUA_TTABLE:
-            addTableParameter(L, i, command);
+            tables = addTableParameter(L, i, command) || tables;
             break;
         case LUA_TFUNCTION:
         case LUA_TLIGHTUSERDATA:
@@ -385,9 +390,16 @@ void checkIdAndName(lua_State* L, const char* idMessage, const char* nameMessage
 bool startTold(lua_State* L, fw::GameObjectBase& object, s32 behaviorId)
 {
     BehaviorCommand command(behaviorId, nullptr, 1);
-    const bool wait = addScriptParameters(L, 3, command);
-    WeakObjectRef<BehaviorBase> started = object.startBehavior(command);
-    pushBehaviorHandle(L, &object, started.target());
+    bool tables = false;
+    const bool wait = addScriptParameters(L, 3, command, tables);
+    BehaviorBase* started = nullptr;
+    if (tables) {
+        started = startBehaviorReadingTables(object, command);
+    } else {
+        const WeakObjectRef<BehaviorBase> running = object.startBehavior(command);
+        started = running.target();
+    }
+    pushBehaviorHandle(L, &object, started);
     return wait;
 }
 
@@ -794,7 +806,8 @@ int w_fadeOut(lua_State* L)
 
 Scheduler* currentScheduler(lua_State* L)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, "__scheduler");
+    lua_pushstring(L, "__scheduler"); // set raw by every spawn
+    lua_rawget(L, LUA_GLOBALSINDEX);
     const int type = lua_type(L, -1);
     void* pointer = type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA ? lua_touserdata(L, -1) : nullptr;
     lua_pop(L, 1);
@@ -944,6 +957,23 @@ void registerCutsceneFunctions(lua_CFunction begin, lua_CFunction end)
         return;
     lua_register(L, "__c_beginCutscene", begin);
     lua_register(L, "__c_endCutscene", end);
+}
+
+BehaviorBase* startBehaviorReadingTables(fw::GameObjectBase& object, BehaviorCommand& command)
+{
+    struct Start {
+        fw::GameObjectBase* object;
+        BehaviorCommand* command;
+        BehaviorBase* started;
+    } start{&object, &command, nullptr};
+    runScriptWork(
+        [](void* data) {
+            Start& s = *static_cast<Start*>(data);
+            const WeakObjectRef<BehaviorBase> running = s.object->startBehavior(*s.command);
+            s.started = running.target();
+        },
+        &start);
+    return start.started;
 }
 
 void pushBehaviorHandle(lua_State* L, fw::GameObjectBase* object, BehaviorBase* behavior)

@@ -38,6 +38,12 @@ Scheduler* currentScheduler(lua_State* L);
 // An object id as scripts see it: the unsigned 32-bit id as a float.
 void pushObjectId(lua_State* L, s32 id);
 
+// Starts the behaviour of a command that holds script tables as engine work on the main state
+// (runScriptWork): the behaviour reads them as it starts, and a read that raises is then the
+// level's own error instead of a raise through a half-started behaviour into the calling script.
+// The behaviour started, or null.
+BehaviorBase* startBehaviorReadingTables(fw::GameObjectBase& object, BehaviorCommand& command);
+
 // Leaves on top the task handle of a behaviour started on the object: watched on the calling
 // script's scheduler, which completes it when the behaviour ends.
 void pushBehaviorHandle(lua_State* L, fw::GameObjectBase* object, BehaviorBase* behavior);

@@ -106,35 +106,54 @@ SoundPlace soundPosition(const LuaRef& params, Vec3& out)
     return SoundPlace::FOUND;
 }
 
+// How the voice is shaped. Read before the voice starts: a read that raises must not leave a
+// started voice that nobody lets go.
+struct SoundShape {
+    f32 minDistance = -1.0f;
+    f32 maxDistance = -1.0f;
+    f32 fadeIn = 0.0f;
+    f32 fadeOut = 0.0f;
+    f32 pan = 0.0f;
+    f32 pitch = 0.0f;
+    f32 volume = 0.0f;
+};
+
 // Distances and fades belong to a placed sound; pan, pitch and volume to every sound.
-void shapeVoice(SoundVoice& voice, const LuaRef& params, bool placed)
+SoundShape readSoundShape(const LuaRef& params, bool placed)
 {
+    SoundShape shape;
     if (placed) {
-        const f32 minDistance = params.getFloat("dstMin", -1.0f);
-        if (minDistance >= 0.0f)
-            voice.setMinDistance(minDistance);
-        const f32 maxDistance = params.getFloat("dstMax", -1.0f);
-        if (maxDistance >= 0.0f)
-            voice.setMaxDistance(maxDistance);
-        const f32 fadeIn = params.getFloat("fadeInTime", 0.0f);
-        if (fadeIn > 0.0f)
-            voice.setFadeInTime(fadeIn);
-        const f32 fadeOut = params.getFloat("fadeOutTime", 0.0f);
-        if (fadeOut > 0.0f)
-            voice.setFadeOutTime(fadeOut);
+        shape.minDistance = params.getFloat("dstMin", -1.0f);
+        shape.maxDistance = params.getFloat("dstMax", -1.0f);
+        shape.fadeIn = params.getFloat("fadeInTime", 0.0f);
+        shape.fadeOut = params.getFloat("fadeOutTime", 0.0f);
     }
-    const f32 pan = params.getFloat("panShift", 0.0f);
-    if (pan > 0.0f)
-        voice.setPan(pan);
-    const f32 pitch = params.getFloat("pitchShift", 0.0f);
-    if (pitch != 0.0f)
-        voice.setPitch(pitch * kSemitone);
-    const f32 volume = params.getFloat("volumeShift", 0.0f);
-    if (volume != 0.0f)
-        voice.setVolume(volume);
+    shape.pan = params.getFloat("panShift", 0.0f);
+    shape.pitch = params.getFloat("pitchShift", 0.0f);
+    shape.volume = params.getFloat("volumeShift", 0.0f);
+    return shape;
 }
 
-int playSound(lua_State*, const LuaRef& params)
+void shapeVoice(SoundVoice& voice, const SoundShape& shape)
+{
+    if (shape.minDistance >= 0.0f)
+        voice.setMinDistance(shape.minDistance);
+    if (shape.maxDistance >= 0.0f)
+        voice.setMaxDistance(shape.maxDistance);
+    if (shape.fadeIn > 0.0f)
+        voice.setFadeInTime(shape.fadeIn);
+    if (shape.fadeOut > 0.0f)
+        voice.setFadeOutTime(shape.fadeOut);
+    if (shape.pan > 0.0f)
+        voice.setPan(shape.pan);
+    if (shape.pitch != 0.0f)
+        voice.setPitch(shape.pitch * kSemitone);
+    if (shape.volume != 0.0f)
+        voice.setVolume(shape.volume);
+}
+
+// The script to call when the sound is done lives in runScriptCommandInto's frame.
+int playSound(lua_State*, const LuaRef& params, std::string& onDone)
 {
     const char* name = params.getString("soundName", nullptr);
     const void* found = name ? ResourceManager::find(name, kSoundDefinitionTag) : nullptr;
@@ -147,16 +166,18 @@ int playSound(lua_State*, const LuaRef& params)
     const bool placed = place == SoundPlace::FOUND;
     const u32 flags =
         levelSoundChannel(params.getString("mixChannel", nullptr)) | (placed ? kVoiceFlag3D : 0u);
+    const SoundShape shape = readSoundShape(params, placed);
+    const char* onDoneName = params.getString("onDone", nullptr);
+    onDone = onDoneName ? onDoneName : "";
     SoundVoice* voice = SoundVoices::start(nullptr, soundDefinition(found), flags);
     if (!voice)
         return 0;
     if (voice->is3D())
         voice->setPosition(position);
     voice->play(0.0f);
-    shapeVoice(*voice, params, placed);
-    const char* onDone = params.getString("onDone", nullptr);
-    if (hasText(onDone))
-        new ZUvoTask_CallInfScr_OnSoundDone(voice, onDone); // lets the voice go when it has run
+    shapeVoice(*voice, shape);
+    if (!onDone.empty())
+        new ZUvoTask_CallInfScr_OnSoundDone(voice, onDone.c_str()); // lets the voice go when it has run
     else
         voice->release();
     return 0;
@@ -194,12 +215,13 @@ bool namesVariable(const GameStateVariable* variable, const char* name)
     return variable && std::strcmp(GameStateRegistry::instance().nameOf(variable), name) == 0;
 }
 
-int gameStateSet(lua_State*, const LuaRef& params)
+// The name lives in runScriptCommandInto's frame: the read after it may raise.
+int gameStateSet(lua_State*, const LuaRef& params, std::string& name)
 {
     const char* found = params.getString("varName", nullptr);
     if (!found)
         return 0;
-    const std::string name = found;
+    name = found;
     const f32 value = params.getFloat("value", 0.0f);
     const fw::World* world = fw::gameInstance();
     const NodeGraph* graph = world ? world->levelGraph : nullptr;
@@ -225,12 +247,20 @@ int gameStateSet(lua_State*, const LuaRef& params)
 
 // --- World portals ------------------------------------------------------------------------------
 
-int portalOpenClose(lua_State*, const LuaRef& params)
+struct PortalCells {
+    std::string first;
+    std::string second;
+};
+
+// The names live in runScriptCommandInto's frame: the reads after them may raise.
+int portalOpenClose(lua_State*, const LuaRef& params, PortalCells& cells)
 {
     const char* firstName = params.getString("cell_0", nullptr);
-    const std::string first = firstName ? firstName : "";
+    cells.first = firstName ? firstName : "";
     const char* secondName = params.getString("cell_1", nullptr);
-    const std::string second = secondName ? secondName : "";
+    cells.second = secondName ? secondName : "";
+    const std::string& first = cells.first;
+    const std::string& second = cells.second;
     const bool open = params.getBool("open", false);
     const fw::World* world = fw::gameInstance();
     if (!firstName || !secondName || !world || !world->cellTable)
@@ -309,7 +339,7 @@ int LuaCommand_KillGroup(lua_State* L)
 }
 int LuaCommand_PlaySound(lua_State* L)
 {
-    return runScriptCommand(L, playSound);
+    return runScriptCommandInto(L, playSound);
 }
 int LuaCommand_PlaySound_Node(lua_State* L)
 {
@@ -317,7 +347,7 @@ int LuaCommand_PlaySound_Node(lua_State* L)
 }
 int LuaCommand_Maya_GameState_Set(lua_State* L)
 {
-    return runScriptCommand(L, gameStateSet);
+    return runScriptCommandInto(L, gameStateSet);
 }
 int LuaCommand_Effect_Death_Request(lua_State* L)
 {
@@ -325,7 +355,7 @@ int LuaCommand_Effect_Death_Request(lua_State* L)
 }
 int LuaCommand_World_Portal_OpenClose(lua_State* L)
 {
-    return runScriptCommand(L, portalOpenClose);
+    return runScriptCommandInto(L, portalOpenClose);
 }
 int LuaCommand_Fade_In(lua_State* L)
 {

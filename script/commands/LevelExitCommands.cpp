@@ -153,22 +153,30 @@ int levelCheckPoint(lua_State*, const LuaRef& params)
 
 } // namespace
 
-int gotoNextLevel(const bool* skipMenus)
+namespace {
+
+void leaveLevel(bool skip)
 {
-    const bool skip = skipMenus && *skipMenus;
     settleLevel();
     if (gameValues().demoMode) {
         leaveDemoLevel();
-        return 1;
+        return;
     }
-    lua_State* L = g_luaState;
-    const int top = L ? lua_gettop(L) : 0;
-    const bool advanced = L && advanceByLevelList(skip);
-    if (L)
-        lua_settop(L, top);
-    if (!advanced)
+    if (!advanceByLevelList(skip))
         if (GameApplication* game = gameApplication())
             game->requestMenu(false);
+}
+
+} // namespace
+
+int gotoNextLevel(const bool* skipMenus)
+{
+    // The level is settled and left as engine work on the main state, reading the level list's
+    // answers on the way: a read that raises is the level's own error, whichever script asked for
+    // the exit, and no level is left half settled.
+    bool skip = skipMenus && *skipMenus;
+    if (!runScriptWork([](void* data) { leaveLevel(*static_cast<bool*>(data)); }, &skip))
+        leaveLevel(skip);
     return 1;
 }
 

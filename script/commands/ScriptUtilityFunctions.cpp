@@ -370,9 +370,8 @@ struct TemplateStart {
 };
 
 // The marker's place written into the table as "targetVector" and "targetOrient".
-void writeMarkerTarget(const LuaRef& params, const Marker& marker)
+void writeMarkerTarget(const LuaRef& table, const Marker& marker)
 {
-    LuaRef table(params);
     const Vec3 position = marker.getPosition();
     const f32 vector[3] = {position.x, position.y, position.z};
     table.setVector3("targetVector", vector);
@@ -385,9 +384,8 @@ void writeMarkerTarget(const LuaRef& params, const Marker& marker)
 void writeTargetObjectId(const LuaRef& params, const char* templateName)
 {
     const GameObjTempl* target = g_gameObjTemplMgr.findGameObjTempl(templateName);
-    LuaRef table(params);
-    table.setNumber("targetObjectID",
-                    fw::GameObjectBase::idOf(target ? target->getSpawned_GameObject() : nullptr));
+    params.setNumber("targetObjectID",
+                     fw::GameObjectBase::idOf(target ? target->getSpawned_GameObject() : nullptr));
 }
 
 // The first read raises the indexing error when the argument is no table; nothing with a
@@ -411,12 +409,14 @@ int startTemplateBehavior(lua_State* L, const LuaRef& params, const void* contex
     fw::GameObjectBase* object = actor->getSpawned_GameObject();
     if (!object)
         return 0;
+    // Read before the start: nothing of the start may be alive when a read raises.
+    const bool wait = params.getBool("wait", false);
     BehaviorCommand command(behaviorId, nullptr, 1);
     command.addTable(params);
-    const WeakObjectRef<BehaviorBase> started = object->startBehavior(command);
-    if (!params.getBool("wait", false))
+    BehaviorBase* started = startBehaviorReadingTables(*object, command);
+    if (!wait)
         return 0;
-    pushBehaviorHandle(L, object, started.target());
+    pushBehaviorHandle(L, object, started);
     static_cast<TemplateStart*>(const_cast<void*>(context))->suspend = true;
     return 1;
 }

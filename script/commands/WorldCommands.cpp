@@ -65,25 +65,31 @@ zym::Cell* cellNamed(const char* name)
 
 // --- Object tuning ------------------------------------------------------------------------------
 
-void replaceWhenNotNegative(f32& field, const LuaRef& params, const char* key)
+void replaceWhenNotNegative(f32& field, f32 value)
 {
-    const f32 value = params.getFloat(key, -1.0f);
     if (value >= 0.0f)
         field = value;
 }
 
+// Every value is read before the cart changes: a read that raises leaves it as it was.
 int setEnemyCart(lua_State*, const LuaRef& params)
 {
     EnemyCart* cart = EnemyCart::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cart)
         return 0;
-    replaceWhenNotNegative(cart->distAheadOfPlayer, params, "distAheadOfPlayer");
-    replaceWhenNotNegative(cart->maxThrowDst, params, "maxThrowDst");
-    replaceWhenNotNegative(cart->throwPeriod, params, "throwPeriod");
-    replaceWhenNotNegative(cart->accelScaler, params, "accelScaler");
-    if (params.getBool("forceThrow", false))
+    const f32 distAheadOfPlayer = params.getFloat("distAheadOfPlayer", -1.0f);
+    const f32 maxThrowDst = params.getFloat("maxThrowDst", -1.0f);
+    const f32 throwPeriod = params.getFloat("throwPeriod", -1.0f);
+    const f32 accelScaler = params.getFloat("accelScaler", -1.0f);
+    const bool forceThrow = params.getBool("forceThrow", false);
+    const bool forceTaunt = params.getBool("forceTaunt", false);
+    replaceWhenNotNegative(cart->distAheadOfPlayer, distAheadOfPlayer);
+    replaceWhenNotNegative(cart->maxThrowDst, maxThrowDst);
+    replaceWhenNotNegative(cart->throwPeriod, throwPeriod);
+    replaceWhenNotNegative(cart->accelScaler, accelScaler);
+    if (forceThrow)
         cart->forceThrow = true;
-    if (params.getBool("forceTaunt", false))
+    if (forceTaunt)
         cart->forceTaunt = true;
     return 0;
 }
@@ -93,9 +99,11 @@ int setEnemyCannon(lua_State*, const LuaRef& params)
     GOBSmash_Cannon* cannon = GOBSmash_Cannon::of(liveObjectNamed(params.getString("object", nullptr)));
     if (!cannon)
         return 0;
-    if (params.getBool("forceFire", false))
+    const bool forceFire = params.getBool("forceFire", false);
+    const bool autoFire = params.getBool("enableAutoFire", true);
+    if (forceFire)
         cannon->forceFire();
-    cannon->setAutoFire(params.getBool("enableAutoFire", true));
+    cannon->setAutoFire(autoFire);
     return 0;
 }
 
@@ -116,10 +124,11 @@ void replaceInCell(const fw::GameObjectBase* object, zym::Cell* cell)
         body->moveTo(body->position, cell);
 }
 
-int setObjectCell(lua_State*, const LuaRef& params)
+// The name lives in runScriptCommandInto's frame: the read after it may raise.
+int setObjectCell(lua_State*, const LuaRef& params, std::string& target)
 {
     const char* targetName = params.getString("target", "");
-    const std::string target = targetName ? targetName : "";
+    target = targetName ? targetName : "";
     zym::Cell* cell = cellNamed(params.getString("cell", ""));
     if (!cell)
         return 0;
@@ -239,14 +248,15 @@ bool seenFrom(const fw::GameObjectBase& object, u16 cameraCell, const PlaneSet& 
     return sameCell && view.overlapsBox(body->getBounds());
 }
 
-int killObjectsFarAway(lua_State*, const LuaRef& params)
+// The type's name lives in runScriptCommandInto's frame: the read after it may raise.
+int killObjectsFarAway(lua_State*, const LuaRef& params, std::string& objType)
 {
     const CameraObject* camera = currentCamera();
     if (!camera)
         return 0;
     const Vec3 from = camera->position();
     const char* type = params.getString("objType", nullptr);
-    const std::string objType = type ? type : "";
+    objType = type ? type : "";
     const f32 minDistance = params.getFloat("minDistance", 0.0f);
     const f32 limit = minDistance * minDistance;
     const u16 cameraCell = cellNumber(camera->currentCell());
@@ -397,7 +407,7 @@ int Game_ScriptCommands::cmd_Object_SetProp_Enemy_PrinceAldric(lua_State* L)
 }
 int Game_ScriptCommands::cmd_Object_Set_Cell(lua_State* L)
 {
-    return runScriptCommand(L, setObjectCell);
+    return runScriptCommandInto(L, setObjectCell);
 }
 int Game_ScriptCommands::cmd_Region_Teleport_NewLoc(lua_State* L)
 {
@@ -413,7 +423,7 @@ int Game_ScriptCommands::cmd_Disable_Pendulum_Gravity(lua_State* L)
 }
 int Game_ScriptCommands::cmd_KillObjects_FarAway(lua_State* L)
 {
-    return runScriptCommand(L, killObjectsFarAway);
+    return runScriptCommandInto(L, killObjectsFarAway);
 }
 int Game_ScriptCommands::cmd_KillTimers(lua_State* L)
 {

@@ -42,6 +42,7 @@
 #include "tools/resbuild/AttributeBlockWriter.h"
 #include "tools/resbuild/SoundResourceWriter.h"
 
+#include "tests/app/GameApplicationFixture.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/camera/CameramanTestSupport.h"
 #include "tests/render/RenderFixture.h"
@@ -58,46 +59,6 @@
 #include <string>
 
 namespace {
-
-class GameApplicationTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        // An application destroyed with its level running leaves new sounds ignored: its unload
-        // never finishes.
-        SoundVoices::setIgnoreNewSounds(false);
-        app = new GameApplication;
-        g_app = app;
-    }
-    void TearDown() override
-    {
-        delete app;
-        g_app = nullptr;
-        setPermanentGroup(nullptr);
-        for (ResourceGroup* group : groups) {
-            group->unloadAll();
-            destroyResourceGroup(group);
-        }
-        if (g_luaState)
-            closeScriptState();
-    }
-    void createHeaps()
-    {
-        app->createHeaps();
-        for (const auto& [key, group] : app->resourceGroups)
-            groups.push_back(group);
-    }
-    std::string call(const char* expression)
-    {
-        const std::string text = "result = tostring(" + std::string(expression) + ")";
-        EXPECT_TRUE(runScriptText(text.c_str())) << lastScriptWarning();
-        return scriptGlobal(g_luaState, "result");
-    }
-
-    TempDir dir;
-    GameApplication* app = nullptr;
-    std::vector<ResourceGroup*> groups;
-};
 
 TEST_F(GameApplicationTest, StartUpLeavesTheInitialStateAndTheGameSideReady)
 {

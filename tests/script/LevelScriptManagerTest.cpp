@@ -1,4 +1,5 @@
 #include "script/LevelScriptManager.h"
+#include "core/Log.h"
 #include "core/Scheduler.h"
 #include "script/LevelScriptData.h"
 #include "script/ScriptHost.h"
@@ -154,6 +155,41 @@ TEST_F(LevelScriptManagerTest, MembersNumberedFromOneAreReadWhenThereIsNoZeroth)
     EXPECT_EQ(data.groups[1].members, (std::vector<std::string>{"x", "y"})) << "a zeroth member comes first";
     EXPECT_EQ(data.markerGroups[0].ids, (std::vector<s32>{5, 7}));
     EXPECT_TRUE(data.markerGroups[1].ids.empty()) << "no first member: none";
+}
+
+std::vector<std::string>& logLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A metatable that answers every member key: the members end with the table's own entries, and
+// the first cut of each command is logged once.
+TEST_F(LevelScriptManagerTest, GroupsWhoseTableAnswersEveryKeyStopAtItsOwnEntries)
+{
+    logLines().clear();
+    setLogHook([](const char* line) { logLines().emplace_back(line); });
+    ASSERT_EQ(run("every = { __index = function(t, k) return t.answer end } "
+                  "function answering(t) return setmetatable(t, every) end"),
+              "");
+    EXPECT_EQ(run("cnd_GObjGroups_Update(answering({n = 'g', answer = 'Lamp01', go1 = 'a'}))"), "");
+    EXPECT_EQ(run("cnd_GObjGroups_Update(answering({n = 'h', answer = 'Lamp01'}))"), "");
+    EXPECT_EQ(run("cnd_MkGroups_Update(answering({n = 'route', answer = 7, mk1 = 5}))"), "");
+    EXPECT_EQ(run("cnd_MkGroups_Update(answering({n = 'rail', answer = 7}))"), "");
+    setLogHook(nullptr);
+    ASSERT_EQ(data.groups.size(), 2u);
+    EXPECT_EQ(data.groups[0].members, (std::vector<std::string>{"Lamp01", "a", "Lamp01"}))
+        << "three entries of its own: n, answer and go1; go0 answers, so members count from 0";
+    EXPECT_EQ(data.groups[1].members, (std::vector<std::string>{"Lamp01", "Lamp01"}));
+    ASSERT_EQ(data.markerGroups.size(), 2u);
+    EXPECT_EQ(data.markerGroups[0].ids, (std::vector<s32>{7, 5, 7}));
+    EXPECT_EQ(data.markerGroups[1].ids, (std::vector<s32>{7, 7}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "cnd_GObjGroups_Update: the table answers more go%d keys than the 3 entries it "
+                              "holds; read 3 (told once)\n",
+                              "cnd_MkGroups_Update: the table answers more mk%d keys than the 3 entries it "
+                              "holds; read 3 (told once)\n",
+                          }));
 }
 
 TEST_F(LevelScriptManagerTest, AnEntryThatIsNoTableFailsTheCallingScript)

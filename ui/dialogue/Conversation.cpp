@@ -2,6 +2,7 @@
 
 #include "input/InputManager.h"
 #include "input/PadState.h"
+#include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
 
@@ -16,10 +17,12 @@ constexpr f32 kStickPush = 0.1f;
 void pushField(lua_State* L, const LuaRef& table, const char* key)
 {
     table.push(L);
-    if (lua_istable(L, -1))
-        lua_getfield(L, -1, key);
-    else
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, key);
+        scriptGetTable(L);
+    } else {
         lua_pushnil(L);
+    }
     lua_remove(L, -2);
 }
 
@@ -30,14 +33,17 @@ bool lookUpLine(const std::string& section, const std::string& nodeID, std::stri
     if (!L)
         return false;
     const int top = lua_gettop(L);
-    lua_getglobal(L, "dialogueLines");
+    scriptGetGlobal(L, "dialogueLines");
     bool found = false;
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, section.c_str());
+        lua_pushstring(L, section.c_str());
+        scriptGetTable(L);
         if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, nodeID.c_str());
+            lua_pushstring(L, nodeID.c_str());
+            scriptGetTable(L);
             if (lua_istable(L, -1)) {
-                lua_getfield(L, -1, "text");
+                lua_pushstring(L, "text");
+                scriptGetTable(L);
                 if (lua_isstring(L, -1)) {
                     out = lua_tostring(L, -1);
                     found = true;
@@ -324,9 +330,15 @@ void Conversation::cancel()
     delete this;
 }
 
+// The conversation's tables are the level's data on the main state, read as engine work: one that
+// raises is the level's own error, whichever script started the conversation.
 void startConversation(const char* name)
 {
-    auto* conversation = new Conversation(name);
-    if (!conversation->start())
-        delete conversation;
+    runScriptWork(
+        [](void* data) {
+            auto* conversation = new Conversation(static_cast<const char*>(data));
+            if (!conversation->start())
+                delete conversation;
+        },
+        const_cast<char*>(name));
 }

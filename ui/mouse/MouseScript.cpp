@@ -12,7 +12,7 @@ namespace {
 // is left.
 bool pushGlobalFunction(lua_State* L, const char* name)
 {
-    lua_getglobal(L, name);
+    scriptGetGlobal(L, name);
     if (lua_type(L, -1) == LUA_TFUNCTION)
         return true;
     lua_pop(L, 1);

@@ -60,7 +60,7 @@ void CheckBoxWidget::setProperty(const char* name, lua_State* L)
     if (std::strcmp(name, "effectName") == 0) {
         box->setTexture(toWidgetString(L, -1));
     } else if (std::strcmp(name, "click") == 0) {
-        click = LuaRef::fromStack(-1);
+        click = callbackTop(L, this, name);
     } else if (std::strcmp(name, "params") == 0) {
         params = LuaRef::fromStack(-1);
     } else if (std::strcmp(name, "checked") == 0) {

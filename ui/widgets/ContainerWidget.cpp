@@ -436,7 +436,7 @@ bool CompositeWidget::navigate(int player, int flags, const Vec2* direction)
 void CompositeWidget::setProperty(const char* name, lua_State* L)
 {
     if (std::strcmp(name, "selectedIndexChanged") == 0) {
-        selectedIndexChanged = referenceTop(L);
+        selectedIndexChanged = callbackTop(L, this, name);
     } else if (std::strcmp(name, "callbackParams") == 0) {
         callbackParams = referenceTop(L);
     } else if (std::strcmp(name, "firstValidIndex") == 0) {

@@ -3,6 +3,7 @@
 #include "core/Matrix.h"
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
+#include "core/String.h"
 #include "render/Frame.h"
 #include "render/text/UIUnits.h"
 #include "scene/NodeGraphInstance.h"
@@ -24,6 +25,27 @@ namespace {
 constexpr u32 kRootEffectFlags = EffectHandle::kUnloadOnRelease | EffectHandle::kLevelAllocator;
 constexpr s32 kClearDepth = 2;
 const Vec3 kEye = {0.0f, -4.8f, 0.0f};
+
+// The root's own keys of its definition, read before anything acts on them.
+struct Root3dRead {
+    const LuaRef* table;
+    bool hasEffect;
+    FixedString<256> effectName;
+    FixedString<256> fontName;
+    WidgetColour textColor;
+};
+
+void readRoot3dBody(Widget*, lua_State*, void* data)
+{
+    Root3dRead* read = static_cast<Root3dRead*>(data);
+    const LuaRef& table = *read->table;
+    read->hasEffect = table.kindOf("effectname") == kLuaKindString;
+    if (read->hasEffect)
+        read->effectName.assign(table.getString("effectname", ""));
+    read->fontName.assign(table.getString("fontname", ""));
+    read->textColor = {table.getFloat("textcolor_r", 1.0f), table.getFloat("textcolor_g", 1.0f),
+                       table.getFloat("textcolor_b", 1.0f), table.getFloat("textcolor_a", 1.0f)};
+}
 
 } // namespace
 
@@ -77,12 +99,14 @@ bool Root3dWidget::buildFromTable(lua_State* L, const LuaRef& table)
     clearChildren();
     if (!ensureCell())
         return true;
-    if (table.kindOf("effectname") == kLuaKindString)
-        playEffect(table.getString("effectname", ""));
-    font = static_cast<const Font*>(
-        ResourceManager::find(table.getString("fontname", ""), makeResourceTag("font")));
-    textColor = {table.getFloat("textcolor_r", 1.0f), table.getFloat("textcolor_g", 1.0f),
-                 table.getFloat("textcolor_b", 1.0f), table.getFloat("textcolor_a", 1.0f)};
+    // Read under a protected call: the table is a script's own, and this frame holds a guard.
+    Root3dRead read{&table, false, FixedString<256>(), FixedString<256>(), {}};
+    if (runWidgetProtected(L, this, readRoot3dBody, &read) != 0)
+        return false;
+    if (read.hasEffect)
+        playEffect(read.effectName.c_str());
+    font = static_cast<const Font*>(ResourceManager::find(read.fontName.c_str(), makeResourceTag("font")));
+    textColor = read.textColor;
     if (!buildTextureList(L, table))
         return false;
     if (!guard.doomed() && !buildTextList(L, table))

@@ -1,5 +1,6 @@
 #include "ui/widgets/RootWidget.h"
 
+#include "core/String.h"
 #include "render/text/UIUnits.h"
 #include "ui/widgets/ImageWidget.h"
 #include "ui/widgets/TextWidget.h"
@@ -44,6 +45,46 @@ int w_dismiss(lua_State* L)
 void applyEntryBody(Widget* w, lua_State* L, void* data)
 {
     w->applyProperties(L, *static_cast<const LuaRef*>(data));
+}
+
+struct TableRead {
+    const LuaRef* table;
+    const char* key;
+    LuaRef* out;
+};
+
+void readTableBody(Widget*, lua_State*, void* data)
+{
+    const TableRead* read = static_cast<const TableRead*>(data);
+    if (!read->table->getTable(read->key, *read->out))
+        read->out->clear();
+}
+
+// table[key] into out when it is a table, else out empty. The definition is a script's own table,
+// whose metatable may raise: the read runs under a protected call, so no guard or reference of
+// the builders is held across a raise; false with the message on top after one.
+bool readTable(lua_State* L, Widget* w, const LuaRef& table, const char* key, LuaRef& out)
+{
+    TableRead read{&table, key, &out};
+    return runWidgetProtected(L, w, readTableBody, &read) == 0;
+}
+
+// What a "buttonlist" table says of its container; the references live in the caller's frame.
+struct ButtonContainerRead {
+    const LuaRef* list;
+    FixedString<64> typeName;
+    LuaRef description;
+    LuaRef params; // empty when the description has none
+};
+
+void readButtonContainerBody(Widget*, lua_State*, void* data)
+{
+    ButtonContainerRead* read = static_cast<ButtonContainerRead*>(data);
+    if (!read->list->getTable("container", read->description))
+        return;
+    read->typeName.assign(read->description.getString("container_type", kDefaultButtonContainer));
+    if (!read->description.getTable("params", read->params))
+        read->params.clear();
 }
 
 // The entry's properties on a widget that is nobody's child yet; after a script error the widget
@@ -229,11 +270,11 @@ void RootWidget::dismiss(bool wasCanceled, bool animate)
 void RootWidget::setProperty(const char* name, lua_State* L)
 {
     if (std::strcmp(name, "create") == 0) {
-        create = referenceTop(L);
+        create = callbackTop(L, this, name);
     } else if (std::strcmp(name, "createParams") == 0) {
         createParams = referenceTop(L);
     } else if (std::strcmp(name, "dismiss") == 0) {
-        dismissFunction = referenceTop(L);
+        dismissFunction = callbackTop(L, this, name);
     } else if (std::strcmp(name, "dismissParams") == 0) {
         dismissParams = referenceTop(L);
     } else if (std::strcmp(name, "allowAccept") == 0) {
@@ -276,11 +317,13 @@ bool RootWidget::buildFromTable(lua_State* L, const LuaRef& table)
 bool RootWidget::buildEntries(lua_State* L, const LuaRef& table, const char* key, ContainerWidget* into,
                               EntryMaker make, EntryPlaced placed)
 {
-    if (table.kindOf(key) != kLuaKindTable)
+    LuaRef list;
+    if (!readTable(L, this, table, key, list))
+        return false;
+    if (list.empty())
         return true;
     WidgetGuard guard(this);
     WidgetGuard holdInto(into);
-    const LuaRef list(table, key);
     LuaRef entry;
     for (int n = 0; !guard.doomed() && !holdInto.doomed(); ++n) {
         // The lookup's count cannot tell the last table from one past it; an untouched entry can.
@@ -316,10 +359,10 @@ bool RootWidget::buildTextList(lua_State* L, const LuaRef& table)
 
 ContainerWidget* RootWidget::makeButtonContainer(lua_State* L, const LuaRef& list)
 {
-    const bool described = list.kindOf("container") == kLuaKindTable;
-    const LuaRef description(list, "container");
-    const char* typeName = described ? description.getString("container_type", kDefaultButtonContainer)
-                                     : kDefaultButtonContainer;
+    ButtonContainerRead read{&list, FixedString<64>(kDefaultButtonContainer), LuaRef(), LuaRef()};
+    if (runWidgetProtected(L, this, readButtonContainerBody, &read) != 0)
+        return nullptr;
+    const char* typeName = read.typeName.c_str();
     Widget* made = nullptr;
     if (WidgetCreator creator = findWidgetType(WIDGET_REGISTRY_CONTAINER, typeName))
         made = creator(owner);
@@ -331,20 +374,19 @@ ContainerWidget* RootWidget::makeButtonContainer(lua_State* L, const LuaRef& lis
         WidgetCreator fallback = findWidgetType(WIDGET_REGISTRY_CONTAINER, kDefaultButtonContainer);
         made = fallback ? fallback(owner) : new CompositeWidget(owner);
     }
-    if (described && description.kindOf("params") == kLuaKindTable) {
-        const LuaRef params(description, "params");
-        if (!applyEntry(L, made, params))
-            return nullptr;
-    }
+    if (!read.params.empty() && !applyEntry(L, made, read.params))
+        return nullptr;
     addChild(made);
     return static_cast<ContainerWidget*>(made->asContainerBase());
 }
 
 bool RootWidget::buildButtons(lua_State* L, const LuaRef& table, EntryPlaced placed)
 {
-    if (table.kindOf("buttonlist") != kLuaKindTable)
+    LuaRef list;
+    if (!readTable(L, this, table, "buttonlist", list))
+        return false;
+    if (list.empty())
         return true;
-    const LuaRef list(table, "buttonlist");
     WidgetGuard guard(this);
     ContainerWidget* container = makeButtonContainer(L, list);
     if (!container)
@@ -463,7 +505,7 @@ void PopupWidget::setProperty(const char* name, lua_State* L)
     } else if (std::strcmp(name, "cancelText") == 0) {
         cancelButton->label->text = toWidgetString(L, -1);
     } else if (std::strcmp(name, "click") == 0) {
-        click = referenceTop(L);
+        click = callbackTop(L, this, name);
     } else if (std::strcmp(name, "params") == 0) {
         params = referenceTop(L);
     } else {

@@ -194,7 +194,7 @@ bool ScrollList::setProperty(const char* name, lua_State* L)
     } else if (std::strcmp(name, "rightBottomPadding") == 0) {
         rightBottomPadding = toWidgetVec2(L, -1);
     } else if (std::strcmp(name, "scrolled") == 0) {
-        scrolled = referenceTop(L);
+        scrolled = callbackTop(L, container, name);
     } else if (std::strcmp(name, "scrolledParams") == 0) {
         scrolledParams = referenceTop(L);
     } else {

@@ -186,6 +186,10 @@ WidgetColour toWidgetColour(lua_State* L, int index);
 // A reference to the value on top of L's stack (which stays). Setters take their callbacks with
 // it: L may be a script thread, whose stack is not the one LuaRef reads by default.
 LuaRef referenceTop(lua_State* L);
+// referenceTop for a callback property: a function, or nil for none. Any other value raises a
+// script error naming the property and the widget's class where the script stores it, so a bad
+// callback never reaches the fatal end of a failed callback.
+LuaRef callbackTop(lua_State* L, Widget* w, const char* property);
 // The integer part of a number; 0 for anything else.
 s32 toWidgetInt(lua_State* L, int index);
 // The string (or number as text) at the index; "" for anything else.

@@ -148,19 +148,20 @@ void EventsContainer::setProperty(const char* name, lua_State* L)
     static const struct {
         const char* name;
         LuaRef EventsContainer::*field;
+        bool callback;
     } kFields[] = {
-        {"navigation", &EventsContainer::navigation},
-        {"navigationParams", &EventsContainer::navigationParams},
-        {"buttonPressed", &EventsContainer::buttonPressed},
-        {"buttonPressedChanged", &EventsContainer::buttonPressed},
-        {"buttonPressedParams", &EventsContainer::buttonPressedParams},
-        {"buttonPressedChangedParams", &EventsContainer::buttonPressedParams},
-        {"selectedChanged", &EventsContainer::selectedChanged},
-        {"selectedChangedParams", &EventsContainer::selectedChangedParams},
+        {"navigation", &EventsContainer::navigation, true},
+        {"navigationParams", &EventsContainer::navigationParams, false},
+        {"buttonPressed", &EventsContainer::buttonPressed, true},
+        {"buttonPressedChanged", &EventsContainer::buttonPressed, true},
+        {"buttonPressedParams", &EventsContainer::buttonPressedParams, false},
+        {"buttonPressedChangedParams", &EventsContainer::buttonPressedParams, false},
+        {"selectedChanged", &EventsContainer::selectedChanged, true},
+        {"selectedChangedParams", &EventsContainer::selectedChangedParams, false},
     };
     for (const auto& entry : kFields) {
         if (std::strcmp(entry.name, name) == 0) {
-            (this->*entry.field) = referenceTop(L);
+            (this->*entry.field) = entry.callback ? callbackTop(L, this, name) : referenceTop(L);
             return;
         }
     }

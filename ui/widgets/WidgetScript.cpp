@@ -16,7 +16,7 @@ bool (*widgetDisplayIsAnamorphic)() = nullptr;
 
 namespace {
 
-// The registry key of the set of widget class metatables (metatable -> true).
+// The registry key of the set of widget class metatables (metatable -> its class name).
 const char kClassSetKey = 0;
 
 void pushClassSet(lua_State* L)
@@ -100,18 +100,18 @@ int w_resizeWidget4x3(lua_State* L)
     Widget* w = toWidget(L, 1);
     if (!w || !(w->aspect > 1.2f && w->aspect < 1.35f) || !lua_istable(L, 2))
         return 0;
-    lua_pushvalue(L, 2);
-    LuaRef table = LuaRef::fromTop(L);
+    int status;
     {
         WidgetGuard guard(w);
-        w->applyProperties(L, table);
-        if (guard.doomed())
-            return 0;
-        w->resizing4x3 = 1;
-        w->requestLayout();
-        w->resizing4x3 = 0;
+        status = applyDefinition(L, w, 2);
+        if (status == 0 && !guard.doomed()) {
+            w->resizing4x3 = 1;
+            w->requestLayout();
+            w->resizing4x3 = 0;
+        }
     }
-    return 0;
+    // Raised once the guard has gone: a bad property must not leave the widget undeletable.
+    return status != 0 ? lua_error(L) : 0;
 }
 
 int w_widgetScaleFactor(lua_State* L)
@@ -347,7 +347,7 @@ void Widget::createLuaClass(lua_State* L, const char* className)
     }
     pushClassSet(L);
     lua_pushvalue(L, -2);
-    lua_pushboolean(L, 1);
+    lua_pushstring(L, className);
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
@@ -447,6 +447,21 @@ LuaRef referenceTop(lua_State* L)
 {
     lua_pushvalue(L, -1);
     return LuaRef::fromTop(L);
+}
+
+LuaRef callbackTop(lua_State* L, Widget* w, const char* property)
+{
+    const int type = lua_type(L, -1);
+    if (type != LUA_TFUNCTION && type != LUA_TNIL) {
+        w->registerLuaClass(L);
+        pushClassSet(L);
+        lua_insert(L, -2);
+        lua_rawget(L, -2);
+        luaL_error(L, "%s property '%s' takes a function or nil, not a %s", lua_tostring(L, -1), property,
+                   lua_typename(L, type));
+    }
+    // nil clears the callback: a reference to nil would still be called, and fail.
+    return type == LUA_TFUNCTION ? referenceTop(L) : LuaRef();
 }
 
 s32 toWidgetInt(lua_State* L, int index)

@@ -274,7 +274,7 @@ void EffectButton::setProperty(const char* name, lua_State* L)
     if (std::strcmp(name, "effectName") == 0) {
         effect->setEffectName(toWidgetString(L, -1));
     } else if (std::strcmp(name, "click") == 0) {
-        click = referenceTop(L);
+        click = callbackTop(L, this, name);
     } else if (std::strcmp(name, "params") == 0) {
         params = referenceTop(L);
     } else if (std::strcmp(name, "text") == 0) {

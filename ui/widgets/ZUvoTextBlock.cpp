@@ -453,7 +453,7 @@ Widget* ZUvoTextBlock::findCodeWidget(const char* token, Widget* line)
         } else if (!record->callback.empty()) {
             lua_State* L = LuaRef::readingStack();
             const int base = lua_gettop(L);
-            lua_getglobal(L, record->callback.c_str());
+            scriptGetGlobal(L, record->callback.c_str());
             pushWidget(L, line);
             lua_pushstring(L, record->code.c_str());
             if (scriptPCall(L, 2, 1) != 0)

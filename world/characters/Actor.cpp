@@ -273,7 +273,7 @@ void Actor::armAnimSoundScript(const char* animName)
     for (const char* part = path; part;) {
         const char* dot = std::strchr(part, '.');
         lua_pushlstring(L, part, dot ? std::size_t(dot - part) : std::strlen(part));
-        lua_gettable(L, -2);
+        scriptGetTable(L);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             break;
@@ -281,7 +281,8 @@ void Actor::armAnimSoundScript(const char* animName)
         lua_remove(L, -2);
         part = dot ? dot + 1 : nullptr;
     }
-    lua_getfield(L, -1, "script");
+    lua_pushstring(L, "script");
+    scriptGetTable(L);
     if (lua_isfunction(L, -1))
         critter->setAnimScript(LuaRef::fromTop(L));
     lua_settop(L, top);
