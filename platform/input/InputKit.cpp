@@ -173,9 +173,11 @@ struct KitState {
     std::vector<std::uint32_t> unfocusedWindows; // ids of windows that lost the focus
 };
 
+// Never destroyed: the kit is owned by objects that live until the process ends and whose own
+// destruction still resets this state.
 KitState& state()
 {
-    static KitState instance;
+    static KitState& instance = *new KitState;
     return instance;
 }
 
