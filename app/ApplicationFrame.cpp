@@ -145,7 +145,7 @@ void Application::preUpdate(f32 dt)
     InputManager* input = InputManager::instance();
     for (int player = 0; player < kPlayerSlots; ++player)
         if (menuControllerEnabled[player] && uiManager && input && !isInputBlocked())
-            uiManager->handleInput(input->pad(player), dt, player);
+            uiManager->handleInput(input->menu(player), dt, player);
     RumbleSources::instance().setEnabled(false, false);
     if (const Fader* fader = gameScreenFader())
         faderVolume().setVolume(fader->getVolume());

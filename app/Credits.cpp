@@ -3,7 +3,7 @@
 #include "app/GameApplication.h"
 #include "app/MiscScripts.h"
 #include "core/Memory.h"
-#include "input/InputMapping.h"
+#include "input/InputManager.h"
 #include "render/PrimBatch.h"
 #include "render/Texture.h"
 #include "render/text/Font.h"
@@ -49,13 +49,6 @@ CreditFrame* findBySerial(u32 serial)
         if (frame->serial == serial)
             return frame.get();
     return nullptr;
-}
-
-// The pad of the application's first updater, when it is a player's input slot with a pad.
-PadState* firstUpdaterPad()
-{
-    auto* slot = g_app ? static_cast<GameInputSlot*>(g_app->getUpdater(0)) : nullptr;
-    return slot && slot->mapping ? slot->mapping->getPadState() : nullptr;
 }
 
 } // namespace
@@ -290,16 +283,11 @@ void CreditFrame::setStartPosition(s32 forDirection)
 
 bool CreditFrame::consumeButton()
 {
-    PadState* pad = firstUpdaterPad();
-    if (!pad)
+    s32 button = -1;
+    if (!takeAnyPress(InputManager::instance()->menu(0), &button))
         return false;
-    for (int button = 0; button < kPadSlots; ++button) {
-        if (inputPressedOnce(*pad, button)) {
-            callCreditCallback(keyCallback, &scriptObject, button);
-            return true;
-        }
-    }
-    return false;
+    callCreditCallback(keyCallback, &scriptObject, button);
+    return true;
 }
 
 bool CreditFrame::update(f32 dt)

@@ -148,7 +148,9 @@ public:
     u32 serial; // tells a frame from a later one at the same address
 
 private:
-    bool consumeButton(); // calls the key callback for the first fresh press; true when there was one
+    // Any key or pad button pressed this frame (player 0's menu reading) calls the key callback
+    // with the lowest pad button pressed, -1 for a key; true when one did.
+    bool consumeButton();
 };
 
 // "loc/eng/sounds/everyone": played once when a roll is over.

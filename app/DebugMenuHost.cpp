@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/DebugFreeCamera.h"
+#include "app/FrameworkOptions.h"
 #include "app/Screen2D.h"
 #include "core/DebugOption.h"
 #include "input/InputManager.h"
@@ -12,10 +13,21 @@
 
 namespace {
 
-PadState* firstPad()
+const PadState* firstPad()
 {
     InputManager* input = InputManager::instance();
-    return input ? &input->pad(0) : nullptr;
+    return input ? &input->devicePad(0) : nullptr;
+}
+
+// The menu action of each of the window's actions, in their order.
+constexpr MenuAction kWindowActions[kDebugMenuActions] = {
+    MENU_UP, MENU_DOWN, MENU_LEFT, MENU_RIGHT, MENU_CHOOSE, MENU_BACK, MENU_PAGE_UP, MENU_PAGE_DOWN,
+};
+
+MenuInput* firstMenu(int action)
+{
+    InputManager* input = InputManager::instance();
+    return input && action >= 0 && action < kDebugMenuActions ? &input->menu(0) : nullptr;
 }
 
 bool validButton(int button)
@@ -129,16 +141,23 @@ f32 GameDebugPad::pressure(int button)
     return pad && validButton(button) ? pad->value[button] : 0.0f;
 }
 
-bool GameDebugPad::isMarkedDown(int button)
+bool GameDebugPad::actionHeld(int action)
 {
-    const PadState* pad = firstPad();
-    return pad && validButton(button) && pad->latch[button] != 0;
+    const MenuInput* menu = firstMenu(action);
+    return menu && menuHeld(*menu, kWindowActions[action]);
 }
 
-void GameDebugPad::markDown(int button)
+bool GameDebugPad::takeAction(int action)
 {
-    if (PadState* pad = firstPad(); pad && validButton(button))
-        pad->latch[button] = 1;
+    MenuInput* menu = firstMenu(action);
+    return menu && takeMenuPress(*menu, kWindowActions[action]);
+}
+
+u32 debugChordButtonsKeptFromGame(u32 down)
+{
+    const bool listening =
+        frameworkOptions().cheatButtons->value != 0 && DebugModeController::instance().mode == DEBUG_MODE_OFF;
+    return listening ? debugChordTaps(down) : 0;
 }
 
 GameDebugCanvas& debugMenuCanvas()

@@ -5,6 +5,7 @@
 #include "app/GameFlowCalls.h"
 #include "app/GameTasks.h"
 #include "app/GameValues.h"
+#include "app/MenuInputRows.h"
 #include "app/MultiHudRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/RenderHook.h"
@@ -423,6 +424,7 @@ void installGameHostHooks()
     installCombatHitRows();
     installWorldHud();
     installPauseMenuRows();
+    installMenuInputRows();
     installMultiHudRows();
     installSmashHostRows();
     bossCamera::hooks() = {activeDragonBody, bossCameraPlayer};
@@ -475,6 +477,7 @@ void clearGameHostHooks()
     clearCombatHitRows();
     worldHud::hooks() = worldHud::Hooks{};
     clearPauseMenuRows();
+    clearMenuInputRows();
     clearMultiHudRows();
     clearSmashHostRows();
     bossCamera::hooks() = bossCamera::Hooks{};

@@ -34,13 +34,6 @@ s32 cameraMode()
     return camera ? camera->mode : 0;
 }
 
-// The input manager's game keys: off while the menu reads the pads (the keyboard then drives the
-// menu through its fixed menu keys), back on when it closes.
-void setGameInput(bool on)
-{
-    InputManager::instance()->setGameKeysActive(on);
-}
-
 f32 framesPerSecond()
 {
     return g_frameStatistics.framesPerSecond;
@@ -51,12 +44,12 @@ ResourceGroup* interfaceGroup()
     return g_app ? g_app->getResourceGroup(0) : nullptr;
 }
 
-// The player's mapping while it is enabled, has a pad and a current mapping.
-const InputMapping* playerMapping(int player)
+// The player's menu reading while the player's input slot is enabled.
+MenuInput* menuInput(int player)
 {
     auto* slot = g_app ? static_cast<GameInputSlot*>(g_app->getUpdater(u32(player))) : nullptr;
     const InputMapping* mapping = slot ? slot->mapping.get() : nullptr;
-    return mapping && mapping->isEnabled() && mapping->getPadState() && mapping->getCurrent() ? mapping : nullptr;
+    return mapping && mapping->isEnabled() ? &InputManager::instance()->menu(player) : nullptr;
 }
 
 bool isPaused()
@@ -126,7 +119,7 @@ void installPauseMenuRows()
     rows.cameraMode = cameraMode;
     rows.framesPerSecond = framesPerSecond;
     rows.interfaceGroup = interfaceGroup;
-    rows.playerMapping = playerMapping;
+    rows.menuInput = menuInput;
     rows.isPaused = isPaused;
     rows.pause = pause;
     rows.resume = resume;
@@ -136,7 +129,6 @@ void installPauseMenuRows()
     rows.questTexts = questTexts;
     rows.requestMenuWithSave = requestMenuWithSave;
     rows.requestRestart = requestRestart;
-    rows.setGameInput = setGameInput;
 }
 
 void clearPauseMenuRows()

@@ -6,6 +6,7 @@
 #include "app/level/LevelFlow.h"
 #include "app/level/LevelLaunch.h"
 #include "app/states/LoadingState.h"
+#include "input/InputManager.h"
 #include "input/InputMapping.h"
 #include "input/PadState.h"
 #include "multiplayer/smash/MultiSmashGame.h"
@@ -51,6 +52,11 @@ PadState* playerPad(s32 player)
     return mapping && mapping->isEnabled() ? mapping->getPadState() : nullptr;
 }
 
+MenuInput* playerMenu(s32 player)
+{
+    return playerPad(player) ? &InputManager::instance()->menu(player) : nullptr;
+}
+
 } // namespace
 
 void installSmashHostRows()
@@ -65,6 +71,7 @@ void installSmashHostRows()
     rows.teardownLevel = teardownLevel;
     rows.gotoNextLevel = gotoNextListedLevel;
     rows.playerPad = playerPad;
+    rows.playerMenu = playerMenu;
     rows.startRumble = startRumbleRamp;
     installSmashHost();
 }

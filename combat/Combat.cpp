@@ -225,6 +225,13 @@ Combat::~Combat()
             combatHost::countPlayerDefeat();
     }
 
+    // A level's end frees the attack tables and the combo cache before it destroys its objects:
+    // an attack under way and the move set point into them, and leaving the world ends the attack
+    // (which reads both), so they are dropped first.
+    if (attackDataCount() == 0) {
+        AttackerObject::attack = nullptr;
+        AttackerObject::moveSet = CharacterComboSet{};
+    }
     if (isSetUp)
         leaveWorld(false);
 
@@ -608,7 +615,8 @@ Combat* Combat::findNearestCharacter(const Vec3& point, u32 filter, const Combat
 
 Combat* Combat::findPlayerCombat()
 {
-    if (Combat* known = Combat::of(knownPlayer().target()); known && known->controlMode_ == kControlModePlayer)
+    if (Combat* known = Combat::of(knownPlayer().target());
+        known && known->controlMode_ == kControlModePlayer)
         return known;
     for (fw::GameObjectBase* object : GameObjectManager::instance().objects()) {
         Combat* character = Combat::of(object);
@@ -870,7 +878,8 @@ void Combat::clearContactAttackers()
         slot = nullptr;
 }
 
-void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation, HandleTarget* lever)
+void Combat::startLeverPull(s32 behaviorId, const Vec3& position, const Quat& orientation,
+                            HandleTarget* lever)
 {
     BehaviorCommand command(behaviorId, nullptr, 1);
     const f32 at[3] = {position.x, position.y, position.z};

@@ -8,41 +8,12 @@
 
 namespace {
 
-// Two pad buttons per menu action; 16 reads 0 always.
-struct MenuBinding {
-    int first;
-    int second;
-};
-constexpr MenuBinding kAcceptBinding = {10, 3};
-constexpr MenuBinding kBackBinding = {16, 16};
-constexpr MenuBinding kCloseBinding = {11, 1};
-constexpr MenuBinding kPageUpBinding = {6, 16};
-constexpr MenuBinding kPageDownBinding = {7, 16};
-
 constexpr f32 kMoveThreshold = 0.4f;
 constexpr f32 kCrossThreshold = 0.16568543f; // 0.4 tan 22.5 degrees
 constexpr f32 kFirstRepeatDelay = -0.28333333f;
 constexpr f32 kRepeatPeriod = 0.05f;
 constexpr f32 kChordTimeout = 1.0f; // seconds between chords of a sequence
 constexpr f32 kChordDeflection = 0.1f;
-
-// A press not yet taken by another reader: the button is marked down, so it fires once.
-bool takePress(DebugMenuPad& pad, MenuBinding binding)
-{
-    bool fired = false;
-    for (int button : {binding.first, binding.second}) {
-        if (pad.pressure(button) > 0.0f && !pad.isMarkedDown(button)) {
-            pad.markDown(button);
-            fired = true;
-        }
-    }
-    return fired;
-}
-
-bool held(DebugMenuPad& pad, MenuBinding binding)
-{
-    return pad.pressure(binding.first) > 0.0f || pad.pressure(binding.second) > 0.0f;
-}
 
 // Chord bits 20 to 31: an axis and the side it must be deflected to.
 struct ChordDirection {
@@ -85,6 +56,23 @@ const u32 kDebugChords[kDebugChordSequences][kDebugChordsPerSequence] = {
     {kSquare | kCircle, kSquare | kCircle | kL1, kSquare | kCircle, kSquare | kCircle | kL1,
      kSquare | kCircle, kSquare | kCircle | kL1, kSquare | kCircle, 0},
 };
+
+u32 debugChordTaps(u32 down)
+{
+    // The sequences of actions 0 and 2; the others open nothing.
+    u32 taps = 0;
+    for (int sequence : {0, 2}) {
+        u32 held = kChordButtonMask;
+        u32 all = 0;
+        for (int i = 0; i < kDebugChordsPerSequence && kDebugChords[sequence][i] != 0; ++i) {
+            held &= kDebugChords[sequence][i];
+            all |= kDebugChords[sequence][i] & kChordButtonMask;
+        }
+        if ((down & held) == held)
+            taps |= all & ~held;
+    }
+    return taps;
+}
 
 bool debugChordHolds(u32 chord, DebugMenuPad& pad)
 {
@@ -371,13 +359,14 @@ void DebugMenuWindow::update(f32 frameTime, DebugMenuPad& pad)
 {
     if (!pad.hasFocus())
         return;
-    const f32 horizontal = pad.axis(0) + pad.axis(2) + pad.axis(4);
-    const f32 vertical = pad.axis(1) + pad.axis(3) + pad.axis(5);
-    const bool accept = takePress(pad, kAcceptBinding);
-    const bool back = takePress(pad, kBackBinding);
-    const bool close = takePress(pad, kCloseBinding);
-    const bool pageUp = held(pad, kPageUpBinding);
-    const bool pageDown = held(pad, kPageDownBinding);
+    auto held = [&pad](int action) { return pad.actionHeld(action) ? 1.0f : 0.0f; };
+    const f32 horizontal = held(DEBUG_MENU_RIGHT) - held(DEBUG_MENU_LEFT);
+    const f32 vertical = held(DEBUG_MENU_UP) - held(DEBUG_MENU_DOWN);
+    const bool accept = pad.takeAction(DEBUG_MENU_ACCEPT);
+    const bool back = false; // no back action: a left step takes a row's second action
+    const bool close = pad.takeAction(DEBUG_MENU_CLOSE);
+    const bool pageUp = pad.actionHeld(DEBUG_MENU_PAGE_UP);
+    const bool pageDown = pad.actionHeld(DEBUG_MENU_PAGE_DOWN);
     const f32 h = std::fabs(horizontal);
     const f32 v = std::fabs(vertical);
 

@@ -1,8 +1,8 @@
 // The developer menu: a tree of labelled entries, windows that are the roots of their trees (titled
 // by their label), the stack of windows of which only the top one is drawn and driven by the first
-// pad, and the mode controller that opens the menu on a pad chord. Core draws and reads the pad
-// only through the two faces below, which the game library fills, so nothing here includes render
-// or input code.
+// player's menu actions, and the mode controller that opens the menu on a pad chord. Core draws and
+// reads the input only through the two faces below, which the game library fills, so nothing here
+// includes render or input code.
 #pragma once
 
 #include "core/String.h"
@@ -48,17 +48,31 @@ public:
     virtual void drawRow(const char* text, f32 x, f32 y, f32 scale, const f32 colour[4]) = 0;
 };
 
-// The first pad as the menu reads it, with the game window's focus.
+// What the windows read: the first player's menu actions (the game's one menu mapping).
+enum DebugMenuAction : int {
+    DEBUG_MENU_UP = 0,
+    DEBUG_MENU_DOWN = 1,
+    DEBUG_MENU_LEFT = 2,  // the selected row's second action
+    DEBUG_MENU_RIGHT = 3, // the selected row's action, as accept
+    DEBUG_MENU_ACCEPT = 4,
+    DEBUG_MENU_CLOSE = 5,
+    DEBUG_MENU_PAGE_UP = 6,
+    DEBUG_MENU_PAGE_DOWN = 7,
+};
+constexpr int kDebugMenuActions = 8;
+
+// The first pad with the game window's focus: its sticks and buttons as the chords read them, and
+// its menu actions as the windows read them.
 class DebugMenuPad {
 public:
     virtual ~DebugMenuPad() = default;
     // The game's window is the desktop's foreground window (or the focus test is switched off).
     virtual bool hasFocus() = 0;
-    virtual f32 axis(int index) = 0;      // 0 .. kDebugPadAxes - 1; up and right positive
-    virtual f32 pressure(int button) = 0; // 0 .. kDebugPadButtons - 1; above 0 is pressed
-    // The pad's down flag (press latch): set once a reader has taken the current press.
-    virtual bool isMarkedDown(int button) = 0;
-    virtual void markDown(int button) = 0;
+    virtual f32 axis(int index) = 0;         // 0 .. kDebugPadAxes - 1; up and right positive
+    virtual f32 pressure(int button) = 0;    // 0 .. kDebugPadButtons - 1; above 0 is pressed
+    virtual bool actionHeld(int action) = 0; // a DebugMenuAction
+    // Pressed this frame and not taken by another menu yet; takes it.
+    virtual bool takeAction(int action) = 0;
 };
 
 // A weak reference to an entry, linked into the entry's handle list: the entry's destruction
@@ -270,6 +284,9 @@ constexpr u32 kChordButtonMask = 0xFFFu;
 extern const u32 kDebugChords[kDebugChordSequences][kDebugChordsPerSequence];
 // Exactly the chord's buttons among 0 to 11 are pressed, and each stick direction it demands holds.
 bool debugChordHolds(u32 chord, DebugMenuPad& pad);
+// The buttons (bit n: button n) that the menu's and the free camera's chords tap while all the
+// buttons those chords hold throughout are among down: the game must not take them as its own.
+u32 debugChordTaps(u32 down);
 
 // What the game supplies to the mode controller. Every hook may be null: it then does nothing
 // (the free camera is then never made, and free camera queries answer false).

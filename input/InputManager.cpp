@@ -57,6 +57,21 @@ bool bindingDown(const u8* keys, const KeyBinding& binding)
     return keyDown(keys, binding.key) || keyDown(keys, binding.alternateKey);
 }
 
+// Keys held for up, down, left and right push the left stick and the direction pad all the way,
+// a diagonal no further than the stick's reach.
+void pushDirections(PadState& p, const bool direction[kDirectionEntries])
+{
+    const bool up = direction[0], down = direction[1], left = direction[2], right = direction[3];
+    for (Vec2* v : {&p.leftStick, &p.dpad}) {
+        if (up || down)
+            v->y = up ? 1.0f : -1.0f;
+        if (left || right)
+            v->x = left ? -1.0f : 1.0f;
+    }
+    if (up || down || left || right)
+        normaliseIfLong(p.leftStick);
+}
+
 // The axis at a data-format offset; 0 for an offset that names none.
 s32 axisAt(const JoystickState& state, s32 offset)
 {
@@ -156,6 +171,18 @@ PadState& InputManager::pad(int player)
     return pads[std::clamp(player, 0, kPlayerSlots - 1)];
 }
 
+const PadState& InputManager::devicePad(int player) const
+{
+    BH_ASSERT(player >= 0 && player < kPlayerSlots, "player slot out of range");
+    return devicePads[std::clamp(player, 0, kPlayerSlots - 1)];
+}
+
+MenuInput& InputManager::menu(int player)
+{
+    BH_ASSERT(player >= 0 && player < kPlayerSlots, "player slot out of range");
+    return menus[std::clamp(player, 0, kPlayerSlots - 1)];
+}
+
 void InputManager::init()
 {
     gameKeysActive = false;
@@ -172,9 +199,13 @@ void InputManager::init()
     for (int i = 0; i < kPlayerSlots; ++i) {
         pads[i] = PadState{};
         pads[i].playerIndex = u32(i);
+        devicePads[i] = pads[i];
+        menus[i] = MenuInput{};
+        keptButtons[i] = 0;
         joypads[i].reset();
         joypadInstance[i] = {};
     }
+    std::fill(std::begin(previousKeys), std::end(previousKeys), u8(0));
     inputKit = Kit::create(kInputKitVersion);
     openKeyboard();
     openMouse();
@@ -267,17 +298,54 @@ void InputManager::run()
     beginTick();
     if (recordMode == RECORD_PLAYBACK) {
         playFrame();
+        readMenuPads();
         if (inputKit)
             inputKit->takePendingInput(); // the devices' events still leave SDL's queue
     } else {
         readControllers();
+        // Before the keyboard plays player 0's pad: the menus read the keys themselves.
+        readMenuPads();
         readKeyboard();
         readMouse();
     }
     if (recordMode == RECORD_ON)
         recordFrame();
     endTick();
+    keepFromGame();
     scheduleAt(scheduler->currentTick + 1);
+}
+
+void InputManager::readMenuPads()
+{
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        beginMenuTick(menus[player]);
+        if (pads[player].connected)
+            addPadToMenu(menus[player], pads[player]);
+    }
+}
+
+void InputManager::keepFromGame()
+{
+    const bool menuOpen = menuTakesInput && menuTakesInput();
+    for (int player = 0; player < kPlayerSlots; ++player) {
+        PadState& p = pads[player];
+        devicePads[player] = p;
+        u32 down = 0;
+        for (int slot = 0; slot < kPadSlots; ++slot)
+            if (padHeld(p, slot))
+                down |= 1u << slot;
+        u32 kept = keptButtons[player] & down;
+        if (menuOpen)
+            kept = down;
+        else if (player == 0 && buttonsKeptFromGame)
+            kept |= buttonsKeptFromGame(down) & down;
+        keptButtons[player] = kept;
+        for (int slot = 0; slot < kPadSlots; ++slot)
+            if (kept & (1u << slot))
+                p.value[slot] = 0.0f;
+        if (menuOpen)
+            p.leftStick = p.rightStick = p.dpad = {0.0f, 0.0f};
+    }
 }
 
 void InputManager::beginTick()
@@ -394,8 +462,11 @@ void InputManager::readKeyboard()
     }
     if (captureWaiting) {
         captureKey(state.keys);
+        std::copy(std::begin(state.keys), std::end(state.keys), previousKeys);
         return;
     }
+    addKeysToMenu(menus[0], state.keys, previousKeys);
+    std::copy(std::begin(state.keys), std::end(state.keys), previousKeys);
     PadState& p = pads[0];
     if (!p.connected) {
         // No controller: the keyboard plays player 1's pad.
@@ -409,28 +480,35 @@ void InputManager::readKeyboard()
 
 void InputManager::applyBindings(const u8* keys)
 {
-    const KeyBinding* table = gameKeysActive ? keyBindings : kMenuKeys;
-    const int count = gameKeysActive ? kMoveActions : kMenuKeyBindings;
+    if (!gameKeysActive) {
+        applyMenuKeys(keys);
+        return;
+    }
     bool direction[kDirectionEntries];
     for (int i = 0; i < kDirectionEntries; ++i) {
-        direction[i] = bindingDown(keys, table[i]);
+        direction[i] = bindingDown(keys, keyBindings[i]);
         directionKeyDown[i] = direction[i] ? 1u : 0u;
     }
-    const bool up = direction[0], down = direction[1], left = direction[2], right = direction[3];
-    PadState& p = pads[0];
-    for (Vec2* v : {&p.leftStick, &p.dpad}) {
-        if (up || down)
-            v->y = up ? 1.0f : -1.0f;
-        if (left || right)
-            v->x = left ? -1.0f : 1.0f;
+    pushDirections(pads[0], direction);
+    for (int i = kDirectionEntries; i < kMoveActions; ++i) {
+        const s32 slot = keyBindings[i].padSlot;
+        if (slot >= 0 && slot < kPadSlots && bindingDown(keys, keyBindings[i]))
+            pads[0].value[slot] = 1.0f;
     }
-    if (up || down || left || right)
-        normaliseIfLong(p.leftStick);
-    for (int i = kDirectionEntries; i < count; ++i) {
-        const s32 slot = table[i].padSlot;
-        if (slot >= 0 && slot < kPadSlots && bindingDown(keys, table[i]))
-            p.value[slot] = 1.0f;
-    }
+}
+
+// The game's keys off: the menu keys press their actions' buttons.
+void InputManager::applyMenuKeys(const u8* keys)
+{
+    bool down[kMenuActions] = {};
+    for (const MenuKey& row : kMenuKeyTable)
+        down[row.action] = down[row.action] || keyDown(keys, row.key);
+    for (int i = 0; i < kDirectionEntries; ++i)
+        directionKeyDown[i] = down[i] ? 1u : 0u;
+    pushDirections(pads[0], down);
+    for (int action = kDirectionEntries; action < kMenuActions; ++action)
+        if (down[action])
+            pads[0].value[kMenuActionPadSlot[action]] = 1.0f;
 }
 
 void InputManager::readMouse()

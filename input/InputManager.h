@@ -4,8 +4,10 @@
 // profile) and the keyboard (through the key bindings) both drive player slot 0, a second
 // controller drives slot 1 (the second side of a two-player match); the mouse steers slot 0's
 // left stick while its left button is held in play, and its cursor and buttons serve the menus.
+// Every tick it also fills each player's menu reading (MenuInput.h) from the keys and the
+// controllers themselves, and keeps from the game's pads what the menus take (see menuTakesInput).
 // Slot 0 can be recorded to a file every tick, or played back from one instead of the devices
-// (the command line's "-record" and "-playback").
+// (the command line's "-record" and "-playback"); played back, the menus read the recorded pad.
 //
 // Rules callers keep:
 // - Main thread only. The game reads pads through pad() and the queries of PadState.h; nothing
@@ -16,6 +18,7 @@
 #include "core/Scheduler.h"
 #include "core/Types.h"
 #include "input/KeyMapping.h"
+#include "input/MenuInput.h"
 #include "input/PadState.h"
 #include "platform/input/InputKit.h"
 #include "script/LuaRef.h"
@@ -70,7 +73,11 @@ public:
     void init();
     void run() override;
 
-    PadState& pad(int player); // player 0..4
+    PadState& pad(int player); // player 0..4: the pad as the game reads it
+    // The same pad before the menus kept anything from the game (the developer menu's chords).
+    const PadState& devicePad(int player) const;
+    // The player's reading for the menus (player 0 the keyboard's too); see MenuInput.h.
+    MenuInput& menu(int player);
 
     // Mouse queries: buttons 0 left, 1 right, 2 middle (any other index answers false).
     bool mouseButtonDown(int i) const;
@@ -120,7 +127,7 @@ public:
     char recordFileName[kRecordFileNameCapacity] = {};
     KeyBinding keyBindings[kKeyBindingCapacity] = {};
     u32 directionKeyDown[4] = {}; // up, down, left, right: 1 while the binding's key is down
-    bool gameKeysActive = false;  // true: keyBindings; false: the fixed menu keys
+    bool gameKeysActive = false;  // true: keyBindings; false: the menu keys (MenuInput.h)
     s32 mouseDragX = 0;           // motion since the left button went down
     s32 mouseDragY = 0;
     std::unique_ptr<inputkit::Kit> inputKit; // before the devices: they go first
@@ -129,7 +136,7 @@ public:
     s32 joypadCount = 0; // 0 .. kControllerSlots: the slots holding a controller
     PadState pads[kPlayerSlots] = {};
     std::unique_ptr<inputkit::Device> joypads[kPlayerSlots];
-    s32 joypadProfile[kPlayerSlots] = {};          // index into the joypad profiles
+    s32 joypadProfile[kPlayerSlots] = {};             // index into the joypad profiles
     inputkit::Guid joypadInstance[kPlayerSlots] = {}; // the attached controller's instance
     u8 mouseButton[3] = {};
     s32 cursorX = 0; // screen pixels
@@ -153,6 +160,16 @@ public:
     LuaRef onKeyCaptured;
     LuaRef onKeyUnbound;
     s32 enumerationCounter = 0; // ticks 0..89; the controller search runs at 0
+    MenuInput menus[kPlayerSlots] = {};
+    PadState devicePads[kPlayerSlots] = {}; // this tick's pads before anything was kept from the game
+    u8 previousKeys[sizeof(inputkit::KeyboardState::keys)] = {}; // the keyboard at the last read
+    // What the menus keep from the game, asked every tick (the game's start-up sets both). While
+    // menuTakesInput answers true every pad the game reads is idle; the buttons (bit n: slot n)
+    // that buttonsKeptFromGame names of those player 0 holds reach no game reader either. A button
+    // kept from the game stays kept until it is let go.
+    bool (*menuTakesInput)() = nullptr;
+    u32 (*buttonsKeptFromGame)(u32 buttonsDown) = nullptr;
+    u32 keptButtons[kPlayerSlots] = {};
 
 private:
     void beginTick();
@@ -162,6 +179,9 @@ private:
     void mapController(int slot, inputkit::Device& device, const inputkit::JoystickState& state);
     void readKeyboard();
     void applyBindings(const u8* keys);
+    void applyMenuKeys(const u8* keys);
+    void readMenuPads();
+    void keepFromGame();
     void readMouse();
     void enumerateControllers();
     int firstFreeControllerSlot() const; // -1: both controller slots are filled

@@ -25,17 +25,6 @@ const KeyBinding kDefaultKeyBindings[kMoveActions] = {
     {MOVE_TOGGLE_WALK, KEY_LCONTROL, 0, PAD_TRIGGER_LEFT2},
 };
 
-const KeyBinding kMenuKeys[kMenuKeyBindings] = {
-    {MOVE_UP, KEY_UP, 0, PAD_UP},
-    {MOVE_DOWN, KEY_DOWN, 0, PAD_DOWN},
-    {MOVE_LEFT, KEY_LEFT, 0, PAD_LEFT},
-    {MOVE_RIGHT, KEY_RIGHT, 0, PAD_RIGHT},
-    {MOVE_STRONG_ATTACK, KEY_BACK, KEY_ESCAPE, PAD_CIRCLE},
-    {MOVE_JUMP, KEY_SPACE, KEY_RETURN, PAD_X},
-    {MOVE_BLOCK, KEY_TAB, KEY_E, PAD_TRIGGER_RIGHT1},
-    {MOVE_PAUSE_GAME, KEY_LCONTROL, 0, PAD_START},
-};
-
 namespace {
 
 const char* const kMoveActionNames[kMoveActions] = {

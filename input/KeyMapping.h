@@ -1,5 +1,5 @@
 // The keyboard's vocabulary: the 13 remappable game actions with their default keys and pad slots,
-// the fixed menu keys, the names of keys and their localised display texts. The input manager
+// the names of keys and their localised display texts (the menus' keys are MenuInput.h's). The input manager
 // reads the bindings every tick; the options file stores them as "keymap%d" and "altkeymap%d".
 #pragma once
 
@@ -24,7 +24,6 @@ enum MoveAction : int {
 
 constexpr int kMoveActions = 13;
 constexpr int kKeyBindingCapacity = 15; // room in the manager's table; the first 13 are used
-constexpr int kMenuKeyBindings = 8;
 constexpr int kKeyNames = 108;
 
 // Keys are the input layer's key codes (set-1 scan codes); 0 means none.
@@ -39,10 +38,8 @@ struct KeyBinding {
 constexpr const char* kKeymapOptionFormat = "keymap%d";
 constexpr const char* kAltKeymapOptionFormat = "altkeymap%d";
 
-// The default game keys in action order, and the fixed table the keyboard uses while the game keys
-// are off (menus). In both the first four entries are up, down, left and right.
+// The default game keys in action order; the first four entries are up, down, left and right.
 extern const KeyBinding kDefaultKeyBindings[kMoveActions];
-extern const KeyBinding kMenuKeys[kMenuKeyBindings];
 
 // -1 when no action has exactly that name.
 int findMoveAction(const char* name);

@@ -22,6 +22,8 @@
 #include "ui/hud/Hud.h"
 #include "ui/hud/MultiHud.h"
 #include "ui/hud/PauseMenu.h"
+#include "ui/mouse/Mouse.h"
+#include "ui/widgets/UIManager.h"
 #include "world/smash/SmashRecord.h"
 
 #include <cmath>
@@ -60,6 +62,18 @@ I_CAMERA* topCameraView()
 {
     Cameraman* top = Cameraman::fromCamera(currentCamera());
     return top ? top->getCamera() : nullptr;
+}
+
+// The pointer serves the menus a level opens (the pause menu keeps it while it is open itself).
+void updatePointer()
+{
+    if (PauseMenu::instance().open)
+        return;
+    const UIManager* manager = g_app ? g_app->getUIManager() : nullptr;
+    const bool menuUp = manager && manager->topController();
+    if (menuUp)
+        Mouse::instance().loadCursor();
+    Mouse::instance().setActive(menuUp);
 }
 
 } // namespace
@@ -112,6 +126,7 @@ void State_GamePlay::update(f32 dt, bool covered)
         MultiHud::instance().update(dt);
     }
     PhysicsContactListener::instance().update(dt);
+    updatePointer();
     g_zoomTargetAge += dt;
     if (currentCamera() && !smashMode()) {
         updateZoom(dt);

@@ -11,7 +11,7 @@
 #include "core/ResourceManager.h"
 #include "core/ResourceType.h"
 #include "input/InputManager.h"
-#include "input/PadState.h"
+#include "input/MenuInput.h"
 #include "multiplayer/net/NetEvent.h"
 #include "render/Frame.h"
 #include "script/ScriptCall.h"
@@ -31,9 +31,7 @@ constexpr const char* kOpenSetupScript = "gotoMenu_MultiPlayer_1";
 constexpr const char* kRefreshScript = "menuMultiPlayer_1_Update";
 constexpr const char* kBackToMainScript = "gotoMenu_Main_WithStateSwitch";
 
-// Player 0's buttons and the seconds after entering before each counts.
-constexpr int kBackSlot = 4;
-constexpr int kStartSlot = 3;
+// The seconds after entering before player 0's back and choose count.
 constexpr f32 kBackGuard = 1.0f;
 constexpr f32 kStartGuard = 1.5f;
 
@@ -234,10 +232,11 @@ bool menuControllerShown()
     return manager && manager->topController();
 }
 
-bool pressedOnce(int slot)
+// Player 0's press of the menu action, taken; never before the guard has passed.
+bool takePress(int action, bool guardPassed)
 {
     InputManager* input = InputManager::instance();
-    return input && inputPressedOnce(input->pad(0), slot);
+    return guardPassed && input && takeMenuPress(input->menu(0), action);
 }
 
 [[maybe_unused]] const fw::RTTI& registered = State_NetMatch::classRecord();
@@ -367,15 +366,21 @@ void State_NetMatch::update(f32 dt, bool)
         }
     }
     elapsed += dt;
-    if (pressedOnce(kBackSlot) && elapsed > kBackGuard && !menuControllerShown()) {
+    // The set-up menu's own back (its root's cancel) comes first; this one serves without it.
+    if (takePress(MENU_BACK, elapsed > kBackGuard && !menuControllerShown())) {
         if (!setupActive)
             return;
         callOptionalGlobal(kBackToMainScript, nullptr, 0);
     }
-    if (pressedOnce(kStartSlot) && elapsed > kStartGuard && setupActive) {
+    if (takePress(MENU_CHOOSE, elapsed > kStartGuard && setupActive)) {
         netMatchLobby::launchMatch();
         return;
     }
+    // Left and right step player 1's row down and up.
+    if (takePress(MENU_LEFT, setupActive))
+        incDec(3, 0, false, 0);
+    else if (takePress(MENU_RIGHT, setupActive))
+        incDec(2, 0, false, 0);
     updateBackdrops(dt);
 }
 

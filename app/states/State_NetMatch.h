@@ -2,6 +2,8 @@
 // and castles, the map, the game type, the rounds and the match limit, then launch the match. On
 // entry it makes sure the front-end file and the menu level are loaded, opens the set-up menu
 // through the script, and lets the script read and step the eight options on the players' behalf.
+// Of player 1's menu actions it reads left and right (the selected row's value down and up) and
+// choose (the launch, 1.5 s after entering), and back while no set-up menu is shown.
 // The options live in the castle-smash record (smash::smashRecord); a changed option goes through
 // the set-up event and the launch through the launch event, both applied at once (there is no
 // network transport: the network script functions do nothing useful).

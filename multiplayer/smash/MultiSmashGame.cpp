@@ -10,6 +10,7 @@
 #include "gameobject/GameObjectManager.h"
 #include "gameobject/ObjectMessage.h"
 #include "gameobject/behavior/Behavior.h"
+#include "input/MenuInput.h"
 #include "multiplayer/CameramanBehavior63.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/SmashAppHost.h"
@@ -736,10 +737,11 @@ int localPlayers()
     return smash::smashRecord().gameType == kGameTypeOnePlayer ? 1 : kLocalPlayers;
 }
 
-bool crossHeld(s32 player)
+// The end scroll's buttons: the player's menu actions choose (go on) and back (leave).
+bool menuActionHeld(s32 player, int action)
 {
-    const PadState* pad = smashAppHost::playerPad(player);
-    return pad && padHeld(*pad, kCrossButton);
+    const MenuInput* menu = smashAppHost::playerMenu(player);
+    return menu && menuHeld(*menu, action);
 }
 
 // The actor that speaks for the match: side 0's, or side 1's when a coin says so outside the
@@ -828,7 +830,7 @@ void MultiSmashGame::update(f32 dt)
     case smash::MS_ROUND_OVER:
         samplePieces(dt);
         for (s32 player = 0; player < localPlayers() && r.state == smash::MS_ROUND_OVER; ++player)
-            if (crossHeld(player) && r.stateTime > kButtonGuardSeconds)
+            if (menuActionHeld(player, MENU_CHOOSE) && r.stateTime > kButtonGuardSeconds)
                 raiseGameEvent(kEventNextRound, u32(player));
         break;
     case smash::MS_MATCH_OVER:
@@ -945,10 +947,7 @@ void MultiSmashGame::updateMatchOver()
     SmashRecord& r = record();
     const bool guardPassed = r.stateTime > kButtonGuardSeconds;
     for (s32 player = 0; player < localPlayers() && r.state == smash::MS_MATCH_OVER; ++player) {
-        const PadState* pad = smashAppHost::playerPad(player);
-        if (!pad)
-            continue;
-        if (padHeld(*pad, kCrossButton) && guardPassed) {
+        if (menuActionHeld(player, MENU_CHOOSE) && guardPassed) {
             if (r.gameType != kGameTypeOnePlayer) {
                 raiseGameEvent(kEventLeaveMatch, u32(player));
             } else if (r.lastRoundWinner == 0) {
@@ -961,7 +960,7 @@ void MultiSmashGame::updateMatchOver()
                     r.timeLimit += 35;
                 startNextRound();
             }
-        } else if (retryCount >= 5 && padHeld(*pad, kLeaveButton) && guardPassed) {
+        } else if (retryCount >= 5 && menuActionHeld(player, MENU_BACK) && guardPassed) {
             leaveOnePlayerLevel();
         }
     }

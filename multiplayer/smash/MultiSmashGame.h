@@ -21,10 +21,11 @@ class NetEvent_PowerupEvent;
 class NetEvent_WeaponEvent;
 class CameramanBehavior63;
 
-// The pad button that moves past a finished round or match and ends a turn.
+// The pad button that ends a turn. Past a finished round or match the end scroll reads the menu
+// action choose, whose pad button it is too.
 constexpr int kCrossButton = PAD_X;
-// The pad button that leaves the one-player level after five failed attempts; the overlay's
-// prompt shows this button's picture.
+// The pad button of the menu action back, which leaves the one-player level after five failed
+// attempts; the overlay's prompt shows this button's picture.
 constexpr int kLeaveButton = PAD_TRIANGLE;
 // Local players: two on the split screen, one in the one-player game.
 constexpr int kLocalPlayers = 2;

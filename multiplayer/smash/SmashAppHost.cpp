@@ -61,6 +61,11 @@ PadState* playerPad(s32 player)
     return rows().playerPad ? rows().playerPad(player) : nullptr;
 }
 
+MenuInput* playerMenu(s32 player)
+{
+    return rows().playerMenu ? rows().playerMenu(player) : nullptr;
+}
+
 void startRumble(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime)
 {
     if (rows().startRumble)

@@ -1,10 +1,11 @@
 // What the castle-smash mode asks of the application above it: the split screen, the level and
-// state changes of a match, the players' pads and their rumble. The game's start-up installs the
-// rows; unset, each row does nothing and a pad reads as absent.
+// state changes of a match, the players' pads, their menu readings and their rumble. The game's start-up
+// installs the rows; unset, each row does nothing and a pad reads as absent.
 #pragma once
 
 #include "core/Types.h"
 
+struct MenuInput;
 struct PadState;
 
 namespace smashAppHost {
@@ -27,6 +28,8 @@ struct Rows {
     void (*gotoNextLevel)(bool skipMenus) = nullptr;
     // The local player's pad (0..4), or null when the player has none.
     PadState* (*playerPad)(s32 player) = nullptr;
+    // The local player's menu reading (0..4), which the end scroll reads, or null as for the pad.
+    MenuInput* (*playerMenu)(s32 player) = nullptr;
     // A player's rumble: motor strengths, then full strength for holdTime and a fade over fadeTime.
     void (*startRumble)(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime) = nullptr;
 };
@@ -42,6 +45,7 @@ void changeState(const char* name, f32 delay, bool clearQueue);
 void teardownLevel();
 void gotoNextLevel(bool skipMenus);
 PadState* playerPad(s32 player);
+MenuInput* playerMenu(s32 player);
 void startRumble(s32 player, f32 left, f32 right, f32 holdTime, f32 fadeTime);
 
 } // namespace smashAppHost

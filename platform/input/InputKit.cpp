@@ -163,10 +163,14 @@ std::uint8_t keyOfScancode(SDL_Scancode scancode)
 struct KitState {
     bool running = false;
     KeyboardState keyboard = {};
+    // Keys and mouse buttons that went down since the device was last read: a press let go again
+    // before the read still reads as down once, so no tap between two reads is lost.
+    std::uint8_t keysPressed[256] = {};
     std::int32_t motionX = 0; // since the mouse was last read
     std::int32_t motionY = 0;
     std::int32_t wheel = 0;
     std::uint8_t mouseButtons[4] = {};
+    std::uint8_t mouseButtonsPressed[4] = {};
     int cursorX = 0;
     int cursorY = 0;
     bool cursorKnown = false;
@@ -236,8 +240,10 @@ void applyEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const std::uint8_t key = keyOfScancode(event.key.keysym.scancode))
+        if (const std::uint8_t key = keyOfScancode(event.key.keysym.scancode)) {
             s.keyboard.keys[key] = event.type == SDL_KEYDOWN ? kDown : 0;
+            s.keysPressed[key] |= s.keyboard.keys[key];
+        }
         break;
     case SDL_MOUSEMOTION:
         s.motionX += event.motion.xrel;
@@ -246,8 +252,10 @@ void applyEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (const int index = mouseButtonIndex(event.button.button); index >= 0)
+        if (const int index = mouseButtonIndex(event.button.button); index >= 0) {
             s.mouseButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
+            s.mouseButtonsPressed[index] |= s.mouseButtons[index];
+        }
         moveCursor(event.button.windowID, event.button.x, event.button.y);
         break;
     case SDL_MOUSEWHEEL: {
@@ -580,12 +588,19 @@ Result Device::getState(std::uint32_t size, void* out)
     }
     KitState& s = state();
     switch (kind) {
-    case KIND_KEYBOARD:
-        std::memcpy(out, &s.keyboard, sizeof(KeyboardState));
+    case KIND_KEYBOARD: {
+        KeyboardState keys = s.keyboard;
+        for (int key = 0; key < 256; ++key)
+            keys.keys[key] |= s.keysPressed[key];
+        std::memset(s.keysPressed, 0, sizeof s.keysPressed);
+        std::memcpy(out, &keys, sizeof keys);
         break;
+    }
     case KIND_MOUSE: {
         MouseState mouse = {s.motionX, s.motionY, s.wheel, {}};
-        std::memcpy(mouse.buttons, s.mouseButtons, sizeof mouse.buttons);
+        for (int button = 0; button < 4; ++button)
+            mouse.buttons[button] = s.mouseButtons[button] | s.mouseButtonsPressed[button];
+        std::memset(s.mouseButtonsPressed, 0, sizeof s.mouseButtonsPressed);
         s.motionX = s.motionY = s.wheel = 0;
         std::memcpy(out, &mouse, sizeof mouse);
         break;

@@ -95,6 +95,8 @@ enum : std::uint32_t {
     OFFSET_BUTTON0 = 48, // button n at OFFSET_BUTTON0 + n
 };
 
+// A key or a mouse button pressed and let go again between two reads reads as down in the first
+// of them, so that a tap is never lost.
 struct KeyboardState {
     std::uint8_t keys[256]; // by key code; top bit set while the key is down
 };

@@ -2,14 +2,16 @@
 
 #include "app/Application.h"
 #include "app/GameApplication.h"
-#include "input/InputMapping.h"
-#include "render/text/UIUnits.h"
+#include "input/InputManager.h"
+#include "platform/input/KeyCodes.h"
 #include "render/Frame.h"
+#include "render/text/UIUnits.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/Fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -41,14 +43,11 @@ protected:
         ScriptFixture::SetUp();
         registerCreditScripts(L);
         g_app = &app;
-        slot.mapping = std::make_unique<InputMapping>();
-        slot.mapping->pad = &pad;
-        app.updaters[0] = &slot;
     }
     void TearDown() override
     {
         CreditFrame::destroyAll();
-        app.updaters[0] = nullptr;
+        InputManager::instance()->menu(0) = MenuInput{};
         g_app = nullptr;
         Font::setDefault(nullptr);
         ScriptFixture::TearDown();
@@ -64,15 +63,19 @@ protected:
         f->endLine();
     }
 
-    void press(int button)
+    // Player 1's menu reading of a tick in which the pad's buttons went down.
+    void press(std::initializer_list<int> buttons)
     {
-        pad.value[button] = 1.0f;
-        pad.latch[button] = 0;
+        PadState pad{};
+        for (int button : buttons)
+            pad.value[button] = 1.0f;
+        MenuInput& menu = InputManager::instance()->menu(0);
+        beginMenuTick(menu);
+        beginMenuTick(menu);
+        addPadToMenu(menu, pad);
     }
 
     fw::Application app;
-    GameInputSlot slot;
-    PadState pad = {};
     std::vector<DrawCall> calls;
 };
 
@@ -277,21 +280,27 @@ TEST_F(CreditsFixture, ScriptBuildsARollWithTheDisplayTextScale)
     widgetScaleFactor = savedScale;
 }
 
-TEST_F(CreditsFixture, APressCallsTheKeyCallbackOnceAndHoldsTheScrollForThatUpdate)
+TEST_F(CreditsFixture, AnyPressCallsTheKeyCallbackOnceAndHoldsTheScrollForThatUpdate)
 {
     ASSERT_EQ(run("f = cCredits_Create(200, -300, 0, 40) f:setDirection('bottom')"
                   " f:keyPressed(function(button, frame) pressed = button same = frame == f end)"),
               "");
-    press(PAD_START);
-    press(PAD_LEFT);
+    press({PAD_START, PAD_LEFT});
     CreditFrame::updateAll(1.0f);
-    EXPECT_EQ(global("pressed"), "10");
+    EXPECT_EQ(global("pressed"), "10") << "the lowest button of the tick";
     EXPECT_EQ(global("same"), "true");
     EXPECT_FLOAT_EQ(frame()->y, -370.0f);
-    CreditFrame::updateAll(1.0f); // the next fresh press
-    EXPECT_EQ(global("pressed"), "15");
-    EXPECT_FLOAT_EQ(frame()->y, -370.0f);
-    CreditFrame::updateAll(1.0f); // both held and consumed: scrolls
+    CreditFrame::updateAll(1.0f); // the tick's presses are taken: scrolls
+    EXPECT_FLOAT_EQ(frame()->y, -367.0f);
+
+    // A key of no menu action, on the keyboard of player 1.
+    MenuInput& menu = InputManager::instance()->menu(0);
+    beginMenuTick(menu);
+    u8 keys[256] = {}, none[256] = {};
+    keys[inputkit::KEY_F5] = 0x80;
+    addKeysToMenu(menu, keys, none);
+    CreditFrame::updateAll(1.0f);
+    EXPECT_EQ(global("pressed"), "-1") << "a key is no pad button";
     EXPECT_FLOAT_EQ(frame()->y, -367.0f);
 }
 
@@ -325,7 +334,7 @@ TEST_F(CreditsFixture, CallbacksMayDestroyFramesOnTheWay)
     ASSERT_EQ(run("c = cCredits_Create(0, 0, 0, 0) c:keyPressed(function(_, frame) frame:deleteSelf() end)"
                   " d = cCredits_Create(0, 0, 0, 0) d:stopScroll() d:callBack(function() dTicks = 1 end, 0)"),
               "");
-    press(PAD_X);
+    press({PAD_X});
     CreditFrame::updateAll(0.1f);
     ASSERT_EQ(CreditFrame::active().size(), 1u);
     EXPECT_EQ(global("dTicks"), "1") << "the frame after a deleted one is still updated";

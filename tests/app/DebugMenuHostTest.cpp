@@ -176,25 +176,30 @@ TEST(Application, AFreezeKeepsWhatWasSuspendedBeforeItAndLetsAThawedGroupRun)
     manager.destroyAll();
 }
 
-TEST(GameDebugPad, ReadsTheFirstPadAndMarksItsPressesDown)
+TEST(GameDebugPad, TheChordsReadTheDevicesPadAndTheWindowsPlayerOnesMenuActions)
 {
     InputManager* input = InputManager::instance();
-    if (!input)
-        GTEST_SKIP() << "no input manager in this build";
-    PadState& state = input->pad(0);
-    const PadState saved = state;
-    state.value[3] = 1.0f;
-    state.latch[3] = 0;
-    state.leftStick = {0.25f, -0.5f};
-    state.dpad = {0.0f, 1.0f};
+    const PadState savedDevice = input->devicePads[0];
+    const MenuInput savedMenu = input->menus[0];
+    input->devicePads[0].value[3] = 1.0f;
+    input->devicePads[0].leftStick = {0.25f, -0.5f};
+    input->devicePads[0].dpad = {0.0f, 1.0f};
     GameDebugPad& pad = debugMenuPad();
     EXPECT_FLOAT_EQ(pad.pressure(3), 1.0f);
     EXPECT_FLOAT_EQ(pad.axis(1), -0.5f);
     EXPECT_FLOAT_EQ(pad.axis(5), 1.0f);
-    EXPECT_FALSE(pad.isMarkedDown(3));
-    pad.markDown(3);
-    EXPECT_NE(state.latch[3], 0);
     EXPECT_FLOAT_EQ(pad.pressure(99), 0.0f) << "out of range reads nothing";
+
+    MenuInput& menu = input->menu(0);
+    beginMenuTick(menu);
+    menu.down[MENU_DOWN] = 1;
+    menu.down[MENU_BACK] = 1;
+    EXPECT_TRUE(pad.actionHeld(DEBUG_MENU_DOWN));
+    EXPECT_FALSE(pad.actionHeld(DEBUG_MENU_UP));
+    EXPECT_TRUE(pad.takeAction(DEBUG_MENU_CLOSE)) << "back closes the window";
+    EXPECT_FALSE(pad.takeAction(DEBUG_MENU_CLOSE));
+    EXPECT_FALSE(takeMenuPress(menu, MENU_BACK)) << "taken for every other menu too";
+    EXPECT_FALSE(pad.takeAction(kDebugMenuActions));
 
     const bool wasActive = gfx::g_windowActive;
     gfx::g_windowActive = false;
@@ -206,7 +211,32 @@ TEST(GameDebugPad, ReadsTheFirstPadAndMarksItsPressesDown)
     EXPECT_TRUE(pad.hasFocus()) << "the option bypasses the focus test";
     ignore->value = oldIgnore;
     gfx::g_windowActive = wasActive;
-    state = saved;
+    input->devicePads[0] = savedDevice;
+    input->menus[0] = savedMenu;
+}
+
+// While the menu's shoulders (or the free camera's left ones) are held, the chords' taps of the
+// left and right arrow keys (square, circle) are the chord's; only while the chords are listened
+// for.
+TEST(GameDebugPad, TheChordsTapsAreKeptFromTheGameWhileTheirHeldButtonsAreDown)
+{
+    constexpr u32 kL1 = 1u << PAD_TRIGGER_LEFT1, kR1 = 1u << PAD_TRIGGER_RIGHT1,
+                  kL2 = 1u << PAD_TRIGGER_LEFT2;
+    constexpr u32 kTaps = (1u << PAD_SQUARE) | (1u << PAD_CIRCLE);
+    DebugOption* cheats = frameworkOptions().cheatButtons;
+    const s32 oldCheats = cheats->value;
+    cheats->value = 1;
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kL1 | kR1), kTaps);
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kL1 | kL2 | (1u << PAD_SQUARE)), kTaps);
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kL1 | (1u << PAD_SQUARE)), 0u) << "one shoulder is no chord";
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kR1 | kL2), 0u) << "the sequence that opens nothing";
+    DebugModeController& debug = DebugModeController::instance();
+    debug.mode = DEBUG_MODE_FREE_CAMERA;
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kL1 | kR1), 0u) << "no chords are listened for";
+    debug.mode = DEBUG_MODE_OFF;
+    cheats->value = 0;
+    EXPECT_EQ(debugChordButtonsKeptFromGame(kL1 | kR1), 0u) << "-nocheat";
+    cheats->value = oldCheats;
 }
 
 } // namespace

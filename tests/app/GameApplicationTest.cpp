@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 #include "app/GameFlow.h"
+#include "app/MenuInputRows.h"
 #include "app/PauseMenuRows.h"
 #include "app/World.h"
 #include "app/level/LevelFlow.h"
@@ -309,22 +310,26 @@ TEST_F(GameApplicationTest, ThePauseMenusRestartReloadsTheLevelWithTheMenuClosed
     LevelFlow::instance().reset();
 }
 
-// While the menu is open the keyboard leaves the game keys for the fixed menu keys; the level
-// camera's mode comes from the castle-smash match camera, the only one that has one.
-TEST_F(GameApplicationTest, ThePauseMenuTakesTheKeyboardFromTheGameAndReadsTheMatchCamera)
+// While the menu is open the game under it gets no input (the menus take it); the level camera's
+// mode comes from the castle-smash match camera, the only one that has one.
+TEST_F(GameApplicationTest, ThePauseMenuTakesTheInputFromTheGameAndReadsTheMatchCamera)
 {
     installPauseMenuRows();
+    installMenuInputRows();
     FontResource font{letterFont(10, testGlyph(' ', 10))};
     Font::setDefault(font.font());
     InputManager* input = InputManager::instance();
-    input->setGameKeysActive(true);
+    ASSERT_NE(input->menuTakesInput, nullptr);
+    EXPECT_FALSE(input->menuTakesInput());
     PauseMenu& menu = PauseMenu::instance();
     menu.openMenu();
     menu.draw();
-    EXPECT_FALSE(input->gameKeysActive);
+    EXPECT_TRUE(input->menuTakesInput());
     menu.close();
-    EXPECT_TRUE(input->gameKeysActive);
+    EXPECT_TRUE(input->menuTakesInput()) << "until it has faded out";
     menu.reset();
+    EXPECT_FALSE(input->menuTakesInput());
+    clearMenuInputRows();
 
     const PauseMenuHost& rows = pauseMenuHost();
     ASSERT_NE(rows.cameraMode, nullptr);

@@ -3,6 +3,7 @@
 #include "ai/AIBrain.h"
 #include "ai/navigation/NavMeshPhysics.h"
 #include "app/Application.h"
+#include "app/DebugMenuHost.h"
 #include "app/EntryPoint.h"
 #include "app/GameApplication.h"
 #include "app/World.h"
@@ -349,10 +350,10 @@ const StartUpHook kStartUpHooks[] = {
     {"the pause menu's application rows",
      [] {
          const PauseMenuHost& rows = pauseMenuHost();
-         return rows.inputBlocked && rows.castleSmashGameType && rows.cameraMode && rows.setGameInput &&
-                rows.framesPerSecond && rows.interfaceGroup && rows.playerMapping && rows.isPaused &&
-                rows.pause && rows.resume && rows.questPlace && rows.questCount && rows.questSavedDone &&
-                rows.questTexts && rows.requestMenuWithSave && rows.requestRestart;
+         return rows.inputBlocked && rows.castleSmashGameType && rows.cameraMode && rows.framesPerSecond &&
+                rows.interfaceGroup && rows.menuInput && rows.isPaused && rows.pause && rows.resume &&
+                rows.questPlace && rows.questCount && rows.questSavedDone && rows.questTexts &&
+                rows.requestMenuWithSave && rows.requestRestart;
      },
      true},
     {"the castle-smash mode's application rows",
@@ -360,7 +361,13 @@ const StartUpHook kStartUpHooks[] = {
          const smashAppHost::Rows& rows = smashAppHost::rows();
          return rows.endSplitScreen && rows.setNextLevelPath && rows.setNextLevelVersion &&
                 rows.setNextStateName && rows.loadNextLevel && rows.changeState && rows.teardownLevel &&
-                rows.gotoNextLevel && rows.playerPad && rows.startRumble;
+                rows.gotoNextLevel && rows.playerPad && rows.playerMenu && rows.startRumble;
+     },
+     true},
+    {"what the menus keep from the game",
+     [] {
+         const InputManager* input = InputManager::instance();
+         return input->menuTakesInput && input->buttonsKeptFromGame == debugChordButtonsKeptFromGame;
      },
      true},
     {"the castle props' rows of the castle-smash mode",

@@ -1,4 +1,5 @@
-// The menu driven headless: a fake first pad, a canvas that records the rows as text.
+// The menu driven headless: a fake first player's menu actions, a canvas that records the rows as
+// text.
 #include "core/DebugMenu.h"
 #include "core/DebugOption.h"
 
@@ -15,7 +16,6 @@ using testing_support::FakeDebugPad;
 using testing_support::RecordingDebugCanvas;
 
 constexpr f32 kStep = 0.02f; // no repeat boundary falls on a multiple of it
-constexpr int kAccept = 3, kClose = 1, kPageUp = 6, kPageDown = 7;
 
 int g_activations = 0;
 void countActivation(DebugMenuItem*, u32)
@@ -73,12 +73,12 @@ struct MenuFixture : ::testing::Test {
     RecordingDebugCanvas canvas;
 };
 
-TEST_F(MenuFixture, HoldingTheStickRepeatsAfterAThirdOfASecondThenEveryTwentiethAndStopsAtTheEnd)
+TEST_F(MenuFixture, HoldingDownRepeatsAfterAThirdOfASecondThenEveryTwentiethAndStopsAtTheEnd)
 {
     addRows(window, 30);
     settle();
     EXPECT_EQ(selected(), "row 1");
-    pad.axes[1] = -1.0f; // down
+    pad.hold(DEBUG_MENU_DOWN);
     frames(1);
     EXPECT_EQ(selected(), "row 2") << "one row at once";
     frames(16);
@@ -89,8 +89,7 @@ TEST_F(MenuFixture, HoldingTheStickRepeatsAfterAThirdOfASecondThenEveryTwentieth
     EXPECT_EQ(selected(), "row 4");
     frames(3 * 40);
     EXPECT_EQ(selected(), "row 30") << "the last selectable entry keeps the selection";
-    pad.axes[1] = 0.0f;
-    pad.axes[0] = 0.3f; // a diagonal push past the cross threshold stops the repeat
+    pad.hold(DEBUG_MENU_RIGHT); // a diagonal stops the repeat
     frames(1);
     EXPECT_EQ(window->inputState, MENU_INPUT_IDLE);
 }
@@ -99,16 +98,16 @@ TEST_F(MenuFixture, HoldingAcceptActsOnceAndAPressAfterReleaseActsAgain)
 {
     addRows(window, 3);
     settle();
-    pad.press(kAccept);
+    pad.hold(DEBUG_MENU_ACCEPT);
     frames(2);
     EXPECT_EQ(g_activations, 0) << "seen, then no longer new: the action comes on the update after";
     frames(1);
     EXPECT_EQ(g_activations, 1);
     frames(20);
     EXPECT_EQ(g_activations, 1) << "holding does not repeat";
-    pad.press(kAccept, false);
+    pad.hold(DEBUG_MENU_ACCEPT, false);
     frames(2);
-    pad.press(kAccept);
+    pad.hold(DEBUG_MENU_ACCEPT);
     frames(3);
     EXPECT_EQ(g_activations, 2);
 }
@@ -122,7 +121,7 @@ TEST_F(MenuFixture, PageUpNearTheTopStopsAtTheFirstEntryAndScrollsNoHigherThanRo
     window->firstVisibleRow = 4;
     window->moveSelection(3); // row 4
     ASSERT_EQ(selected(), "row 4");
-    pad.press(kPageUp);
+    pad.hold(DEBUG_MENU_PAGE_UP);
     frames(1);
     EXPECT_EQ(selected(), "row 1");
     EXPECT_EQ(window->firstVisibleRow, 1) << "7 rows left of the page, clamped at row 1";
@@ -137,12 +136,12 @@ TEST_F(MenuFixture, PageDownMovesAPageAndRepeatsWhileHeld)
     addRows(window, 40);
     settle();
     drawn();
-    pad.press(kPageDown);
+    pad.hold(DEBUG_MENU_PAGE_DOWN);
     frames(1);
     EXPECT_EQ(selected(), "row 11");
     frames(17);
     EXPECT_EQ(selected(), "row 21");
-    pad.press(kPageDown, false);
+    pad.hold(DEBUG_MENU_PAGE_DOWN, false);
     frames(1);
     EXPECT_EQ(window->inputState, MENU_INPUT_IDLE);
 }
@@ -167,7 +166,7 @@ TEST_F(MenuFixture, OpeningASubMenuLongerThanThePanelRevealsItsLastRow)
     settle();
     window->moveSelection(2);
     ASSERT_EQ(selected(), "long page...");
-    pad.axes[0] = 1.0f; // stick right opens it
+    pad.hold(DEBUG_MENU_RIGHT); // right opens it
     frames(1);
     const std::vector<std::string> rows = drawn();
     ASSERT_EQ(rows.size(), 12u);
@@ -176,21 +175,19 @@ TEST_F(MenuFixture, OpeningASubMenuLongerThanThePanelRevealsItsLastRow)
     EXPECT_EQ(rows[1], "line 15");
     EXPECT_EQ(window->firstVisibleRow, 18);
     EXPECT_EQ(drawn().back(), "line 25") << "the reveal holds until the selection moves";
-    pad.axes[0] = 0.0f;
+    pad.hold(DEBUG_MENU_RIGHT, false);
     frames(1);
-    pad.axes[1] = -1.0f;
+    pad.hold(DEBUG_MENU_DOWN);
     frames(1);
     EXPECT_EQ(drawn()[1], "line 1") << "the view follows the moved selection again";
-    pad.axes[1] = 0.0f;
+    pad.hold(DEBUG_MENU_DOWN, false);
     frames(1);
-    pad.axes[1] = 1.0f;
+    pad.hold(DEBUG_MENU_UP);
     frames(1);
-    pad.axes[1] = 0.0f;
+    pad.hold(DEBUG_MENU_UP, false);
     frames(1);
 
-    pad.axes[0] = 0.0f;
-    frames(1);
-    pad.axes[0] = 1.0f; // and closes it again
+    pad.hold(DEBUG_MENU_RIGHT); // and closes it again
     frames(1);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"title", "row 1", "row 2", "long page..."}));
 }
@@ -250,7 +247,7 @@ TEST_F(MenuFixture, WithoutFocusThePadIsIgnored)
     addRows(window, 3);
     settle();
     pad.focused = false;
-    pad.axes[1] = -1.0f;
+    pad.hold(DEBUG_MENU_DOWN);
     frames(30);
     EXPECT_EQ(selected(), "row 1");
     EXPECT_EQ(window->inputState, MENU_INPUT_IDLE);
@@ -275,7 +272,7 @@ TEST_F(MenuFixture, CloseCallsTheCloseCallbackAndAHandlerTakesAllInput)
     window->closeUser = 5;
     g_closes = 0;
     settle();
-    pad.press(kClose);
+    pad.hold(DEBUG_MENU_CLOSE);
     frames(3);
     EXPECT_EQ(g_closes, 5);
 
@@ -284,10 +281,10 @@ TEST_F(MenuFixture, CloseCallsTheCloseCallbackAndAHandlerTakesAllInput)
     window->inputHandler = keepInput;
     frames(2);
     ASSERT_EQ(window->inputState, MENU_INPUT_HANDLER);
-    pad.axes[3] = 0.5f;
-    pad.press(kAccept);
+    pad.hold(DEBUG_MENU_UP);
+    pad.hold(DEBUG_MENU_ACCEPT);
     frames(1);
-    EXPECT_FLOAT_EQ(g_lastInput.vertical, 0.5f);
+    EXPECT_FLOAT_EQ(g_lastInput.vertical, 1.0f);
     EXPECT_EQ(g_lastInput.accept, 1);
     EXPECT_FLOAT_EQ(g_lastInput.frameTime, kStep);
 }

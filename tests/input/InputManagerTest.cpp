@@ -126,13 +126,16 @@ TEST_F(InputManagerKeys, LatchesLastUntilTheTickEndsWithTheButtonUp)
     EXPECT_TRUE(inputPressedOnce(pad0(), PAD_X));
 }
 
-TEST_F(InputManagerKeys, APressAndReleaseWithinOneTickIsNeverSeen)
+TEST_F(InputManagerKeys, APressAndReleaseWithinOneTickCountsForThatTick)
 {
     pushKey(SDL_SCANCODE_SPACE, true);
     pushKey(SDL_SCANCODE_SPACE, false);
     tick();
-    EXPECT_EQ(pad0().value[PAD_X], 0.0f);
-    EXPECT_FALSE(inputPressedOnce(pad0(), PAD_X));
+    EXPECT_EQ(pad0().value[PAD_X], 1.0f);
+    EXPECT_TRUE(inputPressedOnce(pad0(), PAD_X));
+    tick();
+    EXPECT_EQ(pad0().value[PAD_X], 0.0f) << "once";
+    EXPECT_TRUE(padReleased(pad0(), PAD_X));
 }
 
 TEST_F(InputManagerKeys, RemappedKeysAndOutOfRangeCodes)
@@ -155,43 +158,44 @@ TEST_F(InputManagerKeys, RemappedKeysAndOutOfRangeCodes)
 
 struct MenuCase {
     SDL_Scancode scancode;
-    int slot; // -1: nothing
+    std::vector<int> slots; // pressed on the pad
+    Vec2 stick;             // the left stick's and the direction pad's push
 };
 
+// While the game keys are off (the front end) the keyboard plays the pad through the menus' keys:
+// each key presses the pad button of its menu action, and the directions push the sticks.
 const MenuCase kMenuCases[] = {
-    {SDL_SCANCODE_ESCAPE, PAD_CIRCLE},
-    {SDL_SCANCODE_BACKSPACE, PAD_CIRCLE},
-    {SDL_SCANCODE_RETURN, PAD_X},
-    {SDL_SCANCODE_SPACE, PAD_X},
-    {SDL_SCANCODE_TAB, PAD_TRIGGER_RIGHT1},
-    {SDL_SCANCODE_E, PAD_TRIGGER_RIGHT1},
-    {SDL_SCANCODE_LCTRL, PAD_START},
-    {SDL_SCANCODE_W, -1},
-    {SDL_SCANCODE_Q, -1},
+    {SDL_SCANCODE_ESCAPE, {PAD_TRIANGLE, PAD_START}, {0, 0}},
+    {SDL_SCANCODE_BACKSPACE, {PAD_TRIANGLE}, {0, 0}},
+    {SDL_SCANCODE_RETURN, {PAD_X}, {0, 0}},
+    {SDL_SCANCODE_SPACE, {PAD_X}, {0, 0}},
+    {SDL_SCANCODE_Q, {PAD_TRIGGER_LEFT1}, {0, 0}},
+    {SDL_SCANCODE_E, {PAD_TRIGGER_RIGHT1}, {0, 0}},
+    {SDL_SCANCODE_W, {}, {0, 1}},
+    {SDL_SCANCODE_UP, {}, {0, 1}},
+    {SDL_SCANCODE_DOWN, {}, {0, -1}},
+    {SDL_SCANCODE_A, {}, {-1, 0}},
+    {SDL_SCANCODE_RIGHT, {}, {1, 0}},
+    {SDL_SCANCODE_TAB, {}, {0, 0}},
+    {SDL_SCANCODE_LCTRL, {}, {0, 0}},
 };
 
 class InputManagerMenuKeys : public InputFixture, public testing::WithParamInterface<MenuCase> {};
 
-TEST_P(InputManagerMenuKeys, TheFixedMenuTableServesWhileGameKeysAreOff)
+TEST_P(InputManagerMenuKeys, WhileTheGameKeysAreOffTheMenuKeysPlayThePad)
 {
     start();
     tick();
     key(GetParam().scancode, true);
+    const std::vector<int>& slots = GetParam().slots;
     for (int slot = 0; slot < kPadSlots; ++slot)
-        EXPECT_EQ(pad0().value[slot], slot == GetParam().slot ? 1.0f : 0.0f) << slot;
-    EXPECT_EQ(pad0().leftStick.y, 0.0f);
+        EXPECT_EQ(pad0().value[slot], std::count(slots.begin(), slots.end(), slot) ? 1.0f : 0.0f) << slot;
+    EXPECT_EQ(pad0().leftStick.x, GetParam().stick.x);
+    EXPECT_EQ(pad0().leftStick.y, GetParam().stick.y);
+    EXPECT_EQ(pad0().dpad.y, GetParam().stick.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InputManagerMenuKeys, testing::ValuesIn(kMenuCases));
-
-TEST_F(InputFixture, MenuCursorKeysSteerTheSticks)
-{
-    start();
-    key(SDL_SCANCODE_UP, true);
-    EXPECT_EQ(pad0().leftStick.y, 1.0f);
-    EXPECT_EQ(pad0().dpad.y, 1.0f);
-    EXPECT_EQ(pad0().value[PAD_TRIANGLE], 0.0f);
-}
 
 TEST_F(InputFixture, TheKeyboardIsReadOnlyWhileTheWindowIsActive)
 {

@@ -4,6 +4,7 @@
 // command or by a level switch node, ends cleanly and the next level starts.
 #include "core/Types.h"
 #include "input/PadState.h"
+#include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/SampleLevels.h"
@@ -50,14 +51,14 @@ bool isTunic(u32 p)
     return red(p) > 170 && blue(p) > 120 && green(p) < 60 && red(p) > blue(p) + 20;
 }
 
-// Eight seconds into the level the script deletes the player's object: late enough that the
-// capture at frame 900 comes before the level flow, finding no player, has darkened the picture
-// for his death and brought him back.
+// 9.3 seconds into the level the script deletes the player's object, his run held back by the
+// welcome dialog as long before: late enough that the capture at frame 979 comes before the level
+// flow, finding no player, has darkened the picture for his death and brought him back.
 const char* const kDeleteTheHero = R"(
 local sampleLevelStart = onLevelStart
 function onLevelStart(levelName)
     sampleLevelStart(levelName)
-    LuaCommand_TimerAssign({ value = 8, scriptToCall = "deleteTheHero" })
+    LuaCommand_TimerAssign({ value = 9.3, scriptToCall = "deleteTheHero" })
 end
 function deleteTheHero()
     print("test: the hero, object " .. getPlayer(0) .. ", is deleted")
@@ -110,10 +111,12 @@ TEST(DeletedObjects, ADeletedHeroLeavesThePicture)
         TempDir dir;
         linkBuiltData(kSampleBuild, false);
         writeSampleLevel(kDeleteTheHero);
-        std::vector<std::string> arguments = {"-headless", "-frames", "900", "-capture", "frame.tga"};
+        std::vector<std::string> arguments = {
+            "-headless", "-frames", std::to_string(900 + samplerun::kWelcomeDelay), "-capture", "frame.tga"};
         if (c.running) {
             // The lever's button held too, as the forward run holds it, so the hall's far door is open.
-            writeWholeFile("forward.rec", padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
+            writeWholeFile("forward.rec",
+                           samplerun::afterWelcome(padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1)));
             arguments.insert(arguments.end(), {"-playback", "forward.rec"});
         }
         arguments.push_back("levels/sample");

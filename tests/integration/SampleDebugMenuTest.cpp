@@ -99,11 +99,19 @@ std::string menuRecording(int choice)
     return record(stretches);
 }
 
-// From the start to the free camera's chord, the chord, then, when `flight` is 1 or more, that many
-// frames of the left stick pulled back, and rest to the end.
+// The welcome dialog, up from about frame 390, listens from about frame 465; until it goes the
+// game gets none of the pad. Triangle closes it here, so that the left shoulders the free camera's
+// chord holds turn the level's camera round the hero as they do in play.
+constexpr int kCloseDialog = 472;
+
+// From the start to the free camera's chord (Triangle closing the welcome dialog on the way), the
+// chord, then, when `flight` is 1 or more, that many frames of the left stick pulled back, and rest
+// to the end.
 std::string freeCameraRecording(int flight)
 {
-    std::vector<Stretch> stretches = {{kChordFrom, {}, 0.0f, 0.0f}};
+    std::vector<Stretch> stretches = {{kCloseDialog, {}, 0.0f, 0.0f},
+                                      {kTapFrames, {PAD_TRIANGLE}, 0.0f, 0.0f},
+                                      {kChordFrom - kCloseDialog - kTapFrames, {}, 0.0f, 0.0f}};
     for (const std::vector<int>& chord : kFreeCameraChord) {
         stretches.push_back({kChordFrames, chord, 0.0f, 0.0f});
         stretches.push_back({1, {}, 0.0f, 0.0f});

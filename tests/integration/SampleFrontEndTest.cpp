@@ -2,13 +2,14 @@
 // data, headless, with no level named and player 1's pad played back, counting frames. The main
 // menu opens over its backdrop a little after the legal screen and the loading; Accept held over
 // a few frames chooses "Play" (its first button), and the sample level starts about frame 564.
-// From just after Accept the stick is held forward with the lever's button (the left shoulder),
-// as the sample's own play test holds them: the hero runs through the hall, raises the door, is
-// sent to the yard's left and runs into the crate, which the attack button, tapped from then on,
-// breaks; he takes its coins (about frame 1290). Then Start, which Escape also gives, pauses the
-// game. Runs of four lengths capture the main menu, the level's first second with its title bars,
-// help line and key counter, the coin counter after the crate's coins, and the pause menu; another
-// recording goes to the credits instead.
+// The welcome dialog that opens as play begins takes the input while it is up: Triangle (back)
+// closes it as soon as it listens, about frame 650. From then the stick is held forward with the
+// lever's button (the left shoulder), as the sample's own play test holds them: the hero runs
+// through the hall, raises the door, is sent to the yard's left and runs into the crate, which the
+// attack button, tapped from then on, breaks; he takes its coins (about frame 1380). Then Start,
+// which Escape also gives, pauses the game. Runs of four lengths capture the main menu, the
+// level's first second with its title bars, help line and key counter, the coin counter after the
+// crate's coins, and the pause menu; another recording goes to the credits instead.
 #include "input/InputManager.h"
 #include "input/PadState.h"
 #include "tests/integration/SampleRun.h"
@@ -27,24 +28,28 @@ namespace {
 
 using SampleRun = samplerun::Run;
 
-constexpr int kPlayPress = 500;    // Accept on the main menu, held for ten frames
-constexpr int kRunFrom = 520;      // the stick forward and the left shoulder held from here
-constexpr int kRunTo = 1473;       // to here
-constexpr int kAttackFrom = 1118;  // the attack button tapped every 20 frames, for 4, from here
-constexpr int kAttackTo = 1460;
-constexpr int kPausePress = 1500;  // Start, held for six frames
-constexpr int kRecordedFrames = 1700;
+constexpr int kPlayPress = 500; // Accept on the main menu, held for ten frames
+// Triangle on the welcome dialog, held for four frames, and what the dialog puts the run back by.
+constexpr int kClosePress = kPlayPress + samplerun::kFrontEndWelcomeClose;
+constexpr int kDialogDelay = samplerun::kFrontEndWelcomeDelay;
+constexpr int kRunFrom = kClosePress + 6;        // the stick forward and the left shoulder held from here
+constexpr int kRunTo = 1473 + kDialogDelay;      // to here
+constexpr int kAttackFrom = 1118 + kDialogDelay; // the attack button tapped every 20 frames, for 4
+constexpr int kAttackTo = 1460 + kDialogDelay;
+constexpr int kPausePress = 1500 + kDialogDelay; // Start, held for six frames
+constexpr int kRecordedFrames = 1700 + kDialogDelay;
 
-constexpr int kMenuFrames = 480;   // the main menu, before Accept
-constexpr int kTitleFrames = 630;  // the title bars, the help line and the key counter, 1.1 s in
-constexpr int kCoinsFrames = 1450; // the crate's coins taken, the coin counter in
-constexpr int kPauseFrames = 1580; // the pause menu faded in
-constexpr int kCreditsStick = 480; // the stick down for six frames, then Accept at kPlayPress
-constexpr int kCreditsFrames = 780; // the roll's first lines up
+constexpr int kMenuFrames = 480;  // the main menu, before Accept
+constexpr int kTitleFrames = 630; // the title bars, the help line and the key counter, 1.1 s in
+constexpr int kCoinsFrames = 1450 + kDialogDelay; // the crate's coins taken, the coin counter in
+constexpr int kPauseFrames = 1580 + kDialogDelay; // the pause menu faded in
+constexpr int kCreditsStick = 480;                // the stick down for six frames, then Accept at kPlayPress
+constexpr int kCreditsFrames = 780;               // the roll's first lines up
 
 std::string frontEndRecording()
 {
-    std::string recording = buttonRecording(kRunFrom, {{kPlayPress, PAD_X, 10}});
+    std::string recording =
+        buttonRecording(kRunFrom, {{kPlayPress, PAD_X, 10}, {kClosePress, PAD_TRIANGLE, 4}});
     std::vector<ButtonPress> run = {{0, PAD_TRIGGER_LEFT1, kRunTo - kRunFrom}};
     for (int at = kAttackFrom; at < kAttackTo; at += 20)
         run.push_back({at - kRunFrom, PAD_SQUARE, 4});
@@ -203,8 +208,8 @@ TEST(SampleFrontEnd, StartPausesWithTheMenuAndTheLevelsQuests)
 
     const TgaImage& frame = run.frame;
     // The dim: nothing of the level's bright colours is left in the corners above the scroll.
-    EXPECT_EQ(frame.count(0, 0, 120, 200, [](u32 p) { return red(p) > 110 || green(p) > 110 || blue(p) > 110; }),
-              0)
+    EXPECT_EQ(
+        frame.count(0, 0, 120, 200, [](u32 p) { return red(p) > 110 || green(p) > 110 || blue(p) > 110; }), 0)
         << "the dimmed game";
     EXPECT_GT(frame.count(300, 40, 200, 50, isTitleOrange), 300) << "the title";
     EXPECT_GT(frame.count(250, 95, 300, 30, isEntryText), 200) << "the first entry";
@@ -214,8 +219,9 @@ TEST(SampleFrontEnd, StartPausesWithTheMenuAndTheLevelsQuests)
     EXPECT_GT(frame.count(340, 275, 120, 30, isPlum), 100) << "its heading";
     // The three quests, one to a row, in black on the parchment.
     for (int row = 0; row < 3; ++row)
-        EXPECT_GT(frame.count(195, 338 + 39 * row, 250, 24, [](u32 p) { return red(p) < 60 && green(p) < 60; }),
-                  150)
+        EXPECT_GT(
+            frame.count(195, 338 + 39 * row, 250, 24, [](u32 p) { return red(p) < 60 && green(p) < 60; }),
+            150)
             << "quest " << row;
     EXPECT_EQ(frame.count(195, 338 + 39 * 3, 250, 24, [](u32 p) { return red(p) < 60 && green(p) < 60; }), 0)
         << "no fourth quest";
@@ -226,16 +232,16 @@ TEST(SampleFrontEnd, StartPausesWithTheMenuAndTheLevelsQuests)
 // the held stick steps again 0.325 s later, to the second.
 TEST(SampleFrontEnd, AHeldStickMovesThePauseMenusSelection)
 {
-    constexpr int kStickFrom = 1560;
+    constexpr int kStickFrom = 1560 + kDialogDelay;
     constexpr int kStickFrames = 30;
-    constexpr int kFrames = 1600;
+    constexpr int kFrames = 1600 + kDialogDelay;
     TempDir dir;
     samplerun::linkSampleData();
     std::string recording = frontEndRecording();
     for (int i = kStickFrom; i < kStickFrom + kStickFrames; ++i) {
         const f32 back = -1.0f;
-        std::memcpy(&recording[size_t(i) * sizeof(InputRecordFrame) + offsetof(InputRecordFrame, sticks[1])], &back,
-                    sizeof back);
+        std::memcpy(&recording[size_t(i) * sizeof(InputRecordFrame) + offsetof(InputRecordFrame, sticks[1])],
+                    &back, sizeof back);
     }
     const SampleRun run = samplerun::runSample("", kFrames, recording);
     samplerun::expectCleanRun(run);

@@ -29,14 +29,15 @@ using SampleRun = samplerun::Run;
 
 // Frames of the recording, each one tick of the frame loop; the loading screens and the states'
 // waits take the same number of them on every run.
-constexpr int kFirstPlayPress = 500;  // Accept on the main menu, which is up from frame 408
-constexpr int kFirstQuit = 1500;      // Start in the sample level; the main menu is back at 1748
-constexpr int kSmashFrom = 1748;      // the castle-smash road, counted from here
-constexpr int kSmashQuit = 4300;      // Start in the match, in play again after the turn
-constexpr int kChordFrom = 4600;      // the developer menu's chord on the main menu, up from 4534
-constexpr int kArenaFrom = 4401;      // the arena's play begins 391 frames after this
-constexpr int kSecondPlayPress = 5759; // Accept on the main menu, up from 5655
-constexpr int kFrames = 7100;          // the main menu is up again from 7007
+// Each run of the sample level is put back by its welcome dialog, closed with Triangle.
+constexpr int kWelcome = samplerun::kFrontEndWelcomeDelay;
+constexpr int kFirstPlayPress = 500;        // Accept on the main menu, which is up from frame 408
+constexpr int kSmashFrom = 1748 + kWelcome; // the castle-smash road, counted from the main menu's return
+constexpr int kSmashQuit = 4300 + kWelcome; // Start in the match, in play again after the turn
+constexpr int kChordFrom = 4600 + kWelcome; // the developer menu's chord on the main menu
+constexpr int kArenaFrom = 4401 + kWelcome; // the arena's play begins 391 frames after this
+constexpr int kSecondPlayPress = 5759 + kWelcome; // Accept on the main menu
+constexpr int kFrames = 7100 + 2 * kWelcome;      // the main menu is up again by then
 
 // The pause menu, opened by Start: the stick held back steps its selection from none to "Resume"
 // and then, once its repeat has passed, to "Quit to the menu"; Cross opens the question, a tap of
@@ -51,19 +52,21 @@ void quitToTheMenu(int at, int stickFrames, std::vector<ButtonPress>& presses, s
     presses.push_back({at + 160, PAD_X, 6});
 }
 
-// Accept on the main menu's "Play", then the sample level as its front-end test plays it: the
-// stick forward with the lever's button held through the hall and into the yard, and the attack
-// button tapped at the crate.
+// Accept on the main menu's "Play", then the sample level as its front-end test plays it: Triangle
+// closing the welcome dialog, the stick forward with the lever's button held through the hall and
+// into the yard, and the attack button tapped at the crate.
 void playTheSampleLevel(int playPress, std::vector<ButtonPress>& presses, std::vector<StickHold>& holds)
 {
-    const int runFrom = playPress + 20;
-    const int runFrames = 953;
+    const int closePress = playPress + samplerun::kFrontEndWelcomeClose;
+    const int runFrom = closePress + 6;
+    const int runTo = playPress + 973 + kWelcome;
     presses.push_back({playPress, PAD_X, 10});
-    holds.push_back({runFrom, runFrames, 0.0f, 1.0f});
-    presses.push_back({runFrom, PAD_TRIGGER_LEFT1, runFrames});
-    for (int at = playPress + 618; at < playPress + 960; at += 20)
+    presses.push_back({closePress, PAD_TRIANGLE, 4});
+    holds.push_back({runFrom, runTo - runFrom, 0.0f, 1.0f});
+    presses.push_back({runFrom, PAD_TRIGGER_LEFT1, runTo - runFrom});
+    for (int at = playPress + 618 + kWelcome; at < playPress + 960 + kWelcome; at += 20)
         presses.push_back({at, PAD_SQUARE, 4});
-    quitToTheMenu(playPress + 1000, 30, presses, holds);
+    quitToTheMenu(playPress + 1000 + kWelcome, 30, presses, holds);
 }
 
 // From the main menu as its castle-smash test goes: two taps of the stick pass "Credits" to
@@ -155,7 +158,8 @@ std::vector<CountsLine> countsLines(const std::string& log)
 
 // The counts of the first line that the second does not match, as "name first second"; the
 // skipped ones are left out.
-std::vector<std::string> differences(const CountsLine& first, const CountsLine& second, bool (*skipped)(const std::string&))
+std::vector<std::string> differences(const CountsLine& first, const CountsLine& second,
+                                     bool (*skipped)(const std::string&))
 {
     std::vector<std::string> differing;
     std::map<std::string, long long> rest = second.counts;
@@ -221,7 +225,7 @@ TEST(SampleLongGame, TheSecondRunOfTheSampleLevelStartsWithTheCountsOfTheFirst)
     // A level played before leaves nothing at all behind.
     const auto none = [](const std::string&) { return false; };
     EXPECT_EQ(differences(lines[6], lines[8], none), std::vector<std::string>{}) << lines[6].text << "\n"
-                                                                                << lines[8].text;
+                                                                                 << lines[8].text;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the legal screen, the intro and the loading screen into the sample level, for a fixed number of
 // frames, leaving a capture of its last frame.
 #include "input/PadState.h"
+#include "tests/integration/SampleRun.h"
 #include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/SoundMix.h"
@@ -22,6 +23,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using samplerun::afterWelcome;
+using samplerun::kWelcomeDelay;
+
+// A frame count of the hero's runs, put back by the welcome dialog.
+std::string framesAfterWelcome(int frames)
+{
+    return std::to_string(frames + kWelcomeDelay);
+}
 
 const char* const kSampleBuild = BROLKHAVEN_SAMPLE_BUILD;
 
@@ -316,7 +326,8 @@ TEST(SamplePlay, HeldLeftTheHeroWalksIntoTheBladeAndIsBroughtBackAtTheStart)
     EXPECT_NE(said.find(purse, first + 1), std::string::npos) << said;
     // The blade's blow is logged as every attack's hit is: no one swung it, so it has no hit id.
     const std::string logged = readWholeFile("log.txt");
-    EXPECT_NE(logged.find("combat: sample_hero struck by unblockable_hit (hit 0)\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("combat: sample_hero struck by unblockable_hit (hit 0)\n"), std::string::npos)
+        << logged;
 
     const TgaImage frame = readTga("frame.tga");
     ASSERT_EQ(frame.width, 800);
@@ -334,10 +345,10 @@ TEST(SamplePlay, TheHeroRunsThroughTheRoomsWhileTheStickIsHeldForward)
 {
     TempDir dir;
     linkSampleData();
-    writeWholeFile("forward.rec", padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
+    writeWholeFile("forward.rec", afterWelcome(padRecording(1000, 0.0f, 1.0f, PAD_TRIGGER_LEFT1)));
     const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "720", "-capture", "frame.tga", "-playback",
-                                        "forward.rec", "levels/sample"});
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(720), "-capture",
+                                        "frame.tga", "-playback", "forward.rec", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::string logged = readWholeFile("log.txt");
     EXPECT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;
@@ -383,10 +394,10 @@ TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
 {
     TempDir dir;
     linkSampleData();
-    writeWholeFile("forward.rec", padRecording(1300, 0.0f, 1.0f, PAD_TRIGGER_LEFT1));
+    writeWholeFile("forward.rec", afterWelcome(padRecording(1300, 0.0f, 1.0f, PAD_TRIGGER_LEFT1)));
     const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1100", "-capture", "frame.tga", "-playback",
-                                        "forward.rec", "levels/sample"});
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(1100), "-capture",
+                                        "frame.tga", "-playback", "forward.rec", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
@@ -414,7 +425,9 @@ TEST(SamplePlay, TheLeverOpensTheDoorAndTheRegionSendsTheHeroToTheYardsLeft)
     EXPECT_EQ(frame.count(0, 0, 800, 600, isTunic), tunic) << "the tunic nowhere else";
     EXPECT_GT(frame.count(400, 0, 400, 200, glowGreen), 20000) << "the green lantern's light at the right";
     EXPECT_EQ(frame.count(0, 0, 400, 200, glowGreen), 0) << "none at the left";
-    EXPECT_EQ(frame.count(0, 0, 800, 600, glowBlue), 0) << "the blue lantern out of sight";
+    // Its light would tint thousands of pixels; a white text line's edge over the green light may
+    // come out bluish in a few.
+    EXPECT_LT(frame.count(0, 0, 800, 600, glowBlue), 20) << "the blue lantern out of sight";
     // The mound's lit slope between him and the camera, across the bottom of the view.
     expectLitMound(frame, 0, 420, 480, 180);
 }
@@ -441,10 +454,10 @@ TEST(SamplePlay, TheHeroBreaksTheCrateAndTakesItsCoins)
     std::vector<ButtonPress> presses = {{0, PAD_TRIGGER_LEFT1, kFrames}};
     for (int at = 945; at < kFrames - 10; at += 20)
         presses.push_back({at, PAD_SQUARE, 4});
-    writeWholeFile("crate.rec", buttonRecording(kFrames, presses, 0.0f, 1.0f));
-    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1300", "-capture", "frame.tga",
-                                                         "-playback", "crate.rec", "-soundcapture", "mix.wav",
-                                                         "levels/sample"});
+    writeWholeFile("crate.rec", afterWelcome(buttonRecording(kFrames, presses, 0.0f, 1.0f)));
+    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(kFrames),
+                                                         "-capture", "frame.tga", "-playback", "crate.rec",
+                                                         "-soundcapture", "mix.wav", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
@@ -534,11 +547,11 @@ TEST(SamplePlay, TheWalkerFindsItsWayToTheYardWalksItsRouteAndSpeaks)
     linkSampleData();
     // The hero first runs to the lever at the hall's entrance with its button held and stops
     // there: the far door opens for the walker, and the camera behind him sees through it.
-    writeWholeFile("lever.rec", padRecording(kToTheLeverFrames, 0.0f, 1.0f, PAD_TRIGGER_LEFT1) +
-                                    stickRecording(1500 - kToTheLeverFrames, 0.0f, 0.0f));
-    const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1500", "-capture", "frame.tga", "-playback",
-                                        "lever.rec", "-soundcapture", "mix.wav", "levels/sample"});
+    writeWholeFile("lever.rec", afterWelcome(padRecording(kToTheLeverFrames, 0.0f, 1.0f, PAD_TRIGGER_LEFT1) +
+                                             stickRecording(1500 - kToTheLeverFrames, 0.0f, 0.0f)));
+    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(1500),
+                                                         "-capture", "frame.tga", "-playback", "lever.rec",
+                                                         "-soundcapture", "mix.wav", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
@@ -665,11 +678,12 @@ TEST(SamplePlay, TheSentryHearsTheHeroInTheHallAndComesToHim)
     TempDir dir;
     linkSampleData();
     // The lever's button held as he passes the lever opens the far door for the sentry.
-    writeWholeFile("hall.rec", padRecording(kHeldFrames, kStickLeft, kStickForward, PAD_TRIGGER_LEFT1) +
-                                   stickRecording(kSentryRunFrames - kHeldFrames, 0.0f, 0.0f));
+    writeWholeFile("hall.rec",
+                   afterWelcome(padRecording(kHeldFrames, kStickLeft, kStickForward, PAD_TRIGGER_LEFT1) +
+                                stickRecording(kSentryRunFrames - kHeldFrames, 0.0f, 0.0f)));
     const int exitCode =
-        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", std::to_string(kSentryRunFrames), "-capture",
-                                        "frame.tga", "-playback", "hall.rec", "levels/sample"});
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(kSentryRunFrames),
+                                        "-capture", "frame.tga", "-playback", "hall.rec", "levels/sample"});
     const std::string said = readWholeFile("stdout.txt");
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_FALSE(fs::exists("crashlog.txt")) << readWholeFile("crashlog.txt");
@@ -822,9 +836,10 @@ TEST(SamplePlay, RunningOverTheMoundTheHeroIsBackOnTheFloorWithinASecond)
     std::string recording;
     for (int i = 0; i < 1100; ++i)
         recording += padRecording(1, forward[i % 4][0], forward[i % 4][1], PAD_TRIGGER_LEFT1);
-    writeWholeFile("forward.rec", recording);
-    const int exitCode = runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", "1100", "-loglandings",
-                                                         "-playback", "forward.rec", "levels/sample"});
+    writeWholeFile("forward.rec", afterWelcome(recording));
+    const int exitCode =
+        runProgram(BROLKHAVEN_PROGRAM, {"-headless", "-frames", framesAfterWelcome(1100), "-loglandings",
+                                        "-playback", "forward.rec", "levels/sample"});
     EXPECT_EQ(exitCode, 0) << readWholeFile("stdout.txt");
     const std::string logged = readWholeFile("log.txt");
     ASSERT_NE(logged.find("GameFlow: entered \"game play\""), std::string::npos) << logged;

@@ -5,6 +5,9 @@
 // clean run.
 #pragma once
 
+#include "input/InputManager.h"
+#include "input/PadState.h"
+#include "tests/support/InputRecording.h"
 #include "tests/support/Program.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -12,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +77,38 @@ inline void expectCleanRun(const Run& run)
     EXPECT_NE(run.logged.find("GameFlow: entered \"game play\""), std::string::npos) << run.logged;
     ASSERT_EQ(run.frame.width, 800);
     ASSERT_EQ(run.frame.height, 600);
+}
+
+// The welcome dialog that opens as play in "levels/sample" begins (about frame 390) takes the pad
+// until it goes: the hero neither runs nor jumps under it. A recording made for play from the
+// level's start is put behind Triangle, which closes the dialog as soon as it listens: the hero
+// then starts kWelcomeDelay frames later than he did from play's start, so the recording's frames
+// from that many before the close on follow the close, and the checks of its timeline come that
+// much later.
+constexpr int kWelcomeClosePress = 472; // Triangle, held four frames
+constexpr int kWelcomeClosed = 476;
+constexpr int kWelcomeDelay = 79;
+
+// From the front end, counted from Accept on "Play": Triangle, held four frames from here, closes
+// the dialog as soon as it listens, and the hero starts this much later than from play's start.
+constexpr int kFrontEndWelcomeClose = 160;
+constexpr int kFrontEndWelcomeDelay = 88;
+
+inline std::string afterWelcome(const std::string& recording)
+{
+    std::string bytes = buttonRecording(
+        kWelcomeClosed, {{kWelcomeClosePress, PAD_TRIANGLE, kWelcomeClosed - kWelcomeClosePress}});
+    const std::size_t skip = std::size_t(kWelcomeClosed - kWelcomeDelay) * sizeof(InputRecordFrame);
+    if (recording.size() <= skip)
+        return bytes;
+    // Its first frame follows the close's, which held nothing of it: all its buttons are new.
+    InputRecordFrame first;
+    std::memcpy(&first, recording.data() + skip, sizeof first);
+    std::fill(std::begin(first.previous), std::end(first.previous), 0.0f);
+    std::fill(std::begin(first.latch), std::end(first.latch), u8(0));
+    bytes.append(reinterpret_cast<const char*>(&first), sizeof first);
+    bytes.append(recording, skip + sizeof first, std::string::npos);
+    return bytes;
 }
 
 } // namespace samplerun

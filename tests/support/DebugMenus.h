@@ -1,5 +1,6 @@
-// The developer menu driven headless: a pad whose sticks and buttons a test sets, with the down
-// flags a real pad keeps, and a canvas that records the panel and the rows as text.
+// The developer menu driven headless: a pad whose sticks and buttons (the chords' reading) and
+// menu actions (the windows' reading) a test sets, and a canvas that records the panel and the rows
+// as text.
 #pragma once
 
 #include "core/DebugMenu.h"
@@ -13,25 +14,35 @@ class FakeDebugPad : public DebugMenuPad {
 public:
     bool hasFocus() override { return focused; }
     f32 axis(int index) override { return index >= 0 && index < kDebugPadAxes ? axes[index] : 0.0f; }
-    f32 pressure(int button) override { return valid(button) ? buttons[button] : 0.0f; }
-    bool isMarkedDown(int button) override { return valid(button) && down[button]; }
-    void markDown(int button) override
+    f32 pressure(int button) override
     {
-        if (valid(button))
-            down[button] = true;
+        return button >= 0 && button < kDebugPadButtons ? buttons[button] : 0.0f;
+    }
+    bool actionHeld(int action) override { return validAction(action) && held[action]; }
+    // A held action is pressed once: taken, it stays taken until it is let go.
+    bool takeAction(int action) override
+    {
+        if (!validAction(action) || !held[action] || taken[action])
+            return false;
+        taken[action] = true;
+        return true;
     }
 
-    // A button pressed or let go; letting go clears its down flag, as the input manager does.
-    void press(int button, bool on = true)
+    // A button of the chords pressed or let go.
+    void press(int button, bool on = true) { buttons[button] = on ? 1.0f : 0.0f; }
+    // A menu action held or let go.
+    void hold(int action, bool on = true)
     {
-        buttons[button] = on ? 1.0f : 0.0f;
+        held[action] = on;
         if (!on)
-            down[button] = false;
+            taken[action] = false;
     }
     void releaseAll()
     {
         for (int b = 0; b < kDebugPadButtons; ++b)
             press(b, false);
+        for (int a = 0; a < kDebugMenuActions; ++a)
+            hold(a, false);
         for (f32& a : axes)
             a = 0.0f;
     }
@@ -39,10 +50,11 @@ public:
     bool focused = true;
     f32 axes[kDebugPadAxes] = {};
     f32 buttons[kDebugPadButtons] = {};
-    bool down[kDebugPadButtons] = {};
+    bool held[kDebugMenuActions] = {};
+    bool taken[kDebugMenuActions] = {};
 
 private:
-    static bool valid(int button) { return button >= 0 && button < kDebugPadButtons; }
+    static bool validAction(int action) { return action >= 0 && action < kDebugMenuActions; }
 };
 
 // A 640 x 480 screen with 20-pixel lines: the panel holds 12 rows.

@@ -1,7 +1,7 @@
 #include "ui/dialogue/Conversation.h"
 
 #include "input/InputManager.h"
-#include "input/PadState.h"
+#include "input/MenuInput.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptState.h"
 #include "ui/PrintText.h"
@@ -10,8 +10,6 @@
 #include <lua.hpp>
 
 namespace {
-
-constexpr f32 kStickPush = 0.1f;
 
 // Pushes t[key] of the referenced table (nil when it is none).
 void pushField(lua_State* L, const LuaRef& table, const char* key)
@@ -163,11 +161,13 @@ Conversation::Conversation(const char* conversationName)
         if (!name.empty())
             conversationTable = childTable(childTable(globals, "conversations"), name.c_str());
     }
+    ++liveCount;
     scheduleNextTick();
 }
 
 Conversation::~Conversation()
 {
+    --liveCount;
     delete statement;
     for (s32 i = 0; i < responseCount; ++i)
         delete responses[i];
@@ -293,9 +293,9 @@ void Conversation::update()
         scheduleNextTick();
         return;
     }
-    PadState& pad = input->pad(0);
+    MenuInput& menu = input->menu(0);
     if (confirmPending) {
-        if (inputPressedOnce(pad, kConversationConfirmInput)) {
+        if (takeMenuPress(menu, MENU_CHOOSE)) {
             choose(selected);
             delete this;
             return;
@@ -303,23 +303,17 @@ void Conversation::update()
         scheduleNextTick();
         return;
     }
-    if (inputPressedOnce(pad, kConversationConfirmInput)) {
+    if (takeMenuPress(menu, MENU_CHOOSE)) {
         highlight(selected);
         confirmPending = 1;
         scheduleNextTick();
         return;
     }
-    const f32 y = Pad::stickToDirection(pad, 0).y;
-    if (!armed) {
-        if (y == 0.0f)
-            armed = 1;
-    } else if (y < -kStickPush && responseCount > 0) {
+    if (responseCount > 0 && takeMenuPress(menu, MENU_DOWN)) {
         selected = selected + 1 >= responseCount ? 0 : selected + 1;
-        armed = 0;
         refreshCursor();
-    } else if (y > kStickPush && responseCount > 0) {
+    } else if (responseCount > 0 && takeMenuPress(menu, MENU_UP)) {
         selected = selected - 1 < 0 ? responseCount - 1 : selected - 1;
-        armed = 0;
         refreshCursor();
     }
     scheduleNextTick();

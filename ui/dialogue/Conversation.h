@@ -1,8 +1,9 @@
 // Conversations: a dialogue tree from the script table "conversations"[name]. Each step shows one
 // statement and its visible responses as print-text lines with a "->" cursor that player 1 moves
-// with the left stick (one row per push, re-armed only when the stick reads exactly 0); a first
-// press of input 3 leaves the chosen response alone on screen, a second one runs its
-// "afterAction" and follows its "gotoNode" to a new conversation, or ends the dialogue.
+// with the menu actions up and down (one row per press, wrapping); a first choose leaves the chosen
+// response alone on screen, a second one runs its "afterAction" and follows its "gotoNode" to a new
+// conversation, or ends the dialogue. While one is open it takes the input: the game under it gets
+// none.
 #pragma once
 
 #include "core/Scheduler.h"
@@ -41,7 +42,6 @@ public:
 
 constexpr int kConversationGroup = 5;
 constexpr int kConversationMaxResponses = 5; // further visible responses are dropped
-constexpr int kConversationConfirmInput = 3;
 
 class Conversation final : public Task {
 public:
@@ -64,6 +64,8 @@ public:
     void refreshCursor();
     void choose(s32 row); // runs the response's action and hands over to its "gotoNode"
     void highlight(s32 row);
+    // Some conversation exists (one hands over to the next before it goes).
+    static bool anyOpen() { return liveCount > 0; }
 
     ConversationNode* statement = nullptr;
     ConversationNode* responses[kConversationMaxResponses] = {};
@@ -71,7 +73,6 @@ public:
     LuaRef nodeTable;
     s32 selected = 0;
     PrintTextRecord* cursorRecord = nullptr;
-    u8 armed = 1;
     u8 confirmPending = 0;
     s32 responseCount = 0;
     std::string name;
@@ -79,6 +80,8 @@ public:
 private:
     void showNode();
     void scheduleNextTick();
+
+    static inline int liveCount = 0;
 };
 
 // Starts the conversation of that name; one that shows nothing ends at once.

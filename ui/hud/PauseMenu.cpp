@@ -4,8 +4,7 @@
 #include "audio/SoundDefinition.h"
 #include "audio/SoundVoices.h"
 #include "core/ResourceManager.h"
-#include "input/InputMapping.h"
-#include "input/PadState.h"
+#include "input/MenuInput.h"
 #include "render/Draw2D.h"
 #include "render/Frame.h"
 #include "render/text/Font.h"
@@ -54,12 +53,6 @@ s32 cameraMode()
     return g_host.cameraMode ? g_host.cameraMode() : 0;
 }
 
-void setGameInput(bool on)
-{
-    if (g_host.setGameInput)
-        g_host.setGameInput(on);
-}
-
 // The pointer shows only while the mouse is allowed; a pointer hidden for good stays hidden.
 void setPointerActive(bool on)
 {
@@ -82,32 +75,19 @@ void playSound(const char* name)
 
 gfx::TextureRecord* interfaceTexture(ResourceGroup* group, const char* name)
 {
-    return group ? static_cast<gfx::TextureRecord*>(ResourceManager::find(name, kSurfaceTag, group)) : nullptr;
+    return group ? static_cast<gfx::TextureRecord*>(ResourceManager::find(name, kSurfaceTag, group))
+                 : nullptr;
 }
 
-// The direction of a pad this frame: +1 next, -1 previous, 0 none. The stick counts when one of
-// its components passes 0.5, else the direction pad when one of its components is not zero.
-s32 padDirection(const PadState& pad)
+// The held direction: +1 next (down or right), -1 previous (up or left), 0 none.
+s32 menuStep(const MenuInput& menu)
 {
-    auto limited = [](Vec2 v) {
-        const f32 length = std::sqrt(v.x * v.x + v.y * v.y);
-        if (length > 1.0f) {
-            v.x /= length;
-            v.y /= length;
-        }
-        return v;
-    };
-    Vec2 d = limited(stick(pad, 0));
-    if (!(std::fabs(d.x) > 0.5f || std::fabs(d.y) > 0.5f)) {
-        d = limited(stick(pad, 2));
-        if (d.x == 0.0f && d.y == 0.0f)
-            return 0;
-    }
-    if (d.x > 0.0f)
+    const Vec2 d = menuDirection(menu);
+    if (d.x > 0.0f || d.y < 0.0f)
         return 1;
-    if (d.y < 0.0f)
-        return 1;
-    return -1;
+    if (d.x < 0.0f || d.y > 0.0f)
+        return -1;
+    return 0;
 }
 
 f32 clamp01(f32 v)
@@ -182,6 +162,7 @@ void PauseMenu::openMenu()
         font = Font::getDefault();
     if (g_host.pause)
         g_host.pause();
+    Mouse::instance().loadCursor(); // not loaded yet in a level started from the command line
     playSound("sounds/fairydust_in");
     MusicThemeManager::instance().pause(kPauseMusicFade);
     mainSelection = -1;
@@ -194,7 +175,6 @@ void PauseMenu::openMenu()
 void PauseMenu::close()
 {
     menuActive = false;
-    setGameInput(true);
     setPointerActive(false);
     playSound("sounds/fairydust_out");
     closing = true;
@@ -269,12 +249,15 @@ void PauseMenu::update(f32 dt)
 
 void PauseMenu::scanPlayer(int player, f32 dt)
 {
-    const InputMapping* mapping = g_host.playerMapping ? g_host.playerMapping(player) : nullptr;
-    const PadState* pad = mapping ? mapping->getPadState() : nullptr;
+    MenuInput* input = g_host.menuInput ? g_host.menuInput(player) : nullptr;
 
-    const s32 direction = pad ? padDirection(*pad) : 0;
+    const s32 direction = input ? menuStep(*input) : 0;
     repeatTimer += dt;
-    if (direction != 0 && repeatTimer > kPauseRepeatSeconds && cameraMode() != 2) {
+    // A new press steps at once; a held direction repeats.
+    bool freshPress = false;
+    for (int action : {MENU_UP, MENU_DOWN, MENU_LEFT, MENU_RIGHT})
+        freshPress = freshPress || (input && menuPressed(*input, action));
+    if (direction != 0 && (repeatTimer > kPauseRepeatSeconds || freshPress) && cameraMode() != 2) {
         if (page == kPausePageEntries) {
             const s32 n = entryCount();
             if (direction > 0)
@@ -295,11 +278,13 @@ void PauseMenu::scanPlayer(int player, f32 dt)
             clickArmed = false;
     }
 
-    const bool accepted = (mapping && mapping->wasPressed(kPauseActionAccept)) || clickAccepted;
+    const bool accepted = (input && menuPressed(*input, MENU_CHOOSE)) || clickAccepted;
     if (accepted && cameraMode() != 2) {
+        if (input)
+            takeMenuPress(*input, MENU_CHOOSE);
         clickArmed = true;
         accept();
-    } else if (mapping && (mapping->wasPressed(kPauseActionClose) || mapping->wasPressed(kPauseActionBack))) {
+    } else if (input && (takeMenuPress(*input, MENU_BACK) || takeMenuPress(*input, MENU_PAUSE))) {
         close();
     }
 }
@@ -315,7 +300,6 @@ void PauseMenu::accept()
     };
     auto leave = [] {
         menuActive = false;
-        setGameInput(true);
         setPointerActive(false);
         playSound("sounds/sfx_select");
     };
@@ -355,7 +339,8 @@ void PauseMenu::drawEntry(const char* key, f32 y, bool selected, f32 unselectedS
     const f32 plainColour[4] = {1.0f, 1.0f, 1.0f, fade};
     const f32 scale = selected ? (1.2f + pulse) * s : unselectedScale * s;
     const char* text = getTextByKey(key);
-    drawText2D(font, text, 0.5f, y, selected ? selectedColour : plainColour, scale, kTextCentre | kTextShadow);
+    drawText2D(font, text, 0.5f, y, selected ? selectedColour : plainColour, scale,
+               kTextCentre | kTextShadow);
     // The pointer's region: centred on the text, as wide as it and one line high, in pixels.
     const f32 width = Font::getTextWidth(text, font) * scale;
     const f32 height = static_cast<f32>(font->lineHeight) * scale;
@@ -391,8 +376,9 @@ void PauseMenu::drawQuestLog()
         } else {
             drawText2D(font, q.questText.c_str(), 0.25f, y, black, textScale, 0);
             drawSprite2D(kSpriteClamp, checkSize, questCheck, 0.18f, y - 0.01f, white);
-            const f32 textWidth = screenWidth > 0.0f ? getTextWidth2D(font, q.questText.c_str(), textScale) / screenWidth
-                                                     : 0.0f;
+            const f32 textWidth = screenWidth > 0.0f
+                                      ? getTextWidth2D(font, q.questText.c_str(), textScale) / screenWidth
+                                      : 0.0f;
             const f32 h = (textWidth + 0.0125f) / 2.0f;
             const f32 lineSize[2] = {h, 0.003f};
             drawSprite2D(kSpriteSnap, lineSize, nullptr, 0.245f + h, y - 0.01f, strike);
@@ -431,19 +417,19 @@ void PauseMenu::draw()
     if (page == kPausePageEntries) {
         const s32 n = entryCount();
         for (s32 i = 0; i < n; ++i)
-            drawEntry(kEntryKeys[i], 0.2f + 0.08f * static_cast<f32>(i), mainSelection == i, i == 0 ? 0.9f : 0.95f, i);
+            drawEntry(kEntryKeys[i], 0.2f + 0.08f * static_cast<f32>(i), mainSelection == i,
+                      i == 0 ? 0.9f : 0.95f, i);
         if (story && !quests[0].questText.empty())
             drawQuestLog();
     } else {
         Mouse::instance().beginRectRegions();
-        drawText2D(font, getTextByKey(page == kPausePageQuit ? kQuitQuestion : kRestartQuestion), 0.5f, 0.31f, white,
-                   1.1f * s, kTextCentre | kTextShadow);
+        drawText2D(font, getTextByKey(page == kPausePageQuit ? kQuitQuestion : kRestartQuestion), 0.5f, 0.31f,
+                   white, 1.1f * s, kTextCentre | kTextShadow);
         drawEntry(kYes, 0.46f, confirmSelection == 0, 0.95f, 0);
         drawEntry(kNo, 0.54f, confirmSelection == 1, 0.95f, 1);
     }
 
     if (menuActive) {
-        setGameInput(false);
         setPointerActive(true);
         Mouse::instance().update();
     }

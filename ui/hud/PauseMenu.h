@@ -8,7 +8,9 @@
 // start-up fills; an unset row answers as a plain running story level with nothing behind it. The
 // pointer is the front-end mouse's (Mouse::instance()): the menu adds one rectangle region per
 // entry or option it draws, reads the hovered one and the left press back, and keeps the pointer
-// active while it takes input.
+// active while it takes input. Its keys and buttons are the menu actions (input/MenuInput.h):
+// up and down (or left and right) move the selection, choose takes it, back or the pause button
+// resumes from any page.
 #pragma once
 
 #include "core/Types.h"
@@ -19,23 +21,18 @@ namespace gfx {
 struct TextureRecord;
 }
 struct Font;
-class InputMapping;
 class ResourceGroup;
+struct MenuInput;
 
 constexpr int kPauseQuestRows = 5;
-constexpr f32 kPauseRepeatSeconds = 0.325f;  // a held direction steps once per this
+constexpr f32 kPauseRepeatSeconds = 0.325f; // a held direction steps once per this; a new press at once
 constexpr f32 kPauseRepeatAfterOpen = 10000.0f;
-constexpr f32 kPauseFadeInRate = 1.35f;  // per second
-constexpr f32 kPauseFadeOutRate = 2.0f;  // per second
-constexpr f32 kPauseInputFade = 0.9f;    // input is taken above this fade
-constexpr f32 kPauseMusicFade = 0.25f;   // seconds
+constexpr f32 kPauseFadeInRate = 1.35f;       // per second
+constexpr f32 kPauseFadeOutRate = 2.0f;       // per second
+constexpr f32 kPauseInputFade = 0.9f;         // input is taken above this fade
+constexpr f32 kPauseMusicFade = 0.25f;        // seconds
 constexpr s32 kPauseCastleAttackGameType = 2; // the castle-smash game type that plays as a story level
 constexpr s32 kPauseSoundFlags = 5;
-
-// Input actions the menu reads (the pause toggle, 10, is the application's).
-constexpr int kPauseActionAccept = 3;
-constexpr int kPauseActionBack = 4;
-constexpr int kPauseActionClose = 7;
 
 // Pages.
 constexpr s32 kPausePageEntries = 0;
@@ -53,11 +50,11 @@ struct PauseMenuHost {
     bool (*inputBlocked)() = nullptr;
     // The castle-smash game type while that mode is active; -1 (or unset) in story play.
     s32 (*castleSmashGameType)() = nullptr;
-    s32 (*cameraMode)() = nullptr;        // 2 refuses navigation and accept
-    f32 (*framesPerSecond)() = nullptr;   // unset: 60
+    s32 (*cameraMode)() = nullptr;                // 2 refuses navigation and accept
+    f32 (*framesPerSecond)() = nullptr;           // unset: 60
     ResourceGroup* (*interfaceGroup)() = nullptr; // the resource group of the interface art
-    // The pad mapping of player 0 or 1, or null while not connected and mapped.
-    const InputMapping* (*playerMapping)(int player) = nullptr;
+    // The menu reading of player 0 or 1, or null while the player does not reach the menu.
+    MenuInput* (*menuInput)(int player) = nullptr;
     // The application's pause counter: pause on opening, resume (when paused) on unloading.
     bool (*isPaused)() = nullptr;
     void (*pause)() = nullptr;
@@ -70,8 +67,6 @@ struct PauseMenuHost {
     void (*questTexts)(s32 index, std::string& quest, std::string& marker) = nullptr;
     void (*requestMenuWithSave)() = nullptr;
     void (*requestRestart)() = nullptr;
-    // The input manager's game-input flag: cleared while the menu takes the pads, set on close.
-    void (*setGameInput)(bool on) = nullptr;
 };
 PauseMenuHost& pauseMenuHost();
 

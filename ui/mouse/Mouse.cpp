@@ -219,7 +219,8 @@ void Mouse::getCursorCentered(f32* outX, f32* outY)
     MouseDevice& dev = device();
     s32 cursorX = 0, cursorY = 0, windowLeft = 0, windowTop = 0;
     dev.cursorScreen(&cursorX, &cursorY);
-    const bool haveWindow = dev.windowRect(&windowLeft, &windowTop) && dev.clientSize(&clientWidth, &clientHeight);
+    const bool haveWindow =
+        dev.windowRect(&windowLeft, &windowTop) && dev.clientSize(&clientWidth, &clientHeight);
     s32 x = cursorX - windowLeft;
     s32 y = cursorY - windowTop;
     if (x < 0 || x > clientWidth)
@@ -538,7 +539,7 @@ void Mouse::clickWidgetRegions()
             widgetRegions[i].pressed = true;
             if (Widget* w = widgetRegions[i].widget.get()) {
                 WidgetGuard guard(w);
-                w->handleButton(0, kMouseAcceptButton);
+                w->handleButton(0, uiButtonId(UIB_ACCEPT));
             }
         }
     } else if (leftWentUp()) {

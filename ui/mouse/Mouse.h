@@ -84,7 +84,6 @@ enum MouseMenu : int {
 
 constexpr f32 kMouseInvalid = -5000.0f;     // both coordinates of a pointer outside the client area
 constexpr f32 kMouseUnusableRect = -500.0f; // all sides of a zero-sized widget's rectangle
-constexpr s32 kMouseAcceptButton = 3;       // UI button id a left click sends (Accept and Cross)
 
 class Mouse {
 public:

@@ -19,10 +19,6 @@ constexpr Vec2 kNoDirection = {0.0f, 0.0f};
 constexpr f32 kRepeatStep = 0.1f;    // seconds between repeats
 constexpr f32 kRepeatDelay = -0.4f;  // a new direction's timer: the first repeat 0.5 s later
 constexpr f32 kFirstMoveGap = 0.15f; // since the previous navigation, for a new direction
-constexpr f32 kDpadThreshold = 0.01f;
-constexpr f32 kStickThreshold = 0.4f;
-constexpr int kDpadPair = 2;
-constexpr int kStickPair = 0;
 
 struct ButtonIdEntry {
     const char* name;
@@ -37,24 +33,6 @@ constexpr ButtonIdEntry kButtonIds[UIB_COUNT] = {
 };
 
 s8 g_buttonIds[UIB_COUNT] = {0, 1, 1, 3, 3, 4, 6, 7, 10, 11, 12, 13, 14, 15};
-
-f32 signOf(f32 v)
-{
-    return v < 0.0f ? -1.0f : 1.0f;
-}
-
-Vec2 menuDirection(const PadState& pad)
-{
-    const Vec2 dpad = stick(pad, kDpadPair);
-    const Vec2 lever = stick(pad, kStickPair);
-    Vec2 d = {std::fabs(dpad.x) > kDpadThreshold ? signOf(dpad.x) : dpad.x,
-              std::fabs(dpad.y) > kDpadThreshold ? signOf(dpad.y) : dpad.y};
-    if (std::fabs(lever.x) > kStickThreshold)
-        d.x += signOf(lever.x);
-    if (std::fabs(lever.y) > kStickThreshold)
-        d.y += signOf(lever.y);
-    return {std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f)};
-}
 
 } // namespace
 
@@ -224,7 +202,7 @@ void UIManager::draw()
     }
 }
 
-void UIManager::handleInput(PadState& pad, f32 dt, int player)
+void UIManager::handleInput(MenuInput& menu, f32 dt, int player)
 {
     sinceNavigation += dt;
     flushDeleteQueue();
@@ -235,10 +213,16 @@ void UIManager::handleInput(PadState& pad, f32 dt, int player)
         Widget* top = topController();
         if (!top || closingDialog || dialogEntering)
             return;
-        if (pad.value[b] > 0.0f && !pad.latch[b]) {
-            WidgetGuard guard(top);
-            if (top->handleButton(player, b))
-                pad.latch[b] = 1;
+        // A direction is navigation below, not a button; the pad's own direction buttons still are.
+        int action = menuActionOfPadSlot(b);
+        if (action == MENU_UP || action == MENU_DOWN || action == MENU_LEFT || action == MENU_RIGHT)
+            action = -1;
+        if (!menuButtonPressed(menu, b) && !menuPressed(menu, action))
+            continue;
+        WidgetGuard guard(top);
+        if (top->handleButton(player, b)) {
+            takeMenuButton(menu, b);
+            takeMenuPress(menu, action);
         }
     }
     UIMouseHooks& mouse = uiMouseHooks();
@@ -248,7 +232,7 @@ void UIManager::handleInput(PadState& pad, f32 dt, int player)
         if (mouse.clickScriptRegions)
             mouse.clickScriptRegions();
     }
-    const Vec2 d = menuDirection(pad);
+    const Vec2 d = menuDirection(menu);
     const int slot = std::min(player, 1);
     bool repeat = false;
     if (d.x == lastDirection[slot].x && d.y == lastDirection[slot].y) {

@@ -1,11 +1,14 @@
 // The UI manager: the menus on screen. Scripts push menu roots on a modal stack ("createWidget",
 // only the top is shown and gets input) or set the one modeless widget beside it
 // ("createWidgetModeless"), and close them with "pop_menu". Each frame the application hands it
-// the pads of the players whose menu control is enabled and calls its draw. Closed modal roots are
-// deleted one frame later; the end of a level closes every modal root.
+// the menu readings (input/MenuInput.h) of the players whose menu control is enabled and calls its
+// draw. The widgets speak the pad's buttons: a pad's press reaches them as its own button, a key's
+// as the pad button of the menu action it stands for (Space as Cross, Escape as Triangle). Closed
+// modal roots are deleted one frame later; the end of a level closes every modal root.
 #pragma once
 
 #include "core/Types.h"
+#include "input/MenuInput.h"
 #include "input/PadState.h"
 
 #include <deque>
@@ -60,7 +63,11 @@ public:
     void popController(bool modal);
     void closeAll();
     void draw();
-    void handleInput(PadState& pad, f32 dt, int player);
+    // Each button pressed this tick, to the top menu until one takes it, then the held direction
+    // as navigation (repeated while held); a button a widget takes is taken from the reading.
+    void handleInput(MenuInput& menu, f32 dt, int player);
+    // A menu is on the stack and takes the pads' input (one sliding out takes none).
+    bool takesInput() const { return !disabled && !controllers.empty(); }
     Widget* topController() const { return controllers.empty() ? nullptr : controllers.back(); }
     // Null while disabled or for a name the container registry does not hold.
     Widget* createContainerWidget(const char* typeName);

@@ -170,12 +170,14 @@ function frontEndCastleSmash()
     change_gameState("netmatch")
 end
 
--- A modal root: the game's name, and a list of the three buttons. The mouse's main menu has no
--- back function; its buttons are regions 0 to 2, the first hovered.
+-- A modal root: the game's name, and a list of the three buttons. It has nothing to go back to, so
+-- back (Escape, Triangle) does not close it. The mouse's main menu has no back function either; its
+-- buttons are regions 0 to 2, the first hovered.
 function gotoMenu_Main()
     gotoMenu_None()
     menu_SetBckGnd_Image_Index(0)
     frontEndMenu = createWidget("root", {
+        allowCancel = false,
         dismiss = function()
             frontEndMenu = nil
         end,
@@ -252,11 +254,12 @@ end
 -- The castle-smash set-up menu, which the match set-up state ("netmatch") opens as it enters:
 -- the title, the eight option rows as a list of buttons and two help lines. The state keeps the
 -- options; each row shows its option's value ("cState_NetMatch_GameSetup_GetOptionValue"). Player
--- 1's stick moves the selection, which is player 1's row; Square steps the selected option up
--- ("cState_NetMatch_GameSetup_IncDec"); Cross, which the state reads itself, starts the match;
--- Triangle goes back to the main menu; with the mouse, pointing at a row chooses it and a click
--- steps it. While the menu is open the menus take Square as their
--- accept button, so that Cross is left to the state.
+-- 1's up and down (the stick, W and S, the arrow keys) move the selection, which is player 1's row;
+-- Square steps the selected option up ("cState_NetMatch_GameSetup_IncDec"), and the state itself
+-- steps it down and up on left and right; choose (Cross, Space), which the state reads itself,
+-- starts the match; back (Triangle, Escape) goes back to the main menu; with the mouse, pointing at
+-- a row chooses it and a click steps it. While the menu is open the menus take Square as their
+-- accept button (a click's too), so that Cross is left to the state.
 local kSmashRows = 8
 -- The menu's children: its three lines of text, then the list of rows.
 local kSmashRowList = 3

@@ -305,29 +305,51 @@ TEST_F(NetMatchLobby, TheNetworkFunctionsAnswerAsAProgramWithoutATransport)
     EXPECT_EQ(scriptValue(g_luaState, "select(5, cState_NetMatch_JoinList_GetData())"), "0");
 }
 
-TEST_F(NetMatchLobby, StartCountsAfterOneAndAHalfSecondsAndBackAfterOne)
+TEST_F(NetMatchLobby, ChooseStartsAfterOneAndAHalfSecondsAndBackCountsAfterOne)
 {
     enter();
     record.character[0] = 2;
     record.character[1] = 2;
-    pressPadButton(4);
-    pressPadButton(3);
+    pressMenuAction(MENU_BACK);
+    pressMenuAction(MENU_CHOOSE);
     flow.update(0.9f);
     EXPECT_EQ(calls("backToMain"), 0);
     EXPECT_FALSE(InputManager::instance()->gameKeysActive);
-    releasePadButtons();
-    pressPadButton(4);
+    releaseMenuActions();
+    pressMenuAction(MENU_BACK);
     flow.update(0.2f); // 1.1 s
     EXPECT_EQ(calls("backToMain"), 1);
-    releasePadButtons();
-    pressPadButton(3);
+    releaseMenuActions();
+    pressMenuAction(MENU_CHOOSE);
     flow.update(0.3f); // 1.4 s
     EXPECT_FALSE(InputManager::instance()->gameKeysActive) << "start ignored before 1.5 s";
-    releasePadButtons();
-    pressPadButton(3);
+    releaseMenuActions();
+    pressMenuAction(MENU_CHOOSE);
     flow.update(0.2f); // 1.6 s
     EXPECT_TRUE(InputManager::instance()->gameKeysActive) << "the launch sets the key remapping";
     EXPECT_EQ(record.character[1], 0u) << "side 2 moved off side 1's character, past the locked 3 and 4";
+}
+
+// Left and right (the arrow keys, A and D, the pad's direction) step player 1's row from the
+// start, once per press.
+TEST_F(NetMatchLobby, LeftAndRightStepTheSelectedRowDownAndUp)
+{
+    enter();
+    step(kDown, 0); // the cursor from row 1 to the rounds, row 6
+    for (int i = 0; i < 4; ++i)
+        step(kDown, 0);
+    ASSERT_EQ(option(-1), 6);
+    ASSERT_EQ(record.rounds, 3u);
+    pressMenuAction(MENU_RIGHT);
+    flow.update(0.0f);
+    EXPECT_EQ(record.rounds, 5u);
+    flow.update(0.0f);
+    EXPECT_EQ(record.rounds, 5u) << "the press is taken";
+    releaseMenuActions();
+    pressMenuAction(MENU_LEFT);
+    flow.update(0.0f);
+    EXPECT_EQ(record.rounds, 3u);
+    EXPECT_GE(calls("refreshed"), 2) << "each step shows itself";
 }
 
 TEST_F(NetMatchLobby, TheScriptsLaunchInAnyStateWithAMatchValueBelowThirtyTwo)

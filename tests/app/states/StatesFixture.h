@@ -119,6 +119,19 @@ inline void releasePadButtons()
     }
 }
 
+// Player 1's menu reading, as the input manager leaves it: the action went down this tick.
+inline void pressMenuAction(int action)
+{
+    MenuInput& menu = InputManager::instance()->menu(0);
+    menu.down[action] = 1;
+    menu.wasDown[action] = 0;
+    menu.taken[action] = 0;
+}
+inline void releaseMenuActions()
+{
+    InputManager::instance()->menu(0) = MenuInput{};
+}
+
 inline std::unique_ptr<GameWithLevelGraph>& stateTestGame()
 {
     static std::unique_ptr<GameWithLevelGraph> game;
@@ -130,6 +143,7 @@ inline void resetStatesTestState()
     gameValues() = GameValues();
     stateTestGame() = std::make_unique<GameWithLevelGraph>();
     releasePadButtons();
+    releaseMenuActions();
     if (Hud::instance().active)
         Hud::instance().unload();
     if (MultiHud::instance().loaded)

@@ -4,6 +4,7 @@
 #include "gameobject/GameObjTempl.h"
 #include "gameobject/GameObject.h"
 #include "gameobject/ObjectMessage.h"
+#include "input/MenuInput.h"
 #include "input/PadState.h"
 #include "multiplayer/net/NetEvent.h"
 #include "multiplayer/smash/SmashAppHost.h"
@@ -524,6 +525,17 @@ PadState* injectedPad(s32 player)
     return player >= 0 && player < 2 ? &g_pads[player] : nullptr;
 }
 
+// The player's menu reading of the injected pad, as the input manager makes it.
+MenuInput* injectedMenu(s32 player)
+{
+    static MenuInput menus[2];
+    if (player < 0 || player >= 2)
+        return nullptr;
+    beginMenuTick(menus[player]);
+    addPadToMenu(menus[player], g_pads[player]);
+    return &menus[player];
+}
+
 void hold(int player, int button, bool down)
 {
     g_pads[player].value[button] = down ? 1.0f : 0.0f;
@@ -538,6 +550,7 @@ protected:
         g_appCalls.clear();
         smashAppHost::Rows& rows = smashAppHost::rows();
         rows.playerPad = injectedPad;
+        rows.playerMenu = injectedMenu;
         rows.setNextLevelPath = [](const char* path) { g_appCalls.push_back(std::string("path ") + path); };
         rows.setNextLevelVersion = [](const char* v) { g_appCalls.push_back(std::string("version ") + v); };
         rows.setNextStateName = [](const char* name) { g_appCalls.push_back(std::string("state ") + name); };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,30 +45,27 @@ protected:
     }
     void TearDown() override
     {
-        release();
+        beginMenuTick(menu());
+        beginMenuTick(menu());
         Scheduler::instance()->clear();
         getPrintTextQueue().clear();
         ScriptFixture::TearDown();
     }
 
-    PadState& pad() { return InputManager::instance()->pad(0); }
-    void release()
+    // Player 1's menu reading, which the input manager (not running here) would fill each tick.
+    static MenuInput& menu() { return InputManager::instance()->menu(0); }
+    // One tick of the frame scheduler with these menu actions held.
+    void tick(std::initializer_list<int> held = {})
     {
-        pad().value[kConversationConfirmInput] = 0.0f;
-        pad().latch[kConversationConfirmInput] = 0;
-        pad().leftStick.y = 0.0f;
+        beginMenuTick(menu());
+        for (int action : held)
+            menu().down[action] = 1;
+        tickInstance();
     }
-    void tick() { tickInstance(); }
-    void press()
+    // A press of one tick, and a tick let go.
+    void press(int action = MENU_CHOOSE)
     {
-        pad().value[kConversationConfirmInput] = 1.0f;
-        tick();
-        release();
-        tick();
-    }
-    void stick(f32 y)
-    {
-        pad().leftStick.y = y;
+        tick({action});
         tick();
     }
 
@@ -107,34 +105,36 @@ TEST_F(ConversationTest, HiddenResponsesTakeNoRowAndTheStatementsActionsRunAtOnc
     EXPECT_FLOAT_EQ((*it)->y, -0.35f) << "the hidden response leaves no gap";
 }
 
-TEST_F(ConversationTest, TheCursorMovesOneRowPerPushAndWraps)
+TEST_F(ConversationTest, TheCursorMovesOneRowPerPressOfUpOrDownAndWraps)
 {
     startConversation("keeper");
     struct Step {
-        f32 y;
+        int held; // a menu action, -1 none
         s32 row;
     };
-    // Three visible rows. A held push moves once; only an exact 0 re-arms the stick.
+    // Three visible rows. A held direction moves once.
     const Step steps[] = {
-        {-0.5f, 1}, {-0.5f, 1}, {-0.05f, 1}, {-0.5f, 1}, {0.0f, 1}, {-0.5f, 2},
-        {0.0f, 2},  {-0.5f, 0}, {0.0f, 0},   {0.5f, 2},  {0.0f, 2}, {0.5f, 1},
+        {MENU_DOWN, 1}, {MENU_DOWN, 1}, {-1, 1},      {MENU_DOWN, 2}, {-1, 2},      {MENU_DOWN, 0},
+        {-1, 0},        {MENU_UP, 2},   {MENU_UP, 2}, {-1, 2},        {MENU_UP, 1}, {MENU_LEFT, 1},
     };
     for (const Step& step : steps) {
-        stick(step.y);
-        EXPECT_EQ(cursorRow(), step.row) << "after the stick at " << step.y;
+        if (step.held >= 0)
+            tick({step.held});
+        else
+            tick();
+        EXPECT_EQ(cursorRow(), step.row) << "after action " << step.held;
     }
 }
 
 TEST_F(ConversationTest, ConfirmingTwiceFollowsTheJumpThenEnds)
 {
     startConversation("keeper");
-    pad().value[kConversationConfirmInput] = 1.0f;
-    tick();
+    tick({MENU_CHOOSE});
     EXPECT_EQ(shown(), (std::vector<std::string>{"The yard?", "->"})) << "only the choice stays";
-    tick(); // still held: the latch keeps it one press
+    tick({MENU_CHOOSE}); // still held: one press
     EXPECT_EQ(log(), "before gate,after gate");
-    stick(-0.5f); // the stick is ignored while a choice waits
-    release();
+    tick({MENU_DOWN}); // ignored while a choice waits
+    tick();
     press();
     EXPECT_EQ(log(), "before gate,after gate,asked");
     EXPECT_EQ(shown(), (std::vector<std::string>{"The yard is quiet.", "Good", "->"}));
@@ -149,8 +149,7 @@ TEST_F(ConversationTest, ConfirmingTwiceFollowsTheJumpThenEnds)
 TEST_F(ConversationTest, AResponseWithoutAJumpEndsTheDialogue)
 {
     startConversation("keeper");
-    stick(-0.5f);
-    stick(0.0f);
+    press(MENU_DOWN);
     press();
     press();
     EXPECT_EQ(log(), "before gate,after gate,bye");
@@ -186,7 +185,7 @@ TEST_F(ConversationTest, AStatementWithoutVisibleResponsesEndsOnTheConfirm)
               "");
     startConversation("mute");
     EXPECT_EQ(shown(), (std::vector<std::string>{"Who goes there?", "->"}));
-    stick(-0.5f); // no row to move to
+    press(MENU_DOWN); // no row to move to
     EXPECT_EQ(cursorRow(), 0);
     press();
     press();

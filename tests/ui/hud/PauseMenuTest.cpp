@@ -1,7 +1,8 @@
 #include "ui/hud/PauseMenu.h"
 
-#include "input/InputMapping.h"
+#include "input/MenuInput.h"
 #include "input/PadState.h"
+#include "platform/input/KeyCodes.h"
 #include "render/Draw2D.h"
 #include "render/text/Font.h"
 #include "tests/script/ScriptFixture.h"
@@ -31,8 +32,7 @@ struct HostRecord {
     s32 resumes = 0;
     s32 menuRequests = 0;
     s32 restartRequests = 0;
-    bool gameInput = true;
-    InputMapping* mappings[2] = {};
+    MenuInput* menus[2] = {};
 };
 HostRecord host;
 
@@ -42,7 +42,7 @@ void installHost()
     h = PauseMenuHost{};
     h.castleSmashGameType = [] { return host.smashGameType; };
     h.framesPerSecond = [] { return host.fps; };
-    h.playerMapping = [](int player) -> const InputMapping* { return host.mappings[player]; };
+    h.menuInput = [](int player) { return host.menus[player]; };
     h.isPaused = [] { return host.paused; };
     h.pause = [] {
         host.paused = true;
@@ -67,32 +67,25 @@ void installHost()
     };
     h.requestMenuWithSave = [] { ++host.menuRequests; };
     h.requestRestart = [] { ++host.restartRequests; };
-    h.setGameInput = [](bool on) { host.gameInput = on; };
 }
 
-// A pad of one player with the menu's buttons mapped: accept on cross, back on circle, close on
-// start.
+// A pad of one player and the menu reading the input manager makes of it each frame.
 struct TestPad {
-    TestPad()
+    void press(int slot) { pad.value[slot] = 1.0f; }
+    // Everything let go, as a tick that reads nothing: the next press is a new one.
+    void releaseAll()
     {
-        auto m = std::make_unique<ControlMapping>();
-        m->setButton(kPauseActionAccept, PAD_X);
-        m->setButton(kPauseActionBack, PAD_CIRCLE);
-        m->setButton(kPauseActionClose, PAD_START);
-        mapping.current = m.get();
-        mapping.mappings["menu"] = std::move(m);
         pad.clear();
-        mapping.pad = &pad;
+        beginMenuTick(menu);
     }
-    void press(int slot)
+    void read()
     {
-        pad.previous[slot] = 0.0f;
-        pad.value[slot] = 1.0f;
+        beginMenuTick(menu);
+        addPadToMenu(menu, pad);
     }
-    void releaseAll() { pad.clear(); }
 
     PadState pad{};
-    InputMapping mapping;
+    MenuInput menu{};
 };
 
 constexpr f32 kFrame = 1.0f / 60.0f;
@@ -109,7 +102,7 @@ protected:
             menus_306 = { text = "yes" }, menus_307 = { text = "no" }, menus_308 = { text = "Restart now?" } } })"),
                   "");
         host = HostRecord{};
-        host.mappings[0] = &player0.mapping;
+        host.menus[0] = &player0.menu;
         installHost();
         Mouse::instance().resetState();
         Mouse::instance().setDevice(&mouse);
@@ -142,6 +135,7 @@ protected:
     }
     void frame()
     {
+        player0.read();
         drawn2D().clear();
         menu().draw();
         mouse.endFrame();
@@ -201,7 +195,6 @@ TEST_F(PauseMenuTest, OpeningPausesAndDrawsTheStoryEntriesAfterTheFade)
     EXPECT_NEAR(menu().fade, kPauseFadeInRate * kFrame, 1e-6f);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Story paused", "Resume", "Quit", "Restart"}));
     EXPECT_EQ(regionIds(), (std::vector<s32>{0, 1, 2}));
-    EXPECT_FALSE(host.gameInput);
     ASSERT_FALSE(drawn2D().empty());
     EXPECT_EQ(drawn2D().front().kind, Drawn2D::SPRITE); // the dim first
     EXPECT_NEAR(drawn2D().front().colour[3], 0.75f * menu().fade, 1e-6f);
@@ -234,6 +227,19 @@ TEST_F(PauseMenuTest, InputWaitsForTheFadeAndAHeldDirectionStepsEvery0325Seconds
     EXPECT_EQ(menu().mainSelection, static_cast<s32>((steps.size() - 1) % 3));
 }
 
+// Taps quicker than the repeat each step: only a held direction waits for it.
+TEST_F(PauseMenuTest, EachNewPressStepsAtOnce)
+{
+    openReady();
+    for (s32 expected : {0, 1, 2, 0}) {
+        player0.pad.dpad = {0.0f, -1.0f};
+        frame();
+        EXPECT_EQ(menu().mainSelection, expected);
+        player0.releaseAll();
+        frame();
+    }
+}
+
 TEST_F(PauseMenuTest, FromNoSelectionNextTakesTheFirstAndPreviousTheLast)
 {
     struct Case {
@@ -260,9 +266,9 @@ TEST_F(PauseMenuTest, FromNoSelectionNextTakesTheFirstAndPreviousTheLast)
     }
 }
 
-// The left stick counts once a component passes 0.5 and then wins over the direction pad; a
-// stick at 0.5 or nearer the centre leaves the step to the pad. Right, then down, mean next.
-TEST_F(PauseMenuTest, TheLeftStickPastHalfStepsBeforeTheDirectionPad)
+// The left stick counts once a component passes 0.5, as the direction pad does at once; down and
+// right mean next, up and left previous, and right wins a diagonal.
+TEST_F(PauseMenuTest, TheLeftStickPastHalfAndTheDirectionPadStep)
 {
     struct Case {
         const char* what;
@@ -277,8 +283,8 @@ TEST_F(PauseMenuTest, TheLeftStickPastHalfStepsBeforeTheDirectionPad)
         {"stick right and forward: right counts", {0.7f, 0.7f}, {0.0f, 0.0f}, 0},
         {"stick at 0.5", {0.0f, 0.5f}, {0.0f, 0.0f}, -1},
         {"stick at 0.4 0.4, longer than 0.5", {0.4f, -0.4f}, {0.0f, 0.0f}, -1},
-        {"stick at 0.5: the pad counts", {0.0f, 0.5f}, {1.0f, 0.0f}, 0},
-        {"stick forward over the pad's right", {0.0f, 0.6f}, {1.0f, 0.0f}, 2},
+        {"the pad's right", {0.0f, 0.5f}, {1.0f, 0.0f}, 0},
+        {"stick forward and the pad's right", {0.0f, 0.6f}, {1.0f, 0.0f}, 0},
     };
     for (const Case& c : cases) {
         player0.releaseAll();
@@ -289,6 +295,36 @@ TEST_F(PauseMenuTest, TheLeftStickPastHalfStepsBeforeTheDirectionPad)
         player0.pad.dpad = c.dpad;
         frame();
         EXPECT_EQ(menu().mainSelection, c.expected) << c.what;
+    }
+}
+
+// What the keyboard gives: the same reading from the keys of the one menu mapping.
+TEST_F(PauseMenuTest, EscapeResumesAndTheArrowKeysOrWAndSMoveTheSelection)
+{
+    struct Case {
+        const char* what;
+        u8 key;
+        s32 selection; // after one press from no selection; -1 none
+        bool closes;
+    };
+    const Case cases[] = {
+        {"S", inputkit::KEY_S, 0, false},           {"the down arrow", inputkit::KEY_DOWN, 0, false},
+        {"W", inputkit::KEY_W, 2, false},           {"the up arrow", inputkit::KEY_UP, 2, false},
+        {"Escape", inputkit::KEY_ESCAPE, -1, true}, {"Backspace", inputkit::KEY_BACK, -1, true},
+        {"Q", inputkit::KEY_Q, -1, false},
+    };
+    const u8 none[256] = {};
+    for (const Case& c : cases) {
+        menu().reset();
+        openReady();
+        u8 keys[256] = {};
+        keys[c.key] = 0x80;
+        beginMenuTick(player0.menu);
+        addKeysToMenu(player0.menu, keys, none);
+        drawn2D().clear();
+        menu().draw();
+        EXPECT_EQ(menu().mainSelection, c.selection) << c.what;
+        EXPECT_EQ(menu().closing, c.closes) << c.what;
     }
 }
 
@@ -345,7 +381,6 @@ TEST_F(PauseMenuTest, QuitPageAsksAndYesUnloadsAndRequestsTheMenuWithASave)
     EXPECT_EQ(host.menuRequests, 1);
     EXPECT_EQ(host.resumes, 1);
     EXPECT_FALSE(pauseMenuState::menuActive);
-    EXPECT_TRUE(host.gameInput);
 }
 
 TEST_F(PauseMenuTest, RestartYesRequestsTheReloadAndTheResetLeavesTheMenuClosed)
@@ -361,7 +396,6 @@ TEST_F(PauseMenuTest, RestartYesRequestsTheReloadAndTheResetLeavesTheMenuClosed)
     EXPECT_EQ(host.restartRequests, 1);
     EXPECT_TRUE(menu().open); // the reload, not the menu, ends it
     EXPECT_FALSE(pauseMenuState::menuActive);
-    EXPECT_TRUE(host.gameInput);
 
     // The level reload runs the reset: closed, the game resumed, nothing drawn.
     menu().reset();
@@ -378,7 +412,7 @@ TEST_F(PauseMenuTest, RestartYesRequestsTheReloadAndTheResetLeavesTheMenuClosed)
 
 TEST_F(PauseMenuTest, ResumeAndTheBackButtonsCloseWithAFadeThenUnload)
 {
-    for (int slot : {PAD_CIRCLE, PAD_START, PAD_X}) {
+    for (int slot : {PAD_TRIANGLE, PAD_START, PAD_X}) {
         menu().reset();
         host.paused = false;
         openReady();
@@ -387,7 +421,6 @@ TEST_F(PauseMenuTest, ResumeAndTheBackButtonsCloseWithAFadeThenUnload)
         pressFrame(slot);
         EXPECT_TRUE(menu().closing) << slot;
         EXPECT_FALSE(pauseMenuState::menuActive);
-        EXPECT_TRUE(host.gameInput);
         // 2 per second from at most 1: gone within 31 frames, input ignored meanwhile.
         menu().mainSelection = 1;
         int frames = 0;
@@ -533,7 +566,7 @@ TEST_F(PauseMenuTest, CameraModeTwoRefusesNavigationAndAcceptButNotTheBackButton
     menu().mainSelection = 1;
     pressFrame(PAD_X);
     EXPECT_EQ(menu().page, kPausePageEntries);
-    pressFrame(PAD_CIRCLE);
+    pressFrame(PAD_TRIANGLE);
     EXPECT_TRUE(menu().closing);
 
     cameraMode = 3; // any other mode navigates

@@ -73,7 +73,7 @@ protected:
     void frame(int players = 1)
     {
         for (int p = 0; p < players; ++p)
-            manager->handleInput(pad, kFrame, p);
+            manager->handleInput(readPad(), kFrame, p);
         manager->draw();
         device.endFrame();
     }
@@ -137,12 +137,19 @@ TEST_F(MouseTest, APressClicksTheHoveredButtonOnceEvenWhenTwoPlayersRunTheClickS
     device.down[0] = true;
     for (int i = 0; i < 5; ++i)
         frame(2); // held: one click
-    EXPECT_EQ(buttons[1]->clicks, (std::vector<int>{kMouseAcceptButton}));
+    EXPECT_EQ(buttons[1]->clicks, (std::vector<int>{PAD_X}));
     EXPECT_TRUE(buttons[0]->clicks.empty());
     device.down[0] = false;
     frame(2);
     click(0, 2);
     EXPECT_EQ(buttons[1]->clicks.size(), 2u); // again only after the release
+
+    // The click is the menus' Accept, whatever button a script makes it (the castle-smash set-up
+    // makes it Square, so that a click steps a row).
+    run("function getUIButtonID(name) if name == 'Accept' then return 0 end end");
+    manager->refreshButtonIds();
+    click(0, 2);
+    EXPECT_EQ(buttons[1]->clicks.back(), PAD_SQUARE);
 }
 
 TEST_F(MouseTest, ARightClickCallsTheBackFunctionOncePerPressOutsideTheMainAndEndOfLevelMenus)

@@ -43,11 +43,14 @@ protected:
         ScriptFixture::TearDown();
     }
 
-    // One frame of the manager: the pad's input, then a draw with the frame time.
-    void frame(PadState& pad, f32 dt = 1.0f / 60.0f)
+    // One frame of the manager: the menu reading of the pad (a button the last frame's pad did not
+    // hold is pressed), then a draw with the frame time.
+    void frame(const PadState& pad, f32 dt = 1.0f / 60.0f)
     {
         manager->frameTime = dt;
-        manager->handleInput(pad, dt, 0);
+        beginMenuTick(menu);
+        addPadToMenu(menu, pad);
+        manager->handleInput(menu, dt, 0);
         manager->draw();
     }
     // A pad with only the given button held.
@@ -61,4 +64,5 @@ protected:
     std::string said() { return scriptValue(L, "table.concat(said, ' ')"); }
 
     std::unique_ptr<UIManager> manager;
+    MenuInput menu = {}; // what the last frame read
 };

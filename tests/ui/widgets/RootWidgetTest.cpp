@@ -19,10 +19,11 @@ protected:
         for (int i = 0; i < frames; ++i)
             frame(idle);
     }
+    // A frame with the button pressed; let go at once, so the next press is a new one.
     void press(int button)
     {
-        PadState pad = pressing(button);
-        frame(pad);
+        frame(pressing(button));
+        beginMenuTick(menu);
     }
     RootWidget* top() { return static_cast<RootWidget*>(manager->topController()); }
 };
@@ -64,9 +65,8 @@ TEST_F(RootWidgetTest, AButtonsOwnHandlingComesFirstAndRefusedButtonsAreNotConsu
     ASSERT_EQ(run(kRoots), "");
     ASSERT_EQ(run("r = root('r', {allowCancel = false, allowAccept = false})"), "");
     settle();
-    PadState pad = pressing(kCancel);
-    frame(pad);
-    EXPECT_EQ(pad.latch[kCancel], 0) << "the game still sees the press";
+    frame(pressing(kCancel));
+    EXPECT_TRUE(menuButtonPressed(menu, kCancel)) << "the press is left to the next reader";
     EXPECT_EQ(said(), "");
 
     ASSERT_EQ(run("r:setProperty('allowAccept', true) "
@@ -191,9 +191,8 @@ TEST_F(RootWidgetTest, APopupClosesOnAcceptAndAQuestionOneOnCancel)
               "");
     EXPECT_EQ(scriptValue(L, "p:getChild(3) ~= nil and p:getChild(4) == nil"), "true")
         << "the effect, the text and both bars";
-    PadState cancel = pressing(kCancel);
-    frame(cancel);
-    EXPECT_EQ(cancel.latch[kCancel], 0) << "a continue popup leaves Cancel to the game";
+    frame(pressing(kCancel));
+    EXPECT_TRUE(menuButtonPressed(menu, kCancel)) << "a continue popup leaves Cancel to the next reader";
     EXPECT_EQ(manager->controllers.size(), 1u);
     press(kAccept);
     EXPECT_EQ(said(), "yes p");
@@ -201,8 +200,9 @@ TEST_F(RootWidgetTest, APopupClosesOnAcceptAndAQuestionOneOnCancel)
 
     ASSERT_EQ(run("q = createWidget('popup', {popuptype = 'question', click = function() say('no!') end})"),
               "");
-    frame(cancel = pressing(kCancel));
-    EXPECT_EQ(cancel.latch[kCancel], 0) << "closing on Cancel still reports it unhandled";
+    frame(PadState{});
+    frame(pressing(kCancel));
+    EXPECT_TRUE(menuButtonPressed(menu, kCancel)) << "closing on Cancel still reports it unhandled";
     EXPECT_TRUE(manager->controllers.empty());
     EXPECT_EQ(said(), "yes p") << "no callback on Cancel";
 }

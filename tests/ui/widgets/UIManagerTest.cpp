@@ -1,5 +1,7 @@
 #include "tests/ui/widgets/WidgetFixture.h"
 
+#include "platform/input/KeyCodes.h"
+
 #include <vector>
 
 namespace {
@@ -59,7 +61,7 @@ protected:
         pad.leftStick = stickValue;
         for (int f = 0; f < frames; ++f) {
             const size_t before = log.size();
-            manager->handleInput(pad, kFrame, player);
+            manager->handleInput(readPad(), kFrame, player);
             if (log.size() != before)
                 at.push_back(f);
         }
@@ -109,27 +111,62 @@ TEST_F(Manager, PlayerZeroRepeatsApartFromTheOthers)
     EXPECT_FLOAT_EQ(manager->lastDirection[0].y, 0.0f) << "player 0 keeps its own slot";
     hold({0.0f, 1.0f}, 1, 3);
     EXPECT_FLOAT_EQ(manager->lastDirection[1].y, 1.0f) << "players 1..4 share one";
-    // The direction pad counts from 0.01, the stick from 0.4; their sum is clamped.
-    pad.dpad = {0.02f, 0.0f};
+    // The stick counts past 0.5 on an axis, the direction pad at once; together they make one
+    // diagonal.
+    pad.dpad = {1.0f, 0.0f};
     pad.leftStick = {0.3f, 0.9f};
     manager->sinceNavigation = 1.0f;
-    manager->handleInput(pad, kFrame, 0);
+    manager->handleInput(readPad(), kFrame, 0);
     EXPECT_EQ(log.back(), "menu navigate 0 1,1");
 }
 
-TEST_F(Manager, OnlyHandledButtonsAreConsumed)
+TEST_F(Manager, OnlyHandledButtonsAreTakenAndAPressIsSentOnce)
 {
     ProbeRoot* root = push("menu");
     root->handledButton = PAD_X;
     pad.value[PAD_X] = 1.0f;
     pad.value[PAD_CIRCLE] = 1.0f;
-    manager->handleInput(pad, kFrame, 0);
-    EXPECT_EQ(pad.latch[PAD_X], 1);
-    EXPECT_EQ(pad.latch[PAD_CIRCLE], 0) << "the game still sees it as newly pressed";
-    log.clear();
-    manager->handleInput(pad, kFrame, 0);
-    EXPECT_FALSE(logged("menu button 3")) << "a consumed press is not sent again";
+    manager->handleInput(readPad(), kFrame, 0);
+    EXPECT_TRUE(logged("menu button 3"));
     EXPECT_TRUE(logged("menu button 4"));
+    EXPECT_FALSE(menuPressed(menu, MENU_CHOOSE)) << "taken";
+    EXPECT_TRUE(menuButtonPressed(menu, PAD_CIRCLE)) << "left to the next reader";
+    log.clear();
+    manager->handleInput(readPad(), kFrame, 0);
+    EXPECT_TRUE(log.empty()) << "held buttons are not pressed again";
+}
+
+// The keys reach the widgets as the pad buttons of their menu actions: Space and Return as Cross,
+// Escape and Backspace as Triangle (and Escape as Start), Q and E as the shoulders; W, S and the
+// arrow keys navigate.
+TEST_F(Manager, KeysReachTheWidgetsAsTheirActionsPadButtons)
+{
+    struct Case {
+        u8 key;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {inputkit::KEY_SPACE, "menu button 3"},       {inputkit::KEY_RETURN, "menu button 3"},
+        {inputkit::KEY_ESCAPE, "menu button 1"},      {inputkit::KEY_ESCAPE, "menu button 10"},
+        {inputkit::KEY_BACK, "menu button 1"},        {inputkit::KEY_Q, "menu button 6"},
+        {inputkit::KEY_E, "menu button 7"},           {inputkit::KEY_W, "menu navigate 0 0,1"},
+        {inputkit::KEY_DOWN, "menu navigate 0 0,-1"}, {inputkit::KEY_A, "menu navigate 0 -1,0"},
+    };
+    push("menu");
+    const u8 none[256] = {};
+    for (const Case& c : cases) {
+        log.clear();
+        u8 keys[256] = {};
+        keys[c.key] = 0x80;
+        beginMenuTick(menu);
+        beginMenuTick(menu);
+        addKeysToMenu(menu, keys, none);
+        manager->sinceNavigation = 1.0f;
+        manager->lastDirection[0] = {0.0f, 0.0f};
+        manager->handleInput(menu, kFrame, 0);
+        EXPECT_TRUE(logged(c.logged)) << c.logged;
+        EXPECT_EQ(log.size(), c.key == inputkit::KEY_ESCAPE ? 2u : 1u) << c.logged;
+    }
 }
 
 TEST_F(Manager, InputWaitsWhileARootSlidesInOrTheMenusAreSuspended)
@@ -157,7 +194,7 @@ TEST_F(Manager, PopDismissesTheTopAndDeletesItOneFrameLater)
     EXPECT_EQ(log, dismissed) << "hidden and queued, not deleted yet";
     EXPECT_EQ(manager->deleteQueue.size(), 1u);
     EXPECT_EQ(manager->topController()->visible, 1);
-    manager->handleInput(pad, kFrame, 0);
+    manager->handleInput(readPad(), kFrame, 0);
     EXPECT_TRUE(logged("upper deleted"));
     EXPECT_TRUE(manager->deleteQueue.empty());
     run("pop_menu() pop_menu() pop_menu()");
@@ -212,7 +249,7 @@ TEST_F(Manager, EachButtonGoesToTheTopAsItIsThen)
     upper->onButton = [](ProbeRoot* self) { self->owner->closeAll(); };
     pad.value[PAD_SQUARE] = 1.0f;
     pad.value[PAD_X] = 1.0f;
-    manager->handleInput(pad, kFrame, 0);
+    manager->handleInput(readPad(), kFrame, 0);
     EXPECT_TRUE(logged("upper button 0"));
     EXPECT_FALSE(logged("upper button 3")) << "the closed root gets nothing more";
     EXPECT_FALSE(logged("lower button 3"));

@@ -31,11 +31,11 @@ TEST_F(WidgetFactory, EventsContainerButtonsAreHandledOnlyByATrueAnswer)
         "    return button == 3 end })");
     pad.value[PAD_X] = 1.0f;
     pad.value[PAD_SQUARE] = 1.0f;
-    manager->handleInput(pad, 1.0f / 60.0f, 0);
+    manager->handleInput(readPad(), 1.0f / 60.0f, 0);
     EXPECT_EQ(value("calls[1]"), "p:0:0:true");
     EXPECT_EQ(value("calls[2]"), "p:0:3:true");
-    EXPECT_EQ(pad.latch[PAD_X], 1) << "a true answer consumes the press";
-    EXPECT_EQ(pad.latch[PAD_SQUARE], 0) << "no answer leaves it to the game";
+    EXPECT_FALSE(menuPressed(menu, MENU_CHOOSE)) << "a true answer takes the press";
+    EXPECT_TRUE(menuButtonPressed(menu, PAD_SQUARE)) << "no answer leaves it to the next reader";
 }
 
 TEST_F(WidgetFactory, EventsContainerNavigationFallsBackToItsOwnSelection)

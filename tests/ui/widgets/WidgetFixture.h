@@ -1,7 +1,9 @@
 // Widgets built headless for one test: a fresh script state with the widget and manager globals,
-// an enabled UI manager, the base widget types, "makeVector", and a pad to inject input through.
+// an enabled UI manager, the base widget types, "makeVector", and a pad to inject input through
+// (read as the input manager reads it for the menus).
 #pragma once
 
+#include "input/MenuInput.h"
 #include "input/PadState.h"
 #include "render/text/UIUnits.h"
 #include "script/LuaVector.h"
@@ -63,16 +65,26 @@ protected:
         return w;
     }
 
-    // One frame of input for the player: buttons as held in the pad, then released.
+    // The menu reading of one tick made from the pad, as the input manager makes it (a button
+    // the last reading did not hold is pressed); fresh: as if the tick before held nothing.
+    MenuInput& readPad(bool fresh = false)
+    {
+        beginMenuTick(menu);
+        if (fresh)
+            beginMenuTick(menu);
+        addPadToMenu(menu, pad);
+        return menu;
+    }
+    // One frame of input for the player: the button pressed, then released.
     void press(int button, int player = 0)
     {
         pad.value[button] = 1.0f;
-        manager->handleInput(pad, 1.0f / 60.0f, player);
+        manager->handleInput(readPad(true), 1.0f / 60.0f, player);
         pad.value[button] = 0.0f;
-        pad.latch[button] = 0;
     }
 
     lua_State* L = nullptr;
     std::unique_ptr<UIManager> manager;
     PadState pad = {};
+    MenuInput menu = {};
 };

@@ -309,6 +309,7 @@ conversations.keeper = {
 
 -- A modal "root": the panel, the title and the greeting (disabled, so the buttons hold the
 -- selection) and a list of two buttons. Its selection changes, clicks and dismissal are printed.
+-- Back (Escape, Triangle) cancels it; the mouse's pointer selects a button and a click takes it.
 function sampleOpenWelcome()
     sampleWelcome = createWidget("root", {
         dismiss = function()
@@ -349,6 +350,11 @@ function sampleOpenWelcome()
         },
     })
     if sampleWelcome then
+        mainMouseEventContainer()
+        local list = sampleWelcome:getChild(2)
+        for index = 0, 1 do
+            registerMouseEvents(list and list:getChild(index), index, index == 0)
+        end
         sampleWelcome:createWidget("textblock", {
             text = "The keeper waits by the gate.", offset = makeVector(0, 0.15, 0), scale = 0.7,
             size = makeVector(0.5, 0.1, 0), hAlign = 0, color = { r = 0.9, g = 0.9, b = 0.8 },
