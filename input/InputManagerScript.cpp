@@ -10,9 +10,15 @@
 namespace {
 
 // waitForKeyPress(action, primary, onKeyCaptured, onKeyUnbound); a missing or unknown action
-// starts no capture, and nothing here raises a script error.
+// starts no capture. A callback that is neither a function nor nil is refused before anything is
+// kept, as a script error naming it: it would end the game when the capture fires.
 int w_waitForKeyPress(lua_State* L)
 {
+    const char* const callbacks[2] = {"onKeyCaptured", "onKeyUnbound"};
+    for (int i = 0; i < 2; ++i)
+        if (!lua_isnoneornil(L, 3 + i) && !lua_isfunction(L, 3 + i))
+            return luaL_error(L, "waitForKeyPress: '%s' takes a function or nil, not a %s", callbacks[i],
+                              luaL_typename(L, 3 + i));
     const char* action = lua_tostring(L, 1);
     const bool primary = lua_toboolean(L, 2) != 0;
     lua_pushvalue(L, 3);

@@ -89,6 +89,13 @@ TEST_F(KeyMappingScript, GlobalsDriveTheProcessWideManager)
     EXPECT_TRUE(manager.onKeyCaptured == global("onCaptured"));
     EXPECT_EQ(manager.bindingAlternateKey(MOVE_PAUSE_GAME), KEY_LSHIFT);
 
+    // A callback of another type is refused, and nothing of the call is kept.
+    EXPECT_NE(run("waitForKeyPress('MOVE_JUMP', true, {}, nil)").find("'onKeyCaptured' takes a function or nil"),
+              std::string::npos);
+    EXPECT_NE(run("waitForKeyPress('MOVE_JUMP', true, nil, 5)").find("'onKeyUnbound' takes a function or nil"),
+              std::string::npos);
+    EXPECT_FALSE(manager.captureWaiting);
+
     ASSERT_EQ(run("waitForKeyPress('MOVE_JUMP', false, onUnbound, onCaptured)"), "");
     EXPECT_TRUE(manager.captureWaiting);
     EXPECT_EQ(manager.captureTarget, MOVE_JUMP);

@@ -81,13 +81,13 @@ void UIManager::refreshButtonIds()
     if (!L)
         return;
     const int base = lua_gettop(L);
-    lua_getglobal(L, "getUIButtonID");
+    scriptGetGlobal(L, "getUIButtonID");
     const bool defined = lua_isfunction(L, -1);
     lua_settop(L, base);
     if (!defined)
         return;
     for (int i = 0; i < UIB_COUNT; ++i) {
-        lua_getglobal(L, "getUIButtonID");
+        scriptGetGlobal(L, "getUIButtonID");
         lua_pushstring(L, kButtonIds[i].name);
         if (scriptPCall(L, 1, 1) != 0)
             scriptFatalError(L, nullptr);
