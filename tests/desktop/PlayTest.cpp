@@ -169,13 +169,19 @@ TEST_P(DesktopPlay, TheDialogAndThePauseMenuLieInTheWindowAndAnswerTheKeysAndThe
         EXPECT_TRUE(centredAcross(picture, menu.scroll.box, slack)) << "the quest scroll" << describe(menu);
     }
 
-    // The pointer over the last entry, "Restart the level", selects it.
+    // The pointer over the last entry, "Restart the level", selects it. The selected entry grows
+    // and the pointer is drawn over it, so the entries are told apart by the rows they stood in.
     const Found restart = menu.entries.lines[2];
+    const auto rowOf = [&](const Found& entry) {
+        return Area{0, entry.box.top, picture.width, entry.box.bottom};
+    };
+    const Area restartRow = rowOf(restart), resumeRow = rowOf(menu.entries.lines[0]);
     game.pointAt(restart.middleX(), restart.middleY());
     EXPECT_TRUE(game.waitForPicture(
         [&](const Picture& shown) {
             menu = readPauseMenu(shown);
-            return isPaused(menu) && menu.entries.selected == 2;
+            return menu.dimmed && find(shown, restartRow, isSelectedGreen).pixels > restart.pixels / 4 &&
+                   find(shown, resumeRow, isSelectedGreen).pixels == 0;
         },
         kAnswerSeconds))
         << "the pointer over \"Restart the level\" did not select it" << describe(menu) << game.report();
